@@ -1,0 +1,24 @@
+# Helpers that keep every folder's build alike.
+
+# korvane_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# One library per folder, includes rooted at the repo root.
+function(korvane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# korvane_tests(<folder> SOURCES ... [LIBS ...] [LABELS ...])
+# One test executable per folder: <folder>_tests, each GoogleTest case a CTest test.
+function(korvane_tests folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(exe ${folder}_tests)
+  add_executable(${exe} ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${folder} ${ARG_LIBS} korvane_test_support
+                        GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${folder};${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
