@@ -6,7 +6,7 @@ function(korvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} fmt::fmt PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
 # korvane_tests(<folder> SOURCES ... [LIBS ...] [LABELS ...])

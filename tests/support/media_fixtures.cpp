@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <format>
+#include <fmt/format.h>
 
 extern char** environ;
 
@@ -80,7 +80,7 @@ fs::path make_media(const std::string& name, const std::vector<std::string>& arg
 }
 
 fs::path video_file(const VideoSpec& s) {
-  std::string name = std::format("testsrc2_{}x{}_{}fps_{}s_{}_g{}_{}{}", s.width, s.height, s.fps,
+  std::string name = fmt::format("testsrc2_{}x{}_{}fps_{}s_{}_g{}_{}{}", s.width, s.height, s.fps,
                                  s.seconds, s.codec, s.gop, s.pix_fmt, s.audio ? "_a" : "");
   for (const auto& e : s.extra) {
     for (char c : e) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -88,10 +88,10 @@ fs::path video_file(const VideoSpec& s) {
   name += "." + s.container;
   std::vector<std::string> args{
       "-f", "lavfi", "-i",
-      std::format("testsrc2=size={}x{}:rate={}:duration={}", s.width, s.height, s.fps, s.seconds)};
+      fmt::format("testsrc2=size={}x{}:rate={}:duration={}", s.width, s.height, s.fps, s.seconds)};
   if (s.audio) {
     args.insert(args.end(), {"-f", "lavfi", "-i",
-                             std::format("sine=frequency=440:sample_rate=48000:duration={}", s.seconds)});
+                             fmt::format("sine=frequency=440:sample_rate=48000:duration={}", s.seconds)});
   }
   args.insert(args.end(), {"-c:v", s.codec, "-pix_fmt", s.pix_fmt});
   if (s.gop > 0) args.insert(args.end(), {"-g", std::to_string(s.gop)});
@@ -101,9 +101,9 @@ fs::path video_file(const VideoSpec& s) {
 }
 
 fs::path tone_file(double seconds, int sample_rate_hz, double frequency_hz, int channels) {
-  std::string name = std::format("sine_{}hz_{}s_{}_{}ch.wav", frequency_hz, seconds, sample_rate_hz, channels);
+  std::string name = fmt::format("sine_{}hz_{}s_{}_{}ch.wav", frequency_hz, seconds, sample_rate_hz, channels);
   return make_media(name, {"-f", "lavfi", "-i",
-                           std::format("sine=frequency={}:sample_rate={}:duration={}", frequency_hz,
+                           fmt::format("sine=frequency={}:sample_rate={}:duration={}", frequency_hz,
                                        sample_rate_hz, seconds),
                            "-ac", std::to_string(channels), "-c:a", "pcm_s16le"});
 }
