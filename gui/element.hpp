@@ -1,0 +1,304 @@
+#pragma once
+// The element tree, rebuilt on every frame: boxes with children, text leaves, images, canvas
+// elements (a prepaint and a paint step), custom elements and embedded views. Builders are
+// chainable: div().flex_col().gap(px(8)).p(px(12)).child(...).
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/element_id.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/scroll.hpp"
+#include "gui/style.hpp"
+#include "gui/text.hpp"
+
+namespace gui {
+
+class AnyElement;
+class Painter;
+
+// What a canvas or custom element learns before painting: its laid-out bounds and the visible
+// part of the window in force there (the content mask), both in window coordinates.
+struct PrepaintInfo {
+  Bounds bounds;
+  Bounds content_mask;
+  float rem_px = 16;
+};
+using PaintInfo = PrepaintInfo;
+
+using CanvasPrepaint = std::function<std::any(const PrepaintInfo&)>;
+using CanvasPaint = std::function<void(const PaintInfo&, std::any& prepainted, Painter&)>;
+
+// Measures content: `width_limit` none = widest (max-content), 0 = narrowest (min-content),
+// otherwise the size when fitted to that width. Returns the content size (without padding).
+using MeasureFn = std::function<Size(std::optional<float> width_limit)>;
+
+struct LayoutScope {
+  float rem_px = 16;
+  const TextStyle& text;           // the text style inherited at this element
+  const TextEngine* text_engine;  // may be null (no text system)
+};
+
+struct LayoutRequest {
+  Style style;
+  MeasureFn measure;  // none: the element's size comes from its style alone
+};
+
+// An element with its own layout request, prepaint and paint steps.
+class CustomElement {
+ public:
+  virtual ~CustomElement() = default;
+  virtual LayoutRequest request_layout(const LayoutScope& scope) = 0;
+  virtual std::any prepaint(const PrepaintInfo&) { return {}; }
+  virtual void paint(const PaintInfo& info, std::any& prepainted, Painter& painter) = 0;
+};
+
+// Something that renders a subtree of its own each frame.
+class View {
+ public:
+  virtual ~View() = default;
+  virtual AnyElement render() = 0;
+};
+
+enum class NodeKind : unsigned char { Box, Text, Image, Canvas, Custom, View };
+
+// One element of the tree. Builders fill the first group of fields; layout fills `layout`.
+struct ElementNode {
+  NodeKind kind = NodeKind::Box;
+  Style style;
+  std::optional<ElementId> id;
+  std::vector<std::unique_ptr<ElementNode>> children;
+  std::string text;                          // Text
+  std::optional<Image> image;                // Image
+  CanvasPrepaint prepaint;                   // Canvas
+  CanvasPaint paint;                         // Canvas
+  std::shared_ptr<CustomElement> custom;     // Custom
+  std::shared_ptr<View> view;                // View (replaced by its rendered tree before layout)
+  std::optional<ScrollHandle> scroll;        // Box scrolling with a handle
+  MeasureFn measure;                         // Custom, from its layout request
+
+  struct Layout {
+    Bounds bounds;        // border box, window coordinates, after scrolling
+    Bounds padding_box;   // inside the border
+    Bounds content_box;   // inside the padding
+    Bounds content_mask;  // the visible part of the window where this element paints
+    TextStyle text;       // inherited text style
+    std::any prepainted;
+    // Per-frame caches of intrinsic sizes.
+    std::optional<float> min_content_width;
+    std::optional<float> max_content_width;
+    struct HeightEntry {
+      float width;
+      std::optional<float> percent_width;
+      std::optional<float> percent_height;
+      float height;
+    };
+    std::vector<HeightEntry> heights;
+  } layout;
+};
+
+// Owns a built element. Builders convert to it implicitly.
+class AnyElement {
+ public:
+  AnyElement() = default;
+  explicit AnyElement(std::unique_ptr<ElementNode> node) : node_(std::move(node)) {}
+  AnyElement(class ElementBuilder&& builder);
+  AnyElement(AnyElement&&) noexcept = default;
+  AnyElement& operator=(AnyElement&&) noexcept = default;
+
+  bool empty() const { return !node_; }
+  ElementNode* node() const { return node_.get(); }
+  std::unique_ptr<ElementNode> release() { return std::move(node_); }
+
+ private:
+  std::unique_ptr<ElementNode> node_;
+};
+
+class ElementBuilder {
+ public:
+  explicit ElementBuilder(NodeKind kind) : node_(std::make_unique<ElementNode>()) { node_->kind = kind; }
+  ElementBuilder(ElementBuilder&&) noexcept = default;
+  ElementBuilder& operator=(ElementBuilder&&) noexcept = default;
+  std::unique_ptr<ElementNode> release() { return std::move(node_); }
+
+ protected:
+  std::unique_ptr<ElementNode> node_;
+};
+
+inline AnyElement::AnyElement(ElementBuilder&& builder) : node_(builder.release()) {}
+
+// Style setters shared by every element builder.
+template <class D>
+class Styled : public ElementBuilder {
+ public:
+  using ElementBuilder::ElementBuilder;
+
+  Style& style() { return node_->style; }
+  D&& id(ElementId v) { node_->id = std::move(v); return self(); }
+  template <class F>
+  D&& when(bool condition, F&& f) {
+    if (condition) std::forward<F>(f)(static_cast<D&>(*this));
+    return self();
+  }
+
+  // display and flex
+  D&& block() { s().display = Display::Block; return self(); }
+  D&& flex() { s().display = Display::Flex; return self(); }
+  D&& flex_row() { s().display = Display::Flex; s().direction = FlexDirection::Row; return self(); }
+  D&& flex_col() { s().display = Display::Flex; s().direction = FlexDirection::Column; return self(); }
+  D&& flex_wrap() { s().wrap = true; return self(); }
+  D&& hidden() { s().display = Display::None; return self(); }
+  D&& gap(Length v) { s().gap_x = v; s().gap_y = v; return self(); }
+  D&& gap_x(Length v) { s().gap_x = v; return self(); }
+  D&& gap_y(Length v) { s().gap_y = v; return self(); }
+  D&& grow(float v = 1) { s().grow = v; return self(); }
+  D&& shrink(float v = 1) { s().shrink = v; return self(); }
+  D&& basis(Length v) { s().basis = v; return self(); }
+  D&& flex_1() { s().grow = 1; s().shrink = 1; s().basis = px(0); return self(); }
+  D&& flex_none() { s().grow = 0; s().shrink = 0; return self(); }
+  D&& items_start() { s().align_items = Align::Start; return self(); }
+  D&& items_center() { s().align_items = Align::Center; return self(); }
+  D&& items_end() { s().align_items = Align::End; return self(); }
+  D&& items_stretch() { s().align_items = Align::Stretch; return self(); }
+  D&& self_align(Align a) { s().align_self = a; return self(); }
+  D&& content_align(AlignContent a) { s().align_content = a; return self(); }
+  D&& justify_start() { s().justify = Justify::Start; return self(); }
+  D&& justify_center() { s().justify = Justify::Center; return self(); }
+  D&& justify_end() { s().justify = Justify::End; return self(); }
+  D&& justify_between() { s().justify = Justify::SpaceBetween; return self(); }
+  D&& justify_around() { s().justify = Justify::SpaceAround; return self(); }
+  D&& justify_evenly() { s().justify = Justify::SpaceEvenly; return self(); }
+
+  // sizes
+  D&& w(Length v) { s().width = v; return self(); }
+  D&& h(Length v) { s().height = v; return self(); }
+  D&& size(Length v) { s().width = v; s().height = v; return self(); }
+  D&& size_full() { s().width = full(); s().height = full(); return self(); }
+  D&& w_full() { s().width = full(); return self(); }
+  D&& h_full() { s().height = full(); return self(); }
+  D&& min_w(Length v) { s().min_width = v; return self(); }
+  D&& min_h(Length v) { s().min_height = v; return self(); }
+  D&& max_w(Length v) { s().max_width = v; return self(); }
+  D&& max_h(Length v) { s().max_height = v; return self(); }
+
+  // padding and margins
+  D&& p(Length v) { s().padding = Edges<Length>::all(v); return self(); }
+  D&& p_x(Length v) { s().padding.left = v; s().padding.right = v; return self(); }
+  D&& p_y(Length v) { s().padding.top = v; s().padding.bottom = v; return self(); }
+  D&& p_t(Length v) { s().padding.top = v; return self(); }
+  D&& p_r(Length v) { s().padding.right = v; return self(); }
+  D&& p_b(Length v) { s().padding.bottom = v; return self(); }
+  D&& p_l(Length v) { s().padding.left = v; return self(); }
+  D&& m(Length v) { s().margin = Edges<Length>::all(v); return self(); }
+  D&& m_x(Length v) { s().margin.left = v; s().margin.right = v; return self(); }
+  D&& m_y(Length v) { s().margin.top = v; s().margin.bottom = v; return self(); }
+  D&& m_t(Length v) { s().margin.top = v; return self(); }
+  D&& m_r(Length v) { s().margin.right = v; return self(); }
+  D&& m_b(Length v) { s().margin.bottom = v; return self(); }
+  D&& m_l(Length v) { s().margin.left = v; return self(); }
+
+  // positioning
+  D&& relative() { s().position = Position::Relative; return self(); }
+  D&& absolute() { s().position = Position::Absolute; return self(); }
+  D&& top(Length v) { s().inset.top = v; return self(); }
+  D&& right(Length v) { s().inset.right = v; return self(); }
+  D&& bottom(Length v) { s().inset.bottom = v; return self(); }
+  D&& left(Length v) { s().inset.left = v; return self(); }
+  D&& inset(Length v) { s().inset = Edges<Length>::all(v); return self(); }
+
+  // overflow
+  D&& overflow_hidden() { s().overflow_x = s().overflow_y = Overflow::Hidden; return self(); }
+  D&& overflow_x_hidden() { s().overflow_x = Overflow::Hidden; return self(); }
+  D&& overflow_y_hidden() { s().overflow_y = Overflow::Hidden; return self(); }
+  D&& overflow_scroll() { s().overflow_x = s().overflow_y = Overflow::Scroll; return self(); }
+  D&& overflow_x_scroll() { s().overflow_x = Overflow::Scroll; return self(); }
+  D&& overflow_y_scroll() { s().overflow_y = Overflow::Scroll; return self(); }
+
+  // painting
+  D&& bg(Rgba c) { s().background = Fill{c}; return self(); }
+  D&& bg(LinearGradient g) { s().background = Fill{g}; return self(); }
+  D&& border(float width = 1) { s().border_widths = Edges<float>::all(width); return self(); }
+  D&& border_t(float width = 1) { s().border_widths.top = width; return self(); }
+  D&& border_r(float width = 1) { s().border_widths.right = width; return self(); }
+  D&& border_b(float width = 1) { s().border_widths.bottom = width; return self(); }
+  D&& border_l(float width = 1) { s().border_widths.left = width; return self(); }
+  D&& border_color(Rgba c) { s().border_color = c; return self(); }
+  D&& border_dashed() { s().border_style = BorderStyle::Dashed; return self(); }
+  D&& rounded(float r) { s().corner_radii = Corners<float>::all(r); return self(); }
+  D&& rounded_full() { return rounded(9999); }
+  D&& rounded_corners(Corners<float> r) { s().corner_radii = r; return self(); }
+  D&& shadow(std::vector<BoxShadow> v) { s().shadows = std::move(v); return self(); }
+  D&& opacity(float v) { s().opacity = v; return self(); }
+  D&& cursor(Cursor c) { s().cursor = c; return self(); }
+  D&& object_fit(ObjectFit f) { s().object_fit = f; return self(); }
+
+  // text (inherited by descendants)
+  D&& font_family(std::string v) { s().text.font_family = std::move(v); return self(); }
+  D&& text_size(Length v) { s().text.font_size = v; return self(); }
+  D&& font_weight(uint16_t v) { s().text.font_weight = v; return self(); }
+  D&& line_height(Length v) { s().text.line_height = v; return self(); }
+  D&& text_color(Rgba c) { s().text.color = c; return self(); }
+  D&& text_left() { s().text.align = TextAlign::Left; return self(); }
+  D&& text_center() { s().text.align = TextAlign::Center; return self(); }
+  D&& text_right() { s().text.align = TextAlign::Right; return self(); }
+  D&& whitespace_nowrap() { s().text.white_space = WhiteSpace::NoWrap; return self(); }
+  D&& text_ellipsis() { s().text.ellipsis = true; return self(); }
+  D&& underline() { s().text.underline = true; return self(); }
+
+ protected:
+  Style& s() { return node_->style; }
+  D&& self() { return static_cast<D&&>(*this); }
+};
+
+// A box with children.
+class Div : public Styled<Div> {
+ public:
+  Div() : Styled(NodeKind::Box) {}
+  Div&& child(AnyElement e) {
+    if (!e.empty()) node_->children.push_back(e.release());
+    return self();
+  }
+  template <class R>
+  Div&& children(R&& range) {
+    for (auto&& e : range) child(AnyElement(std::move(e)));
+    return self();
+  }
+  // Scrolls by the handle's offset and reports its viewport and content size back to it.
+  Div&& track_scroll(const ScrollHandle& handle) { node_->scroll = handle; return self(); }
+};
+
+class Text : public Styled<Text> {
+ public:
+  explicit Text(std::string content) : Styled(NodeKind::Text) { node_->text = std::move(content); }
+};
+
+class Img : public Styled<Img> {
+ public:
+  explicit Img(Image image) : Styled(NodeKind::Image) { node_->image = std::move(image); }
+  // Scales the picture to cover the whole box, cropping what overflows.
+  Img&& object_cover() { return object_fit(ObjectFit::Cover); }
+  Img&& object_contain() { return object_fit(ObjectFit::Contain); }
+};
+
+class Canvas : public Styled<Canvas> {
+ public:
+  Canvas(CanvasPrepaint prepaint, CanvasPaint paint) : Styled(NodeKind::Canvas) {
+    node_->prepaint = std::move(prepaint);
+    node_->paint = std::move(paint);
+  }
+};
+
+inline Div div() { return Div(); }
+inline Text text(std::string content) { return Text(std::move(content)); }
+inline Img img(Image image) { return Img(std::move(image)); }
+inline Canvas canvas(CanvasPrepaint prepaint, CanvasPaint paint) { return Canvas(std::move(prepaint), std::move(paint)); }
+AnyElement custom(std::shared_ptr<CustomElement> element);
+AnyElement view(std::shared_ptr<View> v);
+
+}  // namespace gui

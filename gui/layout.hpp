@@ -1,0 +1,29 @@
+#pragma once
+// Flex layout of an element tree. Boxes are flex containers (row or column, optional wrapping,
+// gaps, grow/shrink/basis, min/max, alignment) or blocks (children stacked and stretched);
+// absolutely positioned children sit inside their parent's padding box by their insets.
+
+#include <memory>
+
+#include "gui/element.hpp"
+#include "gui/text.hpp"
+
+namespace gui {
+
+struct LayoutOptions {
+  float rem_px = 16;
+  const TextEngine* text = nullptr;  // none: text measures 0 x 0
+  TextStyle base_text;               // the text style at the root
+};
+
+// Makes a tree ready for layout: embedded views are replaced by what they render, custom elements
+// are asked for their layout request, inherited text styles are resolved.
+void prepare_tree(std::unique_ptr<ElementNode>& root, const LayoutOptions& options);
+
+// Lays out a prepared tree in a window of `viewport`: every node's layout.bounds (border box,
+// window coordinates, scrolling applied) and layout.content_mask are set, and scroll handles learn
+// their viewport and content size. The root is as wide as the window unless its style says
+// otherwise, and as tall as its style or its content.
+void compute_layout(ElementNode& root, Size viewport, const LayoutOptions& options);
+
+}  // namespace gui

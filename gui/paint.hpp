@@ -1,0 +1,104 @@
+#pragma once
+// Painting primitives over one Cairo context: quads with radii, fills (solid or two-stop gradient),
+// per-side and dashed borders, blurred box shadows, paths, images, clips and opacity groups.
+// Coordinates are logical pixels; the context carries the window's scale factor.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "gui/color.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/style.hpp"
+
+typedef struct _cairo cairo_t;
+
+namespace gui {
+
+class Path {
+ public:
+  struct Command {
+    enum class Kind : unsigned char { Move, Line, Curve, Close } kind;
+    Point p[3];
+  };
+  Path& move_to(Point p);
+  Path& line_to(Point p);
+  Path& curve_to(Point c1, Point c2, Point to);
+  Path& close();
+  bool empty() const { return commands_.empty(); }
+  const std::vector<Command>& commands() const { return commands_; }
+
+ private:
+  std::vector<Command> commands_;
+};
+
+struct Quad {
+  Bounds bounds;
+  Corners<float> radii;
+  std::optional<Fill> fill;
+  Edges<float> border_widths;
+  Rgba border_color = transparent_black;
+  BorderStyle border_style = BorderStyle::Solid;
+};
+
+// What painting keeps from frame to frame (blurred shadow masks). One per window.
+class PaintCache {
+ public:
+  PaintCache();
+  ~PaintCache();
+  PaintCache(const PaintCache&) = delete;
+  PaintCache& operator=(const PaintCache&) = delete;
+  // Drops what the frame just painted did not use.
+  void end_frame();
+  size_t shadow_masks() const;
+
+ private:
+  friend class Painter;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class Painter {
+ public:
+  // `cr` draws in logical pixels (already scaled by `scale_factor`); `viewport` is the logical
+  // window rectangle, the initial content mask.
+  Painter(cairo_t* cr, float scale_factor, Bounds viewport, PaintCache* cache = nullptr);
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+  ~Painter();
+
+  float scale_factor() const { return scale_; }
+  cairo_t* cairo() const { return cr_; }
+  // The visible part of the window where painting lands now (window coordinates).
+  Bounds content_mask() const { return masks_.back(); }
+
+  void quad(const Quad& q);
+  // Outer shadows of a box, painted only outside the box's own shape; the first one is on top.
+  void shadows(const Bounds& box, const Corners<float>& radii, std::span<const BoxShadow> list);
+  void fill_path(const Path& path, const Fill& fill);
+  void stroke_path(const Path& path, float width, Rgba color, std::span<const float> dashes = {});
+  void image(const Image& image, const Bounds& dest, ObjectFit fit, const Corners<float>& radii = {},
+             float opacity = 1);
+
+  void push_clip(const Bounds& bounds, const Corners<float>& radii = {});
+  void pop_clip();
+  // Everything painted until the matching pop is composited as one layer at `opacity`.
+  void push_opacity(float opacity);
+  void pop_opacity();
+
+ private:
+  Bounds snap(const Bounds& b) const;
+  float snap_width(float w) const;
+  void set_fill(const Fill& fill, const Bounds& area);
+
+  cairo_t* cr_;
+  float scale_;
+  PaintCache* cache_;
+  std::vector<Bounds> masks_;
+  std::vector<float> opacities_;
+};
+
+}  // namespace gui

@@ -1,0 +1,45 @@
+#pragma once
+// A scroll handle ties a scrolling element to the state that outlives the frame: its offset, and
+// what layout learned about it (viewport and content size). Copies share one state. UI thread only.
+
+#include <algorithm>
+#include <memory>
+
+#include "gui/geometry.hpp"
+
+namespace gui {
+
+class ScrollHandle {
+ public:
+  ScrollHandle() : state_(std::make_shared<State>()) {}
+
+  // The content's offset: zero or negative as the content moves up / left.
+  Point offset() const { return state_->offset; }
+  // The largest distance the content can move (positive), as of the last layout.
+  Point max_offset() const { return state_->max_offset; }
+  // The scrolling element's padding box in window coordinates, as of the last layout.
+  Bounds viewport() const { return state_->viewport; }
+  Size content_size() const { return state_->content_size; }
+  // Sets the offset, kept within [-max_offset, 0] as known from the last layout.
+  void set_offset(Point p) {
+    state_->offset = p;
+    state_->clamp();
+  }
+
+  struct State {
+    Point offset;
+    Point max_offset;
+    Bounds viewport;
+    Size content_size;
+    void clamp() {
+      offset.x = std::clamp(offset.x, -max_offset.x, 0.f);
+      offset.y = std::clamp(offset.y, -max_offset.y, 0.f);
+    }
+  };
+  State& state() const { return *state_; }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace gui

@@ -1,0 +1,121 @@
+#include "gui/surface.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "gui/png.hpp"
+
+namespace gui {
+
+namespace surface_detail {
+
+std::expected<cairo_surface_t*, std::string> make_surface(Size size, float scale) {
+  if (!(scale > 0) || !(size.width > 0) || !(size.height > 0))
+    return std::unexpected(fmt::format("A window surface of {} x {} at scale {} is not possible.", size.width,
+                                       size.height, scale));
+  const double w = std::ceil(static_cast<double>(size.width) * scale);
+  const double h = std::ceil(static_cast<double>(size.height) * scale);
+  if (w > max_image_side || h > max_image_side)
+    return std::unexpected(fmt::format("A window surface of {} x {} pixels is too large.", w, h));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    const std::string why = cairo_status_to_string(cairo_surface_status(s));
+    cairo_surface_destroy(s);
+    return std::unexpected("The window surface could not be made: " + why + ".");
+  }
+  return s;
+}
+
+}  // namespace surface_detail
+
+WindowSurface::WindowSurface(cairo_surface_t* surface, Size size, float scale)
+    : surface_(surface), size_(size), scale_(scale), cache_(std::make_unique<PaintCache>()) {}
+
+std::expected<WindowSurface, std::string> WindowSurface::create(Size logical_size, float scale_factor) {
+  auto s = surface_detail::make_surface(logical_size, scale_factor);
+  if (!s) return std::unexpected(s.error());
+  return WindowSurface(*s, logical_size, scale_factor);
+}
+
+WindowSurface::WindowSurface(WindowSurface&& o) noexcept
+    : surface_(std::exchange(o.surface_, nullptr)), size_(o.size_), scale_(o.scale_), cache_(std::move(o.cache_)) {}
+
+WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
+  if (this != &o) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = std::exchange(o.surface_, nullptr);
+    size_ = o.size_;
+    scale_ = o.scale_;
+    cache_ = std::move(o.cache_);
+  }
+  return *this;
+}
+
+WindowSurface::~WindowSurface() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+std::expected<void, std::string> WindowSurface::resize(Size logical_size, float scale_factor) {
+  auto s = surface_detail::make_surface(logical_size, scale_factor);
+  if (!s) return std::unexpected(s.error());
+  if (surface_) cairo_surface_destroy(surface_);
+  surface_ = *s;
+  size_ = logical_size;
+  scale_ = scale_factor;
+  return {};
+}
+
+uint32_t WindowSurface::pixel_width() const {
+  return static_cast<uint32_t>(cairo_image_surface_get_width(surface_));
+}
+uint32_t WindowSurface::pixel_height() const {
+  return static_cast<uint32_t>(cairo_image_surface_get_height(surface_));
+}
+size_t WindowSurface::stride() const { return static_cast<size_t>(cairo_image_surface_get_stride(surface_)); }
+
+std::span<const uint8_t> WindowSurface::pixels() const {
+  cairo_surface_flush(surface_);
+  return {cairo_image_surface_get_data(surface_), stride() * pixel_height()};
+}
+
+Frame WindowSurface::draw(AnyElement root, const DrawOptions& options) {
+  Frame frame = Frame::lay_out(std::move(root), size_, options.layout);
+  frame.prepaint();
+  cairo_t* cr = cairo_create(surface_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  const Rgba c = options.clear_color;
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_scale(cr, scale_, scale_);
+  {
+    Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
+    frame.paint(painter);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface_);
+  cache_->end_frame();
+  return frame;
+}
+
+BgraImage WindowSurface::snapshot() const {
+  BgraImage img;
+  img.width = pixel_width();
+  img.height = pixel_height();
+  img.bytes.resize(static_cast<size_t>(img.width) * img.height * 4);
+  const std::span<const uint8_t> src = pixels();
+  for (uint32_t y = 0; y < img.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(src.data() + y * stride());
+    for (uint32_t x = 0; x < img.width; ++x)
+      unpremultiply_to_bgra(row[x], img.bytes.data() + (static_cast<size_t>(y) * img.width + x) * 4);
+  }
+  return img;
+}
+
+std::expected<void, std::string> WindowSurface::write_png(const std::filesystem::path& path) const {
+  return gui::write_png(snapshot(), path);
+}
+
+}  // namespace gui

@@ -1,0 +1,64 @@
+#pragma once
+// The pixels of one window: a single 32-bit ARGB surface that every frame is painted into. The
+// headless back end keeps it (snapshots, PNG files); a real window presents the same bytes, so
+// both show identical pixels.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "gui/frame.hpp"
+#include "gui/image.hpp"
+#include "gui/paint.hpp"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace gui {
+
+struct DrawOptions {
+  Rgba clear_color = transparent_black;  // what the frame starts from
+  LayoutOptions layout;
+};
+
+class WindowSurface {
+ public:
+  // A surface for a window of `logical_size` at `scale_factor` device pixels per logical pixel.
+  [[nodiscard]] static std::expected<WindowSurface, std::string> create(Size logical_size, float scale_factor = 1);
+
+  WindowSurface(WindowSurface&& other) noexcept;
+  WindowSurface& operator=(WindowSurface&& other) noexcept;
+  WindowSurface(const WindowSurface&) = delete;
+  WindowSurface& operator=(const WindowSurface&) = delete;
+  ~WindowSurface();
+
+  [[nodiscard]] std::expected<void, std::string> resize(Size logical_size, float scale_factor);
+
+  Size logical_size() const { return size_; }
+  float scale_factor() const { return scale_; }
+  uint32_t pixel_width() const;
+  uint32_t pixel_height() const;
+  size_t stride() const;
+  // The painted frame: premultiplied alpha, bytes B,G,R,A per pixel (native 0xAARRGGBB on a
+  // little-endian machine), stride() bytes per row.
+  std::span<const uint8_t> pixels() const;
+
+  // Lays out `root` for this window, runs every prepaint, then paints over the cleared surface.
+  // The returned frame answers layout questions (bounds by element id) until the next draw.
+  Frame draw(AnyElement root, const DrawOptions& options = {});
+
+  // The current pixels as packed B,G,R,A bytes with straight alpha.
+  BgraImage snapshot() const;
+  [[nodiscard]] std::expected<void, std::string> write_png(const std::filesystem::path& path) const;
+
+ private:
+  WindowSurface(cairo_surface_t* surface, Size size, float scale);
+  cairo_surface_t* surface_ = nullptr;
+  Size size_;
+  float scale_ = 1;
+  std::unique_ptr<PaintCache> cache_;
+};
+
+}  // namespace gui
