@@ -1,0 +1,122 @@
+#include "base/thread.hpp"
+
+#include "base/unicode.hpp"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace base {
+
+namespace thread_detail {
+
+thread_local std::string registered_name;
+
+struct StartBlock {
+  std::string name;
+  ThreadBody body;
+  std::stop_token token;
+};
+
+void* run_thread(void* arg) {
+  std::unique_ptr<StartBlock> start(static_cast<StartBlock*>(arg));
+  set_current_thread_name(start->name);
+  start->body(start->token);
+  return nullptr;
+}
+
+}  // namespace thread_detail
+
+void set_current_thread_name(std::string_view name) {
+  thread_detail::registered_name.assign(name);
+  const std::string short_name = os_thread_name(name);
+  // Only cosmetic for debuggers and `top`; a failure here changes nothing we rely on.
+  (void)pthread_setname_np(pthread_self(), short_name.c_str());
+}
+
+std::string current_thread_name() { return thread_detail::registered_name; }
+
+std::string os_thread_name(std::string_view name) {
+  constexpr std::size_t os_limit = 15;
+  std::string out;
+  for (CodePoint cp : CodePoints(name)) {
+    if (cp.value == 0) break;  // the OS name is a C string
+    std::string bytes;
+    append_utf8(bytes, cp.value);
+    if (out.size() + bytes.size() > os_limit) break;
+    out += bytes;
+  }
+  return out;
+}
+
+struct Thread::Impl {
+  pthread_t handle{};
+  std::stop_source stop;
+  std::string name;
+  bool joinable = true;
+};
+
+Thread::Thread() noexcept = default;
+Thread::Thread(std::unique_ptr<Impl> impl) noexcept : impl_(std::move(impl)) {}
+Thread::Thread(Thread&&) noexcept = default;
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+  if (this != &other) {
+    if (joinable()) {
+      request_stop();
+      join();
+    }
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+
+Thread::~Thread() {
+  if (joinable()) {
+    request_stop();
+    join();
+  }
+}
+
+bool Thread::joinable() const noexcept { return impl_ && impl_->joinable; }
+
+void Thread::join() {
+  if (!joinable()) return;
+  pthread_join(impl_->handle, nullptr);
+  impl_->joinable = false;
+}
+
+void Thread::detach() {
+  if (!joinable()) return;
+  pthread_detach(impl_->handle);
+  impl_->joinable = false;
+}
+
+bool Thread::request_stop() noexcept { return impl_ && impl_->stop.request_stop(); }
+
+const std::string& Thread::name() const noexcept {
+  static const std::string none;
+  return impl_ ? impl_->name : none;
+}
+
+std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options,
+                                                        ThreadBody body, std::string failure) {
+  if (failure.empty()) failure = "start " + name + " thread";
+  auto impl = std::make_unique<Thread::Impl>();
+  impl->name = name;
+  auto block = std::make_unique<thread_detail::StartBlock>(
+      thread_detail::StartBlock{std::move(name), std::move(body), impl->stop.get_token()});
+
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return std::unexpected(failure);
+  int rc = 0;
+  if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
+  if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return std::unexpected(failure);
+  (void)block.release();  // the new thread owns it now
+  return Thread(std::move(impl));
+}
+
+}  // namespace base

@@ -1,0 +1,79 @@
+#pragma once
+// Named threads. Every long-lived thread carries the name of its job ("preview-decoder",
+// "audio-mixer"). The full name is kept in our own per-thread registry (for logs and crash records);
+// the operating system, which allows 15 bytes on Linux, gets a shortened copy.
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace base {
+
+// Sets the calling thread's name in the registry and, shortened, in the operating system.
+void set_current_thread_name(std::string_view name);
+// The calling thread's full name; "" when it was never named.
+[[nodiscard]] std::string current_thread_name();
+// The name the operating system is given for `name`: at most 15 bytes, cut at a UTF-8 boundary.
+[[nodiscard]] std::string os_thread_name(std::string_view name);
+
+// A started thread. Like std::jthread: destroying or assigning over a joinable Thread asks it to
+// stop (its stop_token) and then joins it. Contract: one owner; join/detach/request_stop from the
+// owning thread only, never from the thread itself.
+class Thread {
+ public:
+  Thread() noexcept;
+  Thread(Thread&&) noexcept;
+  Thread& operator=(Thread&&) noexcept;
+  ~Thread();
+
+  [[nodiscard]] bool joinable() const noexcept;
+  void join();
+  void detach();
+  // Signals the thread's stop_token; the thread decides when to look at it.
+  bool request_stop() noexcept;
+  [[nodiscard]] const std::string& name() const noexcept;
+
+ private:
+  struct Impl;
+  friend struct ThreadStarter;
+  explicit Thread(std::unique_ptr<Impl> impl) noexcept;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct ThreadOptions {
+  std::size_t stack_size = 0;  // bytes; 0 keeps the system default
+};
+
+using ThreadBody = std::move_only_function<void(std::stop_token)>;
+
+struct ThreadStarter {
+  [[nodiscard]] static std::expected<Thread, std::string> start(std::string name,
+                                                                ThreadOptions options,
+                                                                ThreadBody body,
+                                                                std::string failure);
+};
+
+// Starts `body` on a new thread named `name`. `body` may take a std::stop_token. On failure the
+// error is `failure`, or "start <name> thread" when `failure` is empty; the caller decides whether
+// that stops the program. `body` must not let an exception escape (that terminates the program, as
+// for std::thread): a worker catches what its job throws and reports it as a value.
+template <typename F>
+[[nodiscard]] std::expected<Thread, std::string> spawn_named(std::string name, F&& body,
+                                                             std::string failure = {},
+                                                             ThreadOptions options = {}) {
+  ThreadBody wrapped;
+  if constexpr (std::is_invocable_v<std::decay_t<F>&, std::stop_token>) {
+    wrapped = std::forward<F>(body);
+  } else {
+    wrapped = [f = std::forward<F>(body)](std::stop_token) mutable { f(); };
+  }
+  return ThreadStarter::start(std::move(name), options, std::move(wrapped), std::move(failure));
+}
+
+}  // namespace base
