@@ -66,7 +66,7 @@ class View {
   virtual AnyElement render() = 0;
 };
 
-enum class NodeKind : unsigned char { Box, Text, Image, Canvas, Custom, View };
+enum class NodeKind : unsigned char { Box, Text, Image, Canvas, Custom, View, Svg };
 
 // One element of the tree. Builders fill the first group of fields; layout fills `layout`.
 struct ElementNode {
@@ -76,6 +76,7 @@ struct ElementNode {
   std::vector<std::unique_ptr<ElementNode>> children;
   std::string text;                          // Text
   std::optional<Image> image;                // Image
+  std::string svg_path;                      // Svg: the asset path of the icon
   CanvasPrepaint prepaint;                   // Canvas
   CanvasPaint paint;                         // Canvas
   std::shared_ptr<CustomElement> custom;     // Custom
@@ -294,9 +295,17 @@ class Canvas : public Styled<Canvas> {
   }
 };
 
+// An icon drawn from an SVG asset ("icons/play.svg"), tinted with the inherited text colour. It
+// has no size of its own: give it one. An asset that is missing or does not parse draws nothing.
+class Svg : public Styled<Svg> {
+ public:
+  explicit Svg(std::string asset_path) : Styled(NodeKind::Svg) { node_->svg_path = std::move(asset_path); }
+};
+
 inline Div div() { return Div(); }
 inline Text text(std::string content) { return Text(std::move(content)); }
 inline Img img(Image image) { return Img(std::move(image)); }
+inline Svg svg(std::string asset_path) { return Svg(std::move(asset_path)); }
 inline Canvas canvas(CanvasPrepaint prepaint, CanvasPaint paint) { return Canvas(std::move(prepaint), std::move(paint)); }
 AnyElement custom(std::shared_ptr<CustomElement> element);
 AnyElement view(std::shared_ptr<View> v);

@@ -55,6 +55,9 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o) {
     case NodeKind::Custom:
       if (n.custom) n.custom->paint(info, n.layout.prepainted, p);
       break;
+    case NodeKind::Svg:
+      if (o.icons) o.icons->paint(p, n.layout.content_box, n.svg_path, n.layout.text.color);
+      break;
     case NodeKind::Box:
     case NodeKind::View: break;
   }

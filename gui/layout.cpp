@@ -96,6 +96,7 @@ class FlexEngine {
       case NodeKind::Custom:
         return n.measure ? n.measure(widest ? std::nullopt : std::optional<float>(0.f)).width : 0;
       case NodeKind::Canvas:
+      case NodeKind::Svg:
       case NodeKind::View: return 0;
       case NodeKind::Box: break;
     }
@@ -152,6 +153,7 @@ class FlexEngine {
         return inner_w * n.image->height() / n.image->width();
       case NodeKind::Custom: return n.measure ? n.measure(inner_w).height : 0;
       case NodeKind::Canvas:
+      case NodeKind::Svg:
       case NodeKind::View: return 0;
       case NodeKind::Box: break;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/element.hpp"
+#include "gui/icon.hpp"
 #include "gui/text.hpp"
 
 namespace gui {
@@ -13,6 +14,7 @@ namespace gui {
 struct LayoutOptions {
   float rem_px = 16;
   const TextEngine* text = nullptr;  // none: text measures 0 x 0
+  const IconEngine* icons = nullptr;  // none: icons draw nothing
   TextStyle base_text;               // the text style at the root
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Text leaves are measured and painted through this interface, so layout does not depend on
-// any font machinery. The window's text system implements it; tests use simple fakes.
+// any font machinery. The window's text system (gui/text_system.hpp) implements it; layout tests
+// use simple fakes.
 
 #include <optional>
 #include <string_view>
