@@ -1,0 +1,25 @@
+#include "core/forms/logo_corner.hpp"
+
+namespace core {
+
+FormResult<LogoCorner> logo_corner_parse(std::string_view name) {
+    auto i = form_enum_from_name(name, logo_corner_spellings);
+    if (!i) return std::unexpected(std::move(i.error()));
+    return static_cast<LogoCorner>(*i / 2);
+}
+
+FormResult<LogoCorner> logo_corner_from_value(const JsonValue& v) {
+    auto name = form_enum_name(v);
+    if (!name) return std::unexpected(std::move(name.error()));
+    return logo_corner_parse(*name);
+}
+
+FormResult<LogoCorner> logo_corner_from_json(JsonReader& r) {
+    auto v = form_value_from_reader(r);
+    if (!v) return std::unexpected(std::move(v.error()));
+    return logo_corner_from_value(*v);
+}
+
+void json_text_field_logo_corner(JsonWriter& w, LogoCorner c) { w.member_string("logoCorner", logo_corner_name(c)); }
+
+}  // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+// The copy and comparison every undoable edit rests on: the edit wrapper copies the project before an
+// edit and records an undo step only when the project afterwards compares unequal to the copy.
+//
+// Equality covers every field, kept open keys included. Floats compare numerically (0.0 equals -0.0;
+// NaN equals nothing, itself included), JSON numbers also by class (1 and 1.0 differ), JSON objects by
+// their members regardless of order. Comparing allocates nothing.
+
+#include <string>
+
+#include "core/bubble.hpp"
+#include "core/clip.hpp"
+#include "core/frame_format.hpp"
+#include "core/json.hpp"
+#include "core/project.hpp"
+#include "core/settings.hpp"
+
+namespace core {
+
+// Deep copies: nothing is shared with the original.
+[[nodiscard]] Project project_clone(const Project& project);
+[[nodiscard]] Clip clip_clone(const Clip& clip);
+
+[[nodiscard]] bool project_eq(const Project& a, const Project& b) noexcept;
+[[nodiscard]] bool settings_eq(const Settings& a, const Settings& b) noexcept;
+[[nodiscard]] bool clip_eq(const Clip& a, const Clip& b) noexcept;
+[[nodiscard]] bool track_eq(const Track& a, const Track& b) noexcept;
+[[nodiscard]] bool json_value_eq(const JsonValue& a, const JsonValue& b) noexcept;
+// Same size and every member of `a` found in `b` with an equal value; member order does not count.
+[[nodiscard]] bool json_object_eq(const JsonObject& a, const JsonObject& b) noexcept;
+
+// Debug texts other parts show or compare: "Portrait", ..., "Custom(1080, 1920)".
+[[nodiscard]] std::string frame_format_debug_text(const FrameFormat& format);
+// "TopLeft", "TopRight", "BottomLeft", "BottomRight".
+[[nodiscard]] std::string_view bubble_corner_debug_text(Bubble::Corner corner);
+
+}  // namespace core

@@ -1,0 +1,270 @@
+#include "core/ops/add_clips.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ops/magnet.hpp"
+#include "core/ops/moves.hpp"
+#include "core/ops/trim.hpp"
+
+namespace core {
+
+namespace {
+
+constexpr double add_picture_length = 5.0;
+
+const char* const add_missing_asset = "That media is not in this project.";
+const char* const add_too_short = "That is too short to place on the timeline.";
+
+// A start raised to 0 (not-a-number becomes 0) and put on the frame grid.
+double add_place_start(double t, double fps) { return snap_to_frames(std::isnan(t) ? 0.0 : std::max(t, 0.0), fps); }
+
+// Whether a new clip of this length at this start would survive the clean-up pass.
+bool add_keeps(double start, double length) {
+    return std::isfinite(start) && std::isfinite(length) && length > 1e-6 && std::isfinite(start + length);
+}
+
+bool add_track_free(const Project& project, std::string_view track_id, double from, double to) {
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.track_id() != track_id) continue;
+        if (clip.start() < to - 1e-6 && clip.start() + clip.duration() > from + 1e-6) return false;
+    }
+    return true;
+}
+
+double add_natural_length(const Asset& asset) {
+    return asset.kind == AssetKind::Image ? add_picture_length : asset.duration;
+}
+
+}  // namespace
+
+std::vector<TrackKind> allowed_track_kinds(const Project& project, const Clip& clip) {
+    const auto* m = clip.get_if<MediaClip>();
+    if (m == nullptr) return {TrackKind::Text};
+    const auto it = project.assets.find(m->asset_id);
+    if (it == project.assets.end()) return {TrackKind::Video, TrackKind::Audio};
+    switch (it->second.kind) {
+        case AssetKind::Image: return {TrackKind::Video};
+        case AssetKind::Audio: return {TrackKind::Audio};
+        case AssetKind::Video: break;
+    }
+    return {TrackKind::Video, TrackKind::Audio};
+}
+
+AddResult add_asset_clip_with(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
+                              std::optional<double> start, std::optional<double> length) {
+    const auto asset_it = project.assets.find(std::string(asset_id));
+    if (asset_it == project.assets.end()) return std::unexpected(add_missing_asset);
+    const Asset& asset = asset_it->second;
+    const double fps = effective_fps(project);
+    const double len = snap_to_frames(length.value_or(add_natural_length(asset)), fps);
+    // Refused before anything changes: the clean-up pass would delete such a clip straight away.
+    if (!add_keeps(start ? add_place_start(*start, fps) : 0.0, len)) return std::unexpected(add_too_short);
+
+    MediaClip media;
+    media.id = new_id();
+    media.asset_id = std::string(asset_id);
+    media.origin = "user";
+    media.duration = len;
+    media.extra.set("motionBlur", JsonValue(true));
+    Clip clip(std::move(media));
+    const std::vector<TrackKind> kinds = allowed_track_kinds(project, clip);
+
+    std::string chosen;
+    if (track_id) {
+        const Track* t = find_track(project, *track_id);
+        if (t != nullptr && !t->locked && std::find(kinds.begin(), kinds.end(), t->kind) != kinds.end()) {
+            chosen = t->id;
+        }
+    }
+    if (chosen.empty()) {
+        if (kinds.front() == TrackKind::Video) {
+            const auto main = main_track_id(project);
+            if (main && !find_track(project, *main)->locked) {
+                chosen = *main;
+            } else {
+                for (const Track& t : project.tracks) {
+                    if (t.kind == TrackKind::Video && !t.locked && !is_effects_lane(t)) {
+                        chosen = t.id;
+                        break;
+                    }
+                }
+                if (chosen.empty()) chosen = insert_track(project, TrackKind::Video, project.tracks.size());
+            }
+        } else {
+            for (const Track& t : project.tracks) {
+                if (t.kind == TrackKind::Audio && !t.locked) {
+                    chosen = t.id;
+                    break;
+                }
+            }
+            if (chosen.empty()) chosen = insert_track(project, TrackKind::Audio, project.tracks.size());
+        }
+    }
+    clip.set_track_id(chosen);
+
+    double at = 0.0;
+    if (start) {
+        at = *start;
+    } else {
+        for (const auto& [id, other] : project.clips) {
+            if (other.track_id() != chosen) continue;
+            const double end = other.start() + other.duration();
+            if (end > at) at = end;
+        }
+    }
+    at = add_place_start(at, fps);
+    clip.common().start = at;
+
+    const auto main = main_track_id(project);
+    if (magnet_on(project) && main && *main == chosen) {
+        if (start) make_room(project, chosen, at, len);
+    } else {
+        clear_track_range(project, chosen, at, at + len);
+    }
+    std::string id = clip.id();
+    project.clips.insert_or_assign(id, std::move(clip));
+    apply_magnet(project);
+    return id;
+}
+
+AddResult add_asset_clip(Project& project, std::string_view asset_id, std::optional<std::string_view> track_id,
+                         std::optional<double> start) {
+    return add_asset_clip_with(project, asset_id, track_id, start, std::nullopt);
+}
+
+AddResult add_overlay_clip(Project& project, std::string_view asset_id, double start) {
+    const auto asset_it = project.assets.find(std::string(asset_id));
+    if (asset_it == project.assets.end()) return std::unexpected(add_missing_asset);
+    if (asset_it->second.kind == AssetKind::Audio) return std::unexpected("Sound cannot be placed as an overlay.");
+    const double fps = effective_fps(project);
+    const double len = snap_to_frames(add_natural_length(asset_it->second), fps);
+    const double at = add_place_start(start, fps);
+    if (!add_keeps(at, len)) return std::unexpected(add_too_short);
+    const double end = at + len;
+
+    const auto main = main_track_id(project);
+    std::string chosen;
+    for (const Track& t : project.tracks) {
+        if (t.kind != TrackKind::Video || t.locked || is_effects_lane(t) || (main && t.id == *main)) continue;
+        if (add_track_free(project, t.id, at, end)) {
+            chosen = t.id;
+            break;
+        }
+    }
+    if (chosen.empty()) {
+        std::size_t pos = 0;
+        for (std::size_t i = 0; i < project.tracks.size(); ++i) {
+            if (project.tracks[i].kind == TrackKind::Video) {
+                pos = i;
+                break;
+            }
+        }
+        chosen = insert_track(project, TrackKind::Video, pos);
+    }
+    AddResult id = add_asset_clip_with(project, asset_id, chosen, at, std::nullopt);
+    if (!id) return id;
+    auto& media = *project.clips.at(*id).get_if<MediaClip>();
+    media.transform = Transform{0.72, 0.22, 0.42, 0.0, 1.0};
+    return id;
+}
+
+AddResult add_asset_clip_or_overlay(Project& project, std::string_view asset_id,
+                                    std::optional<std::string_view> track_id, double start) {
+    const auto asset_it = project.assets.find(std::string(asset_id));
+    if (asset_it == project.assets.end()) return std::unexpected(add_missing_asset);
+    const double fps = effective_fps(project);
+    const double len = snap_to_frames(add_natural_length(asset_it->second), fps);
+    const double at = add_place_start(start, fps);
+    if (track_id) {
+        const auto main = main_track_id(project);
+        const Track* t = find_track(project, *track_id);
+        if ((!main || *main != *track_id) && t != nullptr && t->kind == TrackKind::Video && !is_effects_lane(*t) &&
+            !add_track_free(project, t->id, at, at + len)) {
+            return add_overlay_clip(project, asset_id, start);
+        }
+    }
+    return add_asset_clip_with(project, asset_id, track_id, at, std::nullopt);
+}
+
+AddResult add_sound_clip(Project& project, std::string_view asset_id, double start) {
+    const auto asset_it = project.assets.find(std::string(asset_id));
+    if (asset_it == project.assets.end()) return std::unexpected(add_missing_asset);
+    if (!asset_it->second.has_audio) return std::unexpected("That media has no sound.");
+    const double fps = effective_fps(project);
+    const double at = add_place_start(start, fps);
+    const double len = snap_to_frames(asset_it->second.duration, fps);
+    if (!add_keeps(at, len)) return std::unexpected(add_too_short);
+    const double end = at + len;
+    std::string chosen;
+    for (const Track& t : project.tracks) {
+        if (t.kind == TrackKind::Audio && !t.locked && add_track_free(project, t.id, at, end)) {
+            chosen = t.id;
+            break;
+        }
+    }
+    if (chosen.empty()) chosen = insert_track(project, TrackKind::Audio, project.tracks.size());
+    return add_asset_clip_with(project, asset_id, chosen, at, std::nullopt);
+}
+
+AddResult add_music_clip(Project& project, std::string_view asset_id, double start) {
+    const bool speech = has_speech(project);
+    AddResult id = add_sound_clip(project, asset_id, start);
+    if (!id) return id;
+    double video_end = 0.0;
+    for (const auto& [cid, clip] : project.clips) {
+        const Track* t = find_track(project, clip.track_id());
+        if (t == nullptr || t->kind != TrackKind::Video) continue;
+        const double end = clip.start() + clip.duration();
+        if (end > video_end) video_end = end;
+    }
+    auto& music = *project.clips.at(*id).get_if<MediaClip>();
+    if (video_end > music.start + 1.0 && video_end < music.start + music.duration) {
+        music.duration = video_end - music.start;  // the music ends with the video
+    }
+    music.fade_in = std::min(music.duration * 0.25, 0.5);
+    music.fade_out = std::min(music.duration * 0.25, 1.5);
+    if (speech) music.volume = 0.3;
+    return id;
+}
+
+bool has_speech(const Project& project) {
+    for (const auto& [id, clip] : project.clips) {
+        const auto* m = clip.get_if<MediaClip>();
+        if (m == nullptr || m->audio_muted || !(m->volume > 0.0)) continue;
+        const auto asset = project.assets.find(m->asset_id);
+        if (asset == project.assets.end() || !asset->second.has_audio) continue;
+        if (asset->second.kind == AssetKind::Video || asset->second.name.starts_with("Voiceover")) return true;
+    }
+    return false;
+}
+
+AddResult add_text_clip(Project& project, std::string_view text, double start, double length) {
+    const double fps = effective_fps(project);
+    const double at = add_place_start(start, fps);
+    const double end = at + snap_to_frames(length, fps);
+    const double len = end - at;
+    if (!add_keeps(at, len)) return std::unexpected(add_too_short);
+    std::string chosen;
+    for (const Track& t : project.tracks) {
+        if (t.kind == TrackKind::Text && !t.locked && t.name != "Bleeps" && add_track_free(project, t.id, at, end)) {
+            chosen = t.id;
+            break;
+        }
+    }
+    if (chosen.empty()) chosen = insert_track(project, TrackKind::Text, 0);
+    TextClip title;
+    title.id = new_id();
+    title.track_id = chosen;
+    title.start = at;
+    title.duration = len;
+    title.text = std::string(text);
+    title.origin = "user";
+    title.style = JsonValue(JsonObject{});
+    title.transform = Transform{0.5, 0.2, 1.0, 0.0, 1.0};
+    std::string id = title.id;
+    project.clips.insert_or_assign(id, Clip(std::move(title)));
+    return id;
+}
+
+}  // namespace core

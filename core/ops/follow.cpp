@@ -1,0 +1,149 @@
+#include "core/ops/follow.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/ops/moves.hpp"
+
+namespace core {
+
+namespace {
+
+struct MovedSpan {
+    double old_start = 0.0;
+    double old_end = 0.0;
+    double shift = 0.0;
+};
+
+double follow_shift_at(const std::vector<MovedSpan>& spans, double t) {
+    for (const MovedSpan& s : spans) {
+        if (s.old_start - 1e-6 <= t && t < s.old_end - 1e-6) return s.shift;
+    }
+    return 0.0;
+}
+
+double removed_time_before(std::span<const TimeSpan> spans, double t) {
+    double sum = 0.0;
+    for (const auto& [start, end] : spans) sum += std::max(0.0, std::min(t, end) - start);
+    return sum;
+}
+
+// Markers, cover time and the in/out marks, each moved by delta(time). Marks are written back as floating
+// numbers in place.
+template <class Delta>
+void follow_move_time_marks(Project& project, Delta delta) {
+    for (Marker& m : project.markers) m.time = std::max(0.0, m.time + delta(m.time));
+    std::stable_sort(project.markers.begin(), project.markers.end(),
+                     [](const Marker& a, const Marker& b) { return total_less(a.time, b.time); });
+    project.cover_time = std::max(0.0, project.cover_time + delta(project.cover_time));
+    for (const char* key : {"markIn", "markOut"}) {
+        const JsonValue* v = project.extra.find(key);
+        if (v == nullptr || !v->is_number()) continue;
+        const double t = v->as_double();
+        project.extra.set(key, JsonValue(std::max(0.0, t + delta(t))));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> follower_clip_ids(const Project& project) {
+    const auto main = main_track_id(project);
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.is<CaptionClip>()) continue;
+        if (main && clip.track_id() == *main) continue;
+        const Track* t = find_track(project, clip.track_id());
+        if (t == nullptr || t->locked || t->kind == TrackKind::Audio) continue;
+        out.push_back(id);
+    }
+    return out;
+}
+
+bool clip_may_follow(const Project& project, std::string_view clip_id) {
+    const auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end()) return false;
+    if (on_locked_track(project, it->second)) return false;
+    const auto main = main_track_id(project);
+    return !main || it->second.track_id() != *main;
+}
+
+bool clip_inside_ranges(const Project& project, std::string_view clip_id, std::span<const TimeSpan> ranges) {
+    const Clip& c = project.clips.find(std::string(clip_id))->second;
+    for (const auto& [start, end] : ranges) {
+        if (c.start() >= start - 1e-6 && c.start() + c.duration() <= end + 1e-6) return true;
+    }
+    return false;
+}
+
+void follow_main_track(Project& project, const TrackLayout& before) {
+    std::vector<MovedSpan> spans;
+    for (const LayoutEntry& e : before) {
+        const auto it = project.clips.find(e.id);
+        if (it == project.clips.end()) continue;
+        const double shift = it->second.start() - e.start;
+        if (std::abs(shift) > 1e-6) spans.push_back({e.start, e.end, shift});
+    }
+    if (spans.empty()) return;
+
+    std::map<std::string, double, std::less<>> shifts;  // first value stored for an id stays
+    for (const std::string& id : follower_clip_ids(project)) {
+        const double shift = follow_shift_at(spans, project.clips.at(id).start());
+        if (std::abs(shift) <= 1e-6) continue;
+        for (const std::string& member : with_linked_clips(project, id)) shifts.emplace(member, shift);
+    }
+    const double fps = effective_fps(project);
+    std::vector<PlannedMove> moves;
+    for (const auto& [id, shift] : shifts) {
+        if (!clip_may_follow(project, id)) continue;
+        const double start = project.clips.at(id).start();
+        moves.push_back({id, snap_to_frames(std::max(0.0, start + shift), fps)});
+    }
+    apply_clip_moves(project, "", moves, false);
+    follow_move_time_marks(project, [&](double t) { return follow_shift_at(spans, t); });
+}
+
+void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
+    if (spans.empty()) return;
+    const std::vector<std::string> followers = follower_clip_ids(project);
+    std::vector<std::string> inside;
+    std::map<std::string, double, std::less<>> shifts;
+    for (const std::string& id : followers) {
+        if (clip_inside_ranges(project, id, spans)) inside.push_back(id);
+    }
+    const ClipIdSet inside_set(inside.begin(), inside.end());
+    for (const std::string& id : followers) {
+        if (inside_set.contains(id)) continue;
+        const double g = removed_time_before(spans, project.clips.at(id).start());
+        if (g <= 1e-6) continue;
+        for (const std::string& member : with_linked_clips(project, id)) shifts.emplace(member, g);
+    }
+    for (const std::string& id : unlocked_linked_clips(project, inside)) {
+        project.clips.erase(id);
+        shifts.erase(id);
+    }
+    const double fps = effective_fps(project);
+    std::vector<PlannedMove> moves;
+    for (const auto& [id, g] : shifts) {
+        if (!clip_may_follow(project, id)) continue;
+        const double start = project.clips.at(id).start();
+        moves.push_back({id, snap_to_frames(std::max(0.0, start - g), fps)});
+    }
+    apply_clip_moves(project, "", moves, false);
+    follow_move_time_marks(project, [&](double t) { return -removed_time_before(spans, t); });
+}
+
+std::vector<TimeSpan> main_track_spans(std::span<const Track> tracks, std::span<const Clip> removed) {
+    std::vector<TimeSpan> out;
+    const Track* main = nullptr;
+    for (const Track& t : tracks) {
+        if (t.kind == TrackKind::Video) main = &t;
+    }
+    if (main == nullptr) return out;
+    for (const Clip& c : removed) {
+        if (c.track_id() == main->id) out.emplace_back(c.start(), c.start() + c.duration());
+    }
+    return out;
+}
+
+}  // namespace core

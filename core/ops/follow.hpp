@@ -1,0 +1,33 @@
+#pragma once
+// What sits over the main track (titles, overlays, markers, the cover time and the in/out marks) goes along
+// when main-track clips move or main-track time is taken out.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/ops/queries.hpp"
+
+namespace core {
+
+using TimeSpan = std::pair<double, double>;  // (start, end) in seconds
+
+// Clips that are no captions, not on the main track, on an existing unlocked track that is no audio track;
+// in id order.
+[[nodiscard]] std::vector<std::string> follower_clip_ids(const Project& project);
+// False for a clip on a locked track or on the main track.
+[[nodiscard]] bool clip_may_follow(const Project& project, std::string_view clip_id);
+// Whether the (existing) clip lies wholly inside one of the ranges, 1e-6 s tolerance.
+[[nodiscard]] bool clip_inside_ranges(const Project& project, std::string_view clip_id, std::span<const TimeSpan> ranges);
+
+// Moves followers, markers, cover time and marks by the shift of the main-track clip they lay over, given
+// the main-track layout taken before the edit.
+void follow_main_track(Project& project, const TrackLayout& before);
+// After spans were taken out of the main track: followers wholly inside a span go (with their unlocked
+// linked clips), later followers, markers, cover time and marks move earlier by the removed time before them.
+void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans);
+// The spans of removed clips that lay on the main track, in the order of the removed clips.
+[[nodiscard]] std::vector<TimeSpan> main_track_spans(std::span<const Track> tracks, std::span<const Clip> removed);
+
+}  // namespace core

@@ -1,0 +1,175 @@
+#include "core/ops/moves.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/ops/follow.hpp"
+
+namespace core {
+
+namespace {
+
+struct MoveSweepEntry {
+    std::string id;
+    double start = 0.0;
+    double end = 0.0;
+    bool moves = false;
+};
+
+}  // namespace
+
+void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
+                      bool check_video) {
+    // 1. Pending moves, keyed by id.
+    std::map<std::string, double, std::less<>> pending;
+    for (const PlannedMove& m : moves) {
+        const auto it = project.clips.find(m.id);
+        if (it == project.clips.end()) continue;
+        if (std::abs(m.start - it->second.start()) <= 1e-6) continue;
+        // A locked track keeps its clips where they are, whoever asks.
+        if (on_locked_track(project, it->second)) continue;
+        pending[m.id] = m.start;
+    }
+
+    // 2. Partners on other tracks.
+    const auto main = main_track_id(project);
+    const bool magnetic = magnet_on(project);
+    std::set<std::string, std::less<>> checked_tracks;
+    for (auto it = pending.begin(); it != pending.end();) {
+        const Clip& clip = project.clips.at(it->first);
+        const std::string& u = clip.track_id();
+        if (u == working_track) {
+            ++it;
+            continue;
+        }
+        const Track* track = find_track(project, u);
+        if (track == nullptr || track->kind == TrackKind::Text) {
+            ++it;
+            continue;
+        }
+        const bool is_main = main && *main == u;
+        if (magnetic && is_main) {
+            it = pending.erase(it);
+            continue;
+        }
+        if (track->kind == TrackKind::Audio || (track->kind == TrackKind::Video && (check_video || is_main))) {
+            checked_tracks.insert(u);
+        }
+        ++it;
+    }
+
+    // 3. Rounds of collision checks per marked track.
+    const double half = 0.5 / effective_fps(project);
+    for (const std::string& u : checked_tracks) {
+        std::vector<MoveSweepEntry> entries;
+        for (const auto& [id, clip] : project.clips) {
+            if (clip.track_id() == u) entries.push_back({id, 0.0, 0.0, false});
+        }
+        while (true) {
+            for (MoveSweepEntry& e : entries) {
+                const Clip& clip = project.clips.at(e.id);
+                const auto p = pending.find(e.id);
+                e.moves = p != pending.end();
+                e.start = e.moves ? p->second : clip.start();
+                e.end = e.start + clip.duration();
+            }
+            std::stable_sort(entries.begin(), entries.end(), [](const MoveSweepEntry& a, const MoveSweepEntry& b) {
+                if (total_less(a.start, b.start)) return true;
+                if (total_less(b.start, a.start)) return false;
+                return total_less(a.end, b.end);
+            });
+            std::vector<std::string> marked;
+            if (!entries.empty()) {
+                std::size_t reach = 0;
+                for (std::size_t i = 1; i < entries.size(); ++i) {
+                    const MoveSweepEntry& e = entries[i];
+                    const MoveSweepEntry& r = entries[reach];
+                    if (e.start < r.end - half && e.end > e.start + half) {
+                        if (e.moves) {
+                            marked.push_back(e.id);
+                        } else if (r.moves) {
+                            marked.push_back(r.id);
+                        }
+                    }
+                    if (e.end > entries[reach].end) reach = i;
+                }
+            }
+            if (marked.empty()) break;
+            for (const std::string& id : marked) pending.erase(id);
+        }
+    }
+
+    // 4. Carry out what is left.
+    for (const auto& [id, start] : pending) project.clips.at(id).common().start = start;
+}
+
+void make_room(Project& project, std::string_view track_id, double at, double length) {
+    if (const Track* t = find_track(project, track_id); t != nullptr && t->locked) return;
+    const TrackLayout before = main_track_layout(project);
+    const double half = 0.5 / effective_fps(project);
+
+    std::vector<std::string> later;
+    for (const std::string& id : track_clip_ids(project, track_id)) {
+        if (project.clips.at(id).start() >= at - half) later.push_back(id);
+    }
+    const ClipIdSet later_set(later.begin(), later.end());
+    std::vector<PlannedMove> moves;
+    for (const std::string& id : with_linked_clips(project, later)) {
+        const Clip& c = project.clips.at(id);
+        if (c.track_id() != track_id || later_set.contains(id)) moves.push_back({id, c.start() + length});
+    }
+    apply_clip_moves(project, track_id, moves, true);
+    if (main_track_id(project) == std::optional<std::string>(track_id)) follow_main_track(project, before);
+}
+
+void close_gap_keeping(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep) {
+    const double width = to - from;
+    if (!(width > 0.0)) return;
+    if (const Track* t = find_track(project, track_id); t != nullptr && t->locked) return;
+    const std::vector<std::string> on_track = track_clip_ids(project, track_id);
+    for (const std::string& id : on_track) {
+        if (keep.contains(id)) continue;
+        const Clip& c = project.clips.at(id);
+        if (c.start() < to - 1e-6 && c.start() + c.duration() > from + 1e-6) return;
+    }
+    const TrackLayout before = main_track_layout(project);
+
+    std::vector<std::string> later;
+    std::vector<std::pair<double, double>> kept_spans;
+    for (const std::string& id : on_track) {
+        const Clip& c = project.clips.at(id);
+        if (keep.contains(id)) {
+            kept_spans.emplace_back(c.start(), c.start() + c.duration());
+        } else if (c.start() >= to - 1e-6) {
+            later.push_back(id);
+        }
+    }
+    double shift = width;
+    for (const std::string& id : later) {
+        const double ls = project.clips.at(id).start();
+        for (const auto& [ks, ke] : kept_spans) {
+            if (ks < ls - 1e-6) shift = std::min(shift, std::max(ls - ke, 0.0));
+        }
+    }
+    if (!(shift > 1e-6)) return;
+
+    const ClipIdSet later_set(later.begin(), later.end());
+    std::vector<PlannedMove> moves;
+    for (const std::string& id : with_linked_clips(project, later)) {
+        if (keep.contains(id)) continue;
+        const Clip& c = project.clips.at(id);
+        if (c.track_id() != track_id || later_set.contains(id)) {
+            moves.push_back({id, std::max(c.start() - shift, 0.0)});
+        }
+    }
+    apply_clip_moves(project, track_id, moves, true);
+    if (main_track_id(project) == std::optional<std::string>(track_id)) follow_main_track(project, before);
+}
+
+void close_gap(Project& project, std::string_view track_id, double from, double to) {
+    close_gap_keeping(project, track_id, from, to, {});
+}
+
+}  // namespace core
+

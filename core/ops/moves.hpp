@@ -1,0 +1,32 @@
+#pragma once
+// Moving many clips of one track at once, with the clips linked to them on other tracks: the checked move
+// that every such edit ends in, opening room at a time and closing a gap.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ops/queries.hpp"
+
+namespace core {
+
+struct PlannedMove {
+    std::string id;
+    double start = 0.0;
+};
+
+// Moves the clips of the working track as planned; partners on other tracks move only where they land
+// clear (checked on audio tracks, on the main track and, with check_video, on other video tracks). A
+// partner on the magnetic main track stays for the magnet to place. Clips on locked tracks never move.
+void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
+                      bool check_video);
+
+// Pushes the clips of the track that start at `at` (within half a frame) or later by `length`, with their
+// linked clips; the main track's followers go along.
+void make_room(Project& project, std::string_view track_id, double at, double length);
+// Pulls the clips after an empty span [from, to) of the track earlier, at most up to the end of a kept clip
+// that starts before them.
+void close_gap_keeping(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep);
+void close_gap(Project& project, std::string_view track_id, double from, double to);
+
+}  // namespace core

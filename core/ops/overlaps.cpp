@@ -1,0 +1,215 @@
+#include "core/ops/overlaps.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ops/magnet.hpp"
+
+namespace core {
+
+namespace {
+
+constexpr double overlap_tolerance = 0.04;
+constexpr double overlap_same_start_tolerance = 1e-9;
+constexpr int overlap_max_iterations = 256;
+
+std::optional<std::size_t> overlap_layer_target(const Project& project, const Clip& clip) {
+    const auto* m = clip.get_if<MediaClip>();
+    if (m == nullptr) return std::nullopt;
+    const JsonValue* only = m->extra.find("onlyTracks");
+    if (only == nullptr || !only->is_array() || only->as_array().empty()) return std::nullopt;
+    const JsonValue& first = only->as_array().front();
+    if (!first.is_string()) return std::nullopt;
+    return track_position(project, first.as_string());
+}
+
+struct OverlapEntry {
+    double start = 0.0;
+    double end = 0.0;
+    const std::string* id = nullptr;
+};
+
+// Every clip's start in id order, to tell whether the magnet moved anything.
+std::vector<double> overlap_starts(const Project& project) {
+    std::vector<double> starts;
+    starts.reserve(project.clips.size());
+    for (const auto& [id, clip] : project.clips) starts.push_back(clip.start());
+    return starts;
+}
+
+}  // namespace
+
+double overlap_frame_step(const Project& project) {
+    return std::max(1.0 / effective_fps(project), 0.001) - 1e-9;
+}
+
+bool spans_overlap(double a_start, double a_end, double b_start, double b_end) {
+    const bool a_first = a_start <= b_start;
+    const double e_start = a_first ? a_start : b_start;
+    const double e_end = a_first ? a_end : b_end;
+    const double l_start = a_first ? b_start : a_start;
+    const double l_end = a_first ? b_end : a_end;
+    if (e_end > l_start + overlap_tolerance) return true;
+    return std::abs(a_start - b_start) < overlap_same_start_tolerance && l_end > e_start + overlap_tolerance;
+}
+
+std::optional<std::size_t> find_lane_for(std::span<const std::size_t> candidates, const MovingClipFacts& clip,
+                                         const Project& project) {
+    for (const std::size_t pos : candidates) {
+        const Track& t = project.tracks[pos];
+        if (t.locked || t.kind != clip.track_kind) continue;
+        if (t.kind == TrackKind::Audio && !t.hidden) {
+            if (clip.adjustment_layer || t.muted) continue;
+        } else {
+            if (t.hidden) continue;
+            const JsonValue* lane = t.kind == TrackKind::Video ? t.extra.find("effectsLane") : nullptr;
+            if (lane != nullptr && lane->is_bool()) {
+                if (!clip.adjustment_layer) {
+                    if (lane->as_bool()) continue;
+                } else {
+                    if (!lane->as_bool()) continue;
+                    if (clip.layer_target && !(pos < *clip.layer_target)) continue;
+                }
+            } else if (clip.adjustment_layer) {
+                continue;
+            }
+        }
+        bool taken = false;
+        for (const auto& [id, other] : project.clips) {
+            if (other.track_id() != t.id || id == clip.id) continue;
+            if (other.duration() < clip.frame_step) continue;
+            if (spans_overlap(clip.start, clip.end, other.start(), other.start() + other.duration())) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) return pos;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// One move per iteration, starting over from the first track each time, until no overlap is left or the
+// shared iteration limit is reached. Returns the moves made.
+std::size_t overlap_conflict_loop(Project& project, double step, int& iteration, ClipIdSet& skip) {
+    std::size_t moves = 0;
+    for (; iteration < overlap_max_iterations; ++iteration) {
+        std::optional<std::size_t> current;
+        const std::string* moving = nullptr;
+        double moving_start = 0.0;
+        double moving_end = 0.0;
+        for (std::size_t pos = 0; pos < project.tracks.size() && moving == nullptr; ++pos) {
+            const Track& track = project.tracks[pos];
+            if (track.kind == TrackKind::Text || track.locked) continue;
+            std::vector<OverlapEntry> entries;
+            for (const auto& [id, clip] : project.clips) {
+                if (clip.track_id() != track.id || clip.duration() < step) continue;
+                entries.push_back({clip.start(), clip.start() + clip.duration(), &id});
+            }
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const OverlapEntry& a, const OverlapEntry& b) { return total_less(a.start, b.start); });
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                const OverlapEntry& a = entries[i - 1];
+                const OverlapEntry& b = entries[i];
+                if (!spans_overlap(a.start, a.end, b.start, b.end) || skip.contains(*b.id)) continue;
+                current = pos;
+                moving = b.id;
+                moving_start = b.start;
+                moving_end = b.end;
+                break;
+            }
+        }
+        if (moving == nullptr) break;
+
+        const std::string moving_id = *moving;  // the clip map may not move, but tracks will change
+        const Clip& clip = project.clips.at(moving_id);
+        const std::size_t cur = *current;
+        const TrackKind kind = project.tracks[cur].kind;
+        const bool adjustment = is_adjustment_layer(clip);
+        const std::optional<std::size_t> target = overlap_layer_target(project, clip);
+
+        // A clip whose own track (the first with its id) is locked stays; checked before any track is made.
+        if (on_locked_track(project, clip)) {
+            skip.insert(moving_id);
+            continue;
+        }
+
+        std::vector<std::size_t> candidates;
+        for (std::size_t pos = 0; pos < project.tracks.size(); ++pos) {
+            if (pos != cur) candidates.push_back(pos);
+        }
+        std::stable_sort(candidates.begin(), candidates.end(), [cur](std::size_t a, std::size_t b) {
+            const auto da = a > cur ? a - cur : cur - a;
+            const auto db = b > cur ? b - cur : cur - b;
+            return da < db;
+        });
+        const MovingClipFacts facts{adjustment, target, kind, moving_id, step, moving_start, moving_end};
+        std::string destination;
+        if (const auto lane = find_lane_for(candidates, facts, project)) {
+            destination = project.tracks[*lane].id;
+        } else {
+            std::size_t at = cur;
+            if (kind == TrackKind::Audio) {
+                at = cur + 1;
+            } else if (target) {
+                at = std::min(cur, *target);
+            }
+            destination = insert_track(project, kind, at);
+            if (adjustment) {
+                Track& made = *find_track(project, destination);
+                made.name = "Effects";
+                made.extra.set("effectsLane", JsonValue(true));
+            }
+        }
+        project.clips.at(moving_id).set_track_id(destination);
+        ++moves;
+    }
+    return moves;
+}
+
+}  // namespace
+
+std::size_t resolve_overlaps(Project& project) {
+    const double step = overlap_frame_step(project);
+    std::size_t changes = 0;
+
+    // Removal of clips whose times cannot be used.
+    std::vector<std::string> invalid;
+    for (const auto& [id, clip] : project.clips) {
+        if (!std::isfinite(clip.start()) || !std::isfinite(clip.duration()) || clip.duration() <= 1e-6) {
+            invalid.push_back(id);
+        }
+    }
+    for (const std::string& id : invalid) project.clips.erase(id);
+    changes += invalid.size();
+
+    // Start reset.
+    for (auto& [id, clip] : project.clips) {
+        if (clip.start() < -1e-6) {
+            clip.common().start = 0.0;
+            ++changes;
+        }
+    }
+
+    int iteration = 0;
+    ClipIdSet skip;
+    changes += overlap_conflict_loop(project, step, iteration, skip);
+    if (changes == 0) return 0;
+
+    // The magnet shifts clips linked to main-track clips without checking video layers, which can make new
+    // overlaps there; look again until the magnet moves nothing, within the same move limit.
+    while (true) {
+        const std::vector<double> before = overlap_starts(project);
+        apply_magnet(project);
+        if (overlap_starts(project) == before) break;
+        const std::size_t moved = overlap_conflict_loop(project, step, iteration, skip);
+        if (moved == 0) break;
+        changes += moved;
+    }
+    return changes;
+}
+
+}  // namespace core

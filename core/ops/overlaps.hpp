@@ -1,0 +1,38 @@
+#pragma once
+// The clean-up pass that runs after every edit: removes clips whose times are unusable, resets negative
+// starts, and moves one offending clip at a time off a track where two clips cover the same time, to the
+// nearest track that can take it (or a new one). Packs the main track afterwards when it changed anything.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/ops/queries.hpp"
+
+namespace core {
+
+// What the lane search needs to know of the clip being moved.
+struct MovingClipFacts {
+    bool adjustment_layer = false;
+    std::optional<std::size_t> layer_target;  // track position the layer acts on
+    TrackKind track_kind = TrackKind::Video;  // kind of the track it is on now
+    std::string_view id;
+    double frame_step = 0.0;
+    double start = 0.0;
+    double end = 0.0;
+};
+
+// The frame step below which a clip is too short to count in overlap checks.
+[[nodiscard]] double overlap_frame_step(const Project& project);
+// Two spans overlap when they share more than 40 ms, or start together and one reaches 40 ms past it.
+[[nodiscard]] bool spans_overlap(double a_start, double a_end, double b_start, double b_end);
+
+// The first candidate track position that can take the clip.
+[[nodiscard]] std::optional<std::size_t> find_lane_for(std::span<const std::size_t> candidates,
+                                                       const MovingClipFacts& clip, const Project& project);
+
+// Returns the number of removals, start resets and moves made.
+std::size_t resolve_overlaps(Project& project);
+
+}  // namespace core

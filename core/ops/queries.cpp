@@ -1,0 +1,192 @@
+#include "core/ops/queries.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "core/motion/ramp.hpp"
+
+namespace core {
+
+double effective_fps(const Project& project) {
+    const auto fps = static_cast<double>(project.settings.fps);
+    return fps >= 1.0 && std::isfinite(fps) ? fps : 30.0;
+}
+
+double snap_to_frames(double t, double fps) { return std::round(t * fps) / fps; }
+
+double snap_to_frames(const Project& project, double t) { return snap_to_frames(t, effective_fps(project)); }
+
+bool json_flag_on(const JsonObject& extra, std::string_view key) {
+    const JsonValue* v = extra.find(key);
+    return v != nullptr && v->is_bool() && v->as_bool();
+}
+
+bool magnet_on(const Project& project) { return project.settings.magnetic.value_or(false); }
+
+bool is_effects_lane(const Track& track) {
+    return track.kind == TrackKind::Video && json_flag_on(track.extra, "effectsLane");
+}
+
+bool is_adjustment_layer(const Clip& clip) {
+    const auto* m = clip.get_if<MediaClip>();
+    return m != nullptr && m->asset_id == adjustment_layer_asset;
+}
+
+bool total_less(double a, double b) {
+    // Map the bit patterns onto signed integers that order like the IEEE total order.
+    auto key = [](double d) {
+        auto bits = std::bit_cast<std::int64_t>(d);
+        return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+    };
+    return key(a) < key(b);
+}
+
+const Track* find_track(const Project& project, std::string_view id) {
+    for (const Track& t : project.tracks) {
+        if (t.id == id) return &t;
+    }
+    return nullptr;
+}
+
+Track* find_track(Project& project, std::string_view id) {
+    for (Track& t : project.tracks) {
+        if (t.id == id) return &t;
+    }
+    return nullptr;
+}
+
+std::optional<std::size_t> track_position(const Project& project, std::string_view id) {
+    for (std::size_t i = 0; i < project.tracks.size(); ++i) {
+        if (project.tracks[i].id == id) return i;
+    }
+    return std::nullopt;
+}
+
+bool on_locked_track(const Project& project, const Clip& clip) {
+    const Track* t = find_track(project, clip.track_id());
+    return t != nullptr && t->locked;
+}
+
+std::string insert_track(Project& project, TrackKind kind, std::size_t index) {
+    const auto count = std::count_if(project.tracks.begin(), project.tracks.end(),
+                                     [&](const Track& t) { return t.kind == kind; });
+    const char* stem = kind == TrackKind::Video ? "Layer" : kind == TrackKind::Audio ? "Audio" : "Text";
+    Track track = Track::create(kind, fmt::format("{} {}", stem, count + 1));
+    std::string id = track.id;
+    const std::size_t at = std::min(index, project.tracks.size());
+    project.tracks.insert(project.tracks.begin() + static_cast<std::ptrdiff_t>(at), std::move(track));
+    return id;
+}
+
+std::optional<std::string> main_track_id(const Project& project) {
+    for (auto it = project.tracks.rbegin(); it != project.tracks.rend(); ++it) {
+        if (it->kind == TrackKind::Video) return it->id;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> track_clip_ids(const Project& project, std::string_view track_id, const ClipIdSet& excluded) {
+    std::vector<std::pair<double, const std::string*>> found;
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.track_id() == track_id && !excluded.contains(id)) found.emplace_back(clip.start(), &id);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+    std::vector<std::string> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(*f.second);
+    return out;
+}
+
+TrackLayout main_track_layout(const Project& project) {
+    TrackLayout layout;
+    const auto main = main_track_id(project);
+    if (!main) return layout;
+    for (const std::string& id : track_clip_ids(project, *main)) {
+        const Clip& c = project.clips.at(id);
+        layout.push_back({id, c.start(), c.start() + c.duration()});
+    }
+    return layout;
+}
+
+double duration(const Project& project) {
+    double d = 0.0;
+    for (const auto& [id, clip] : project.clips) {
+        const double end = clip.start() + clip.duration();
+        if (end > d) d = end;  // NaN never compares greater
+    }
+    return d;
+}
+
+bool clip_is_locked(const Project& project, std::string_view clip_id) {
+    const auto it = project.clips.find(std::string(clip_id));
+    return it != project.clips.end() && on_locked_track(project, it->second);
+}
+
+ClipIdSet with_linked_clips(const Project& project, std::span<const std::string> ids) {
+    ClipIdSet out;
+    std::set<std::string, std::less<>> links;
+    for (const std::string& id : ids) {
+        const auto it = project.clips.find(id);
+        if (it == project.clips.end()) continue;
+        out.insert(id);
+        if (const auto& link = it->second.link_id()) links.insert(*link);
+    }
+    if (!links.empty()) {
+        for (const auto& [id, clip] : project.clips) {
+            if (clip.link_id() && links.contains(*clip.link_id())) out.insert(id);
+        }
+    }
+    return out;
+}
+
+ClipIdSet with_linked_clips(const Project& project, std::string_view id) {
+    const std::string one(id);
+    return with_linked_clips(project, std::span<const std::string>(&one, 1));
+}
+
+bool clip_not_on_locked_track(const Project& project, std::string_view clip_id) {
+    return !clip_is_locked(project, clip_id);
+}
+
+std::vector<std::string> unlocked_linked_clips(const Project& project, std::span<const std::string> ids) {
+    std::vector<std::string> out;
+    for (const std::string& id : with_linked_clips(project, ids)) {
+        if (clip_not_on_locked_track(project, id)) out.push_back(id);
+    }
+    return out;
+}
+
+bool is_freeze(const MediaClip& clip) { return json_flag_on(clip.extra, "freeze"); }
+
+std::optional<std::string> blend_mode(const MediaClip& clip) {
+    const JsonValue* v = clip.extra.find("blend");
+    if (v == nullptr || !v->is_string() || v->as_string() == "normal") return std::nullopt;
+    return v->as_string();
+}
+
+bool is_spoken_caption(const Clip& clip) {
+    const auto* c = clip.get_if<CaptionClip>();
+    return c != nullptr && c->origin != std::optional<std::string>("lyrics");
+}
+
+bool is_reversed(const MediaClip& clip) { return clip.reversed.value_or(false); }
+
+std::optional<std::span<const double>> ramp_points(const MediaClip& clip) {
+    if (!clip.speed_ramp || clip.speed_ramp->size() < 2) return std::nullopt;
+    return std::span<const double>(*clip.speed_ramp);
+}
+
+double source_time_at(const MediaClip& clip, double t) {
+    double local = std::clamp(t - clip.start, 0.0, std::max(clip.duration, 0.0));
+    if (is_reversed(clip)) local = clip.duration - local;
+    if (const auto points = ramp_points(clip)) {
+        return clip.source_in + ramp_clip_to_source(*points, clip.duration * clip.speed, clip.duration, local);
+    }
+    return clip.source_in + local * clip.speed;
+}
+
+}  // namespace core

@@ -1,0 +1,96 @@
+#pragma once
+// Read-only questions about a project that every edit operation shares (which track is the main track,
+// which clips lie on a track and in what order, link groups, locks, source time of a media clip) and the
+// track constructor. Pure functions on a project the caller holds; no state of their own.
+
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clip.hpp"
+#include "core/project.hpp"
+
+namespace core {
+
+// Ordered set of clip ids: ascending byte order, the order of the project's clip map.
+using ClipIdSet = std::set<std::string, std::less<>>;
+
+// One main-track clip as it stood before an edit.
+struct LayoutEntry {
+    std::string id;
+    double start = 0.0;
+    double end = 0.0;
+    friend bool operator==(const LayoutEntry&, const LayoutEntry&) = default;
+};
+using TrackLayout = std::vector<LayoutEntry>;
+
+// ---- frames ----
+
+// Frame rate used for every snap: the project's own when it is at least 1, else 30, so that a damaged
+// rate can never turn times into NaN and wipe clips.
+[[nodiscard]] double effective_fps(const Project& project);
+// round(t x fps) / fps, halves away from zero.
+[[nodiscard]] double snap_to_frames(double t, double fps);
+[[nodiscard]] double snap_to_frames(const Project& project, double t);
+
+// ---- small shared tests ----
+
+// True only for a stored JSON true under `key`.
+[[nodiscard]] bool json_flag_on(const JsonObject& extra, std::string_view key);
+[[nodiscard]] bool magnet_on(const Project& project);
+// A video track whose extra `effectsLane` holds true.
+[[nodiscard]] bool is_effects_lane(const Track& track);
+// A media clip whose asset id is exactly "adjustment-layer".
+[[nodiscard]] bool is_adjustment_layer(const Clip& clip);
+inline constexpr std::string_view adjustment_layer_asset = "adjustment-layer";
+// IEEE-754 total order (-0 before +0, NaNs at the ends by sign).
+[[nodiscard]] bool total_less(double a, double b);
+// The first track in list order with this id; none when no track has it.
+[[nodiscard]] const Track* find_track(const Project& project, std::string_view id);
+[[nodiscard]] Track* find_track(Project& project, std::string_view id);
+// Position of the first track with this id.
+[[nodiscard]] std::optional<std::size_t> track_position(const Project& project, std::string_view id);
+// Whether the clip's track (first with its id) exists and is locked.
+[[nodiscard]] bool on_locked_track(const Project& project, const Clip& clip);
+
+// ---- tracks ----
+
+// Inserts a new track at min(index, number of tracks), named "Layer N", "Audio N" or "Text N" with N the
+// count of tracks of that kind plus one. Returns its id.
+std::string insert_track(Project& project, TrackKind kind, std::size_t index);
+// The last video track in the list; none without video tracks.
+[[nodiscard]] std::optional<std::string> main_track_id(const Project& project);
+
+// ---- clip queries ----
+
+// Clips on the track, less the excluded ids, by start (total order), equal starts in id order.
+[[nodiscard]] std::vector<std::string> track_clip_ids(const Project& project, std::string_view track_id,
+                                                      const ClipIdSet& excluded = {});
+// The main track's clips with their start and end as they are now, in track_clip_ids order.
+[[nodiscard]] TrackLayout main_track_layout(const Project& project);
+// The latest clip end, never below 0; ends that are not numbers are passed over.
+[[nodiscard]] double duration(const Project& project);
+[[nodiscard]] bool clip_is_locked(const Project& project, std::string_view clip_id);
+// The existing given clips plus every clip sharing a linkId with one of them.
+[[nodiscard]] ClipIdSet with_linked_clips(const Project& project, std::span<const std::string> ids);
+[[nodiscard]] ClipIdSet with_linked_clips(const Project& project, std::string_view id);
+[[nodiscard]] bool clip_not_on_locked_track(const Project& project, std::string_view clip_id);
+[[nodiscard]] std::vector<std::string> unlocked_linked_clips(const Project& project, std::span<const std::string> ids);
+
+// ---- clip facts ----
+
+[[nodiscard]] bool is_freeze(const MediaClip& clip);
+// The extra `blend` when it is a text other than exactly "normal".
+[[nodiscard]] std::optional<std::string> blend_mode(const MediaClip& clip);
+// A caption clip whose origin is not exactly "lyrics".
+[[nodiscard]] bool is_spoken_caption(const Clip& clip);
+[[nodiscard]] bool is_reversed(const MediaClip& clip);
+// The speed ramp when it has two or more points.
+[[nodiscard]] std::optional<std::span<const double>> ramp_points(const MediaClip& clip);
+// The source time shown at timeline time t. Expects a duration that is a number >= 0.
+[[nodiscard]] double source_time_at(const MediaClip& clip, double t);
+
+}  // namespace core

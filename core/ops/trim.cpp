@@ -1,0 +1,329 @@
+#include "core/ops/trim.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "core/motion/focus_shift.hpp"
+#include "core/motion/presets.hpp"
+#include "core/motion/ramp.hpp"
+#include "core/ops/follow.hpp"
+#include "core/ops/magnet.hpp"
+
+namespace core {
+
+namespace {
+
+constexpr double trim_infinity = std::numeric_limits<double>::infinity();
+
+// max / min where a NaN candidate never replaces the current value.
+double trim_raise(double current, double candidate) { return candidate > current ? candidate : current; }
+double trim_lower(double current, double candidate) { return candidate < current ? candidate : current; }
+
+void trim_hold_fades(MediaClip& m) {
+    m.fade_in = std::min(m.fade_in, m.duration);
+    m.fade_out = std::min(m.fade_out, m.duration);
+}
+
+// The asset of a media clip that limits how far its edges may move, or nullptr.
+const Asset* trim_limiting_asset(const Project& project, const MediaClip& m) {
+    const auto it = project.assets.find(m.asset_id);
+    if (it == project.assets.end() || it->second.kind == AssetKind::Image || is_freeze(m)) return nullptr;
+    return &it->second;
+}
+
+// Footage left before and after the clip, in timeline seconds at the clip's speed: {start edge, end edge}.
+std::pair<double, double> trim_source_room(const MediaClip& m, double asset_duration, bool hold_tail) {
+    const double speed = std::max(m.speed, 1e-9);
+    double tail = asset_duration - (m.source_in + m.speed * m.duration);
+    if (hold_tail) tail = std::max(tail, 0.0);
+    const double before = m.source_in / speed;
+    const double after = tail / speed;
+    return is_reversed(m) ? std::pair{after, before} : std::pair{before, after};
+}
+
+}  // namespace
+
+std::vector<double> ramp_resample(std::span<const double> points, double from, double to, double span) {
+    std::vector<double> out(5, 1.0);
+    const std::size_t n = points.size();
+    if (n == 0) return out;
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (n == 1) {
+            out[i] = std::clamp(points[0], 0.2, 5.0);
+            continue;
+        }
+        double u = (from + static_cast<double>(i) * (to - from) * 0.25) / span;
+        if (std::isnan(u)) u = 0.0;  // keeps the index below defined
+        u = std::clamp(u, 0.0, 1.0);
+        const double x = u * static_cast<double>(n - 1);
+        const std::size_t k = std::min(static_cast<std::size_t>(x), n - 2);
+        const double value = points[k] + (x - static_cast<double>(k)) * (points[k + 1] - points[k]);
+        out[i] = std::clamp(value, 0.2, 5.0);
+    }
+    return out;
+}
+
+void trim_start_to(Clip& clip, double t) {
+    ClipCommon& c = clip.common();
+    const double old_duration = c.duration;
+    const double d = t - c.start;
+    c.start = t;
+    c.duration = old_duration - d;
+    if (c.keyframes) {
+        for (auto& [name, keys] : *c.keyframes) {
+            for (Keyframe& k : keys) k.t -= d;
+        }
+    }
+    if (auto* m = clip.get_if<MediaClip>()) {
+        if (const auto points = ramp_points(*m)) {
+            const std::vector<double> old(points->begin(), points->end());
+            const double span = m->speed * old_duration;
+            double kept = 0.0;
+            if (!is_reversed(*m)) {
+                const double f = ramp_clip_to_source(old, span, old_duration, d);
+                m->speed_ramp = ramp_resample(old, f, span, std::max(span, 1e-9));
+                m->source_in += f;
+                kept = span - f;
+            } else {
+                const double f = ramp_clip_to_source(old, span, old_duration, old_duration - d);
+                m->speed_ramp = ramp_resample(old, 0.0, f, std::max(span, 1e-9));
+                kept = f;
+            }
+            m->speed = kept / std::max(m->duration, 1e-9);
+        } else if (!is_reversed(*m)) {
+            m->source_in += m->speed * d;
+        }
+        trim_hold_fades(*m);
+        shift_focus_zooms(*m, d);
+        fit_focus_zooms(*m);
+    } else if (auto* cap = clip.get_if<CaptionClip>()) {
+        std::vector<CaptionWord> words;
+        for (CaptionWord w : cap->words) {
+            w.start = std::max(w.start - d, 0.0);
+            w.end -= d;
+            if (w.end <= 1e-6) continue;
+            words.push_back(std::move(w));
+        }
+        cap->words = std::move(words);
+    }
+}
+
+void trim_end_to(Clip& clip, double t) {
+    ClipCommon& c = clip.common();
+    const double old_duration = c.duration;
+    const double n = t - c.start;
+    const double cut = c.start + old_duration - t;
+    c.duration = n;
+    if (auto* cap = clip.get_if<CaptionClip>()) {
+        std::vector<CaptionWord> words;
+        for (CaptionWord w : cap->words) {
+            if (w.start >= n - 1e-6) continue;
+            w.end = std::min(w.end, n);
+            words.push_back(std::move(w));
+        }
+        cap->words = std::move(words);
+    } else if (auto* m = clip.get_if<MediaClip>()) {
+        if (const auto points = ramp_points(*m)) {
+            const std::vector<double> old(points->begin(), points->end());
+            const double span = m->speed * old_duration;
+            double kept = 0.0;
+            if (!is_reversed(*m)) {
+                const double f = ramp_clip_to_source(old, span, old_duration, n);
+                m->speed_ramp = ramp_resample(old, 0.0, f, std::max(span, 1e-9));
+                kept = f;
+            } else {
+                const double f = ramp_clip_to_source(old, span, old_duration, cut);
+                m->speed_ramp = ramp_resample(old, f, span, std::max(span, 1e-9));
+                m->source_in += f;
+                kept = span - f;
+            }
+            m->speed = kept / std::max(n, 1e-9);
+        } else if (is_reversed(*m)) {
+            m->source_in += m->speed * cut;
+        }
+        trim_hold_fades(*m);
+        fit_focus_zooms(*m);
+    }
+}
+
+std::string split_clip(Project& project, std::string_view clip_id, double t) {
+    Clip& left = project.clips.find(std::string(clip_id))->second;
+    Clip right = left;
+    std::string id = new_id();
+    right.set_id(id);
+
+    trim_end_to(left, t);
+    if (auto* m = left.get_if<MediaClip>()) {
+        m->fade_out = 0.0;
+        (void)m->extra.remove("fadeOut");
+    }
+    trim_start_to(right, t);
+    if (auto* m = right.get_if<MediaClip>()) {
+        m->fade_in = 0.0;
+        (void)m->extra.remove("fadeIn");
+        m->transition_in.reset();
+    }
+    project.clips.insert_or_assign(id, std::move(right));
+    return id;
+}
+
+std::vector<std::string> split_at(Project& project, double t, std::span<const std::string> ids) {
+    const double fps = effective_fps(project);
+    const double at = snap_to_frames(t, fps);
+    const double half = 0.5 / fps;
+    const bool limited = !ids.empty();
+    const ClipIdSet group = limited ? with_linked_clips(project, ids) : ClipIdSet{};
+
+    std::vector<std::string> candidates;
+    for (const auto& [id, clip] : project.clips) {
+        if (limited && !group.contains(id)) continue;
+        if (on_locked_track(project, clip)) continue;
+        if (clip.start() + half < at && at < clip.start() + clip.duration() - half) candidates.push_back(id);
+    }
+    std::map<std::string, std::string, std::less<>> new_links;
+    std::vector<std::string> made;
+    for (const std::string& id : candidates) {
+        const std::optional<std::string> link = project.clips.at(id).link_id();
+        std::string right = split_clip(project, id, at);
+        if (link) {
+            auto found = new_links.find(*link);
+            if (found == new_links.end()) found = new_links.emplace(*link, new_id()).first;
+            project.clips.at(right).set_link_id(found->second);
+        }
+        made.push_back(std::move(right));
+    }
+    return made;
+}
+
+void clear_track_range(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep) {
+    for (const std::string& id : track_clip_ids(project, track_id, keep)) {
+        const auto it = project.clips.find(id);
+        if (it == project.clips.end()) continue;
+        const double s = it->second.start();
+        const double e = s + it->second.duration();
+        if (s >= to - 1e-6 || e <= from + 1e-6) continue;
+        if (s >= from - 1e-6 && e <= to + 1e-6) {
+            project.clips.erase(it);
+        } else if (s >= from - 1e-6) {
+            trim_start_to(it->second, to);
+        } else if (e > to + 1e-6) {
+            const std::string right = split_clip(project, id, from);
+            trim_start_to(project.clips.at(right), to);
+        } else {
+            trim_end_to(it->second, from);
+        }
+    }
+}
+
+std::pair<double, double> trim_limits(const Project& project, std::string_view clip_id, TrimEdge edge) {
+    const Clip& clip = project.clips.find(std::string(clip_id))->second;
+    const double frame = 1.0 / effective_fps(project);
+    const double half = frame / 2.0;
+    const double start = clip.start();
+    const double end = start + clip.duration();
+    const auto main = main_track_id(project);
+    const bool magnetic_main = magnet_on(project) && main && clip.track_id() == *main;
+
+    std::optional<double> room;
+    if (const auto* m = clip.get_if<MediaClip>()) {
+        if (const Asset* asset = trim_limiting_asset(project, *m)) {
+            const auto [before, after] = trim_source_room(*m, asset->duration, false);
+            room = edge == TrimEdge::Start ? before : after;
+        }
+    }
+
+    double lowest = 0.0;
+    double highest = trim_infinity;
+    if (edge == TrimEdge::Start) {
+        if (!magnetic_main) {
+            for (const auto& [id, other] : project.clips) {
+                if (id == clip_id || other.track_id() != clip.track_id()) continue;
+                const double other_end = other.start() + other.duration();
+                if (other_end <= start + half) lowest = trim_raise(lowest, other_end);
+            }
+        }
+        if (room) lowest = trim_raise(lowest, start - *room);
+        highest = end - frame;
+    } else {
+        if (!magnetic_main) {
+            for (const auto& [id, other] : project.clips) {
+                if (id == clip_id || other.track_id() != clip.track_id()) continue;
+                if (other.start() >= end - half) highest = trim_lower(highest, other.start());
+            }
+        }
+        if (room) highest = trim_lower(highest, end + *room);
+        lowest = start + frame;
+    }
+    return {lowest, highest};
+}
+
+std::optional<std::string> trim_block_reason(const Project& project, std::string_view clip_id, TrimEdge edge) {
+    const auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end()) return std::nullopt;
+    const Clip& clip = it->second;
+    const double half = 0.5 / effective_fps(project);
+    if (const auto* m = clip.get_if<MediaClip>()) {
+        double room = 0.0;
+        const auto asset = project.assets.find(m->asset_id);
+        if (asset == project.assets.end()) {
+            room = 0.0;
+        } else if (asset->second.kind == AssetKind::Image || is_freeze(*m)) {
+            room = trim_infinity;
+        } else {
+            const auto [before, after] = trim_source_room(*m, asset->second.duration, true);
+            room = edge == TrimEdge::Start ? before : after;
+        }
+        if (room < half) return "file";
+    }
+    const auto [lowest, highest] = trim_limits(project, clip_id, edge);
+    if (edge == TrimEdge::End) {
+        if (highest - (clip.start() + clip.duration()) < half) return "neighbour";
+    } else if (clip.start() - lowest < half) {
+        return lowest <= 1e-6 ? "start" : "neighbour";
+    }
+    return std::nullopt;
+}
+
+double trim_edge(Project& project, std::string_view clip_id, TrimEdge edge, double t) {
+    const auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end()) return t;
+    const TrackLayout before = main_track_layout(project);
+    const double anchor = edge == TrimEdge::Start ? it->second.start() : it->second.start() + it->second.duration();
+
+    std::vector<std::string> members;
+    for (const std::string& id : with_linked_clips(project, clip_id)) {
+        if (!on_locked_track(project, project.clips.at(id))) members.push_back(id);
+    }
+    double lowest = -trim_infinity;
+    double highest = trim_infinity;
+    for (const std::string& id : members) {
+        const Clip& m = project.clips.at(id);
+        const auto [lo, hi] = trim_limits(project, id, edge);
+        const double own = edge == TrimEdge::Start ? m.start() : m.start() + m.duration();
+        lowest = trim_raise(lowest, lo - own);
+        highest = trim_lower(highest, hi - own);
+    }
+    double shift = snap_to_frames(project, t) - anchor;
+    shift = trim_raise(shift, lowest);
+    shift = trim_lower(shift, highest);
+    // A wanted time that is not a number, or an edge without any limit dragged to infinity, would give
+    // clips times the clean-up pass deletes; such a drag moves nothing.
+    if (!std::isfinite(shift)) shift = 0.0;
+
+    for (const std::string& id : members) {
+        Clip& m = project.clips.at(id);
+        if (edge == TrimEdge::End) {
+            trim_end_to(m, m.start() + m.duration() + shift);
+        } else {
+            trim_start_to(m, m.start() + shift);
+        }
+        if (auto* media = m.get_if<MediaClip>()) (void)reapply_motion_presets(*media);
+    }
+    apply_magnet(project);
+    if (main_track_id(project) && magnet_on(project)) follow_main_track(project, before);
+    return anchor + shift;
+}
+
+}  // namespace core

@@ -1,0 +1,47 @@
+#pragma once
+// Cutting a clip in two and moving a clip's start or end while the rest of it keeps its place in its
+// source: trims of one clip, splits, clearing a range of a track, and the timeline's edge drag with its
+// limits and the reason it gives when an edge cannot move further.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/ops/queries.hpp"
+
+namespace core {
+
+enum class TrimEdge : std::uint8_t { Start, End };
+
+// Moves the clip's start to t; its end stays. Source, ramp, keys, caption words, fades and focus zooms
+// follow so the kept part shows what it showed before.
+void trim_start_to(Clip& clip, double t);
+// Moves the clip's end to t; its start stays.
+void trim_end_to(Clip& clip, double t);
+// Five ramp points over the kept source range [from, to] of a ramp spanning `span`.
+[[nodiscard]] std::vector<double> ramp_resample(std::span<const double> points, double from, double to, double span);
+
+// Cuts an existing clip at t; the clip keeps the left part, the returned new clip holds the right part.
+std::string split_clip(Project& project, std::string_view clip_id, double t);
+// Splits every unlocked clip under the frame-placed time (limited to the given clips and their links when
+// `ids` is not empty). Right-hand pieces of one link group share one fresh linkId. Returns the new ids.
+std::vector<std::string> split_at(Project& project, double t, std::span<const std::string> ids = {});
+// Empties [from, to) of the track: clips inside go, clips across an edge are cut back or split around it.
+void clear_track_range(Project& project, std::string_view track_id, double from, double to,
+                       const ClipIdSet& keep = {});
+
+// The lowest and highest time the edge of an existing clip may be dragged to.
+[[nodiscard]] std::pair<double, double> trim_limits(const Project& project, std::string_view clip_id, TrimEdge edge);
+// Why the edge cannot move further: "file", "start" or "neighbour"; none when it can.
+[[nodiscard]] std::optional<std::string> trim_block_reason(const Project& project, std::string_view clip_id,
+                                                           TrimEdge edge);
+// Drags the edge of the clip and its unlocked linked clips by one shift towards t (frame-placed, held to
+// every member's limits). Returns the edge's new time.
+// Motion presets of trimmed media clips are rebuilt for their new length.
+double trim_edge(Project& project, std::string_view clip_id, TrimEdge edge, double t);
+
+}  // namespace core

@@ -1,0 +1,170 @@
+#include "core/project.hpp"
+
+#include <array>
+
+namespace core {
+
+namespace project_detail {
+
+constexpr std::array<std::string_view, 12> names = {"schemaVersion", "id",     "name",   "createdAt",
+                                                    "updatedAt",     "settings", "assets", "tracks",
+                                                    "clips",         "markers", "transcripts", "coverTime"};
+// The first nine keys are required, reported in this order.
+constexpr std::uint64_t required = 0b000111111111;
+constexpr std::string_view expect_map = "a map";
+
+void write(JsonWriter& w, const Project& p) {
+    w.begin_object();
+    w.member_uint("schemaVersion", p.schema_version);
+    w.member_string("id", p.id);
+    w.member_string("name", p.name);
+    w.member_string("createdAt", p.created_at);
+    w.member_string("updatedAt", p.updated_at);
+    w.key("settings");
+    settings_to_json(w, p.settings);
+    w.key("assets");
+    w.begin_object();
+    for (const auto& [k, a] : p.assets) {
+        w.key(k);
+        asset_to_json(w, a);
+    }
+    w.end_object();
+    w.key("tracks");
+    w.begin_array();
+    for (const auto& t : p.tracks) track_to_json(w, t);
+    w.end_array();
+    w.key("clips");
+    w.begin_object();
+    for (const auto& [k, c] : p.clips) {
+        w.key(k);
+        clip_to_json(w, c);
+    }
+    w.end_object();
+    w.key("markers");
+    w.begin_array();
+    for (const auto& m : p.markers) marker_to_json(w, m);
+    w.end_array();
+    w.key("transcripts");
+    w.begin_object();
+    for (const auto& [k, v] : p.transcripts) w.member_value(k, v);
+    w.end_object();
+    w.member_double("coverTime", p.cover_time);
+    w.open_keys(p.extra);
+    w.end_object();
+}
+
+// Reads an object whose members are stored by key; a repeated key keeps its last value.
+template <class Map, class ReadOne>
+JsonResult<void> read_map(JsonReader& r, Map& out, ReadOne read_one) {
+    if (auto b = r.begin_object(expect_map); !b) return b;
+    while (true) {
+        auto k = r.next_key();
+        if (!k) return std::unexpected(std::move(k.error()));
+        if (!*k) return {};
+        std::string key(**k);
+        auto v = read_one();
+        if (!v) return std::unexpected(std::move(v.error()));
+        out.insert_or_assign(std::move(key), std::move(*v));
+    }
+}
+
+template <class T, class R>
+JsonResult<void> assign(T& field, R&& result) {
+    if (!result) return std::unexpected(std::move(result.error()));
+    field = std::move(*result);
+    return {};
+}
+
+}  // namespace project_detail
+
+const Track* Project::track_by_id(std::string_view track_id) const noexcept {
+    for (const auto& t : tracks)
+        if (t.id == track_id) return &t;
+    return nullptr;
+}
+
+Track* Project::track_by_id(std::string_view track_id) noexcept {
+    for (auto& t : tracks)
+        if (t.id == track_id) return &t;
+    return nullptr;
+}
+
+Project new_project(std::string name) {
+    Project p;
+    const std::string now = now_iso8601();
+    p.id = new_id();
+    p.name = std::move(name);
+    p.created_at = now;
+    p.updated_at = now;
+    p.settings.aspect = FrameFormat::Portrait;
+    p.settings.fps = 30;
+    p.settings.background = "#000000";
+    p.settings.magnetic = true;
+    p.tracks.push_back(Track::create(TrackKind::Text, "Text"));
+    p.tracks.push_back(Track::create(TrackKind::Video, "Video 1"));
+    p.tracks.push_back(Track::create(TrackKind::Audio, "Audio 1"));
+    return p;
+}
+
+std::string project_to_json(const Project& project) {
+    JsonWriter w(JsonStyle::pretty);
+    w.reserve(4096 + project.clips.size() * 900);
+    project_detail::write(w, project);
+    return w.take();
+}
+
+std::string project_to_compact_json(const Project& project) {
+    JsonWriter w(JsonStyle::compact);
+    w.reserve(2048 + project.clips.size() * 500);
+    project_detail::write(w, project);
+    return w.take();
+}
+
+std::expected<Project, std::string> project_from_json(std::string_view text) {
+    using project_detail::assign;
+    using project_detail::read_map;
+    JsonReader r(text);
+    Project p;
+    p.settings = Settings{};
+    BufferedEntries extra;
+    auto read = json_read_fields(r, "struct Project", project_detail::names, &extra, [&](std::size_t i) -> JsonResult<void> {
+        switch (i) {
+        case 0: return assign(p.schema_version, r.read_u32());
+        case 1: return assign(p.id, r.read_string());
+        case 2: return assign(p.name, r.read_string());
+        case 3: return assign(p.created_at, r.read_string());
+        case 4: return assign(p.updated_at, r.read_string());
+        case 5: return assign(p.settings, settings_from_json(r));
+        case 6: return read_map(r, p.assets, [&] { return asset_from_json(r); });
+        case 7: {
+            if (auto b = r.begin_array(json_expect_list); !b) return b;
+            while (true) {
+                auto more = r.next_element();
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) return {};
+                auto t = track_from_json(r);
+                if (!t) return std::unexpected(std::move(t.error()));
+                p.tracks.push_back(std::move(*t));
+            }
+        }
+        case 8: return read_map(r, p.clips, [&] { return clip_from_json(r); });
+        case 9: return assign(p.markers, markers_from_json(r));
+        case 10: return read_map(r, p.transcripts, [&] { return r.read_value(); });
+        default:
+            // A non-finite cover time was written as null; it reads as the default 0.
+            return assign(p.cover_time, r.read_double_or_null(0.0));
+        }
+    });
+    if (!read) return std::unexpected(std::move(read.error()));
+    if (auto c = json_check_required(*read, project_detail::names, project_detail::required); !c)
+        return std::unexpected(std::move(c.error()));
+    auto ex = collect_extra_fields(std::move(extra));
+    if (!ex) return std::unexpected(std::move(ex.error()));
+    p.extra = std::move(*ex);
+    if (auto f = r.finish(); !f) return std::unexpected(std::move(f.error()));
+    // The version is looked at last, so a faulty document reports its fault first.
+    if (p.schema_version != 1) return std::unexpected("Unsupported project version " + std::to_string(p.schema_version));
+    return p;
+}
+
+}  // namespace core

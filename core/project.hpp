@@ -1,0 +1,60 @@
+#pragma once
+// The project document root and its two entry points.
+//
+// Contract: project_from_json and project_to_json are plain functions of their input, safe on any
+// thread. A read failure returns one sentence (with line and column where the text has a place);
+// nothing of a partly read project is returned.
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/asset.hpp"
+#include "core/clip.hpp"
+#include "core/frame_format.hpp"
+#include "core/ids.hpp"
+#include "core/json.hpp"
+#include "core/marker.hpp"
+#include "core/settings.hpp"
+#include "core/time.hpp"
+#include "core/track.hpp"
+
+namespace core {
+
+struct Project {
+    std::uint32_t schema_version = 1;
+    std::string id;
+    std::string name;
+    std::string created_at;  // time text
+    std::string updated_at;  // time text
+    Settings settings;
+    std::map<std::string, Asset> assets;  // byte order of keys
+    std::vector<Track> tracks;
+    std::map<std::string, Clip> clips;  // byte order of keys
+    std::vector<Marker> markers;
+    std::map<std::string, JsonValue> transcripts;  // by asset id, held whole
+    double cover_time = 0.0;                       // timeline seconds of the cover frame
+    JsonObject extra;                              // root open keys ("view", "markIn", ...)
+
+    // The first track with this id, or nullptr.
+    [[nodiscard]] const Track* track_by_id(std::string_view track_id) const noexcept;
+    [[nodiscard]] Track* track_by_id(std::string_view track_id) noexcept;
+
+    friend bool operator==(const Project&, const Project&) = default;
+};
+
+// A new project: Portrait, 30 fps, "#000000", magnet on; tracks "Text", "Video 1", "Audio 1".
+[[nodiscard]] Project new_project(std::string name);
+
+// The pretty document text (two-blank indent, LF, no final line break). Never fails.
+[[nodiscard]] std::string project_to_json(const Project& project);
+// The same document without any white space outside strings (one line).
+[[nodiscard]] std::string project_to_compact_json(const Project& project);
+// Reads a document; "Unsupported project version N" when it is well formed but not version 1.
+[[nodiscard]] std::expected<Project, std::string> project_from_json(std::string_view text);
+
+}  // namespace core

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "core/ops/overlaps.hpp"
+#include "core/tests/ops_support.hpp"
+
+using namespace opstest;
+
+namespace {
+
+Project layered() {
+    Project p = empty_project();
+    p.tracks = {track("t", TrackKind::Text), track("v1", TrackKind::Video), track("v2", TrackKind::Video),
+                track("a1", TrackKind::Audio)};
+    return p;
+}
+
+}  // namespace
+
+TEST(OpsOverlaps, RemovesUnusableClipsAndResetsNegativeStarts) {
+    Project p = layered();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* id;
+        double start;
+        double duration;
+        bool kept;
+        double start_after;
+    };
+    const Case cases[] = {
+        {"zero", 0.0, 0.0, false, 0},         {"tiny", 10.0, 1e-7, false, 0},  {"nan", 20.0, std::nan(""), false, 0},
+        {"inf", inf, 1.0, false, 0},          {"edge", 30.0, 1e-6, false, 0},  {"two", 40.0, 2e-6, true, 40.0},
+        {"neg", -0.5, 1.0, true, 0.0},        {"nearly", -1e-7, 1.0, true, -1e-7},
+    };
+    std::size_t tracks_at = 0;
+    for (const Case& c : cases) put(p, media(c.id, tracks_at++ % 2 ? "v1" : "a1", c.start, c.duration));
+    EXPECT_EQ(resolve_overlaps(p), 6u);  // five removals, one reset
+    for (const Case& c : cases) {
+        ASSERT_EQ(p.clips.contains(c.id), c.kept) << c.id;
+        if (c.kept) {
+            EXPECT_EQ(start_of(p, c.id), c.start_after) << c.id;
+        }
+    }
+}
+
+TEST(OpsOverlaps, FortyMillisecondsDecideAndLaterClipMovesToNearestTrack) {
+    Project p = layered();
+    put(p, media("a", "v2", 0.0, 2.0));
+    put(p, media("b", "v2", 1.97, 2.0));
+    EXPECT_EQ(resolve_overlaps(p), 0u);
+    EXPECT_EQ(track_of(p, "b"), "v2");
+
+    p.clips.at("b").common().start = 1.95;
+    EXPECT_EQ(resolve_overlaps(p), 1u);
+    EXPECT_EQ(track_of(p, "b"), "v1");
+    EXPECT_EQ(start_of(p, "b"), 1.95);  // never shifted in time
+
+    // Same start: the later id moves once either clip reaches 40 ms past the shared start.
+    Project q = layered();
+    put(q, media("x", "a1", 5.0, 0.035));
+    put(q, media("y", "a1", 5.0, 1.0));
+    EXPECT_EQ(resolve_overlaps(q), 1u);
+    EXPECT_EQ(track_of(q, "x"), "a1");
+    EXPECT_NE(track_of(q, "y"), "a1");
+}
+
+TEST(OpsOverlaps, NewTracksAreMadeBesideTheCurrentOne) {
+    // Video: a new "Layer N" just before the current track.
+    Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video), track("a1", TrackKind::Audio), track("a2", TrackKind::Audio)};
+    p.tracks[2].muted = true;
+    put(p, media("a", "v1", 0.0, 3.0));
+    put(p, media("b", "v1", 1.0, 3.0));
+    put(p, media("s1", "a1", 0.0, 3.0));
+    put(p, media("s2", "a1", 0.0, 3.0));
+    EXPECT_EQ(resolve_overlaps(p), 2u);
+    ASSERT_EQ(p.tracks.size(), 5u);
+    EXPECT_EQ(p.tracks[0].name, "Layer 2");
+    EXPECT_EQ(track_of(p, "b"), p.tracks[0].id);
+    // Audio: the muted track is no candidate, so a new track right after the current one.
+    EXPECT_EQ(p.tracks[3].name, "Audio 3");
+    EXPECT_EQ(track_of(p, "s2"), p.tracks[3].id);
+    EXPECT_EQ(p.tracks[4].id, "a2");
+}
+
+TEST(OpsOverlaps, LaneTestsForLockedHiddenAndEqualDistance) {
+    Project p = empty_project();
+    p.tracks = {track("up", TrackKind::Video), track("cur", TrackKind::Video), track("down", TrackKind::Video),
+                track("far", TrackKind::Video)};
+    put(p, media("a", "cur", 0.0, 3.0));
+    put(p, media("b", "cur", 1.0, 3.0));
+    // Equal distance: the earlier track in the list first.
+    Project q = p;
+    EXPECT_EQ(resolve_overlaps(q), 1u);
+    EXPECT_EQ(track_of(q, "b"), "up");
+    // Locked and hidden tracks are passed over; a short clip does not block.
+    q = p;
+    q.tracks[0].locked = true;
+    q.tracks[2].hidden = true;
+    put(q, media("blip", "far", 1.5, 0.01));
+    EXPECT_EQ(resolve_overlaps(q), 1u);
+    EXPECT_EQ(track_of(q, "b"), "far");
+    // Overlaps on hidden tracks are still separated; those on locked or text tracks stay.
+    Project r = empty_project();
+    r.tracks = {track("txt", TrackKind::Text), track("lock", TrackKind::Video, true), track("hid", TrackKind::Video)};
+    r.tracks[2].hidden = true;
+    put(r, text("t1", "txt", 0, 2));
+    put(r, text("t2", "txt", 0.5, 2));
+    put(r, media("l1", "lock", 0, 2));
+    put(r, media("l2", "lock", 0.5, 2));
+    put(r, media("h1", "hid", 0, 2));
+    put(r, media("h2", "hid", 0.5, 2));
+    EXPECT_EQ(resolve_overlaps(r), 1u);
+    EXPECT_EQ(track_of(r, "t2"), "txt");
+    EXPECT_EQ(track_of(r, "l2"), "lock");
+    EXPECT_NE(track_of(r, "h2"), "hid");
+    EXPECT_NE(track_of(r, "h2"), "lock");
+}
+
+TEST(OpsOverlaps, AdjustmentLayersOnlyOnEffectsLanesBeforeTheirTarget) {
+    Project p = empty_project();
+    p.tracks = {track("fx_after", TrackKind::Video), track("plain", TrackKind::Video), track("v1", TrackKind::Video),
+                track("fx_off", TrackKind::Video)};
+    p.tracks[3].extra.set("effectsLane", JsonValue(false));
+    MediaClip adj = media("adj", "v1", 1.0, 2.0, std::string(adjustment_layer_asset));
+    adj.extra.set("onlyTracks", JsonValue(JsonArray{JsonValue("plain")}));
+    put(p, media("base", "v1", 0.0, 4.0));
+    put(p, adj);
+    p.tracks[0].extra.set("effectsLane", JsonValue(true));
+    Project q = p;
+    EXPECT_EQ(resolve_overlaps(q), 1u);
+    EXPECT_EQ(track_of(q, "adj"), "fx_after");
+
+    // Target is the first track: no lane lies before it, so a new "Effects" lane goes before the target.
+    q = p;
+    q.clips.at("adj").extra().set("onlyTracks", JsonValue(JsonArray{JsonValue("fx_after")}));
+    EXPECT_EQ(resolve_overlaps(q), 1u);
+    EXPECT_EQ(q.tracks[0].name, "Effects");
+    EXPECT_TRUE(is_effects_lane(q.tracks[0]));
+    EXPECT_EQ(track_of(q, "adj"), q.tracks[0].id);
+
+    // An ordinary clip never lands on a lane marked true, but may on one marked false.
+    Project r = empty_project();
+    r.tracks = {track("lane", TrackKind::Video), track("v1", TrackKind::Video), track("off", TrackKind::Video)};
+    r.tracks[0].extra.set("effectsLane", JsonValue(true));
+    r.tracks[2].extra.set("effectsLane", JsonValue(false));
+    put(r, media("a", "v1", 0, 2));
+    put(r, media("b", "v1", 1, 2));
+    EXPECT_EQ(resolve_overlaps(r), 1u);
+    EXPECT_EQ(track_of(r, "b"), "off");
+}
+
+TEST(OpsOverlaps, StopsAfter256MovesAndRunsMagnetOnlyWhenChanged) {
+    Project p = empty_project();
+    p.settings.magnetic = true;
+    p.tracks = {track("v1", TrackKind::Video)};
+    // A gap on the main track stays when nothing else changes.
+    put(p, media("m1", "v1", 2.0, 1.0));
+    EXPECT_EQ(resolve_overlaps(p), 0u);
+    EXPECT_EQ(start_of(p, "m1"), 2.0);
+    // Any change packs the main track.
+    put(p, media("bad", "v1", 5.0, 0.0));
+    EXPECT_EQ(resolve_overlaps(p), 1u);
+    EXPECT_EQ(start_of(p, "m1"), 0.0);
+
+    // 300 clips stacked at one time on an audio track: one move per iteration, at most 256.
+    Project big = empty_project();
+    big.tracks = {track("a1", TrackKind::Audio)};
+    for (int i = 0; i < 300; ++i) put(big, media(fmt::format("c{:03}", i), "a1", 0.0, 1.0));
+    EXPECT_EQ(resolve_overlaps(big), 256u);
+}
+
+TEST(OpsOverlaps, OverlapsLeftByTheMagnetAreSeparatedToo) {
+    Project p = empty_project();
+    p.settings.magnetic = true;
+    p.tracks = {track("layer", TrackKind::Video), track("main", TrackKind::Video)};
+    MediaClip c = media("c", "main", 5, 1);
+    c.link_id = "K";
+    MediaClip x = media("x", "layer", 4, 1);
+    x.link_id = "K";
+    put(p, media("a", "main", 0, 2));
+    put(p, c);
+    put(p, x);
+    put(p, media("y", "layer", 0.5, 2.5));
+    put(p, media("bad", "main", 9, 0));
+    // The removal runs the magnet: c packs to 2 and drags x onto y, unchecked on a video layer.
+    EXPECT_EQ(resolve_overlaps(p), 2u);
+    EXPECT_EQ(start_of(p, "c"), 2.0);
+    EXPECT_EQ(start_of(p, "x"), 1.0);
+    EXPECT_NE(track_of(p, "x"), track_of(p, "y"));
+}
+
+TEST(OpsOverlaps, ZeroFrameRateKeepsClipsAndChecksOverlaps) {
+    Project p = layered();
+    p.settings.fps = 0;
+    p.settings.magnetic = true;
+    put(p, media("a", "v2", 0.0, 2.0));
+    put(p, media("b", "v2", 1.0, 2.0));
+    put(p, media("c", "v2", 5.0, 1.01));
+    put(p, media("d", "v2", 7.0, 1.0));
+    EXPECT_EQ(resolve_overlaps(p), 1u);
+    EXPECT_EQ(p.clips.size(), 4u);
+    EXPECT_EQ(track_of(p, "b"), "v1");
+    // The magnet packed the main track on a 30 fps grid.
+    EXPECT_EQ(start_of(p, "a"), 0.0);
+    EXPECT_DOUBLE_EQ(start_of(p, "c"), 2.0);
+    EXPECT_DOUBLE_EQ(start_of(p, "d"), 3.0);
+}

@@ -1,0 +1,117 @@
+#include "core/transform.hpp"
+
+#include "core/clip_read.hpp"
+
+namespace core {
+
+namespace transform_detail {
+
+constexpr std::array<std::string_view, 5> transform_keys{"x", "y", "scale", "rotation", "opacity"};
+constexpr std::array<std::string_view, 4> crop_keys{"top", "right", "bottom", "left"};
+// The values a new media clip gets; a null in the document (a non-finite number) reads as these.
+constexpr std::array<double, 5> transform_neutral{0.5, 0.5, 1.0, 0.0, 1.0};
+constexpr std::array<double, 4> crop_neutral{0.0, 0.0, 0.0, 0.0};
+
+// N numbers from an object with all N keys (others dropped) or from an array of exactly N numbers.
+// `neutral` is set for document reads: a null member of the object then reads as its neutral value.
+template <std::size_t N>
+JsonResult<std::array<double, N>> read_numbers(const BufferedValue& value, const std::array<std::string_view, N>& keys,
+                                               std::string_view expecting, std::string_view length_expecting,
+                                               const std::array<double, N>* neutral) {
+    std::array<double, N> out{};
+    if (const auto* list = value.if_list()) {
+        // Elements are read in order before the length is judged, so a bad element is met first.
+        for (std::size_t i = 0; i < N && i < list->size(); ++i) {
+            CORE_CLIP_TRY(number, content_double((*list)[i]));
+            out[i] = number;
+        }
+        if (list->size() != N) return std::unexpected(json_invalid_length(list->size(), length_expecting, value.pos()));
+        return out;
+    }
+    const auto* entries = value.if_entries();
+    if (!entries) return std::unexpected(json_invalid_type(value, expecting));
+    clip_detail::SeenKeys<N> seen;
+    for (const auto& [key, member] : *entries) {
+        auto field = clip_detail::field_of(keys, key);
+        if (!field) continue;  // no open keys: dropped
+        CORE_CLIP_CHECK(seen.mark(*field, key, member.pos()));
+        CORE_CLIP_TRY(number, neutral ? content_double_or_null(member, (*neutral)[*field]) : content_double(member));
+        out[*field] = number;
+    }
+    std::array<std::size_t, N> order{};
+    for (std::size_t i = 0; i < N; ++i) order[i] = i;
+    CORE_CLIP_CHECK(seen.require(keys, order, value.pos()));
+    return out;
+}
+
+Transform transform_of(const std::array<double, 5>& n) { return Transform{n[0], n[1], n[2], n[3], n[4]}; }
+
+}  // namespace transform_detail
+
+JsonValue Transform::to_value() const {
+    return JsonValue(JsonObject{{"x", JsonValue(x)},
+                                {"y", JsonValue(y)},
+                                {"scale", JsonValue(scale)},
+                                {"rotation", JsonValue(rotation)},
+                                {"opacity", JsonValue(opacity)}});
+}
+
+std::expected<Transform, std::string> Transform::from_value(JsonValue value) {
+    using namespace transform_detail;
+    CORE_CLIP_TRY(n, read_numbers(content_from_value(value), transform_keys, "struct Transform",
+                                  "struct Transform with 5 elements",
+                                  static_cast<const std::array<double, 5>*>(nullptr)));
+    return transform_of(n);
+}
+
+void transform_to_json(JsonWriter& w, const Transform& t) {
+    w.begin_object();
+    w.member_double("x", t.x);
+    w.member_double("y", t.y);
+    w.member_double("scale", t.scale);
+    w.member_double("rotation", t.rotation);
+    w.member_double("opacity", t.opacity);
+    w.end_object();
+}
+
+void crop_to_json(JsonWriter& w, const Crop& c) {
+    w.begin_object();
+    w.member_double("top", c.top);
+    w.member_double("right", c.right);
+    w.member_double("bottom", c.bottom);
+    w.member_double("left", c.left);
+    w.end_object();
+}
+
+std::expected<Transform, std::string> transform_from_buffered(BufferedValue value) {
+    using namespace transform_detail;
+    CORE_CLIP_TRY(n, read_numbers(value, transform_keys, "struct Transform", "struct Transform with 5 elements",
+                                  &transform_neutral));
+    return transform_of(n);
+}
+
+std::expected<Crop, std::string> crop_from_buffered(BufferedValue value) {
+    using namespace transform_detail;
+    CORE_CLIP_TRY(n, read_numbers(value, crop_keys, "struct Crop", "struct Crop with 4 elements", &crop_neutral));
+    return Crop{n[0], n[1], n[2], n[3]};
+}
+
+std::expected<KeyframesMap, std::string> keyframes_from_value(JsonValue value) {
+    const auto* object = value.if_object();
+    if (!object) return std::unexpected(json_invalid_type(value, "a map"));
+    KeyframesMap map;
+    for (const auto& [name, list_value] : *object) {
+        const auto* list = list_value.if_array();
+        if (!list) return std::unexpected(json_invalid_type(list_value, json_expect_list));
+        KeyframeList keys;
+        keys.reserve(list->size());
+        for (const auto& element : *list) {
+            CORE_CLIP_TRY(k, keyframe_from_value(element));
+            keys.push_back(std::move(k));
+        }
+        map.insert_or_assign(name, std::move(keys));
+    }
+    return map;
+}
+
+}  // namespace core

@@ -1,0 +1,47 @@
+#pragma once
+// Placement of a clip in the frame (Transform) and the part of its picture cut away (Crop). Both are strict:
+// every key required, unknown keys dropped, no open keys; each also reads from a plain array of numbers.
+
+#include <expected>
+#include <string>
+
+#include "core/json.hpp"
+#include "core/keyframe.hpp"
+
+namespace core {
+
+struct Transform {
+    double x = 0.5;         // centre, fraction of the frame width
+    double y = 0.5;         // centre, fraction of the frame height
+    double scale = 1.0;     // 1 is the natural size
+    double rotation = 0.0;  // degrees
+    double opacity = 1.0;
+
+    // {"x", "y", "scale", "rotation", "opacity"}; a non-finite number becomes null. Never fails.
+    [[nodiscard]] JsonValue to_value() const;
+    // Object with all five keys, or an array of exactly five numbers.
+    [[nodiscard]] static std::expected<Transform, std::string> from_value(JsonValue value);
+
+    friend bool operator==(const Transform&, const Transform&) = default;
+};
+
+struct Crop {
+    double top = 0.0;  // fractions of the picture cut away at each edge
+    double right = 0.0;
+    double bottom = 0.0;
+    double left = 0.0;
+
+    friend bool operator==(const Crop&, const Crop&) = default;
+};
+
+void transform_to_json(JsonWriter& w, const Transform& t);
+void crop_to_json(JsonWriter& w, const Crop& c);
+
+[[nodiscard]] std::expected<Transform, std::string> transform_from_buffered(BufferedValue value);
+[[nodiscard]] std::expected<Crop, std::string> crop_from_buffered(BufferedValue value);
+
+// A keyframes map kept as a JsonValue (the motion code's "motionFollow"): an object of arrays of keyframe
+// objects. Either the whole map or an error.
+[[nodiscard]] std::expected<KeyframesMap, std::string> keyframes_from_value(JsonValue value);
+
+}  // namespace core
