@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/tests/forms_support.hpp"
 #include "core/forms/compound.hpp"
 #include "core/forms/snapshot.hpp"
 #include "core/project.hpp"
@@ -46,13 +47,8 @@ namespace forms_project_test {
 
 using namespace core;
 
-JsonValue json(std::string_view text) {
-    auto v = json_from_str(text);
-    EXPECT_TRUE(v.has_value()) << text;
-    return v ? *v : JsonValue();
-}
-
-std::string compact(const JsonValue& v) { return json_to_string(v, JsonStyle::compact); }
+using forms_support::compact;
+using forms_support::json;
 
 // The pretty text with every blank, tab and line break outside strings removed.
 std::string strip_white_space(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/tests/forms_support.hpp"
 #include "core/clip.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "core/forms/grade.hpp"
@@ -19,13 +20,8 @@ namespace forms_styles_test {
 
 using namespace core;
 
-JsonValue json(std::string_view text) {
-    auto v = json_from_str(text);
-    EXPECT_TRUE(v.has_value()) << text;
-    return v ? *v : JsonValue();
-}
-
-std::string compact(const JsonValue& v) { return json_to_string(v, JsonStyle::compact); }
+using forms_support::compact;
+using forms_support::json;
 
 // Reads `text` as R, writes it and returns the compact text, or "error" when the read fails.
 template <class R>

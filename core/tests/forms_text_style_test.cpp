@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/tests/forms_support.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/forms/text_style.hpp"
 
@@ -14,13 +15,8 @@ namespace forms_text_style_test {
 
 using namespace core;
 
-JsonValue json(std::string_view text) {
-    auto v = json_from_str(text);
-    EXPECT_TRUE(v.has_value()) << text;
-    return v ? *v : JsonValue();
-}
-
-std::string compact(const JsonValue& v) { return json_to_string(v, JsonStyle::compact); }
+using forms_support::compact;
+using forms_support::json;
 
 TEST(FormsTextStyle, DefaultStyleWrittenExactlyAndReadBack) {
     const TextStyle d = TextStyle::default_style();
