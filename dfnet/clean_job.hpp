@@ -1,0 +1,59 @@
+#pragma once
+// The voice clean-up job: turns one source recording into one cached cleaned copy. What it
+// needs of the media layer (probing, decoding at 48 kHz, error texts) comes through
+// VoiceCleanIo, so this folder stays free of the decoder.
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "dfnet/cleaner.hpp"
+
+namespace dfnet {
+
+// A decoder of interleaved stereo 32-bit float samples at 48000 Hz, positioned at 0 s.
+class VoiceReader {
+public:
+    virtual ~VoiceReader() = default;
+    // Fills all of out; past the end of the input the rest is 0.0.
+    [[nodiscard]] virtual std::expected<void, int> read(std::span<float> out) = 0;
+};
+
+class VoiceCleanIo {
+public:
+    virtual ~VoiceCleanIo() = default;
+    virtual void init_media() {}
+    [[nodiscard]] virtual std::expected<double, int> probe_duration(const std::filesystem::path& source) = 0;
+    [[nodiscard]] virtual std::expected<std::unique_ptr<VoiceReader>, int> open_audio(
+        const std::filesystem::path& source) = 0;
+    // The text of a media error code (FFmpeg's description, or the C runtime's message).
+    [[nodiscard]] virtual std::string error_text(int code) = 0;
+    // Free bytes of the disk holding the folder, when known.
+    [[nodiscard]] virtual std::optional<std::uint64_t> free_disk_space(const std::filesystem::path& folder);
+    // Builds the cleaner; the default loads the stored model.
+    [[nodiscard]] virtual std::expected<VoiceCleaner, CleanError> load_cleaner() { return load_voice_clean(); }
+};
+
+struct VoiceCleanOutcome {
+    enum class Kind : std::uint8_t { Success, Cancelled, Failed };
+    Kind kind = Kind::Failed;
+    std::filesystem::path cache_file;  // on success
+    std::string message;               // on failure
+};
+
+// Which channel carries the voice: 0 the average, 1 left, 2 right.
+[[nodiscard]] std::expected<int, int> analyse_voice_channels(VoiceCleanIo& io, const std::filesystem::path& source,
+                                                            double duration, const std::atomic<bool>& cancel);
+void mix_voice_to_mono(std::span<const float> stereo, int mode, std::vector<float>& out);
+
+[[nodiscard]] VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source,
+                                                    const std::filesystem::path& cache_folder,
+                                                    const std::atomic<bool>& cancel, VoiceCleanIo& io,
+                                                    const std::function<void(double)>& progress);
+
+}  // namespace dfnet

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <random>
+
+#include "dfnet/clean_job.hpp"
+#include "dfnet/tests/standin.hpp"
+
+namespace {
+
+using namespace dfnet;
+
+VoiceCleaner cleaner(const std::string& variant) {
+    auto c = load_voice_clean_from(dfnet_test::standin_params(variant));
+    if (!c) throw std::runtime_error(c.error().text);
+    return std::move(*c);
+}
+
+std::vector<float> noise(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-0.4f, 0.4f);
+    std::vector<float> v(n);
+    for (auto& x : v) x = u(rng);
+    return v;
+}
+
+TEST(VoiceCleaner, HidesTheLatencyWhateverTheSplit) {
+    auto c = cleaner("identity");
+    EXPECT_EQ(c.delay, 1440u);
+    const auto in = noise(48000 / 10 + 123, 1);  // not a whole number of hops
+    std::vector<float> out;
+    std::size_t fed = 0;
+    for (std::size_t piece : {1u, 700u, 1000u, 219u, 1u}) {  // 1921 samples fed in all
+        ASSERT_TRUE(clean_voice(c, std::span(in).subspan(fed, piece), out));
+        fed += piece;
+        EXPECT_EQ(out.size(), fed < 1920 ? 0u : (fed / 480 - 3) * 480) << fed;
+    }
+    ASSERT_TRUE(clean_voice(c, std::span(in).subspan(fed), out));
+    ASSERT_TRUE(finish_voice_clean(c, out));
+    ASSERT_EQ(out.size(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], in[i], 1e-5f) << i;
+}
+
+TEST(VoiceCleaner, NonFiniteInputIsCleanedAsZero) {
+    auto c = cleaner("identity");
+    std::vector<float> in(4800, 0.25f);
+    in[100] = std::numeric_limits<float>::quiet_NaN();
+    in[200] = std::numeric_limits<float>::infinity();
+    std::vector<float> out;
+    ASSERT_TRUE(clean_voice(c, in, out));
+    ASSERT_TRUE(finish_voice_clean(c, out));
+    EXPECT_NEAR(out[100], 0.0f, 1e-5f);
+    EXPECT_NEAR(out[200], 0.0f, 1e-5f);
+    EXPECT_NEAR(out[300], 0.25f, 1e-5f);
+}
+
+TEST(VoiceCleaner, FailedHopsPassTheRawVoiceThenStopTheJob) {
+    auto c = cleaner("nan");
+    const auto in = noise(480 * (kMaxFailedHopsInARow - 1), 2);
+    std::vector<float> out;
+    ASSERT_TRUE(clean_voice(c, in, out));
+    // Every hop failed: each was replaced by the input of the same instants, and the network
+    // was built anew each time.
+    EXPECT_EQ(c.rebuilds, kMaxFailedHopsInARow - 1);
+    ASSERT_EQ(out.size(), in.size() - 1440);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], in[i]);
+    auto r = clean_voice(c, std::vector<float>(480, 0.1f), out);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, kNetworkKeepsFailingText);
+}
+
+std::vector<std::uint8_t> file_bytes(const std::filesystem::path& p) { return dfnet_test::read_bytes(p); }
+
+TEST(CleanWav, HeaderAndHalfLevelSamples) {
+    auto dir = std::filesystem::path(KORVANE_TEST_WORK_DIR) / "wav";
+    std::filesystem::create_directories(dir);
+    auto path = dir / "x.wav";
+    auto w = create_clean_wav(path);
+    ASSERT_TRUE(w);
+    std::deque<float> raw = {0.5f, -1.0f, 3.0f, 0.25f};
+    const std::vector<float> cleaned = {1.0f, -0.5f, -0.0f};
+    ASSERT_TRUE(write_cleaned_pairs(*w, cleaned, raw));
+    EXPECT_EQ(raw.size(), 1u);  // the unpaired raw sample waits for the next round
+    ASSERT_TRUE(finish_clean_wav(*w));
+    auto b = file_bytes(path);
+    ASSERT_EQ(b.size(), 44u + 12u);
+    auto u32 = [&](std::size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | static_cast<std::uint32_t>(b[o + 3]) << 24; };
+    auto i16 = [&](std::size_t o) { return static_cast<std::int16_t>(b[o] | b[o + 1] << 8); };
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(u32(4), 36u + 12u);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u32(24), 48000u);
+    EXPECT_EQ(u32(28), 192000u);
+    EXPECT_EQ(u32(40), 12u);
+    EXPECT_EQ(i16(44), 16384);   // round(0.5 * 32767) = 16383.5 -> 16384
+    EXPECT_EQ(i16(46), 8192);    // raw 0.5: 0.25 * 32767 = 8191.75
+    EXPECT_EQ(i16(48), -8192);   // cleaned -0.5: -8191.75
+    EXPECT_EQ(i16(50), -16384);  // raw -1.0
+    EXPECT_EQ(i16(52), 0);
+    EXPECT_EQ(i16(54), 32767);   // raw 3.0 held to full scale
+}
+
+TEST(CleanCache, NamesAndKeys) {
+    EXPECT_TRUE(is_clean_cache_name("clean-0123456789abcdef.wav"));
+    EXPECT_TRUE(is_clean_cache_name("clean-0123456789ABCDEF.wav"));
+    EXPECT_FALSE(is_clean_cache_name("clean-0123456789abcdeg.wav"));
+    EXPECT_FALSE(is_clean_cache_name("clean-0123456789abcdef.WAV"));
+    EXPECT_FALSE(is_clean_cache_name("clean-0123456789abcdef0.wav"));
+    EXPECT_TRUE(is_clean_part_name("clean-0123.77-3.part.wav"));
+    EXPECT_FALSE(is_clean_part_name("clean-0123456789abcdef.wav"));
+
+    auto dir = std::filesystem::path(KORVANE_TEST_WORK_DIR) / "cache-keys";
+    std::filesystem::create_directories(dir);
+    auto src = dir / "Voice.WAV";
+    std::ofstream(src) << "abc";
+    auto a = voice_clean_cache_path("/cache", src);
+    EXPECT_TRUE(is_clean_cache_name(a.filename().string()));
+    EXPECT_EQ(a.parent_path(), "/cache");
+    EXPECT_EQ(voice_clean_cache_path("/cache", dir / "." / "Voice.WAV"), a);  // canonical form
+    std::ofstream(src, std::ios::app) << "d";
+    EXPECT_NE(voice_clean_cache_path("/cache", src), a);  // a new size, a new name
+    // Letter case does not matter for a path that does not exist (nothing to resolve).
+    EXPECT_EQ(voice_clean_cache_path("/c", "/no/such/Dir/A.wav"), voice_clean_cache_path("/c", "/no/such/dir/a.WAV"));
+}
+
+// A source of generated stereo sound, read as the media layer would.
+struct FakeReader : VoiceReader {
+    std::vector<float> samples;
+    std::size_t pos = 0;
+    std::expected<void, int> read(std::span<float> out) override {
+        for (auto& v : out) v = pos < samples.size() ? samples[pos++] : 0.0f;
+        return {};
+    }
+};
+
+struct FakeIo : VoiceCleanIo {
+    std::vector<float> stereo;  // 48 kHz interleaved
+    double duration = 0;
+    std::string variant = "identity";
+    std::optional<std::uint64_t> free_bytes;
+    std::expected<double, int> probe_duration(const std::filesystem::path&) override { return duration; }
+    std::expected<std::unique_ptr<VoiceReader>, int> open_audio(const std::filesystem::path&) override {
+        auto r = std::make_unique<FakeReader>();
+        r->samples = stereo;
+        return r;
+    }
+    std::string error_text(int code) override { return "error " + std::to_string(code); }
+    std::optional<std::uint64_t> free_disk_space(const std::filesystem::path& f) override {
+        return free_bytes ? free_bytes : VoiceCleanIo::free_disk_space(f);
+    }
+    std::expected<VoiceCleaner, CleanError> load_cleaner() override {
+        if (variant.empty()) return load_voice_clean();
+        return load_voice_clean_from(dfnet_test::standin_params(variant));
+    }
+};
+
+struct JobTest : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::path(KORVANE_TEST_WORK_DIR) / "job" /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::path source = dir / "talk.wav";
+    std::filesystem::path cache = dir / "cache";
+    std::atomic<bool> cancel{false};
+    FakeIo io;
+    void SetUp() override {
+        (void)dfnet_test::standin_dir();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(source) << "source bytes";
+    }
+    std::size_t files_in_cache() {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(cache, ec); !ec && it != std::filesystem::directory_iterator(); ++it) ++n;
+        return n;
+    }
+    void tone(double seconds, float left, float right) {
+        const auto n = static_cast<std::size_t>(seconds * 48000);
+        io.duration = seconds;
+        io.stereo.resize(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float s = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000));
+            io.stereo[2 * i] = left * s;
+            io.stereo[2 * i + 1] = right * s;
+        }
+    }
+};
+
+TEST_F(JobTest, WritesTheCachedCopyWithCleanedAndRawChannels) {
+    tone(0.75, 1.0f, 0.0f);  // one silent channel: the voice is the left one
+    std::vector<double> progress;
+    auto out = run_voice_clean_job(source, cache, cancel, io, [&](double p) { progress.push_back(p); });
+    ASSERT_EQ(out.kind, VoiceCleanOutcome::Kind::Success) << out.message;
+    EXPECT_EQ(out.cache_file, voice_clean_cache_path(cache, source));
+    EXPECT_EQ(files_in_cache(), 1u);
+    auto b = file_bytes(out.cache_file);
+    ASSERT_EQ(b.size(), 44u + 4u * 36000u);
+    for (std::size_t i = 0; i < 36000; i += 997) {
+        const auto cleaned = static_cast<std::int16_t>(b[44 + 4 * i] | b[45 + 4 * i] << 8);
+        const auto raw = static_cast<std::int16_t>(b[46 + 4 * i] | b[47 + 4 * i] << 8);
+        EXPECT_NEAR(raw, io.stereo[2 * i] * 0.5f * 32767.0f, 1.0f);
+        EXPECT_NEAR(cleaned, raw, 2.0f);  // the identity network gives the voice back
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 0.99);
+
+    // A second request finds the file.
+    auto again = run_voice_clean_job(source, cache, cancel, io, {});
+    EXPECT_EQ(again.kind, VoiceCleanOutcome::Kind::Success);
+}
+
+TEST_F(JobTest, RefusalsAndCancellingLeaveNoFiles) {
+    tone(0.5, 1.0f, 1.0f);
+    io.duration = 10800.5;
+    EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).message, "The recording is longer than three hours.");
+    io.duration = 0;
+    EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).message, "The recording has no sound to clean.");
+    io.duration = 0.5;
+    io.free_bytes = 1000;
+    EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).message, "There is not enough free space on the disk.");
+    io.free_bytes.reset();
+    cancel = true;
+    EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).kind, VoiceCleanOutcome::Kind::Cancelled);
+    cancel = false;
+    EXPECT_EQ(files_in_cache(), 0u);
+}
+
+TEST_F(JobTest, WithoutTheModelItSaysSoPlainly) {
+    tone(0.5, 1.0f, 1.0f);
+    io.variant.clear();  // the stored model, which is not installed here
+    setenv("KORVANE_DFNET_MODEL", (dir / "DeepFilterNet3_onnx.tar.gz").c_str(), 1);
+    auto out = run_voice_clean_job(source, cache, cancel, io, {});
+    unsetenv("KORVANE_DFNET_MODEL");
+    EXPECT_EQ(out.kind, VoiceCleanOutcome::Kind::Failed);
+    EXPECT_EQ(out.message, "The voice clean-up model is missing.");
+    EXPECT_EQ(files_in_cache(), 0u);
+}
+
+TEST_F(JobTest, ChannelAnalysis) {
+    struct Case {
+        float left, right;
+        int mode;
+    };
+    for (auto [l, r, mode] : {Case{1, 0, 1}, Case{0, 1, 2}, Case{1, -1, 1}, Case{0.6f, -1, 2}, Case{1, 1, 0},
+                              Case{0, 0, 0}}) {
+        tone(0.25, l, r);
+        auto m = analyse_voice_channels(io, source, io.duration, cancel);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(*m, mode) << l << " " << r;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "media/audio_media.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "media/image_sequence.hpp"
+
+namespace media {
+
+float hdr_linear_value(HdrTransfer curve, std::uint16_t code) {
+    const float e = static_cast<float>(code) / 65535.0f;
+    if (curve == HdrTransfer::pq) {
+        const float p = std::pow(std::max(e, 0.0f), 1.0f / 78.84375f);
+        const float y = std::pow(std::max(p - 0.8359375f, 0.0f) / (18.8515625f - 18.6875f * p), 1.0f / 0.1593017578125f);
+        return y * 10000.0f / 203.0f;
+    }
+    if (e <= 0.5f) return e * e / 3.0f;
+    return (std::exp((e - 0.55991073f) / 0.17883277f) + 0.28466892f) / 12.0f;
+}
+
+std::array<std::uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour) {
+    std::array<std::uint8_t, 3> out{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        float x = std::clamp(v * colour[c], 0.0f, 1.0f);
+        if (std::isnan(x)) x = 0.0f;
+        out[c] = static_cast<std::uint8_t>(std::clamp(x * 255.0f + 0.5f, 0.0f, 255.0f));
+    }
+    return out;
+}
+
+std::array<std::uint8_t, 3> rgb_ramp_entry(std::uint32_t level, float scale, const RgbF& colour) {
+    return colour_to_rgb8(static_cast<float>(level) / 255.0f * scale, colour);
+}
+
+std::vector<std::uint8_t> mask_morphology(std::size_t n, std::span<const std::uint8_t> mask, std::uint8_t v) {
+    std::vector<std::uint8_t> out(n * n);
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t i = 0; i < n; ++i) {
+            bool found = false;
+            for (std::size_t r = j >= 3 ? j - 3 : 0; r <= std::min(n - 1, j + 3) && !found; ++r)
+                for (std::size_t c = i >= 3 ? i - 3 : 0; c <= std::min(n - 1, i + 3); ++c)
+                    if (mask[r * n + c] == v) {
+                        found = true;
+                        break;
+                    }
+            out[j * n + i] = found ? v : static_cast<std::uint8_t>(1 - v);
+        }
+    return out;
+}
+
+std::vector<std::size_t> mask_border_background(std::size_t n, std::span<const std::uint8_t> mask) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t p : {i, n * (n - 1) + i, n * i, n * i + n - 1})
+            if (mask[p] == 0) out.push_back(p);
+    return out;
+}
+
+std::vector<float> guided_filter_output(std::span<const float> mean_a, std::span<const float> guide,
+                                        std::span<const float> mean_b, std::size_t first, std::size_t last) {
+    std::vector<float> out;
+    out.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) out.push_back(mean_a[i] * guide[i] + mean_b[i]);
+    return out;
+}
+
+std::vector<double> shrink_smoothing_radius(std::size_t count, std::span<const double> factors,
+                                            std::span<const double> radii) {
+    std::vector<double> out(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::size_t lo = j >= 6 ? j - 6 : 0, hi = std::min(count, j + 7);
+        double sum = 0;
+        for (std::size_t k = lo; k < hi; ++k) sum += factors[k];
+        out[j] = std::max(sum / static_cast<double>(hi - lo) * radii[j], 0.75);
+    }
+    return out;
+}
+
+std::vector<StabilizationCorrection> stabilization_corrections(std::span<const PathPoint> smoothed,
+                                                               std::span<const PathPoint> raw, double width,
+                                                               double height, std::span<const double> times,
+                                                               double aspect, std::size_t first, std::size_t last,
+                                                               double& zoom) {
+    std::vector<StabilizationCorrection> out;
+    for (std::size_t d = first; d < last; ++d) {
+        const double angle = std::clamp((smoothed[d].angle - raw[d].angle) * 57.29577951308232, -1.5, 1.5);
+        const double theta = angle * 0.017453292519943295;
+        const double dx = std::clamp((smoothed[d].x - raw[d].x) / width, -0.05, 0.05);
+        const double dy = std::clamp((smoothed[d].y - raw[d].y) / height, -0.05, 0.05);
+        const double needed =
+            (std::sin(std::fabs(theta)) * aspect + std::cos(theta)) * (1 + 2 * std::max(std::fabs(dx), std::fabs(dy)));
+        zoom = std::max(zoom, needed);
+        out.push_back({times[d], dx, dy, angle});
+    }
+    return out;
+}
+
+std::array<float, 4> fetch_pixel_clamped(const BgraFrame& frame, std::int64_t x, std::int64_t y) {
+    const std::int64_t cx = std::clamp<std::int64_t>(x, 0, static_cast<std::int64_t>(frame.width) - 1);
+    const std::int64_t cy = std::clamp<std::int64_t>(y, 0, static_cast<std::int64_t>(frame.height) - 1);
+    const auto at = static_cast<std::size_t>((cx + cy * static_cast<std::int64_t>(frame.width)) * 4);
+    return {static_cast<float>(frame.data[at + 2]), static_cast<float>(frame.data[at + 1]),
+            static_cast<float>(frame.data[at]), static_cast<float>(frame.data[at + 3])};
+}
+
+const SequenceGroup* largest_sequence(std::span<const SequenceGroup> groups) {
+    const SequenceGroup* best = nullptr;
+    for (const auto& g : groups)
+        if (!best || g.files.size() >= best->files.size()) best = &g;
+    return best;
+}
+
+std::vector<std::filesystem::path> sequence_frame_files(std::span<const std::filesystem::path> listing,
+                                                        const std::optional<std::string>& extension,
+                                                        const std::string& key) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : listing) {
+        const std::string name = entry.filename().string();
+        const auto dot = name.rfind('.');
+        std::optional<std::string> ext;
+        std::string stem = name;
+        if (dot != std::string::npos && dot > 0) {
+            ext = name.substr(dot + 1);
+            for (char& c : *ext)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            stem = name.substr(0, dot);
+        }
+        if (ext != extension) continue;
+        auto split = split_trailing_number(stem);
+        if (split && split->prefix == key) out.push_back(entry);
+    }
+    return out;
+}
+
+}  // namespace media

@@ -1,0 +1,257 @@
+#include "media/audio_out.hpp"
+
+#include <SDL.h>
+#include <pthread.h>
+
+#include <bit>
+#include <cmath>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <variant>
+
+namespace media {
+
+// Named (not anonymous) because Mixer::Impl holds these.
+namespace audio_out_detail {
+
+struct PlayCommand {
+    std::vector<MixSource> sources;
+    double from = 0;
+    std::uint64_t generation = 0;
+};
+struct StopCommand {};
+using MixerCommand = std::variant<PlayCommand, StopCommand>;
+
+// An unbounded channel with a receive time-out; closed when the Mixer is dropped.
+struct CommandChannel {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<MixerCommand> items;
+    bool closed = false;
+
+    void send(MixerCommand c) {
+        {
+            std::lock_guard lock(mutex);
+            if (closed) return;
+            items.push_back(std::move(c));
+        }
+        ready.notify_one();
+    }
+    enum class Got { Item, Timeout, Closed };
+    Got receive(MixerCommand& out, std::chrono::milliseconds wait) {
+        std::unique_lock lock(mutex);
+        ready.wait_for(lock, wait, [&] { return closed || !items.empty(); });
+        if (!items.empty()) {
+            out = std::move(items.front());
+            items.pop_front();
+            return Got::Item;
+        }
+        return closed ? Got::Closed : Got::Timeout;
+    }
+    void close() {
+        {
+            std::lock_guard lock(mutex);
+            closed = true;
+        }
+        ready.notify_all();
+    }
+};
+
+struct Shared {
+    SampleQueue queue;
+    PlayClock clock;
+    LevelMeters meters;
+    CommandChannel commands;
+    int channels = 2;
+};
+
+void audio_out_raise(std::atomic<std::uint32_t>& meter, float v) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    std::uint32_t cur = meter.load();
+    while (std::bit_cast<float>(cur) < v && !meter.compare_exchange_weak(cur, bits)) {
+    }
+}
+
+void SDLCALL audio_out_callback(void* user, Uint8* stream, int len) {
+    auto* shared = static_cast<Shared*>(user);
+    auto* out = reinterpret_cast<float*>(stream);
+    const auto channels = static_cast<std::size_t>(shared->channels);
+    const std::size_t frames = static_cast<std::size_t>(len) / sizeof(float) / channels;
+    std::lock_guard lock(shared->queue.mutex);
+    auto& q = shared->queue.samples;
+    for (std::size_t f = 0; f < frames; ++f) {
+        float l = 0.0f, r = 0.0f;
+        if (q.size() >= 2) {
+            l = q.front();
+            q.pop_front();
+            r = q.front();
+            q.pop_front();
+            shared->clock.frames_played.fetch_add(1);
+        }
+        float* frame = out + f * channels;
+        frame[0] = l;
+        if (channels > 1) frame[1] = r;
+        for (std::size_t c = 2; c < channels; ++c) frame[c] = 0.0f;
+    }
+}
+
+void mixer_thread(std::shared_ptr<Shared> shared, std::uint32_t rate) {
+    std::vector<float> block(1024);
+    const std::size_t high_water = 2 * static_cast<std::size_t>(std::floor(rate * 0.08));
+    std::optional<Mix> mix;
+    for (;;) {
+        MixerCommand cmd;
+        const auto wait = mix ? std::chrono::milliseconds(3) : std::chrono::milliseconds(3600 * 1000);
+        const auto got = shared->commands.receive(cmd, wait);
+        if (got == CommandChannel::Got::Closed) return;
+        if (got == CommandChannel::Got::Item) {
+            if (auto* play = std::get_if<PlayCommand>(&cmd)) {
+                {
+                    std::lock_guard lock(shared->queue.mutex);
+                    shared->queue.samples.clear();
+                    shared->clock.base_frames.store(shared->clock.frames_played.load());
+                    shared->clock.start_time.store(std::bit_cast<std::uint64_t>(play->from));
+                    shared->clock.playing_generation.store(play->generation);
+                }
+                mix.emplace(Mix::create(std::move(play->sources), rate, play->from));
+            } else {
+                std::lock_guard lock(shared->queue.mutex);
+                shared->queue.samples.clear();
+                mix.reset();
+            }
+        }
+        while (mix) {
+            {
+                std::lock_guard lock(shared->queue.mutex);
+                if (shared->queue.samples.size() >= high_water) break;
+            }
+            render_mix(*mix, block);
+            for (std::size_t i = 0; i + 1 < block.size(); i += 2) {
+                audio_out_raise(shared->meters.left, std::fabs(block[i]));
+                audio_out_raise(shared->meters.right, std::fabs(block[i + 1]));
+            }
+            std::lock_guard lock(shared->queue.mutex);
+            shared->queue.samples.insert(shared->queue.samples.end(), block.begin(), block.end());
+        }
+    }
+}
+
+}  // namespace audio_out_detail
+
+using namespace audio_out_detail;
+
+struct Mixer::Impl {
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    SDL_AudioDeviceID device = 0;
+    bool sdl_audio = false;
+    std::uint32_t rate = 48000;
+    std::thread thread;
+
+    ~Impl() {
+        shared->commands.close();
+        if (thread.joinable()) thread.join();
+        if (device) SDL_CloseAudioDevice(device);
+        if (sdl_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+Mixer::Mixer() = default;
+Mixer::~Mixer() = default;
+Mixer::Mixer(Mixer&&) noexcept = default;
+Mixer& Mixer::operator=(Mixer&&) noexcept = default;
+
+Mixer start_audio_mixer() {
+    Mixer m;
+    m.impl_ = std::make_unique<Mixer::Impl>();
+    auto& impl = *m.impl_;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        impl.sdl_audio = true;
+        SDL_AudioSpec config{};
+        char* name = nullptr;
+        SDL_AudioSpec want{};
+        bool have_config = SDL_GetDefaultAudioInfo(&name, &config, 0) == 0 && config.channels > 0 && config.freq > 0;
+        SDL_free(name);
+        if (have_config) {
+            want.freq = config.freq;
+            want.channels = config.channels;
+        } else {
+            // Some drivers cannot describe their default device; let the device pick.
+            want.freq = 48000;
+            want.channels = 2;
+        }
+        want.format = AUDIO_F32SYS;
+        want.samples = 1024;
+        want.callback = audio_out_callback;
+        want.userdata = impl.shared.get();
+        SDL_AudioSpec have{};
+        const int changes = have_config ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
+        impl.shared->channels = want.channels;
+        impl.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+        if (impl.device != 0 && have.channels > 0) {
+            impl.shared->channels = have.channels;
+            impl.rate = static_cast<std::uint32_t>(have.freq);
+            // The buffer now being filled is heard after one device buffer.
+            const double latency = std::min(static_cast<double>(have.samples) / have.freq, 0.5);
+            impl.shared->clock.latency_us.store(static_cast<std::uint64_t>(latency * 1e6));
+            SDL_PauseAudioDevice(impl.device, 0);
+        } else {
+            if (impl.device) SDL_CloseAudioDevice(impl.device);
+            impl.device = 0;
+            impl.rate = 48000;
+        }
+    }
+    try {
+        impl.thread = std::thread([shared = impl.shared, rate = impl.rate] {
+            pthread_setname_np(pthread_self(), "audio-mixer");
+            mixer_thread(shared, rate);
+        });
+    } catch (...) {
+        std::fputs("start audio thread\n", stderr);
+        std::abort();
+    }
+    return m;
+}
+
+void Mixer::play(double from, std::vector<MixSource> sources) {
+    const std::uint64_t g = impl_->shared->clock.requested_generation.fetch_add(1) + 1;
+    impl_->shared->commands.send(PlayCommand{std::move(sources), from, g});
+}
+
+void Mixer::stop() {
+    impl_->shared->clock.requested_generation.fetch_add(1);
+    impl_->shared->commands.send(StopCommand{});
+    std::lock_guard lock(impl_->shared->queue.mutex);
+    impl_->shared->queue.samples.clear();
+}
+
+std::optional<double> Mixer::clock() const {
+    if (!impl_->device) return std::nullopt;
+    const auto& c = impl_->shared->clock;
+    const std::uint64_t playing = c.playing_generation.load();
+    if (playing == 0 || playing != c.requested_generation.load()) return std::nullopt;
+    const std::uint64_t played = c.frames_played.load(), base = c.base_frames.load();
+    if (played <= base) return std::nullopt;
+    const double start = std::bit_cast<double>(c.start_time.load());
+    const double t = start + static_cast<double>(played - base) / impl_->rate -
+                     static_cast<double>(c.latency_us.load()) / 1e6;
+    return std::max(t, start);
+}
+
+std::pair<float, float> Mixer::take_levels() {
+    auto& m = impl_->shared->meters;
+    return {std::bit_cast<float>(m.left.exchange(0)), std::bit_cast<float>(m.right.exchange(0))};
+}
+
+std::uint32_t Mixer::rate() const { return impl_->rate; }
+bool Mixer::has_stream() const { return impl_->device != 0; }
+
+std::size_t Mixer::queued_samples() const {
+    std::lock_guard lock(impl_->shared->queue.mutex);
+    return impl_->shared->queue.samples.size();
+}
+
+}  // namespace media

@@ -1,0 +1,66 @@
+#pragma once
+// The audio mixer: the "audio-mixer" thread renders the mix in blocks into a shared sample
+// queue that the output stream's callback (SDL2 audio) drains. Driven from the UI thread with
+// Play and Stop; answers the playing position and the level meters.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "media/mix.hpp"
+
+namespace media {
+
+struct SampleQueue {
+    std::mutex mutex;
+    std::deque<float> samples;  // interleaved stereo
+};
+
+struct PlayClock {
+    std::atomic<std::uint64_t> frames_played{0};
+    std::atomic<std::uint64_t> base_frames{0};
+    std::atomic<std::uint64_t> start_time{0};  // bit pattern of a double
+    std::atomic<std::uint64_t> requested_generation{0};
+    std::atomic<std::uint64_t> playing_generation{0};
+    std::atomic<std::uint64_t> latency_us{0};
+};
+
+struct LevelMeters {
+    std::atomic<std::uint32_t> left{0};  // bit patterns of non-negative floats
+    std::atomic<std::uint32_t> right{0};
+};
+
+class Mixer {
+public:
+    Mixer();
+    ~Mixer();
+    Mixer(Mixer&&) noexcept;
+    Mixer& operator=(Mixer&&) noexcept;
+
+    void play(double from, std::vector<MixSource> sources);
+    void stop();
+    // The timeline time of the sound now leaving the speakers, while a Play is sounding.
+    [[nodiscard]] std::optional<double> clock() const;
+    // The largest |left| and |right| rendered since the last call; resets both.
+    [[nodiscard]] std::pair<float, float> take_levels();
+
+    [[nodiscard]] std::uint32_t rate() const;
+    [[nodiscard]] bool has_stream() const;
+    [[nodiscard]] std::size_t queued_samples() const;
+
+    struct Impl;
+
+private:
+    friend Mixer start_audio_mixer();
+    std::unique_ptr<Impl> impl_;
+};
+
+// Opens the default output device (a mixer without a stream at 48000 Hz when there is none)
+// and starts the "audio-mixer" thread.
+[[nodiscard]] Mixer start_audio_mixer();
+
+}  // namespace media

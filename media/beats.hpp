@@ -1,0 +1,23 @@
+#pragma once
+// Tempo and beat times of a piece of music from one channel of float samples.
+#include "media/ffmpeg.hpp"
+
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace media {
+
+struct BeatAnalysis {
+  std::vector<double> beats;  // seconds from the start, ascending
+  double tempo = 0;           // beats a minute; 0 when no beat was found
+};
+
+// Onset novelty from log-energy flux over 512-sample windows (hop 256), tempo by weighted
+// autocorrelation (preference around 120 BPM), then a beat grid snapped to strong onsets.
+[[nodiscard]] BeatAnalysis detect_beats(std::span<const float> samples, uint32_t rate);
+
+// Decodes the file's sound at 11,025 Hz, mixes it to mono and analyses its first `seconds`.
+[[nodiscard]] MediaResult<BeatAnalysis> detect_beats_in_file(const std::filesystem::path& path, double seconds);
+
+}  // namespace media

@@ -1,0 +1,90 @@
+#pragma once
+// Thin ownership wrappers over FFmpeg objects, the media error value and the one-time set-up.
+// Written against FFmpeg 5.1 (Debian 12); newer-only calls sit behind version checks.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace media {
+
+// The error value of every media operation: an FFmpeg error code kept as FFmpeg returns it.
+// `text` carries our own sentence for refusals that have no FFmpeg wording (oversized pictures).
+struct MediaError {
+  int code = 0;
+  std::string text;
+  [[nodiscard]] std::string message() const;
+  bool operator==(const MediaError& o) const { return code == o.code; }
+};
+
+template <class T>
+using MediaResult = std::expected<T, MediaError>;
+
+[[nodiscard]] inline MediaError media_error(int code) { return MediaError{code, {}}; }
+[[nodiscard]] inline std::unexpected<MediaError> fail(int code) { return std::unexpected(media_error(code)); }
+
+// Largest picture side we ever allocate for a request: larger asks are refused with a sentence.
+inline constexpr uint32_t kMaxPictureSide = 16384;
+[[nodiscard]] MediaError picture_too_large_error();
+
+// Registers FFmpeg's devices and sets its log level to errors only; runs once per process,
+// callers arriving meanwhile wait until it is done.
+void ffmpeg_init_once();
+
+struct FormatCloser {
+  void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+};
+struct CodecFreer {
+  void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+};
+struct FrameFreer {
+  void operator()(AVFrame* p) const { av_frame_free(&p); }
+};
+struct PacketFreer {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwrFreer {
+  void operator()(SwrContext* p) const { swr_free(&p); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
+
+[[nodiscard]] FramePtr make_frame();
+[[nodiscard]] PacketPtr make_packet();
+
+// avformat_open_input + avformat_find_stream_info; the half-opened input is closed on failure.
+[[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path);
+
+// A decoder for the stream's codec parameters, opened. threads 0 keeps FFmpeg's default.
+[[nodiscard]] MediaResult<CodecPtr> open_decoder(const AVStream* stream, int threads = 0,
+                                                 int thread_type = 0);
+
+// Clockwise display rotation 0..359 from a display matrix (nine 32-bit entries); 0 when the
+// data is shorter than 36 bytes, missing or its angle is not a number.
+[[nodiscard]] int display_rotation(const uint8_t* matrix, size_t size);
+// The display rotation of a stream's side data.
+[[nodiscard]] int stream_rotation(const AVStream* stream);
+
+[[nodiscard]] inline double q2d(AVRational r) { return r.den == 0 ? 0.0 : double(r.num) / double(r.den); }
+// Float to signed 64-bit, saturating; NaN gives 0.
+[[nodiscard]] int64_t saturate_i64(double v);
+// Round half away from zero (std::round does exactly that).
+[[nodiscard]] double round_half_away(double v);
+
+// Seconds of the input's start time when set and positive, else 0.
+[[nodiscard]] double start_offset_of(const AVFormatContext* input);
+
+}  // namespace media

@@ -1,0 +1,146 @@
+#include "media/podcast.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <complex>
+
+#include "media/audio_reader.hpp"
+#include "media/denoise.hpp"
+#include "media/denoise_fft.hpp"
+
+namespace media {
+
+MediaResult<std::vector<float>> podcast_sync_signal(const std::filesystem::path& path) {
+    auto reader = AudioReader::open(path, 2000);
+    if (!reader) return std::unexpected(reader.error());
+    std::vector<float> mono;
+    std::vector<float> block(4000);
+    while (!reader->is_finished()) {
+        if (auto r = reader->read(block); !r) return std::unexpected(r.error());
+        downmix_to_mono(mono, block);
+        if (mono.size() >= 1200000) break;
+    }
+    if (mono.size() > 1200000) mono.resize(1200000);
+    while (!mono.empty() && mono.back() == 0.0f) mono.pop_back();
+    return mono;
+}
+
+double podcast_signal_offset(std::span<const float> a, std::span<const float> b) {
+    if (a.empty() || b.empty()) return 0.0;
+    std::size_t n = 1;
+    while (n < a.size() + b.size()) n <<= 1;
+    const auto fft = ComplexFft::of_size(n);
+    std::vector<std::complex<float>> fa(n), fb(n);
+    for (std::size_t i = 0; i < a.size(); ++i) fa[i] = {a[i], 0.0f};
+    for (std::size_t i = 0; i < b.size(); ++i) fb[i] = {b[i], 0.0f};
+    fft->forward(fa);
+    fft->forward(fb);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::complex<float> c = fa[k] * std::conj(fb[k]);
+        const float m = std::abs(c);
+        fa[k] = c / (m > 1e-9f ? m : 1e-9f);
+    }
+    fft->inverse(fa);
+    const auto la = static_cast<std::int64_t>(a.size()), lb = static_cast<std::int64_t>(b.size());
+    const std::int64_t min_overlap = std::min(la, lb) / 5;
+    bool have = false;
+    std::int64_t best = 0;
+    float best_r = 0;
+    for (std::int64_t lag = -(lb - 1); lag <= la - 1; ++lag) {
+        const std::int64_t overlap = std::min(lag + lb, la) - std::max<std::int64_t>(lag, 0);
+        if (overlap < min_overlap) continue;
+        const auto idx = static_cast<std::size_t>(((lag % static_cast<std::int64_t>(n)) + static_cast<std::int64_t>(n)) %
+                                                  static_cast<std::int64_t>(n));
+        const float r = fa[idx].real();
+        if (!have || std::strong_order(r, best_r) >= 0) {
+            best = lag;
+            best_r = r;
+            have = true;
+        }
+    }
+    return have ? static_cast<double>(best) / 2000.0 : 0.0;
+}
+
+MediaResult<double> podcast_offset(const std::filesystem::path& first, const std::filesystem::path& second) {
+    auto a = podcast_sync_signal(first);
+    if (!a) return std::unexpected(a.error());
+    auto b = podcast_sync_signal(second);
+    if (!b) return std::unexpected(b.error());
+    return podcast_signal_offset(*a, *b);
+}
+
+MediaResult<std::vector<float>> speaker_levels(const std::filesystem::path& path) {
+    auto reader = AudioReader::open(path, 8000);
+    if (!reader) return std::unexpected(reader.error());
+    std::vector<float> levels;
+    std::vector<float> block(16000);
+    for (;;) {
+        if (auto r = reader->read(block); !r) return std::unexpected(r.error());
+        for (std::size_t step = 0; step < 100; ++step) {
+            float sum = 0.0f;
+            for (std::size_t f = 0; f < 80; ++f) {
+                const std::size_t i = step * 160 + 2 * f;
+                const float m = (block[i] + block[i + 1]) * 0.5f;
+                sum += m * m;
+            }
+            levels.push_back(std::sqrt(sum / 80.0f));
+        }
+        if (reader->is_finished()) break;
+    }
+    while (!levels.empty() && levels.back() == 0.0f) levels.pop_back();
+    return levels;
+}
+
+std::vector<float> smooth_speaker_levels(std::span<const float> track, std::size_t count) {
+    std::vector<float> loud;
+    for (std::size_t i = 0; i < count; ++i)
+        if (track[i] > 1e-4f) loud.push_back(track[i]);
+    std::ranges::sort(loud, [](float x, float y) { return std::strong_order(x, y) < 0; });
+    const float ref = loud.empty() ? 1.0f : std::max(loud[9 * loud.size() / 10], 1e-4f);
+    std::vector<float> prefix(count + 1, 0.0f);
+    for (std::size_t j = 0; j < count; ++j) prefix[j + 1] = prefix[j] + track[j] / ref;
+    std::vector<float> out(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t lo = i >= 50 ? i - 50 : 0, hi = std::min(i + 50, count);
+        out[i] = (prefix[hi] - prefix[lo]) / static_cast<float>(hi - lo);
+    }
+    return out;
+}
+
+std::vector<SwitchPoint> speaker_switch_plan(const std::vector<std::vector<float>>& tracks,
+                                             double shortest_shot_seconds) {
+    if (tracks.empty()) return {};
+    std::size_t t_len = SIZE_MAX;
+    for (const auto& t : tracks) t_len = std::min(t_len, t.size());
+    if (t_len == 0) return {};
+    std::vector<std::vector<float>> smooth;
+    for (const auto& t : tracks) smooth.push_back(smooth_speaker_levels(t, t_len));
+    auto loudest = [&](std::size_t s) {
+        std::size_t best = 0;
+        for (std::size_t c = 1; c < smooth.size(); ++c)
+            if (std::strong_order(smooth[c][s], smooth[best][s]) >= 0) best = c;
+        return best;
+    };
+    std::vector<SwitchPoint> raw = {{0, loudest(0)}};
+    std::size_t current = raw[0].camera;
+    for (std::size_t s = 1; s < t_len; ++s) {
+        const std::size_t l = loudest(s);
+        if (l != current && smooth[l][s] > 0.15f && smooth[l][s] > 1.5f * smooth[current][s]) {
+            raw.push_back({s, l});
+            current = l;
+        }
+    }
+    const double steps_d = std::floor(shortest_shot_seconds * 100.0);
+    const std::uint64_t min_steps = steps_d > 0 ? static_cast<std::uint64_t>(steps_d) : 0;
+    std::vector<SwitchPoint> kept;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const std::uint64_t end = k + 1 < raw.size() ? raw[k + 1].start_step : t_len;
+        const std::uint64_t lasts = end - raw[k].start_step;
+        if (kept.empty() || (lasts >= min_steps && raw[k].camera != kept.back().camera)) kept.push_back(raw[k]);
+    }
+    if (!kept.empty()) kept.front().start_step = 0;
+    return kept;
+}
+
+}  // namespace media
