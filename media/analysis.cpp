@@ -93,14 +93,16 @@ std::vector<uint8_t> invert_mask(std::span<const uint8_t> mask, size_t first, si
   return out;
 }
 
-std::vector<size_t> border_seeds(std::span<const uint8_t> mask) {
+std::vector<size_t> border_seeds(std::span<const uint8_t> mask, size_t n) {
   std::vector<size_t> out;
-  if (mask.size() < 65536) return out;
-  for (size_t i = 0; i < 256; ++i)
-    for (size_t idx : {i, 65280 + i, 256 * i, 256 * i + 255})
+  if (mask.size() / std::max<size_t>(n, 1) < n) return out;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t idx : {i, n * (n - 1) + i, n * i, n * i + n - 1})
       if (mask[idx] == 0) out.push_back(idx);
   return out;
 }
+
+std::vector<size_t> border_seeds(std::span<const uint8_t> mask) { return border_seeds(mask, 256); }
 
 std::vector<float> guide_luma(std::span<const uint8_t> bgra) {
   std::vector<float> out(bgra.size() / 4);

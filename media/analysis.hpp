@@ -50,6 +50,9 @@ struct StabilizeCorrections {
 // Person segmentation (256 × 256 grid).
 [[nodiscard]] std::vector<uint8_t> alpha_to_mask(std::span<const float> alphas);
 [[nodiscard]] std::vector<uint8_t> invert_mask(std::span<const uint8_t> mask, size_t first, size_t last);
+// Edge positions of an n × n mask holding 0, in the order top, bottom, left, right for each i
+// (corners twice); none when the mask is smaller than n × n. Without n, the 256 × 256 grid.
+[[nodiscard]] std::vector<size_t> border_seeds(std::span<const uint8_t> mask, size_t n);
 [[nodiscard]] std::vector<size_t> border_seeds(std::span<const uint8_t> mask);
 [[nodiscard]] std::vector<float> guide_luma(std::span<const uint8_t> bgra);
 [[nodiscard]] std::vector<float> guided_output(std::span<const float> a, std::span<const float> b,

@@ -3,30 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "media/analysis.hpp"
 #include "media/image_sequence.hpp"
 
 namespace media {
-
-float hdr_linear_value(HdrTransfer curve, std::uint16_t code) {
-    const float e = static_cast<float>(code) / 65535.0f;
-    if (curve == HdrTransfer::pq) {
-        const float p = std::pow(std::max(e, 0.0f), 1.0f / 78.84375f);
-        const float y = std::pow(std::max(p - 0.8359375f, 0.0f) / (18.8515625f - 18.6875f * p), 1.0f / 0.1593017578125f);
-        return y * 10000.0f / 203.0f;
-    }
-    if (e <= 0.5f) return e * e / 3.0f;
-    return (std::exp((e - 0.55991073f) / 0.17883277f) + 0.28466892f) / 12.0f;
-}
-
-std::array<std::uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour) {
-    std::array<std::uint8_t, 3> out{};
-    for (std::size_t c = 0; c < 3; ++c) {
-        float x = std::clamp(v * colour[c], 0.0f, 1.0f);
-        if (std::isnan(x)) x = 0.0f;
-        out[c] = static_cast<std::uint8_t>(std::clamp(x * 255.0f + 0.5f, 0.0f, 255.0f));
-    }
-    return out;
-}
 
 std::array<std::uint8_t, 3> rgb_ramp_entry(std::uint32_t level, float scale, const RgbF& colour) {
     return colour_to_rgb8(static_cast<float>(level) / 255.0f * scale, colour);
@@ -49,19 +29,12 @@ std::vector<std::uint8_t> mask_morphology(std::size_t n, std::span<const std::ui
 }
 
 std::vector<std::size_t> mask_border_background(std::size_t n, std::span<const std::uint8_t> mask) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t p : {i, n * (n - 1) + i, n * i, n * i + n - 1})
-            if (mask[p] == 0) out.push_back(p);
-    return out;
+    return border_seeds(mask, n);
 }
 
 std::vector<float> guided_filter_output(std::span<const float> mean_a, std::span<const float> guide,
                                         std::span<const float> mean_b, std::size_t first, std::size_t last) {
-    std::vector<float> out;
-    out.reserve(last - first);
-    for (std::size_t i = first; i < last; ++i) out.push_back(mean_a[i] * guide[i] + mean_b[i]);
-    return out;
+    return guided_output(mean_a, mean_b, guide, first, last);
 }
 
 std::vector<double> shrink_smoothing_radius(std::size_t count, std::span<const double> factors,

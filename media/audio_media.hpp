@@ -15,16 +15,17 @@
 
 namespace media {
 
-[[nodiscard]] float hdr_linear_value(HdrTransfer curve, std::uint16_t code);
-// Bytes red, green, blue of brightness v times a colour.
-[[nodiscard]] std::array<std::uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour);
+// hdr_linear_value and colour_to_rgb8 come from color_tables.hpp.
+// One ramp entry: level / 255 × scale times the colour, as bytes.
 [[nodiscard]] std::array<std::uint8_t, 3> rgb_ramp_entry(std::uint32_t level, float scale, const RgbF& colour);
 
 // Square-window (radius 3) morphology of an n × n 0/1 mask: v = 1 dilates, v = 0 erodes.
 [[nodiscard]] std::vector<std::uint8_t> mask_morphology(std::size_t n, std::span<const std::uint8_t> mask,
                                                         std::uint8_t v);
-// Edge positions holding 0, in the order top, bottom, left, right for each i (corners twice).
+// Edge positions holding 0, in the order top, bottom, left, right for each i (corners twice);
+// none when the mask is smaller than n × n.
 [[nodiscard]] std::vector<std::size_t> mask_border_background(std::size_t n, std::span<const std::uint8_t> mask);
+// mean_a × guide + mean_b over [first, last), stopping at the end of the shortest input.
 [[nodiscard]] std::vector<float> guided_filter_output(std::span<const float> mean_a, std::span<const float> guide,
                                                       std::span<const float> mean_b, std::size_t first,
                                                       std::size_t last);

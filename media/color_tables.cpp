@@ -152,17 +152,18 @@ std::array<LutAxisTable, 3> lut_axis_tables(uint32_t size, const RgbF& lo, const
   return out;
 }
 
+std::array<uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour) {
+  std::array<uint8_t, 3> e{};
+  for (int k = 0; k < 3; ++k)
+    e[k] = uint8_t(ct_to_u32(ct_clamp(ct_clamp(colour[k] * v, 0.0f, 1.0f) * 255.0f + 0.5f, 0.0f, 255.0f)));
+  return e;
+}
+
 std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float scale, const RgbF& colour) {
   std::vector<std::array<uint8_t, 3>> out;
   if (end < start) return out;
   out.reserve(size_t(end - start + 1));
-  for (int i = start; i <= end; ++i) {
-    float v = float(i) / 255.0f * scale;
-    std::array<uint8_t, 3> e{};
-    for (int k = 0; k < 3; ++k)
-      e[k] = uint8_t(ct_to_u32(ct_clamp(ct_clamp(colour[k] * v, 0.0f, 1.0f) * 255.0f + 0.5f, 0.0f, 255.0f)));
-    out.push_back(e);
-  }
+  for (int i = start; i <= end; ++i) out.push_back(colour_to_rgb8(float(i) / 255.0f * scale, colour));
   return out;
 }
 
@@ -200,22 +201,27 @@ const std::vector<uint8_t>& blend_table(int mode) {
   return tables[size_t(mode)];
 }
 
+namespace {
+
+// Linear light of a code already divided by 65535 (the table also reaches codes past 65535).
+float ct_hdr_linear(HdrTransfer kind, float b) {
+  if (kind == HdrTransfer::pq) {
+    float d = std::pow(std::max(b, 0.0f), 0.012683313f);
+    float e = std::pow(std::max(d - 0.8359375f, 0.0f) / (18.8515625f - 18.6875f * d), 6.277395f);
+    return e * 10000.0f / 203.0f;
+  }
+  return b <= 0.5f ? b * b / 3.0f : (std::exp((b - 0.55991073f) / 0.17883277f) + 0.28466892f) / 12.0f;
+}
+
+}  // namespace
+
+float hdr_linear_value(HdrTransfer kind, uint16_t code) { return ct_hdr_linear(kind, float(code) / 65535.0f); }
+
 std::vector<float> hdr_linear_table(HdrTransfer kind, uint32_t first, uint32_t last) {
   std::vector<float> out;
   if (last < first) return out;
   out.reserve(last - first + 1);
-  for (uint64_t v = first; v <= last; ++v) {
-    float b = float(v) / 65535.0f;
-    float value;
-    if (kind == HdrTransfer::pq) {
-      float d = std::pow(std::max(b, 0.0f), 0.012683313f);
-      float e = std::pow(std::max(d - 0.8359375f, 0.0f) / (18.8515625f - 18.6875f * d), 6.277395f);
-      value = e * 10000.0f / 203.0f;
-    } else {
-      value = b <= 0.5f ? b * b / 3.0f : (std::exp((b - 0.55991073f) / 0.17883277f) + 0.28466892f) / 12.0f;
-    }
-    out.push_back(value);
-  }
+  for (uint64_t v = first; v <= last; ++v) out.push_back(ct_hdr_linear(kind, float(v) / 65535.0f));
   return out;
 }
 

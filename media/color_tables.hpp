@@ -44,7 +44,10 @@ using LutAxisTable = std::array<LutAxisEntry, 256>;
 [[nodiscard]] std::array<LutAxisTable, 3> lut_axis_tables(uint32_t size, const RgbF& domain_min,
                                                           const RgbF& domain_max);
 
-// One byte triple per level start..=end, in the order of the colour's components.
+// Bytes of brightness v times a colour, component by component: clamp to 0..1, × 255, rounded
+// half up; NaN gives 0.
+[[nodiscard]] std::array<uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour);
+// One byte triple per level start..=end (level / 255 × scale through colour_to_rgb8).
 [[nodiscard]] std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float scale,
                                                                  const RgbF& colour);
 
@@ -58,6 +61,8 @@ inline constexpr int kBlendModeCount = 8;
 [[nodiscard]] const std::vector<uint8_t>& blend_table(int mode);
 
 enum class HdrTransfer { pq, hlg };
+// Linear light of one 16-bit code (PQ relative to 203 nits of reference white).
+[[nodiscard]] float hdr_linear_value(HdrTransfer kind, uint16_t code);
 // Linear light per 16-bit code for codes [first, last].
 [[nodiscard]] std::vector<float> hdr_linear_table(HdrTransfer kind, uint32_t first = 0, uint32_t last = 65535);
 // 4,096 sRGB-encoded bytes for v = i / 4095.

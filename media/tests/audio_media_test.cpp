@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "media/analysis.hpp"
 #include "media/audio_media.hpp"
 
 namespace {
@@ -14,6 +17,16 @@ TEST(MediaKernels, HdrAndRamps) {
     EXPECT_EQ(rgb_ramp_entry(255, 1.0f, {1.0f, 0.5f, 0.0f}), (std::array<std::uint8_t, 3>{255, 128, 0}));
     EXPECT_EQ(rgb_ramp_entry(0, 1.0f, {1.0f, 0.5f, 0.0f}), (std::array<std::uint8_t, 3>{0, 0, 0}));
     EXPECT_EQ(rgb_ramp_entry(128, 2.0f, {1.0f, 1.0f, 1.0f}), (std::array<std::uint8_t, 3>{255, 255, 255}));
+    // Single values and the precomputed tables must agree bit for bit.
+    for (HdrTransfer kind : {HdrTransfer::pq, HdrTransfer::hlg}) {
+        const auto table = hdr_linear_table(kind);
+        for (std::uint32_t code = 0; code < 65536; ++code)
+            ASSERT_EQ(hdr_linear_value(kind, static_cast<std::uint16_t>(code)), table[code]) << code;
+    }
+    const RgbF warm{1.0f, 0.62f, 0.25f};
+    const auto ramp = build_rgb_ramp(0, 255, 4.5f, warm);
+    for (std::uint32_t level = 0; level < 256; ++level) EXPECT_EQ(rgb_ramp_entry(level, 4.5f, warm), ramp[level]);
+    EXPECT_EQ(colour_to_rgb8(std::numeric_limits<float>::quiet_NaN(), warm), (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 
 TEST(MediaKernels, MaskClosingAndBorder) {
@@ -28,6 +41,14 @@ TEST(MediaKernels, MaskClosingAndBorder) {
     EXPECT_EQ(mask_border_background(n, corner), (std::vector<std::size_t>{0, 0}));
     EXPECT_EQ(guided_filter_output(std::vector<float>{2, 3}, std::vector<float>{4, 5}, std::vector<float>{1, 1}, 1, 2),
               (std::vector<float>{16}));
+    // Ranges past the inputs stop at their end; a mask smaller than n × n has no border.
+    EXPECT_EQ(guided_filter_output(std::vector<float>{2, 3}, std::vector<float>{4, 5}, std::vector<float>{1, 1}, 1, 9),
+              (std::vector<float>{16}));
+    EXPECT_TRUE(guided_filter_output(std::vector<float>{2}, std::vector<float>{4}, std::vector<float>{1}, 1, 0).empty());
+    EXPECT_TRUE(mask_border_background(n, std::vector<std::uint8_t>(n * n - 1, 0)).empty());
+    std::vector<std::uint8_t> grid(256 * 256, 1);
+    grid[5] = grid[256 * 7] = grid[256 * 256 - 1] = 0;
+    EXPECT_EQ(mask_border_background(256, grid), border_seeds(grid));
 }
 
 TEST(MediaKernels, StabiliserBounds) {
