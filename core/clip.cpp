@@ -82,6 +82,21 @@ JsonResult<void> read_common_field(ClipCommon& c, std::size_t field, BufferedVal
     return {};
 }
 
+// One member of a clip record: shared keys read here, the kind's own by `read_own`, other keys set aside
+// as open keys. A key met twice fails as a duplicate.
+template <class Rec, std::size_t N, class ReadOwn>
+JsonResult<void> read_clip_entry(Rec& rec, clip_detail::SeenKeys<N>& seen, const std::array<std::string_view, N>& keys,
+                                 BufferedEntry& entry, BufferedEntries& extras, ReadOwn& read_own) {
+    auto field = clip_detail::field_of(keys, entry.first);
+    if (!field) {
+        extras.push_back(std::move(entry));
+        return {};
+    }
+    CORE_CLIP_CHECK(seen.mark(*field, entry.first, entry.second.pos()));
+    if (*field < common_key_count) return read_common_field(rec, *field, entry.second);
+    return read_own(rec, *field, entry.second);
+}
+
 // The frame shared by the five kind readers: entries in order, exact key match, duplicates fail, shared
 // keys read here and the kind's own by `read_own`, other keys kept as open keys, missing keys reported in
 // `required` order at the end.
@@ -93,20 +108,60 @@ JsonResult<Rec> read_clip_kind(BufferedValue value, std::string_view expecting,
     Rec rec;
     clip_detail::SeenKeys<N> seen;
     BufferedEntries extras;
-    for (auto& entry : *entries) {
-        auto field = clip_detail::field_of(keys, entry.first);
-        if (!field) {
-            extras.push_back(std::move(entry));
-            continue;
-        }
-        CORE_CLIP_CHECK(seen.mark(*field, entry.first, entry.second.pos()));
-        if (*field < common_key_count) CORE_CLIP_CHECK(read_common_field(rec, *field, entry.second));
-        else CORE_CLIP_CHECK(read_own(rec, *field, entry.second));
-    }
+    for (auto& entry : *entries) CORE_CLIP_CHECK(read_clip_entry(rec, seen, keys, entry, extras, read_own));
     CORE_CLIP_CHECK(seen.require(keys, required, value.pos()));
     CORE_CLIP_TRY(extra, collect_extra_fields(std::move(extras)));
     rec.extra = std::move(extra);
     return rec;
+}
+
+// The same frame fed member by member from the reader, for a clip whose tag came first: no member list
+// is built for the whole clip. It reads each member exactly as the frame above does, so whenever it
+// succeeds the buffered read gives the same clip. It gives up (empty error) on anything the buffered
+// read must judge in its own order: a repeated tag, a repeated or missing key, any bad value.
+template <class Rec, std::size_t N, std::size_t M, class ReadOwn>
+JsonResult<Clip> read_clip_streamed(JsonReader& r, const std::array<std::string_view, N>& keys,
+                                    const std::array<std::size_t, M>& required, ReadOwn read_own) {
+    const auto give_up = [] { return std::unexpected(JsonError()); };
+    Rec rec;
+    clip_detail::SeenKeys<N> seen;
+    BufferedEntries extras;
+    BufferedEntry entry;
+    while (true) {
+        auto key = r.next_key();
+        if (!key) return give_up();
+        if (!*key) break;
+        if (**key == "type") return give_up();
+        // Transform and crop objects, the bulk of a clip's members, are read without buffering.
+        if (r.peek() == JsonToken::object) {
+            const auto field = clip_detail::field_of(keys, **key);
+            if (field && keys[*field] == "transform") {
+                if constexpr (requires { rec.transform; }) {
+                    if (seen.seen.test(*field) || !clip_detail::stream_transform(r, rec.transform)) return give_up();
+                    seen.seen.set(*field);
+                    continue;
+                }
+            }
+            if (field && keys[*field] == "crop") {
+                if constexpr (requires { rec.crop; }) {
+                    if (seen.seen.test(*field) || !clip_detail::stream_crop(r, rec.crop)) return give_up();
+                    seen.seen.set(*field);
+                    continue;
+                }
+            }
+        }
+        entry.first.assign(**key);
+        auto v = r.read_content();
+        if (!v) return give_up();
+        entry.second = std::move(*v);
+        if (!read_clip_entry(rec, seen, keys, entry, extras, read_own)) return give_up();
+    }
+    for (std::size_t i : required)
+        if (!seen.seen.test(i)) return give_up();
+    auto extra = collect_extra_fields(std::move(extras));
+    if (!extra) return give_up();
+    rec.extra = std::move(*extra);
+    return Clip(std::move(rec));
 }
 
 template <class T>
@@ -115,6 +170,88 @@ JsonResult<void> assign(JsonResult<T> r, T& out) {
     out = std::move(*r);
     return {};
 }
+
+// The MediaClip's own keys.
+constexpr auto read_media_own = [](MediaClip& m, std::size_t field, BufferedValue& v) -> JsonResult<void> {
+    switch (static_cast<MediaClip::Field>(field)) {
+    case MediaClip::Field::AssetId: return assign(content_string(v), m.asset_id);
+    // A null here is a number that was not finite when written; it reads as a new clip's value.
+    case MediaClip::Field::SourceIn: return assign(clip_detail::document_number(v, 0.0), m.source_in);
+    case MediaClip::Field::Speed: return assign(clip_detail::document_number(v, 1.0), m.speed);
+    case MediaClip::Field::Volume: return assign(clip_detail::document_number(v, 1.0), m.volume);
+    case MediaClip::Field::FadeIn: return assign(clip_detail::document_number(v, 0.0), m.fade_in);
+    case MediaClip::Field::FadeOut: return assign(clip_detail::document_number(v, 0.0), m.fade_out);
+    case MediaClip::Field::AudioMuted: return assign(content_bool(v), m.audio_muted);
+    case MediaClip::Field::Transform: return assign(transform_from_buffered(std::move(v)), m.transform);
+    case MediaClip::Field::Crop: return assign(crop_from_buffered(std::move(v)), m.crop);
+    case MediaClip::Field::Reversed: return assign(content_opt_bool(v), m.reversed);
+    case MediaClip::Field::SpeedRamp: {
+        if (v.is_null()) {
+            m.speed_ramp.reset();
+            return {};
+        }
+        CORE_CLIP_TRY(ramp, speed_ramp_from_buffered(std::move(v)));
+        m.speed_ramp = std::move(ramp);
+        return {};
+    }
+    case MediaClip::Field::TransitionIn: {
+        if (v.is_null()) {
+            m.transition_in.reset();
+            return {};
+        }
+        CORE_CLIP_TRY(t, json_value_from_content(v));
+        m.transition_in = std::move(t);
+        return {};
+    }
+    case MediaClip::Field::FocusZooms: {
+        if (v.is_null()) {
+            m.focus_zooms.reset();
+            return {};
+        }
+        CORE_CLIP_TRY(zooms, focus_zooms_from_buffered(std::move(v)));
+        m.focus_zooms = std::move(zooms);
+        return {};
+    }
+    default: return {};
+    }
+};
+
+// The TextClip's own keys.
+constexpr auto read_text_own = [](TextClip& t, std::size_t field, BufferedValue& v) -> JsonResult<void> {
+    switch (static_cast<TextClip::Field>(field)) {
+    case TextClip::Field::Text: return assign(content_string(v), t.text);
+    case TextClip::Field::Style: return assign(json_value_from_content(v), t.style);
+    default: return assign(transform_from_buffered(std::move(v)), t.transform);
+    }
+};
+
+// The CaptionClip's own keys.
+constexpr auto read_caption_own = [](CaptionClip& c, std::size_t field, BufferedValue& v) -> JsonResult<void> {
+    switch (static_cast<CaptionClip::Field>(field)) {
+    case CaptionClip::Field::Words: return assign(caption_words_from_buffered(std::move(v)), c.words);
+    case CaptionClip::Field::Preset: return assign(content_string(v), c.preset);
+    case CaptionClip::Field::Style: return assign(json_value_from_content(v), c.style);
+    case CaptionClip::Field::HighlightColor: return assign(content_string(v), c.highlight_color);
+    default: return assign(transform_from_buffered(std::move(v)), c.transform);
+    }
+};
+
+// The ShapeClip's own keys.
+constexpr auto read_shape_own = [](ShapeClip& s, std::size_t field, BufferedValue& v) -> JsonResult<void> {
+    if (field == 7) return assign(content_string(v), s.shape);
+    return assign(transform_from_buffered(std::move(v)), s.transform);
+};
+
+// The BleepClip's own keys.
+constexpr auto read_bleep_own = [](BleepClip& b, std::size_t field, BufferedValue& v) -> JsonResult<void> {
+    switch (field) {
+    case 7: return assign(content_string(v), b.sound);
+    case 8: return assign(content_string(v), b.mute);
+    case 9: return assign(content_opt_string(v), b.asset);
+    case 10: return assign(content_opt_double(v), b.src_start);
+    default: return assign(content_opt_double(v), b.src_end);
+    }
+};
 
 void write_head(JsonWriter& w, ClipKind kind, const ClipCommon& c) {
     w.begin_object();
@@ -225,6 +362,32 @@ JsonResult<Clip> read_kind(ClipKind kind, BufferedValue body) {
     return wrap(bleep_clip_from_buffered(std::move(body)));
 }
 
+// A clip object whose first key is its tag, read without holding the whole clip; an empty error (with
+// the reader back where it was) when it is not such a clip or its read fails.
+JsonResult<Clip> read_tag_first_clip(JsonReader& r) {
+    JsonReader start = r;
+    auto read = [&r]() -> JsonResult<Clip> {
+        const auto give_up = [] { return std::unexpected(JsonError()); };
+        if (!r.begin_object(clip_expecting)) return give_up();
+        auto key = r.next_key();
+        if (!key || !*key || **key != "type") return give_up();
+        auto kind = Clip::tag_from_json(r);
+        if (!kind) return give_up();
+        switch (*kind) {
+        case ClipKind::Media: return read_clip_streamed<MediaClip>(r, media_keys, media_required, read_media_own);
+        case ClipKind::Text: return read_clip_streamed<TextClip>(r, text_keys, text_required, read_text_own);
+        case ClipKind::Caption:
+            return read_clip_streamed<CaptionClip>(r, caption_keys, caption_required, read_caption_own);
+        case ClipKind::Shape: return read_clip_streamed<ShapeClip>(r, shape_keys, shape_required, read_shape_own);
+        case ClipKind::Bleep: break;
+        }
+        return read_clip_streamed<BleepClip>(r, bleep_keys, bleep_required, read_bleep_own);
+    };
+    auto clip = read();
+    if (!clip) r = std::move(start);
+    return clip;
+}
+
 }  // namespace clip_union_detail
 
 std::string_view clip_kind_name(ClipKind k) {
@@ -291,6 +454,10 @@ std::expected<Clip, JsonError> clip_from_json(JsonReader& r) {
     const auto token = r.peek();
     const JsonPos at = r.pos();
     if (token == JsonToken::object) {
+        // The writer puts the tag first: such a clip is read member by member. Anything else, and any
+        // clip that read fails on, is read again whole from its start, so errors and their places are
+        // those of the whole read.
+        if (auto streamed = clip_union_detail::read_tag_first_clip(r); streamed) return std::move(*streamed);
         CORE_CLIP_CHECK(r.begin_object(clip_union_detail::clip_expecting));
         std::optional<ClipKind> kind;
         BufferedEntries entries;
@@ -334,99 +501,32 @@ std::expected<MediaClip, std::string> media_clip_from_buffered(BufferedValue val
     using namespace clip_union_detail;
     return read_clip_kind<MediaClip>(
         std::move(value), "struct MediaClip", media_keys, media_required,
-        [](MediaClip& m, std::size_t field, BufferedValue& v) -> JsonResult<void> {
-            switch (static_cast<MediaClip::Field>(field)) {
-            case MediaClip::Field::AssetId: return assign(content_string(v), m.asset_id);
-            // A null here is a number that was not finite when written; it reads as a new clip's value.
-            case MediaClip::Field::SourceIn: return assign(clip_detail::document_number(v, 0.0), m.source_in);
-            case MediaClip::Field::Speed: return assign(clip_detail::document_number(v, 1.0), m.speed);
-            case MediaClip::Field::Volume: return assign(clip_detail::document_number(v, 1.0), m.volume);
-            case MediaClip::Field::FadeIn: return assign(clip_detail::document_number(v, 0.0), m.fade_in);
-            case MediaClip::Field::FadeOut: return assign(clip_detail::document_number(v, 0.0), m.fade_out);
-            case MediaClip::Field::AudioMuted: return assign(content_bool(v), m.audio_muted);
-            case MediaClip::Field::Transform: return assign(transform_from_buffered(std::move(v)), m.transform);
-            case MediaClip::Field::Crop: return assign(crop_from_buffered(std::move(v)), m.crop);
-            case MediaClip::Field::Reversed: return assign(content_opt_bool(v), m.reversed);
-            case MediaClip::Field::SpeedRamp: {
-                if (v.is_null()) {
-                    m.speed_ramp.reset();
-                    return {};
-                }
-                CORE_CLIP_TRY(ramp, speed_ramp_from_buffered(std::move(v)));
-                m.speed_ramp = std::move(ramp);
-                return {};
-            }
-            case MediaClip::Field::TransitionIn: {
-                if (v.is_null()) {
-                    m.transition_in.reset();
-                    return {};
-                }
-                CORE_CLIP_TRY(t, json_value_from_content(v));
-                m.transition_in = std::move(t);
-                return {};
-            }
-            case MediaClip::Field::FocusZooms: {
-                if (v.is_null()) {
-                    m.focus_zooms.reset();
-                    return {};
-                }
-                CORE_CLIP_TRY(zooms, focus_zooms_from_buffered(std::move(v)));
-                m.focus_zooms = std::move(zooms);
-                return {};
-            }
-            default: return {};
-            }
-        });
+        read_media_own);
 }
 
 std::expected<TextClip, std::string> text_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
     return read_clip_kind<TextClip>(std::move(value), "struct TextClip", text_keys, text_required,
-                                    [](TextClip& t, std::size_t field, BufferedValue& v) -> JsonResult<void> {
-                                        switch (static_cast<TextClip::Field>(field)) {
-                                        case TextClip::Field::Text: return assign(content_string(v), t.text);
-                                        case TextClip::Field::Style: return assign(json_value_from_content(v), t.style);
-                                        default: return assign(transform_from_buffered(std::move(v)), t.transform);
-                                        }
-                                    });
+                                    read_text_own);
 }
 
 std::expected<CaptionClip, std::string> caption_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
     return read_clip_kind<CaptionClip>(
         std::move(value), "struct CaptionClip", caption_keys, caption_required,
-        [](CaptionClip& c, std::size_t field, BufferedValue& v) -> JsonResult<void> {
-            switch (static_cast<CaptionClip::Field>(field)) {
-            case CaptionClip::Field::Words: return assign(caption_words_from_buffered(std::move(v)), c.words);
-            case CaptionClip::Field::Preset: return assign(content_string(v), c.preset);
-            case CaptionClip::Field::Style: return assign(json_value_from_content(v), c.style);
-            case CaptionClip::Field::HighlightColor: return assign(content_string(v), c.highlight_color);
-            default: return assign(transform_from_buffered(std::move(v)), c.transform);
-            }
-        });
+        read_caption_own);
 }
 
 std::expected<ShapeClip, std::string> shape_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
     return read_clip_kind<ShapeClip>(std::move(value), "struct ShapeClip", shape_keys, shape_required,
-                                     [](ShapeClip& s, std::size_t field, BufferedValue& v) -> JsonResult<void> {
-                                         if (field == 7) return assign(content_string(v), s.shape);
-                                         return assign(transform_from_buffered(std::move(v)), s.transform);
-                                     });
+                                     read_shape_own);
 }
 
 std::expected<BleepClip, std::string> bleep_clip_from_buffered(BufferedValue value) {
     using namespace clip_union_detail;
     return read_clip_kind<BleepClip>(std::move(value), "struct BleepClip", bleep_keys, bleep_required,
-                                     [](BleepClip& b, std::size_t field, BufferedValue& v) -> JsonResult<void> {
-                                         switch (field) {
-                                         case 7: return assign(content_string(v), b.sound);
-                                         case 8: return assign(content_string(v), b.mute);
-                                         case 9: return assign(content_opt_string(v), b.asset);
-                                         case 10: return assign(content_opt_double(v), b.src_start);
-                                         default: return assign(content_opt_double(v), b.src_end);
-                                         }
-                                     });
+                                     read_bleep_own);
 }
 
 std::expected<std::vector<double>, std::string> speed_ramp_from_buffered(BufferedValue value) {

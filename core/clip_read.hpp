@@ -106,3 +106,18 @@ template <std::size_t N>
 }
 
 }  // namespace core::clip_detail
+
+namespace core {
+struct Transform;
+struct Crop;
+}  // namespace core
+
+namespace core::clip_detail {
+
+// A transform or crop object read straight from the reader, member by member, exactly as the buffered
+// readers take it. False when the read fails; the reader is then left mid-value and the caller reads
+// the whole record again from its start to report the error.
+[[nodiscard]] bool stream_transform(JsonReader& r, Transform& out);
+[[nodiscard]] bool stream_crop(JsonReader& r, Crop& out);
+
+}  // namespace core::clip_detail

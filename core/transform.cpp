@@ -44,6 +44,31 @@ JsonResult<std::array<double, N>> read_numbers(const BufferedValue& value, const
     return out;
 }
 
+// The object form of read_numbers with `neutral` set, read from the reader without buffering it.
+template <std::size_t N>
+bool stream_numbers(JsonReader& r, const std::array<std::string_view, N>& keys, const std::array<double, N>& neutral,
+                    std::array<double, N>& out) {
+    if (!r.begin_object(json_expect_double)) return false;
+    std::bitset<N> seen;
+    while (true) {
+        auto key = r.next_key();
+        if (!key) return false;
+        if (!*key) break;
+        auto field = clip_detail::field_of(keys, **key);
+        if (!field) {
+            // Dropped, but read whole as the buffered reader does, so the same texts fail.
+            if (!r.read_content()) return false;
+            continue;
+        }
+        if (seen.test(*field)) return false;
+        seen.set(*field);
+        auto number = r.read_double_or_null(neutral[*field]);
+        if (!number) return false;
+        out[*field] = *number;
+    }
+    return seen.all();
+}
+
 Transform transform_of(const std::array<double, 5>& n) { return Transform{n[0], n[1], n[2], n[3], n[4]}; }
 
 }  // namespace transform_detail
@@ -81,6 +106,21 @@ void crop_to_json(JsonWriter& w, const Crop& c) {
     w.member_double("bottom", c.bottom);
     w.member_double("left", c.left);
     w.end_object();
+}
+
+bool clip_detail::stream_transform(JsonReader& r, Transform& out) {
+    using namespace transform_detail;
+    std::array<double, 5> n{};
+    if (!stream_numbers(r, transform_keys, transform_neutral, n)) return false;
+    out = transform_of(n);
+    return true;
+}
+
+bool clip_detail::stream_crop(JsonReader& r, Crop& out) {
+    std::array<double, 4> n{};
+    if (!transform_detail::stream_numbers(r, transform_detail::crop_keys, transform_detail::crop_neutral, n)) return false;
+    out = Crop{n[0], n[1], n[2], n[3]};
+    return true;
 }
 
 std::expected<Transform, std::string> transform_from_buffered(BufferedValue value) {
