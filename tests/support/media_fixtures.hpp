@@ -28,7 +28,7 @@ struct VideoSpec {
   std::vector<std::string> extra;  // further output options, before the path
 };
 
-// lavfi testsrc2 video (with an optional sine track). The name is derived from the spec.
+// lavfi testsrc2 video (with an optional sine track), named after its settings.
 std::filesystem::path video_file(const VideoSpec& spec);
 
 // lavfi sine tone as a WAV (pcm_s16le).
