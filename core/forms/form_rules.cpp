@@ -221,6 +221,12 @@ void json_value_field_u64(JsonObject& o, std::string_view key, std::uint64_t u) 
 void json_value_field_opt_str(JsonObject& o, std::string_view key, const std::optional<std::string>& s) {
     json_value_entry_opt_string(o, key, s);
 }
+void json_value_field_text(JsonObject& o, std::string_view key, std::string_view s) {
+    json_value_entry_string(o, key, s);
+}
+void json_value_field_rating(JsonObject& o, std::string_view key, std::optional<std::uint8_t> rating) {
+    o.set(std::string(key), rating ? JsonValue(static_cast<std::uint64_t>(*rating)) : JsonValue());
+}
 void json_value_field_str_list(JsonObject& o, std::string_view key, std::span<const std::string> list) {
     o.set(std::string(key), json_array_from_list(list));
 }

@@ -147,6 +147,10 @@ void json_value_field_bool(JsonObject& o, std::string_view key, bool b);
 void json_value_field_u8(JsonObject& o, std::string_view key, std::uint8_t u);
 void json_value_field_u64(JsonObject& o, std::string_view key, std::uint64_t u);
 void json_value_field_opt_str(JsonObject& o, std::string_view key, const std::optional<std::string>& s);
+// A text that is not optional: the same insert as json_value_entry_string.
+void json_value_field_text(JsonObject& o, std::string_view key, std::string_view s);
+// An optional whole number 0-255: a non-negative integer when present, null when none.
+void json_value_field_rating(JsonObject& o, std::string_view key, std::optional<std::uint8_t> rating);
 void json_value_field_str_list(JsonObject& o, std::string_view key, std::span<const std::string> list);
 void json_value_field_effect_opt(JsonObject& o, std::string_view key, std::optional<float> f);
 // A list of pairs of single-precision floats as an array of two-number arrays.

@@ -1,5 +1,7 @@
 #include "core/forms/graphic.hpp"
 
+#include "core/forms/doc_reader.hpp"
+
 namespace core {
 
 JsonValue LineShape::to_value() const {
@@ -27,18 +29,24 @@ FormResult<LineShape> LineShape::from_value(JsonValue value) {
 }
 
 FormResult<LineShape> LineShape::from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return from_value(std::move(*v));
+    LineShape l;
+    auto read = doc_read_record(r, "struct LineShape", keys, 0b11111, "struct LineShape with 5 elements",
+                                [&](std::size_t i) -> JsonResult<void> {
+                                    switch (i) {
+                                    case 0: return doc_set(l.dx, doc_f32(r));
+                                    case 1: return doc_set(l.dy, doc_f32(r));
+                                    case 2: return doc_set(l.bend, doc_f32(r));
+                                    case 3: return doc_set(l.dashed, r.read_bool());
+                                    default: return doc_set(l.head, r.read_bool());
+                                    }
+                                });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return l;
 }
 
 FormResult<GKind> gkind_from_name(std::string_view name) { return form_enum_named<GKind>(name, gkind_names); }
 FormResult<GKind> gkind_from_value(const JsonValue& v) { return form_enum_as<GKind>(v, gkind_names); }
-FormResult<GKind> gkind_from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return gkind_from_value(*v);
-}
+FormResult<GKind> gkind_from_json(JsonReader& r) { return doc_enum<GKind>(r, gkind_names); }
 
 JsonValue Graphic::to_value() const {
     JsonObject o;
@@ -83,9 +91,47 @@ FormResult<Graphic> Graphic::from_value(JsonValue value) {
 }
 
 FormResult<Graphic> Graphic::from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return from_value(std::move(*v));
+    Graphic g;
+    auto read = doc_read_record(r, "struct Graphic", keys, 0, "struct Graphic", [&](std::size_t i) -> JsonResult<void> {
+        switch (i) {
+        case 0: return doc_set(g.kind, gkind_from_json(r));
+        case 1: return doc_set(g.w, doc_f32(r));
+        case 2: return doc_set(g.h, doc_f32(r));
+        case 3: return doc_set(g.dx, doc_f32(r));
+        case 4: return doc_set(g.dy, doc_f32(r));
+        case 5: return doc_set(g.bend, doc_f32(r));
+        case 6: return doc_set(g.fill, doc_opt_text(r));
+        case 7: return doc_set(g.stroke, doc_opt_text(r));
+        case 8: return doc_set(g.thick, doc_f32(r));
+        case 9: return doc_set(g.round, doc_f32(r));
+        case 10: return doc_set(g.dashed, r.read_bool());
+        case 11: return doc_set(g.head_start, r.read_bool());
+        case 12: return doc_set(g.head_end, r.read_bool());
+        default: return doc_set(g.count, r.read_bool());
+        }
+    });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return g;
+}
+
+std::size_t Graphic::field_index(std::string_view key) {
+    std::size_t i = 0;
+    while (i < keys.size() && keys[i] != key) ++i;
+    return i;
+}
+
+FormResult<std::optional<LineShape>> optional_line_shape_from_json(JsonReader& r) {
+    if (r.take_null()) return std::optional<LineShape>();
+    auto l = LineShape::from_json(r);
+    if (!l) return std::unexpected(std::move(l.error()));
+    return std::optional<LineShape>(*l);
+}
+
+FormResult<std::optional<Graphic>> optional_graphic_from_json(JsonReader& r) {
+    if (r.take_null()) return std::optional<Graphic>();
+    auto g = Graphic::from_json(r);
+    if (!g) return std::unexpected(std::move(g.error()));
+    return std::optional<Graphic>(std::move(*g));
 }
 
 FormResult<DiagramKind> diagram_kind_from_name(std::string_view name) {

@@ -59,6 +59,8 @@ struct Graphic {
     [[nodiscard]] JsonValue to_value() const;
     [[nodiscard]] static FormResult<Graphic> from_value(JsonValue value);
     [[nodiscard]] static FormResult<Graphic> from_json(JsonReader& r);
+    // 0 to 13 for the keys above, 14 for any other text (a member to skip).
+    [[nodiscard]] static std::size_t field_index(std::string_view key);
     friend bool operator==(const Graphic&, const Graphic&) = default;
 };
 
@@ -85,6 +87,10 @@ struct Diagram {
 // An optional record: null gives none, anything else is read as the record.
 [[nodiscard]] FormResult<std::optional<LineShape>> line_shape_opt_from_value(JsonValue value);
 [[nodiscard]] FormResult<std::optional<Graphic>> graphic_opt_from_value(JsonValue value);
+
+// The same from JSON text at the reader.
+[[nodiscard]] FormResult<std::optional<LineShape>> optional_line_shape_from_json(JsonReader& r);
+[[nodiscard]] FormResult<std::optional<Graphic>> optional_graphic_from_json(JsonReader& r);
 
 void json_value_field_line(JsonObject& o, const std::optional<LineShape>& line);
 void json_value_field_graphic(JsonObject& o, const std::optional<Graphic>& graphic);

@@ -1,5 +1,7 @@
 #include "core/forms/logo_corner.hpp"
 
+#include "core/forms/doc_reader.hpp"
+
 namespace core {
 
 FormResult<LogoCorner> logo_corner_parse(std::string_view name) {
@@ -15,9 +17,9 @@ FormResult<LogoCorner> logo_corner_from_value(const JsonValue& v) {
 }
 
 FormResult<LogoCorner> logo_corner_from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return logo_corner_from_value(*v);
+    auto i = doc_read_enum(r, logo_corner_spellings);
+    if (!i) return std::unexpected(std::move(i.error()));
+    return static_cast<LogoCorner>(*i / 2);
 }
 
 void json_text_field_logo_corner(JsonWriter& w, LogoCorner c) { w.member_string("logoCorner", logo_corner_name(c)); }

@@ -1,5 +1,7 @@
 #include "core/forms/text_style.hpp"
 
+#include "core/forms/doc_reader.hpp"
+
 namespace core {
 
 FormResult<Anim> anim_from_name(std::string_view name) { return form_enum_named<Anim>(name, anim_names); }
@@ -15,21 +17,10 @@ FormResult<StyleShape> style_shape_from_value(const JsonValue& v) {
     return form_enum_as<StyleShape>(v, style_shape_names);
 }
 
-namespace {
-template <class E, std::size_t N>
-FormResult<E> style_enum_from_json(JsonReader& r, const std::array<std::string_view, N>& names) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return form_enum_as<E>(*v, names);
-}
-}  // namespace
-
-FormResult<Anim> anim_from_json(JsonReader& r) { return style_enum_from_json<Anim>(r, anim_names); }
-FormResult<Loop> loop_from_json(JsonReader& r) { return style_enum_from_json<Loop>(r, loop_names); }
-FormResult<Accent> accent_from_json(JsonReader& r) { return style_enum_from_json<Accent>(r, accent_names); }
-FormResult<StyleShape> style_shape_from_json(JsonReader& r) {
-    return style_enum_from_json<StyleShape>(r, style_shape_names);
-}
+FormResult<Anim> anim_from_json(JsonReader& r) { return doc_enum<Anim>(r, anim_names); }
+FormResult<Loop> loop_from_json(JsonReader& r) { return doc_enum<Loop>(r, loop_names); }
+FormResult<Accent> accent_from_json(JsonReader& r) { return doc_enum<Accent>(r, accent_names); }
+FormResult<StyleShape> style_shape_from_json(JsonReader& r) { return doc_enum<StyleShape>(r, style_shape_names); }
 
 std::optional<Anim> anim_find_by_label(std::string_view label) {
     for (std::size_t i = 0; i < anim_labels.size(); ++i)
@@ -105,10 +96,37 @@ FormResult<TextStyle> TextStyle::from_value(JsonValue value) {
 }
 
 FormResult<TextStyle> TextStyle::from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return from_value(std::move(*v));
+    TextStyle s;
+    auto read = doc_read_record(r, "struct TextStyle", keys, 0, "struct TextStyle with 20 elements",
+                                [&](std::size_t i) -> JsonResult<void> {
+                                    switch (i) {
+                                    case 0: return doc_set(s.font, r.read_string());
+                                    case 1: return doc_set(s.size, doc_f32(r));
+                                    case 2: return doc_set(s.color, r.read_string());
+                                    case 3: return doc_set(s.background, doc_opt_text(r));
+                                    case 4: return doc_set(s.outline, r.read_bool());
+                                    case 5: return doc_set(s.shadow, r.read_bool());
+                                    case 6: return doc_set(s.uppercase, r.read_bool());
+                                    case 7: return doc_set(s.anim_in, anim_from_json(r));
+                                    case 8: return doc_set(s.anim_out, anim_from_json(r));
+                                    case 9: return doc_set(s.highlight, doc_opt_text(r));
+                                    case 10: return doc_set(s.highlight_box, doc_opt_text(r));
+                                    case 11: return doc_set(s.motion, loop_from_json(r));
+                                    case 12: return doc_set(s.accent, accent_from_json(r));
+                                    case 13: return doc_set(s.accent_color, doc_opt_text(r));
+                                    case 14: return doc_set(s.shape, style_shape_from_json(r));
+                                    case 15: return doc_set(s.box_min, doc_f32(r));
+                                    case 16: return doc_set(s.line, optional_line_shape_from_json(r));
+                                    case 17: return doc_set(s.paper, r.read_bool());
+                                    case 18: return doc_set(s.graphic, optional_graphic_from_json(r));
+                                    default: return doc_set(s.letter_spacing, doc_f32(r));
+                                    }
+                                });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return s;
 }
+
+JsonValue TextStyle::to_value_opt(const TextStyle& style) { return style.to_value(); }
 
 TextStyle TextStyle::merge_json(TextStyle base, const JsonValue& patch) {
     JsonValue written = base.to_value();
@@ -138,9 +156,19 @@ FormResult<Title> Title::from_value(JsonValue value) {
 }
 
 FormResult<Title> Title::from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return from_value(std::move(*v));
+    Title t;
+    auto read = doc_read_record(r, "struct Title", keys, 0b01111, "struct Title with 5 elements",
+                                [&](std::size_t i) -> JsonResult<void> {
+                                    switch (i) {
+                                    case 0: return doc_set(t.text, r.read_string());
+                                    case 1: return doc_set(t.start, r.read_double());
+                                    case 2: return doc_set(t.duration, r.read_double());
+                                    case 3: return doc_set(t.y, r.read_double());
+                                    default: return doc_set(t.style, TextStyle::from_json(r));
+                                    }
+                                });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return t;
 }
 
 FormResult<std::vector<Title>> Title::list_from_values(JsonArray elements) {
@@ -148,11 +176,15 @@ FormResult<std::vector<Title>> Title::list_from_values(JsonArray elements) {
 }
 
 FormResult<std::vector<Title>> Title::list_from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    auto list = form_array(std::move(*v), "a sequence of titles");
+    std::vector<Title> out;
+    auto list = doc_read_list(r, "a sequence of titles", [&]() -> FormResult<void> {
+        auto t = Title::from_json(r);
+        if (!t) return std::unexpected(std::move(t.error()));
+        out.push_back(std::move(*t));
+        return {};
+    });
     if (!list) return std::unexpected(std::move(list.error()));
-    return list_from_values(std::move(*list));
+    return out;
 }
 
 }  // namespace core

@@ -98,6 +98,9 @@ struct TextStyle {
 
     // The 20-key object, every key written (unset optionals as null, non-finite numbers as null).
     [[nodiscard]] JsonValue to_value() const;
+    // The style's value for callers that store it whole; writing a style cannot fail here (numbers
+    // that are not finite become null), so this is to_value() under the name those callers use.
+    [[nodiscard]] static JsonValue to_value_opt(const TextStyle& style);
     // Object or array form; missing keys take the default style's values.
     [[nodiscard]] static FormResult<TextStyle> from_value(JsonValue value);
     // One style from JSON text at the reader; a key written twice fails.

@@ -1,5 +1,7 @@
 #include "core/forms/transition.hpp"
 
+#include "core/forms/doc_reader.hpp"
+
 #include "core/clip.hpp"
 
 namespace core {
@@ -11,9 +13,7 @@ FormResult<TransitionKind> transition_kind_from_value(const JsonValue& v) {
     return form_enum_as<TransitionKind>(v, transition_kind_names);
 }
 FormResult<TransitionKind> transition_kind_from_json(JsonReader& r) {
-    auto v = form_value_from_reader(r);
-    if (!v) return std::unexpected(std::move(v.error()));
-    return transition_kind_from_value(*v);
+    return doc_enum<TransitionKind>(r, transition_kind_names);
 }
 FormResult<std::optional<TransitionDirection>> transition_direction_from_value(const JsonValue& v) {
     if (v.is_null()) return std::optional<TransitionDirection>();

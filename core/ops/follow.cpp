@@ -118,7 +118,10 @@ void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
         if (g <= 1e-6) continue;
         for (const std::string& member : with_linked_clips(project, id)) shifts.emplace(member, g);
     }
+    // A follower inside removed time takes its linked clips along only where they lie inside that time too:
+    // a linked main-track clip outside the cut stays.
     for (const std::string& id : unlocked_linked_clips(project, inside)) {
+        if (!inside_set.contains(id) && !clip_inside_ranges(project, id, spans)) continue;
         project.clips.erase(id);
         shifts.erase(id);
     }

@@ -113,6 +113,9 @@ TEST(OpsFollow, RippleCutsDeleteInsideAndShiftLater) {
     put(p, inside_title);
     put(p, linked_locked);
     put(p, linked_main);
+    MediaClip linked_in_cut = media("linked_in_cut", "a1", 3.0, 0.8);
+    linked_in_cut.link_id = "G";
+    put(p, linked_in_cut);
     p.markers = {ops_marker("m", 6.5), ops_marker("n", 3)};
     const std::vector<TimeSpan> spans{{2, 4}, {6, 7}};
     ripple_main_track_cuts(p, spans);
@@ -120,7 +123,10 @@ TEST(OpsFollow, RippleCutsDeleteInsideAndShiftLater) {
     EXPECT_EQ(start_of(p, "late"), 5.0);
     EXPECT_EQ(start_of(p, "across"), 2.0);
     EXPECT_FALSE(p.clips.contains("inside_title"));
-    EXPECT_FALSE(p.clips.contains("linked_main"));  // linked to a deleted follower
+    // Linked clips of a deleted follower go only where they lie inside the removed time.
+    EXPECT_FALSE(p.clips.contains("linked_in_cut"));
+    EXPECT_TRUE(p.clips.contains("linked_main"));
+    EXPECT_EQ(start_of(p, "linked_main"), 20.0);
     EXPECT_TRUE(p.clips.contains("linked_locked"));
     EXPECT_EQ(start_of(p, "inside"), 2.5);  // audio, no follower, unlinked
     EXPECT_EQ(ops_marker_ids(p), (std::vector<std::string>{"n", "m"}));

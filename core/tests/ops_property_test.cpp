@@ -10,6 +10,15 @@
 #include <fmt/format.h>
 
 #include "core/ops/add_clips.hpp"
+#include "core/ops/captions.hpp"
+#include "core/ops/delete.hpp"
+#include "core/ops/drag.hpp"
+#include "core/ops/freeze.hpp"
+#include "core/ops/links.hpp"
+#include "core/ops/paste.hpp"
+#include "core/ops/range_cut.hpp"
+#include "core/ops/reverse.hpp"
+#include "core/ops/speed.hpp"
 #include "core/ops/effects_lanes.hpp"
 #include "core/ops/follow.hpp"
 #include "core/ops/hidden_words.hpp"
@@ -148,7 +157,7 @@ std::string ops_random_edit(Project& p, OpsDice& dice) {
     const std::vector<std::string> tracks = ops_track_ids(p);
     const std::vector<std::string> assets{"cam", "screen", "song", "vo", "pic", "blip", "missing"};
     const double end = duration(p) + 2.0;
-    switch (dice.below(14)) {
+    switch (dice.below(34)) {
         case 0: {
             const std::string& a = dice.pick(assets);
             std::optional<std::string> track;
@@ -239,6 +248,173 @@ std::string ops_random_edit(Project& p, OpsDice& dice) {
             put(p, adj);
             return fmt::format("adjustment over {} at {}", target, t);
         }
+        case 14: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            const double t = dice.time(-1, end);
+            (void)insert_freeze_frame(p, id, t, dice.time(0, 3));
+            return fmt::format("freeze {} at {}", id, t);
+        }
+        case 15: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            const std::string& a = dice.pick(assets);
+            (void)replace_clip_media(p, id, a);
+            return fmt::format("replace media of {} by {}", id, a);
+        }
+        case 16: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            const double v = dice.time(-1, 12);
+            set_clip_speed(p, id, v);
+            return fmt::format("speed {} to {}", id, v);
+        }
+        case 17: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            std::optional<std::vector<double>> points;
+            if (dice.chance(80)) {
+                points.emplace();
+                for (std::size_t i = 0, n = dice.below(6); i < n; ++i) points->push_back(dice.time(0, 6));
+            }
+            apply_ramp(p, id, points);
+            return fmt::format("ramp {} with {} points", id, points ? points->size() : 0);
+        }
+        case 18: {
+            std::vector<std::pair<double, double>> ranges;
+            for (std::size_t i = 0, n = 1 + dice.below(3); i < n; ++i) {
+                const double from = dice.time(-1, end);
+                ranges.emplace_back(from, from + dice.time(-0.5, 4));
+            }
+            const double total = cut_ranges(p, ranges);
+            return fmt::format("cut {} ranges, {} s", ranges.size(), total);
+        }
+        case 19: {
+            if (clips.empty()) return "none";
+            const std::vector<std::string> ids{dice.pick(clips)};
+            ripple_delete_clips(p, ids);
+            return fmt::format("ripple delete {}", ids[0]);
+        }
+        case 20: {
+            if (clips.empty()) return "none";
+            const std::vector<std::string> ids{dice.pick(clips)};
+            const bool text_too = dice.chance(50);
+            const std::vector<std::string> touched = delete_clips_closing_gaps(p, ids, text_too);
+            if (dice.chance(50)) (void)remove_empty_tracks(p, touched);
+            return fmt::format("delete closing gaps {}", ids[0]);
+        }
+        case 21: {
+            const std::string& a = dice.pick(assets);
+            (void)remove_asset(p, a);
+            return fmt::format("remove asset {}", a);
+        }
+        case 22: {
+            if (clips.size() < 2) return "none";
+            const std::string& left = dice.pick(clips);
+            const std::string& right = dice.pick(clips);
+            const double t = dice.time(-1, end);
+            (void)roll_cut(p, left, right, t);
+            return fmt::format("roll {}|{} to {}", left, right, t);
+        }
+        case 23: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            const double shift = dice.time(-5, 5);
+            (void)slip_clip(p, id, shift);
+            return fmt::format("slip {} by {}", id, shift);
+        }
+        case 24: {
+            if (clips.empty()) return "none";
+            std::vector<ShiftPlacement> placements;
+            for (std::size_t i = 0, n = 1 + dice.below(2); i < n; ++i) {
+                placements.push_back({dice.pick(clips), dice.pick(tracks), dice.time(-1, end)});
+            }
+            shift_clips(p, placements);
+            return fmt::format("shift {} to {} at {}", placements[0].id, placements[0].track_id, placements[0].start);
+        }
+        case 25: {
+            if (clips.empty()) return "none";
+            std::vector<Clip> copied;
+            for (std::size_t i = 0, n = 1 + dice.below(3); i < n; ++i) copied.push_back(p.clips.at(dice.pick(clips)));
+            if (dice.chance(20)) copied.back().set_track_id("gone");
+            const double t = dice.time(-1, end);
+            (void)paste_clips(p, copied, t);
+            return fmt::format("paste {} clips at {}", copied.size(), t);
+        }
+        case 26: {
+            if (clips.empty()) return "none";
+            const std::vector<std::string> ids{dice.pick(clips)};
+            (void)duplicate_clips(p, ids);
+            return fmt::format("duplicate {}", ids[0]);
+        }
+        case 27: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            (void)detach_audio(p, id);
+            return fmt::format("detach audio of {}", id);
+        }
+        case 28: {
+            if (clips.empty()) return "none";
+            const std::vector<std::string> ids{dice.pick(clips)};
+            if (dice.chance(50)) {
+                unlink_clips(p, ids);
+            } else {
+                toggle_flip(p, ids);
+            }
+            return fmt::format("unlink or flip {}", ids[0]);
+        }
+        case 29: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            const double from = dice.time(-1, end);
+            const double to = from + dice.time(0, 4);
+            if (dice.chance(50)) {
+                (void)reverse_range(p, id, from, to);
+            } else {
+                const std::vector<std::string> ids{id};
+                toggle_reversed(p, ids);
+            }
+            return fmt::format("reverse {} {}..{}", id, from, to);
+        }
+        case 30: {
+            if (clips.empty()) return "none";
+            const std::string& id = dice.pick(clips);
+            const double from = dice.time(-1, end);
+            const double to = from + dice.time(0, 4);
+            const double factor = dice.time(0, 10);
+            (void)add_rewind(p, id, from, to, factor);
+            return fmt::format("rewind {} {}..{} x{}", id, from, to, factor);
+        }
+        case 31: {
+            std::vector<CaptionChunk> chunks;
+            for (std::size_t i = 0, n = dice.below(4); i < n; ++i) {
+                CaptionChunk c;
+                c.start = dice.time(-1, end);
+                c.end = c.start + dice.time(-0.5, 3);
+                c.words.push_back({"word", c.start + dice.time(-1, 1), c.start + dice.time(0, 4)});
+                c.sources.push_back({"cam", dice.time(0, 10), dice.time(0, 10)});
+                chunks.push_back(std::move(c));
+            }
+            (void)replace_auto_captions(p, chunks, JsonValue());
+            return fmt::format("auto captions, {} chunks", chunks.size());
+        }
+        case 32: {
+            std::vector<LyricLine> lines;
+            for (std::size_t i = 0, n = dice.below(4); i < n; ++i) {
+                const double s = dice.time(-1, end);
+                lines.push_back({dice.chance(80) ? "la la  land" : "  ", s, s + dice.time(-0.5, 3)});
+            }
+            (void)replace_lyrics(p, lines, JsonValue(), 0.8);
+            return fmt::format("lyrics, {} lines", lines.size());
+        }
+        case 33: {
+            for (auto& [id, c] : p.clips) {
+                if (auto* cap = c.get_if<CaptionClip>(); cap != nullptr && dice.chance(50)) {
+                    set_text(*cap, dice.chance(50) ? "w0 new w2 more" : "");
+                }
+            }
+            return "caption text";
+        }
         default: {
             // Move the clips of one track later or earlier together, as moving commands plan it.
             const std::string& track = dice.pick(tracks);
@@ -273,6 +449,9 @@ void ops_expect_valid(const Project& p) {
                 for (double f : *m->speed_ramp) ASSERT_TRUE(std::isfinite(f)) << id;
             }
         }
+        if (const auto* cap = c.get_if<CaptionClip>()) {
+            for (const CaptionWord& w : cap->words) ASSERT_LE(w.start, w.end) << id;
+        }
         if (c.link_id()) {
             ASSERT_FALSE(c.link_id()->empty()) << id;
             links[*c.link_id()].insert(id);
@@ -298,6 +477,14 @@ void ops_expect_valid(const Project& p) {
     }
 }
 
+std::map<std::string, Clip> ops_locked_clips(const Project& p) {
+    std::map<std::string, Clip> out;
+    for (const auto& [id, c] : p.clips) {
+        if (on_locked_track(p, c)) out.emplace(id, c);
+    }
+    return out;
+}
+
 void ops_expect_round_trip(const Project& p) {
     const std::string text = project_to_json(p);
     const auto back = project_from_json(text);
@@ -321,10 +508,16 @@ TEST(OpsProperty, RandomEditSequencesKeepProjectsValid) {
             if (HasFatalFailure()) return;
         }
         for (int step = 0; step < steps; ++step) {
+            const std::map<std::string, Clip> locked_before = ops_locked_clips(p);
             const std::string edit = ops_random_edit(p, dice);
             resolve_overlaps(p);
             SCOPED_TRACE(fmt::format("seed {} step {}: {}", seed, step, edit));
             ops_expect_valid(p);
+            // No edit changes, moves or removes a clip of a locked track.
+            for (const auto& [id, c] : locked_before) {
+                ASSERT_TRUE(p.clips.contains(id)) << id << " left a locked track";
+                ASSERT_EQ(p.clips.at(id), c) << id << " changed on a locked track";
+            }
             ops_expect_round_trip(p);
             if (HasFatalFailure()) return;
         }

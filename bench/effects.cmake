@@ -1,0 +1,4 @@
+# Per-effect time on a 1080 × 1920 frame next to a memcpy of the same frame.
+if(TARGET media)
+  korvane_bench(effects SOURCES ${CMAKE_CURRENT_LIST_DIR}/effects.cpp LIBS media)
+endif()

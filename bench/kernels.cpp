@@ -1,0 +1,144 @@
+// Times each pixel kernel on a 1080 × 1920 frame, on one thread and on all threads, and prints it
+// next to a plain memcpy of the frame measured in the same run (ratio = kernel ÷ memcpy).
+#include "base/pool.hpp"
+#include "media/kernels/adjust.hpp"
+#include "media/kernels/bars.hpp"
+#include "media/kernels/chroma.hpp"
+#include "media/kernels/curves.hpp"
+#include "media/kernels/geometry.hpp"
+#include "media/kernels/grade.hpp"
+#include "media/kernels/lut.hpp"
+#include "media/kernels/scopes.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+media::BgraFrame test_frame(uint32_t w, uint32_t h) {
+  media::BgraFrame f;
+  f.width = w;
+  f.height = h;
+  f.data.resize(f.expected_size());
+  uint64_t z = 42;
+  for (size_t i = 0; i < f.data.size(); i += 4) {
+    z = z * 6364136223846793005ull + 1442695040888963407ull;
+    const uint32_t x = uint32_t((i / 4) % w), y = uint32_t((i / 4) / w);
+    f.data[i] = uint8_t(x * 255 / w + (z >> 60));
+    f.data[i + 1] = uint8_t(y * 255 / h + (z >> 61));
+    f.data[i + 2] = uint8_t((x + y) / 12 + (z >> 62));
+    f.data[i + 3] = 255;
+  }
+  return f;
+}
+
+// Median milliseconds of `runs` calls of `body`, each after `prepare` (not timed).
+double median_ms(int runs, const std::function<void()>& prepare, const std::function<void()>& body) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    const auto t0 = Clock::now();
+    body();
+    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const media::BgraFrame src = test_frame(1080, 1920);
+  media::BgraFrame work = src;
+  auto nothing = [] {};
+  std::vector<uint8_t> dst(src.data.size());
+  const double memcpy_ms = median_ms(runs * 2, nothing, [&] { std::memcpy(dst.data(), src.data.data(), dst.size()); });
+
+  media::ChannelTable t1{}, t2{}, t3{};
+  for (size_t i = 0; i < 256; ++i) {
+    t1[i] = uint8_t(255 - i);
+    t2[i] = uint8_t(i / 2);
+    t3[i] = uint8_t(i * i / 255);
+  }
+  core::Look table_look;
+  table_look.exposure = 0.2f;
+  table_look.temperature = 0.3f;
+  core::Look full_look = table_look;
+  full_look.vignette = 0.4f;
+  full_look.saturation = 0.2f;
+  full_look.highlights = -0.2f;
+  core::Look film_look;
+  film_look.film_look = core::FilmLookPreset::TealOrange;
+  core::Curves curves;
+  curves.master = {{0.25f, 0.2f}, {0.75f, 0.85f}};
+  std::string cube = "LUT_3D_SIZE 33\n";
+  for (int b = 0; b < 33; ++b)
+    for (int g = 0; g < 33; ++g)
+      for (int r = 0; r < 33; ++r)
+        cube += std::to_string(r / 32.0) + " " + std::to_string(g / 32.0 * 0.9) + " " + std::to_string(b / 32.0) + "\n";
+  const media::Lut3d lut = *media::parse_cube_lut(cube);
+  core::Grade wheels;
+  wheels.mids = {0.2f, -0.1f, 0.3f};
+  core::Grade full_grade = wheels;
+  full_grade.glow = 0.5f;
+  full_grade.grain = 0.5f;
+  core::Grade film_grade = wheels;
+  film_grade.halation = 0.5f;
+  film_grade.glow = 0.5f;
+  film_grade.grain = 0.5f;
+  film_grade.grain_gauge = core::GrainGauge::Gauge16mm;
+  core::ChromaKey key;
+  core::Bubble bubble;
+  media::BgraFrame small = media::frame_resize(src, 720, 1280);
+
+  struct Entry {
+    const char* name;
+    bool simple;  // a plain per-pixel pass
+    std::function<void()> run;
+  };
+  const Entry entries[] = {
+      {"apply_channel_tables", true, [&] { media::apply_channel_tables(work, t1, t2, t3); }},
+      {"apply_curves", true, [&] { media::apply_curves(curves, work); }},
+      {"basic adjustments (tables)", true, [&] { media::apply_basic_adjustments(work, table_look); }},
+      {"basic adjustments (general)", false, [&] { media::apply_basic_adjustments(work, full_look); }},
+      {"basic adjustments (film look)", false, [&] { media::apply_basic_adjustments(work, film_look); }},
+      {"apply_lut 33", false, [&] { media::apply_lut(lut, work); }},
+      {"apply_grade wheels", true, [&] { media::apply_grade(wheels, work, 0, 0, 1.0); }},
+      {"apply_grade wheels+glow+grain", false, [&] { media::apply_grade(full_grade, work, 0, 0, 1.0); }},
+      {"apply_grade halation+glow+film grain", false, [&] { media::apply_grade(film_grade, work, 0, 0, 1.0); }},
+      {"apply_chroma_key", true, [&] { media::apply_chroma_key(work, key); }},
+      {"mirror_frame", true, [&] { media::mirror_frame(work); }},
+      {"draw_cinema_bars", true, [&] { media::draw_cinema_bars(work, 1, core::FilmBarRatio::Scope239); }},
+      {"apply_bubble_shape", false, [&] { media::apply_bubble_shape(work, 0, 0, 1080, 1920, bubble); }},
+      {"frame_resize to half", false, [&] { work = media::frame_resize(src, 540, 960); }},
+      {"frame_resize 720p up", false, [&] { work = media::frame_resize(small, 1080, 1920); }},
+      {"crop_frame", true, [&] { work = media::crop_frame(src, core::Crop{0.1, 0.1, 0.1, 0.1}); }},
+      {"box_blur 8", false, [&] { work = media::box_blur(src, 8); }},
+      {"layer_rotate 10 deg", false, [&] { work = media::layer_rotate(src, 10); }},
+      {"compute_scopes", false, [&] { (void)media::compute_scopes(src); }},
+  };
+
+  const size_t all = std::max(1u, std::thread::hardware_concurrency());
+  std::printf("frame 1080 x 1920 (%.1f MiB), memcpy %.3f ms, median of %d runs\n",
+              double(src.data.size()) / (1 << 20), memcpy_ms, runs);
+  std::printf("%-38s %10s %8s %10s %8s\n", "kernel", "1 thread", "ratio", "all", "ratio");
+  for (const Entry& e : entries) {
+    double one = 0, many = 0;
+    work = src;
+    e.run();  // warm-up: first-touch pages, pool start
+    base::run_with_threads(1, [&] { one = median_ms(runs, [&] { work = src; }, e.run); });
+    base::run_with_threads(all, [&] { many = median_ms(runs, [&] { work = src; }, e.run); });
+    std::printf("%-38s %8.2f ms %7.2fx %8.2f ms %7.2fx%s\n", e.name, one, one / memcpy_ms, many, many / memcpy_ms,
+                e.simple ? "  (per-pixel)" : "");
+  }
+  return 0;
+}

@@ -1,0 +1,262 @@
+#include "core/forms/settings_docs.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "core/forms/doc_reader.hpp"
+
+namespace core {
+
+namespace settings_docs_detail {
+
+template <std::size_t N>
+std::size_t key_index(const std::array<std::string_view, N>& keys, std::string_view key) {
+    std::size_t i = 0;
+    while (i < N && keys[i] != key) ++i;
+    return i;
+}
+
+}  // namespace settings_docs_detail
+
+// ----- files -----
+
+FormResult<std::string> read_file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::unexpected(fmt::format("Couldn't open {}.", file.string()));
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::unexpected(fmt::format("Couldn't read {}.", file.string()));
+    return std::move(out).str();
+}
+
+FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::random_device rd;
+    const std::filesystem::path temp =
+        folder / fmt::format(".{}.{:08x}.tmp", file.filename().string(), static_cast<unsigned>(rd()));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(errno)));
+    auto fail = [&](int err) -> FormResult<void> {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(err)));
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return fail(err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(err);
+    }
+    if (::close(fd) != 0) return fail(errno);
+    if (std::rename(temp.c_str(), file.c_str()) != 0) return fail(errno);
+    return {};
+}
+
+// ----- support.json -----
+
+std::size_t Memory::field_index(std::string_view key) { return settings_docs_detail::key_index(keys, key); }
+
+FormResult<Memory> Memory::from_json(JsonReader& r) {
+    Memory m;
+    auto read = doc_read_record(r, "struct Memory", keys, 0, "struct Memory with 8 elements",
+                                [&](std::size_t i) -> JsonResult<void> {
+                                    switch (i) {
+                                    case 0: return doc_set(m.last_check, r.read_u64());
+                                    case 1: return doc_set(m.skip_version, r.read_string());
+                                    case 2: return doc_set(m.crash_handled, r.read_string());
+                                    case 3: return doc_set(m.exports, r.read_u32());
+                                    case 4: return doc_set(m.review_done, r.read_bool());
+                                    case 5: return doc_set(m.review_asked, r.read_bool());
+                                    case 6: return doc_set(m.first_seen, r.read_u64());
+                                    default: return doc_set(m.rate_link_shown, r.read_bool());
+                                    }
+                                });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return m;
+}
+
+FormResult<Memory> memory_from_json(std::string_view bytes) {
+    return doc_read_whole(bytes, [](JsonReader& r) { return Memory::from_json(r); });
+}
+
+Memory Memory::load(const std::filesystem::path& file) {
+    auto bytes = read_file_bytes(file);
+    if (!bytes) return Memory{};
+    auto m = memory_from_json(*bytes);
+    return m ? *m : Memory{};
+}
+
+JsonValue Memory::to_value() const {
+    JsonObject o;
+    o.reserve(keys.size());
+    json_value_field_u64(o, "last_check", last_check);
+    json_value_entry_string(o, "skip_version", skip_version);
+    json_value_entry_string(o, "crash_handled", crash_handled);
+    json_value_field_u64(o, "exports", exports);
+    json_value_field_bool(o, "review_done", review_done);
+    json_value_field_bool(o, "review_asked", review_asked);
+    json_value_field_u64(o, "first_seen", first_seen);
+    json_value_field_bool(o, "rate_link_shown", rate_link_shown);
+    return JsonValue(std::move(o));
+}
+
+// ----- brand.json -----
+
+FormResult<LogoSize> logo_size_from_json(JsonReader& r) { return doc_enum<LogoSize>(r, logo_size_names); }
+
+std::size_t BrandKit::field_index(std::string_view key) { return settings_docs_detail::key_index(keys, key); }
+
+FormResult<BrandKit> BrandKit::from_json(JsonReader& r) {
+    BrandKit k;
+    auto read = doc_read_record(r, "struct BrandKit", keys, 0, "struct BrandKit with 9 elements",
+                                [&](std::size_t i) -> JsonResult<void> {
+                                    switch (i) {
+                                    case 0: return doc_set(k.logo, doc_opt_text(r));
+                                    case 1: return doc_set(k.name, r.read_string());
+                                    case 2: return doc_set(k.font, r.read_string());
+                                    case 3: return doc_set(k.colors, doc_text_list(r));
+                                    case 4: return doc_set(k.intro, doc_opt_text(r));
+                                    case 5: return doc_set(k.outro, doc_opt_text(r));
+                                    case 6: return doc_set(k.logo_corner, logo_corner_from_json(r));
+                                    case 7: return doc_set(k.logo_size, logo_size_from_json(r));
+                                    default: return doc_set(k.logo_opacity, doc_f32(r));
+                                    }
+                                });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return k;
+}
+
+FormResult<BrandKit> brand_kit_from_json(std::string_view bytes) {
+    return doc_read_whole(bytes, [](JsonReader& r) { return BrandKit::from_json(r); });
+}
+
+BrandKit BrandKit::startup() {
+    BrandKit k;
+    k.font = "inter-black";
+    return k;
+}
+
+BrandKit BrandKit::load(const std::filesystem::path& file) {
+    auto bytes = read_file_bytes(file);
+    if (!bytes) return startup();
+    auto k = brand_kit_from_json(*bytes);
+    return k ? std::move(*k) : startup();
+}
+
+JsonValue BrandKit::to_value() const {
+    JsonObject o;
+    o.reserve(keys.size());
+    json_value_field_opt_str(o, "logo", logo);
+    json_value_entry_string(o, "name", name);
+    json_value_entry_string(o, "font", font);
+    json_value_field_str_list(o, "colors", colors);
+    json_value_field_opt_str(o, "intro", intro);
+    json_value_field_opt_str(o, "outro", outro);
+    json_value_entry_string(o, "logoCorner", logo_corner_name(logo_corner));
+    json_value_entry_string(o, "logoSize", logo_size_name(logo_size));
+    json_value_field_f32(o, "logoOpacity", logo_opacity);
+    return JsonValue(std::move(o));
+}
+
+FormResult<void> BrandKit::save(const std::filesystem::path& file) const {
+    return write_file_safely(file, json_to_string(to_value()));
+}
+
+// ----- ai.json -----
+
+FormResult<AiProvider> ai_provider_from_json(JsonReader& r) { return doc_enum<AiProvider>(r, ai_provider_names); }
+
+FormResult<std::optional<AiProvider>> optional_ai_provider_from_json(JsonReader& r) {
+    if (r.take_null()) return std::optional<AiProvider>();
+    auto p = ai_provider_from_json(r);
+    if (!p) return std::unexpected(std::move(p.error()));
+    return std::optional<AiProvider>(*p);
+}
+
+FormResult<AiSettings> AiSettings::from_json(JsonReader& r) {
+    AiSettings s;
+    // Both values are required in the array form; in the object form both may be left out.
+    const FormRequired required = r.peek() == JsonToken::array ? 0b11 : 0;
+    auto read = doc_read_record(r, "struct AiSettings", keys, required, "struct AiSettings with 2 elements",
+                                [&](std::size_t i) -> JsonResult<void> {
+                                    if (i == 0) return doc_set(s.provider, optional_ai_provider_from_json(r));
+                                    return doc_set(s.model, optional_text_from_json_bytes(r));
+                                });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return s;
+}
+
+FormResult<std::optional<std::string>> optional_text_from_json_bytes(JsonReader& r) { return doc_opt_text(r); }
+
+JsonValue AiSettings::to_value() const {
+    JsonObject o;
+    o.set("provider", provider ? JsonValue(ai_provider_name(*provider)) : JsonValue());
+    json_value_field_opt_str(o, "model", model);
+    return JsonValue(std::move(o));
+}
+
+FormResult<AiSettings> ai_settings_from_json(std::string_view bytes) {
+    return doc_read_whole(bytes, [](JsonReader& r) { return AiSettings::from_json(r); });
+}
+
+AiSettings read_ai_settings(const std::filesystem::path& folder) {
+    auto bytes = read_file_bytes(folder / "ai.json");
+    if (!bytes) return AiSettings{};
+    auto s = ai_settings_from_json(*bytes);
+    return s ? std::move(*s) : AiSettings{};
+}
+
+// ----- recording.json -----
+
+FormResult<RecordWith> RecordWith::from_json(JsonReader& r) {
+    RecordWith w;
+    auto read = doc_read_record(r, "struct RecordWith", keys, 0b0011, "struct RecordWith with 4 elements",
+                                [&](std::size_t i) -> JsonResult<void> {
+                                    bool& flag = i == 0 ? w.mic : i == 1 ? w.system : i == 2 ? w.cursor_fx : w.hide_app;
+                                    return doc_set(flag, r.read_bool());
+                                });
+    if (!read) return std::unexpected(std::move(read.error()));
+    return w;
+}
+
+JsonValue RecordWith::to_value() const {
+    JsonObject o;
+    json_value_field_bool(o, "mic", mic);
+    json_value_field_bool(o, "system", system);
+    json_value_field_bool(o, "cursor_fx", cursor_fx);
+    json_value_field_bool(o, "hide_app", hide_app);
+    return JsonValue(std::move(o));
+}
+
+FormResult<RecordWith> record_with_from_json(std::string_view bytes) {
+    return doc_read_whole(bytes, [](JsonReader& r) { return RecordWith::from_json(r); });
+}
+
+RecordWith read_record_with(const std::filesystem::path& folder) {
+    auto bytes = read_file_bytes(folder / "recording.json");
+    if (!bytes) return RecordWith{};
+    auto w = record_with_from_json(*bytes);
+    return w ? *w : RecordWith{};
+}
+
+}  // namespace core

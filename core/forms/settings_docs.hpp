@@ -1,0 +1,147 @@
+#pragma once
+// The small settings documents of the data folder, reading side: the support bookkeeping
+// (support.json, Memory), the brand kit (brand.json, BrandKit), the AI account choice (ai.json,
+// AiSettings) and the recording options (recording.json, RecordWith). Each record reads in the object
+// form (keys in any order, unknown keys skipped, a key given twice refused) or the array form (values
+// in declaration order); a whole file allows only white space after its record. The loaders never
+// fail: a missing, unreadable or rejected file gives the record's fallback, with nothing shown or
+// logged.
+//
+// Files that matter are replaced safely (write_file_safely): the brand kit and the others are written
+// to a temp file beside the target, flushed to disk, then renamed over it.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/forms/form_rules.hpp"
+#include "core/forms/logo_corner.hpp"
+#include "core/json.hpp"
+
+namespace core {
+
+// ----- support.json -----
+
+struct Memory {
+    std::uint64_t last_check = 0;
+    std::string skip_version;
+    std::string crash_handled;
+    std::uint32_t exports = 0;
+    bool review_done = false;
+    bool review_asked = false;
+    std::uint64_t first_seen = 0;
+    bool rate_link_shown = false;
+
+    static constexpr std::array<std::string_view, 8> keys{"last_check",  "skip_version", "crash_handled",
+                                                          "exports",     "review_done",  "review_asked",
+                                                          "first_seen",  "rate_link_shown"};
+    // 0 to 7, or 8 for a key to skip.
+    [[nodiscard]] static std::size_t field_index(std::string_view key);
+    // One record at the reader.
+    [[nodiscard]] static FormResult<Memory> from_json(JsonReader& r);
+    // Reads the file; the default record when it is missing, unreadable or rejected. Never fails.
+    [[nodiscard]] static Memory load(const std::filesystem::path& file);
+    // The object with all eight keys, in declaration order.
+    [[nodiscard]] JsonValue to_value() const;
+
+    friend bool operator==(const Memory&, const Memory&) = default;
+};
+// The whole file's bytes.
+[[nodiscard]] FormResult<Memory> memory_from_json(std::string_view bytes);
+
+// ----- brand.json -----
+
+enum class LogoSize : std::uint8_t { Small, Medium, Large };
+inline constexpr std::array<std::string_view, 3> logo_size_names{"small", "medium", "large"};
+[[nodiscard]] constexpr std::string_view logo_size_name(LogoSize s) { return form_enum_text(s, logo_size_names); }
+[[nodiscard]] FormResult<LogoSize> logo_size_from_json(JsonReader& r);
+
+struct BrandKit {
+    std::optional<std::string> logo;  // file paths, taken as written
+    std::string name;
+    std::string font;
+    std::vector<std::string> colors;
+    std::optional<std::string> intro;
+    std::optional<std::string> outro;
+    LogoCorner logo_corner = LogoCorner::TopRight;
+    LogoSize logo_size = LogoSize::Medium;
+    float logo_opacity = 1.0f;
+
+    static constexpr std::array<std::string_view, 9> keys{"logo",  "name",       "font",     "colors",     "intro",
+                                                          "outro", "logoCorner", "logoSize", "logoOpacity"};
+    // 0 to 8, or 9 for a key to skip.
+    [[nodiscard]] static std::size_t field_index(std::string_view key);
+    [[nodiscard]] static FormResult<BrandKit> from_json(JsonReader& r);
+    // The kit used when brand.json cannot be read at all: font "inter-black", everything else as a
+    // record read from an empty object.
+    [[nodiscard]] static BrandKit startup();
+    // Reads the file; the start-up kit when it is missing, unreadable or rejected. Never fails and never
+    // touches the file.
+    [[nodiscard]] static BrandKit load(const std::filesystem::path& file);
+    // An independent copy of every field.
+    [[nodiscard]] BrandKit clone() const { return *this; }
+    // The object with all nine keys in declaration order (absent files as null).
+    [[nodiscard]] JsonValue to_value() const;
+    // Writes to_value() as pretty text, replacing the file safely.
+    [[nodiscard]] FormResult<void> save(const std::filesystem::path& file) const;
+
+    friend bool operator==(const BrandKit&, const BrandKit&) = default;
+};
+[[nodiscard]] FormResult<BrandKit> brand_kit_from_json(std::string_view bytes);
+
+// ----- ai.json -----
+
+enum class AiProvider : std::uint8_t { Claude, OpenAi, Gemini };
+inline constexpr std::array<std::string_view, 3> ai_provider_names{"Claude", "OpenAi", "Gemini"};
+[[nodiscard]] constexpr std::string_view ai_provider_name(AiProvider p) { return form_enum_text(p, ai_provider_names); }
+[[nodiscard]] FormResult<AiProvider> ai_provider_from_json(JsonReader& r);
+// Null gives none; anything else is read by ai_provider_from_json.
+[[nodiscard]] FormResult<std::optional<AiProvider>> optional_ai_provider_from_json(JsonReader& r);
+
+struct AiSettings {
+    std::optional<AiProvider> provider;
+    std::optional<std::string> model;
+
+    static constexpr std::array<std::string_view, 2> keys{"provider", "model"};
+    // Object form: both keys optional. Array form: exactly two values.
+    [[nodiscard]] static FormResult<AiSettings> from_json(JsonReader& r);
+    [[nodiscard]] JsonValue to_value() const;
+    friend bool operator==(const AiSettings&, const AiSettings&) = default;
+};
+[[nodiscard]] FormResult<AiSettings> ai_settings_from_json(std::string_view bytes);
+// The model reader of ai.json: null gives none, else a JSON string.
+[[nodiscard]] FormResult<std::optional<std::string>> optional_text_from_json_bytes(JsonReader& r);
+// "ai.json" in the folder; no provider and no model when missing, unreadable or rejected.
+[[nodiscard]] AiSettings read_ai_settings(const std::filesystem::path& folder);
+
+// ----- recording.json -----
+
+struct RecordWith {
+    bool mic = true;
+    bool system = true;
+    bool cursor_fx = true;
+    bool hide_app = true;
+
+    static constexpr std::array<std::string_view, 4> keys{"mic", "system", "cursor_fx", "hide_app"};
+    // mic and system are required; the other two are true when left out.
+    [[nodiscard]] static FormResult<RecordWith> from_json(JsonReader& r);
+    [[nodiscard]] JsonValue to_value() const;
+    friend bool operator==(const RecordWith&, const RecordWith&) = default;
+};
+[[nodiscard]] FormResult<RecordWith> record_with_from_json(std::string_view bytes);
+// "recording.json" in the folder; every option on when missing, unreadable or rejected.
+[[nodiscard]] RecordWith read_record_with(const std::filesystem::path& folder);
+
+// ----- files -----
+
+// The whole file as bytes; an error sentence when it cannot be opened or read.
+[[nodiscard]] FormResult<std::string> read_file_bytes(const std::filesystem::path& file);
+// Writes `bytes` to a temp file in the target's folder, flushes it to disk, checks the close, then
+// renames it over the target. On failure the target is left as it was and the temp file removed.
+[[nodiscard]] FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace core

@@ -1,0 +1,231 @@
+#include "core/ops/delete.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "core/ops/follow.hpp"
+#include "core/ops/hidden_words.hpp"
+#include "core/ops/magnet.hpp"
+#include "core/ops/moves.hpp"
+
+namespace core {
+
+namespace delete_detail {
+
+// Removes the unlocked link groups of the ids; the removed clips in removal order.
+std::vector<Clip> take_out(Project& project, std::span<const std::string> ids) {
+    std::vector<Clip> removed;
+    for (const std::string& id : unlocked_linked_clips(project, ids)) {
+        const auto it = project.clips.find(id);
+        if (it == project.clips.end()) continue;
+        removed.push_back(std::move(it->second));
+        project.clips.erase(it);
+        remember_hidden_caption_words(project, removed.back());
+    }
+    return removed;
+}
+
+}  // namespace delete_detail
+
+std::vector<ClipPosition> clip_positions(const Project& project) {
+    std::vector<ClipPosition> out;
+    out.reserve(project.clips.size());
+    for (const auto& [id, c] : project.clips) out.push_back({id, c.track_id(), c.start()});
+    return out;
+}
+
+bool deleted_span_order(const DeletedSpan& a, const DeletedSpan& b) {
+    if (total_less(b.start, a.start)) return true;
+    if (total_less(a.start, b.start)) return false;
+    const double la = a.end - a.start;
+    const double lb = b.end - b.start;
+    if (total_less(lb, la)) return true;
+    if (total_less(la, lb)) return false;
+    return a.track < b.track;
+}
+
+void delete_clips(Project& project, std::span<const std::string> ids) {
+    const std::vector<Clip> removed = delete_detail::take_out(project, ids);
+    if (magnet_on(project) && main_track_id(project)) {
+        ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));
+    }
+    apply_magnet(project);
+}
+
+std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<const std::string> ids,
+                                                   bool close_text_tracks) {
+    std::vector<std::string> result = touched_track_ids(project, ids);
+    const std::vector<std::string> group = unlocked_linked_clips(project, ids);
+    const std::optional<std::string> main = main_track_id(project);
+
+    std::vector<DeletedSpan> spans;
+    for (const std::string& id : group) {
+        const auto it = project.clips.find(id);
+        if (it == project.clips.end()) continue;
+        const Track* t = find_track(project, it->second.track_id());
+        if (t == nullptr) continue;
+        const Clip& c = it->second;
+        spans.push_back({c.track_id(), c.start(), c.start() + c.duration(), t->kind, c.is<CaptionClip>()});
+    }
+    std::vector<std::pair<double, double>> main_spans;
+    for (const DeletedSpan& d : spans) {
+        if (main && d.track == *main) main_spans.emplace_back(d.start, d.end);
+    }
+    std::stable_sort(spans.begin(), spans.end(), deleted_span_order);
+    delete_clips(project, group);
+
+    const bool magnet = main.has_value() && magnet_on(project);
+    if (magnet) {
+        std::stable_sort(main_spans.begin(), main_spans.end(),
+                         [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+    } else {
+        main_spans.clear();
+    }
+
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const DeletedSpan& x : spans) {
+        double a = x.start;
+        double b = x.end;
+        const bool on_main = main && x.track == *main;
+        if (magnet && on_main) continue;
+        if (!on_main && x.track_kind != TrackKind::Audio && !x.caption && !main_spans.empty()) {
+            bool inside = false;
+            double shift = 0.0;
+            for (const auto& [s, e] : main_spans) {
+                if (a >= s - 1e-6 && b <= e + 1e-6) inside = true;
+                if (e <= a + 1e-6) shift += e - s;
+            }
+            if (inside) continue;
+            a -= shift;
+            b -= shift;
+        }
+        if (x.track_kind == TrackKind::Text && !close_text_tracks) continue;
+        ClipIdSet keep;
+        for (const auto& [id, track] : moved) {
+            if (track != x.track) keep.insert(id);
+        }
+        const std::vector<ClipPosition> before = clip_positions(project);
+        close_gap_keeping(project, x.track, a, b, keep);
+        for (const ClipPosition& p : before) {
+            if (p.track_id == x.track) continue;
+            const auto it = project.clips.find(p.id);
+            if (it != project.clips.end() && std::abs(it->second.start() - p.start) > 1e-6) {
+                moved.emplace_back(p.id, x.track);
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> touched_track_ids(const Project& project, std::span<const std::string> ids) {
+    std::set<std::string> tracks;
+    for (const std::string& id : with_linked_clips(project, ids)) tracks.insert(project.clips.at(id).track_id());
+    return {tracks.begin(), tracks.end()};
+}
+
+std::size_t remove_empty_tracks(Project& project, std::span<const std::string> track_ids) {
+    const std::optional<std::string> main = main_track_id(project);
+    std::size_t count = 0;
+    for (const std::string& id : track_ids) {
+        if (main && id == *main) continue;
+        const Track* t = find_track(project, id);
+        if (t == nullptr || t->locked) continue;
+        const bool used = std::any_of(project.clips.begin(), project.clips.end(),
+                                      [&](const auto& entry) { return entry.second.track_id() == id; });
+        if (used) continue;
+        const TrackKind kind = t->kind;
+        const auto same_kind = std::count_if(project.tracks.begin(), project.tracks.end(),
+                                             [&](const Track& other) { return other.kind == kind; });
+        if (same_kind < 2) continue;
+        std::erase_if(project.tracks, [&](const Track& other) { return other.id == id; });
+        ++count;
+    }
+    return count;
+}
+
+std::pair<std::vector<std::string>, bool> clips_using_asset(const Project& project, std::string_view asset_id) {
+    std::vector<std::string> ids;
+    for (const auto& [id, c] : project.clips) {
+        if (const auto* m = c.get_if<MediaClip>(); m != nullptr && m->asset_id == asset_id) ids.push_back(id);
+    }
+    bool compound = false;
+    const JsonValue* compounds = project.extra.find("compounds");
+    if (compounds != nullptr && compounds->is_object()) {
+        for (const auto& [key, member] : compounds->as_object()) {
+            if (!member.is_object()) continue;
+            const JsonValue* clips = member.as_object().find("clips");
+            if (clips == nullptr || !clips->is_array()) continue;
+            for (const JsonValue& inner : clips->as_array()) {
+                if (!inner.is_object()) continue;
+                const JsonValue* a = inner.as_object().find("assetId");
+                if (a != nullptr && a->is_string() && a->as_string() == asset_id) {
+                    compound = true;
+                    break;
+                }
+            }
+            if (compound) break;
+        }
+    }
+    return {std::move(ids), compound};
+}
+
+std::expected<std::size_t, AssetRemovalError> remove_asset(Project& project, std::string_view asset_id) {
+    const auto [ids, compound] = clips_using_asset(project, asset_id);
+    if (compound) return std::unexpected(AssetRemovalError::InsideCompound);
+    for (const std::string& id : ids) {
+        if (on_locked_track(project, project.clips.at(id))) return std::unexpected(AssetRemovalError::OnLockedTrack);
+    }
+    const std::vector<std::string> touched = touched_track_ids(project, ids);
+    delete_clips(project, ids);
+    (void)remove_empty_tracks(project, touched);
+    project.assets.erase(std::string(asset_id));
+    project.transcripts.erase(std::string(asset_id));
+    return ids.size();
+}
+
+double first_covering_start(const Project& project, std::span<const std::string> ids, bool guarded,
+                            std::span<const std::pair<double, double>> spans, double half_frame) {
+    double x = std::numeric_limits<double>::infinity();
+    if (!guarded) return x;
+    for (const std::string& id : ids) {
+        const Clip& c = project.clips.at(id);
+        const double s = c.start();
+        const double e = s + c.duration();
+        const bool covers = std::any_of(spans.begin(), spans.end(), [&](const auto& span) {
+            return s < span.second - half_frame && e > span.first + half_frame;
+        });
+        if (covers && s < x) x = s;
+    }
+    return x;
+}
+
+void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
+    const std::vector<Clip> removed = delete_detail::take_out(project, ids);
+    std::map<std::string, std::vector<std::pair<double, double>>> spans;
+    for (const Clip& c : removed) spans[c.track_id()].emplace_back(c.start(), c.start() + c.duration());
+
+    const double fps = effective_fps(project);
+    const double half = 0.5 / fps;
+    for (const auto& [track, list] : spans) {
+        const Track* t = find_track(project, track);
+        const bool guarded = t != nullptr && t->kind != TrackKind::Text;
+        const std::vector<std::string> remaining = track_clip_ids(project, track);
+        const double x = first_covering_start(project, remaining, guarded, list, half);
+        for (const std::string& id : remaining) {
+            Clip& c = project.clips.at(id);
+            const double v = c.start();
+            if (!(v < x - 1e-6)) continue;
+            double y = 0.0;
+            for (const auto& [a, b] : list) {
+                if (b <= v + 1e-6) y += b - a;
+            }
+            c.common().start = snap_to_frames(v - y, fps);
+        }
+    }
+    ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));
+    apply_magnet(project);
+}
+
+}  // namespace core

@@ -1,0 +1,132 @@
+#include "core/ops/range_cut.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/ops/magnet.hpp"
+#include "core/ops/trim.hpp"
+#include "core/passes/transcript_words.hpp"  // asset_is_speech
+
+namespace core {
+
+namespace range_cut_detail {
+
+void write_mark(Project& project, std::string_view key, double s, double e) {
+    const JsonValue* v = project.extra.find(key);
+    if (v == nullptr || !v->is_number()) return;
+    const double mark = v->as_double();
+    const double moved = mark >= e ? mark - (e - s) : std::min(s, mark);
+    project.extra.set(std::string(key), JsonValue(moved));
+}
+
+}  // namespace range_cut_detail
+
+bool is_music_clip(const Project& project, const Clip& clip) {
+    const auto* m = clip.get_if<MediaClip>();
+    if (m == nullptr || m->link_id) return false;
+    const auto a = project.assets.find(m->asset_id);
+    if (a == project.assets.end() || a->second.kind != AssetKind::Audio) return false;
+    return !asset_is_speech(project, m->asset_id);
+}
+
+double cut_ranges(Project& project, std::span<const std::pair<double, double>> ranges) {
+    const double fps = effective_fps(project);
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& [s, e] : ranges) {
+        const double a = snap_to_frames(s, fps);
+        const double b = snap_to_frames(e, fps);
+        if (b - a >= 1.0 / fps - 1e-6) kept.emplace_back(a, b);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& r : kept) {
+        if (!merged.empty() && merged.back().second + 1e-6 >= r.first) {
+            merged.back().second = std::max(merged.back().second, r.second);
+        } else {
+            merged.push_back(r);
+        }
+    }
+
+    ClipIdSet music;
+    for (const auto& [id, c] : project.clips) {
+        if (is_music_clip(project, c)) music.insert(id);
+    }
+    const auto cuttable = [&](const std::string& id, const Clip& c) {
+        return !music.contains(id) && !on_locked_track(project, c);
+    };
+
+    double total = 0.0;
+    for (auto r = merged.rbegin(); r != merged.rend(); ++r) {
+        const auto [s, e] = *r;
+        const double d = e - s;
+        std::vector<std::string> ids;
+        for (const auto& [id, c] : project.clips) {
+            if (!music.contains(id)) ids.push_back(id);
+        }
+        if (!ids.empty()) {
+            (void)split_at(project, s, ids);
+            ids.clear();
+            for (const auto& [id, c] : project.clips) {
+                if (!music.contains(id)) ids.push_back(id);
+            }
+            (void)split_at(project, e, ids);
+        }
+        // Locked tracks keep their clips where they are: removing or moving them would break the lock, and
+        // moving only the unlocked ones is what the lock asks for.
+        std::vector<std::string> track_ids;
+        for (const Track& t : project.tracks) {
+            if (std::find(track_ids.begin(), track_ids.end(), t.id) == track_ids.end()) track_ids.push_back(t.id);
+        }
+        for (const std::string& track : track_ids) {
+            for (const std::string& id : track_clip_ids(project, track, music)) {
+                const auto it = project.clips.find(id);
+                if (it == project.clips.end() || !cuttable(id, it->second)) continue;
+                const double start = it->second.start();
+                const double end = start + it->second.duration();
+                if (start >= s - 1e-6 && end <= e + 1e-6) {
+                    project.clips.erase(it);
+                } else if (start >= e - 1e-6) {
+                    it->second.common().start = snap_to_frames(start - d, fps);
+                }
+            }
+        }
+        std::erase_if(project.markers, [&](const Marker& m) { return s <= m.time && m.time < e; });
+        for (Marker& m : project.markers) {
+            if (m.time >= e) m.time -= d;
+        }
+        if (project.cover_time >= e) {
+            project.cover_time -= d;
+        } else if (project.cover_time > s) {
+            project.cover_time = s;
+        }
+        range_cut_detail::write_mark(project, "markIn", s, e);
+        range_cut_detail::write_mark(project, "markOut", s, e);
+        total += d;
+    }
+
+    if (total > 0.0 && !music.empty()) {
+        double end = 0.0;
+        for (const auto& [id, c] : project.clips) {
+            if (music.contains(id)) continue;
+            const double ce = c.start() + c.duration();
+            if (ce > end) end = ce;
+        }
+        for (const std::string& id : music) {
+            const auto it = project.clips.find(id);
+            if (it == project.clips.end() || on_locked_track(project, it->second)) continue;
+            auto* m = it->second.get_if<MediaClip>();
+            if (m->start >= end - 1e-6) {
+                project.clips.erase(it);
+            } else if (m->start + m->duration > end + 1e-6) {
+                const double n = snap_to_frames(end - m->start, fps);
+                m->duration = n;
+                m->fade_out = std::max(m->fade_out, std::min(n / 2.0, 1.0));
+            }
+        }
+    }
+    apply_magnet(project);
+    return total;
+}
+
+}  // namespace core

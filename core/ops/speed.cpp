@@ -1,0 +1,101 @@
+#include "core/ops/speed.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/motion/ramp.hpp"
+#include "core/ops/follow.hpp"
+#include "core/ops/magnet.hpp"
+#include "core/ops/trim.hpp"
+
+namespace core {
+
+namespace speed_detail {
+
+void hold_fades(MediaClip& m) {
+    if (std::isnan(m.duration)) return;
+    m.fade_in = std::min(m.fade_in, m.duration);
+    m.fade_out = std::min(m.fade_out, m.duration);
+}
+
+// A longer clip covers what follows it on its own track, except on the magnetic main track where the
+// magnet moves the later clips instead.
+void cover_following(Project& project, const std::string& id) {
+    const Clip& c = project.clips.at(id);
+    if (magnet_on(project) && main_track_id(project) == std::optional<std::string>(c.track_id())) return;
+    const std::string track = c.track_id();
+    const double from = c.start();
+    const double to = from + c.duration();
+    clear_track_range(project, track, from, to, ClipIdSet{id});
+}
+
+std::vector<std::string> unlocked_members(const Project& project, std::string_view clip_id) {
+    std::vector<std::string> out;
+    for (const std::string& id : with_linked_clips(project, clip_id)) {
+        const Clip& c = project.clips.at(id);
+        if (c.is<MediaClip>() && !on_locked_track(project, c)) out.push_back(id);
+    }
+    return out;
+}
+
+}  // namespace speed_detail
+
+double length_on_frames(double x, double fps) {
+    const double r = std::round(x * fps) / fps;
+    const double frame = 1.0 / fps;
+    return r < frame ? frame : r;
+}
+
+double source_offset_at(const MediaClip& clip, double t) {
+    if (const auto points = ramp_points(clip)) {
+        return ramp_clip_to_source(*points, clip.speed * clip.duration, clip.duration, t);
+    }
+    return t * clip.speed;
+}
+
+void set_clip_speed(Project& project, std::string_view clip_id, double speed) {
+    const TrackLayout before = main_track_layout(project);
+    const double fps = effective_fps(project);
+    const double v = std::min(std::max(speed, 0.1), 10.0);
+    for (const std::string& id : speed_detail::unlocked_members(project, clip_id)) {
+        auto* m = project.clips.at(id).get_if<MediaClip>();
+        const MediaClip old = *m;
+        const double span = m->duration * m->speed;
+        m->speed = v;
+        m->speed_ramp.reset();
+        m->duration = length_on_frames(span / v, fps);
+        retime_keyframes(old, *m);
+        speed_detail::hold_fades(*m);
+        speed_detail::cover_following(project, id);
+    }
+    apply_magnet(project);
+    follow_main_track(project, before);
+}
+
+void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points) {
+    const TrackLayout before = main_track_layout(project);
+    const double fps = effective_fps(project);
+    for (const std::string& id : speed_detail::unlocked_members(project, clip_id)) {
+        auto* m = project.clips.at(id).get_if<MediaClip>();
+        if (!points) {
+            m->speed_ramp.reset();
+            continue;
+        }
+        std::vector<double> held;
+        held.reserve(points->size());
+        for (double f : *points) held.push_back(std::min(std::max(f, 0.2), 5.0));
+        const MediaClip old = *m;
+        const double span = m->duration * m->speed;
+        const double needed = ramp_time_table(held, span)[ramp_table_steps];
+        m->duration = length_on_frames(needed, fps);
+        m->speed = span / m->duration;
+        m->speed_ramp = std::move(held);
+        retime_keyframes(old, *m);
+        speed_detail::hold_fades(*m);
+        speed_detail::cover_following(project, id);
+    }
+    apply_magnet(project);
+    follow_main_track(project, before);
+}
+
+}  // namespace core

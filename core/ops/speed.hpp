@@ -1,0 +1,28 @@
+#pragma once
+// Changing how fast a media clip plays: a constant speed or a ramp of speed factors over its source range.
+// The clip keeps the part of the source it shows and changes its length instead; keyframes and focus zooms
+// stay on the same moments of the footage, and the timeline around the clip is repaired.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/ops/queries.hpp"
+#include "core/passes/rewind.hpp"  // retime_keyframes
+
+namespace core {
+
+// A length put on whole frames, never shorter than one frame (a NaN length stays NaN).
+[[nodiscard]] double length_on_frames(double x, double fps);
+
+// Sets the speed (held to 0.1..10) of the clip and its linked media clips; a ramp is removed. Members on
+// locked tracks are left alone.
+void set_clip_speed(Project& project, std::string_view clip_id, double speed);
+// Applies a ramp (factors held to 0.2..5) to the clip and its linked media clips, or removes it (none),
+// keeping the current length and average speed. Members on locked tracks are left alone.
+void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points);
+
+// Source offset from `source_in`, in source order, shown at clip-local time t.
+[[nodiscard]] double source_offset_at(const MediaClip& clip, double t);
+
+}  // namespace core

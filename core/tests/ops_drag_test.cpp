@@ -1,0 +1,229 @@
+// Rolling a cut, slipping footage, and placing clips at new starts and tracks on and off the magnetic main
+// track.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/ops/drag.hpp"
+#include "core/tests/ops_support.hpp"
+
+using namespace opstest;
+
+namespace {
+
+Project drag_project() {
+    Project p = empty_project();
+    p.tracks = {track("t", TrackKind::Text), track("o", TrackKind::Video), track("v", TrackKind::Video),
+                track("a", TrackKind::Audio)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 10.0));
+    p.assets.emplace("pic", asset("pic", AssetKind::Image, 0.0));
+    return p;
+}
+
+Project roll_project() {
+    Project p = drag_project();
+    MediaClip l = media("l", "v", 0, 4);
+    l.source_in = 2;
+    l.link_id = "L";
+    MediaClip ls = media("ls", "a", 0, 4);
+    ls.source_in = 2;
+    ls.link_id = "L";
+    MediaClip r = media("r", "v", 4, 2);
+    r.source_in = 1;
+    put(p, l);
+    put(p, ls);
+    put(p, r);
+    return p;
+}
+
+}  // namespace
+
+TEST(OpsDrag, RollCutBounds) {
+    struct Case {
+        double wanted, want;
+    };
+    const Case cases[] = {{9, 6 - 1.0 / 30.0}, {1, 3}, {4.51, 4.5}};
+    for (const Case& c : cases) {
+        Project p = roll_project();
+        EXPECT_DOUBLE_EQ(roll_cut(p, "l", "r", c.wanted), c.want);
+        EXPECT_DOUBLE_EQ(duration_of(p, "l"), c.want);
+        EXPECT_DOUBLE_EQ(duration_of(p, "ls"), c.want);  // the linked sound ends at the cut too
+        EXPECT_DOUBLE_EQ(start_of(p, "r"), c.want);
+    }
+    Project p = roll_project();
+    const Project before = p;
+    EXPECT_DOUBLE_EQ(roll_cut(p, "missing", "r", 4.513), 4.513);
+    EXPECT_EQ(p, before);
+
+    // A text clip cannot grow; a picture and a freeze frame are held only by their one-frame minimums.
+    Project q = drag_project();
+    put(q, text("title", "o", 0, 2));
+    MediaClip r = media("r", "o", 2, 2);
+    r.source_in = 5;
+    put(q, r);
+    EXPECT_DOUBLE_EQ(roll_cut(q, "title", "r", 3), 2.0);
+    EXPECT_DOUBLE_EQ(roll_cut(q, "title", "r", 0), 1.0 / 30.0);
+    Project s = drag_project();
+    put(s, media("pic", "o", 0, 2, "pic"));
+    MediaClip f = media("f", "o", 2, 2);
+    f.extra.set("freeze", JsonValue(true));
+    put(s, f);
+    EXPECT_DOUBLE_EQ(roll_cut(s, "pic", "f", 100), 4 - 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(roll_cut(s, "pic", "f", -5), 1.0 / 30.0);
+
+    // A roll over a clip of a locked track changes nothing.
+    Project t = roll_project();
+    t.tracks[2].locked = true;
+    const Project locked_before = t;
+    EXPECT_DOUBLE_EQ(roll_cut(t, "l", "r", 5), 4.0);
+    EXPECT_EQ(t, locked_before);
+}
+
+TEST(OpsDrag, SlipBounds) {
+    struct Case {
+        bool reversed;
+        double shift, want_applied, want_source;
+    };
+    const Case cases[] = {{false, 0.5, 0.5, 3}, {false, 2, 1, 4}, {false, -5, -1, 0}, {true, 0.5, 0.5, 1}};
+    for (const Case& c : cases) {
+        Project p = drag_project();
+        MediaClip m = media("c", "v", 0, 3);
+        m.source_in = 2;
+        m.speed = 2;
+        if (c.reversed) m.reversed = true;
+        put(p, m);
+        EXPECT_DOUBLE_EQ(slip_clip(p, "c", c.shift), c.want_applied);
+        EXPECT_DOUBLE_EQ(media_of(p, "c").source_in, c.want_source);
+        EXPECT_DOUBLE_EQ(start_of(p, "c"), 0.0);
+    }
+    Project p = drag_project();
+    MediaClip m = media("c", "v", 0, 3);
+    m.link_id = "L";
+    MediaClip lost = media("lost", "a", 0, 3, "gone");
+    lost.link_id = "L";
+    put(p, m);
+    put(p, lost);
+    put(p, text("title", "t", 0, 1));
+    EXPECT_EQ(slip_clip(p, "c", 1.0), 0.0);
+    EXPECT_EQ(slip_clip(p, "title", 1.5), 1.5);
+    EXPECT_EQ(slip_clip(p, "missing", -2), -2);
+
+    // Locked tracks keep their footage: a locked clip does not slip, a locked partner is left out.
+    Project q = drag_project();
+    q.tracks.push_back(track("alock", TrackKind::Audio, true));
+    MediaClip free_clip = media("free", "v", 0, 3);
+    free_clip.source_in = 2;
+    free_clip.link_id = "L";
+    MediaClip held = media("held", "alock", 0, 3);
+    held.source_in = 2;
+    held.link_id = "L";
+    put(q, free_clip);
+    put(q, held);
+    EXPECT_EQ(slip_clip(q, "held", 1.0), 0.0);
+    EXPECT_EQ(slip_clip(q, "free", 1.0), 1.0);
+    EXPECT_EQ(media_of(q, "free").source_in, 3.0);
+    EXPECT_EQ(media_of(q, "held").source_in, 2.0);
+}
+
+TEST(OpsDrag, MagnetTrackQuestion) {
+    Project p = drag_project();
+    EXPECT_FALSE(is_magnet_track(p, "v"));
+    p.settings.magnetic = true;
+    EXPECT_TRUE(is_magnet_track(p, "v"));
+    EXPECT_FALSE(is_magnet_track(p, "o"));
+}
+
+TEST(OpsShift, PlacementsOffTheMagneticTrack) {
+    Project p = drag_project();
+    p.tracks.insert(p.tracks.begin(), track("olock", TrackKind::Video, true));
+    p.assets.emplace("snd", asset("snd", AssetKind::Audio, 10.0));
+    put(p, media("long", "o", 0, 10));
+    put(p, media("d1", "a", 0, 1, "snd"));
+    put(p, media("d2", "a", 5, 1, "snd"));
+    put(p, media("stay", "olock", 0, 1));
+    put(p, text("title", "t", 0, 1));
+    const ShiftPlacement moves[] = {{"d1", "o", 2.51}, {"d2", "o", 3.0}, {"stay", "o", 7},
+                                    {"title", "a", -0.4}, {"ghost", "o", 1}};
+    shift_clips(p, moves);
+    EXPECT_EQ(track_of(p, "d1"), "a");  // a sound clip may not sit on a video track
+    EXPECT_DOUBLE_EQ(start_of(p, "d1"), 2.5);
+    EXPECT_DOUBLE_EQ(start_of(p, "d2"), 3.0);
+    EXPECT_DOUBLE_EQ(duration_of(p, "long"), 10.0);
+    EXPECT_DOUBLE_EQ(start_of(p, "stay"), 0.0);
+    EXPECT_EQ(track_of(p, "title"), "t");
+    EXPECT_DOUBLE_EQ(start_of(p, "title"), 0.0);
+
+    Project q = drag_project();
+    put(q, media("long", "o", 0, 10));
+    put(q, media("m1", "v", 0, 1));
+    put(q, media("m2", "v", 1, 1));
+    const ShiftPlacement over[] = {{"m1", "o", 4}, {"m2", "o", 4.5}};
+    shift_clips(q, over);
+    // The clip under the dragged ones is cut around them; the dragged clips keep each other.
+    EXPECT_DOUBLE_EQ(duration_of(q, "long"), 4.0);
+    EXPECT_DOUBLE_EQ(start_of(q, "m2"), 4.5);
+    EXPECT_EQ(track_clip_ids(q, "o").size(), 4u);
+}
+
+TEST(OpsShift, MagneticMainTrackOrderAndGap) {
+    struct Case {
+        double to;
+        std::vector<std::string> order;
+        std::vector<double> starts;  // a, b, c
+        bool magnet_after;
+    };
+    const Case cases[] = {
+        {4.6, {"a", "c", "b"}, {0, 4, 2}, true},
+        {2.8, {"a", "b", "c"}, {0, 2.8, 4.8}, false},
+        {2.06, {"a", "b", "c"}, {0, 2, 4}, true},
+        {0.5, {"b", "a", "c"}, {2, 0, 4}, true},
+    };
+    for (const Case& c : cases) {
+        Project p = drag_project();
+        p.settings.magnetic = true;
+        put(p, media("a", "v", 0, 2));
+        put(p, media("b", "v", 2, 2));
+        put(p, media("c", "v", 4, 2));
+        const ShiftPlacement move[] = {{"b", "v", c.to}};
+        shift_clips(p, move);
+        EXPECT_EQ(track_clip_ids(p, "v"), c.order) << c.to;
+        EXPECT_NEAR(start_of(p, "a"), c.starts[0], 1e-9) << c.to;
+        EXPECT_NEAR(start_of(p, "b"), c.starts[1], 1e-9) << c.to;
+        EXPECT_NEAR(start_of(p, "c"), c.starts[2], 1e-9) << c.to;
+        EXPECT_EQ(magnet_on(p), c.magnet_after) << c.to;
+    }
+
+    // From another track onto the main track: inserted by its start.
+    Project p = drag_project();
+    p.settings.magnetic = true;
+    put(p, media("a", "v", 0, 2));
+    put(p, media("b", "v", 2, 2));
+    put(p, media("x", "o", 0, 1));
+    const ShiftPlacement in[] = {{"x", "v", 1.5}};
+    shift_clips(p, in);
+    EXPECT_EQ(track_clip_ids(p, "v"), (std::vector<std::string>{"a", "x", "b"}));
+    EXPECT_DOUBLE_EQ(start_of(p, "b"), 3.0);
+}
+
+TEST(OpsShift, LinkedSoundOfMovedMainClipClearsItsRange) {
+    Project p = drag_project();
+    p.settings.magnetic = true;
+    MediaClip a = media("a", "v", 0, 2);
+    MediaClip b = media("b", "v", 2, 2);
+    b.link_id = "L";
+    MediaClip bs = media("bs", "a", 2, 2);
+    bs.link_id = "L";
+    put(p, a);
+    put(p, b);
+    put(p, bs);
+    put(p, media("music", "a", 0, 1.5));
+    put(p, text("title", "t", 0, 2));
+    const ShiftPlacement move[] = {{"b", "v", 0.5}, {"bs", "a", 0.5}};
+    shift_clips(p, move);
+    EXPECT_DOUBLE_EQ(start_of(p, "b"), 0.0);
+    EXPECT_DOUBLE_EQ(start_of(p, "bs"), 0.0);
+    EXPECT_FALSE(p.clips.contains("music"));  // cleared under the moved sound
+    EXPECT_TRUE(p.clips.contains("title"));
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Which video encoder writes an export, opening it for one output stream, and the answers the
+// rest of the program asks about encoders (hardware probes, HEVC support, the last one used).
+#include "media/ffmpeg.hpp"
+#include "media/scale.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace media {
+
+// Codec kinds carried by export jobs.
+inline constexpr uint8_t kCodecH264 = 0;
+inline constexpr uint8_t kCodecHevc = 1;
+inline constexpr uint8_t kCodecProRes = 2;
+
+// Candidate encoder names of a codec kind, in the order they are tried.
+[[nodiscard]] std::vector<std::string_view> encoder_candidates(uint8_t codec);
+[[nodiscard]] bool is_software_encoder(std::string_view name);
+[[nodiscard]] bool is_media_foundation_encoder(std::string_view name);
+
+// An opened encoder with its output stream and conversion frames.
+struct VideoOutput {
+  CodecPtr encoder;
+  int stream_index = -1;
+  std::optional<FrameScaler> scalers;
+  FramePtr source_frame;   // BGRA, full range
+  FramePtr encoder_frame;  // the encoder's pixel format, limited range, BT.709
+  std::string name;        // the encoder that opened
+  bool used_gpu = false;
+};
+
+// VEXEL_GPU unset or anything but "0", "no", "off" (any case): true.
+[[nodiscard]] bool gpu_encoding_enabled();
+// fps × w × h × 12,000,000 / 62,208,000 held to 2,000,000 … 60,000,000.
+[[nodiscard]] uint64_t default_video_bitrate(uint32_t width, uint32_t height, uint32_t fps);
+
+// Chooses and opens the encoder and adds its stream to `output` (before the header).
+[[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
+                                                          uint32_t fps_num, uint32_t fps_den, uint8_t codec,
+                                                          std::optional<uint64_t> bitrate,
+                                                          uint32_t keyframe_interval,
+                                                          std::optional<std::string> preferred);
+
+// Whether a named H.264 encoder really works here: a short test export, once per name and process.
+[[nodiscard]] bool probe_encoder(const std::string& name);
+// How many test exports probe_encoder has run in this process (for diagnostics).
+[[nodiscard]] uint64_t encoder_probe_runs();
+
+// Whether HEVC files can be made here: a one-time test export (other callers wait for it).
+[[nodiscard]] bool export_hevc_encoder_found();
+
+// The encoder the last export without a preferred name opened, and whether it used the GPU.
+[[nodiscard]] std::optional<std::string> last_export_encoder();
+[[nodiscard]] bool last_export_used_gpu();
+
+// Time (seconds from the earliest packet) and size of every packet of the best video stream.
+[[nodiscard]] MediaResult<std::vector<std::pair<double, int64_t>>> video_packet_times(
+    const std::filesystem::path& path);
+
+// A private folder made with mkdtemp in the system temporary folder, removed with its contents
+// when the object goes away. Probe files live there, never under fixed names in the shared folder.
+class PrivateTempDir {
+ public:
+  [[nodiscard]] static std::optional<PrivateTempDir> make(std::string_view prefix);
+  PrivateTempDir(PrivateTempDir&& o) noexcept : path_(std::exchange(o.path_, {})) {}
+  PrivateTempDir& operator=(PrivateTempDir&&) = delete;
+  ~PrivateTempDir();
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  explicit PrivateTempDir(std::filesystem::path p) : path_(std::move(p)) {}
+  std::filesystem::path path_;
+};
+
+}  // namespace media
+
+namespace media {
+// A short export with no layers and no sound, `encoder` preferred, written to `out` through the
+// whole export run (temporary file, threads, final move). Used by the probes.
+[[nodiscard]] MediaResult<void> export_test_video(const std::filesystem::path& out,
+                                                  std::optional<std::string> encoder, uint32_t width,
+                                                  uint32_t height, double duration, uint8_t codec);
+}  // namespace media

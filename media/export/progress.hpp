@@ -1,0 +1,44 @@
+#pragma once
+// The progress sink of an export run and the small helpers every export thread shares.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace media {
+
+// Passes a fraction on only when it reaches 1 or grows by at least 0.01 over the last one passed.
+class ExportProgress {
+ public:
+  ExportProgress() = default;
+  // `sink` receives each passed fraction; `last` is the caller's starting value (0 for the export
+  // panel, -1 for the recording).
+  ExportProgress(std::function<void(double)> sink, double last) : sink_(std::move(sink)), last_(last) {}
+
+  void report(double fraction) {
+    if (fraction >= 1.0 || fraction >= last_ + 0.01) {
+      last_ = fraction;
+      if (sink_) sink_(fraction);
+    }
+  }
+  void finish() {
+    last_ = 1.0;
+    if (sink_) sink_(1.0);
+  }
+  [[nodiscard]] double last() const { return last_; }
+
+ private:
+  std::function<void(double)> sink_;
+  double last_ = 0.0;
+};
+
+// The temporary name a file is written under: "<stem>.part<.ext>" in the same folder.
+[[nodiscard]] std::filesystem::path part_file_path(const std::filesystem::path& path);
+
+// Lowers the calling thread's scheduling priority (nice +10); failures are ignored.
+void lower_thread_priority();
+// The same for a pool thread that also serves other work: remembers the old value so that
+// restore_thread_priority can put it back when the thread leaves (where the system allows it).
+void lower_pool_thread_priority();
+void restore_thread_priority();
+
+}  // namespace media

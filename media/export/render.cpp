@@ -1,0 +1,444 @@
+#include "media/export/render.hpp"
+
+#include "base/pool.hpp"
+#include "media/kernels/geometry.hpp"
+#include "media/compose/masks.hpp"
+#include "media/compose/still_layer.hpp"
+#include "media/export/progress.hpp"
+#include "media/compose/stabilize.hpp"
+#include "media/compose/cursor_draw.hpp"
+#include "media/convert.hpp"
+#include "media/effects/effects.hpp"
+#include "media/export/blend.hpp"
+#include "media/export/layer_placement.hpp"
+#include "media/export/timing.hpp"
+#include "media/kernels/adjust.hpp"
+#include "media/kernels/bars.hpp"
+#include "media/kernels/chroma.hpp"
+#include "media/kernels/grade.hpp"
+#include "media/kernels/curves.hpp"
+
+#include "media/kernels/lut.hpp"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace media {
+
+namespace {
+
+using RenderClock = std::chrono::steady_clock;
+
+void render_fill_black(Bytes& canvas) {
+  for (size_t i = 0; i + 3 < canvas.size(); i += 4) {
+    canvas[i] = 0;
+    canvas[i + 1] = 0;
+    canvas[i + 2] = 0;
+    canvas[i + 3] = 255;
+  }
+}
+
+Bytes render_take_buffer(DrawState& state, size_t size, bool zeroed) {
+  if (!state.pool.empty()) {
+    Bytes b = std::move(state.pool.back());
+    state.pool.pop_back();
+    if (b.size() == size) return b;
+  }
+  Bytes fresh(size);
+  if (zeroed) std::memset(fresh.data(), 0, size);
+  return fresh;
+}
+
+void render_give_buffer(DrawState& state, Bytes&& bytes, size_t size, size_t keep) {
+  if (bytes.size() == size && state.pool.size() < keep) state.pool.push_back(std::move(bytes));
+}
+
+uint32_t render_u32(double v) {
+  const int64_t r = round_to_i64(v);
+  return uint32_t(std::clamp<int64_t>(r, 0, 4294967295ll));
+}
+
+bool render_all_opaque(const BgraFrame& f) {
+  const uint8_t* p = f.data.data();
+  const size_t n = f.data.size();
+  for (size_t i = 3; i < n; i += 4)
+    if (p[i] != 255) return false;
+  return true;
+}
+
+bool render_pix_fmt_has_alpha(int format) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(format));
+  return d == nullptr || (d->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+}
+
+float render_bar_ratio(core::FilmBarRatio r) {
+  switch (r) {
+    case core::FilmBarRatio::Scope239: return 2.39f;
+    case core::FilmBarRatio::Univisium200: return 2.0f;
+    case core::FilmBarRatio::Flat185: return 1.85f;
+    case core::FilmBarRatio::Academy43: return 4.0f / 3.0f;
+    case core::FilmBarRatio::Classic: break;
+  }
+  return 0.0f;
+}
+
+bool render_effect_active(const Layer& layer, double t) {
+  if (layer.effect) return true;
+  for (const auto& adj : layer.adjustments)
+    if (adj && adj->effect && adj->active_at(t)) return true;
+  return false;
+}
+
+// canvas = ((256 − w) × canvas + w × group + 128) >> 8, byte by byte.
+void render_mix_frames(std::span<uint8_t> a, std::span<const uint8_t> b, uint32_t w) {
+  base::parallel_chunks(a.size(), 4096, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) a[i] = uint8_t(((256 - w) * a[i] + w * b[i] + 128) >> 8);
+  });
+}
+
+bool render_same_group(const Layer& blurred, const Layer& sharp) {
+  return blurred.blur > 0.0f && sharp.blur <= 0.0f && blurred.source_path == sharp.source_path &&
+         blurred.start == sharp.start && blurred.duration == sharp.duration &&
+         blurred.transition == sharp.transition;
+}
+
+}  // namespace
+
+void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input,
+                   Bytes& canvas, bool& started, DrawState& state) {
+  if (input.layer >= layers.size()) throw std::out_of_range("layer number outside the job's layers");
+  const Layer& layer = layers[input.layer];
+  LayerPlacement& p = input.placement;
+  const TransitionLook& m = p.motion;
+  const Placement& tr = p.transform;
+  const double lt = t - layer.start;
+  const uint32_t r = std::max<uint32_t>(input.reduction, 1);
+  bool source_has_alpha = true;
+
+  // Source.
+  BgraFrame picture;
+  if (auto* decoded = std::get_if<DecodedPicture>(&input.picture)) {
+    picture = std::move(decoded->picture);
+  } else if (auto* raw = std::get_if<RawPicture>(&input.picture)) {
+    auto it = state.scalers.find(input.layer);
+    if (it == state.scalers.end())
+      it = state.scalers.emplace(input.layer, FrameScaler{SwsSlot(SWS_BILINEAR, 1), SwsSlot(SWS_BILINEAR, 1),
+                                                          nullptr, nullptr, nullptr})
+               .first;
+    auto converted = convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation, raw->crop,
+                                   raw->width, raw->height, it->second, r >= 2);
+    if (!converted) return;
+    picture = std::move(*converted);
+    source_has_alpha = render_pix_fmt_has_alpha(raw->frame->frame->format);
+  } else {
+    const auto& still = std::get<StillPicture>(input.picture).picture;
+    if (p.src_x == 0 && p.src_y == 0 && p.src_w == still->width && p.src_h == still->height) {
+      picture = *still;
+    } else {
+      picture = copy_frame_region(*still, p.src_x, p.src_y, p.src_w, p.src_h);
+    }
+  }
+  if (picture.width == 0 || picture.height == 0) return;
+
+  // Stabilise.
+  if (layer.steady && !layer.still) {
+    if (auto v = stabilization_at(layer, t)) {
+      picture = apply_stabilization(picture, v->x, v->y, v->turn, v->zoom);
+      if (!(p.src_x == 0 && p.src_y == 0 && p.src_w == picture.width && p.src_h == picture.height))
+        picture = copy_frame_region(picture, p.src_x, p.src_y, p.src_w, p.src_h);
+    }
+  }
+
+  if (layer.chroma_key) apply_chroma_key(picture, *layer.chroma_key);
+
+  // Main mask; a colour mask restores the colours outside it from the copy taken before colour work.
+  const std::optional<core::Mask> mask = mask_at(layer, t);
+  std::optional<BgraFrame> uncoloured;
+  if (mask && mask->effect == core::MaskEffect::Colour) uncoloured = picture;
+
+  // Colour.
+  const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
+  apply_basic_adjustments_region(picture, layer.look, x, y, w, h);
+  if (layer.curves) apply_curves(*layer.curves, picture);
+  if (layer.lut_path) {
+    if (auto lut = load_look(*layer.lut_path)) apply_lut(**lut, picture);
+  }
+  if (layer.grade) apply_grade(*layer.grade, picture, x, y, t);
+
+  // Effect, eased in and out over its `ease` seconds.
+  if (layer.effect) {
+    const ClipEffect e = effect_faded_at(*layer.effect, lt, layer.duration);
+    apply_effects(e, picture, effect_time(*layer.effect, lt));
+  }
+  if (uncoloured) apply_person_alpha(picture, *uncoloured, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
+
+  // Adjustment layers covering t.
+  for (const auto& adj : layer.adjustments) {
+    if (!adj || !adj->active_at(t)) continue;
+    apply_adjustment_layer(*adj, picture, x, y, w, h, t, adjustment_effect_at(*adj, t));
+  }
+
+  if (layer.cursor) draw_cursor_at(picture, x, y, w, h, layer.crop, *layer.cursor, layer_source_time(layer, t));
+
+  // Masks.
+  if (mask) apply_mask(picture, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h, nullptr);
+  const std::vector<core::Mask> more = more_masks_at(layer, t);
+  for (const core::Mask& extra : more) apply_mask_plain(picture, extra, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
+  const bool masked = mask.has_value() || !more.empty();
+
+  // The camera bubble's cut-out, as the preview draws it.
+  const bool bubble = layer.bubble && layer.bubble->shape != core::Bubble::Shape::Off;
+  if (bubble) apply_bubble_shape(picture, int32_t(x), int32_t(y), w, h, *layer.bubble);
+
+  if (layer.mirror) mirror_frame(picture);
+  if (m.flash > 0.0f) whiten_frame(picture, std::min(m.flash, 1.0f));
+  apply_layer_transition(picture, m);
+
+  // Rotation.
+  const double angle = m.rotation + tr.rotation;
+  double reduced_angle = std::fmod(angle, 360.0);
+  if (reduced_angle < 0) reduced_angle += 360.0;
+  if (!(reduced_angle < 0.01)) picture = layer_rotate(picture, angle);
+
+  // Current size: the source was converted for the largest scale the layer reaches.
+  if (!p.reduced) {
+    const double big = clip_max_scale(layer);
+    if (big - 0.000001 > tr.scale) {
+      picture = frame_resize(picture, std::max<uint32_t>(1, render_u32(picture.width * tr.scale / big)),
+                             std::max<uint32_t>(1, render_u32(picture.height * tr.scale / big)));
+    }
+  }
+
+  // The bars may move the picture by up to half their height.
+  const float ratio = render_bar_ratio(layer.look.bars_ratio);
+  if (layer.look.bars > 0.0f && H > 0 && layer.look.bars_y_offset != 0.0f && ratio > 0.0f) {
+    const float Hf = float(H);
+    const float shift =
+        layer.look.bars_y_offset * std::max(Hf - std::min(Hf, float(W) / ratio), 0.0f) / Hf * 0.5f;
+    p.cy += double(shift) * H;
+  }
+
+  // Blur.
+  const float b = m.blur + layer.blur;
+  if (b > 0.0f) {
+    const float radius_f = std::round(b * float(W));
+    const uint32_t radius = radius_f >= 4294967295.0f ? std::numeric_limits<uint32_t>::max()
+                            : radius_f > 0.0f         ? uint32_t(radius_f)
+                                                      : 0u;
+    if (r == 1) {
+      picture = fast_blur(picture, radius);
+    } else {
+      picture = box_blur(picture, std::max<uint32_t>(1, radius / r));
+      const uint32_t fw = picture.width * r, fh = picture.height * r;
+      if (std::abs(m.scale - 1.0) > 0.001) {
+        picture = frame_resize(picture, fw, fh);
+      } else {
+        const int64_t left = round_to_i64(p.cx - double(fw) / 2.0);
+        const int64_t top = round_to_i64(p.cy - double(fh) / 2.0);
+        const int64_t c0 = std::clamp<int64_t>(-left, 0, fw), c1 = std::clamp<int64_t>(int64_t(W) - left, 0, fw);
+        const int64_t r0 = std::clamp<int64_t>(-top, 0, fh), r1 = std::clamp<int64_t>(int64_t(H) - top, 0, fh);
+        if (c1 <= c0 || r1 <= r0) return;
+        picture = frame_resample_region(picture, fw, fh, uint32_t(c0), uint32_t(c1), uint32_t(r0), uint32_t(r1));
+        p.cx = double(left + c0) + double(c1 - c0) / 2.0;
+        p.cy = double(top + r0) + double(r1 - r0) / 2.0;
+      }
+    }
+  }
+
+  // Motion scale.
+  if (std::abs(m.scale - 1.0) > 0.001) {
+    picture = frame_resize(picture, std::max<uint32_t>(1, render_u32(picture.width * m.scale)),
+                           std::max<uint32_t>(1, render_u32(picture.height * m.scale)));
+  }
+
+  // Put on the canvas.
+  MotionOffsets offsets;
+  if (layer.motion_blur) {
+    offsets = motion_blur_offsets_for(layer.shutter_angle, t, W, H, [&](double at) {
+      const Placement q = clip_placement_at(layer, at);
+      return ShutterPlacement{q.x, q.y, q.scale, q.rotation};
+    });
+  }
+  const float opacity = tr.opacity * m.opacity;
+  const size_t canvas_size = size_t(W) * H * 4;
+  bool take_over = !started && offsets.empty() && picture.width == W && picture.height == H &&
+                   std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001 &&
+                   opacity >= 1.0f && m.reveal >= 1.0f && m.squeeze_x >= 1.0f && m.squeeze_y >= 1.0f &&
+                   !layer.chroma_key && !render_effect_active(layer, t) && !bubble;
+  if (take_over) {
+    // Opaque only: an unmasked video without an alpha channel is; anything else is checked.
+    if (layer.still) {
+      take_over = !masked && render_all_opaque(picture);
+    } else if (masked) {
+      take_over = false;
+    } else if (source_has_alpha) {
+      take_over = render_all_opaque(picture);
+    }
+  }
+  if (take_over) {
+    Bytes old = std::move(canvas);
+    canvas = std::move(picture.data);
+    render_give_buffer(state, std::move(old), canvas_size, 2);
+  } else {
+    uint8_t mode = uint8_t(layer.blend);
+    if (!started) {
+      render_fill_black(canvas);
+      mode = 0;
+    }
+    const WipeWindow wipe = wipe_window(m);
+    const RevealRect reveal{wipe.left, wipe.top, wipe.right, wipe.bottom};
+    if (!offsets.empty()) {
+      blit_layer_motion_blur(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode, offsets);
+    } else {
+      blit_layer(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode);
+    }
+  }
+  draw_cinema_bars(std::span<uint8_t>(canvas.data(), canvas.size()), W, H, m.opacity * layer.look.bars,
+                   layer.look.bars_ratio);
+  started = true;
+}
+
+Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw_text, uint32_t W, uint32_t H,
+                          FrameJob job, DrawState& state) {
+  const auto began = RenderClock::now();
+  const size_t size = size_t(W) * H * 4;
+  Bytes canvas = render_take_buffer(state, size, true);
+  bool started = false;
+  for (size_t k = 0; k < job.layers.size(); ++k) {
+    LayerInput& input = job.layers[k];
+    if (input.placement.motion.opacity >= 1.0f || k + 1 >= job.layers.size() || input.layer >= layers.size() ||
+        job.layers[k + 1].layer >= layers.size() ||
+        !render_same_group(layers[input.layer], layers[job.layers[k + 1].layer])) {
+      compose_layer(layers, job.time, W, H, std::move(input), canvas, started, state);
+      continue;
+    }
+    // A blurred fill below its sharp twin fades as one picture.
+    const float group_opacity = input.placement.motion.opacity;
+    Bytes group = render_take_buffer(state, size, true);
+    bool group_started = false;
+    LayerInput sharp = std::move(job.layers[k + 1]);
+    input.placement.motion.opacity = 1.0f;
+    sharp.placement.motion.opacity = 1.0f;
+    compose_layer(layers, job.time, W, H, std::move(input), group, group_started, state);
+    compose_layer(layers, job.time, W, H, std::move(sharp), group, group_started, state);
+    if (group_started) {
+      if (!started) render_fill_black(canvas);
+      const float clamped = std::isnan(group_opacity) ? 0.0f : std::clamp(group_opacity, 0.0f, 1.0f);
+      render_mix_frames(canvas, group, uint32_t(std::min(256.0f, std::round(clamped * 256.0f))));
+      started = true;
+    }
+    render_give_buffer(state, std::move(group), size, 2);
+    ++k;
+  }
+  if (!started) render_fill_black(canvas);
+  const auto composed = RenderClock::now();
+  if (ExportTimingCounters* timing = export_timing()) {
+    export_timing_add(*timing, ExportCounter::compose,
+                      std::chrono::duration_cast<std::chrono::nanoseconds>(composed - began));
+  }
+  if (draw_text && *draw_text) {
+    (*draw_text)(job.time, std::span<uint8_t>(canvas.data(), canvas.size()), W, H);
+    export_timing_since(ExportCounter::titles_captions, composed);
+  }
+  return canvas;
+}
+
+BgraFrame render_still_frame(const std::vector<Layer>& layers,
+                             const std::vector<std::shared_ptr<const BgraFrame>>& pictures, double t, uint32_t W,
+                             uint32_t H) {
+  FrameJob job;
+  job.time = t;
+  const size_t n = std::min(layers.size(), pictures.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Layer& layer = layers[i];
+    if (!pictures[i] || !(layer.start <= t && t < layer.start + layer.duration)) continue;
+    // The picture at the size the layer's source would be decoded for this canvas.
+    const FrameSize size = still_layer_size(layer, pictures[i]->width, pictures[i]->height, W, H);
+    auto resized = std::make_shared<const BgraFrame>(
+        frame_resize(*pictures[i], std::max<uint32_t>(size.width, 2), std::max<uint32_t>(size.height, 2)));
+    auto placement = layer_placement(layer, t, resized->width, resized->height, W, H, false);
+    if (!placement) continue;
+    job.layers.push_back(LayerInput{StillPicture{std::move(resized)}, std::move(*placement), i, 1});
+  }
+  DrawState state;
+  BgraFrame out;
+  out.data = render_export_frame(layers, nullptr, W, H, std::move(job), state);
+  out.width = W;
+  out.height = H;
+  out.time = t;
+  return out;
+}
+
+OutputConverter::~OutputConverter() { sws_freeContext(ctx_); }
+
+MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
+                                               AVPixelFormat format, uint64_t index) {
+  if (!ctx_ || w_ != W || h_ != H || format_ != format) {
+    sws_freeContext(ctx_);
+    ctx_ = sws_getContext(int(W), int(H), AV_PIX_FMT_BGRA, int(W), int(H), format, SWS_BILINEAR, nullptr, nullptr,
+                          nullptr);
+    if (!ctx_) return fail(AVERROR(ENOMEM));
+    // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
+    sws_setColorspaceDetails(ctx_, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
+                             1 << 16, 1 << 16);
+    w_ = W;
+    h_ = H;
+    format_ = format;
+  }
+  FramePtr dst = make_frame();
+  if (!dst) return fail(AVERROR(ENOMEM));
+  dst->format = format;
+  dst->width = int(W);
+  dst->height = int(H);
+  int rc = av_frame_get_buffer(dst.get(), 32);
+  if (rc < 0) return fail(rc);
+  dst->color_range = AVCOL_RANGE_MPEG;
+  dst->color_primaries = AVCOL_PRI_BT709;
+  dst->color_trc = AVCOL_TRC_BT709;
+  dst->colorspace = AVCOL_SPC_BT709;
+  const uint8_t* src_planes[4] = {canvas.data(), nullptr, nullptr, nullptr};
+  const int src_strides[4] = {int(W) * 4, 0, 0, 0};
+  rc = sws_scale(ctx_, src_planes, src_strides, 0, int(H), dst->data, dst->linesize);
+  if (rc < 0) return fail(rc);
+  dst->pts = int64_t(index);
+  return dst;
+}
+
+void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
+                        AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
+                        base::Sender<DrawnFrame> drawn) {
+  lower_thread_priority();
+  DrawState state;
+  OutputConverter converter;
+  const size_t size = size_t(W) * H * 4;
+  while (auto job = work.recv()) {
+    const uint64_t index = job->index;
+    DrawnFrame message{index, fail(AVERROR_BUG)};
+    try {
+      Bytes canvas;
+      auto draw = [&] { canvas = render_export_frame(layers, &draw_text, W, H, std::move(*job), state); };
+      if (pool) {
+        pool->run(draw);
+      } else {
+        draw();
+      }
+      const auto convert_from = RenderClock::now();
+      message.frame = converter.convert(canvas, W, H, pixel_format, index);
+      export_timing_since(ExportCounter::convert, convert_from);
+      render_give_buffer(state, std::move(canvas), size, 2);
+    } catch (...) {
+      // The frame's failure reaches the writer, which ends the export with it.
+      message.frame = fail(AVERROR_BUG);
+    }
+    if (!drawn.send(std::move(message))) return;
+  }
+}
+
+}  // namespace media

@@ -1,0 +1,59 @@
+#pragma once
+// Drawing the pictures of an export: each draw thread takes one FrameJob at a time, draws its
+// layers bottom to top onto an opaque canvas, converts the canvas to the encoder's pixel format
+// and hands it to the writer.
+#include "base/channel.hpp"
+#include "base/pool.hpp"
+#include "media/export/export_job.hpp"
+#include "media/export/writer.hpp"
+#include "media/scale.hpp"
+
+#include <memory>
+#include <unordered_map>
+
+namespace media {
+
+// Per draw thread: spare canvas-sized buffers (at most 2) and the scalers of raw pictures by layer.
+struct DrawState {
+  std::vector<Bytes> pool;
+  std::unordered_map<uint64_t, FrameScaler> scalers;
+};
+
+// Draws one frame; the result is W × H × 4 opaque bytes.
+[[nodiscard]] Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw_text, uint32_t W,
+                                        uint32_t H, FrameJob job, DrawState& state);
+
+// Draws one layer onto the canvas and marks it started. `canvas` may be replaced by the layer's own
+// bytes when the layer covers it exactly and opaquely.
+void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input,
+                   Bytes& canvas, bool& started, DrawState& state);
+
+// One frame at time t from one ready picture per layer (none: the layer is left out); the
+// result is W × H and carries t.
+[[nodiscard]] BgraFrame render_still_frame(const std::vector<Layer>& layers,
+                                           const std::vector<std::shared_ptr<const BgraFrame>>& pictures, double t,
+                                           uint32_t W, uint32_t H);
+
+// Converts a BGRA canvas to the encoder's pixel format (limited range, BT.709), pts = index.
+class OutputConverter {
+ public:
+  OutputConverter() = default;
+  OutputConverter(const OutputConverter&) = delete;
+  OutputConverter& operator=(const OutputConverter&) = delete;
+  ~OutputConverter();
+  [[nodiscard]] MediaResult<FramePtr> convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
+                                              AVPixelFormat format, uint64_t index);
+
+ private:
+  SwsContext* ctx_ = nullptr;
+  uint32_t w_ = 0, h_ = 0;
+  AVPixelFormat format_ = AV_PIX_FMT_NONE;
+};
+
+// The body of one "export-draw-" thread. A failure while drawing a frame becomes that frame's
+// error for the writer, so the export ends with a sentence instead of waiting forever.
+void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
+                        AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
+                        base::Sender<DrawnFrame> drawn);
+
+}  // namespace media

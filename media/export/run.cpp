@@ -1,0 +1,261 @@
+#include "media/export/run.hpp"
+
+#include "base/thread.hpp"
+#include "media/export/decode_loop.hpp"
+#include "media/export/render.hpp"
+#include "media/export/timing.hpp"
+#include "media/export/writer.hpp"
+
+#include <fmt/format.h>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace media {
+
+namespace {
+
+std::atomic<uint32_t> g_test_workers{0};
+
+uint32_t run_workers() {
+  const uint32_t pinned = g_test_workers.load();
+  return pinned != 0 ? pinned : worker_thread_count();
+}
+
+// The sound-only path: AAC blocks straight into the container, no threads.
+MediaResult<void> run_sound_only(ExportJob& job, const std::atomic<bool>& cancel, ExportProgress* progress) {
+  auto output = open_output_file(job.output);
+  if (!output) return std::unexpected(output.error());
+  auto audio = add_encoder_stream(output->get());
+  if (!audio) return std::unexpected(audio.error());
+  int rc = avformat_write_header(output->get(), nullptr);
+  if (rc < 0) return fail(rc);
+  const double total_d = job.duration * 48000.0;
+  int64_t total = 0;
+  if (!std::isnan(total_d)) {
+    total = total_d >= 9.2233720368547758e18 ? std::numeric_limits<int64_t>::max()
+            : total_d <= 0                    ? 0
+                                              : int64_t(total_d);
+  }
+  Mix mix = Mix::create(std::move(job.sounds), 48000, std::max(job.start, 0.0));
+  std::vector<float> buffer(2 * size_t(audio->frame_size), 0.0f);
+  const AVRational tb{1, 48000};
+  while (audio->samples_sent < total) {
+    if (cancel.load(std::memory_order_acquire)) return fail(AVERROR_EXIT);
+    auto sent = encode_mix_audio(*audio, mix, buffer);
+    if (!sent) return sent;
+    auto written = encode_and_write(audio->encoder.get(), audio->stream_index, tb, output->get());
+    if (!written) return written;
+    if (progress) progress->report(std::min(double(audio->samples_sent) / double(total), 1.0));
+  }
+  rc = avcodec_send_frame(audio->encoder.get(), nullptr);
+  if (rc < 0) return fail(rc);
+  auto written = encode_and_write(audio->encoder.get(), audio->stream_index, tb, output->get());
+  if (!written) return written;
+  rc = av_write_trailer(output->get());
+  if (rc < 0) return fail(rc);
+  if (progress) progress->finish();
+  return {};
+}
+
+struct ScopeSettings {
+  VideoOutputSettings writer;
+  uint64_t total_frames = 1;
+  uint32_t workers = 1;
+  double fps = 30;
+};
+
+MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, base::Pool* pool,
+                                       const std::atomic<bool>& cancel, ExportProgress* progress) {
+  auto [work_tx, work_rx] = base::Channel<FrameJob>::unbounded();
+  auto [drawn_tx, drawn_rx] = base::Channel<DrawnFrame>::unbounded();
+  const uint64_t token_count = export_token_count(s.workers);
+  auto [token_tx, token_rx] = base::Channel<ExportToken>::bounded(token_count);
+  for (uint64_t i = 0; i < token_count; ++i) (void)token_tx.try_send(ExportToken{});
+  auto [ready_tx, ready_rx] = base::Channel<ReadyAnswer>::bounded(1);
+  const uint32_t W = s.writer.width, H = s.writer.height;
+
+  MediaResult<void> writer_result;
+  bool writer_crashed = false;
+  auto writer = base::spawn_named(
+      "export-writer", [&, settings = std::move(s.writer), total = s.total_frames, frames = std::move(drawn_rx),
+                        tokens = std::move(token_tx), ready = std::move(ready_tx)]() mutable {
+        try {
+          writer_result = export_writer_thread(std::move(settings), total, std::move(frames), std::move(tokens),
+                                               std::move(ready));
+        } catch (...) {
+          writer_crashed = true;
+        }
+      });
+  if (!writer) return fail(AVERROR_BUG);
+  auto answer = ready_rx.recv();
+  if (!answer || !*answer) {
+    work_tx.reset();
+    drawn_tx.reset();
+    writer->join();
+    if (!answer) return fail(AVERROR_BUG);
+    return std::unexpected(answer->error());
+  }
+  const AVPixelFormat pixel_format = **answer;
+
+  std::vector<base::Thread> draws;
+  for (uint32_t i = 0; i < s.workers; ++i) {
+    auto thread = base::spawn_named(
+        fmt::format("export-draw-{}", i),
+        [&job, W, H, pixel_format, pool, rx = work_rx, tx = drawn_tx]() mutable {
+          try {
+            export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx));
+          } catch (...) {
+            // export_draw_thread answers every frame itself; nothing else can fail here.
+          }
+        });
+    if (!thread) {
+      work_tx.reset();
+      work_rx.reset();
+      for (auto& d : draws) d.join();
+      drawn_tx.reset();
+      writer->join();
+      return fail(AVERROR_BUG);
+    }
+    draws.push_back(std::move(*thread));
+  }
+  work_rx.reset();
+
+  MediaResult<void> loop;
+  bool loop_crashed = false;
+  try {
+    DecodeLoopOutput out{W, H, s.fps};
+    loop = export_decode_loop(job, out, int64_t(std::min<uint64_t>(s.total_frames, uint64_t(INT64_MAX))), cancel,
+                              progress, work_tx, token_rx, int64_t(s.workers) + 2);
+  } catch (...) {
+    loop_crashed = true;
+  }
+  work_tx.reset();
+  token_rx.reset();
+  for (auto& d : draws) d.join();
+  drawn_tx.reset();
+  writer->join();
+  if (loop_crashed) return fail(AVERROR_BUG);
+  if (!loop) return loop;
+  if (writer_crashed) return fail(AVERROR_BUG);
+  return writer_result;
+}
+
+}  // namespace
+
+void set_export_workers_for_tests(uint32_t workers) { g_test_workers.store(workers); }
+
+uint32_t worker_thread_count() {
+  const auto n = base::available_processors();
+  if (!n) return 2;
+  return *n > 3 ? uint32_t(*n - 2) : 1;
+}
+
+uint64_t export_token_count(uint32_t workers) { return std::max<uint64_t>(4, 2 * uint64_t(workers)); }
+
+int64_t export_total_frames(double fps, double duration) {
+  const double v = fps * duration;
+  if (std::isnan(v)) return 1;
+  const double r = std::round(v);
+  if (r >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  return std::max<int64_t>(r < 1 ? 1 : int64_t(r), 1);
+}
+
+MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel, ExportProgress* progress,
+                                 base::Pool* pool) {
+  job.width &= ~1u;
+  job.height &= ~1u;
+  if (job.fps_num == 0) job.fps_num = 1;
+  if (job.fps_den == 0) job.fps_den = 1;
+  const double fps = double(job.fps_num) / double(job.fps_den);
+  if (job.audio_only) return run_sound_only(job, cancel, progress);
+  const int64_t total = export_total_frames(fps, job.duration);
+  ScopeSettings s;
+  s.total_frames = uint64_t(total);
+  s.workers = run_workers();
+  s.fps = fps;
+  s.writer.bitrate = job.bitrate;
+  s.writer.output = job.output;
+  s.writer.sounds = std::move(job.sounds);
+  s.writer.width = job.width;
+  s.writer.height = job.height;
+  s.writer.fps_num = job.fps_num;
+  s.writer.fps_den = job.fps_den;
+  s.writer.encoder = job.encoder;
+  s.writer.start = std::max(job.start, 0.0);
+  s.writer.codec = job.codec;
+  return export_threads_scope(job, std::move(s), pool, cancel, progress);
+}
+
+MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& cancel, ExportProgress* progress) {
+  ffmpeg_init_once();
+  const std::filesystem::path final_path = job.output;
+  const std::filesystem::path part = part_file_path(final_path);
+  job.output = part;
+  const auto started = std::chrono::steady_clock::now();
+
+  const uint32_t workers = run_workers();
+  base::Pool::Options options;
+  options.threads = workers + 1;
+  options.name_prefix = "export-pixels-";
+  options.on_thread_enter = [] { lower_pool_thread_priority(); };
+  options.on_thread_leave = [] { restore_thread_priority(); };
+  auto pool = base::Pool::create(std::move(options));
+
+  MediaResult<void> result;
+  auto body = [&] {
+    try {
+      result = run_export_job(std::move(job), cancel, progress, pool ? &*pool : nullptr);
+    } catch (...) {
+      // A broken invariant inside the run: reported as the engine's own failure, never thrown on.
+      result = fail(AVERROR_BUG);
+    }
+  };
+  if (pool) {
+    pool->run(body);
+  } else {
+    body();
+  }
+  pool = std::unexpected(std::string());  // releases the pool's threads
+
+  if (ExportTimingCounters* timing = export_timing()) {
+    export_timing_report(*timing, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+  std::error_code ec;
+  if (result) {
+    std::filesystem::rename(part, final_path, ec);
+    if (!ec) return {};
+    const std::string line = fmt::format("couldn't move the finished video into place: {}\n", ec.message());
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    std::error_code ignore;
+    std::filesystem::remove(part, ignore);
+    return fail(AVERROR(ec.value() != 0 ? ec.value() : 5));
+  }
+  std::filesystem::remove(part, ec);
+  return result;
+}
+
+MediaResult<void> export_test_video(const std::filesystem::path& out, std::optional<std::string> encoder,
+                                    uint32_t width, uint32_t height, double duration, uint8_t codec) {
+  ExportJob job;
+  job.output = out;
+  job.duration = duration;
+  job.encoder = std::move(encoder);
+  job.width = width;
+  job.height = height;
+  job.fps_num = 30;
+  job.fps_den = 0;
+  job.codec = codec;
+  const std::atomic<bool> never{false};
+  return export_video_parallel(std::move(job), never, nullptr);
+}
+
+}  // namespace media

@@ -1,0 +1,34 @@
+#pragma once
+// The export run: a project's layers and sounds become a finished file under a temporary name,
+// moved onto the target at the end. Synchronous: the caller's worker thread blocks until the file
+// is finished or the run has failed.
+#include "base/pool.hpp"
+#include "media/export/export_job.hpp"
+#include "media/export/progress.hpp"
+
+#include <atomic>
+
+namespace media {
+
+// Draw threads of an export: the processors available to the program minus 2, at least 1; 2 when
+// that count cannot be read.
+[[nodiscard]] uint32_t worker_thread_count();
+// Frames in flight at most: max(4, 2 × workers).
+[[nodiscard]] uint64_t export_token_count(uint32_t workers);
+// round(fps × duration), at least 1, saturating; NaN gives 1.
+[[nodiscard]] int64_t export_total_frames(double fps, double duration);
+
+// The whole run: temporary file, pool of workers + 1 "export-pixels-" threads, body, timing line,
+// final move. `progress` may be null (no reporting). Failures are FFmpeg error values.
+[[nodiscard]] MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& cancel,
+                                                      ExportProgress* progress);
+
+// The body: sound-only path or frames path, writing to job.output as given.
+[[nodiscard]] MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
+                                               ExportProgress* progress, base::Pool* pool);
+
+// Test seam: how many draw threads the frames path starts (0 = worker_thread_count). Lets tests
+// pin the thread count; the editor never sets it.
+void set_export_workers_for_tests(uint32_t workers);
+
+}  // namespace media

@@ -1,0 +1,48 @@
+#include "media/export/size_estimate.hpp"
+
+#include "core/ids.hpp"
+#include "media/export/encoder.hpp"
+#include "media/export/job_builder.hpp"
+#include "media/export/run.hpp"
+
+#include <algorithm>
+
+namespace media {
+
+double packet_bytes_between(const PacketList& packets, double from, double to) {
+  double sum = 0;
+  for (const auto& [t, bytes] : packets)
+    if (t >= from && t < to) sum += double(bytes);
+  return sum;
+}
+
+std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
+                                                double start, double end, const std::atomic<bool>& stop) {
+  // A private folder: the sample and its ".part" file never sit under guessable names in the
+  // shared temporary folder.
+  auto dir = PrivateTempDir::make("korvane-size-");
+  if (!dir) return std::nullopt;
+  const auto path =
+      dir->path() / ("korvane-size-" + core::new_id() + "." + std::string(core::format_ending(quality.format)));
+  ExportJob job = build_export_job(project, path, quality, {}, std::make_pair(start, end));
+  const bool exported = export_video_parallel(std::move(job), stop, nullptr).has_value();
+  auto packets = video_packet_times(path);
+  if (!exported || !packets) return std::nullopt;
+  return std::move(*packets);
+}
+
+std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
+                                            double end, const std::atomic<bool>& stop) {
+  return estimate_export_bytes_with(start, end, [&](double s, double e) {
+    return measure_export_sample(project, quality, s, e, stop);
+  });
+}
+
+double size_estimate_fallback(const core::Project& project, const core::Quality& quality, double start, double end) {
+  const double b = quality.format == core::ExportFormat::Audio
+                       ? 24'000.0
+                       : (double(video_bitrate(project, quality)) + 192'000.0) * 0.125;
+  return std::max(0.0, (b - 24'000.0) * (end - start));
+}
+
+}  // namespace media

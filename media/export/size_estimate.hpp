@@ -1,0 +1,61 @@
+#pragma once
+// The export panel's size figure: samples of the chosen stretch are encoded with the chosen
+// settings and their video packets are added up and projected onto the whole stretch.
+#include "core/export/settings.hpp"
+#include "core/project.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace media {
+
+using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from the first packet, bytes)
+
+// Exports start..end of the project without sound into a temporary file and reads its packets back.
+[[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
+                                                              double start, double end,
+                                                              const std::atomic<bool>& stop);
+
+// The projection: a stretch of 12 s or less counts whole; longer ones take the first 2 s whole plus
+// (d − 2) × the mean byte rate of seconds 4..6 of one sample at the start and, beyond 24 s, one at
+// 70 % of the way. `measure(start, end)` gives a sample's packets.
+template <class Measure>
+[[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
+
+[[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
+                                                          double start, double end, const std::atomic<bool>& stop);
+
+// The figure stored when the measurement failed: max(0, (b − 24,000) × d) with b = 24,000 for sound
+// only, else (video bit rate + 192,000) / 8.
+[[nodiscard]] double size_estimate_fallback(const core::Project& project, const core::Quality& quality, double start,
+                                            double end);
+
+[[nodiscard]] double packet_bytes_between(const PacketList& packets, double from, double to);
+
+template <class Measure>
+std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure) {
+  const double d = end - start;
+  if (d <= 12.0) {
+    auto whole = measure(start, end);
+    if (!whole) return std::nullopt;
+    return packet_bytes_between(*whole, -0.000001, 1e300);
+  }
+  auto first = measure(start, start + 6.0);
+  if (!first) return std::nullopt;
+  const double head = packet_bytes_between(*first, -0.000001, 1.999999);
+  double rates = packet_bytes_between(*first, 3.999999, 5.999999) / 2.0;
+  double count = 1;
+  if (d > 24.0) {
+    const double s2 = start + 0.7 * (d - 6.0);
+    auto second = measure(s2, s2 + 6.0);
+    if (!second) return std::nullopt;
+    rates += packet_bytes_between(*second, 3.999999, 5.999999) / 2.0;
+    count = 2;
+  }
+  return head + (d - 2.0) * (rates / count);
+}
+
+}  // namespace media

@@ -1,0 +1,224 @@
+// `.cube` parsing, the LUT cache and trilinear mapping.
+#include "media/kernels/lut.hpp"
+
+#include "base/float.hpp"
+#include "base/pool.hpp"
+#include "base/unicode.hpp"
+#include "media/color_tables.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace media {
+
+namespace lut_detail {
+
+constexpr std::string_view kLutUnreadable = "That LUT file can't be read.";
+constexpr std::string_view kLutNotCube = "That doesn't look like a 3D .cube LUT.";
+constexpr std::string_view kLutBadLine = "A line of the LUT isn't three numbers.";
+constexpr std::string_view kLutBadMin = "The LUT's DOMAIN_MIN isn't readable.";
+constexpr std::string_view kLutBadMax = "The LUT's DOMAIN_MAX isn't readable.";
+constexpr std::string_view kLutOneD = "That's a 1D LUT; only 3D .cube LUTs are supported.";
+constexpr std::string_view kLutBadSize = "The LUT's size isn't readable.";
+
+bool lut_is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view lut_trim(std::string_view s) {
+  while (!s.empty() && lut_is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && lut_is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool lut_parse_size(std::string_view s, uint64_t& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+uint64_t lut_bytes(const Lut3d& lut) { return lut.entries.size() * sizeof(lut.entries[0]) + sizeof(Lut3d); }
+
+// Least-recently-used map from path key to LUT, bounded by the bytes of its entries.
+class LutCacheStore {
+ public:
+  std::shared_ptr<const Lut3d> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->second;
+  }
+
+  void insert(const std::string& key, std::shared_ptr<const Lut3d> lut) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = index_.find(key); it != index_.end()) {
+      bytes_ -= lut_bytes(*it->second->second);
+      order_.erase(it->second);
+      index_.erase(it);
+    }
+    bytes_ += lut_bytes(*lut);
+    order_.emplace_front(key, std::move(lut));
+    index_[key] = order_.begin();
+    // The newest entry always stays, so a LUT just loaded is found again on the next frame.
+    evict();
+  }
+
+  void set_limit(uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    limit_ = bytes;
+    evict();
+  }
+
+ private:
+  void evict() {
+    while (bytes_ > limit_ && order_.size() > 1) {
+      bytes_ -= lut_bytes(*order_.back().second);
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+  }
+
+  using Entry = std::pair<std::string, std::shared_ptr<const Lut3d>>;
+  std::mutex mutex_;
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  uint64_t bytes_ = 0;
+  uint64_t limit_ = kLutCacheBytes;
+};
+
+LutCacheStore& lut_cache() {
+  static LutCacheStore cache;
+  return cache;
+}
+
+std::expected<std::string, std::string> lut_read_lut_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected(std::string(kLutUnreadable));
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || uint64_t(size) > kMaxLutFileBytes) return std::unexpected(std::string(kLutUnreadable));
+  in.seekg(0, std::ios::beg);
+  std::string text(size_t(size), '\0');
+  if (size > 0 && !in.read(text.data(), size)) return std::unexpected(std::string(kLutUnreadable));
+  if (!base::is_valid_utf8(text)) return std::unexpected(std::string(kLutUnreadable));
+  return text;
+}
+
+}  // namespace lut_detail
+
+using namespace lut_detail;
+
+std::expected<Lut3d, std::string> parse_cube_lut(std::string_view text) {
+  Lut3d lut;
+  uint64_t size = 0;
+  bool have_size = false;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = lf == std::string_view::npos ? text.size() + 1 : lf + 1;
+    line = lut_trim(line);
+    if (line.empty() || line.starts_with("#") || line.starts_with("TITLE")) continue;
+    if (line.starts_with("LUT_3D_SIZE")) {
+      if (!lut_parse_size(lut_trim(line.substr(11)), size)) return std::unexpected(std::string(kLutBadSize));
+      have_size = true;
+      continue;
+    }
+    if (line.starts_with("LUT_1D_SIZE")) return std::unexpected(std::string(kLutOneD));
+    const bool is_min = line.starts_with("DOMAIN_MIN");
+    if (is_min || line.starts_with("DOMAIN_MAX")) {
+      const std::vector<float> v = lut_line_numbers(line.substr(10));
+      if (v.size() != 3) return std::unexpected(std::string(is_min ? kLutBadMin : kLutBadMax));
+      (is_min ? lut.domain_min : lut.domain_max) = {v[0], v[1], v[2]};
+      continue;
+    }
+    const char c = line.front();
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+      const std::vector<float> v = lut_line_numbers(line);
+      if (v.size() != 3) return std::unexpected(std::string(kLutBadLine));
+      // More lines than the largest LUT can hold can never make a valid file.
+      if (lut.entries.size() >= 256ull * 256 * 256) return std::unexpected(std::string(kLutNotCube));
+      lut.entries.push_back({v[0], v[1], v[2]});
+    }
+  }
+  if (!have_size || size < 2 || size > 256 || lut.entries.size() != size * size * size)
+    return std::unexpected(std::string(kLutNotCube));
+  lut.size = uint32_t(size);
+  return lut;
+}
+
+void set_lut_cache_limit(uint64_t bytes) { lut_cache().set_limit(bytes); }
+
+std::string lut_cache_key(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    const size_t slash = path.find('/', pos);
+    const std::string_view part = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+    const bool leading = pos == 0;
+    pos = slash == std::string_view::npos ? path.size() + 1 : slash + 1;
+    if (part.empty() || (part == "." && !leading)) continue;
+    parts.push_back(part);
+  }
+  std::string key;
+  key.reserve(path.size() + 1);
+  if (path.starts_with("/")) key.push_back('/');
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) key.push_back('/');
+    key.append(parts[i].data(), parts[i].size());
+  }
+  return key;
+}
+
+std::expected<std::shared_ptr<const Lut3d>, std::string> load_look(std::string_view path) {
+  const std::string key = lut_cache_key(path);
+  if (auto hit = lut_cache().find(key)) return hit;
+  auto text = lut_read_lut_file(std::string(path));
+  if (!text) return std::unexpected(std::move(text.error()));
+  auto parsed = parse_cube_lut(*text);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  auto lut = std::make_shared<const Lut3d>(std::move(*parsed));
+  lut_cache().insert(key, lut);
+  return lut;
+}
+
+void apply_lut(const Lut3d& lut, BgraFrame& frame) {
+  const uint64_t n = lut.size;
+  if (n < 2 || lut.entries.size() != n * n * n || frame.width == 0 || frame.data.size() < frame.expected_size())
+    return;
+  const std::array<LutAxisTable, 3> axes = lut_axis_tables(lut.size, lut.domain_min, lut.domain_max);
+  const size_t row = size_t(frame.width) * 4;
+  const std::array<float, 3>* e = lut.entries.data();
+  uint8_t* data = frame.data.data();
+  auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+  auto q = [](float v) {
+    return base::saturating_cast<uint8_t>(std::clamp(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f, 0.0f, 255.0f));
+  };
+  base::parallel_chunks(size_t(frame.height) * row, row, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i + 4 <= end; i += 4) {
+      uint8_t* p = data + i;
+      const LutAxisEntry ar = axes[0][p[2]], ag = axes[1][p[1]], ab = axes[2][p[0]];
+      const size_t base_index = size_t(ar.index + n * (ag.index + n * ab.index));
+      const size_t dr = 1, dg = size_t(n), db = size_t(n * n);
+      float out[3];
+      for (int c = 0; c < 3; ++c) {
+        const float c00 = lerp(e[base_index][c], e[base_index + dr][c], ar.fraction);
+        const float c10 = lerp(e[base_index + dg][c], e[base_index + dg + dr][c], ar.fraction);
+        const float c01 = lerp(e[base_index + db][c], e[base_index + db + dr][c], ar.fraction);
+        const float c11 = lerp(e[base_index + db + dg][c], e[base_index + db + dg + dr][c], ar.fraction);
+        out[c] = lerp(lerp(c00, c10, ag.fraction), lerp(c01, c11, ag.fraction), ab.fraction);
+      }
+      p[2] = q(out[0]);
+      p[1] = q(out[1]);
+      p[0] = q(out[2]);
+    }
+  });
+}
+
+}  // namespace media
