@@ -1,6 +1,7 @@
 // Times every clip-effect kind, the transition pixel passes and the two whole-buffer kernels on a
 // 1080 × 1920 frame, on one thread and on all threads, next to a plain memcpy of the frame
 // measured in the same run (ratio = kernel ÷ memcpy).
+#include "bench/frame_bench.hpp"
 #include "base/pool.hpp"
 #include "media/effects/effects.hpp"
 #include "media/effects/transition.hpp"
@@ -16,37 +17,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-media::RgbaFrame test_frame(uint32_t w, uint32_t h) {
-  media::RgbaFrame f;
-  f.width = w;
-  f.height = h;
-  f.data.resize(f.expected_size());
-  uint64_t z = 42;
-  for (size_t i = 0; i < f.data.size(); i += 4) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    const uint32_t x = uint32_t((i / 4) % w), y = uint32_t((i / 4) / w);
-    f.data[i] = uint8_t(x * 255 / w + (z >> 60));
-    f.data[i + 1] = uint8_t(y * 255 / h + (z >> 61));
-    f.data[i + 2] = uint8_t((x + y) / 12 + (z >> 62));
-    f.data[i + 3] = 255;
-  }
-  return f;
-}
-
-// Median milliseconds of `runs` calls of `body`, each after `prepare` (not timed).
-double median_ms(int runs, const std::function<void()>& prepare, const std::function<void()>& body) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    const auto t0 = Clock::now();
-    body();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+using benchsupport::Clock;
+using benchsupport::median_ms;
+using benchsupport::test_frame;
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "core/json.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/cursor_fx.hpp"
+#include "core/passes/id_sets.hpp"
 #include "core/project.hpp"
 
 namespace core {
@@ -78,12 +79,6 @@ struct ShadeRect {
 
 // ----- clip moves -----
 
-struct ClipMove {
-    std::string clip_id;
-    std::string track_id;
-    double start = 0.0;
-    friend bool operator==(const ClipMove&, const ClipMove&) = default;
-};
 // The clip shifted by `shift` seconds on its own track, never before 0; none when the id is no clip.
 [[nodiscard]] std::optional<ClipMove> nudge_move_of(const Project& project, std::string_view clip_id, double shift);
 // True when the clip exists and lies on the track.

@@ -33,9 +33,9 @@ TextSet ids_with_other_owner(std::span<const std::pair<std::string, std::string>
     return out;
 }
 
-TextSet moved_clip_ids(std::span<const ShiftMove> moves) {
+TextSet moved_clip_ids(std::span<const ClipMove> moves) {
     TextSet out;
-    for (const ShiftMove& m : moves) out.insert(m.id);
+    for (const ClipMove& m : moves) out.insert(m.clip_id);
     return out;
 }
 
@@ -85,13 +85,13 @@ TextSet unlocked_ids_on_track(const Project& project, std::span<const std::strin
     return out;
 }
 
-TimeMap clip_starts_on_track(const Project& project, std::span<const ShiftMove> moves,
+TimeMap clip_starts_on_track(const Project& project, std::span<const ClipMove> moves,
                              std::optional<std::string_view> track_id) {
     TimeMap out;
     if (!track_id) return out;
-    for (const ShiftMove& m : moves) {
-        const auto it = project.clips.find(m.id);
-        if (it != project.clips.end() && it->second.track_id() == *track_id) out.insert_or_assign(m.id, it->second.start());
+    for (const ClipMove& m : moves) {
+        const auto it = project.clips.find(m.clip_id);
+        if (it != project.clips.end() && it->second.track_id() == *track_id) out.insert_or_assign(m.clip_id, it->second.start());
     }
     return out;
 }

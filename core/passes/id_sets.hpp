@@ -30,13 +30,12 @@ using TimeMap = std::map<std::string, double, std::less<>>;
 // (start, end) in seconds.
 using TimeSpan = std::pair<double, double>;
 
-// One requested move of Project::shift_clips: the clip, the track it goes to, its new start. (Named
-// apart from the ClipMove of core/forms/layer_steps.hpp, which has the same fields under other names.)
-struct ShiftMove {
-    std::string id;
+// One requested move of a clip: the clip, the track it goes to, its new start.
+struct ClipMove {
+    std::string clip_id;
     std::string track_id;
     double start = 0.0;
-    friend bool operator==(const ShiftMove&, const ShiftMove&) = default;
+    friend bool operator==(const ClipMove&, const ClipMove&) = default;
 };
 
 // The clip with this id; nullptr when none.
@@ -48,7 +47,7 @@ struct ShiftMove {
 // The ids of the (id, owner) pairs whose owner differs from `owner`.
 [[nodiscard]] TextSet ids_with_other_owner(std::span<const std::pair<std::string, std::string>> pairs,
                                            std::string_view owner);
-[[nodiscard]] TextSet moved_clip_ids(std::span<const ShiftMove> moves);
+[[nodiscard]] TextSet moved_clip_ids(std::span<const ClipMove> moves);
 [[nodiscard]] TextSet track_id_set_of_clips(std::span<const Clip> clips);
 // The clips whose linkId is in `link_ids`, together with every member of `ids`.
 [[nodiscard]] TextSet ids_with_linked_clips(const Project& project, const TextSet& ids, const BorrowedTextSet& link_ids);
@@ -60,7 +59,7 @@ struct ShiftMove {
 [[nodiscard]] TextSet unlocked_ids_on_track(const Project& project, std::span<const std::string> ids,
                                             std::string_view track_id);
 // Id -> current start of the moved clips that sit on `track_id`; empty when no track is given.
-[[nodiscard]] TimeMap clip_starts_on_track(const Project& project, std::span<const ShiftMove> moves,
+[[nodiscard]] TimeMap clip_starts_on_track(const Project& project, std::span<const ClipMove> moves,
                                            std::optional<std::string_view> track_id);
 // Id -> requested start for the requests that differ from the clip's start by more than 1e-6 s.
 // Every id must name a clip (others are skipped).

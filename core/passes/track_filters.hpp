@@ -38,7 +38,7 @@ struct TimedClip {
 // The ids of the set that are off locked tracks (is_off_locked_track), ascending.
 [[nodiscard]] std::vector<std::string> ids_off_locked_tracks(const Project& project, TextSet ids);
 // The moves whose clip is off locked tracks, list order.
-[[nodiscard]] std::vector<ShiftMove> unlocked_moves(const Project& project, std::span<const ShiftMove> moves);
+[[nodiscard]] std::vector<ClipMove> unlocked_moves(const Project& project, std::span<const ClipMove> moves);
 // The clips on the given clip's track other than it, ascending id.
 [[nodiscard]] std::vector<const Clip*> other_clips_on_track(const Project& project, const Clip& clip);
 [[nodiscard]] std::vector<TimedClip> clips_on_track_timed(const Project& project, std::string_view track_id);

@@ -58,7 +58,7 @@ TEST(PassesExtras, InsertKeepsPlaceAndRemoveMovesTheLastEntryIntoTheHole) {
 }
 
 TEST(PassesIdSets, ByteOrderDuplicatesAndLastValueWins) {
-    const std::vector<ShiftMove> moves = {{"c10", "t", 0}, {"c2", "t", 0}, {"C", "t", 0}, {"c", "t", 0}, {"c2", "u", 1}};
+    const std::vector<ClipMove> moves = {{"c10", "t", 0}, {"c2", "t", 0}, {"C", "t", 0}, {"c", "t", 0}, {"c2", "u", 1}};
     EXPECT_EQ(set_list(moved_clip_ids(moves)), (std::vector<std::string>{"C", "c", "c10", "c2"}));
 
     Project p = project();
@@ -120,7 +120,7 @@ TEST(PassesIdSets, LinkAndTrackGatherings) {
     const std::vector<std::string> ids = {"a1", "v3", "v1", "none"};
     EXPECT_EQ(set_list(unlocked_ids_on_track(p, ids, "v")), (std::vector<std::string>{"v1", "v3"}));
     EXPECT_TRUE(unlocked_ids_on_track(p, ids, "a").empty());  // locked
-    const std::vector<ShiftMove> moves = {{"v2", "v", 9}, {"a1", "v", 9}, {"ghost", "v", 9}};
+    const std::vector<ClipMove> moves = {{"v2", "v", 9}, {"a1", "v", 9}, {"ghost", "v", 9}};
     const TimeMap starts = clip_starts_on_track(p, moves, "v");
     EXPECT_EQ(starts, (TimeMap{{"v2", 2.0}}));
     EXPECT_TRUE(clip_starts_on_track(p, moves, std::nullopt).empty());
@@ -161,8 +161,8 @@ TEST(PassesTrackFilters, LockTestTakesTheFirstTrackWithTheId) {
     put(p, media("free", "U", 0, 1));
     const TextSet ids = {"on_locked", "on_dup", "no_track", "free", "ghost"};
     EXPECT_EQ(ids_off_locked_tracks(p, ids), (std::vector<std::string>{"free", "ghost", "no_track", "on_dup"}));
-    const std::vector<ShiftMove> moves = {{"free", "U", 3}, {"on_locked", "U", 1}, {"ghost", "U", 2}};
-    EXPECT_EQ(unlocked_moves(p, moves), (std::vector<ShiftMove>{{"free", "U", 3}, {"ghost", "U", 2}}));
+    const std::vector<ClipMove> moves = {{"free", "U", 3}, {"on_locked", "U", 1}, {"ghost", "U", 2}};
+    EXPECT_EQ(unlocked_moves(p, moves), (std::vector<ClipMove>{{"free", "U", 3}, {"ghost", "U", 2}}));
     p.tracks.clear();  // without tracks nothing is locked
     EXPECT_EQ(ids_off_locked_tracks(p, ids).size(), 5u);
 }
