@@ -51,4 +51,18 @@ const JsonObject* diagram_holder(const TextClip& clip) {
     return nullptr;
 }
 
+std::optional<std::pair<std::string, Diagram>> edited_diagram(const Project& project,
+                                                              const std::optional<std::string>& primary_selected) {
+    if (!primary_selected) return std::nullopt;
+    const auto it = project.clips.find(*primary_selected);
+    if (it == project.clips.end()) return std::nullopt;
+    const auto* text = it->second.get_if<TextClip>();
+    if (text == nullptr) return std::nullopt;
+    const JsonObject* holder = diagram_holder(*text);
+    if (holder == nullptr) return std::nullopt;
+    auto diagram = diagram_from_extras(*holder);
+    if (!diagram) return std::nullopt;
+    return std::pair{it->first, std::move(*diagram)};
+}
+
 }  // namespace core

@@ -5,10 +5,13 @@
 // clip's open keys. Both maps are read with diagram_from_extras.
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "core/clip.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/json.hpp"
+#include "core/project.hpp"
 
 namespace core {
 
@@ -25,5 +28,10 @@ namespace core {
 // The map of a text clip that holds its "diagram": the style object when it has the key, else the
 // clip's open keys when they have it; null when neither does (the clip is ordinary text).
 [[nodiscard]] const JsonObject* diagram_holder(const TextClip& clip);
+
+// The infographic the editor panel works on: the primary selected clip's id and diagram, when that
+// clip is a text clip holding a readable diagram; none otherwise (no selection included).
+[[nodiscard]] std::optional<std::pair<std::string, Diagram>> edited_diagram(
+    const Project& project, const std::optional<std::string>& primary_selected);
 
 }  // namespace core

@@ -65,6 +65,31 @@ TEST(GraphicsDiagramRecord, TheStyleObjectHoldsTheDiagramBeforeTheOpenKeys) {
     EXPECT_EQ(core::diagram_from_extras(*core::diagram_holder(clip))->kind, core::DiagramKind::Cycle);
 }
 
+TEST(GraphicsDiagramRecord, EditedDiagramIsTheSelectedTextClipsReadableDiagram) {
+    core::Project project;
+    const auto add = [&](core::Clip clip) { project.clips.emplace(clip.id(), std::move(clip)); };
+    core::TextClip info;
+    info.id = "info";
+    info.extra = extras_of(R"({"diagram": {"kind": "flow"}})");
+    add(core::Clip(info));
+    core::TextClip broken;
+    broken.id = "broken";
+    broken.extra = extras_of(R"({"diagram": {"kind": 7}})");
+    add(core::Clip(broken));
+    core::CaptionClip caption;
+    caption.id = "cap";
+    caption.extra = extras_of(R"({"diagram": {"kind": "flow"}})");
+    add(core::Clip(caption));
+    const auto edited = core::edited_diagram(project, std::string("info"));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->first, "info");
+    EXPECT_EQ(edited->second.kind, core::DiagramKind::Flow);
+    EXPECT_FALSE(core::edited_diagram(project, std::nullopt));
+    EXPECT_FALSE(core::edited_diagram(project, std::string("missing")));
+    EXPECT_FALSE(core::edited_diagram(project, std::string("broken")));  // unreadable: never repaired
+    EXPECT_FALSE(core::edited_diagram(project, std::string("cap")));     // not a text clip
+}
+
 TEST(GraphicsDiagramLayout, PartCountsAndOrders) {
     struct Counts {
         core::DiagramKind kind;
