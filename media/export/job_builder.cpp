@@ -1,5 +1,8 @@
 #include "media/export/job_builder.hpp"
 
+#include "media/bleep.hpp"
+#include "media/clip_sound.hpp"
+
 #include "core/motion/keyframes.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/ops/queries.hpp"
@@ -64,31 +67,35 @@ std::vector<MixSource> build_mix_sources(const core::Project& project) {
       out.push_back(std::move(*source));
       continue;
     }
-    const double d = media->duration;
-    const double count = std::ceil(d / 0.2);
-    uint64_t n = std::isnan(count) || count <= 0 ? 0 : uint64_t(std::min(count, 1e9));
-    n = std::clamp<uint64_t>(n < 5 ? 4 : n, 4, 400);
-    const bool reversed = media->reversed.value_or(false);
-    for (uint64_t i = 0; i < n; ++i) {
-      const double t0 = d * double(i) / double(n), t1 = d * double(i + 1) / double(n), mid = (t0 + t1) / 2;
-      auto map = [&](double t) { return core::ramp_clip_to_source(*ramp, d * media->speed, d, t); };
-      const double l = reversed ? map(d - t1) : map(t0);
-      const double u = reversed ? map(d - t0) : map(t1);
-      if (!(t1 > t0 && l < u)) continue;
-      MixSource seg = *source;
-      seg.start = media->start + t0;
-      seg.duration = t1 - t0;
-      seg.source_in = media->source_in + l;
-      seg.speed = (u - l) / (t1 - t0);
-      seg.fade_in = seg.fade_out = 0.004;
-      seg.volume_keys.reset();
-      seg.keep_pitch = false;
-      double v = core::volume_at(*media, mid);
-      if (media->fade_in > 0) v *= std::min(mid / media->fade_in, 1.0);
-      if (media->fade_out > 0) v *= std::min((d - mid) / media->fade_out, 1.0);
-      seg.volume = float(v);
-      out.push_back(std::move(seg));
+    // A ramped clip plays as short pieces, each at its own constant rate; their pitch follows it.
+    const std::size_t n = ramp_sound_piece_count(media->duration);
+    for (std::size_t i = 0; i < n; ++i) {
+      auto piece = ramp_sound_segment(*media, *source, n, i);
+      if (!piece) continue;
+      piece->keep_pitch = false;
+      out.push_back(std::move(*piece));
     }
+  }
+  // The generated sounds of the bleep clips, in order of start (ties in clip order); a "silence"
+  // bleep only silences what lies under it.
+  std::vector<const core::BleepClip*> bleeps;
+  for (const auto& [id, clip] : project.clips) {
+    if (const auto* b = clip.get_if<core::BleepClip>(); b != nullptr && b->sound != "silence") bleeps.push_back(b);
+  }
+  std::stable_sort(bleeps.begin(), bleeps.end(),
+                   [](const core::BleepClip* a, const core::BleepClip* b) { return a->start < b->start; });
+  for (const core::BleepClip* b : bleeps) {
+    MixSource tone;
+    tone.start = b->start;
+    tone.duration = b->duration;
+    tone.source_in = 0;
+    tone.speed = 1;
+    tone.fade_in = tone.fade_out = 0.006;
+    tone.volume = 1.0f;
+    tone.keep_pitch = false;
+    tone.duck = 0;
+    tone.bleep = bleep_kind_from_name(b->sound);
+    out.push_back(std::move(tone));
   }
   return out;
 }
