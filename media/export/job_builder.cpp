@@ -6,12 +6,18 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/transcript_words.hpp"
+#include "core/ops/range_cut.hpp"
+#include "core/motion/retime.hpp"
+#include "core/forms/transition.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/overlay.hpp"
 #include "media/text/raster.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace media {
 
@@ -20,6 +26,65 @@ namespace {
 bool builder_extra_true(const core::JsonObject& extra, std::string_view key) {
   const core::JsonValue* v = extra.find(key);
   return v != nullptr && v->is_bool() && v->as_bool();
+}
+
+// The timeline ranges the bleep clips silence (only the "all" bleeps for music), in start order,
+// merged where one begins at most 1e-9 s after the previous one ends.
+std::vector<std::pair<double, double>> builder_bleep_mute_ranges(const core::Project& project, bool music) {
+  std::vector<const core::BleepClip*> bleeps;
+  for (const auto& [id, clip] : project.clips) {
+    if (const auto* b = clip.get_if<core::BleepClip>()) bleeps.push_back(b);
+  }
+  std::stable_sort(bleeps.begin(), bleeps.end(),
+                   [](const core::BleepClip* a, const core::BleepClip* b) { return a->start < b->start; });
+  std::vector<std::pair<double, double>> ranges;
+  for (const core::BleepClip* b : bleeps) {
+    if (music && b->mute != "all") continue;
+    const double from = b->start, to = b->start + b->duration;
+    if (!ranges.empty() && from <= ranges.back().second + 1e-9) {
+      ranges.back().second = std::max(ranges.back().second, to);
+    } else {
+      ranges.emplace_back(from, to);
+    }
+  }
+  return ranges;
+}
+
+// The clip that carries this clip's sound: for a video-track clip whose sound was detached, the
+// linked audio-track clip of the same file, start and in-point; otherwise the clip itself.
+std::string_view builder_sound_owner_id(const core::Project& project, const core::MediaClip& clip) {
+  const core::Track* track = core::find_track(project, clip.track_id);
+  if (!clip.link_id || track == nullptr || track->kind != core::TrackKind::Video) return clip.id;
+  for (const auto& [id, other] : project.clips) {
+    const auto* m = other.get_if<core::MediaClip>();
+    if (m == nullptr || id == clip.id || m->link_id != clip.link_id || m->asset_id != clip.asset_id) continue;
+    if (!(std::abs(m->start - clip.start) < 0.05) || !(std::abs(m->source_in - clip.source_in) < 0.05)) continue;
+    const core::Track* t = core::find_track(project, m->track_id);
+    if (t != nullptr && t->kind == core::TrackKind::Audio) return id;
+  }
+  return clip.id;
+}
+
+// The clip's noise reduction: "denoise" with a list of numbers "bands" and a number "amount".
+std::shared_ptr<const DenoiseSettings> builder_noise_settings(const core::MediaClip& clip) {
+  const core::JsonValue* denoise = clip.extra.find("denoise");
+  if (denoise == nullptr || !denoise->is_object()) return nullptr;
+  const core::JsonValue* bands = denoise->as_object().find("bands");
+  const core::JsonValue* amount = denoise->as_object().find("amount");
+  if (bands == nullptr || amount == nullptr || !bands->is_array() || !amount->is_number()) return nullptr;
+  DenoiseSettings settings;
+  for (const core::JsonValue& b : bands->as_array()) {
+    if (!b.is_number()) return nullptr;
+    settings.bands.push_back(static_cast<float>(b.as_double()));
+  }
+  settings.amount = static_cast<float>(amount->as_double());
+  return std::make_shared<const DenoiseSettings>(std::move(settings));
+}
+
+core::TransitionIn builder_transition_in(const core::MediaClip& clip) {
+  if (!clip.transition_in) return {};
+  auto read = core::TransitionIn::from_value(*clip.transition_in);
+  return read ? *read : core::TransitionIn{};
 }
 
 }  // namespace
@@ -34,6 +99,7 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
       (any_solo && !track->solo))
     return std::nullopt;
   if (!(clip.volume > 0.0)) return std::nullopt;
+  if (builder_sound_owner_id(project, clip) != clip.id) return std::nullopt;
   std::error_code ec;
   if (!std::filesystem::exists(asset->second.src, ec)) return std::nullopt;
   MixSource s;
@@ -50,18 +116,76 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
   if (!keys.empty()) s.volume_keys = std::make_shared<const std::vector<core::KeyPoint>>(std::move(keys));
   const core::JsonValue* pitch = clip.extra.find("pitchShift");
   s.keep_pitch = pitch != nullptr && pitch->is_bool() ? !pitch->as_bool() : true;
-  s.duck = builder_extra_true(clip.extra, "duck") ? kDuckDucked : kDuckPlain;
+  s.denoise = builder_noise_settings(clip);
+  auto ranges = builder_bleep_mute_ranges(project, core::is_music_clip(project, core::Clip(clip)));
+  if (!ranges.empty()) s.mute_ranges = std::make_shared<const std::vector<std::pair<double, double>>>(std::move(ranges));
+  s.duck = builder_extra_true(clip.extra, "duck")            ? kDuckDucked
+           : core::asset_is_speech(project, clip.asset_id) ? kDuckVoice
+                                                            : kDuckPlain;
   s.bleep = 255;
   return s;
 }
 
 std::vector<MixSource> build_mix_sources(const core::Project& project) {
+  // The sound under transitions: the clip before a cut either runs on under the incoming clip (a
+  // tail source) or dips out in 12 ms; the incoming clip rises over the transition.
+  const double frame = 1.0 / core::effective_fps(project);
+  std::map<std::string, JoinRamp, std::less<>> rising, falling;
   std::vector<MixSource> out;
+  for (const auto& [uid, uclip] : project.clips) {
+    const auto* u = uclip.get_if<core::MediaClip>();
+    if (u == nullptr || builder_extra_true(u->extra, "disabled")) continue;
+    const core::Track* track = core::find_track(project, u->track_id);
+    if (track == nullptr || track->kind != core::TrackKind::Video) continue;
+    const core::TransitionIn tin = builder_transition_in(*u);
+    if (tin.kind == core::TransitionKind::None) continue;
+    double j = std::max(std::min(tin.duration, u->duration), frame);
+    const core::MediaClip* before = nullptr;
+    for (const auto& [nid, nclip] : project.clips) {
+      const auto* n = nclip.get_if<core::MediaClip>();
+      if (n == nullptr || nid == uid || n->track_id != u->track_id || builder_extra_true(n->extra, "disabled")) continue;
+      if (std::abs(n->start + n->duration - u->start) < frame) {
+        before = n;
+        break;
+      }
+    }
+    if (before != nullptr) {
+      auto s = clip_mix_source(project, *before);
+      const auto asset = project.assets.find(before->asset_id);
+      if (s && asset != project.assets.end()) {
+        const double p = std::max(core::speed_at(*before, before->duration), 0.05);
+        const bool back = before->reversed.value_or(false);
+        const double left = back ? before->source_in
+                                 : asset->second.duration - before->source_in - before->duration * before->speed;
+        j = std::max(std::min(left / p, j), 0.0);
+        if (j >= 0.012 && !(before->fade_out > 0)) {
+          MixSource tail = *s;
+          tail.start = u->start;
+          tail.duration = j;
+          tail.source_in = back ? before->source_in - p * j : before->source_in + before->duration * before->speed;
+          tail.speed = p;
+          tail.fade_in = tail.fade_out = 0;
+          tail.volume = static_cast<float>(core::volume_at(*before, before->duration));
+          tail.volume_keys.reset();
+          tail.head_ramp = JoinRamp{};
+          tail.tail_ramp = JoinRamp{u->start, u->start + j, 0};
+          out.push_back(std::move(tail));
+        } else {
+          falling.insert_or_assign(before->id, JoinRamp{u->start - 0.012, u->start, 0});
+          j = 0.012;
+        }
+      }
+    }
+    rising.insert_or_assign(uid, JoinRamp{u->start, u->start + std::max(j, 0.012), 1});
+  }
+
   for (const auto& [id, clip] : project.clips) {
     const core::MediaClip* media = clip.get_if<core::MediaClip>();
     if (media == nullptr) continue;
     auto source = clip_mix_source(project, *media);
     if (!source) continue;
+    if (const auto r = rising.find(id); r != rising.end()) source->head_ramp = r->second;
+    if (const auto f = falling.find(id); f != falling.end()) source->tail_ramp = f->second;
     const auto& ramp = media->speed_ramp;
     if (!ramp || ramp->size() < 2) {
       out.push_back(std::move(*source));

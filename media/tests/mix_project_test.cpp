@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "media/bleep.hpp"
 #include "media/export/job_builder.hpp"
@@ -82,10 +83,106 @@ TEST(MixOfAProject, MutedTracksAreSilentAndBleepsSoundInOrderOfStart) {
     const auto at = [&](double t, int channel) { return out[2 * std::size_t(std::llround(t * 48000)) + channel]; };
     EXPECT_NEAR(at(0.05, 0), 0.05f, 1e-6f);   // half of 0.1; nothing from the muted track
     EXPECT_NEAR(at(0.05, 1), -0.025f, 1e-6f);
+    // The sound is speech (no video or voice-over asset to tell it from), so every bleep silences it:
+    // under a bleep only the bleep's own sound plays.
     const auto tone = bleep_sound(0, 48000, 0.2);
-    EXPECT_NEAR(at(0.3, 0), 0.05f + tone[std::size_t(std::llround(0.1 * 48000))], 1e-6f);
+    EXPECT_NEAR(at(0.3, 0), tone[std::size_t(std::llround(0.1 * 48000))], 1e-6f);
     const auto quack = bleep_sound(3, 48000, 0.2);
-    EXPECT_NEAR(at(0.6, 1), -0.025f + quack[std::size_t(std::llround(0.1 * 48000))], 1e-6f);
+    EXPECT_NEAR(at(0.6, 1), quack[std::size_t(std::llround(0.1 * 48000))], 1e-6f);
+    EXPECT_NEAR(at(0.75, 0), 0.05f, 1e-6f);  // past the last bleep and its 8 ms edge
+}
+
+// A video track "v" and an audio track "a", one 3 s asset of steady sound on disk.
+core::Project cut_project() {
+    std::vector<float> s(2 * 3 * 48000, 0.1f);
+    const auto file = mixtest::write_wav("mix_project_long.wav", 48000, 2, s);
+    core::Project p;
+    p.settings.fps = 30;
+    core::Track v;
+    v.id = "v";
+    core::Track a;
+    a.id = "a";
+    a.kind = core::TrackKind::Audio;
+    p.tracks = {v, a};
+    core::Asset asset;
+    asset.id = "cam";
+    asset.kind = core::AssetKind::Video;
+    asset.duration = 3.0;
+    asset.has_audio = true;
+    asset.src = file.string();
+    p.assets.emplace(asset.id, asset);
+    return p;
+}
+
+core::MediaClip cam_clip(std::string id, std::string track, double start, double source_in) {
+    core::MediaClip c;
+    c.id = std::move(id);
+    c.track_id = std::move(track);
+    c.asset_id = "cam";
+    c.start = start;
+    c.duration = 1.0;
+    c.source_in = source_in;
+    return c;
+}
+
+TEST(MixOfAProject, SoundUnderATransitionRunsOnOrDipsOut) {
+    for (const bool faded : {false, true}) {
+        auto p = cut_project();
+        auto before = cam_clip("n", "v", 0.0, 0.0);
+        if (faded) before.fade_out = 0.2;
+        auto after = cam_clip("u", "v", 1.0, 0.0);
+        after.transition_in = core::json_from_str(R"({"kind": "dissolve", "duration": 0.5})").value();
+        p.clips.emplace("n", core::Clip(before));
+        p.clips.emplace("u", core::Clip(after));
+        const auto sources = build_mix_sources(p);
+        if (!faded) {
+            // 2 s of file left after the out point: the clip before runs on for the transition's length.
+            ASSERT_EQ(sources.size(), 3u);
+            const MixSource& tail = sources[0];
+            EXPECT_DOUBLE_EQ(tail.start, 1.0);
+            EXPECT_DOUBLE_EQ(tail.duration, 0.5);
+            EXPECT_DOUBLE_EQ(tail.source_in, 1.0);
+            EXPECT_EQ(tail.tail_ramp.kind, 0);
+            EXPECT_DOUBLE_EQ(tail.tail_ramp.to, 1.5);
+            EXPECT_EQ(sources[1].tail_ramp.kind, 2);  // the clip before itself ends at the cut
+            EXPECT_EQ(sources[2].head_ramp.kind, 1);
+            EXPECT_DOUBLE_EQ(sources[2].head_ramp.to, 1.5);
+        } else {
+            // A fade-out: no tail; 12 ms dip out before the cut and 12 ms rise after it.
+            ASSERT_EQ(sources.size(), 2u);
+            EXPECT_EQ(sources[0].tail_ramp.kind, 0);
+            EXPECT_DOUBLE_EQ(sources[0].tail_ramp.from, 1.0 - 0.012);
+            EXPECT_DOUBLE_EQ(sources[1].head_ramp.to, 1.0 + 0.012);
+        }
+    }
+}
+
+TEST(MixOfAProject, DetachedSoundBleepRangesAndVoiceDucking) {
+    auto p = cut_project();
+    auto video = cam_clip("video", "v", 0.0, 0.0);
+    video.link_id = "L";
+    auto detached = cam_clip("sound", "a", 0.02, 0.01);
+    detached.link_id = "L";
+    p.clips.emplace("video", core::Clip(video));
+    p.clips.emplace("sound", core::Clip(detached));
+    for (const auto& [id, start, mute] : {std::tuple{"b1", 0.2, "main"}, {"b2", 0.3, "main"}, {"b3", 0.8, "all"}}) {
+        core::BleepClip b;
+        b.id = id;
+        b.track_id = "a";
+        b.start = start;
+        b.duration = 0.1;
+        b.mute = mute;
+        b.sound = "silence";
+        p.clips.emplace(id, core::Clip(b));
+    }
+    const auto sources = build_mix_sources(p);
+    ASSERT_EQ(sources.size(), 1u);  // the video clip's sound is carried by its detached clip; silent bleeps add none
+    EXPECT_DOUBLE_EQ(sources[0].start, 0.02);
+    EXPECT_EQ(sources[0].duck, kDuckVoice);  // a video's sound is voice
+    ASSERT_TRUE(sources[0].mute_ranges);
+    ASSERT_EQ(sources[0].mute_ranges->size(), 2u);
+    EXPECT_DOUBLE_EQ((*sources[0].mute_ranges)[0].second, 0.4);
+    EXPECT_DOUBLE_EQ((*sources[0].mute_ranges)[1].first, 0.8);
 }
 
 }  // namespace mix_project_cases
