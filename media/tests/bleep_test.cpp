@@ -52,3 +52,38 @@ TEST(Bleep, QuackGapsAndScratchRepeats) {
 }
 
 }  // namespace
+
+namespace bleep_boing_cases {
+
+// The fundamental period (in samples) of `x` around sample `at`, by autocorrelation over 10 ms.
+double period_at(const std::vector<float>& x, std::size_t at, std::size_t shortest, std::size_t longest) {
+    const std::size_t window = 480;
+    double best = -1e300;
+    std::size_t best_lag = 0;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) {
+        double sum = 0;
+        for (std::size_t i = at - window / 2; i < at + window / 2; ++i) sum += double(x[i]) * double(x[i + lag]);
+        if (sum > best) {
+            best = sum;
+            best_lag = lag;
+        }
+    }
+    return double(best_lag);
+}
+
+TEST(Bleep, BoingPitchRisesToItsPeakThenSettles) {
+    const auto boing = media::bleep_boing_samples(48000.0, 48000);
+    // The pitch rises from 170 Hz to about 558 Hz at 79 ms and settles toward 352 Hz, under an 11 Hz
+    // vibrato of up to 16 %: the heard frequency at 79 ms lies within that vibrato of 558 Hz, and the
+    // start and the end are far lower.
+    const double early = 48000.0 / period_at(boing, 480, 40, 400);        // 10 ms
+    const double peak = 48000.0 / period_at(boing, 3792, 40, 400);        // 79 ms
+    const double late = 48000.0 / period_at(boing, 43200, 40, 400);       // 0.9 s
+    EXPECT_GT(peak, 558.0 * 0.84);
+    EXPECT_LT(peak, 558.0 * 1.16);
+    EXPECT_LT(early, 0.8 * peak);
+    EXPECT_GT(late, 352.0 * 0.84);
+    EXPECT_LT(late, 352.0 * 1.16);
+}
+
+}  // namespace bleep_boing_cases
