@@ -4,14 +4,18 @@
 // chainable: div().flex_col().gap(px(8)).p(px(12)).child(...).
 
 #include <any>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "gui/element_id.hpp"
+#include "gui/events.hpp"
 #include "gui/geometry.hpp"
 #include "gui/image.hpp"
 #include "gui/scroll.hpp"
@@ -21,7 +25,9 @@
 namespace gui {
 
 class AnyElement;
+class App;
 class Painter;
+class Window;
 
 // What a canvas or custom element learns before painting: its laid-out bounds and the visible
 // part of the window in force there (the content mask), both in window coordinates.
@@ -66,6 +72,76 @@ class View {
   virtual AnyElement render() = 0;
 };
 
+// A view held for as long as something shows it (a window's root, a tooltip, a drag preview).
+// Cheap to copy; an empty AnyView renders nothing.
+class AnyView {
+ public:
+  AnyView() = default;
+  AnyView(std::shared_ptr<View> v) : view_(std::move(v)) {}
+  const std::shared_ptr<View>& view() const { return view_; }
+  explicit operator bool() const { return view_ != nullptr; }
+
+ private:
+  std::shared_ptr<View> view_;
+};
+
+// What an element does with the pointer: listeners, state styles, tooltip, drag and drop. Every
+// callback runs on the UI thread; Window::stop_propagation() keeps an event from elements behind.
+struct Interactivity {
+  using ClickFn = std::function<void(const ClickEvent&, Window&, App&)>;
+  using MouseDownFn = std::function<void(const MouseDownEvent&, Window&, App&)>;
+  using MouseUpFn = std::function<void(const MouseUpEvent&, Window&, App&)>;
+  using MouseMoveFn = std::function<void(const MouseMoveEvent&, Window&, App&)>;
+  using HoverFn = std::function<void(bool hovered, Window&, App&)>;
+  using ScrollFn = std::function<void(const ScrollWheelEvent&, Window&, App&)>;
+  using PathsFn = std::function<void(const std::vector<std::filesystem::path>&, Window&, App&)>;
+  using TooltipFn = std::function<AnyView(Window&, App&)>;
+
+  struct DragSource {
+    std::type_index type = typeid(void);
+    std::shared_ptr<const void> value;
+    std::function<AnyView(const void* value, Point offset, Window&, App&)> preview;
+  };
+  struct DragMove {
+    std::type_index type = typeid(void);
+    std::function<void(const void* value, Point position, Bounds bounds, Modifiers, Window&, App&)> fn;
+  };
+  struct Drop {
+    std::type_index type = typeid(void);
+    std::function<void(const void* value, Window&, App&)> fn;
+  };
+  struct DragOverStyle {
+    std::type_index type = typeid(void);
+    std::function<void(StyleRefinement&, const void* value)> fn;
+  };
+
+  std::vector<ClickFn> click;
+  std::vector<std::pair<MouseButton, MouseDownFn>> mouse_down;
+  std::vector<std::pair<MouseButton, MouseUpFn>> mouse_up;
+  std::vector<std::pair<MouseButton, MouseUpFn>> mouse_up_out;  // released while not over the element
+  std::vector<MouseMoveFn> mouse_move;
+  std::vector<HoverFn> hover;
+  std::vector<ScrollFn> scroll_wheel;
+  std::vector<PathsFn> drop_paths;
+  std::optional<StyleRefinement> hover_style;
+  std::vector<DragOverStyle> drag_over_styles;
+  bool occludes = false;  // the pointer does not reach what is behind (its ancestors excepted)
+  TooltipFn tooltip;
+  std::optional<DragSource> drag;
+  std::vector<DragMove> drag_move;
+  std::vector<Drop> drop;
+
+  // Stable from frame to frame: the ids and child positions from the root to this element. The
+  // window fills it in before each frame is laid out.
+  std::string key;
+};
+
+// Data that other parts of the framework hang on an element (key contexts, focus tracking, key
+// and action listeners). One entry per type; see ElementNode::extension.
+struct ElementExtension {
+  virtual ~ElementExtension() = default;
+};
+
 enum class NodeKind : unsigned char { Box, Text, Image, Canvas, Custom, View, Svg };
 
 // One element of the tree. Builders fill the first group of fields; layout fills `layout`.
@@ -83,6 +159,28 @@ struct ElementNode {
   std::shared_ptr<View> view;                // View (replaced by its rendered tree before layout)
   std::optional<ScrollHandle> scroll;        // Box scrolling with a handle
   MeasureFn measure;                         // Custom, from its layout request
+  std::shared_ptr<Interactivity> interactivity;  // none: the pointer passes through
+  std::vector<std::shared_ptr<ElementExtension>> extensions;
+
+  Interactivity& interact() {
+    if (!interactivity) interactivity = std::make_shared<Interactivity>();
+    return *interactivity;
+  }
+  template <class T>
+  T* find_extension() const {
+    for (const auto& e : extensions)
+      if (auto* p = dynamic_cast<T*>(e.get())) return p;
+    return nullptr;
+  }
+  // The extension of type T, made on first use.
+  template <class T>
+  T& extension() {
+    if (T* p = find_extension<T>()) return *p;
+    auto e = std::make_shared<T>();
+    T& ref = *e;
+    extensions.push_back(std::move(e));
+    return ref;
+  }
 
   struct Layout {
     Bounds bounds;        // border box, window coordinates, after scrolling
@@ -141,10 +239,92 @@ class Styled : public ElementBuilder {
   using ElementBuilder::ElementBuilder;
 
   Style& style() { return node_->style; }
+  ElementNode& node() { return *node_; }
   D&& id(ElementId v) { node_->id = std::move(v); return self(); }
   template <class F>
   D&& when(bool condition, F&& f) {
     if (condition) std::forward<F>(f)(static_cast<D&>(*this));
+    return self();
+  }
+  // Runs `f(builder)`: lets other modules add setters as functions, div().with(key_context("Editor")).
+  template <class F>
+  D&& with(F&& f) {
+    std::forward<F>(f)(static_cast<D&>(*this));
+    return self();
+  }
+
+  // pointer listeners
+  D&& on_click(Interactivity::ClickFn f) { node_->interact().click.push_back(std::move(f)); return self(); }
+  D&& on_mouse_down(MouseButton b, Interactivity::MouseDownFn f) {
+    node_->interact().mouse_down.emplace_back(b, std::move(f));
+    return self();
+  }
+  D&& on_mouse_up(MouseButton b, Interactivity::MouseUpFn f) {
+    node_->interact().mouse_up.emplace_back(b, std::move(f));
+    return self();
+  }
+  // The button was released while the pointer was not over this element.
+  D&& on_mouse_up_out(MouseButton b, Interactivity::MouseUpFn f) {
+    node_->interact().mouse_up_out.emplace_back(b, std::move(f));
+    return self();
+  }
+  D&& on_mouse_move(Interactivity::MouseMoveFn f) { node_->interact().mouse_move.push_back(std::move(f)); return self(); }
+  // Called with true when the pointer enters the element and false when it leaves.
+  D&& on_hover(Interactivity::HoverFn f) { node_->interact().hover.push_back(std::move(f)); return self(); }
+  D&& on_scroll_wheel(Interactivity::ScrollFn f) {
+    node_->interact().scroll_wheel.push_back(std::move(f));
+    return self();
+  }
+  // Elements behind this one (other than its ancestors) get no pointer events and no hover while
+  // the pointer is over it: for scrims, dialogs and floating menus.
+  D&& occlude() { node_->interact().occludes = true; return self(); }
+  // Files from another program dropped on this element.
+  D&& on_drop_paths(Interactivity::PathsFn f) { node_->interact().drop_paths.push_back(std::move(f)); return self(); }
+
+  // state styles: laid over the element's own while the pointer is over it / while a drag of T is
+  // over it. They change painting only (colours, opacity, shadows, cursor), never layout.
+  template <class F>
+  D&& hover(F&& refine) {
+    StyleRefinement r;
+    std::forward<F>(refine)(r);
+    node_->interact().hover_style = std::move(r);
+    return self();
+  }
+  template <class T>
+  D&& drag_over(std::function<void(StyleRefinement&, const T&)> refine) {
+    node_->interact().drag_over_styles.push_back(
+        {typeid(T), [f = std::move(refine)](StyleRefinement& r, const void* v) { f(r, *static_cast<const T*>(v)); }});
+    return self();
+  }
+  // Shown at the pointer once it has rested on the element; dropped when it leaves.
+  D&& tooltip(Interactivity::TooltipFn build) { node_->interact().tooltip = std::move(build); return self(); }
+
+  // typed drag and drop inside the application
+  // Pressing here and moving starts a drag carrying a copy of `value`; `preview` builds the view
+  // drawn under the pointer (offset: where the press was, relative to the element's origin).
+  template <class T>
+  D&& on_drag(T value, std::function<AnyView(const T&, Point offset, Window&, App&)> preview) {
+    node_->interact().drag = Interactivity::DragSource{
+        typeid(T), std::make_shared<const T>(std::move(value)),
+        [f = std::move(preview)](const void* v, Point offset, Window& w, App& a) {
+          return f ? f(*static_cast<const T*>(v), offset, w, a) : AnyView();
+        }};
+    return self();
+  }
+  // Every move of a drag carrying a T, wherever the pointer is.
+  template <class T>
+  D&& on_drag_move(std::function<void(const DragMoveEvent<T>&, Window&, App&)> f) {
+    node_->interact().drag_move.push_back(
+        {typeid(T), [f = std::move(f)](const void* v, Point pos, Bounds b, Modifiers m, Window& w, App& a) {
+           f(DragMoveEvent<T>{pos, b, m, static_cast<const T*>(v)}, w, a);
+         }});
+    return self();
+  }
+  // A drag carrying a T released over this element (the front-most such element takes it).
+  template <class T>
+  D&& on_drop(std::function<void(const T&, Window&, App&)> f) {
+    node_->interact().drop.push_back(
+        {typeid(T), [f = std::move(f)](const void* v, Window& w, App& a) { f(*static_cast<const T*>(v), w, a); }});
     return self();
   }
 
@@ -270,7 +450,8 @@ class Div : public Styled<Div> {
     for (auto&& e : range) child(AnyElement(std::move(e)));
     return self();
   }
-  // Scrolls by the handle's offset and reports its viewport and content size back to it.
+  // Scrolls by the handle's offset and reports its viewport and content size back to it. A scroll
+  // container without a handle gets one from its window, kept while the element stays.
   Div&& track_scroll(const ScrollHandle& handle) { node_->scroll = handle; return self(); }
 };
 
@@ -309,5 +490,6 @@ inline Svg svg(std::string asset_path) { return Svg(std::move(asset_path)); }
 inline Canvas canvas(CanvasPrepaint prepaint, CanvasPaint paint) { return Canvas(std::move(prepaint), std::move(paint)); }
 AnyElement custom(std::shared_ptr<CustomElement> element);
 AnyElement view(std::shared_ptr<View> v);
+inline AnyElement view(const AnyView& v) { return view(v.view()); }
 
 }  // namespace gui

@@ -26,6 +26,18 @@ class ScrollHandle {
     state_->clamp();
   }
 
+  // Moves the content the least distance that brings `target` (window coordinates, as of the
+  // last layout) inside the viewport; a target larger than the viewport shows its top left.
+  void scroll_into_view(const Bounds& target) {
+    const Bounds& v = state_->viewport;
+    Point o = state_->offset;
+    if (target.bottom() > v.bottom()) o.y -= target.bottom() - v.bottom();
+    if (target.top() - (state_->offset.y - o.y) < v.top()) o.y = state_->offset.y + (v.top() - target.top());
+    if (target.right() > v.right()) o.x -= target.right() - v.right();
+    if (target.left() - (state_->offset.x - o.x) < v.left()) o.x = state_->offset.x + (v.left() - target.left());
+    set_offset(o);
+  }
+
   struct State {
     Point offset;
     Point max_offset;

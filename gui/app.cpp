@@ -1,0 +1,287 @@
+#include "gui/app.hpp"
+
+#include <algorithm>
+
+namespace gui {
+
+namespace entity_detail {
+
+void nested_update(EntityId id) {
+  std::fprintf(stderr,
+               "gui: an update of entity %llu started inside an update of the same entity; this is a "
+               "programming error\n",
+               static_cast<unsigned long long>(id));
+  std::fflush(stderr);
+  std::abort();
+}
+
+void read_during_update(EntityId id) {
+  std::fprintf(stderr, "gui: entity %llu was read while an update of it is running; use the state the update gives\n",
+               static_cast<unsigned long long>(id));
+  std::fflush(stderr);
+  std::abort();
+}
+
+void fatal(const char* message) {
+  std::fprintf(stderr, "%s\n", message);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace entity_detail
+
+App::App(std::unique_ptr<Platform> platform, AppOptions options)
+    : platform_(std::move(platform)),
+      fg_state_(std::make_shared<task_detail::ForegroundState>()),
+      foreground_(fg_state_) {
+  Platform* p = platform_.get();
+  {
+    std::lock_guard lock(fg_state_->mutex);
+    fg_state_->wake_platform = [p] { p->wake(); };
+  }
+  fg_state_->clock = [p] { return p->now(); };
+  background_ = std::make_unique<BackgroundExecutor>(options.background_threads, fg_state_);
+}
+
+App::~App() {
+  // Workers first: a job still running finishes and posts into a queue that is dropped below.
+  background_.reset();
+  std::vector<std::unique_ptr<Window>> windows = std::move(windows_);
+  windows.clear();
+  {
+    std::lock_guard lock(fg_state_->mutex);
+    fg_state_->closed = true;
+    fg_state_->wake_platform = nullptr;
+  }
+  // Tasks nobody holds end here, where they wait.
+  std::vector<std::shared_ptr<task_detail::TaskToken>> detached = std::move(fg_state_->detached);
+  for (auto& t : detached)
+    if (t->handle) t->handle.destroy();
+  std::deque<std::function<void()>> queue;
+  {
+    std::lock_guard lock(fg_state_->mutex);
+    queue.swap(fg_state_->queue);
+  }
+  queue.clear();
+  auto timers = std::move(fg_state_->timers);
+  timers.clear();
+  effects_.clear();
+  deferred_.clear();
+  globals_.clear();
+  fg_state_->clock = nullptr;
+}
+
+int App::run(std::unique_ptr<Platform> platform, std::function<void(App&)> on_launch, AppOptions options) {
+  App app(std::move(platform), options);
+  if (on_launch) on_launch(app);
+  while (!app.quit_requested_) {
+    app.turn();
+    if (app.quit_requested_) break;
+    app.platform_->wait_for_events(app.next_wake());
+  }
+  app.finish_quit();
+  return 0;
+}
+
+void App::notify(EntityId id) {
+  for (auto& w : windows_)
+    if (w->shows_entity(id)) w->refresh();
+  auto it = registry_->observers.find(id);
+  if (it == registry_->observers.end() || it->second.empty()) return;
+  effects_.push_back([id, reg = std::weak_ptr<Registry>(registry_)](App& app) {
+    auto r = reg.lock();
+    if (!r) return;
+    auto found = r->observers.find(id);
+    if (found == r->observers.end()) return;
+    // Copied: an observer may add or remove observers.
+    auto list = found->second;
+    for (auto& [sub_id, fn] : list) {
+      auto again = r->observers.find(id);
+      if (again == r->observers.end()) return;
+      const bool still = std::any_of(again->second.begin(), again->second.end(),
+                                     [&](const auto& e) { return e.first == sub_id; });
+      if (still) fn(app);
+    }
+  });
+  if (update_depth_ == 0 && draw_depth_ == 0) flush_effects();
+}
+
+Subscription App::observe(EntityId id, std::function<void(App&)> f) {
+  const uint64_t sub = ++registry_->next;
+  registry_->observers[id].emplace_back(sub, std::move(f));
+  return Subscription([reg = std::weak_ptr<Registry>(registry_), id, sub] {
+    if (auto r = reg.lock()) {
+      auto it = r->observers.find(id);
+      if (it == r->observers.end()) return;
+      std::erase_if(it->second, [&](const auto& e) { return e.first == sub; });
+      if (it->second.empty()) r->observers.erase(it);
+    }
+  });
+}
+
+Subscription App::add_subscriber(EntityId emitter, std::type_index type,
+                                 std::function<void(const void*, App&)> fn) {
+  const uint64_t sub = ++registry_->next;
+  registry_->subscribers[emitter].push_back({sub, type, std::move(fn)});
+  return Subscription([reg = std::weak_ptr<Registry>(registry_), emitter, sub] {
+    if (auto r = reg.lock()) {
+      auto it = r->subscribers.find(emitter);
+      if (it == r->subscribers.end()) return;
+      std::erase_if(it->second, [&](const Subscriber& s) { return s.id == sub; });
+      if (it->second.empty()) r->subscribers.erase(it);
+    }
+  });
+}
+
+void App::queue_emit(EntityId emitter, std::type_index type, std::shared_ptr<const void> event) {
+  effects_.push_back([emitter, type, event = std::move(event), reg = std::weak_ptr<Registry>(registry_)](App& app) {
+    auto r = reg.lock();
+    if (!r) return;
+    auto it = r->subscribers.find(emitter);
+    if (it == r->subscribers.end()) return;
+    std::vector<uint64_t> ids;
+    for (const Subscriber& s : it->second)
+      if (s.type == type) ids.push_back(s.id);
+    for (uint64_t id : ids) {
+      // Looked up again each time: a subscriber may unsubscribe itself or others.
+      auto again = r->subscribers.find(emitter);
+      if (again == r->subscribers.end()) return;
+      auto s = std::find_if(again->second.begin(), again->second.end(), [&](const Subscriber& x) { return x.id == id; });
+      if (s == again->second.end()) continue;
+      auto fn = s->fn;
+      fn(event.get(), app);
+    }
+  });
+  if (update_depth_ == 0 && draw_depth_ == 0) flush_effects();
+}
+
+void App::defer(std::function<void(App&)> f) { deferred_.push_back(std::move(f)); }
+
+void App::flush_effects() {
+  if (flushing_ || update_depth_ > 0 || draw_depth_ > 0) return;
+  flushing_ = true;
+  while (!effects_.empty() || !deferred_.empty()) {
+    while (!effects_.empty()) {
+      auto batch = std::move(effects_);
+      effects_.clear();
+      for (auto& fn : batch) fn(*this);
+    }
+    auto batch = std::move(deferred_);
+    deferred_.clear();
+    for (auto& fn : batch) fn(*this);
+  }
+  flushing_ = false;
+}
+
+std::expected<WindowHandle, std::string> App::open_window(const WindowOptions& options,
+                                                          std::function<AnyView(Window&, App&)> root) {
+  const WindowHandle handle{++next_window_};
+  auto pw = platform_->open_window(options, [this, handle](const PlatformInput& input) {
+    if (Window* w = window(handle)) w->handle_input(input);
+  });
+  if (!pw) return std::unexpected(pw.error());
+  auto surface = WindowSurface::create((*pw)->content_size(), (*pw)->scale_factor());
+  if (!surface) return std::unexpected(surface.error());
+  windows_.push_back(std::make_unique<Window>(*this, handle, std::move(*pw), std::move(*surface), std::move(root)));
+  return handle;
+}
+
+Window* App::window(WindowHandle handle) const {
+  for (const auto& w : windows_)
+    if (w->handle() == handle) return std::find(closing_.begin(), closing_.end(), handle) == closing_.end() ? w.get() : nullptr;
+  return nullptr;
+}
+
+std::vector<WindowHandle> App::windows() const {
+  std::vector<WindowHandle> out;
+  for (const auto& w : windows_)
+    if (std::find(closing_.begin(), closing_.end(), w->handle()) == closing_.end()) out.push_back(w->handle());
+  return out;
+}
+
+bool App::close_window(WindowHandle handle) {
+  if (!window(handle)) return false;
+  closing_.push_back(handle);
+  return true;
+}
+
+bool App::close_pending_windows() {
+  if (closing_.empty()) return false;
+  auto closing = std::move(closing_);
+  closing_.clear();
+  for (WindowHandle h : closing) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w->handle() == h; });
+    if (it == windows_.end()) continue;
+    std::unique_ptr<Window> gone = std::move(*it);
+    windows_.erase(it);
+    gone.reset();
+    auto hooks = registry_->window_closed;
+    for (auto& [id, fn] : hooks) fn(h, *this);
+  }
+  flush_effects();
+  return true;
+}
+
+Subscription App::on_window_closed(std::function<void(WindowHandle, App&)> f) {
+  const uint64_t sub = ++registry_->next;
+  registry_->window_closed.emplace_back(sub, std::move(f));
+  return Subscription([reg = std::weak_ptr<Registry>(registry_), sub] {
+    if (auto r = reg.lock()) std::erase_if(r->window_closed, [&](const auto& e) { return e.first == sub; });
+  });
+}
+
+Subscription App::on_app_quit(std::function<void(App&)> f) {
+  const uint64_t sub = ++registry_->next;
+  registry_->quit_hooks.emplace_back(sub, std::move(f));
+  return Subscription([reg = std::weak_ptr<Registry>(registry_), sub] {
+    if (auto r = reg.lock()) std::erase_if(r->quit_hooks, [&](const auto& e) { return e.first == sub; });
+  });
+}
+
+void App::open_urls(const std::vector<std::string>& urls) {
+  if (open_urls_) open_urls_(urls, *this);
+}
+
+void App::finish_quit() {
+  if (quit_finished_) return;
+  quit_finished_ = true;
+  quit_requested_ = true;
+  auto hooks = registry_->quit_hooks;
+  for (auto& [id, fn] : hooks) fn(*this);
+  flush_effects();
+  for (WindowHandle h : windows()) close_window(h);
+  close_pending_windows();
+}
+
+bool App::draw_windows() {
+  bool drew = false;
+  // By handle: drawing may open or close windows.
+  for (WindowHandle h : windows()) {
+    Window* w = window(h);
+    if (!w || !w->needs_draw()) continue;
+    ++draw_depth_;
+    w->draw();
+    --draw_depth_;
+    drew = true;
+    flush_effects();
+  }
+  return drew;
+}
+
+bool App::turn() {
+  bool any = fg_state_->run_posted();
+  any |= fg_state_->fire_due(now());
+  flush_effects();
+  any |= close_pending_windows();
+  any |= draw_windows();
+  return any;
+}
+
+std::optional<Instant> App::next_wake() const {
+  if (fg_state_->has_posted() || !closing_.empty()) return now();
+  for (const auto& w : windows_)
+    if (w->needs_draw()) return now() + std::chrono::milliseconds(8);  // a window that redraws every frame
+  return fg_state_->next_deadline();
+}
+
+}  // namespace gui

@@ -1,0 +1,132 @@
+#pragma once
+// The SDL2 back end: real windows on the desktop. Each window presents the Cairo surface through a
+// software renderer and a streaming texture (so the screen shows exactly the painted bytes), and
+// SDL's events become the framework's input: pointer, wheel, keys with their key names, typed text,
+// input-method composition, dropped files, resizes, activation and close requests.
+//
+// SDL's video may be started only after the display exists (tests start a private X server
+// first). UI thread only, except wake().
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "gui/clipboard.hpp"
+#include "gui/events.hpp"
+#include "gui/image.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/window.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace gui {
+
+class SdlWindow;
+
+class SdlPlatform final : public Platform, public ClipboardSource {
+ public:
+  // Starts SDL's video. An error sentence when no display can be opened.
+  [[nodiscard]] static std::expected<std::unique_ptr<SdlPlatform>, std::string> create();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  std::string_view name() const override { return "sdl2"; }
+  [[nodiscard]] std::expected<std::unique_ptr<PlatformWindow>, std::string> open_window(const WindowOptions& options,
+                                                                                       InputSink sink) override;
+  void wait_for_events(std::optional<Instant> deadline) override;
+  void wake() override;
+  std::vector<DisplayInfo> displays() const override;
+  std::shared_ptr<Clipboard> system_clipboard() override;
+
+  // Handles every event already queued, without waiting. True when there was any.
+  bool pump();
+  // The graphics adapter as the renderer names it ("software").
+  std::string renderer_name() const;
+
+ private:
+  friend class SdlWindow;
+  SdlPlatform() = default;
+  void handle(const SDL_Event& e);
+  SdlWindow* window_for(uint32_t sdl_window_id) const;
+  SDL_Cursor* cursor(Cursor c);
+
+  uint32_t wake_event_ = 0;
+  std::unordered_map<uint32_t, SdlWindow*> windows_;
+  std::unordered_map<int, SDL_Cursor*> cursors_;
+  std::shared_ptr<Clipboard> clipboard_;
+  // Files of a drop in progress (SDL hands them one by one between a begin and a complete event).
+  std::vector<std::filesystem::path> dropping_;
+  uint32_t dropping_window_ = 0;
+};
+
+class SdlWindow final : public PlatformWindow, public TextInputClient {
+ public:
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  Size content_size() const override;
+  float scale_factor() const override;
+  void present(const WindowSurface& surface) override;
+  void set_cursor(Cursor cursor) override;
+  void set_title(std::string_view title) override;
+  void set_text_input_area(std::optional<Bounds> area) override;
+
+  // Where the window's content sits on the desktop, logical pixels.
+  Bounds bounds() const;
+  void move_to(Point origin);
+  void minimize();
+  // Restores a minimised window and brings it to the front with the keyboard focus.
+  void restore_and_raise();
+  // From a left-button press: the window follows the pointer until the button is released (a
+  // drag on a frameless pop-up). Returns at once; the move runs with the pointer's events.
+  void start_window_move();
+  bool moving() const { return moving_.has_value(); }
+  // The index of the display the window is on.
+  std::optional<uint32_t> display() const;
+  uint32_t sdl_id() const { return id_; }
+  SDL_Window* sdl_window() const { return window_; }
+
+  // The pixels the window shows now, read back from the renderer (B,G,R,A, opaque).
+  [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
+
+ private:
+  friend class SdlPlatform;
+  SdlWindow(SdlPlatform& platform, SDL_Window* window, SDL_Renderer* renderer, InputSink sink);
+  void deliver(const PlatformInput& input) {
+    if (sink_) sink_(input);
+  }
+  void repaint();  // shows the last presented picture again (after an expose)
+
+  SdlPlatform* platform_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0, texture_h_ = 0;
+  uint32_t id_ = 0;
+  void follow_pointer();
+  InputSink sink_;
+  bool text_input_on_ = false;
+  std::optional<Point> moving_;  // the pointer's offset from the window's origin during a move
+};
+
+// The SDL window behind a framework window; null when it runs on another back end.
+SdlWindow* sdl_window_of(Window& window);
+
+// The name of the SDL key as the key notation writes it ("a", "space", "f5", "enter"), and the
+// character it types with `shift` held on a US layout (none for keys that type nothing).
+std::string sdl_key_name(int32_t sdl_keycode);
+std::optional<std::string> sdl_key_char(int32_t sdl_keycode, bool shift);
+
+}  // namespace gui

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/keys_layer.hpp"
+#include "gui/keys_simulate.hpp"
+#include "gui/menu.hpp"
+#include "gui/tests/app_fixture.hpp"
+#include "gui/tests/input_field.hpp"
+
+GUI_ACTIONS(kw_test, Split, ShowShortcuts, Save, Quit, Undo)
+
+namespace {
+
+using namespace gui;
+
+// A text field element: registers its input handler for its focus handle each time it paints.
+class FieldElement final : public CustomElement {
+ public:
+  FieldElement(FocusHandle h, std::shared_ptr<guitest::TestField> f) : handle_(std::move(h)), field_(std::move(f)) {}
+  LayoutRequest request_layout(const LayoutScope&) override {
+    LayoutRequest r;
+    r.style.width = px(120);
+    r.style.height = px(20);
+    return r;
+  }
+  void paint(const PaintInfo& info, std::any&, Painter&) override {
+    handle_input(*Window::current(), handle_, field_, info.bounds);
+  }
+
+ private:
+  FocusHandle handle_;
+  std::shared_ptr<guitest::TestField> field_;
+};
+
+KeyBinding kw_bind(const char* keys, std::unique_ptr<Action> a, std::optional<std::string_view> ctx = {}) {
+  auto b = KeyBinding::make(keys, std::move(a), ctx);
+  EXPECT_TRUE(b.has_value()) << keys;
+  return std::move(*b);
+}
+
+KeyInput kw_key(std::string key, std::optional<std::string> typed = std::nullopt, Modifiers m = {}) {
+  KeyInput k;
+  k.key = std::move(key);
+  k.key_char = std::move(typed);
+  k.modifiers = m;
+  return k;
+}
+
+// An editor-like window: the root carries "Editor" while `editor` is set and handles Split and
+// ShowShortcuts; a text field with the "TextInput" context sits inside it.
+struct EditorWindow : ::testing::Test {
+  TestApp t;
+  bool editor = true;
+  bool show_field = true;
+  FocusHandle root_handle, field_handle;
+  std::shared_ptr<guitest::TestField> field = std::make_shared<guitest::TestField>();
+  std::vector<std::string> log;
+  WindowHandle w;
+
+  EditorWindow() {
+    Keyboard& keys = Keyboard::of(t.app());
+    keys.bind_keys({kw_bind("s", std::make_unique<kw_test::Split>(), "Editor"),
+                    kw_bind("shift-/", std::make_unique<kw_test::ShowShortcuts>(), "Editor"),
+                    kw_bind("?", std::make_unique<kw_test::ShowShortcuts>(), "Editor"),
+                    kw_bind("secondary-s", std::make_unique<kw_test::Save>()),
+                    kw_bind("s", std::make_unique<NoAction>(), "TextInput"),
+                    kw_bind("shift-/", std::make_unique<NoAction>(), "TextInput"),
+                    kw_bind("?", std::make_unique<NoAction>(), "TextInput"),
+                    kw_bind("secondary-z", std::make_unique<kw_test::Undo>(), "TextInput")});
+    keys.on_action<kw_test::Quit>([this](const kw_test::Quit&, KeyDispatchContext&) { log.push_back("quit"); });
+    w = guitest::open(t, {300, 200}, [this] {
+      auto root = div().id("root").size_full().flex_col().with(track_focus(root_handle));
+      if (editor) {
+        root = std::move(root).with(key_context("Editor"))
+                   .with(on_action<kw_test::Split>([this](const kw_test::Split&, KeyDispatchContext&) {
+                     log.push_back("split");
+                   }))
+                   .with(on_action<kw_test::ShowShortcuts>([this](const kw_test::ShowShortcuts&, KeyDispatchContext&) {
+                     log.push_back("shortcuts");
+                   }));
+      }
+      root = std::move(root).with(on_action<kw_test::Save>([this](const kw_test::Save&, KeyDispatchContext&) {
+        log.push_back("save");
+      }));
+      if (show_field)
+        root = std::move(root).child(div().id("field").with(key_context("TextInput")).with(track_focus(field_handle))
+                                         .with(on_action<kw_test::Undo>([this](const kw_test::Undo&, KeyDispatchContext&) {
+                                           log.push_back("field-undo");
+                                         }))
+                                         .child(custom(std::make_shared<FieldElement>(field_handle, field))));
+      return AnyElement(std::move(root));
+    });
+  }
+  Window& window() { return t.window(w); }
+  void type(KeyInput k) {
+    t.inject(k);
+    if (k.key_char) t.inject(TextInput{*k.key_char});
+  }
+  void redraw() {
+    window().refresh();
+    t.run_until_parked();
+  }
+};
+
+Modifiers kw_shift() {
+  Modifiers m;
+  m.shift = true;
+  return m;
+}
+
+TEST_F(EditorWindow, EditorBindingFiresOnlyWhereTheContextIsActive) {
+  type(kw_key("s", "s"));
+  EXPECT_EQ(log, std::vector<std::string>{"split"});
+  editor = false;  // the Home page: no "Editor" context, no editor handlers
+  redraw();
+  type(kw_key("s", "s"));
+  EXPECT_EQ(log, std::vector<std::string>{"split"});
+  EXPECT_TRUE(bindings_for_action(window(), kw_test::Split{}).empty());
+  editor = true;
+  redraw();
+  ASSERT_EQ(bindings_for_action(window(), kw_test::Split{}).size(), 1u);
+}
+
+TEST_F(EditorWindow, NoActionInTextInputBlocksTheEditorKeyAndTheCharacterIsTyped) {
+  focus(window(), field_handle);
+  t.run_until_parked();
+  type(kw_key("s", "s"));
+  type(kw_key("/", "?", kw_shift()));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(field->text, "s?");
+  // A binding without a context still works with the field focused, and types nothing.
+  Modifiers ctrl;
+  ctrl.ctrl = true;
+  type(kw_key("s", "s", ctrl));
+  EXPECT_EQ(log, std::vector<std::string>{"save"});
+  // The field's own binding runs on the field.
+  type(kw_key("z", "z", ctrl));
+  EXPECT_EQ(log, (std::vector<std::string>{"save", "field-undo"}));
+  EXPECT_EQ(field->text, "s?");
+  // Focus back on the root: the editor key fires and nothing is typed.
+  focus(window(), root_handle);
+  t.run_until_parked();
+  type(kw_key("s", "s"));
+  EXPECT_EQ(field->text, "s?");
+  EXPECT_EQ(log.back(), "split");
+}
+
+TEST_F(EditorWindow, ShiftSlashAndQuestionMarkBothFireTheirAction) {
+  type(kw_key("/", "?", kw_shift()));  // a layout with "?" over "/"
+  type(kw_key("?", "?"));              // a layout with "?" on its own key
+  EXPECT_EQ(log, (std::vector<std::string>{"shortcuts", "shortcuts"}));
+  // Both spellings are bound: the menu shows the first single-keystroke one.
+  const auto b = bindings_for_action(window(), kw_test::ShowShortcuts{});
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0]->source, "shift-/");
+}
+
+TEST_F(EditorWindow, SimulatedKeystrokesFireBindingsAndTypeIntoTheField) {
+  ASSERT_TRUE(simulate_keystrokes(t, "s shift-/ secondary-s").has_value());
+  EXPECT_EQ(log, (std::vector<std::string>{"split", "shortcuts", "save"}));
+  focus(window(), field_handle);
+  t.run_until_parked();
+  ASSERT_TRUE(simulate_keystrokes(t, "s shift-/ shift-a space secondary-s").has_value());
+  EXPECT_EQ(field->text, "s?A ");
+  EXPECT_EQ(log.back(), "save");
+  simulate_ime_composition(t, "ab", 1);
+  simulate_typing(t, "AB");
+  EXPECT_EQ(field->text, "s?A AB");
+  EXPECT_FALSE(simulate_keystrokes(t, "s banana").has_value());
+  EXPECT_EQ(field->text, "s?A AB");
+}
+
+TEST_F(EditorWindow, FocusOutFiresOnceAndAFieldNoLongerShownStopsTyping) {
+  int outs = 0;
+  FocusSubscription sub = on_focus_out(window(), field_handle, [&] { ++outs; });
+  focus(window(), field_handle);
+  t.run_until_parked();
+  focus(window(), field_handle);
+  focus(window(), root_handle);
+  focus(window(), root_handle);
+  t.run_until_parked();
+  EXPECT_EQ(outs, 1);
+  focus(window(), field_handle);
+  blur(window());
+  EXPECT_EQ(outs, 2);
+  EXPECT_FALSE(focused(window()));
+
+  focus(window(), field_handle);
+  t.run_until_parked();
+  type(kw_key("a", "a"));
+  EXPECT_EQ(field->text, "a");
+  show_field = false;  // not painted any more: it no longer receives text
+  redraw();
+  type(kw_key("b", "b"));
+  EXPECT_EQ(field->text, "a");
+}
+
+TEST_F(EditorWindow, ImeComposeThenCommit) {
+  focus(window(), field_handle);
+  t.run_until_parked();
+  t.inject(ImeComposition{"k", std::pair<size_t, size_t>{1, 1}});
+  EXPECT_EQ(field->text, "k");
+  t.inject(ImeComposition{"か", std::pair<size_t, size_t>{3, 3}});
+  EXPECT_EQ(field->text, "か");
+  ASSERT_TRUE(field->marked_text_range());
+  EXPECT_EQ(*field->marked_text_range(), (Utf16Range{0, 1}));
+  t.inject(TextInput{"花"});
+  EXPECT_EQ(field->text, "花");
+  EXPECT_FALSE(field->marked_text_range());
+  EXPECT_EQ(field->calls, (std::vector<std::string>{"mark:k", "mark:か", "replace:花"}));
+}
+
+TEST_F(EditorWindow, MenuEntriesDispatchLikeTheirKeysAndAppWideHandlersRunLast) {
+  Keyboard& keys = Keyboard::of(t.app());
+  std::vector<Menu> menus;
+  menus.push_back(Menu{"Edit", {}});
+  menus[0].items.push_back(MenuItem::action_item<kw_test::Split>("Split at Playhead"));
+  menus[0].items.push_back(MenuItem::separator_item());
+  menus[0].items.push_back(MenuItem::action_item<kw_test::Quit>("Exit"));
+  keys.set_menus(menus);
+  ASSERT_EQ(keys.menus().size(), 1u);
+  ASSERT_EQ(keys.menus()[0].items.size(), 3u);
+  EXPECT_TRUE(keys.menus()[0].items[1].separator);
+
+  EXPECT_TRUE(dispatch_action(window(), *keys.menus()[0].items[0].action));
+  EXPECT_TRUE(dispatch_action(window(), *keys.menus()[0].items[2].action));
+  EXPECT_EQ(log, (std::vector<std::string>{"split", "quit"}));
+  // From inside the field the action still bubbles up to the root.
+  focus(window(), field_handle);
+  t.run_until_parked();
+  EXPECT_TRUE(dispatch_action(window(), kw_test::Split{}));
+  EXPECT_EQ(log.back(), "split");
+  // Contexts seen from the field: the root's, then the field's.
+  const auto path = context_path(window());
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_TRUE(path[0].contains("Editor"));
+  EXPECT_TRUE(path[1].contains("TextInput"));
+  // Without a handler anywhere nothing runs.
+  editor = false;
+  redraw();
+  EXPECT_FALSE(dispatch_action(window(), kw_test::Split{}));
+}
+
+TEST_F(EditorWindow, KeyDownListenerOnTheRootCapturesEveryKey) {
+  // A key capture: no binding is registered and a root listener takes every press.
+  Keyboard::of(t.app()).clear_key_bindings();
+  std::vector<std::string> captured;
+  const WindowHandle capture = guitest::open(t, {100, 100}, [&] {
+    return AnyElement(div().size_full().with(on_key_down([&](const KeyDownEvent& e, KeyDispatchContext& cx) {
+      if (e.keystroke.key == "shift") return;  // a modifier alone: keep waiting
+      captured.push_back(e.keystroke.unparse());
+      cx.stop_propagation();
+    })));
+  });
+  t.inject(kw_key("shift", std::nullopt, kw_shift()), capture);
+  t.inject(kw_key("z", "Z", Modifiers{.ctrl = true, .shift = true}), capture);
+  t.inject(TextInput{"Z"}, capture);
+  EXPECT_EQ(captured, std::vector<std::string>{"ctrl-shift-z"});
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
