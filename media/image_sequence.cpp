@@ -1,5 +1,6 @@
 #include "media/image_sequence.hpp"
 
+#include "media/export/encoder.hpp"
 #include "media/scale.hpp"
 #include "media/video_reader.hpp"
 
@@ -83,7 +84,7 @@ MediaResult<void> seq_open_output(SeqOutput& o, const fs::path& part, uint32_t w
   o.enc->time_base = AVRational{1, rate};
   o.enc->framerate = AVRational{rate, 1};
   o.enc->pix_fmt = AV_PIX_FMT_YUV420P;
-  o.enc->bit_rate = default_video_bitrate(w, h, rate);
+  o.enc->bit_rate = int64_t(default_video_bitrate(w, h, uint32_t(rate)));
   o.enc->gop_size = 12;
   if (o.out->oformat->flags & AVFMT_GLOBALHEADER) o.enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   rc = avcodec_open2(o.enc.get(), codec, nullptr);
@@ -165,11 +166,6 @@ MediaResult<void> seq_write(const std::vector<fs::path>& pictures, BgraFrame fir
 }
 
 }  // namespace
-
-int64_t default_video_bitrate(uint32_t width, uint32_t height, double fps) {
-  const double b = fps * double(width) * double(height) * 12000000.0 / 62208000.0;
-  return int64_t(std::clamp(std::isnan(b) ? 0.0 : b, 2000000.0, 60000000.0));
-}
 
 bool is_sequence_picture(const fs::path& path) {
   const std::string ext = seq_extension(path);

@@ -48,8 +48,4 @@ struct TrailingNumber {
                                                            uint32_t fps, const std::filesystem::path& out_path,
                                                            const std::atomic<bool>& cancel);
 
-// Bits a second for H.264 at a size and rate: fps × w × h × 12,000,000 / 62,208,000, held to
-// 2,000,000 … 60,000,000.
-[[nodiscard]] int64_t default_video_bitrate(uint32_t width, uint32_t height, double fps);
-
 }  // namespace media

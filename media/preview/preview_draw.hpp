@@ -1,0 +1,27 @@
+#pragma once
+// Drawing one preview layer: a frame from the layer's reader through the fixed chain of pixel kernels
+// into a RenderImage. Layers are drawn independently; nothing here composites one onto another.
+#include "media/compose/masks.hpp"
+#include "media/preview/preview_frame.hpp"
+#include "media/video_reader.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace media {
+
+// Person coverage kept between frames, per layer id, for layers that keep their mask state.
+using PreviewMaskStates = std::map<std::string, PersonMaskCache, std::less<>>;
+
+// Side of the square box a blurred layer is decoded into: 384 over the smaller kept crop fraction
+// (each clamped to 0.02 .. 1, at least 0.05), rounded up, saturated to 0 .. 4294967295.
+[[nodiscard]] uint32_t preview_blur_decode_box(const core::Crop& crop);
+
+// Draws the layer with frames of `reader`. None when the reader gives no frame. A kernel that fails
+// throws; the caller treats that as a failure of the whole request.
+[[nodiscard]] std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
+                                                           PreviewMaskStates& mask_states);
+
+}  // namespace media

@@ -1,0 +1,83 @@
+#include "media/preview/recording_files.hpp"
+
+#include "core/motion/cursor_track.hpp"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace media {
+
+namespace recording_files_detail {
+std::atomic<uint64_t> g_write_counter{0};
+}  // namespace recording_files_detail
+
+std::filesystem::path cursor_file_path(const std::filesystem::path& recording) {
+  const std::string name = recording.filename().native();
+  std::string stem = name;
+  const size_t dot = name.rfind('.');
+  // The extension is what follows the last "." unless that "." starts the name; ".." has none.
+  if (dot != std::string::npos && dot != 0 && name != "..") stem = name.substr(0, dot);
+  return recording.parent_path() / (stem + ".cursor.json");
+}
+
+std::optional<core::CursorTrack> read_cursor_file(const std::filesystem::path& cursor_file) {
+  std::ifstream in(cursor_file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  auto track = core::cursor_track_from_json(text.str());
+  if (!track) return std::nullopt;
+  return std::move(*track);
+}
+
+bool write_cursor_file(const std::filesystem::path& recording, const core::CursorTrack& track) {
+  if (track.samples.empty()) return false;
+  const std::filesystem::path target = cursor_file_path(recording);
+  // Written beside the target and renamed over it, so a reader never sees half a file.
+  std::filesystem::path temp = target;
+  temp += fmt::format(".{}-{}.tmp", ::getpid(), recording_files_detail::g_write_counter++);
+  const std::string text = core::cursor_track_to_json(track);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool keep_window_on_top(WindowHandle) { return false; }
+bool restore_and_focus_window(WindowHandle) { return false; }
+bool minimize_window(WindowHandle) { return false; }
+bool exclude_window_from_capture(WindowHandle) { return false; }
+
+std::string format_elapsed(uint64_t s) {
+  const uint64_t hours = s / 3600;
+  const uint64_t minutes = (s / 60) % 60;
+  const uint64_t seconds = s % 60;
+  if (s < 3600) return fmt::format("{}:{:02}", s / 60, seconds);
+  return fmt::format("{}:{:02}:{:02}", hours, minutes, seconds);
+}
+
+bool screen_capture_available(const ScreenRect& virtual_screen) {
+  return virtual_screen.width > 0 && virtual_screen.height > 0;
+}
+
+}  // namespace media
