@@ -2,6 +2,7 @@
 
 #include "base/pool.hpp"
 #include "media/effects/effects.hpp"
+#include "media/kernels/simd_pixels.hpp"
 
 #include <cstring>
 #include <limits>
@@ -35,17 +36,9 @@ void blend_row_normal(uint8_t* dst, const uint8_t* src, int64_t count, float op)
       return;
     }
   }
-  for (int64_t i = 0; i < count; ++i) {
-    uint8_t* d = dst + i * 4;
-    const uint8_t* s = src + i * 4;
-    const float a = (float(s[3]) / 255.0f) * op;
-    const float keep = 1.0f - a;
-    for (int c = 0; c < 3; ++c) {
-      const float v = std::round(float(d[c]) * keep + float(s[c]) * a);
-      d[c] = uint8_t(std::clamp(v, 0.0f, 255.0f));
-    }
-    d[3] = 255;
-  }
+  const size_t n = size_t(count);
+  for (size_t i = kpx::blend_normal_run(simd_path(), dst, src, n, op); i < n; ++i)
+    kpx::blend_normal_pixel(dst + i * 4, src + i * 4, op);
 }
 
 void blend_row_mode(uint8_t* dst, const uint8_t* src, int64_t count, float op, std::span<const uint8_t, 65536> table) {

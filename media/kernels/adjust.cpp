@@ -4,6 +4,7 @@
 
 #include "base/float.hpp"
 #include "base/pool.hpp"
+#include "media/kernels/simd_pixels.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,78 +14,8 @@ namespace media {
 
 namespace adjust_detail {
 
-inline float adj_clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-// Hold to [0, 1], × 255, + 0.5, truncate (round half up); NaN gives 0.
-inline uint8_t adj_quantise(float v) {
-  return base::saturating_cast<uint8_t>(std::clamp(adj_clamp01(v) * 255.0f + 0.5f, 0.0f, 255.0f));
-}
-
-inline float adj_luma709(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-
-struct AdjFilmConstants {
-  float toe, centre, k, knee, soft, p, h_r, s_r, h_g, s_g, h_b, s_b, m;
-};
-
-constexpr AdjFilmConstants kAdjFilm[4] = {
-    {0.025f, 0.45f, 0.14f, 0.82f, 0.18f, 0.85f, 0.045f, -0.035f, 0.012f, 0.015f, -0.04f, 0.055f, 0.35f},
-    {0.035f, 0.5f, -0.06f, 0.78f, 0.22f, 0.85f, 0.0f, -0.015f, 0.0f, 0.008f, 0.0f, 0.022f, 0.3f},
-    {0.02f, 0.45f, 0.16f, 0.82f, 0.18f, 0.9f, 0.065f, -0.065f, 0.02f, 0.025f, -0.06f, 0.075f, 0.35f},
-    {0.03f, 0.45f, 0.22f, 0.82f, 0.18f, 0.0f, 0, 0, 0, 0, 0, 0, 0.0f},
-};
-
-inline float adj_film_tone(const AdjFilmConstants& c, float l) {
-  const float inv = 1.0f - l;
-  const float t0 = l + c.toe * (inv * inv * inv);
-  const float d = t0 - c.centre;
-  const float t1 = t0 + (1.0f - 2.0f * std::abs(d)) * (c.k * d);
-  const float over = std::max(t1 - c.knee, 0.0f);
-  return t1 - 0.1f * (over * over) / c.soft;
-}
-
-void adj_film_look(core::FilmLookPreset preset, float s, float& r, float& g, float& b) {
-  const float r0 = r, g0 = g, b0 = b;
-  const float l = adj_luma709(r0, g0, b0);
-  const AdjFilmConstants& c = kAdjFilm[size_t(preset)];
-  if (preset == core::FilmLookPreset::ClassicBw) {
-    const float mono = 0.25f * r0 + 0.65f * g0 + 0.1f * b0;
-    const float t = adj_film_tone(c, mono);
-    r = g = b = adj_clamp01(t * s + l * (1.0f - s));
-    return;
-  }
-  const float cb = -0.1146f * r0 - 0.3854f * g0 + 0.5f * b0;
-  const float cr = 0.5f * r0 - 0.4542f * g0 - 0.0458f * b0;
-  const float u = 0.8192f * cr - 0.5736f * cb;
-  const float v = 0.5736f * cr + 0.8192f * cb;
-  const float gate = (u > 0.015f && b0 < r0) ? 1.0f : 0.0f;
-  const float cone = std::max(1.0f - std::abs(v) / std::max(0.45f * u, 0.000001f), 0.0f) * gate;
-  const float rise = adj_clamp01(u / 0.05f);
-  const float fall = std::min(std::max(u - 0.28f, 0.0f) / 0.15f, 1.0f);
-  const float skin = adj_clamp01((1.0f - fall) * rise * cone);
-
-  const float t = adj_film_tone(c, l);
-  const float ratio = t / std::max(l, 0.0001f);
-  const float inv_t = 1.0f - t;
-  const float shadow = (1.0f - c.p * skin) * (inv_t * inv_t);
-  const float high = t * t;
-  float r2 = r0 * ratio + c.h_r * high + c.s_r * shadow;
-  float g2 = g0 * ratio + c.h_g * high + c.s_g * shadow;
-  float b2 = b0 * ratio + c.h_b * high + c.s_b * shadow;
-  if (preset == core::FilmLookPreset::SoftFilm) {
-    const float l2 = adj_luma709(r2, g2, b2);
-    r2 = l2 + 0.9f * (r2 - l2);
-    g2 = l2 + 0.9f * (g2 - l2);
-    b2 = l2 + 0.9f * (b2 - l2);
-  }
-  const float chroma = std::max({r2, g2, b2}) - std::min({r2, g2, b2});
-  const float keep = 1.0f - c.m * chroma * (1.0f - 0.5f * t);
-  r2 *= keep;
-  g2 *= keep;
-  b2 *= keep;
-  r = adj_clamp01(adj_clamp01(r2) * s + r0 * (1.0f - s));
-  g = adj_clamp01(adj_clamp01(g2) * s + g0 * (1.0f - s));
-  b = adj_clamp01(adj_clamp01(b2) * s + b0 * (1.0f - s));
-}
+using kpx::adj_clamp01;
+using kpx::adj_quantise;
 
 bool adj_sliders_neutral(const core::Look& l) {
   return l.exposure == 0 && l.brightness == 0 && l.contrast == 0 && l.highlights == 0 && l.shadows == 0 &&
@@ -125,7 +56,10 @@ void apply_byte_table(BgraFrame& frame, const ChannelTable& table, size_t chunk_
   const size_t bytes = std::min(frame.data.size(), frame.expected_size());
   const size_t chunk = std::max<size_t>(chunk_bytes / 4 * 4, 4);
   uint8_t* data = frame.data.data();
+  const SimdPath path = simd_path();
+  const kpx::WideTables wide = kpx::wide_tables(table, table, table);
   base::parallel_chunks(bytes, chunk, [&](size_t begin, size_t end) {
+    begin += kpx::channel_tables_run(path, data + begin, (end - begin) / 4, wide) * 4;
     for (size_t i = begin; i + 4 <= end; i += 4) {
       data[i] = table[data[i]];
       data[i + 1] = table[data[i + 1]];
@@ -173,10 +107,24 @@ void apply_basic_adjustments_region(BgraFrame& frame, const core::Look& look, ui
     const float d = (float(x_offset) + float(x)) / fw - 0.5f;
     col_dx2[x] = d * d;
   }
-  const bool vignette = look.vignette > 0;
-  const bool tone = kh != 0 || ks != 0 || kt != 0 || kg != 0;
-  const bool film = look.film_look.has_value() && look.film_strength > 0;
-  const float film_s = std::min(look.film_strength, 1.0f);
+  kpx::AdjustParams a;
+  a.gain = gain;
+  a.offset = offset;
+  a.kh = kh;
+  a.ks = ks;
+  a.kt = kt;
+  a.kg = kg;
+  a.split = look.split;
+  a.sat = sat;
+  a.vignette = look.vignette;
+  a.vignette_on = look.vignette > 0;
+  a.tone = kh != 0 || ks != 0 || kt != 0 || kg != 0;
+  a.split_on = look.split != 0;
+  a.film = look.film_look.has_value() && look.film_strength > 0;
+  a.film_s = std::min(look.film_strength, 1.0f);
+  if (a.film) a.film_preset = *look.film_look;
+  a.sat_on = sat != 1.0f;
+  const SimdPath path = simd_path();
   const size_t rows_per_chunk = std::max<size_t>(std::min<size_t>(frame.height, 16), 1);
   uint8_t* data = frame.data.data();
   base::parallel_rows(frame.height, rows_per_chunk, [&](size_t begin, size_t end) {
@@ -184,37 +132,8 @@ void apply_basic_adjustments_region(BgraFrame& frame, const core::Look& look, ui
       const float dyv = (float(y_offset) + float(y)) / fh - 0.5f;
       const float dy2 = dyv * dyv;
       uint8_t* p = data + y * row_bytes;
-      for (size_t x = 0; x < frame.width; ++x, p += 4) {
-        float r = affine(float(p[2])), g = affine(float(p[1])), b = affine(float(p[0]));
-        const float w = vignette ? 1.0f - std::min(2.0f * (col_dx2[x] + dy2), 1.0f) * 0.7f * look.vignette : 1.0f;
-        if (tone) {
-          const float l = adj_luma709(r, g, b);
-          const float inv = 1.0f - l;
-          const float e = kh * (l * l) + ks * (inv * inv);
-          r += e + kt;
-          g += e - kg;
-          b += e - kt;
-        }
-        if (look.split != 0) {
-          const float l = adj_luma709(r, g, b);
-          const float inv = 1.0f - l;
-          const float hl = look.split * (l * l);
-          const float sh = look.split * (inv * inv);
-          r += 0.09f * hl - 0.07f * sh;
-          g += 0.03f * hl + 0.015f * sh;
-          b += -0.08f * hl + 0.06f * sh;
-        }
-        if (film) adj_film_look(*look.film_look, film_s, r, g, b);
-        if (sat != 1.0f) {
-          const float l = adj_luma709(r, g, b);
-          r = l + (r - l) * sat;
-          g = l + (g - l) * sat;
-          b = l + (b - l) * sat;
-        }
-        p[2] = adj_quantise(r * w);
-        p[1] = adj_quantise(g * w);
-        p[0] = adj_quantise(b * w);
-      }
+      for (size_t x = kpx::adjust_run(path, p, frame.width, col_dx2.data(), dy2, a); x < frame.width; ++x)
+        kpx::adjust_pixel(p + x * 4, col_dx2[x], dy2, a);
     }
   });
 }

@@ -3,21 +3,15 @@
 
 #include "base/float.hpp"
 #include "base/pool.hpp"
+#include "media/kernels/simd_pixels.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace media {
 
-namespace chroma_detail {
-
-inline float chk_chroma_cb(float r, float g, float b) { return -0.1687f * r - 0.3313f * g + 0.5f * b; }
-inline float chk_chroma_cr(float r, float g, float b) { return 0.5f * r - 0.4187f * g - 0.0813f * b; }
-inline float chk_smooth(float s) { return s * s * (3.0f - 2.0f * s); }
-
-}  // namespace chroma_detail
-
-using namespace chroma_detail;
+using kpx::chk_chroma_cb;
+using kpx::chk_chroma_cr;
 
 void apply_chroma_key(BgraFrame& frame, const core::ChromaKey& key) {
   const size_t bytes = std::min(frame.data.size(), frame.expected_size()) / 4 * 4;
@@ -30,27 +24,22 @@ void apply_chroma_key(BgraFrame& frame, const core::ChromaKey& key) {
   // Byte index of the key's dominant channel (1 green, 2 red, 0 blue) and of the other two.
   const int dom = key.g >= key.r && key.g >= key.b ? 1 : (key.b < key.r ? 2 : 0);
   const int o1 = dom == 0 ? 1 : 0, o2 = dom == 2 ? 1 : 2;
-  const float kcb = chk_chroma_cb(key.r, key.g, key.b), kcr = chk_chroma_cr(key.r, key.g, key.b);
+  kpx::ChromaKeyParams k;
+  k.inner = inner;
+  k.ramp = ramp;
+  k.spill = spill;
+  k.dom = dom;
+  k.o1 = o1;
+  k.o2 = o2;
+  k.kcb = chk_chroma_cb(key.r, key.g, key.b);
+  k.kcr = chk_chroma_cr(key.r, key.g, key.b);
+  const SimdPath path = simd_path();
   uint8_t* data = frame.data.data();
   // Pixels are independent, so chunks give the same bytes on any number of threads.
-  base::parallel_chunks(bytes, 4096, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; i += 4) {
-      uint8_t* p = data + i;
-      const float b = p[0], g = p[1], r = p[2];
-      const float dcb = chk_chroma_cb(r, g, b) - kcb, dcr = chk_chroma_cr(r, g, b) - kcr;
-      const float d = std::sqrt(dcb * dcb + dcr * dcr);
-      const float m = chk_smooth(std::clamp((d - inner) / ramp, 0.0f, 1.0f));
-      if (m < 1.0f) {
-        const float ref = (float(p[o1]) + float(p[o2])) * 0.5f;
-        const float v = p[dom];
-        if (v > ref) {
-          const float t = std::clamp((d - inner) / spill, 0.0f, 1.0f);
-          const float k = 1.0f - chk_smooth(t);
-          p[dom] = uint8_t(std::clamp(base::round_half_away(v - (v - ref) * k), 0.0f, 255.0f));
-        }
-      }
-      p[3] = uint8_t(std::clamp(base::round_half_away(m * float(p[3])), 0.0f, 255.0f));
-    }
+  base::parallel_chunks(bytes / 4, 4096, [&](size_t begin, size_t end) {
+    uint8_t* p = data + begin * 4;
+    const size_t n = end - begin;
+    for (size_t i = kpx::chroma_key_run(path, p, n, k); i < n; ++i) kpx::chroma_key_pixel(p + i * 4, k);
   });
 }
 

@@ -4,6 +4,7 @@
 #include "base/float.hpp"
 #include "base/pool.hpp"
 #include "media/color_tables.hpp"
+#include "media/kernels/simd_pixels.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,21 +40,31 @@ void crv_map_pixels(uint8_t* p, size_t pixels, const ChannelTable& b, const Chan
 
 using namespace curves_detail;
 
-float curve_value_at(std::span<const core::CurvePoint> points, float x) {
+namespace curves_detail {
+
+// The points of a curve sorted with the ends added, and the slopes at them: worked out once per
+// curve so a table of 256 levels does not redo them per level.
+struct CrvPrepared {
+  std::vector<std::pair<float, float>> kept;
+  std::vector<float> m;
+};
+
+CrvPrepared crv_prepare(std::span<const core::CurvePoint> points) {
   std::vector<std::pair<float, float>> pts;
   pts.reserve(points.size() + 2);
   for (const core::CurvePoint& p : points) pts.emplace_back(p[0], p[1]);
   if (std::none_of(pts.begin(), pts.end(), [](const auto& p) { return p.first <= 0.001f; })) pts.emplace_back(0.0f, 0.0f);
   if (std::none_of(pts.begin(), pts.end(), [](const auto& p) { return p.first >= 0.999f; })) pts.emplace_back(1.0f, 1.0f);
   std::stable_sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return base::ieee_total_less(a.first, b.first); });
-  std::vector<std::pair<float, float>> kept;
+  CrvPrepared c;
+  std::vector<std::pair<float, float>>& kept = c.kept;
   for (const auto& p : pts)
     if (kept.empty() || !(std::abs(p.first - kept.back().first) < 0.0001f)) kept.push_back(p);
-  if (kept.size() < 2) return x;
-  x = std::clamp(x, kept.front().first, kept.back().first);
+  if (kept.size() < 2) return c;
   const std::vector<float> s = curve_secant_slopes(kept);
   const size_t n = kept.size();
-  std::vector<float> m(n);
+  std::vector<float>& m = c.m;
+  m.resize(n);
   m[0] = s[0];
   m[n - 1] = s[n - 2];
   for (size_t k = 1; k + 1 < n; ++k) m[k] = s[k - 1] * s[k] <= 0.0f ? 0.0f : (s[k - 1] + s[k]) / 2.0f;
@@ -70,6 +81,14 @@ float curve_value_at(std::span<const core::CurvePoint> points, float x) {
       m[k + 1] = tau * b * s[k];
     }
   }
+  return c;
+}
+
+float crv_value(const CrvPrepared& c, float x) {
+  const std::vector<std::pair<float, float>>& kept = c.kept;
+  if (kept.size() < 2) return x;
+  x = std::clamp(x, kept.front().first, kept.back().first);
+  const size_t n = kept.size();
   size_t k = n - 2;
   for (size_t j = 0; j + 1 < n; ++j)
     if (kept[j + 1].first >= x) {
@@ -80,16 +99,21 @@ float curve_value_at(std::span<const core::CurvePoint> points, float x) {
   const float h = std::max(x1 - x0, 0.000001f);
   const float t = (x - x0) / h;
   const float t2 = t * t, t3 = t2 * t;
-  const float v = (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * h * m[k] + (-2 * t3 + 3 * t2) * y1 +
-                  (t3 - t2) * h * m[k + 1];
+  const float v = (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * h * c.m[k] + (-2 * t3 + 3 * t2) * y1 +
+                  (t3 - t2) * h * c.m[k + 1];
   return std::clamp(v, 0.0f, 1.0f);
 }
 
+}  // namespace curves_detail
+
+float curve_value_at(std::span<const core::CurvePoint> points, float x) { return crv_value(crv_prepare(points), x); }
+
 ChannelTable curve_table(std::span<const core::CurvePoint> points) {
   if (crv_list_is_identity(points)) return crv_identity_table();
+  const CrvPrepared curve = crv_prepare(points);
   ChannelTable t{};
   for (int i = 0; i < 256; ++i) {
-    const float v = curve_value_at(points, float(i) / 255.0f) * 255.0f + 0.5f;
+    const float v = crv_value(curve, float(i) / 255.0f) * 255.0f + 0.5f;
     t[size_t(i)] = base::saturating_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
   }
   return t;
@@ -112,23 +136,19 @@ void apply_curves(const core::Curves& curves, BgraFrame& frame) {
 
 void apply_channel_tables(BgraFrame& frame, const ChannelTable& blue, const ChannelTable& green,
                           const ChannelTable& red) {
-  const size_t bytes = std::min(frame.data.size(), frame.expected_size()) / 4 * 4;
+  const SimdPath path = simd_path();
+  if (path == SimdPath::Scalar) {
+    apply_channel_tables_reference(frame, blue, green, red);
+    return;
+  }
+  const size_t pixels = std::min(frame.data.size(), frame.expected_size()) / 4;
+  const kpx::WideTables wide = kpx::wide_tables(blue, green, red);
   uint8_t* data = frame.data.data();
-  base::parallel_chunks(bytes, 4096, [&](size_t begin, size_t end) {
-    // Four pixels per step through 32-bit words: the loads and stores stay whole while the
-    // look-ups stay byte-wise.
-    const size_t pixels = (end - begin) / 4;
-    uint8_t* p = data + begin;
-    size_t i = 0;
-    for (; i + 4 <= pixels; i += 4, p += 16) {
-      uint32_t w[4];
-      std::memcpy(w, p, 16);
-      for (uint32_t& v : w)
-        v = (v & 0xff000000u) | uint32_t(red[(v >> 16) & 0xff]) << 16 | uint32_t(green[(v >> 8) & 0xff]) << 8 |
-            blue[v & 0xff];
-      std::memcpy(p, w, 16);
-    }
-    crv_map_pixels(p, pixels - i, blue, green, red);
+  // 16 Ki pixels per chunk: big enough that handing out chunks costs little next to the work.
+  base::parallel_chunks(pixels, 16384, [&](size_t begin, size_t end) {
+    uint8_t* p = data + begin * 4;
+    const size_t done = kpx::channel_tables_run(path, p, end - begin, wide);
+    crv_map_pixels(p + done * 4, end - begin - done, blue, green, red);
   });
 }
 

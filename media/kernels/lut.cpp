@@ -5,6 +5,7 @@
 #include "base/pool.hpp"
 #include "base/unicode.hpp"
 #include "media/color_tables.hpp"
+#include "media/kernels/simd_pixels.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -193,30 +194,25 @@ void apply_lut(const Lut3d& lut, BgraFrame& frame) {
   if (n < 2 || lut.entries.size() != n * n * n || frame.width == 0 || frame.data.size() < frame.expected_size())
     return;
   const std::array<LutAxisTable, 3> axes = lut_axis_tables(lut.size, lut.domain_min, lut.domain_max);
-  const size_t row = size_t(frame.width) * 4;
-  const std::array<float, 3>* e = lut.entries.data();
+  static_assert(sizeof(std::array<float, 3>) == 3 * sizeof(float), "entries are read as one array");
+  kpx::LutParams l;
+  l.e = lut.entries.data()->data();
+  l.n = int32_t(n);
+  for (size_t v = 0; v < 256; ++v) {
+    l.ir[v] = int32_t(axes[0][v].index);
+    l.ig[v] = int32_t(axes[1][v].index);
+    l.ib[v] = int32_t(axes[2][v].index);
+    l.fr[v] = axes[0][v].fraction;
+    l.fg[v] = axes[1][v].fraction;
+    l.fb[v] = axes[2][v].fraction;
+  }
+  const SimdPath path = simd_path();
+  const size_t width = frame.width;
   uint8_t* data = frame.data.data();
-  auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
-  auto q = [](float v) {
-    return base::saturating_cast<uint8_t>(std::clamp(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f, 0.0f, 255.0f));
-  };
-  base::parallel_chunks(size_t(frame.height) * row, row, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i + 4 <= end; i += 4) {
-      uint8_t* p = data + i;
-      const LutAxisEntry ar = axes[0][p[2]], ag = axes[1][p[1]], ab = axes[2][p[0]];
-      const size_t base_index = size_t(ar.index + n * (ag.index + n * ab.index));
-      const size_t dr = 1, dg = size_t(n), db = size_t(n * n);
-      float out[3];
-      for (int c = 0; c < 3; ++c) {
-        const float c00 = lerp(e[base_index][c], e[base_index + dr][c], ar.fraction);
-        const float c10 = lerp(e[base_index + dg][c], e[base_index + dg + dr][c], ar.fraction);
-        const float c01 = lerp(e[base_index + db][c], e[base_index + db + dr][c], ar.fraction);
-        const float c11 = lerp(e[base_index + db + dg][c], e[base_index + db + dg + dr][c], ar.fraction);
-        out[c] = lerp(lerp(c00, c10, ag.fraction), lerp(c01, c11, ag.fraction), ab.fraction);
-      }
-      p[2] = q(out[0]);
-      p[1] = q(out[1]);
-      p[0] = q(out[2]);
+  base::parallel_rows(frame.height, 1, [&](size_t begin, size_t end) {
+    for (size_t y = begin; y < end; ++y) {
+      uint8_t* p = data + y * width * 4;
+      for (size_t x = kpx::lut_run(path, p, width, l); x < width; ++x) kpx::lut_pixel(p + x * 4, l);
     }
   });
 }
