@@ -1,5 +1,8 @@
 #include "media/export/job_builder.hpp"
 
+#include "core/export/flatten.hpp"
+#include "dfnet/cleaner.hpp"
+
 #include "media/bleep.hpp"
 #include "media/clip_sound.hpp"
 
@@ -89,7 +92,26 @@ core::TransitionIn builder_transition_in(const core::MediaClip& clip) {
 
 }  // namespace
 
-std::optional<MixSource> clip_mix_source(const core::Project& project, const core::MediaClip& clip) {
+std::optional<float> voice_clean_amount(const core::MediaClip& clip) {
+  const core::JsonValue* denoise = clip.extra.find("denoise");
+  if (denoise == nullptr || !denoise->is_object()) return std::nullopt;
+  const core::JsonValue* engine = denoise->as_object().find("engine");
+  if (engine == nullptr || !engine->is_string() || engine->as_string() != "vexel") return std::nullopt;
+  const core::JsonValue* amount = denoise->as_object().find("amount");
+  return amount != nullptr && amount->is_number() ? float(amount->as_double()) : 0.82f;
+}
+
+std::optional<std::filesystem::path> cleaned_audio_path(const std::filesystem::path& cache_folder,
+                                                        const std::filesystem::path& source) {
+  if (cache_folder.empty()) return std::nullopt;
+  auto copy = dfnet::voice_clean_cache_path(cache_folder, source);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(copy, ec)) return std::nullopt;
+  return copy;
+}
+
+std::optional<MixSource> clip_mix_source(const core::Project& project, const core::MediaClip& clip,
+                                         const std::filesystem::path& clean_cache) {
   bool any_solo = false;
   for (const core::Track& t : project.tracks) any_solo = any_solo || t.solo;
   const core::Track* track = core::find_track(project, clip.track_id);
@@ -104,6 +126,9 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
   if (!std::filesystem::exists(asset->second.src, ec)) return std::nullopt;
   MixSource s;
   s.path = asset->second.src;
+  if (const auto amount = voice_clean_amount(clip)) {
+    if (auto copy = cleaned_audio_path(clean_cache, s.path)) s.cleaned = CleanedCopy{std::move(*copy), *amount};
+  }
   s.start = clip.start;
   s.duration = clip.duration;
   s.source_in = clip.source_in;
@@ -126,7 +151,10 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
   return s;
 }
 
-std::vector<MixSource> build_mix_sources(const core::Project& project) {
+std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::filesystem::path& clean_cache) {
+  // Compound clips are heard as their content.
+  const core::FlatProject flat = core::flatten_compounds(whole);
+  const core::Project& project = flat.get();
   // The sound under transitions: the clip before a cut either runs on under the incoming clip (a
   // tail source) or dips out in 12 ms; the incoming clip rises over the transition.
   const double frame = 1.0 / core::effective_fps(project);
@@ -150,7 +178,7 @@ std::vector<MixSource> build_mix_sources(const core::Project& project) {
       }
     }
     if (before != nullptr) {
-      auto s = clip_mix_source(project, *before);
+      auto s = clip_mix_source(project, *before, clean_cache);
       const auto asset = project.assets.find(before->asset_id);
       if (s && asset != project.assets.end()) {
         const double p = std::max(core::speed_at(*before, before->duration), 0.05);
@@ -182,7 +210,7 @@ std::vector<MixSource> build_mix_sources(const core::Project& project) {
   for (const auto& [id, clip] : project.clips) {
     const core::MediaClip* media = clip.get_if<core::MediaClip>();
     if (media == nullptr) continue;
-    auto source = clip_mix_source(project, *media);
+    auto source = clip_mix_source(project, *media, clean_cache);
     if (!source) continue;
     if (const auto r = rising.find(id); r != rising.end()) source->head_ramp = r->second;
     if (const auto f = falling.find(id); f != falling.end()) source->tail_ramp = f->second;
@@ -228,8 +256,11 @@ uint64_t video_bitrate(const core::Project& project, const core::Quality& qualit
   return core::video_bitrate(project.settings.aspect, project.settings.fps, quality);
 }
 
-ExportJob build_export_job(const core::Project& project, std::filesystem::path output, const core::Quality& quality,
+ExportJob build_export_job(const core::Project& whole, std::filesystem::path output, const core::Quality& quality,
                            std::vector<MixSource> sounds, std::optional<std::pair<double, double>> range) {
+  // The engine never sees compound clips: layers, titles and the length come from their content.
+  core::FlatProject flat = core::flatten_compounds(whole);
+  const core::Project& project = flat.get();
   ExportJob job;
   job.bitrate = video_bitrate(project, quality);
   job.output = std::move(output);

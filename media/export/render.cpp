@@ -60,6 +60,70 @@ void render_give_buffer(DrawState& state, Bytes&& bytes, size_t size, size_t kee
   if (bytes.size() == size && state.pool.size() < keep) state.pool.push_back(std::move(bytes));
 }
 
+// A spare buffer of exactly `size` bytes for a layer's picture (its bytes are not set): a spare
+// picture first, then a spare canvas, else a new one.
+Bytes render_take_picture(DrawState& state, size_t size) {
+  for (std::vector<Bytes>* spares : {&state.pictures, &state.pool}) {
+    for (auto it = spares->begin(); it != spares->end(); ++it) {
+      if (it->size() != size) continue;
+      Bytes b = std::move(*it);
+      spares->erase(it);
+      return b;
+    }
+  }
+  return Bytes(size);
+}
+
+// Keeps a layer's used picture for the next frame; the oldest of more than two goes.
+void render_keep_picture(DrawState& state, Bytes&& bytes) {
+  if (bytes.empty()) return;
+  if (state.pictures.size() >= 2) state.pictures.erase(state.pictures.begin());
+  state.pictures.push_back(std::move(bytes));
+}
+
+// What convert_frame does for an 8-bit picture that needs no crop, turn or second scaling step,
+// with the rows copied into a recycled buffer. The same scaler, packed frame and call give the
+// same bytes. None when the picture is not that plain case.
+std::optional<MediaResult<BgraFrame>> render_convert_plain(const RawPicture& raw, FrameScaler& scaler, bool two_step,
+                                                           DrawState& state) {
+  const AVFrame* src = raw.frame->frame.get();
+  const uint32_t sw = raw.width, sh = raw.height;
+  if (src == nullptr || raw.frame->rotation != 0 || !(raw.crop == CropRect{}) || sw == 0 || sh == 0 ||
+      sw > 16384 || sh > 16384)
+    return std::nullopt;
+  if (two_step && (src->width != int(sw) || src->height != int(sh))) return std::nullopt;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(src->format));
+  if (desc == nullptr || desc->comp[0].depth > 8 || src->color_trc == AVCOL_TRC_SMPTE2084 ||
+      src->color_trc == AVCOL_TRC_ARIB_STD_B67)
+    return std::nullopt;
+  AVFrame* packed = scaler.packed.get();
+  if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
+    scaler.packed = make_frame();
+    packed = scaler.packed.get();
+    if (!packed) return MediaResult<BgraFrame>(fail(AVERROR(ENOMEM)));
+    packed->format = AV_PIX_FMT_BGRA;
+    packed->width = int(sw);
+    packed->height = int(sh);
+    packed->color_range = AVCOL_RANGE_JPEG;
+    const int rc = av_frame_get_buffer(packed, 32);
+    if (rc < 0) {
+      scaler.packed.reset();
+      return MediaResult<BgraFrame>(fail(rc));
+    }
+  }
+  auto scaled = scaler.main.scale(packed, src);
+  if (!scaled) return MediaResult<BgraFrame>(std::unexpected(scaled.error()));
+  BgraFrame out;
+  out.time = raw.frame->time;
+  out.width = sw;
+  out.height = sh;
+  const size_t row = size_t(sw) * 4;
+  out.data = render_take_picture(state, row * sh);
+  for (uint32_t y = 0; y < sh; ++y)
+    std::memcpy(out.data.data() + y * row, packed->data[0] + size_t(y) * size_t(packed->linesize[0]), row);
+  return MediaResult<BgraFrame>(std::move(out));
+}
+
 uint32_t render_u32(double v) {
   const int64_t r = round_to_i64(v);
   return uint32_t(std::clamp<int64_t>(r, 0, 4294967295ll));
@@ -132,8 +196,10 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
       it = state.scalers.emplace(input.layer, FrameScaler{SwsSlot(SWS_BILINEAR, 1), SwsSlot(SWS_BILINEAR, 1),
                                                           nullptr, nullptr, nullptr})
                .first;
-    auto converted = convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation, raw->crop,
-                                   raw->width, raw->height, it->second, r >= 2);
+    auto plain = render_convert_plain(*raw, it->second, r >= 2, state);
+    auto converted = plain ? std::move(*plain)
+                           : convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation, raw->crop,
+                                           raw->width, raw->height, it->second, r >= 2);
     if (!converted) return;
     picture = std::move(*converted);
     source_has_alpha = render_pix_fmt_has_alpha(raw->frame->frame->format);
@@ -299,6 +365,7 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     } else {
       blit_layer(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode);
     }
+    render_keep_picture(state, std::move(picture.data));
   }
   draw_cinema_bars(std::span<uint8_t>(canvas.data(), canvas.size()), W, H, m.opacity * layer.look.bars,
                    layer.look.bars_ratio);
@@ -376,7 +443,22 @@ BgraFrame render_still_frame(const std::vector<Layer>& layers,
   return out;
 }
 
-OutputConverter::~OutputConverter() { sws_freeContext(ctx_); }
+OutputConverter::~OutputConverter() {
+  sws_freeContext(ctx_);
+  av_buffer_pool_uninit(&frames_);  // frames still with the writer keep their buffers
+}
+
+bool OutputConverter::attach_pooled_buffer(AVFrame* dst) {
+  if (frames_ == nullptr) return false;
+  dst->buf[0] = av_buffer_pool_get(frames_);
+  if (dst->buf[0] == nullptr) return false;
+  for (int i = 0; i < 4; ++i) {
+    dst->linesize[i] = linesize_[i];
+    dst->data[i] = linesize_[i] != 0 ? dst->buf[0]->data + offset_[i] : nullptr;
+  }
+  dst->extended_data = dst->data;
+  return true;
+}
 
 MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
                                                AVPixelFormat format, uint64_t index) {
@@ -391,14 +473,33 @@ MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, 
     w_ = W;
     h_ = H;
     format_ = format;
+    // Learn the layout av_frame_get_buffer gives this size and format; pool it when it is one buffer.
+    av_buffer_pool_uninit(&frames_);
+    FramePtr probe = make_frame();
+    if (!probe) return fail(AVERROR(ENOMEM));
+    probe->format = format;
+    probe->width = int(W);
+    probe->height = int(H);
+    const int rc = av_frame_get_buffer(probe.get(), 32);
+    if (rc < 0) return fail(rc);
+    if (probe->buf[0] != nullptr && probe->buf[1] == nullptr) {
+      for (int i = 0; i < 4; ++i) {
+        linesize_[i] = probe->linesize[i];
+        offset_[i] = probe->data[i] != nullptr ? probe->data[i] - probe->buf[0]->data : 0;
+      }
+      frames_ = av_buffer_pool_init(probe->buf[0]->size, nullptr);
+    }
   }
   FramePtr dst = make_frame();
   if (!dst) return fail(AVERROR(ENOMEM));
   dst->format = format;
   dst->width = int(W);
   dst->height = int(H);
-  int rc = av_frame_get_buffer(dst.get(), 32);
-  if (rc < 0) return fail(rc);
+  int rc = 0;
+  if (!attach_pooled_buffer(dst.get())) {
+    rc = av_frame_get_buffer(dst.get(), 32);
+    if (rc < 0) return fail(rc);
+  }
   dst->color_range = AVCOL_RANGE_MPEG;
   dst->color_primaries = AVCOL_PRI_BT709;
   dst->color_trc = AVCOL_TRC_BT709;

@@ -13,9 +13,12 @@
 
 namespace media {
 
-// Per draw thread: spare canvas-sized buffers (at most 2) and the scalers of raw pictures by layer.
+// Per draw thread: spare canvas-sized buffers (at most 2), spare layer pictures of any size (a few)
+// and the scalers of raw pictures by layer. A fresh multi-megabyte picture per frame costs more in
+// page faults than converting it.
 struct DrawState {
   std::vector<Bytes> pool;
+  std::vector<Bytes> pictures;
   std::unordered_map<uint64_t, FrameScaler> scalers;
 };
 
@@ -45,9 +48,16 @@ class OutputConverter {
                                               AVPixelFormat format, uint64_t index);
 
  private:
+  // Frames for the encoder come from a buffer pool laid out like av_frame_get_buffer's: the writer
+  // frees each frame after encoding it and its buffer returns here instead of to the system.
+  [[nodiscard]] bool attach_pooled_buffer(AVFrame* dst);
+
   SwsContext* ctx_ = nullptr;
   uint32_t w_ = 0, h_ = 0;
   AVPixelFormat format_ = AV_PIX_FMT_NONE;
+  AVBufferPool* frames_ = nullptr;  // null: each frame gets its own buffer
+  int linesize_[4] = {0, 0, 0, 0};
+  ptrdiff_t offset_[4] = {0, 0, 0, 0};
 };
 
 // The body of one "export-draw-" thread. A failure while drawing a frame becomes that frame's

@@ -1,8 +1,10 @@
 #include "media/export/size_estimate.hpp"
 
+#include "core/export/flatten.hpp"
 #include "core/ids.hpp"
 #include "media/export/encoder.hpp"
 #include "media/export/job_builder.hpp"
+#include "media/export/progress.hpp"
 #include "media/export/run.hpp"
 
 #include <algorithm>
@@ -33,9 +35,32 @@ std::optional<PacketList> measure_export_sample(const core::Project& project, co
 
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
                                             double end, const std::atomic<bool>& stop) {
+  // One flattening for every sample; the job builder then finds nothing left to open.
+  const core::FlatProject flat = core::flatten_compounds(project);
   return estimate_export_bytes_with(start, end, [&](double s, double e) {
-    return measure_export_sample(project, quality, s, e, stop);
+    return measure_export_sample(flat.get(), quality, s, e, stop);
   });
+}
+
+void export_size_thread(SizeEstimateInput input) {
+  lower_thread_priority();
+  std::optional<double> estimate;
+  try {
+    static const std::atomic<bool> never{false};
+    const std::atomic<bool>& stop = input.stop ? *input.stop : never;
+    estimate = estimate_export_bytes(input.project, input.quality, input.start, input.end, stop);
+  } catch (...) {
+    // Out of memory or a broken invariant: the panel stores its bit-rate figure instead.
+    estimate.reset();
+  }
+  (void)input.result.send(estimate);
+  // The input goes when this returns: the project copy is freed on this thread, not the panel's.
+}
+
+std::expected<base::Thread, std::string> start_export_size_thread(SizeEstimateInput input) {
+  return base::spawn_named(
+      "export-size", [in = std::move(input)]() mutable { export_size_thread(std::move(in)); },
+      "start size thread");
 }
 
 double size_estimate_fallback(const core::Project& project, const core::Quality& quality, double start, double end) {

@@ -1,12 +1,17 @@
 #pragma once
 // The export panel's size figure: samples of the chosen stretch are encoded with the chosen
 // settings and their video packets are added up and projected onto the whole stretch.
+#include "base/channel.hpp"
+#include "base/thread.hpp"
 #include "core/export/settings.hpp"
 #include "core/project.hpp"
 
 #include <atomic>
 #include <cstdint>
+#include <expected>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,8 +30,28 @@ using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from th
 template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
+// Opens the project's compound clips up once, then measures as above.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop);
+
+// Everything the "export-size" thread owns: its own copy of the project, the sending end of the
+// channel that carries its one estimate (empty when the measurement failed), the stop flag it shares
+// with the panel, the stretch and the quality.
+struct SizeEstimateInput {
+  core::Project project;
+  base::Sender<std::optional<double>> result;
+  std::shared_ptr<const std::atomic<bool>> stop;
+  double start = 0;
+  double end = 0;
+  core::Quality quality;
+};
+
+// The thread body: lowers its priority, measures, sends the one estimate (a receiver that is gone is
+// ignored) and drops its input. Nothing escapes it: a failure is an empty estimate.
+void export_size_thread(SizeEstimateInput input);
+
+// Starts export_size_thread on a thread named "export-size"; "start size thread" when it cannot start.
+[[nodiscard]] std::expected<base::Thread, std::string> start_export_size_thread(SizeEstimateInput input);
 
 // The figure stored when the measurement failed: max(0, (b − 24,000) × d) with b = 24,000 for sound
 // only, else (video bit rate + 192,000) / 8.

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -287,6 +289,39 @@ TEST(ExportRun, WriterOrdersFramesAndStopsOnAnError) {
   ASSERT_FALSE(short_run);
   EXPECT_EQ(short_run.error().code, AVERROR_EXIT);
   ::unsetenv("VEXEL_GPU");
+}
+
+// Converted frames come from a recycled buffer pool: frames in flight never share a buffer, and a
+// frame still held by the writer outlives the draw thread's converter.
+TEST(ExportRecycle, FramesInFlightAreTheirOwnAndOutliveTheirConverter) {
+  std::vector<media::FramePtr> held;
+  {
+    std::optional<media::OutputConverter> converter(std::in_place);
+    for (int k = 0; k < 3; ++k) {
+      const std::vector<uint8_t> canvas(64 * 48 * 4, uint8_t(255 * (k % 2)));
+      auto frame = converter->convert(canvas, 64, 48, AV_PIX_FMT_YUV420P, uint64_t(k));
+      ASSERT_TRUE(frame);
+      held.push_back(std::move(*frame));
+    }
+    // One frame goes back (the writer encoded it); the next conversion may take its buffer.
+    held.erase(held.begin() + 1);
+    const std::vector<uint8_t> white(64 * 48 * 4, 255);
+    auto again = converter->convert(white, 64, 48, AV_PIX_FMT_YUV420P, 3);
+    ASSERT_TRUE(again);
+    held.push_back(std::move(*again));
+    converter.reset();
+  }
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_NE(held[0]->data[0], held[1]->data[0]);
+  EXPECT_NE(held[1]->data[0], held[2]->data[0]);
+  // Limited range: black is 16, white 235, read after the converter is gone.
+  const int expected[] = {16, 16, 235};
+  for (size_t k = 0; k < held.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(held[k]->width, 64);
+    EXPECT_EQ(held[k]->data[0][10 * held[k]->linesize[0] + 10], expected[k]);
+    EXPECT_EQ(held[k]->data[1][5 * held[k]->linesize[1] + 5], 128);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+#include "core/ops/compound.hpp"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ops/queries.hpp"
+#include "core/ops/trim.hpp"
+
+namespace core {
+
+namespace compound_detail {
+
+bool is_neutral(const Transform& t) {
+    return t.x == 0.5 && t.y == 0.5 && t.scale == 1.0 && t.rotation == 0.0 && t.opacity == 1.0;
+}
+
+void fold_transform(Transform& inner, const Transform& outer) {
+    inner.x = outer.x + outer.scale * (inner.x - 0.5);
+    inner.y = outer.y + outer.scale * (inner.y - 0.5);
+    inner.scale *= outer.scale;
+    inner.opacity *= outer.opacity;
+}
+
+void fold_keyframes(KeyframesMap& keys, const Transform& outer) {
+    for (auto& [name, list] : keys) {
+        for (Keyframe& k : list) {
+            if (name == "x") {
+                k.v = outer.x + outer.scale * (k.v - 0.5);
+            } else if (name == "y") {
+                k.v = outer.y + outer.scale * (k.v - 0.5);
+            } else if (name == "scale") {
+                k.v *= outer.scale;
+            } else if (name == "opacity") {
+                k.v *= outer.opacity;
+            }
+        }
+    }
+}
+
+Transform* placement_of(Clip& clip) {
+    if (auto* m = clip.get_if<MediaClip>()) return &m->transform;
+    if (auto* t = clip.get_if<TextClip>()) return &t->transform;
+    if (auto* c = clip.get_if<CaptionClip>()) return &c->transform;
+    if (auto* s = clip.get_if<ShapeClip>()) return &s->transform;
+    return nullptr;  // bleeps have no picture
+}
+
+constexpr std::string_view colour_keys[] = {"look", "curves", "grade", "lut"};
+
+}  // namespace compound_detail
+
+bool is_compound_clip(const Clip& clip) { return compound_key(clip).has_value(); }
+
+std::optional<std::string_view> compound_key(const Clip& clip) {
+    const auto* m = clip.get_if<MediaClip>();
+    if (m == nullptr || !m->asset_id.starts_with(compound_asset_prefix)) return std::nullopt;
+    return std::string_view(m->asset_id).substr(compound_asset_prefix.size());
+}
+
+std::optional<CompoundTimeline> read_compound(const Project& project, std::string_view key) {
+    const JsonValue* all = project.extra.find("compounds");
+    if (all == nullptr || !all->is_object()) return std::nullopt;
+    const JsonValue* record = all->as_object().find(key);
+    if (record == nullptr || !record->is_object()) return std::nullopt;
+    const JsonValue* tracks = record->as_object().find("tracks");
+    const JsonValue* clips = record->as_object().find("clips");
+    // The forms reader lets a missing list pass as empty; an expansion must not show half a record.
+    if (tracks == nullptr || clips == nullptr || !tracks->is_array() || !clips->is_array()) return std::nullopt;
+    return compound_from_value(*record);
+}
+
+void ensure_adjustment_asset(Project& project) {
+    const std::string id(adjustment_layer_asset);
+    if (project.assets.contains(id)) return;
+    Asset a;
+    a.id = id;
+    a.kind = AssetKind::Image;
+    a.name = "Adjustment layer";
+    a.duration = 5.0;
+    a.src = "local:adjustment-layer";
+    project.assets.emplace(id, std::move(a));
+}
+
+bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundExpansion how) {
+    const auto found = project.clips.find(std::string(clip_id));
+    if (found == project.clips.end() || !is_compound_clip(found->second)) return false;
+    const MediaClip c = *found->second.get_if<MediaClip>();  // a copy: the map changes below
+    project.clips.erase(found);
+
+    auto compound = read_compound(project, *compound_key(Clip(c)));
+    if (!compound) return true;
+    if (json_flag_on(c.extra, "disabled")) return true;
+
+    // The inner timeline as a project of its own, cut to the window the clip shows.
+    Project inside;
+    inside.name = "inside";
+    inside.settings = project.settings;
+    inside.tracks = std::move(compound->tracks);
+    for (Clip& k : compound->clips) {
+        std::string id = k.id();
+        inside.clips.insert_or_assign(std::move(id), std::move(k));
+    }
+    const double window_from = c.source_in;
+    const double window_to = c.source_in + c.duration;
+    for (std::size_t i = 0; i < inside.tracks.size(); ++i) {
+        const std::string track = inside.tracks[i].id;
+        clear_track_range(inside, track, -1'000'000'000.0, window_from);
+        clear_track_range(inside, track, window_to, 1'000'000'000'000.0);
+    }
+
+    const Track* main_inner = nullptr;
+    for (const Track& t : inside.tracks) {
+        if (t.kind == TrackKind::Video) main_inner = &t;
+    }
+    const std::size_t outer_index = track_position(project, c.track_id).value_or(0);
+
+    // Inner track id -> outer track id. The first mapping of an id wins, as the first track of an id
+    // is the one the project's lookups find.
+    std::vector<std::pair<std::string, std::string>> mapping;
+    std::vector<Track> held_back;
+    std::vector<std::string> added_picture_tracks;
+    std::set<std::string, std::less<>> hidden, muted;
+    for (const Track& t : inside.tracks) {
+        if (t.hidden) hidden.insert(t.id);
+        if (t.muted) muted.insert(t.id);
+        if (&t == main_inner) {
+            mapping.emplace_back(t.id, c.track_id);
+            continue;
+        }
+        Track copy = t;
+        copy.id = c.id + "/" + t.id;
+        if (how.unlock_tracks) copy.locked = false;
+        mapping.emplace_back(t.id, copy.id);
+        if (t.kind == TrackKind::Audio) {
+            project.tracks.push_back(std::move(copy));
+        } else {
+            added_picture_tracks.push_back(copy.id);
+            held_back.push_back(std::move(copy));
+        }
+    }
+    const std::size_t at = std::min(outer_index, project.tracks.size());
+    project.tracks.insert(project.tracks.begin() + static_cast<std::ptrdiff_t>(at),
+                          std::make_move_iterator(held_back.begin()), std::make_move_iterator(held_back.end()));
+
+    const auto mapped = [&](const std::string& inner) -> const std::string* {
+        for (const auto& [from, to] : mapping) {
+            if (from == inner) return &to;
+        }
+        return nullptr;
+    };
+    const double offset = c.start - c.source_in;
+    const bool fold = !compound_detail::is_neutral(c.transform);
+    for (auto& [inner_id, k] : inside.clips) {
+        const std::string* track = mapped(k.track_id());
+        if (hidden.contains(k.track_id()) || track == nullptr) continue;
+        const bool on_muted = muted.contains(k.track_id());
+        const double inner_start = k.start();
+        k.set_id(c.id + "/" + inner_id);
+        k.set_track_id(*track);
+        k.common().start += offset;
+        if (k.link_id()) k.set_link_id(c.id + "/" + *k.link_id());
+        if (fold) {
+            if (Transform* t = compound_detail::placement_of(k)) compound_detail::fold_transform(*t, c.transform);
+        }
+        if (auto* m = k.get_if<MediaClip>()) {
+            if (fold && m->keyframes) compound_detail::fold_keyframes(*m->keyframes, c.transform);
+            m->volume *= c.volume;
+            if (c.audio_muted || on_muted) m->audio_muted = true;
+            if (c.transition_in && inner_start <= c.source_in + 0.000001 && m->track_id == c.track_id) {
+                m->transition_in = c.transition_in;
+            }
+        }
+        std::string id = k.id();
+        project.clips.insert_or_assign(std::move(id), std::move(k));
+    }
+
+    // The compound's colour acts on its own content only: an adjustment layer limited to the clip's
+    // track and the picture tracks the expansion added.
+    JsonObject colour;
+    for (std::string_view key : compound_detail::colour_keys) {
+        if (const JsonValue* v = c.extra.find(key)) colour.set(std::string(key), *v);
+    }
+    if (!colour.empty()) {
+        Track lane;
+        lane.id = c.id + "/colour";
+        lane.kind = TrackKind::Video;
+        lane.name = "Compound colour";
+        project.tracks.insert(project.tracks.begin() + static_cast<std::ptrdiff_t>(at), lane);
+        ensure_adjustment_asset(project);
+
+        JsonArray only;
+        only.emplace_back(c.track_id);
+        for (const std::string& id : added_picture_tracks) only.emplace_back(id);
+        colour.set("onlyTracks", JsonValue(std::move(only)));
+
+        MediaClip layer;
+        layer.id = lane.id;
+        layer.track_id = lane.id;
+        layer.asset_id = std::string(adjustment_layer_asset);
+        layer.extra = std::move(colour);
+        layer.start = c.start;
+        layer.duration = c.duration;
+        layer.source_in = c.source_in;
+        layer.speed = c.speed;
+        layer.volume = c.volume;
+        layer.fade_in = c.fade_in;
+        layer.fade_out = c.fade_out;
+        layer.crop = c.crop;
+        layer.audio_muted = c.audio_muted;
+        layer.reversed = c.reversed;
+        layer.origin = c.origin;
+        layer.speed_ramp = c.speed_ramp;
+        layer.focus_zooms = c.focus_zooms;
+        project.clips.insert_or_assign(lane.id, Clip(std::move(layer)));
+    }
+    return true;
+}
+
+}  // namespace core
