@@ -548,16 +548,7 @@ class FlexEngine {
 
 void prepare_node(std::unique_ptr<ElementNode>& slot, const TextStyle& inherited, const LayoutOptions& o, int depth) {
   // An embedded view becomes what it renders.
-  while (slot && slot->kind == NodeKind::View) {
-    if (depth++ > kMaxViewDepth || !slot->view) {
-      slot->kind = NodeKind::Box;  // a broken view renders nothing rather than recursing forever
-      slot->view.reset();
-      break;
-    }
-    std::unique_ptr<ElementNode> rendered = slot->view->render().release();
-    if (!rendered) rendered = std::make_unique<ElementNode>();
-    slot = std::move(rendered);
-  }
+  render_views_in_place(slot, depth);
   ElementNode& n = *slot;
   if (n.kind == NodeKind::Custom && n.custom) {
     LayoutRequest req = n.custom->request_layout(LayoutScope{o.rem_px, inherited, o.text});
@@ -569,6 +560,19 @@ void prepare_node(std::unique_ptr<ElementNode>& slot, const TextStyle& inherited
 }
 
 }  // namespace layout_detail
+
+void render_views_in_place(std::unique_ptr<ElementNode>& slot, int& depth) {
+  while (slot && slot->kind == NodeKind::View) {
+    if (depth++ > layout_detail::kMaxViewDepth || !slot->view) {
+      slot->kind = NodeKind::Box;  // a broken view renders nothing rather than recursing forever
+      slot->view.reset();
+      break;
+    }
+    std::unique_ptr<ElementNode> rendered = slot->view->render().release();
+    if (!rendered) rendered = std::make_unique<ElementNode>();
+    slot = std::move(rendered);
+  }
+}
 
 void prepare_tree(std::unique_ptr<ElementNode>& root, const LayoutOptions& options) {
   if (!root) root = std::make_unique<ElementNode>();

@@ -18,6 +18,10 @@ struct LayoutOptions {
   TextStyle base_text;               // the text style at the root
 };
 
+// Replaces an embedded view in `slot` by what it renders, again while that is a view. `depth` counts
+// the nesting; past its limit, or for a view that is gone, the slot becomes an empty box.
+void render_views_in_place(std::unique_ptr<ElementNode>& slot, int& depth);
+
 // Makes a tree ready for layout: embedded views are replaced by what they render, custom elements
 // are asked for their layout request, inherited text styles are resolved.
 void prepare_tree(std::unique_ptr<ElementNode>& root, const LayoutOptions& options);

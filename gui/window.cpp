@@ -21,8 +21,6 @@ struct CurrentWindow {
   CurrentWindow& operator=(const CurrentWindow&) = delete;
 };
 
-constexpr int kMaxViewNesting = 64;
-
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool scrolls(const Style& s) { return s.overflow_x == Overflow::Scroll || s.overflow_y == Overflow::Scroll; }
@@ -57,16 +55,7 @@ std::optional<Bounds> Window::bounds_of(std::string_view id) const {
 void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, const std::string& parent_key, size_t index,
                               int depth) {
   // Views become what they render here (rather than in layout) so state styles can reach into them.
-  while (slot && slot->kind == NodeKind::View) {
-    if (depth++ > window_detail::kMaxViewNesting || !slot->view) {
-      slot->kind = NodeKind::Box;  // a broken view renders nothing rather than recursing forever
-      slot->view.reset();
-      break;
-    }
-    std::unique_ptr<ElementNode> rendered = slot->view->render().release();
-    if (!rendered) rendered = std::make_unique<ElementNode>();
-    slot = std::move(rendered);
-  }
+  render_views_in_place(slot, depth);
   ElementNode& n = *slot;
   std::string key = parent_key;
   key += '/';

@@ -8,6 +8,7 @@
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"
 #include "media/export/size_estimate.hpp"
+#include "media/tests/compose_support.hpp"
 #include "media/tests/export_support.hpp"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,8 @@ fs::path red_square() {
                                                          "-c:v", "libx264", "-pix_fmt", "yuv420p"});
 }
 
-core::Track track(std::string id, core::TrackKind kind) {
-  core::Track t;
-  t.id = std::move(id);
-  t.kind = kind;
-  t.name = t.id;
-  return t;
-}
-
-core::MediaClip clip(std::string id, std::string track_id, std::string asset_id, double start, double duration) {
-  core::MediaClip c;
-  c.id = std::move(id);
-  c.track_id = std::move(track_id);
-  c.asset_id = std::move(asset_id);
-  c.start = start;
-  c.duration = duration;
-  return c;
-}
+using composetest::clip;
+using composetest::track;
 
 // A portrait project whose only clip is a compound clip "C" at half size showing inner seconds 0.5..1.5
 // of a compound holding the red square (main inner track) and the tone (inner sound track).
