@@ -70,4 +70,11 @@ double size_estimate_fallback(const core::Project& project, const core::Quality&
   return std::max(0.0, (b - 24'000.0) * (end - start));
 }
 
+void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
+                         std::optional<double> estimate, const core::Quality& quality, double start, double end) {
+  if (!panel.open) return;
+  panel.running_key.reset();
+  panel.cache.insert_or_assign(key, estimate ? *estimate : size_estimate_fallback(project, quality, start, end));
+}
+
 }  // namespace media

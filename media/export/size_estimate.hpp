@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,20 @@ void export_size_thread(SizeEstimateInput input);
 // only, else (video bit rate + 192,000) / 8.
 [[nodiscard]] double size_estimate_fallback(const core::Project& project, const core::Quality& quality, double start,
                                             double end);
+
+// What the export panel keeps of its size figures: whether it is open, the key of the estimate now
+// running and the figures by key.
+struct SizeEstimatePanel {
+  bool open = false;
+  std::optional<std::string> running_key;
+  std::map<std::string, double> cache;
+};
+
+// Takes an arriving estimate on the UI thread. A closed panel drops it; otherwise the running key is
+// cleared and the estimate (or, when the measurement failed, the bit-rate figure) is stored under
+// `key`, replacing an earlier one. The caller redraws in both cases.
+void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
+                         std::optional<double> estimate, const core::Quality& quality, double start, double end);
 
 [[nodiscard]] double packet_bytes_between(const PacketList& packets, double from, double to);
 

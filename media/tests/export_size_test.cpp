@@ -62,4 +62,21 @@ TEST(ExportSize, FallbackCountsThePictureOnly) {
   EXPECT_DOUBLE_EQ(media::size_estimate_fallback(project, audio, 0, 30), 0.0);
 }
 
+TEST(ExportSize, ArrivingEstimatesAreStoredByKeyOnlyWhileThePanelIsOpen) {
+  core::Project project;
+  project.settings.fps = 30;
+  media::SizeEstimatePanel panel;
+  panel.running_key = "k1";
+  media::apply_size_estimate(panel, project, "k1", 1234.0, core::DEFAULT_QUALITY, 0, 30);
+  EXPECT_TRUE(panel.cache.empty());  // closed: dropped, the running key left alone
+  EXPECT_EQ(panel.running_key, "k1");
+
+  panel.open = true;
+  media::apply_size_estimate(panel, project, "k1", 1234.0, core::DEFAULT_QUALITY, 0, 30);
+  media::apply_size_estimate(panel, project, "k2", std::nullopt, core::DEFAULT_QUALITY, 0, 30);
+  media::apply_size_estimate(panel, project, "k1", 99.0, core::DEFAULT_QUALITY, 0, 30);
+  EXPECT_FALSE(panel.running_key);
+  EXPECT_EQ(panel.cache, (std::map<std::string, double>{{"k1", 99.0}, {"k2", 45'000'000.0}}));
+}
+
 }  // namespace
