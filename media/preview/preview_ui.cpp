@@ -1,8 +1,10 @@
 #include "media/preview/preview_ui.hpp"
 
+#include "media/compose/placement.hpp"
 #include "media/preview/copy_map.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -22,6 +24,19 @@ void drop_all(const std::vector<SharedRenderImage>& images, const DropRenderImag
 }
 
 }  // namespace preview_ui_detail
+
+std::vector<PrefetchEntry> preview_prefetch_list(std::span<const LayerItem> layers, double playhead, double rate) {
+  const double until = playhead + 2.0 * std::fmax(rate, 1.0);
+  std::vector<PrefetchEntry> list;
+  for (const LayerItem& item : layers) {
+    const Layer& layer = item.layer;
+    if (!(layer.start > playhead && layer.start <= until)) continue;
+    const std::filesystem::path path = layer.source_path;
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const PrefetchEntry& e) { return path_eq(e.path, path); });
+    if (!listed) list.push_back({path, layer_source_time(layer, layer.start)});
+  }
+  return list;
+}
 
 LayerImage renew_released_image(LayerImage image) {
   if (!image.released || !image.released->load() || !image.image) return image;

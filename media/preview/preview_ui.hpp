@@ -3,6 +3,7 @@
 // keep showing the last picture of a layer the decoder could not draw, and let go of the images no
 // longer shown (the window frees their graphics memory). Everything here runs on the UI thread; the
 // only state shared with the decoder is each image's released flag.
+#include "media/compose/layers.hpp"
 #include "media/preview/preview_frame.hpp"
 
 #include <functional>
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace media {
+
+// What playback should have open soon: for each layer starting after the playhead and no later than
+// 2 × max(rate, 1) seconds after it, its source with the source time at the layer's start; one entry
+// per source (compared by path components), the first found kept.
+[[nodiscard]] std::vector<PrefetchEntry> preview_prefetch_list(std::span<const LayerItem> layers, double playhead,
+                                                               double rate);
 
 // An image the UI released after the decoder had sent it gets a fresh picture (same pixels, new image
 // id) and a new clear released flag; id, sizes, scopes and time stay. Others come back unchanged.

@@ -243,4 +243,33 @@ TEST(PreviewUiSide, AcceptsMatchingFramesOrAnyFrameDuringPlayback) {
   EXPECT_FALSE(media::accept_second_preview_frame(cams, PreviewFrame{{a}, {image_of("a")}}, asked, drop));
 }
 
+TEST(PreviewUi, PrefetchListsTheSourcesStartingSoonOncePerFile) {
+  auto item = [](std::string path, double start, double source_in) {
+    media::LayerItem it;
+    it.layer.source_path = std::move(path);
+    it.layer.start = start;
+    it.layer.duration = 5;
+    it.layer.source_in = source_in;
+    return it;
+  };
+  const std::vector<media::LayerItem> layers{
+      item("/m/now.mp4", 10.0, 0.0),    // starts at the playhead: not after it
+      item("/m/a.mp4", 10.5, 3.0),
+      item("/m//a.mp4", 11.0, 7.0),     // the same file again: the first one found is kept
+      item("/m/b.mp4", 12.0, 1.5),      // exactly 2 s ahead at normal rate
+      item("/m/c.mp4", 12.01, 0.0),     // beyond
+  };
+  auto paths = [](const std::vector<media::PrefetchEntry>& list) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const auto& e : list) out.emplace_back(e.path.string(), e.time);
+    return out;
+  };
+  using Expected = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ(paths(media::preview_prefetch_list(layers, 10.0, 1.0)), (Expected{{"/m/a.mp4", 3.0}, {"/m/b.mp4", 1.5}}));
+  // Slower than normal still looks 2 s ahead; twice as fast looks 4 s ahead.
+  EXPECT_EQ(paths(media::preview_prefetch_list(layers, 10.0, 0.25)), paths(media::preview_prefetch_list(layers, 10.0, 1.0)));
+  EXPECT_EQ(media::preview_prefetch_list(layers, 10.0, 2.0).size(), 3u);
+  EXPECT_TRUE(media::preview_prefetch_list(layers, 20.0, 1.0).empty());
+}
+
 }  // namespace preview_ui_test
