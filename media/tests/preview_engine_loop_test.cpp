@@ -140,29 +140,21 @@ TEST(PreviewLoop, HoldsAtMostTwoFramesAndWaitsForTheReaderBeforeTheThird) {
 
 TEST(PreviewLoop, RestartsAfterFailuresLogsFiveLinesAndSlowsDownAfterTwentyFive) {
   const auto clip = mediatest::coded_clip(15);
-  std::mutex lock;
-  std::vector<std::string> lines;
-  auto [pause_tx, pause_rx] = base::Channel<std::chrono::milliseconds>::unbounded();
-  media::PreviewDecoderOptions options;
-  options.log = [&](std::string_view line) {
-    std::lock_guard g(lock);
-    lines.emplace_back(line);
-  };
-  options.pause = [tx = pause_tx](std::chrono::milliseconds ms) { (void)tx.send(ms); };
+  previewtest::RecordedFailures failures;
   LoopRig rig;
-  rig.start(std::move(options));
+  rig.start(failures.options());
 
   std::vector<std::chrono::milliseconds> pauses;
   auto crash_once = [&] {
     rig.shared->crash_test.store(true);
     rig.render({layer_of(clip, at_frame(1))});
-    auto ms = next(pause_rx);
+    auto ms = next(failures.pause_rx);
     ASSERT_TRUE(ms);
     pauses.push_back(*ms);
   };
   for (int i = 0; i < 25; ++i) crash_once();
   {
-    std::lock_guard g(lock);
+    const auto lines = failures.logged();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "the preview hit a problem and started again");
   }
@@ -177,8 +169,7 @@ TEST(PreviewLoop, RestartsAfterFailuresLogsFiveLinesAndSlowsDownAfterTwentyFive)
   EXPECT_EQ(frame->images.size(), 1u);
   crash_once();
   EXPECT_EQ(pauses.back(), std::chrono::milliseconds(40));
-  std::lock_guard g(lock);
-  EXPECT_EQ(lines.size(), 6u);
+  EXPECT_EQ(failures.logged().size(), 6u);
 }
 
 TEST(PreviewLoop, EndsWhenNobodyReadsItsFramesAnyMore) {

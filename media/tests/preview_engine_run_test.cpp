@@ -185,21 +185,13 @@ TEST(PreviewEngine, AFrameWhoseLayersCannotBeDecodedCarriesTheListAndNoImages) {
 
 TEST(PreviewEngine, CrashTestRestartsTheThreadAndTheNextListIsSentAgain) {
   const auto clip = mediatest::coded_clip(15);
-  std::mutex lock;
-  std::vector<std::string> lines;
-  auto [pause_tx, pause_rx] = base::Channel<std::chrono::milliseconds>::unbounded();
-  media::PreviewDecoderOptions options;
-  options.log = [&](std::string_view line) {
-    std::lock_guard g(lock);
-    lines.emplace_back(line);
-  };
-  options.pause = [tx = pause_tx](std::chrono::milliseconds ms) { (void)tx.send(ms); };
-  auto engine = media::start_preview_decoder(empty_map(), std::move(options));
+  previewtest::RecordedFailures failures;
+  auto engine = media::start_preview_decoder(empty_map(), failures.options());
 
   const std::vector<media::PreviewLayer> layers{layer_of(clip, at_frame(7))};
   engine.request_crash_test();
   engine.send_layers(layers);
-  ASSERT_TRUE(next(pause_rx));
+  ASSERT_TRUE(next(failures.pause_rx));
   EXPECT_TRUE(engine.shared()->restart.load());
 
   engine.send_layers(layers);  // unchanged, but the thread lost it: sent again
@@ -208,19 +200,15 @@ TEST(PreviewEngine, CrashTestRestartsTheThreadAndTheNextListIsSentAgain) {
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->images.size(), 1u);
   EXPECT_EQ(shown_frame(frame->images[0]), 7);
-  std::lock_guard g(lock);
-  EXPECT_EQ(lines, std::vector<std::string>{"the preview hit a problem and started again"});
+  EXPECT_EQ(failures.logged(), std::vector<std::string>{"the preview hit a problem and started again"});
 }
 
 TEST(PreviewEngine, EmptyListAfterARestartIsNotSent) {
-  auto [pause_tx, pause_rx] = base::Channel<std::chrono::milliseconds>::unbounded();
-  media::PreviewDecoderOptions options;
-  options.log = [](std::string_view) {};
-  options.pause = [tx = pause_tx](std::chrono::milliseconds ms) { (void)tx.send(ms); };
-  auto engine = media::start_preview_decoder(empty_map(), std::move(options));
+  previewtest::RecordedFailures failures;
+  auto engine = media::start_preview_decoder(empty_map(), failures.options());
   engine.request_crash_test();
   engine.send_layers({layer_of("/nonexistent/a.mp4", 0.0)});
-  ASSERT_TRUE(next(pause_rx));
+  ASSERT_TRUE(next(failures.pause_rx));
   engine.send_layers({});
   EXPECT_FALSE(engine.shared()->restart.load());
   // Nothing was sent: the next frame is the one for this later list.

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,5 +61,32 @@ inline int shown_frame(const media::LayerImage& image) {
   const uint32_t w = image.image->width(), h = image.image->height();
   return mediatest::frame_number(px.data() + (size_t(h / 2) * w + w / 2) * 4);
 }
+
+// Decoder options that keep the log lines and hand each pause to the test instead of sleeping.
+struct RecordedFailures {
+  std::mutex lock;
+  std::vector<std::string> lines;
+  base::Sender<std::chrono::milliseconds> pause_tx;
+  base::Receiver<std::chrono::milliseconds> pause_rx;
+
+  RecordedFailures() {
+    auto [tx, rx] = base::Channel<std::chrono::milliseconds>::unbounded();
+    pause_tx = std::move(tx);
+    pause_rx = std::move(rx);
+  }
+  media::PreviewDecoderOptions options() {
+    media::PreviewDecoderOptions o;
+    o.log = [this](std::string_view line) {
+      std::lock_guard g(lock);
+      lines.emplace_back(line);
+    };
+    o.pause = [tx = pause_tx](std::chrono::milliseconds ms) { (void)tx.send(ms); };
+    return o;
+  }
+  std::vector<std::string> logged() {
+    std::lock_guard g(lock);
+    return lines;
+  }
+};
 
 }  // namespace previewtest
