@@ -11,7 +11,7 @@ namespace opstest {
 
 using namespace core;
 
-inline Track track(std::string id, TrackKind kind, bool locked = false) {
+inline Track track(std::string id, TrackKind kind = TrackKind::Video, bool locked = false) {
     Track t;
     t.id = std::move(id);
     t.kind = kind;

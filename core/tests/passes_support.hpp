@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/project.hpp"
+#include "core/tests/ops_support.hpp"
 
 namespace passtest {
 
@@ -14,14 +15,7 @@ using namespace core;
 
 inline constexpr double qnan = std::numeric_limits<double>::quiet_NaN();
 
-inline Track track(std::string id, TrackKind kind = TrackKind::Video, bool locked = false) {
-    Track t;
-    t.id = std::move(id);
-    t.kind = kind;
-    t.name = t.id;
-    t.locked = locked;
-    return t;
-}
+using opstest::track;
 
 // No tracks or clips, 30 fps, magnet off.
 inline Project project() {
