@@ -1,0 +1,139 @@
+#include "platform/child_process.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace child_process_detail {
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+void close_pair(int (&p)[2]) {
+    close_fd(p[0]);
+    close_fd(p[1]);
+}
+
+}  // namespace child_process_detail
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      stdin_fd_(std::exchange(other.stdin_fd_, -1)),
+      stdout_fd_(std::exchange(other.stdout_fd_, -1)),
+      waited_(std::exchange(other.waited_, false)),
+      exit_(other.exit_) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        let_go();
+        pid_ = std::exchange(other.pid_, -1);
+        stdin_fd_ = std::exchange(other.stdin_fd_, -1);
+        stdout_fd_ = std::exchange(other.stdout_fd_, -1);
+        waited_ = std::exchange(other.waited_, false);
+        exit_ = other.exit_;
+    }
+    return *this;
+}
+
+ChildProcess::~ChildProcess() { let_go(); }
+
+void ChildProcess::let_go() {
+    close_handles();
+    if (pid_ > 0 && !waited_) {
+        const pid_t pid = pid_;
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+    pid_ = -1;
+}
+
+std::expected<ChildProcess, std::string> ChildProcess::spawn(const std::filesystem::path& program,
+                                                             const std::vector<std::string>& args,
+                                                             ChildOptions options) {
+    using child_process_detail::close_pair;
+    int in_pipe[2] = {-1, -1};
+    int out_pipe[2] = {-1, -1};
+    if ((options.pipe_stdin && ::pipe2(in_pipe, O_CLOEXEC) != 0) ||
+        (options.pipe_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0)) {
+        const int e = errno;
+        close_pair(in_pipe);
+        close_pair(out_pipe);
+        return std::unexpected(std::string("a pipe could not be made: ") + std::strerror(e));
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (options.pipe_stdin)
+        posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (options.pipe_stdout)
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!options.keep_stderr) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    child_process_detail::close_fd(in_pipe[0]);
+    child_process_detail::close_fd(out_pipe[1]);
+    if (rc != 0) {
+        close_pair(in_pipe);
+        close_pair(out_pipe);
+        return std::unexpected(program.filename().string() + " could not be started: " + std::strerror(rc));
+    }
+    ChildProcess child;
+    child.pid_ = pid;
+    child.stdin_fd_ = in_pipe[1];
+    child.stdout_fd_ = out_pipe[0];
+    return child;
+}
+
+int ChildProcess::release_stdin() { return std::exchange(stdin_fd_, -1); }
+int ChildProcess::release_stdout() { return std::exchange(stdout_fd_, -1); }
+
+void ChildProcess::terminate() {
+    // Once waited for, the id may belong to another process: never signal it then.
+    if (pid_ > 0 && !waited_) (void)::kill(pid_, SIGKILL);
+}
+
+ChildExit ChildProcess::wait() {
+    if (pid_ <= 0 || waited_) return exit_;
+    int status = 0;
+    pid_t got = -1;
+    while ((got = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+    }
+    waited_ = true;
+    if (got == pid_) {
+        if (WIFEXITED(status)) exit_.exit_status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) exit_.signal = WTERMSIG(status);
+    }
+    return exit_;
+}
+
+void ChildProcess::close_handles() {
+    child_process_detail::close_fd(stdin_fd_);
+    child_process_detail::close_fd(stdout_fd_);
+}
+
+}  // namespace platform
