@@ -45,6 +45,18 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
   return input;
 }
 
+MediaResult<FormatPtr> open_device_input(const std::string& name, const AVInputFormat* format,
+                                         AVDictionary** options) {
+  AVFormatContext* raw = nullptr;
+  int rc = avformat_open_input(&raw, name.c_str(), format, options);
+  if (options) av_dict_free(options);
+  if (rc < 0) return fail(rc);
+  FormatPtr input(raw);
+  rc = avformat_find_stream_info(input.get(), nullptr);
+  if (rc < 0) return fail(rc);
+  return input;
+}
+
 MediaResult<CodecPtr> open_decoder(const AVStream* stream, int threads, int thread_type) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return fail(AVERROR_DECODER_NOT_FOUND);

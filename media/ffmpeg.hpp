@@ -68,6 +68,11 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
 // avformat_open_input + avformat_find_stream_info; the half-opened input is closed on failure.
 [[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path);
 
+// Opens a capture device input (a screen or a camera) by name with the given input format and
+// options, and reads its stream information. The options are consumed (freed, whatever is left).
+[[nodiscard]] MediaResult<FormatPtr> open_device_input(const std::string& name, const AVInputFormat* format,
+                                                       AVDictionary** options);
+
 // A decoder for the stream's codec parameters, opened. threads 0 keeps FFmpeg's default.
 [[nodiscard]] MediaResult<CodecPtr> open_decoder(const AVStream* stream, int threads = 0,
                                                  int thread_type = 0);

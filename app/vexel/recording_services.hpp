@@ -1,0 +1,41 @@
+#pragma once
+// The recording operations the root view holds. The editor starts with the table of the real
+// devices; a test can hand the view a table of its own.
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/record/camera.hpp"
+#include "media/record/cursor_recorder.hpp"
+#include "media/record/recorder.hpp"
+
+namespace app {
+
+struct RecordingServices {
+    using RecorderResult = std::expected<std::unique_ptr<media::Recorder>, std::string>;
+
+    std::function<RecorderResult(const std::filesystem::path& path, bool draw_mouse)> start_screen_recording;
+    std::function<RecorderResult(const media::CameraDevice& camera, const std::filesystem::path& path)>
+        start_camera_recording;
+    // Samples the pointer over the whole desktop from the given start instant.
+    std::function<media::CursorRecorder(std::chrono::steady_clock::time_point start)> start_cursor_recorder;
+    std::function<std::vector<media::CameraDevice>()> list_cameras;
+    std::function<std::expected<media::CameraPreview, std::string>(const media::CameraDevice& camera)>
+        start_camera_capture;
+    std::function<std::uint64_t()> answer_zero;
+    std::function<void()> do_nothing;
+    std::function<std::expected<void, std::string>()> probe_camera_support;
+    // Whether a desktop of non-zero size exists to record; shared by every copy of the table.
+    std::shared_ptr<const std::function<bool()>> screen_exists;
+    bool real_devices = false;
+
+    // The table of the real devices: each entry forwards to the capture engine and the desktop layer.
+    [[nodiscard]] static RecordingServices default_set();
+};
+
+}  // namespace app

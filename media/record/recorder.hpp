@@ -1,0 +1,136 @@
+#pragma once
+// What screen and camera recordings share: the handle the editor polls and stops, the one start
+// message a capture thread sends its starter, the output sizes, and the capture machine itself
+// (open the input, encode H.264 at 30 frames a second timed by the wall clock, finish the MP4 even
+// after a failure).
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "media/ffmpeg.hpp"
+#include "media/record/camera.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace media {
+
+using RecordClock = std::chrono::steady_clock;
+
+// A finished recording: its file, and a warning when it ended on an error but the file has content.
+struct RecordedFile {
+  std::filesystem::path path;
+  std::optional<std::string> warning;
+};
+
+// The single message a capture thread sends its starter: the start instant, or why it failed.
+using StartSignal = std::expected<RecordClock::time_point, std::string>;
+
+// The handle of a running screen or camera recording, used by one owner. Polling has_stopped and
+// elapsed_seconds is safe while the capture thread runs.
+class Recorder {
+ public:
+  virtual ~Recorder() = default;
+
+  // The newest preview picture when its number is above `after` (cameras only; screens give none).
+  [[nodiscard]] virtual std::optional<CameraFrame> preview_frame(std::uint64_t after) const = 0;
+  [[nodiscard]] virtual RecordClock::time_point started_at() const = 0;
+  [[nodiscard]] virtual double elapsed_seconds() const = 0;
+  // True when the capture thread ended by itself (normally on an error) before stop.
+  [[nodiscard]] virtual bool has_stopped() const = 0;
+  // Stops the capture, waits for the file to be finished and spends the handle: a further stop
+  // gives the file again without a warning.
+  [[nodiscard]] virtual std::expected<RecordedFile, std::string> stop() = 0;
+};
+
+struct OutputSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const OutputSize&, const OutputSize&) = default;
+};
+
+// Screens: shrunk to at most 1920 wide keeping the aspect, never enlarged, sides rounded down to even.
+[[nodiscard]] OutputSize screen_output_size(int width, int height);
+// Cameras: fitted inside 1280 × 720, never enlarged, sides even and at least 2.
+[[nodiscard]] OutputSize camera_output_size(int width, int height);
+
+// round(seconds × 30), saturated to 64 bits; not-a-number gives 0.
+[[nodiscard]] std::int64_t recording_tick(double seconds);
+
+// Where a capture thread leaves its outcome for the handle (written before `ended` is raised).
+struct CaptureState {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> ended{false};
+  std::optional<std::string> error;
+  bool crashed = false;
+};
+
+// What differs between the screen and the camera: how the input is opened and what the loop does
+// besides encoding.
+struct CaptureSource {
+  // Opens the device; the error is the sentence the starter gets.
+  std::function<std::expected<FormatPtr, std::string>()> open;
+  std::string no_stream_text;
+  OutputSize (*output_size)(int, int) = nullptr;
+  // Pause before reading again when the device has nothing ready (zero: read again at once).
+  std::chrono::milliseconds again_pause{0};
+  // Sees every decoded picture before it is encoded (the camera's preview).
+  std::function<void(const AVFrame*)> on_picture;
+};
+
+// The capture machine, run on the capture thread: sends exactly one StartSignal (failed for every
+// error before recording begins, and that error is also returned), then records until `stop` is
+// raised or the input fails, and always finishes the file (end of stream and trailer).
+[[nodiscard]] std::expected<void, std::string> run_capture(const CaptureSource& source,
+                                                           const std::filesystem::path& path,
+                                                           const std::atomic<bool>& stop,
+                                                           const base::Sender<StartSignal>& started);
+
+// The handle shared by both recorders: owns the capture thread and applies the stop rule.
+class CaptureRecorder : public Recorder {
+ public:
+  CaptureRecorder(CaptureRecorder&&) = delete;
+  CaptureRecorder& operator=(CaptureRecorder&&) = delete;
+  // Without stop: raises the flag and waits for the thread; the file is still finished.
+  ~CaptureRecorder() override;
+
+  [[nodiscard]] std::optional<CameraFrame> preview_frame(std::uint64_t after) const override;
+  [[nodiscard]] RecordClock::time_point started_at() const override { return started_; }
+  [[nodiscard]] double elapsed_seconds() const override;
+  [[nodiscard]] bool has_stopped() const override;
+  [[nodiscard]] std::expected<RecordedFile, std::string> stop() override;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ protected:
+  // The body of a capture thread: returns its error text, or nothing.
+  using CaptureBody =
+      std::function<std::expected<void, std::string>(const std::atomic<bool>& stop,
+                                                      const base::Sender<StartSignal>& started)>;
+  struct StartTexts {
+    std::string thread_name;  // "screen-recorder"
+    std::string stopped;      // the thread ended before any start signal
+    std::string crashed;      // the thread crashed
+  };
+
+  // Creates the output's folder, starts the thread and waits for its start signal.
+  [[nodiscard]] static std::expected<void, std::string> launch(CaptureRecorder& recorder, CaptureBody body);
+
+  CaptureRecorder(std::filesystem::path path, StartTexts texts);
+
+ private:
+  std::filesystem::path path_;
+  StartTexts texts_;
+  RecordClock::time_point started_{};
+  std::shared_ptr<CaptureState> state_ = std::make_shared<CaptureState>();
+  base::Thread thread_;
+  std::atomic<bool> owns_thread_{false};
+};
+
+}  // namespace media

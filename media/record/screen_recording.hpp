@@ -1,0 +1,31 @@
+#pragma once
+// Recording the whole screen to an MP4 file on the "screen-recorder" thread.
+#include "media/record/recorder.hpp"
+
+#include <atomic>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace media {
+
+class ScreenRecording final : public CaptureRecorder {
+ public:
+  // Starts recording the screen of `display` (an X display name such as ":0"; $DISPLAY when not
+  // given) and waits until the capture runs or failed. Blocks: call it off the UI thread.
+  [[nodiscard]] static std::expected<std::unique_ptr<Recorder>, std::string> start(
+      const std::filesystem::path& path, bool draw_mouse, std::optional<std::string> display = std::nullopt);
+
+ private:
+  explicit ScreenRecording(std::filesystem::path path);
+};
+
+// The body of the "screen-recorder" thread: records the screen named `display` until `stop`.
+[[nodiscard]] std::expected<void, std::string> record_screen(const std::filesystem::path& path,
+                                                             const std::atomic<bool>& stop,
+                                                             const base::Sender<StartSignal>& started,
+                                                             bool draw_mouse, const std::string& display);
+
+}  // namespace media
