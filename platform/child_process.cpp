@@ -33,6 +33,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       stdin_fd_(std::exchange(other.stdin_fd_, -1)),
       stdout_fd_(std::exchange(other.stdout_fd_, -1)),
+      stderr_fd_(std::exchange(other.stderr_fd_, -1)),
       waited_(std::exchange(other.waited_, false)),
       exit_(other.exit_) {}
 
@@ -42,6 +43,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         pid_ = std::exchange(other.pid_, -1);
         stdin_fd_ = std::exchange(other.stdin_fd_, -1);
         stdout_fd_ = std::exchange(other.stdout_fd_, -1);
+        stderr_fd_ = std::exchange(other.stderr_fd_, -1);
         waited_ = std::exchange(other.waited_, false);
         exit_ = other.exit_;
     }
@@ -69,11 +71,14 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const std::filesyst
     using child_process_detail::close_pair;
     int in_pipe[2] = {-1, -1};
     int out_pipe[2] = {-1, -1};
+    int err_pipe[2] = {-1, -1};
     if ((options.pipe_stdin && ::pipe2(in_pipe, O_CLOEXEC) != 0) ||
-        (options.pipe_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0)) {
+        (options.pipe_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0) ||
+        (options.pipe_stderr && ::pipe2(err_pipe, O_CLOEXEC) != 0)) {
         const int e = errno;
         close_pair(in_pipe);
         close_pair(out_pipe);
+        close_pair(err_pipe);
         return std::unexpected(std::string("a pipe could not be made: ") + std::strerror(e));
     }
     posix_spawn_file_actions_t actions;
@@ -86,7 +91,10 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const std::filesyst
         posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (!options.keep_stderr) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (options.pipe_stderr)
+        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
@@ -97,20 +105,24 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const std::filesyst
     posix_spawn_file_actions_destroy(&actions);
     child_process_detail::close_fd(in_pipe[0]);
     child_process_detail::close_fd(out_pipe[1]);
+    child_process_detail::close_fd(err_pipe[1]);
     if (rc != 0) {
         close_pair(in_pipe);
         close_pair(out_pipe);
+        close_pair(err_pipe);
         return std::unexpected(program.filename().string() + " could not be started: " + std::strerror(rc));
     }
     ChildProcess child;
     child.pid_ = pid;
     child.stdin_fd_ = in_pipe[1];
     child.stdout_fd_ = out_pipe[0];
+    child.stderr_fd_ = err_pipe[0];
     return child;
 }
 
 int ChildProcess::release_stdin() { return std::exchange(stdin_fd_, -1); }
 int ChildProcess::release_stdout() { return std::exchange(stdout_fd_, -1); }
+pid_t ChildProcess::release_process() { return std::exchange(pid_, -1); }
 
 void ChildProcess::terminate() {
     // Once waited for, the id may belong to another process: never signal it then.
@@ -134,6 +146,7 @@ ChildExit ChildProcess::wait() {
 void ChildProcess::close_handles() {
     child_process_detail::close_fd(stdin_fd_);
     child_process_detail::close_fd(stdout_fd_);
+    child_process_detail::close_fd(stderr_fd_);
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 struct ChildOptions {
     bool pipe_stdin = false;   // otherwise /dev/null
     bool pipe_stdout = false;  // otherwise /dev/null
-    bool keep_stderr = false;  // inherit ours; otherwise /dev/null
+    bool pipe_stderr = false;  // otherwise /dev/null
 };
 
 struct ChildExit {
@@ -40,8 +40,11 @@ public:
     [[nodiscard]] int stdin_fd() const { return stdin_fd_; }
     [[nodiscard]] int stdout_fd() const { return stdout_fd_; }
     // Gives up our end of a pipe: the caller owns the descriptor from now on.
+    [[nodiscard]] int stderr_fd() const { return stderr_fd_; }
     [[nodiscard]] int release_stdin();
     [[nodiscard]] int release_stdout();
+    // Gives up the process itself: the caller waits for the returned id (the pipes stay ours).
+    [[nodiscard]] pid_t release_process();
 
     // Ends the process at once. A process that has already ended is not an error.
     void terminate();
@@ -55,6 +58,7 @@ private:
     pid_t pid_ = -1;
     int stdin_fd_ = -1;
     int stdout_fd_ = -1;
+    int stderr_fd_ = -1;
     bool waited_ = false;
     ChildExit exit_{};
 };

@@ -3,33 +3,18 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "platform/child_process.hpp"
 
 namespace platform {
 
 namespace desktop_tools_detail {
 
 constexpr std::size_t kMaxErrBytes = 64 * 1024;
-
-std::vector<char*> argv_of(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-std::string errno_text(int e) { return std::strerror(e); }
 
 }  // namespace desktop_tools_detail
 
@@ -57,35 +42,11 @@ std::string process_search_path() {
 
 std::expected<ProgramResult, std::string> run_program(const std::filesystem::path& program,
                                                       const std::vector<std::string>& args) {
-    using namespace desktop_tools_detail;
-    int out_pipe[2] = {-1, -1};
-    int err_pipe[2] = {-1, -1};
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::unexpected("a pipe could not be made: " + errno_text(errno));
-    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
-        const int e = errno;
-        ::close(out_pipe[0]);
-        ::close(out_pipe[1]);
-        return std::unexpected("a pipe could not be made: " + errno_text(e));
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    std::vector<char*> argv = argv_of(args);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    if (rc != 0) {
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
-        return std::unexpected(program.filename().string() + " could not be started: " + errno_text(rc));
-    }
+    auto child = ChildProcess::spawn(program, args, {.pipe_stdout = true, .pipe_stderr = true});
+    if (!child) return std::unexpected(child.error());
 
     ProgramResult result;
-    std::array<pollfd, 2> fds = {pollfd{out_pipe[0], POLLIN, 0}, pollfd{err_pipe[0], POLLIN, 0}};
+    std::array<pollfd, 2> fds = {pollfd{child->stdout_fd(), POLLIN, 0}, pollfd{child->stderr_fd(), POLLIN, 0}};
     int open_count = 2;
     char buf[4096];
     while (open_count > 0) {
@@ -99,49 +60,29 @@ std::expected<ProgramResult, std::string> run_program(const std::filesystem::pat
             const ssize_t got = ::read(fds[k].fd, buf, sizeof buf);
             if (got > 0) {
                 std::string& into = k == 0 ? result.out : result.err;
-                if (k == 0 || into.size() < kMaxErrBytes) into.append(buf, static_cast<std::size_t>(got));
+                if (k == 0 || into.size() < desktop_tools_detail::kMaxErrBytes)
+                    into.append(buf, static_cast<std::size_t>(got));
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-                ::close(fds[k].fd);
                 fds[k].fd = -1;
                 --open_count;
             }
         }
     }
-    for (const pollfd& p : fds)
-        if (p.fd >= 0) ::close(p.fd);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return std::unexpected(program.filename().string() + " could not be waited for.");
-    }
-    if (WIFEXITED(status)) {
-        result.exit_status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
+    child->close_handles();
+    const ChildExit exit = child->wait();
+    result.exit_status = exit.exit_status;
+    result.signal = exit.signal;
     return result;
 }
 
 std::expected<pid_t, std::string> start_program(const std::filesystem::path& program,
                                                 const std::vector<std::string>& args, bool reap_in_background) {
-    using namespace desktop_tools_detail;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = argv_of(args);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return std::unexpected(program.filename().string() + " could not be started: " + errno_text(rc));
-    if (reap_in_background) {
-        // The opener may stay running for as long as the program it opened; never block the caller.
-        std::thread([pid] {
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    auto child = ChildProcess::spawn(program, args);
+    if (!child) return std::unexpected(child.error());
+    const pid_t pid = child->pid();
+    // The opener may stay running for as long as the program it opened: dropping the handle reaps
+    // it in the background, so the caller never blocks.
+    if (!reap_in_background) (void)child->release_process();
     return pid;
 }
 
