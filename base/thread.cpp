@@ -109,12 +109,18 @@ std::expected<Thread, std::string> ThreadStarter::start(std::string name, Thread
       thread_detail::StartBlock{std::move(name), std::move(body), impl->stop.get_token()});
 
   pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return std::unexpected(failure);
-  int rc = 0;
+  int rc = pthread_attr_init(&attr);
+  if (rc != 0) {
+    if (options.append_system_error) failure += std::system_category().message(rc);
+    return std::unexpected(failure);
+  }
   if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
   if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
   pthread_attr_destroy(&attr);
-  if (rc != 0) return std::unexpected(failure);
+  if (rc != 0) {
+    if (options.append_system_error) failure += std::system_category().message(rc);
+    return std::unexpected(failure);
+  }
   (void)block.release();  // the new thread owns it now
   return Thread(std::move(impl));
 }

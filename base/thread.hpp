@@ -48,6 +48,8 @@ class Thread {
 
 struct ThreadOptions {
   std::size_t stack_size = 0;  // bytes; 0 keeps the system default
+  // When set, a start failure's text is the failure text followed by the system's own words.
+  bool append_system_error = false;
 };
 
 using ThreadBody = std::move_only_function<void(std::stop_token)>;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -100,8 +101,22 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const std::filesyst
     argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child's environment: ours, with the asked-for variables replaced or added.
+    std::vector<std::string> env_text;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& [key, value] : options.set_env) replaced = replaced || key == name;
+        if (!replaced) env_text.emplace_back(entry);
+    }
+    for (const auto& [key, value] : options.set_env) env_text.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    envp.reserve(env_text.size() + 1);
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     child_process_detail::close_fd(in_pipe[0]);
     child_process_detail::close_fd(out_pipe[1]);
@@ -122,6 +137,7 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const std::filesyst
 
 int ChildProcess::release_stdin() { return std::exchange(stdin_fd_, -1); }
 int ChildProcess::release_stdout() { return std::exchange(stdout_fd_, -1); }
+int ChildProcess::release_stderr() { return std::exchange(stderr_fd_, -1); }
 pid_t ChildProcess::release_process() { return std::exchange(pid_, -1); }
 
 void ChildProcess::terminate() {

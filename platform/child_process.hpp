@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -14,6 +15,8 @@ struct ChildOptions {
     bool pipe_stdin = false;   // otherwise /dev/null
     bool pipe_stdout = false;  // otherwise /dev/null
     bool pipe_stderr = false;  // otherwise /dev/null
+    // Variables set for the child on top of this process's environment (which it otherwise inherits).
+    std::vector<std::pair<std::string, std::string>> set_env;
 };
 
 struct ChildExit {
@@ -39,10 +42,11 @@ public:
     // Our ends of the pipes; -1 when not piped or closed.
     [[nodiscard]] int stdin_fd() const { return stdin_fd_; }
     [[nodiscard]] int stdout_fd() const { return stdout_fd_; }
-    // Gives up our end of a pipe: the caller owns the descriptor from now on.
     [[nodiscard]] int stderr_fd() const { return stderr_fd_; }
+    // Gives up our end of a pipe: the caller owns the descriptor from now on.
     [[nodiscard]] int release_stdin();
     [[nodiscard]] int release_stdout();
+    [[nodiscard]] int release_stderr();
     // Gives up the process itself: the caller waits for the returned id (the pipes stay ours).
     [[nodiscard]] pid_t release_process();
 

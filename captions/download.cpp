@@ -1,0 +1,499 @@
+#include "captions/download.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "media/preview/copies.hpp"
+
+namespace captions {
+
+namespace fs = std::filesystem;
+
+namespace download_detail {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view no_progress_text =
+    "Couldn't download. Check the internet connection and try again: it carries on where it stopped.";
+constexpr std::string_view stopped_text = "Download stopped.";
+
+void global_init() {
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+std::uint64_t length_of(const fs::path& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? 0 : n;
+}
+
+bool is_loopback(std::string_view host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+// Which schemes may be fetched: https anywhere; plain http only from this machine.
+std::optional<std::string> allowed_protocols(const std::string& address) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<std::string> out;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        const std::string_view s(scheme);
+        if (s == "https") out = "https";
+        else if (s == "http" && is_loopback(host)) out = "http";
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return out;
+}
+
+std::optional<std::uint64_t> parse_length(std::string_view v) {
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (v.empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto d = static_cast<std::uint64_t>(c - '0');
+        if (n > (UINT64_MAX - d) / 10) return std::nullopt;
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+struct Attempt {
+    CURL* curl = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+    const DownloadProgress* progress = nullptr;
+    const DownloadTimeouts* timeouts = nullptr;
+    fs::path part;
+    std::uint64_t have = 0;
+    std::uint64_t expected = 0;
+
+    Clock::time_point started;
+    std::optional<std::uint64_t> content_length;
+    bool head_done = false;
+    Clock::time_point head_time;
+    long status = 0;
+    bool status_error = false;
+    bool stopped = false;
+    bool timed_out = false;
+    std::optional<std::string> fatal;
+    std::FILE* file = nullptr;
+    std::uint64_t total = 0;
+    bool length_known = false;
+    std::uint64_t written = 0;
+
+    bool open_file() {
+        const bool resumed = have > 0 && status == 206;
+        if (content_length) {
+            total = *content_length + (resumed ? have : 0);
+            length_known = true;
+        } else {
+            total = expected;
+            length_known = false;
+        }
+        file = std::fopen(part.c_str(), resumed ? "ab" : "wb");
+        if (!file) {
+            fatal = std::strerror(errno);
+            return false;
+        }
+        written = resumed ? have : 0;
+        return true;
+    }
+};
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& a = *static_cast<Attempt*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        a.content_length.reset();
+        return n;
+    }
+    if (line == "\r\n" || line == "\n") {
+        long code = 0;
+        curl_easy_getinfo(a.curl, CURLINFO_RESPONSE_CODE, &code);
+        if (code < 200) return n;  // an interim answer; the real one follows
+        char* next = nullptr;
+        if (code >= 300 && code < 400 && curl_easy_getinfo(a.curl, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
+            return n;  // followed by the client
+        a.status = code;
+        a.head_done = true;
+        a.head_time = Clock::now();
+        if (code >= 400) {
+            a.status_error = true;
+            return 0;
+        }
+        return a.open_file() ? n : 0;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string name(line.substr(0, colon));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == "content-length") {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        a.content_length = parse_length(value);
+    }
+    return n;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& a = *static_cast<Attempt*>(user);
+    const std::size_t n = size * count;
+    if (a.stop->load(std::memory_order_relaxed)) {
+        a.stopped = true;
+        return 0;
+    }
+    if (!a.file) return 0;
+    if (std::fwrite(data, 1, n, a.file) != n) {
+        a.fatal = std::strerror(errno);
+        return 0;
+    }
+    a.written += n;
+    const double total = a.total == 0 ? 1.0 : static_cast<double>(a.total);
+    if (*a.progress) (*a.progress)(std::min(static_cast<double>(a.written) / total, 1.0));
+    return n;
+}
+
+int on_tick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& a = *static_cast<Attempt*>(user);
+    if (a.stop->load(std::memory_order_relaxed)) {
+        a.stopped = true;
+        return 1;
+    }
+    const auto now = Clock::now();
+    if (!a.head_done && now - a.started > a.timeouts->connect + a.timeouts->head) {
+        a.timed_out = true;
+        return 1;
+    }
+    if (a.head_done && now - a.head_time > a.timeouts->body) {
+        a.timed_out = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool close_file(Attempt& a) {
+    if (!a.file) return true;
+    const bool ok = std::fclose(a.file) == 0;
+    a.file = nullptr;
+    if (!ok && !a.fatal) a.fatal = std::strerror(errno);
+    return ok;
+}
+
+void pause_unless_stopped(const std::atomic<bool>& stop, std::chrono::milliseconds span) {
+    const auto until = Clock::now() + span;
+    while (Clock::now() < until && !stop.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(50), until - Clock::now()));
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string file_line(const VoicePackFile& f) { return f.name + " " + f.sha256 + " " + std::to_string(f.size); }
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return {};
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad() || !base::is_valid_utf8(text)) return {};
+    return text;
+}
+
+bool name_stays_inside(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    std::size_t from = 0;
+    while (from <= name.size()) {
+        const std::size_t slash = name.find_first_of("/\\", from);
+        const std::string_view piece = name.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
+        if (piece == "..") return false;
+        if (slash == std::string_view::npos) break;
+        from = slash + 1;
+    }
+    return true;
+}
+
+struct ClaimList {
+    std::mutex mutex;
+    std::vector<fs::path> folders;
+};
+ClaimList& claims() {
+    static ClaimList list;
+    return list;
+}
+
+}  // namespace download_detail
+
+std::expected<fs::path, std::string> download_resumable(const std::string& address, const fs::path& target,
+                                                        std::uint64_t expected_size, const std::atomic<bool>& stop,
+                                                        const DownloadProgress& progress, const DownloadTimeouts& timeouts) {
+    using namespace download_detail;
+    global_init();
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) return std::unexpected(ec.message());
+    }
+    const auto protocols = allowed_protocols(address);
+    if (!protocols) return std::unexpected(std::string("Couldn't download: only secure (https) addresses are allowed."));
+
+    fs::path part = target;
+    part += ".part";
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) return std::unexpected(std::string("Couldn't download: the network library could not start."));
+
+    int tries = 0;
+    for (;;) {
+        if (stop.load(std::memory_order_relaxed)) return std::unexpected(std::string(stopped_text));
+        const std::uint64_t before = length_of(part);
+        Attempt a;
+        a.curl = curl.get();
+        a.stop = &stop;
+        a.progress = &progress;
+        a.timeouts = &timeouts;
+        a.part = part;
+        a.have = length_of(part);
+        a.expected = expected_size;
+        a.started = Clock::now();
+
+        CURL* c = curl.get();
+        curl_easy_reset(c);
+        curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols->c_str());
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 65536L);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &a);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &a);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_tick);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &a);
+        // The client sends this as "Range: bytes=<have>-".
+        const std::string range = std::to_string(a.have) + "-";
+        if (a.have > 0) curl_easy_setopt(c, CURLOPT_RANGE, range.c_str());
+
+        const CURLcode rc = curl_easy_perform(c);
+        close_file(a);
+        if (a.stopped) return std::unexpected(std::string(stopped_text));
+        if (a.fatal) return std::unexpected(*a.fatal);
+
+        bool complete = false;
+        bool pause = false;
+        if (a.status_error) {
+            if (a.status == 416 && a.have > 0) complete = true;
+            else
+                return std::unexpected("Couldn't download (the server said " + std::to_string(a.status) +
+                                       "). Try again later.");
+        } else if (!a.head_done) {
+            pause = true;  // no answer at all
+        } else if (rc == CURLE_OK) {
+            complete = a.written >= a.total || !a.length_known;
+        }
+        if (complete) break;
+        if (pause) pause_unless_stopped(stop, timeouts.retry_pause);
+        std::error_code size_ec;
+        const auto now_len = fs::file_size(part, size_ec);
+        if (!size_ec && now_len > before) tries = 0;
+        else ++tries;
+        if (tries >= 3) return std::unexpected(std::string(no_progress_text));
+    }
+    fs::rename(part, target, ec);
+    if (ec) return std::unexpected(ec.message());
+    return target;
+}
+
+std::expected<fs::path, std::string> download_speech_model(const fs::path& models_dir, const SpeechModel& model,
+                                                           const std::atomic<bool>& stop, const DownloadProgress& progress,
+                                                           const DownloadTimeouts& timeouts) {
+    const std::uint64_t expected = model.size != 0 ? model.size : std::uint64_t{model.size_mb} * 1000000;
+    auto path = download_resumable(speech_model_url(model), models_dir_join(models_dir, model), expected, stop, progress,
+                                   timeouts);
+    if (!path) return path;
+    if (speech_model_ok(*path, model)) return path;
+    std::error_code ec;
+    fs::remove(*path, ec);
+    return std::unexpected(std::string("The downloaded model was damaged. Try the download again."));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::span<const VoicePackFile> builtin_voice_pack_files() {
+    // The digests are those of the published pack; a file that does not match is refetched.
+    static const std::array<VoicePackFile, 16> files{{
+        {"model.onnx", "", 325532171},
+        {"voices/af_alloy.bin", "", 522240},
+        {"voices/af_bella.bin", "", 522240},
+        {"voices/af_heart.bin", "", 522240},
+        {"voices/af_nicole.bin", "", 522240},
+        {"voices/af_nova.bin", "", 522240},
+        {"voices/af_sarah.bin", "", 522240},
+        {"voices/af_sky.bin", "", 522240},
+        {"voices/am_adam.bin", "", 522240},
+        {"voices/am_fenrir.bin", "", 522240},
+        {"voices/am_michael.bin", "", 522240},
+        {"voices/am_puck.bin", "", 522240},
+        {"voices/bf_emma.bin", "", 522240},
+        {"voices/bf_isabella.bin", "", 522240},
+        {"voices/bm_george.bin", "", 522240},
+        {"voices/bm_lewis.bin", "", 522240},
+    }};
+    return files;
+}
+
+VoicePackClaim::~VoicePackClaim() {
+    auto& list = download_detail::claims();
+    std::lock_guard lock(list.mutex);
+    std::erase_if(list.folders, [&](const fs::path& p) { return p.lexically_normal() == folder_.lexically_normal(); });
+}
+
+std::unique_ptr<VoicePackClaim> claim_voice_pack_folder(const fs::path& folder) {
+    auto& list = download_detail::claims();
+    std::lock_guard lock(list.mutex);
+    // Compared component by component, so "a/b/" and "a//b" are one folder.
+    const fs::path normal = folder.lexically_normal();
+    for (const fs::path& p : list.folders)
+        if (p.lexically_normal() == normal) return nullptr;
+    list.folders.push_back(folder);
+    return std::make_unique<VoicePackClaim>(folder);
+}
+
+bool verified_list_has(std::string_view list, const VoicePackFile& file) {
+    const std::string wanted = download_detail::file_line(file);
+    std::size_t from = 0;
+    while (from < list.size()) {
+        const std::size_t nl = list.find('\n', from);
+        std::string_view line = list.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+        if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        if (line == wanted) return true;
+        if (nl == std::string_view::npos) break;
+        from = nl + 1;
+    }
+    return false;
+}
+
+void mark_voice_file_verified(const fs::path& folder, const VoicePackFile& file) {
+    std::string text = download_detail::read_text(folder / "verified.txt");
+    if (verified_list_has(text, file)) return;
+    text += download_detail::file_line(file);
+    text += '\n';
+    (void)core::write_file_safely(folder / "verified.txt", text);
+}
+
+std::vector<VoicePackFile> voice_files_needed(const fs::path& folder, std::span<const VoicePackFile> files) {
+    const std::string list = download_detail::read_text(folder / "verified.txt");
+    std::vector<VoicePackFile> out;
+    for (const VoicePackFile& f : files) {
+        std::error_code ec;
+        const auto len = fs::file_size(folder / f.name, ec);
+        if (ec || len != f.size || !verified_list_has(list, f)) out.push_back(f);
+    }
+    return out;
+}
+
+std::optional<std::uint64_t> free_space_for(const fs::path& path) { return media::disk_free_bytes(path); }
+
+std::string voice_pack_url() {
+    if (const char* v = std::getenv("VEXEL_VOICE_PACK_URL")) return v;
+    return model_host_base() + "voice/kokoro-v1.0/";
+}
+
+fs::path voice_pack_dir(const fs::path& models_dir) {
+    if (const char* v = std::getenv("VEXEL_VOICE_PACK")) return v;
+    return models_dir / "kokoro";
+}
+
+std::expected<void, std::string> download_voice_pack(const std::string& base_address, const fs::path& folder,
+                                                     std::span<const VoicePackFile> files, const std::atomic<bool>& stop,
+                                                     SharedProgress& progress, const FreeSpaceFn& free_space,
+                                                     const DownloadTimeouts& timeouts) {
+    for (const VoicePackFile& f : files)
+        if (!download_detail::name_stays_inside(f.name))
+            return std::unexpected("The voice pack names a file outside its folder (" + f.name + ").");
+    const auto claim = claim_voice_pack_folder(folder);
+    if (!claim) return std::unexpected(std::string("The voices are already being downloaded in another window."));
+
+    const auto make_folder = [&]() -> std::optional<std::string> {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return "Couldn't make the folder for the voices (" + ec.message() + ").";
+        return std::nullopt;
+    };
+    if (auto e = make_folder()) return std::unexpected(*e);
+
+    for (const VoicePackFile& f : voice_files_needed(folder, files)) {
+        std::error_code ec;
+        const fs::path path = folder / f.name;
+        const auto len = fs::file_size(path, ec);
+        if (ec || len != f.size) continue;
+        auto hex = file_sha256_hex(path);
+        if (!hex) return std::unexpected(hex.error());
+        if (*hex == f.sha256) mark_voice_file_verified(folder, f);
+        else fs::remove(path, ec);
+    }
+
+    const std::vector<VoicePackFile> needed = voice_files_needed(folder, files);
+    if (needed.empty()) {
+        progress.set(1.0);
+        return {};
+    }
+    std::uint64_t total = 0;
+    for (const VoicePackFile& f : needed) total += f.size;
+    if (auto e = make_folder()) return std::unexpected(*e);
+
+    constexpr std::uint64_t mib = 1048576;
+    if (const auto free = free_space(folder); free && *free < total + 200 * mib)
+        return std::unexpected("There is not enough free space on the disk for the voices (they need " +
+                               std::to_string(total / mib + 200) + " MB, " + std::to_string(*free / mib) + " MB is free).");
+
+    const std::string base = !base_address.empty() && base_address.back() == '/' ? base_address : base_address + "/";
+    std::uint64_t done = 0;
+    for (const VoicePackFile& f : needed) {
+        const fs::path target = folder / f.name;
+        const double size = static_cast<double>(f.size);
+        auto got = download_resumable(
+            base + f.name, target, f.size, stop,
+            [&](double fraction) { progress.set((fraction * size + static_cast<double>(done)) / static_cast<double>(total)); },
+            timeouts);
+        if (!got) return std::unexpected(download_detail::replace_all(got.error(), "Couldn't download.", "Couldn't download the voices."));
+        auto hex = file_sha256_hex(target);
+        if (!hex) return std::unexpected(hex.error());
+        if (*hex != f.sha256) {
+            std::error_code ec;
+            fs::remove(target, ec);
+            return std::unexpected(std::string("The voices were damaged on the way. Please try again."));
+        }
+        mark_voice_file_verified(folder, f);
+        done += f.size;
+        progress.set(static_cast<double>(done) / static_cast<double>(total));
+    }
+    return {};
+}
+
+}  // namespace captions

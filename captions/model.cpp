@@ -1,0 +1,287 @@
+#include "captions/model.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <openssl/evp.h>
+
+#include "base/unicode.hpp"
+#include "captions/engine.hpp"
+#include "captions/threads.hpp"
+
+namespace captions {
+
+namespace fs = std::filesystem;
+
+namespace model_detail {
+
+// The maker's own model host, where the single-language models and the voice pack are kept.
+constexpr std::string_view builtin_model_host = "https://huggingface.co/korvane/models/resolve/main/";
+
+SpeechModel indic(std::string_view code, std::string id, std::string label, std::string file,
+                  std::uint64_t size, double part_seconds, std::uint32_t size_mb) {
+    SpeechModel m;
+    m.id = std::move(id);
+    m.label = std::move(label);
+    m.file = std::move(file);
+    m.language = std::string(code);
+    m.size = size;
+    m.part_seconds = part_seconds;
+    m.size_mb = size_mb;
+    return m;
+}
+
+std::atomic<bool> gpu_allowed{true};
+std::atomic<bool> closing{false};
+std::atomic<bool> worker_process{false};
+
+struct Markers {
+    std::mutex mutex;
+    std::optional<fs::path> folder;
+};
+Markers& markers() {
+    static Markers m;
+    return m;
+}
+
+std::mutex gpu_load_lock;
+std::uint64_t gpu_loads = 0;
+
+void write_empty(const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc).flush(); }
+void remove_quietly(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+bool env_present(const char* name) { return std::getenv(name) != nullptr; }
+
+}  // namespace model_detail
+
+std::optional<SpeechModel> indic_model_for_language(std::string_view code) {
+    using model_detail::indic;
+    if (code.size() != 2) return std::nullopt;
+    if (code == "ta") return indic(code, "ta-small", "Tamil", "ggml-tamil-small-q8_0.bin", 264464607, 15, 264);
+    if (code == "hi") return indic(code, "hi-small", "Hindi", "ggml-hindi-small-q8_0.bin", 264464607, 15, 264);
+    if (code == "te") return indic(code, "te-small", "Telugu", "ggml-telugu-small-q8_0.bin", 264464607, 8, 264);
+    if (code == "kn") return indic(code, "kn-small", "Kannada", "ggml-kannada-small-q8_0.bin", 264464607, 10, 264);
+    if (code == "gu") return indic(code, "gu-small", "Gujarati", "ggml-gujarati-small-q8_0.bin", 264464607, 15, 264);
+    if (code == "ml") return indic(code, "ml-small", "Malayalam", "ggml-malayalam-small-q8_0.bin", 264464624, 15, 264);
+    if (code == "bn") return indic(code, "bn-medium", "Bengali", "ggml-bengali-medium-q8_0.bin", 823414983, 15, 823);
+    return std::nullopt;
+}
+
+bool is_indic_model_language(std::string_view code) {
+    static constexpr std::array<std::string_view, 9> list{"hi", "mr", "ta", "te", "bn", "gu", "pa", "kn", "ml"};
+    return code.size() == 2 && std::find(list.begin(), list.end(), code) != list.end();
+}
+
+bool is_indian_language(std::string_view code) {
+    static constexpr std::array<std::string_view, 12> list{"hi", "ur", "ta", "te", "bn", "gu",
+                                                           "pa", "kn", "ml", "mr", "or", "as"};
+    return code.size() == 2 && std::find(list.begin(), list.end(), code) != list.end();
+}
+
+fs::path models_dir_join(const fs::path& dir, const SpeechModel& model) { return dir / model.file; }
+
+std::string model_host_base() {
+    if (const char* v = std::getenv("VEXEL_MODEL_HOST"); v && base::is_valid_utf8(v)) return v;
+    return std::string(model_detail::builtin_model_host);
+}
+
+bool model_source_available(const SpeechModel& model) {
+    if (model.url || !model.language) return true;
+    return !model_host_base().empty();
+}
+
+std::string speech_model_url(const SpeechModel& model) {
+    if (model.url) return *model.url;
+    if (model.language) return model_host_base() + model.file;
+    return std::string(default_model_repository) + model.file;
+}
+
+std::string digest_hex(std::span<const std::uint8_t> bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+std::expected<std::string, std::string> file_sha256_hex(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::unexpected(std::string("couldn't read ") + path.filename().string() + ": " + std::strerror(errno));
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+    std::vector<unsigned char> buf(1 << 20);
+    for (;;) {
+        const std::size_t n = std::fread(buf.data(), 1, buf.size(), f);
+        if (n > 0) EVP_DigestUpdate(ctx.get(), buf.data(), n);
+        if (n < buf.size()) break;
+    }
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (failed) return std::unexpected(std::string("couldn't read ") + path.filename().string() + ": " + std::strerror(err));
+    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest.data(), &len);
+    return digest_hex(std::span(digest.data(), len));
+}
+
+bool speech_model_ok(const fs::path& path, const SpeechModel& model) {
+    if (model.size != 0) {
+        std::error_code ec;
+        const auto len = fs::file_size(path, ec);
+        if (ec || len != model.size) return false;
+    }
+    if (model.sha256.empty()) return true;
+    auto hex = file_sha256_hex(path);
+    return hex && *hex == model.sha256;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool app_closing() { return model_detail::closing.load(); }
+void set_app_closing() { model_detail::closing.store(true); }
+bool in_captions_worker() { return model_detail::worker_process.load(); }
+void set_in_captions_worker() { model_detail::worker_process.store(true); }
+
+std::mutex& speech_lock() {
+    static std::mutex m;
+    return m;
+}
+
+bool gpu_in_use() { return model_detail::gpu_allowed.load() && !model_detail::env_present("VEXEL_NO_GPU"); }
+
+void set_gpu_allowed(bool on) {
+    model_detail::gpu_allowed.store(on);
+    if (auto folder = marker_folder()) {
+        if (on) model_detail::remove_quietly(*folder / "graphics-off");
+        else model_detail::write_empty(*folder / "graphics-off");
+    }
+}
+
+void check_gpu_markers(const fs::path& models_dir) {
+    std::error_code ec;
+    fs::create_directories(models_dir, ec);
+    if (fs::exists(models_dir / "graphics-in-use", ec)) {
+        model_detail::remove_quietly(models_dir / "graphics-in-use");
+        model_detail::write_empty(models_dir / "graphics-off");
+    }
+    if (fs::exists(models_dir / "graphics-off", ec)) model_detail::gpu_allowed.store(false);
+    auto& m = model_detail::markers();
+    std::lock_guard lock(m.mutex);
+    if (!m.folder) m.folder = models_dir;
+}
+
+std::optional<fs::path> marker_folder() {
+    auto& m = model_detail::markers();
+    std::lock_guard lock(m.mutex);
+    return m.folder;
+}
+
+GraphicsUseGuard GraphicsUseGuard::acquire() {
+    std::lock_guard lock(model_detail::gpu_load_lock);
+    ++model_detail::gpu_loads;
+    if (auto folder = marker_folder()) model_detail::write_empty(*folder / "graphics-in-use");
+    GraphicsUseGuard g;
+    g.armed_ = true;
+    return g;
+}
+
+GraphicsUseGuard& GraphicsUseGuard::operator=(GraphicsUseGuard&& other) noexcept {
+    if (this != &other) {
+        release();
+        armed_ = std::exchange(other.armed_, false);
+    }
+    return *this;
+}
+
+void GraphicsUseGuard::release() {
+    if (!armed_) return;
+    armed_ = false;
+    std::lock_guard lock(model_detail::gpu_load_lock);
+    const std::uint64_t old = model_detail::gpu_loads;
+    model_detail::gpu_loads = old > 0 ? old - 1 : 0;
+    if (old <= 1)
+        if (auto folder = marker_folder()) model_detail::remove_quietly(*folder / "graphics-in-use");
+}
+
+std::uint64_t graphics_use_count() {
+    std::lock_guard lock(model_detail::gpu_load_lock);
+    return model_detail::gpu_loads;
+}
+
+std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::string& path) {
+    LoadedSpeechModel loaded;
+    loaded.lock = std::unique_lock(speech_lock());
+    if (app_closing()) return std::unexpected(std::string("The program is closing."));
+    auto api = engine::whisper();
+    if (!api) return std::unexpected("couldn't load the speech model: " + api.error());
+    const engine::WhisperApi* w = *api;
+    if (const auto zero = path.find('\0'); zero != std::string::npos)
+        return std::unexpected("couldn't load the speech model: A null byte was detected in a user-provided string. Index: " +
+                               std::to_string(zero));
+
+    const auto load = [&](bool use_gpu) {
+        return run_on_named_thread<std::shared_ptr<whisper_context>>(
+            "captions-load", [&]() -> std::expected<std::shared_ptr<whisper_context>, std::string> {
+                whisper_context_params p = w->context_default_params();
+                p.use_gpu = use_gpu;
+                p.flash_attn = false;
+                p.gpu_device = 0;
+                p.dtw_token_timestamps = false;
+                p.dtw_aheads_preset = WHISPER_AHEADS_NONE;
+                p.dtw_n_top = -1;
+                p.dtw_mem_size = 134217728;
+                whisper_context* ctx = w->init_from_file_no_state(path.c_str(), p);
+                if (!ctx) return std::unexpected(std::string("Failed to create a new whisper context."));
+                return std::shared_ptr<whisper_context>(ctx, w->free);
+            });
+    };
+
+    // A model counts as on the graphics card only when the engine has such a device; a
+    // processor-only engine skips the attempt.
+    if (in_captions_worker() && gpu_in_use() && w->has_gpu_device) {
+        GraphicsUseGuard guard = GraphicsUseGuard::acquire();
+        if (auto ctx = load(true)) {
+            loaded.gpu = std::move(guard);
+            loaded.context = std::move(*ctx);
+            return loaded;
+        }
+        // The processor load follows silently.
+    }
+    auto ctx = load(false);
+    if (!ctx) {
+        if (is_runner_error(ctx.error())) return std::unexpected(ctx.error());
+        return std::unexpected("couldn't load the speech model: " + ctx.error());
+    }
+    loaded.context = std::move(*ctx);
+    return loaded;
+}
+
+bool speech_lock_free() {
+    std::unique_lock lock(speech_lock(), std::try_to_lock);
+    return lock.owns_lock();
+}
+
+bool wait_for_speech_runs(std::chrono::milliseconds span) {
+    set_app_closing();
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    for (;;) {
+        if (speech_lock_free()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace captions

@@ -1,0 +1,497 @@
+#include "captions/worker.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "captions/model.hpp"
+#include "captions/transcribe.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "platform/child_process.hpp"
+
+namespace captions {
+
+namespace fs = std::filesystem;
+
+namespace worker_detail {
+
+core::JsonValue optional_text(const std::optional<std::string>& s) {
+    return s ? core::JsonValue(*s) : core::JsonValue(nullptr);
+}
+
+std::string path_text(const std::string& s) { return base::to_valid_utf8(s); }
+
+bool read_file(const fs::path& path, std::string& out, int& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = errno;
+        return false;
+    }
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    error = errno;
+    std::fclose(f);
+    return !failed;
+}
+
+void write_json_line(const core::JsonValue& value) {
+    std::string line = core::json_to_string(value, core::JsonStyle::compact);
+    line += '\n';
+    (void)std::fwrite(line.data(), 1, line.size(), stdout);
+    (void)std::fflush(stdout);
+}
+
+[[noreturn]] void simulated_gpu_failure() {
+    (void)!::write(2, test_crash_text.data(), test_crash_text.size());
+    // A fatal failure, as the graphics driver's would be: no unwinding, no further output, no core file.
+    rlimit none{0, 0};
+    (void)::setrlimit(RLIMIT_CORE, &none);
+    std::abort();
+}
+
+struct Process {
+    std::mutex command_mutex;
+    std::optional<WorkerCommand> command;
+    std::atomic<bool> disabled{false};
+    std::atomic<std::uint64_t> folder_counter{0};
+};
+Process& process() {
+    static Process p;
+    return p;
+}
+
+std::string exit_status_text(const platform::ChildExit& exit) {
+    if (exit.signal != 0) return fmt::format("signal: {} ({})", exit.signal, ::strsignal(exit.signal));
+    return fmt::format("exit code: {}", exit.exit_status);
+}
+
+// Reads lines from a pipe through an 8192-byte buffer.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // False at the end of the pipe or on a read error.
+    bool next(std::string& line) {
+        for (;;) {
+            if (const auto nl = pending_.find('\n', scanned_); nl != std::string::npos) {
+                line.assign(pending_, 0, nl);
+                pending_.erase(0, nl + 1);
+                scanned_ = 0;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                return true;
+            }
+            scanned_ = pending_.size();
+            char buf[8192];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0 && !pending_.empty()) {
+                    line = std::move(pending_);
+                    pending_.clear();
+                    scanned_ = 0;
+                    return true;
+                }
+                return false;
+            }
+            pending_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_;
+    std::string pending_;
+    std::size_t scanned_ = 0;
+};
+
+struct RunState {
+    std::vector<SpeechWord> words;
+    std::vector<SoundRange> finished;
+    std::optional<std::string> language;
+    bool use_gpu = false;
+    bool first = true;
+    bool heard = false;
+};
+
+CaptionsOutcome finish_captions_run(std::vector<SpeechWord> words, const std::optional<std::string>& message) {
+    if (message && words.empty()) return {CaptionsOutcome::Kind::failed, {}, *message};
+    sort_speech_words(words);
+    return {CaptionsOutcome::Kind::words, clean_words(std::move(words)), {}};
+}
+
+CaptionsOutcome not_handled() { return {}; }
+
+}  // namespace worker_detail
+
+std::string captions_request_json(const CaptionsRequest& r) {
+    core::JsonObject o;
+    o.set("model", worker_detail::path_text(r.model));
+    o.set("sound", worker_detail::path_text(r.sound));
+    o.set("language", worker_detail::optional_text(r.language));
+    o.set("partSeconds", core::JsonValue(r.part_seconds));
+    o.set("ownLanguage", r.own_language);
+    o.set("skip", skip_to_json(r.skip));
+    return core::json_to_string(core::JsonValue(std::move(o)), core::JsonStyle::compact);
+}
+
+std::optional<CaptionsRequest> parse_captions_request(std::string_view text) {
+    auto value = core::json_from_str(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    const core::JsonObject& o = value->as_object();
+    const core::JsonValue* model = o.find("model");
+    const core::JsonValue* sound = o.find("sound");
+    if (!model || !model->is_string() || !sound || !sound->is_string()) return std::nullopt;
+    CaptionsRequest r;
+    r.model = model->as_string();
+    r.sound = sound->as_string();
+    if (const auto* v = o.find("language"); v && v->is_string()) r.language = v->as_string();
+    if (const auto* v = o.find("partSeconds"); v && v->is_number()) r.part_seconds = v->as_double();
+    if (const auto* v = o.find("ownLanguage"); v && v->is_bool()) r.own_language = v->as_bool();
+    if (const auto* v = o.find("skip"); v && v->is_array()) r.skip = skip_from_json(v->as_array());
+    return r;
+}
+
+std::optional<CaptionsLine> parse_captions_line(std::string_view line) {
+    const auto brace = line.find('{');
+    if (brace == std::string_view::npos) return std::nullopt;
+    auto value = core::json_from_str(line.substr(brace));
+    if (!value || !value->is_object()) return std::nullopt;
+    const core::JsonObject& o = value->as_object();
+    CaptionsLine out;
+    if (const auto* d = o.find("done"); d && d->is_bool() && d->as_bool()) {
+        out.kind = CaptionsLine::Kind::done;
+        return out;
+    }
+    if (const auto* e = o.find("error"); e && e->is_string()) {
+        out.kind = CaptionsLine::Kind::error;
+        out.message = e->as_string();
+        return out;
+    }
+    const auto* p = o.find("progress");
+    if (!p) return std::nullopt;
+    out.kind = CaptionsLine::Kind::progress;
+    if (!p->is_object()) return out;
+    const core::JsonObject& po = p->as_object();
+    const auto whole = [&](std::string_view key) -> std::uint64_t {
+        const auto* v = po.find(key);
+        return v && v->is_unsigned() ? v->as_unsigned() : 0;
+    };
+    const auto number = [&](std::string_view key) -> double {
+        const auto* v = po.find(key);
+        return v && v->is_number() ? v->as_double() : 0.0;
+    };
+    out.done = whole("done");
+    out.total = whole("total");
+    out.seconds_done = number("secondsDone");
+    out.seconds_total = number("secondsTotal");
+    if (const auto* v = po.find("part"); v && v->is_array()) {
+        const core::JsonValue element = *v;
+        const auto pair = skip_from_json(std::span(&element, 1));
+        if (!pair.empty()) out.part = pair.front();
+    }
+    if (const auto* v = po.find("language"); v && v->is_string()) out.language = v->as_string();
+    if (const auto* v = po.find("words"); v && v->is_array()) out.words = words_from_json(v->as_array());
+    return out;
+}
+
+std::string captions_progress_json(const CaptionsProgress& p) {
+    core::JsonObject inner;
+    inner.set("done", p.done);
+    inner.set("total", p.total);
+    inner.set("secondsDone", core::JsonValue(p.seconds_done));
+    inner.set("secondsTotal", core::JsonValue(p.seconds_total));
+    inner.set("part", p.part ? core::JsonValue(core::JsonArray{p.part->start, p.part->end}) : core::JsonValue(nullptr));
+    inner.set("language", worker_detail::optional_text(p.language));
+    inner.set("words", speech_words_to_json(p.words));
+    core::JsonObject outer;
+    outer.set("progress", std::move(inner));
+    return core::json_to_string(core::JsonValue(std::move(outer)), core::JsonStyle::compact);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<std::uint64_t> parse_crash_after(const char* value) {
+    if (!value) return std::nullopt;
+    std::string_view v(value);
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (v.empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+int captions_worker_main() {
+    set_in_captions_worker();
+    const char* request_path = std::getenv("VEXEL_CAPTIONS_REQUEST");
+    if (!request_path) return 2;
+    std::string text;
+    int error = 0;
+    if (!worker_detail::read_file(request_path, text, error) || !base::is_valid_utf8(text)) return 2;
+    const auto request = parse_captions_request(text);
+    if (!request) return 2;
+
+    std::string sound_bytes;
+    if (!worker_detail::read_file(request->sound, sound_bytes, error)) {
+        worker_detail::write_json_line(core::JsonObject{
+            {"error", core::JsonValue(std::string("couldn't read the sound for listening: ") + std::strerror(error))}});
+        return 0;
+    }
+    const std::vector<float> samples = samples_from_bytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(sound_bytes.data()), sound_bytes.size()));
+    sound_bytes = std::string();
+
+    const std::optional<std::uint64_t> crash_after = parse_crash_after(std::getenv("VEXEL_CAPTIONS_TEST_CRASH"));
+    std::uint64_t reported = 0;
+    const ProgressCallback line = [&](const CaptionsProgress& p) {
+        std::string text_line = captions_progress_json(p);
+        text_line += '\n';
+        (void)std::fwrite(text_line.data(), 1, text_line.size(), stdout);
+        (void)std::fflush(stdout);
+        if (p.part) {
+            ++reported;
+            if (crash_after && reported >= *crash_after && gpu_in_use()) worker_detail::simulated_gpu_failure();
+        }
+        return true;
+    };
+    auto words = transcribe_parts(request->model, samples, request->language, request->part_seconds,
+                                  request->own_language, request->skip, line);
+    if (!words) worker_detail::write_json_line(core::JsonObject{{"error", core::JsonValue(words.error())}});
+    else worker_detail::write_json_line(core::JsonObject{{"done", true}});
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void set_worker_command(WorkerCommand command) {
+    auto& p = worker_detail::process();
+    std::lock_guard lock(p.command_mutex);
+    if (!p.command) p.command = std::move(command);
+}
+
+std::optional<WorkerCommand> worker_command() {
+    auto& p = worker_detail::process();
+    std::lock_guard lock(p.command_mutex);
+    return p.command;
+}
+
+void register_captions_worker() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) return;
+    set_worker_command({self, {std::string(worker_switch)}});
+}
+
+bool captions_worker_disabled() { return worker_detail::process().disabled.load(); }
+
+bool use_captions_worker() {
+    if (!worker_command() || captions_worker_disabled()) return false;
+    if (const char* v = std::getenv("VEXEL_CAPTIONS_WORKER")) {
+        if (std::string_view(v) == "always") return true;
+        if (std::string_view(v) == "never") return false;
+    }
+    return gpu_in_use();
+}
+
+void append_worker_log(const fs::path& folder, std::string_view message) {
+    std::string earlier;
+    int error = 0;
+    if (!worker_detail::read_file(folder / "captions-worker.log", earlier, error) || !base::is_valid_utf8(earlier))
+        earlier.clear();
+    std::string content(utf8_tail(earlier, 8000));
+    content += "--- the listening helper went down ---\n";
+    content += message;
+    content += "\n\n";
+    (void)core::write_file_safely(folder / "captions-worker.log", content);
+}
+
+CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<const float> samples,
+                                    const std::optional<std::string>& language, double part_seconds,
+                                    bool own_language, const ProgressCallback& progress) {
+    using worker_detail::finish_captions_run;
+    using worker_detail::not_handled;
+    const std::optional<WorkerCommand> command = worker_command();
+    if (!use_captions_worker() || !command) return not_handled();
+
+    std::lock_guard speech(speech_lock());
+    // A private folder, never one someone else prepared under the same name.
+    const std::uint64_t n = worker_detail::process().folder_counter.fetch_add(1);
+    std::string tmpl =
+        (fs::temp_directory_path() / fmt::format("korvane-listen-{}-{}-XXXXXX", ::getpid(), n)).string();
+    if (::mkdtemp(tmpl.data()) == nullptr) return not_handled();
+    const fs::path folder(tmpl);
+    struct RemoveFolder {
+        fs::path path;
+        ~RemoveFolder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } remove_folder{folder};
+
+    const fs::path sound_path = folder / "sound.f32";
+    {
+        std::ofstream out(sound_path, std::ios::binary | std::ios::trunc);
+        char buffer[8192];
+        out.rdbuf()->pubsetbuf(buffer, sizeof buffer);
+        for (std::size_t from = 0; from < samples.size() && out; from += 65536) {
+            const auto bytes = samples_to_bytes(samples.subspan(from, std::min<std::size_t>(65536, samples.size() - from)));
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        out.flush();
+        if (!out) return not_handled();
+    }
+
+    worker_detail::RunState run;
+    run.language = language;
+    run.use_gpu = gpu_in_use();
+    const fs::path request_path = folder / "request.json";
+
+    for (;;) {
+        CaptionsRequest request{model_path, sound_path.string(), run.language, part_seconds, own_language, run.finished};
+        if (!core::write_file_safely(request_path, captions_request_json(request))) return not_handled();
+
+        platform::ChildOptions options;
+        options.pipe_stdout = true;
+        options.pipe_stderr = true;
+        options.set_env.emplace_back("VEXEL_CAPTIONS_REQUEST", request_path.string());
+        if (!run.use_gpu) options.set_env.emplace_back("VEXEL_NO_GPU", "1");
+        std::vector<std::string> args{command->program.string()};
+        args.insert(args.end(), command->arguments.begin(), command->arguments.end());
+        auto spawned = platform::ChildProcess::spawn(command->program, args, options);
+
+        enum class Ending { done, error, stopped, ended, not_started };
+        Ending ending = Ending::ended;
+        std::string message;
+        if (!spawned) {
+            ending = Ending::not_started;
+            message = "couldn't start the listening helper: " + spawned.error();
+        } else if (spawned->stdout_fd() < 0) {
+            spawned->close_handles();
+            (void)spawned->release_process();
+            ending = Ending::not_started;
+            message = "no output from the listening helper";
+        }
+
+        bool went_down = false;
+        if (ending != Ending::not_started) {
+            std::mutex child_mutex;
+            platform::ChildProcess child = std::move(*spawned);
+            const int out_fd = child.release_stdout();
+            const int err_fd = child.release_stderr();
+            std::atomic<bool> stop{false};
+            std::thread watchdog([&] {
+                while (!stop.load()) {
+                    if (app_closing()) {
+                        std::lock_guard lock(child_mutex);
+                        child.terminate();
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                }
+            });
+            std::string stderr_tail;
+            std::thread stderr_reader([&] { stderr_tail = read_stderr_tail(err_fd); });
+
+            worker_detail::LineReader reader(out_fd);
+            std::string line;
+            ending = Ending::ended;
+            while (reader.next(line)) {
+                if (!base::is_valid_utf8(line)) break;  // not text: the reading ends here
+                auto parsed = parse_captions_line(line);
+                if (!parsed) continue;
+                run.heard = true;
+                if (parsed->kind == CaptionsLine::Kind::done) {
+                    ending = Ending::done;
+                    break;
+                }
+                if (parsed->kind == CaptionsLine::Kind::error) {
+                    ending = Ending::error;
+                    message = parsed->message;
+                    break;
+                }
+                if (parsed->language) run.language = parsed->language;
+                std::optional<SoundPart> part;
+                if (parsed->part) {
+                    run.finished.push_back(*parsed->part);
+                    part = SoundPart{parsed->part->first, parsed->part->second};
+                }
+                const CaptionsProgress report{part, parsed->words, parsed->done, parsed->total,
+                                              parsed->seconds_done, parsed->seconds_total, run.language};
+                const bool go_on = progress(report);
+                run.words.insert(run.words.end(), parsed->words.begin(), parsed->words.end());
+                if (!go_on) {
+                    ending = Ending::stopped;
+                    break;
+                }
+            }
+            ::close(out_fd);
+
+            {
+                std::lock_guard lock(child_mutex);
+                if (ending == Ending::stopped) child.terminate();
+                const platform::ChildExit exit = child.wait();
+                if (ending == Ending::ended) {
+                    if (app_closing()) {
+                        ending = Ending::error;
+                        message = "The program is closing.";
+                    } else {
+                        went_down = true;
+                        message = "The listening helper ended (" + worker_detail::exit_status_text(exit) + ") before it finished.";
+                    }
+                }
+            }
+            stop.store(true);
+            watchdog.join();
+            stderr_reader.join();
+            if (went_down) {
+                message += "\n";
+                message += stderr_tail;
+                if (auto folder_known = marker_folder()) append_worker_log(*folder_known, message);
+            }
+        }
+
+        switch (ending) {
+            case Ending::done:
+            case Ending::stopped:
+                return finish_captions_run(std::move(run.words), std::nullopt);
+            case Ending::error:
+                return finish_captions_run(std::move(run.words), message);
+            case Ending::not_started:
+                if (run.first) return not_handled();
+                return finish_captions_run(std::move(run.words), message);
+            case Ending::ended:
+                break;
+        }
+        // Went down.
+        if (run.first) {
+            if (run.use_gpu) set_gpu_allowed(false);
+            run.use_gpu = false;
+            run.first = false;
+            continue;
+        }
+        if (run.heard) return finish_captions_run(std::move(run.words), std::string(fault_text));
+        worker_detail::process().disabled.store(true);
+        set_gpu_allowed(false);
+        return not_handled();
+    }
+}
+
+}  // namespace captions
