@@ -39,7 +39,7 @@ ParallelOutcome run_parts_in_parallel(std::span<const SoundPart> parts, std::siz
                     const std::size_t index = next.fetch_add(1);
                     if (index >= parts.size() || stop.load()) return;
                     const SoundPart part = parts[index];
-                    auto outcome = run_on_named_thread<PartHeard>("captions-part", [&] { return job(part); });
+                    auto outcome = run_on_named_thread<PartHeard>("captions-part", [&] { return job(part, stop); });
                     if (!sender.send(PartMessage{part, std::move(outcome)})) return;
                 }
             });

@@ -4,6 +4,7 @@
 // for the person instead of reaching the caller. Several parts of the sound are heard at once by a
 // few workers, and their results are gathered on the calling thread in the order they finish.
 
+#include <atomic>
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -70,7 +71,8 @@ struct PartHeard {
     std::vector<SpeechWord> words;
     std::optional<std::string> language;
 };
-using PartJob = std::function<std::expected<PartHeard, std::string>(const SoundPart&)>;
+// A part's job also sees the phase's stop flag (set after a failure or a stop answer).
+using PartJob = std::function<std::expected<PartHeard, std::string>(const SoundPart&, const std::atomic<bool>& stop)>;
 
 // The counts and words of one transcription, written only by the collecting thread.
 struct RunTally {

@@ -267,7 +267,7 @@ std::expected<std::vector<SpeechWord>, std::string> transcribe_parts(
 
     if (!remaining.empty()) {
         const std::string lang = *tally.language;
-        const PartJob job = [&](const SoundPart& part) { return run_part(model, samples, part, lang, plan.threads, own_language, speech); };
+        const PartJob job = [&](const SoundPart& part, const std::atomic<bool>&) { return run_part(model, samples, part, lang, plan.threads, own_language, speech); };
         ParallelOutcome outcome = run_parts_in_parallel(remaining, plan.workers, job, tally, progress);
         if (outcome.error && tally.words.empty()) return std::unexpected(*outcome.error);
     }
