@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "captions/worker.hpp"
 
 int main(int argc, char** argv) {
     if (const char* mode = std::getenv("KORVANE_TEST_CHILD")) {
+        const rlimit no_core{0, 0};  // the crashes below are on purpose: no core files
+        (void)::setrlimit(RLIMIT_CORE, &no_core);
         const std::string_view m(mode);
         if (m == "silent-crash") std::abort();
         if (m == "line-then-crash") {
@@ -18,13 +21,18 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::abort();
         }
-        if (m == "noisy-stderr") {
-            // 5,000 bytes of text and then bytes that are not UTF-8, then a clean end.
-            std::string text(5000, 'e');
-            (void)!::write(2, text.data(), text.size());
-            (void)!::write(2, "\xff\xfe", 2);
-            std::fputs("{\"done\":true}\n", stdout);
-            return 0;
+        if (m == "noisy-crash") {
+            // First 5,000 bytes of text on the error output, then (on the retry) bytes that are not
+            // UTF-8; each time a line with one word, then a crash.
+            if (std::getenv("VEXEL_NO_GPU") == nullptr) {
+                const std::string text(5000, 'e');
+                (void)!::write(2, text.data(), text.size());
+            } else {
+                (void)!::write(2, "bad \xff\xfe", 6);
+            }
+            std::fputs("{\"progress\":{\"done\":1,\"total\":2,\"part\":[0,16000],\"words\":[[\"hi\",0.5,0.75]]}}\n", stdout);
+            std::fflush(stdout);
+            std::abort();
         }
         if (m == "hang") {
             for (;;) ::pause();
