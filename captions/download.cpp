@@ -235,6 +235,13 @@ bool name_stays_inside(std::string_view name) {
     return true;
 }
 
+// One spelling per folder: "a/b/", "a//b" and "a/./b" are all "a/b".
+fs::path claim_key(const fs::path& folder) {
+    fs::path p = folder.lexically_normal();
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+    return p;
+}
+
 struct ClaimList {
     std::mutex mutex;
     std::vector<fs::path> folders;
@@ -370,17 +377,17 @@ std::span<const VoicePackFile> builtin_voice_pack_files() {
 VoicePackClaim::~VoicePackClaim() {
     auto& list = download_detail::claims();
     std::lock_guard lock(list.mutex);
-    std::erase_if(list.folders, [&](const fs::path& p) { return p.lexically_normal() == folder_.lexically_normal(); });
+    const fs::path key = download_detail::claim_key(folder_);
+    std::erase_if(list.folders, [&](const fs::path& p) { return p == key; });
 }
 
 std::unique_ptr<VoicePackClaim> claim_voice_pack_folder(const fs::path& folder) {
     auto& list = download_detail::claims();
     std::lock_guard lock(list.mutex);
-    // Compared component by component, so "a/b/" and "a//b" are one folder.
-    const fs::path normal = folder.lexically_normal();
+    const fs::path key = download_detail::claim_key(folder);
     for (const fs::path& p : list.folders)
-        if (p.lexically_normal() == normal) return nullptr;
-    list.folders.push_back(folder);
+        if (p == key) return nullptr;
+    list.folders.push_back(key);
     return std::make_unique<VoicePackClaim>(folder);
 }
 

@@ -1,0 +1,509 @@
+// Resumable downloads and the voice pack against servers on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "captions/download.hpp"
+#include "standin.hpp"
+
+namespace captions {
+namespace {
+
+namespace fs = std::filesystem;
+using captions_test::TempDir;
+using namespace std::chrono_literals;
+
+std::string body_of(std::size_t n, int seed = 7) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * static_cast<std::size_t>(seed) + i / 251) % 256);
+    return s;
+}
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_all(const fs::path& p, std::string_view bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string sha_of(std::string_view bytes, const fs::path& scratch) {
+    write_all(scratch, bytes);
+    auto hex = file_sha256_hex(scratch);
+    fs::remove(scratch);
+    return hex.value_or("");
+}
+
+// A file server on 127.0.0.1 that honours ranges (416 past the end), can cut bodies short and logs
+// each request's Range header.
+class Loopback {
+public:
+    std::map<std::string, std::string> files;  // path -> body
+    std::atomic<int> cuts{0};                  // this many answers end early
+    std::size_t cut_after = 0;                 // bytes into the answer's body
+
+    Loopback() {
+        server_.Get(R"(/nolength)", [this](const httplib::Request& req, httplib::Response& res) {
+            note(req);
+            res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                sink.write("0123456789", 10);
+                sink.done();
+                return true;
+            });
+        });
+        server_.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            note(req);
+            const auto it = files.find(req.path);
+            if (it == files.end()) {
+                res.status = 404;
+                return;
+            }
+            const std::string* body = &it->second;
+            const bool cut = cuts.fetch_sub(1) > 0;
+            res.set_content_provider(body->size(), "application/octet-stream",
+                                     [this, body, cut, sent = std::size_t{0}](std::size_t offset, std::size_t length,
+                                                                             httplib::DataSink& sink) mutable {
+                                         std::size_t n = std::min<std::size_t>(length, 16384);
+                                         if (cut && sent + n > cut_after) n = cut_after - sent;
+                                         if (n > 0) sink.write(body->data() + offset, n);
+                                         sent += n;
+                                         return !(cut && sent >= cut_after);  // false drops the connection
+                                     });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~Loopback() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(port_) + std::string(path); }
+    std::vector<std::string> ranges() {
+        std::lock_guard lock(mutex_);
+        return ranges_;
+    }
+
+private:
+    void note(const httplib::Request& req) {
+        std::lock_guard lock(mutex_);
+        ranges_.push_back(req.has_header("Range") ? req.get_header_value("Range") : "");
+    }
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> ranges_;
+};
+
+// One answer, written by hand: status 200 with the whole body whatever the request asked for.
+class IgnoresRange {
+public:
+    explicit IgnoresRange(std::string body) : body_(std::move(body)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(fd_, 1);
+        thread_ = std::thread([this] {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string request;
+            char buf[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::read(c, buf, sizeof buf);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            request_ = request;
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n";
+            (void)!::write(c, head.data(), head.size());
+            (void)!::write(c, body_.data(), body_.size());
+            ::close(c);
+        });
+    }
+    ~IgnoresRange() {
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/file"; }
+    std::string request_;
+
+private:
+    std::string body_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+DownloadTimeouts quick() {
+    DownloadTimeouts t;
+    t.retry_pause = 10ms;
+    return t;
+}
+
+struct Fractions {
+    std::vector<double> seen;
+    DownloadProgress callback() {
+        return [this](double f) { seen.push_back(f); };
+    }
+};
+
+TEST(CaptionsDownload, FetchesAndResumesWithARange) {
+    Loopback server;
+    const std::string body = body_of(300000);
+    server.files["/m/model.bin"] = body;
+    TempDir dir;
+    const fs::path target = dir.path / "models" / "model.bin";
+    std::atomic<bool> stop{false};
+    Fractions f;
+    auto got = download_resumable(server.url("/m/model.bin"), target, 0, stop, f.callback(), quick());
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(*got, target);
+    EXPECT_TRUE(read_all(target) == body);
+    EXPECT_FALSE(fs::exists(dir.path / "models" / "model.bin.part"));
+    EXPECT_TRUE(std::is_sorted(f.seen.begin(), f.seen.end()));
+    EXPECT_DOUBLE_EQ(f.seen.back(), 1.0);
+
+    // A partial file of 1,000 bytes: only the rest is asked for, and appended.
+    fs::remove(target);
+    write_all(dir.path / "models" / "model.bin.part", body.substr(0, 1000));
+    Fractions g;
+    ASSERT_TRUE(download_resumable(server.url("/m/model.bin"), target, 0, stop, g.callback(), quick()));
+    EXPECT_EQ(server.ranges().back(), "bytes=1000-");
+    EXPECT_TRUE(read_all(target) == body);
+    EXPECT_NEAR(g.seen.front(), (1000.0 + 16384) / 300000, 0.06);
+}
+
+TEST(CaptionsDownload, AServerThatIgnoresTheRangeStartsTheFileOver) {
+    const std::string body = body_of(1500);
+    IgnoresRange server(body);
+    TempDir dir;
+    write_all(dir.path / "f.bin.part", std::string(1000, 'x'));
+    std::atomic<bool> stop{false};
+    Fractions f;
+    ASSERT_TRUE(download_resumable(server.url(), dir.path / "f.bin", 0, stop, f.callback(), quick()));
+    EXPECT_NE(server.request_.find("Range: bytes=1000-"), std::string::npos);
+    EXPECT_TRUE(read_all(dir.path / "f.bin") == body);
+    EXPECT_DOUBLE_EQ(f.seen.back(), 1.0);
+}
+
+TEST(CaptionsDownload, A416MeansThePartialFileIsComplete) {
+    Loopback server;
+    const std::string body = body_of(5000);
+    server.files["/f.bin"] = body;
+    TempDir dir;
+    write_all(dir.path / "f.bin", "an older file, replaced");
+    write_all(dir.path / "f.bin.part", body);
+    std::atomic<bool> stop{false};
+    ASSERT_TRUE(download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, {}, quick()));
+    EXPECT_EQ(server.ranges(), std::vector<std::string>{"bytes=5000-"});
+    EXPECT_TRUE(read_all(dir.path / "f.bin") == body);
+}
+
+TEST(CaptionsDownload, ABodyCutTwiceArrivesInThreeRequests) {
+    Loopback server;
+    const std::string body = body_of(300000);
+    server.files["/f.bin"] = body;
+    server.cuts = 2;
+    server.cut_after = 100000;
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    auto got = download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, {}, quick());
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(server.ranges(), (std::vector<std::string>{"", "bytes=100000-", "bytes=200000-"}));
+    EXPECT_TRUE(read_all(dir.path / "f.bin") == body);
+}
+
+TEST(CaptionsDownload, FailuresAndStops) {
+    Loopback server;
+    const std::string body = body_of(400000);
+    server.files["/f.bin"] = body;
+    TempDir dir;
+    std::atomic<bool> stop{false};
+
+    // Nobody listens on a port just given back: three attempts, then the sentence.
+    int port = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        ::close(fd);
+    }
+    const auto unreachable = download_resumable("http://127.0.0.1:" + std::to_string(port) + "/f.bin",
+                                                dir.path / "sub" / "f.bin", 0, stop, {}, quick());
+    EXPECT_EQ(unreachable.error(), "Couldn't download. Check the internet connection and try again: it carries on where it stopped.");
+    EXPECT_TRUE(fs::exists(dir.path / "sub"));
+    EXPECT_FALSE(fs::exists(dir.path / "sub" / "f.bin.part"));
+
+    const auto missing = download_resumable(server.url("/none.bin"), dir.path / "none.bin", 0, stop, {}, quick());
+    EXPECT_EQ(missing.error(), "Couldn't download (the server said 404). Try again later.");
+    EXPECT_EQ(server.ranges().size(), 1u);
+
+    for (const char* refused : {"http://example.invalid/f.bin", "ftp://127.0.0.1/f.bin", "file:///etc/passwd"})
+        EXPECT_EQ(download_resumable(refused, dir.path / "r.bin", 0, stop, {}, quick()).error(),
+                  "Couldn't download: only secure (https) addresses are allowed.")
+            << refused;
+
+    // A stop during the body keeps what arrived; the next call carries on from there.
+    const auto stopped = download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, [&](double) { stop = true; }, quick());
+    EXPECT_EQ(stopped.error(), "Download stopped.");
+    const auto kept = fs::file_size(dir.path / "f.bin.part");
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, body.size());
+    stop = false;
+    ASSERT_TRUE(download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, {}, quick()));
+    EXPECT_EQ(server.ranges().back(), "bytes=" + std::to_string(kept) + "-");
+    EXPECT_TRUE(read_all(dir.path / "f.bin") == body);
+
+    // No length in the answer: the expected size is the total, and the end of the body completes it.
+    Fractions f;
+    ASSERT_TRUE(download_resumable(server.url("/nolength"), dir.path / "n.bin", 0, stop, f.callback(), quick()));
+    EXPECT_EQ(f.seen, std::vector<double>{1.0});
+}
+
+TEST(CaptionsDownload, SpeechModelsAreCheckedAndADamagedOneDeleted) {
+    Loopback server;
+    const std::string body = body_of(20000);
+    server.files["/ggml-test.bin"] = body;
+    TempDir dir;
+    SpeechModel model;
+    model.file = "ggml-test.bin";
+    model.url = server.url("/ggml-test.bin");
+    model.size = body.size();
+    model.sha256 = sha_of(body, dir.path / "scratch");
+    std::atomic<bool> stop{false};
+    auto ok = download_speech_model(dir.path, model, stop, {}, quick());
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_TRUE(speech_model_ok(*ok, model));
+    fs::remove(*ok);
+
+    model.sha256[10] = model.sha256[10] == '0' ? '1' : '0';
+    const auto damaged = download_speech_model(dir.path, model, stop, {}, quick());
+    EXPECT_EQ(damaged.error(), "The downloaded model was damaged. Try the download again.");
+    EXPECT_FALSE(fs::exists(dir.path / "ggml-test.bin"));
+
+    SpeechModel sized;
+    sized.file = "n.bin";
+    sized.url = server.url("/nolength");
+    sized.size_mb = 75;
+    Fractions f;
+    ASSERT_TRUE(download_speech_model(dir.path, sized, stop, f.callback(), quick()));
+    EXPECT_DOUBLE_EQ(f.seen.back(), 10.0 / 75000000.0);
+}
+
+TEST(CaptionsModels, RecordsAddressesAndChecks) {
+    EXPECT_EQ(indic_model_for_language("ta")->file, "ggml-tamil-small-q8_0.bin");
+    EXPECT_EQ(indic_model_for_language("bn")->size, 823414983u);
+    EXPECT_FALSE(indic_model_for_language("mr"));
+    EXPECT_FALSE(indic_model_for_language("pa"));
+    EXPECT_FALSE(indic_model_for_language("tam"));
+    EXPECT_TRUE(is_indic_model_language("mr") && !is_indic_model_language("ur"));
+    EXPECT_TRUE(is_indian_language("ur") && !is_indian_language("en") && !is_indian_language("hin"));
+
+    SpeechModel base;
+    base.file = "ggml-base.bin";
+    EXPECT_EQ(speech_model_url(base), std::string(default_model_repository) + "ggml-base.bin");
+    SpeechModel tamil = *indic_model_for_language("ta");
+    setenv("VEXEL_MODEL_HOST", "https://models.example/", 1);
+    EXPECT_EQ(speech_model_url(tamil), "https://models.example/ggml-tamil-small-q8_0.bin");
+    tamil.url = "https://own.example/t.bin";
+    EXPECT_EQ(speech_model_url(tamil), "https://own.example/t.bin");
+    setenv("VEXEL_MODEL_HOST", "", 1);
+    EXPECT_TRUE(model_source_available(tamil));
+    tamil.url.reset();
+    EXPECT_FALSE(model_source_available(tamil));
+    EXPECT_TRUE(model_source_available(base));
+    unsetenv("VEXEL_MODEL_HOST");
+
+    const std::uint8_t bytes[] = {0x00, 0x0f, 0xab};
+    EXPECT_EQ(digest_hex(bytes), "000fab");
+
+    TempDir dir;
+    write_all(dir.path / "m.bin", "abc");
+    SpeechModel check;
+    EXPECT_TRUE(speech_model_ok(dir.path / "absent.bin", check));  // nothing to check against
+    check.size = 3;
+    check.sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    EXPECT_TRUE(speech_model_ok(dir.path / "m.bin", check));
+    check.size = 4;
+    EXPECT_FALSE(speech_model_ok(dir.path / "m.bin", check));
+    check.size = 3;
+    check.sha256 = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+    EXPECT_FALSE(speech_model_ok(dir.path / "m.bin", check));
+}
+
+TEST(CaptionsModels, GraphicsMarkersAndTheUseCount) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TempDir models;
+            write_all(models.path / "graphics-in-use", "");
+            check_gpu_markers(models.path);
+            bool ok = fs::exists(models.path / "graphics-off") && !fs::exists(models.path / "graphics-in-use") && !gpu_in_use();
+            set_gpu_allowed(true);
+            ok = ok && !fs::exists(models.path / "graphics-off") && gpu_in_use();
+            setenv("VEXEL_NO_GPU", "", 1);
+            ok = ok && !gpu_in_use();
+            unsetenv("VEXEL_NO_GPU");
+
+            GraphicsUseGuard a = GraphicsUseGuard::acquire();
+            GraphicsUseGuard b = GraphicsUseGuard::acquire();
+            ok = ok && graphics_use_count() == 2 && fs::exists(models.path / "graphics-in-use");
+            a.release();
+            ok = ok && graphics_use_count() == 1 && fs::exists(models.path / "graphics-in-use");
+            GraphicsUseGuard unarmed;
+            unarmed.release();
+            ok = ok && graphics_use_count() == 1;
+            b.release();
+            ok = ok && graphics_use_count() == 0 && !fs::exists(models.path / "graphics-in-use");
+
+            // Two threads releasing at once, many times over: the count never goes below 0.
+            for (int round = 0; round < 200 && ok; ++round) {
+                GraphicsUseGuard x = GraphicsUseGuard::acquire();
+                GraphicsUseGuard y = GraphicsUseGuard::acquire();
+                std::thread t1([&] { x.release(); });
+                std::thread t2([&] { y.release(); });
+                t1.join();
+                t2.join();
+                ok = graphics_use_count() == 0 && !fs::exists(models.path / "graphics-in-use");
+            }
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Pack {
+    TempDir dir;
+    fs::path folder() const { return dir.path / "kokoro"; }
+    std::vector<VoicePackFile> files;
+    std::map<std::string, std::string> bodies;
+    void add(const std::string& name, std::size_t size, int seed) {
+        const std::string body = body_of(size, seed);
+        bodies[name] = body;
+        files.push_back({name, sha_of(body, dir.path / "scratch"), size});
+    }
+    void serve(Loopback& server) const {
+        for (const auto& [name, body] : bodies) server.files["/voice/" + name] = body;
+    }
+};
+
+FreeSpaceFn plenty() {
+    return [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+}
+
+TEST(CaptionsVoices, DownloadsVerifiesAndRecords) {
+    Loopback server;
+    Pack pack;
+    pack.add("model.onnx", 300, 3);
+    pack.add("voices/af_heart.bin", 100, 5);
+    pack.serve(server);
+    std::atomic<bool> stop{false};
+    SharedProgress progress;
+    auto done = download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, progress, plenty(), quick());
+    ASSERT_TRUE(done) << done.error();
+    EXPECT_DOUBLE_EQ(progress.get(), 1.0);
+    EXPECT_TRUE(read_all(pack.folder() / "voices" / "af_heart.bin") == pack.bodies["voices/af_heart.bin"]);
+    const std::string list = read_all(pack.folder() / "verified.txt");
+    EXPECT_EQ(list, "model.onnx " + pack.files[0].sha256 + " 300\nvoices/af_heart.bin " + pack.files[1].sha256 + " 100\n");
+
+    // All listed with the right lengths: nothing is asked for.
+    const auto requests = server.ranges().size();
+    SharedProgress again;
+    ASSERT_TRUE(download_voice_pack(server.url("/voice/"), pack.folder(), pack.files, stop, again, plenty(), quick()));
+    EXPECT_EQ(server.ranges().size(), requests);
+    EXPECT_DOUBLE_EQ(again.get(), 1.0);
+
+    // A file on disk with the right length but unlisted is hashed and listed, not fetched.
+    write_all(pack.folder() / "verified.txt", "model.onnx " + pack.files[0].sha256 + " 300\r\n");
+    ASSERT_TRUE(download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, again, plenty(), quick()));
+    EXPECT_EQ(server.ranges().size(), requests);
+    EXPECT_TRUE(verified_list_has(read_all(pack.folder() / "verified.txt"), pack.files[1]));
+}
+
+TEST(CaptionsVoices, VerifiedListLines) {
+    const VoicePackFile f{"voices/a.bin", "ab", 10};
+    EXPECT_TRUE(verified_list_has("x y 1\nvoices/a.bin ab 10\r\n", f));
+    EXPECT_TRUE(verified_list_has("voices/a.bin ab 10", f));
+    EXPECT_FALSE(verified_list_has("voices/a.bin ab 10 \n", f));
+    EXPECT_FALSE(verified_list_has("voices/a.bin  ab 10\n", f));
+    EXPECT_FALSE(verified_list_has("voices/a.bin ab 11\n", f));
+    EXPECT_EQ(builtin_voice_pack_files().size(), 16u);
+    EXPECT_EQ(builtin_voice_pack_files()[3].name, "voices/af_heart.bin");
+}
+
+TEST(CaptionsVoices, RefusalsAndDamage) {
+    Loopback server;
+    Pack pack;
+    pack.add("model.onnx", 300, 3);
+    pack.add("voices/af_heart.bin", 100, 5);
+    pack.serve(server);
+    std::atomic<bool> stop{false};
+    SharedProgress progress;
+
+    {
+        const auto claim = claim_voice_pack_folder(pack.folder() / "");
+        ASSERT_TRUE(claim);
+        EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, progress, plenty(), quick()).error(),
+                  "The voices are already being downloaded in another window.");
+        EXPECT_FALSE(fs::exists(pack.folder()));
+    }
+
+    const std::uint64_t need = 400 + 200ull * 1048576;
+    const auto exactly = [&](std::uint64_t free) {
+        return [free](const fs::path&) { return std::optional<std::uint64_t>(free); };
+    };
+    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), pack.files, stop, progress, exactly(need - 1), quick()).error(),
+              "There is not enough free space on the disk for the voices (they need 200 MB, 200 MB is free).");
+    EXPECT_TRUE(server.ranges().empty());
+
+    std::vector<VoicePackFile> sneaky = pack.files;
+    sneaky[1].name = "../outside.bin";
+    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), sneaky, stop, progress, plenty(), quick()).error(),
+              "The voice pack names a file outside its folder (../outside.bin).");
+    sneaky[1].name = "/etc/passwd";
+    EXPECT_FALSE(download_voice_pack(server.url("/voice"), pack.folder(), sneaky, stop, progress, plenty(), quick()));
+
+    // A wrong digest: the fetched file is deleted and not listed.
+    std::vector<VoicePackFile> wrong = pack.files;
+    wrong[1].sha256[0] = wrong[1].sha256[0] == 'a' ? 'b' : 'a';
+    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), wrong, stop, progress, exactly(need), quick()).error(),
+              "The voices were damaged on the way. Please try again.");
+    EXPECT_FALSE(fs::exists(pack.folder() / "voices" / "af_heart.bin"));
+    EXPECT_TRUE(fs::exists(pack.folder() / "model.onnx"));
+    EXPECT_FALSE(verified_list_has(read_all(pack.folder() / "verified.txt"), wrong[1]));
+
+    std::vector<VoicePackFile> absent{{"voices/none.bin", "00", 5}};
+    EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), absent, stop, progress, plenty(), quick()).error(),
+              "Couldn't download (the server said 404). Try again later.");
+    EXPECT_EQ(download_voice_pack("http://127.0.0.1:1/voice", pack.folder(), absent, stop, progress, plenty(), quick()).error(),
+              "Couldn't download the voices. Check the internet connection and try again: it carries on where it stopped.");
+}
+
+}  // namespace
+}  // namespace captions
