@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using captions_test::TempDir;
+using captions_test::read_all;
+using captions_test::write_all;
 using namespace std::chrono_literals;
 
 std::string body_of(std::size_t n, int seed = 7) {
@@ -30,16 +32,7 @@ std::string body_of(std::size_t n, int seed = 7) {
     return s;
 }
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_all(const fs::path& p, std::string_view bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string sha_of(std::string_view bytes, const fs::path& scratch) {
     write_all(scratch, bytes);

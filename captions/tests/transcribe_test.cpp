@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "captions/transcribe.hpp"
 #include "standin.hpp"
@@ -97,6 +99,42 @@ TEST(CaptionsPartRun, OwnLanguageWordsSpreadOverSpeechAndSilenceOutsideIt) {
     std::vector<float> all(4, 1.0f);
     silence_outside_speech(all, 0, {});
     EXPECT_EQ(all, std::vector<float>(4, 0.0f));
+}
+
+TEST(CaptionsVoiceActivity, TheModelFileIsCheckedBySizeAndDigest) {
+    captions_test::TempDir dir;
+    std::vector<std::uint8_t> bytes(4096);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    const auto scratch = dir.path / "scratch";
+    {
+        std::ofstream out(scratch, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string sha = file_sha256_hex(scratch).value();
+    const VadModelBytes model{bytes, sha};
+    const auto read_back = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+
+    const auto path = prepare_vad_model(dir.path, model);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->filename(), "korvane-voice-v5.1.2.bin");
+    EXPECT_EQ(read_back(*path), bytes);
+    // Same size, other content: the size alone does not pass, the file is written anew.
+    {
+        std::fstream f(*path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(100);
+        f.put('\x00');
+    }
+    ASSERT_TRUE(prepare_vad_model(dir.path, model));
+    EXPECT_EQ(read_back(*path), bytes);
+    EXPECT_FALSE(prepare_vad_model(dir.path / "missing" / "folder", model));
+    EXPECT_FALSE(prepare_vad_model(dir.path, VadModelBytes{}));
+
+    // Bytes that are not a voice-activity model: the engine refuses and detection is just off.
+    EXPECT_FALSE(find_speech_with_model(captions_test::loud_sound(1), *path));
+    EXPECT_FALSE(find_speech(captions_test::loud_sound(1)));  // no model ships yet
 }
 
 TEST(CaptionsLanguage, CandidatesInIdOrderSortedStably) {

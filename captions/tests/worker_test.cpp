@@ -28,16 +28,10 @@ struct FreshProcess {
     FreshProcess() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 using captions_test::TempDir;
+using captions_test::read_all;
+using captions_test::write_all;
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_all(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 struct WorkerRun {
     std::string out;
