@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <sys/resource.h>
@@ -397,74 +398,90 @@ CaptionsOutcome run_captions_worker(const std::string& model_path, std::span<con
             const int out_fd = child.release_stdout();
             const int err_fd = child.release_stderr();
             std::atomic<bool> stop{false};
-            std::thread watchdog([&] {
-                while (!stop.load()) {
-                    if (app_closing()) {
-                        std::lock_guard lock(child_mutex);
-                        child.terminate();
-                        return;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                }
-            });
             std::string stderr_tail;
-            std::thread stderr_reader([&] { stderr_tail = read_stderr_tail(err_fd); });
-
-            worker_detail::LineReader reader(out_fd);
-            std::string line;
-            ending = Ending::ended;
-            while (reader.next(line)) {
-                if (!base::is_valid_utf8(line)) break;  // not text: the reading ends here
-                auto parsed = parse_captions_line(line);
-                if (!parsed) continue;
-                run.heard = true;
-                if (parsed->kind == CaptionsLine::Kind::done) {
-                    ending = Ending::done;
-                    break;
-                }
-                if (parsed->kind == CaptionsLine::Kind::error) {
-                    ending = Ending::error;
-                    message = parsed->message;
-                    break;
-                }
-                if (parsed->language) run.language = parsed->language;
-                std::optional<SoundPart> part;
-                if (parsed->part) {
-                    run.finished.push_back(*parsed->part);
-                    part = SoundPart{parsed->part->first, parsed->part->second};
-                }
-                const CaptionsProgress report{part, parsed->words, parsed->done, parsed->total,
-                                              parsed->seconds_done, parsed->seconds_total, run.language};
-                const bool go_on = progress(report);
-                run.words.insert(run.words.end(), parsed->words.begin(), parsed->words.end());
-                if (!go_on) {
-                    ending = Ending::stopped;
-                    break;
-                }
+            std::thread watchdog;
+            std::thread stderr_reader;
+            try {
+                watchdog = std::thread([&] {
+                    while (!stop.load()) {
+                        if (app_closing()) {
+                            std::lock_guard lock(child_mutex);
+                            child.terminate();
+                            return;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                    }
+                });
+                stderr_reader = std::thread([&] { stderr_tail = read_stderr_tail(err_fd); });
+            } catch (const std::system_error& e) {
+                // Without its side threads the attempt cannot be watched: end the worker and count
+                // the attempt as not started.
+                child.terminate();
+                (void)child.wait();
+                stop.store(true);
+                if (watchdog.joinable()) watchdog.join();
+                ::close(out_fd);
+                if (!stderr_reader.joinable()) ::close(err_fd);
+                ending = Ending::not_started;
+                message = std::string(thread_start_failure) + e.code().message();
             }
-            ::close(out_fd);
-
-            {
-                std::lock_guard lock(child_mutex);
-                if (ending == Ending::stopped) child.terminate();
-                const platform::ChildExit exit = child.wait();
-                if (ending == Ending::ended) {
-                    if (app_closing()) {
+            if (ending != Ending::not_started) {
+                worker_detail::LineReader reader(out_fd);
+                std::string line;
+                ending = Ending::ended;
+                while (reader.next(line)) {
+                    if (!base::is_valid_utf8(line)) break;  // not text: the reading ends here
+                    auto parsed = parse_captions_line(line);
+                    if (!parsed) continue;
+                    run.heard = true;
+                    if (parsed->kind == CaptionsLine::Kind::done) {
+                        ending = Ending::done;
+                        break;
+                    }
+                    if (parsed->kind == CaptionsLine::Kind::error) {
                         ending = Ending::error;
-                        message = "The program is closing.";
-                    } else {
-                        went_down = true;
-                        message = "The listening helper ended (" + worker_detail::exit_status_text(exit) + ") before it finished.";
+                        message = parsed->message;
+                        break;
+                    }
+                    if (parsed->language) run.language = parsed->language;
+                    std::optional<SoundPart> part;
+                    if (parsed->part) {
+                        run.finished.push_back(*parsed->part);
+                        part = SoundPart{parsed->part->first, parsed->part->second};
+                    }
+                    const CaptionsProgress report{part, parsed->words, parsed->done, parsed->total,
+                                                  parsed->seconds_done, parsed->seconds_total, run.language};
+                    const bool go_on = progress(report);
+                    run.words.insert(run.words.end(), parsed->words.begin(), parsed->words.end());
+                    if (!go_on) {
+                        ending = Ending::stopped;
+                        break;
                     }
                 }
-            }
-            stop.store(true);
-            watchdog.join();
-            stderr_reader.join();
-            if (went_down) {
-                message += "\n";
-                message += stderr_tail;
-                if (auto folder_known = marker_folder()) append_worker_log(*folder_known, message);
+                ::close(out_fd);
+
+                {
+                    std::lock_guard lock(child_mutex);
+                    if (ending == Ending::stopped) child.terminate();
+                    const platform::ChildExit exit = child.wait();
+                    if (ending == Ending::ended) {
+                        if (app_closing()) {
+                            ending = Ending::error;
+                            message = "The program is closing.";
+                        } else {
+                            went_down = true;
+                            message = "The listening helper ended (" + worker_detail::exit_status_text(exit) + ") before it finished.";
+                        }
+                    }
+                }
+                stop.store(true);
+                watchdog.join();
+                stderr_reader.join();
+                if (went_down) {
+                    message += "\n";
+                    message += stderr_tail;
+                    if (auto folder_known = marker_folder()) append_worker_log(*folder_known, message);
+                }
             }
         }
 
