@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 
 #include "base/unicode.hpp"
+#include "captions/words.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "media/preview/copies.hpp"
 
@@ -61,19 +62,6 @@ std::optional<std::string> allowed_protocols(const std::string& address) {
     curl_free(host);
     curl_url_cleanup(u);
     return out;
-}
-
-std::optional<std::uint64_t> parse_length(std::string_view v) {
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-    if (v.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-        n = n * 10 + d;
-    }
-    return n;
 }
 
 struct Attempt {
@@ -151,7 +139,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
         while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
             value.remove_suffix(1);
-        a.content_length = parse_length(value);
+        a.content_length = parse_decimal_u64(value);
     }
     return n;
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "base/float.hpp"
 #include "base/unicode.hpp"
 #include "captions/engine.hpp"
 
@@ -37,11 +38,6 @@ std::size_t incomplete_tail(std::string_view bytes) {
         return 0;
     }
     return 0;
-}
-
-std::int64_t float_order_key(float f) {
-    auto bits = std::bit_cast<std::int32_t>(f);
-    return bits ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 31) >> 1);
 }
 
 int engine_threads(unsigned cap) {
@@ -372,7 +368,7 @@ std::vector<LanguageCandidate> language_candidates(std::span<const float> probab
 
 void sort_language_candidates(std::vector<LanguageCandidate>& candidates) {
     std::stable_sort(candidates.begin(), candidates.end(), [](const LanguageCandidate& a, const LanguageCandidate& b) {
-        return transcribe_detail::float_order_key(a.probability) > transcribe_detail::float_order_key(b.probability);
+        return base::ieee_total_less(b.probability, a.probability);
     });
 }
 

@@ -10,17 +10,12 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "base/float.hpp"
 #include "base/unicode.hpp"
 
 namespace captions {
 
 namespace words_detail {
-
-// The IEEE total order on doubles as an integer order.
-std::int64_t total_order_key(double d) {
-    auto bits = std::bit_cast<std::int64_t>(d);
-    return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-}
 
 bool is_word_alphanumeric(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -51,7 +46,7 @@ char32_t last_char(std::string_view text) {
 
 void sort_speech_words(std::vector<SpeechWord>& words) {
     std::stable_sort(words.begin(), words.end(), [](const SpeechWord& a, const SpeechWord& b) {
-        return words_detail::total_order_key(a.start) < words_detail::total_order_key(b.start);
+        return base::ieee_total_less(a.start, b.start);
     });
 }
 
@@ -111,6 +106,19 @@ std::vector<float> samples_from_bytes(std::span<const std::uint8_t> bytes) {
         out[i] = std::bit_cast<float>(bits);
     }
     return out;
+}
+
+std::optional<std::uint64_t> parse_decimal_u64(std::string_view v) {
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (v.empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (n > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        n = n * 10 + digit;
+    }
+    return n;
 }
 
 std::size_t utf8_boundary_at_or_after(std::string_view text, std::size_t offset) noexcept {

@@ -50,6 +50,9 @@ void sort_speech_words(std::vector<SpeechWord>& words);
 [[nodiscard]] std::vector<std::uint8_t> samples_to_bytes(std::span<const float> samples);
 [[nodiscard]] std::vector<float> samples_from_bytes(std::span<const std::uint8_t> bytes);
 
+// Decimal digits with an optional leading "+", fitting 64 bits unsigned; nothing else.
+[[nodiscard]] std::optional<std::uint64_t> parse_decimal_u64(std::string_view text);
+
 // The offset at or after `offset` where a UTF-8 character starts (text.size() at most).
 [[nodiscard]] std::size_t utf8_boundary_at_or_after(std::string_view text, std::size_t offset) noexcept;
 // The last `max_bytes` bytes of a valid UTF-8 text, cut forward to a character boundary.

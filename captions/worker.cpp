@@ -227,17 +227,7 @@ std::string captions_progress_json(const CaptionsProgress& p) {
 
 std::optional<std::uint64_t> parse_crash_after(const char* value) {
     if (!value) return std::nullopt;
-    std::string_view v(value);
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-    if (v.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
-        n = n * 10 + digit;
-    }
-    return n;
+    return parse_decimal_u64(value);
 }
 
 int captions_worker_main() {

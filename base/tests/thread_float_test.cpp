@@ -59,6 +59,12 @@ TEST(NamedThread, FailureToStartGivesTheSentence) {
   ASSERT_FALSE(u.has_value());
   EXPECT_EQ(u.error(), "start waveform thread");
   EXPECT_FALSE(ran);
+  // Asked for, the system's own words follow the sentence.
+  auto v = base::spawn_named("voice", [] {}, "couldn't start: ",
+                             base::ThreadOptions{.stack_size = std::size_t{1} << 60, .append_system_error = true});
+  ASSERT_FALSE(v.has_value());
+  EXPECT_TRUE(v.error().starts_with("couldn't start: "));
+  EXPECT_GT(v.error().size(), std::string_view("couldn't start: ").size());
 }
 
 TEST(Float, SaturatingCastsTable) {
