@@ -75,6 +75,7 @@ struct Attempt {
 
     Clock::time_point started;
     std::optional<std::uint64_t> content_length;
+    bool location = false;
     bool head_done = false;
     Clock::time_point head_time;
     long status = 0;
@@ -112,15 +113,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
         a.content_length.reset();
+        a.location = false;
         return n;
     }
     if (line == "\r\n" || line == "\n") {
         long code = 0;
         curl_easy_getinfo(a.curl, CURLINFO_RESPONSE_CODE, &code);
         if (code < 200) return n;  // an interim answer; the real one follows
-        char* next = nullptr;
-        if (code >= 300 && code < 400 && curl_easy_getinfo(a.curl, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
-            return n;  // followed by the client
+        if (code >= 300 && code < 400 && a.location) return n;  // a redirect: the client follows or refuses it
         a.status = code;
         a.head_done = true;
         a.head_time = Clock::now();
@@ -134,6 +134,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (colon == std::string_view::npos) return n;
     std::string name(line.substr(0, colon));
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == "location") a.location = true;
     if (name == "content-length") {
         std::string_view value = line.substr(colon + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -299,6 +300,9 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         if (a.stopped) return std::unexpected(std::string(stopped_text));
         if (a.fatal) return std::unexpected(*a.fatal);
 
+        // A redirect to an address that is not https is refused, as the address itself would be.
+        if (rc == CURLE_UNSUPPORTED_PROTOCOL && !a.head_done)
+            return std::unexpected(std::string("Couldn't download: only secure (https) addresses are allowed."));
         bool complete = false;
         bool pause = false;
         if (a.status_error) {

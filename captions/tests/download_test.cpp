@@ -58,6 +58,10 @@ public:
                 return true;
             });
         });
+        server_.Get(R"(/hop)", [this](const httplib::Request& req, httplib::Response& res) {
+            note(req);
+            res.set_redirect(url("/f.bin"));
+        });
         server_.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             note(req);
             const auto it = files.find(req.path);
@@ -260,6 +264,13 @@ TEST(CaptionsDownload, FailuresAndStops) {
         EXPECT_EQ(download_resumable(refused, dir.path / "r.bin", 0, stop, {}, quick()).error(),
                   "Couldn't download: only secure (https) addresses are allowed.")
             << refused;
+
+    // A redirect may lead only to https, never to plain http (even on this machine).
+    const auto requests = server.ranges().size();
+    EXPECT_EQ(download_resumable(server.url("/hop"), dir.path / "h.bin", 0, stop, {}, quick()).error(),
+              "Couldn't download: only secure (https) addresses are allowed.");
+    EXPECT_EQ(server.ranges().size(), requests + 1);
+    EXPECT_FALSE(fs::exists(dir.path / "h.bin.part"));
 
     // A stop during the body keeps what arrived; the next call carries on from there.
     const auto stopped = download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, [&](double) { stop = true; }, quick());
