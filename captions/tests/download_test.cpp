@@ -48,6 +48,7 @@ public:
     std::map<std::string, std::string> files;  // path -> body
     std::atomic<int> cuts{0};                  // this many answers end early
     std::size_t cut_after = 0;                 // bytes into the answer's body
+    std::chrono::milliseconds pace{0};         // pause before each 16 KiB of body
 
     Loopback() {
         server_.Get(R"(/nolength)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -74,6 +75,7 @@ public:
             res.set_content_provider(body->size(), "application/octet-stream",
                                      [this, body, cut, sent = std::size_t{0}](std::size_t offset, std::size_t length,
                                                                              httplib::DataSink& sink) mutable {
+                                         if (pace.count() > 0) std::this_thread::sleep_for(pace);
                                          std::size_t n = std::min<std::size_t>(length, 16384);
                                          if (cut && sent + n > cut_after) n = cut_after - sent;
                                          if (n > 0) sink.write(body->data() + offset, n);
@@ -228,6 +230,28 @@ TEST(CaptionsDownload, ABodyCutTwiceArrivesInThreeRequests) {
     ASSERT_TRUE(got) << got.error();
     EXPECT_EQ(server.ranges(), (std::vector<std::string>{"", "bytes=100000-", "bytes=200000-"}));
     EXPECT_TRUE(read_all(dir.path / "f.bin") == body);
+}
+
+TEST(CaptionsDownload, ASlowBodyArrivesAsAChainOfRequests) {
+    // Each request carries at most the body time-out's worth of body; the next one continues it at
+    // once with a range, so a slow but moving transfer is never given up.
+    Loopback server;
+    const std::string body = body_of(16384 * 16);
+    server.files["/slow.bin"] = body;
+    server.pace = 60ms;
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    DownloadTimeouts t = quick();
+    t.body = 400ms;
+    Fractions f;
+    auto got = download_resumable(server.url("/slow.bin"), dir.path / "slow.bin", 0, stop, f.callback(), t);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_TRUE(read_all(dir.path / "slow.bin") == body);
+    const auto ranges = server.ranges();
+    ASSERT_GE(ranges.size(), 3u);
+    EXPECT_EQ(ranges[0], "");
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_TRUE(ranges[i].starts_with("bytes=")) << ranges[i];
+    EXPECT_TRUE(std::is_sorted(f.seen.begin(), f.seen.end()));
 }
 
 TEST(CaptionsDownload, FailuresAndStops) {
