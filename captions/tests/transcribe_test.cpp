@@ -184,6 +184,20 @@ TEST(CaptionsEngine, AShortPartKeepsItsWordsInsideThePart) {
     }
 }
 
+TEST(CaptionsEngine, ClosingTheProgramAbortsARunningPart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto model = load_speech_model(standin_model().string());
+            if (!model) std::exit(2);
+            set_app_closing();
+            const auto heard = run_part(*model, captions_test::loud_sound(2), SoundPart{0, 32000}, "en", 2, false, std::nullopt);
+            std::fprintf(stderr, "%s\n", heard ? "heard" : heard.error().c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "speech recognition failed: Generic whisper error. Varies depending on the function. Error code: -");
+}
+
 TEST(CaptionsEngine, TranscribesEveryPartWithProgressWhenNoVoiceModelExists) {
     setenv("VEXEL_CAPTION_WORKERS", "2x2", 1);
     const auto s = bursts(3, 1.0, 5.0);  // three runs more than 3 s apart: three parts
