@@ -133,7 +133,9 @@ void put_u16(unsigned char* p, std::uint16_t v) {
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-std::int16_t to_pcm16(float x, float gain) {
+}  // namespace
+
+std::int16_t level_sample(float x, float gain) {
     float q = x * gain;
     const float w = 1.0f - 0.95f;
     if (std::fabs(q) > 0.95f) q = std::copysign(0.95f + w * std::tanh((std::fabs(q) - 0.95f) / w), q);
@@ -141,8 +143,6 @@ std::int16_t to_pcm16(float x, float gain) {
     const float r = std::round(q);  // half away from zero
     return static_cast<std::int16_t>(std::clamp(r, -32768.0f, 32767.0f));
 }
-
-}  // namespace
 
 std::expected<SynthResult, SynthError> synthesize_to_wav(
     const std::vector<PhonemeChunk>& chunks, const SynthOptions& options, VoiceBackend& backend,
@@ -262,7 +262,7 @@ std::expected<SynthResult, SynthError> synthesize_to_wav(
                 for (int b = 3; b >= 0; --b) bits = (bits << 8) | block[4 * j + static_cast<std::size_t>(b)];
                 float x = 0;
                 std::memcpy(&x, &bits, 4);
-                put_u16(&pcm[2 * j], static_cast<std::uint16_t>(to_pcm16(x, gain)));
+                put_u16(&pcm[2 * j], static_cast<std::uint16_t>(level_sample(x, gain)));
             }
             if (auto w = out.write(pcm.data(), count * 2); !w) return save_error(w.error());
             if (*got < block.size()) break;

@@ -56,6 +56,8 @@ inline constexpr std::uint32_t wav_rate = 48'000;
 // Zero samples written after a chunk that ends this way, for a pause choice.
 [[nodiscard]] std::size_t pause_samples(ChunkEnd end, int pause);
 [[nodiscard]] std::vector<float> upsample_2x(const std::vector<float>& in);
+// One finished sample as written to the WAV: levelled by `gain`, softly limited above 0.95.
+[[nodiscard]] std::int16_t level_sample(float x, float gain);
 // The file beside the output that holds the finished samples while the synthesis runs.
 [[nodiscard]] std::filesystem::path synth_sample_path(const std::filesystem::path& output);
 
