@@ -91,9 +91,6 @@ gui::Div chip(std::string id, std::string label, bool selected) {
       .cursor(gui::Cursor::PointingHand)
       .child(gui::text(std::move(label)));
 }
-gui::Div chip(std::string_view id, std::string_view label, bool selected) {
-  return chip(std::string(id), std::string(label), selected);
-}
 
 gui::Div mono_text(std::string text) { return gui::div().font_family("Consolas").child(gui::text(std::move(text))); }
 

@@ -40,7 +40,6 @@ gui::Div icon_button(std::string_view id, std::string_view icon, bool enabled);
 gui::Div icon_button_bare(std::string_view id, std::string_view icon, bool enabled);
 
 // A selectable pill.
-gui::Div chip(std::string_view id, std::string_view label, bool selected);
 gui::Div chip(std::string id, std::string label, bool selected);
 
 // One text in the monospace face.
