@@ -313,3 +313,26 @@ TEST_F(Field, BoundsForRangeAnswersOnlyAfterAPaint) {
 }
 
 }  // namespace kit_text_input_test
+
+namespace kit_text_input_test {
+
+TEST(TextInputBindings, EveryKeyOfTheTableParsesInItsContext) {
+  const auto bindings = app::kit::text_input_key_bindings();
+  ASSERT_EQ(bindings.size(), 23u);  // a key string that failed to parse would be missing
+  for (const gui::KeyBinding& b : bindings) {
+    ASSERT_TRUE(b.context.has_value()) << b.source;
+    const bool vertical = b.source == "up" || b.source == "down";
+    EXPECT_EQ(b.context->identifiers(), std::vector<std::string>{vertical ? "TextArea" : "TextInput"}) << b.source;
+  }
+  auto action_of = [&](std::string_view keys) {
+    for (const gui::KeyBinding& b : bindings)
+      if (b.source == keys) return std::string(b.action->name());
+    return std::string();
+  };
+  for (const char* redo : {"secondary-shift-z", "shift-secondary-z", "ctrl-y", "secondary-y"})
+    EXPECT_EQ(action_of(redo), "text_input::Redo") << redo;
+  EXPECT_EQ(action_of("shift-backspace"), "text_input::Backspace");
+  EXPECT_EQ(action_of("enter"), "text_input::Submit");
+}
+
+}  // namespace kit_text_input_test
