@@ -143,6 +143,9 @@ std::vector<const KeyBinding*> bindings_for_action(Window& window, const Action&
 
 void handle_input(Window& window, const FocusHandle& handle, std::shared_ptr<InputHandler> handler, Bounds bounds) {
   auto& s = state(window);
+  // Several fields may paint in one frame; text goes to the focused one, so a field without the
+  // focus never displaces it.
+  if (s.input_registered && !s.focus.is_focused(handle)) return;
   s.dispatcher.set_input_handler(handle, std::move(handler), bounds);
   s.input_registered = true;
 }

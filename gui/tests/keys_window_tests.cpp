@@ -263,3 +263,29 @@ TEST_F(EditorWindow, KeyDownListenerOnTheRootCapturesEveryKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Several fields paint in one frame; typed text reaches the focused one wherever it sits.
+TEST(KeysWindow, TextReachesTheFocusedOfSeveralFieldsPaintedInOneFrame) {
+  TestApp t;
+  Keyboard::of(t.app());
+  FocusHandle handles[3];
+  std::shared_ptr<guitest::TestField> fields[3];
+  for (auto& f : fields) f = std::make_shared<guitest::TestField>();
+  guitest::open(t, {300, 100}, [&] {
+    Div row = div().flex_row();
+    for (int i = 0; i < 3; ++i)
+      row.child(div().with(track_focus(handles[i])).child(custom(std::make_shared<FieldElement>(handles[i], fields[i]))));
+    return AnyElement(std::move(row));
+  });
+  for (int target = 0; target < 3; ++target) {
+    focus(t.main_window(), handles[target]);
+    t.main_window().refresh();
+    t.run_until_parked();
+    simulate_typing(t, "x");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fields[i]->text.size(), i <= target ? 1u : 0u) << target << " " << i;
+  }
+}
+
+}  // namespace

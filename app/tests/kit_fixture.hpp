@@ -1,0 +1,48 @@
+#pragma once
+// A headless application set up the way the editor draws: the embedded fonts, the built-in
+// icons, the text fields' key bindings, and probes switched on.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ui/kit/text_input.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "gui/icon_assets.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/svg.hpp"
+#include "gui/test_app.hpp"
+#include "gui/tests/app_fixture.hpp"
+#include "gui/tests/text_fixture.hpp"
+
+namespace kittest {
+
+// Probes exist only while VEXEL_QA_PORT names a port; the setting is read once, on first use.
+inline const bool probes_on = [] {
+  setenv("VEXEL_QA_PORT", "0", 1);
+  return true;
+}();
+
+inline void set_up_kit(gui::App& app) {
+  app.set_text_engine(std::shared_ptr<const gui::TextEngine>(&guitest::embedded_text(), [](const gui::TextEngine*) {}));
+  app.set_icon_engine(std::make_shared<gui::SvgIcons>(std::make_shared<gui::BuiltinIcons>()));
+  gui::TextStyle base;
+  base.font_size_px = 14;
+  base.color = app::kit::TEXT;
+  app.set_base_text_style(base);
+  gui::Keyboard::of(app).clear_key_bindings();
+  gui::Keyboard::of(app).bind_keys(app::kit::text_input_key_bindings());
+}
+
+struct KitApp {
+  gui::TestApp t;
+  KitApp() { set_up_kit(t.app()); }
+  gui::WindowHandle open(gui::Size size, std::function<gui::AnyElement()> build) {
+    return guitest::open(t, size, std::move(build));
+  }
+};
+
+}  // namespace kittest
