@@ -230,6 +230,15 @@ TEST(CaptionsEngine, TranscribesEveryPartWithProgressWhenNoVoiceModelExists) {
     EXPECT_FALSE(resumed.reports[0].language);
     EXPECT_EQ(resumed.reports[1].part, parts[2]);
     EXPECT_EQ(resumed.reports[1].done, 3u);
+
+    // Every part finished before: nothing to report and nothing heard.
+    std::vector<SoundRange> all;
+    for (const SoundPart& p : parts) all.emplace_back(p.start, p.end);
+    Recorder finished;
+    const auto none = transcribe_parts(standin_model().string(), s, std::string("en"), 30, false, all, finished.callback());
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(finished.reports.empty());
 }
 
 TEST(CaptionsEngine, SilenceHearsNothingAndAStopEndsAfterTheFirstPart) {
