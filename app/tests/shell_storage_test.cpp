@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 
+#include "app/shell/preview_copy_engine.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/storage_tasks.hpp"
 #include "app/tests/shell_support.hpp"
@@ -326,6 +327,55 @@ TEST(ShellStorage, ClearingWithNothingHeldEndsAtOnce) {
   f.t.advance_clock(5s);
   f.t.run_until_parked();
   EXPECT_EQ(f.engine->prunes.load(), 0);
+}
+
+TEST(ShellStorage, PageDrivesTheRealPreviewCopyEngine) {
+  TempDir dir;
+  const fs::path usual = dir.path / "cache" / "Preview copies";
+  const std::string own_partial = "0000000000000009." + std::to_string(::getpid()) + "-0.part.mp4";
+  shell_test::write_text(usual / "0000000000000001.mp4", std::string(kMiB, 'a'));
+  shell_test::write_text(usual / "0000000000000002.mp4", std::string(2 * kMiB, 'b'));
+  shell_test::write_text(usual / own_partial, std::string(kMiB / 2, 'c'));
+  shell_test::write_text(usual / "notes.txt", "not a copy");
+
+  app::StorageSettings settings = app::read_storage_settings(dir.path / "data", usual, false);
+  auto copies = media::start_preview_copy_workers(settings.shared);
+  ASSERT_TRUE(copies) << copies.error();
+  media::PreviewEngine decoder = media::start_preview_decoder((*copies)->ready_map());
+  gui::TestApp t;
+  auto view = t.app().new_entity<View>([&](gui::Context<View>&) {
+    View v;
+    v.page.settings = std::move(settings);
+    v.page.engine = std::make_shared<app::PreviewCopiesEngine>(
+        **copies, std::vector<base::Sender<media::PreviewRequest>>{decoder.request_sender()});
+    v.page.data_folder = dir.path / "data";
+    v.page.usual_folder = usual;
+    return v;
+  });
+  auto page = [&]() -> app::StoragePage& {
+    return view.update(t.app(), [](View& v, gui::Context<View>&) -> app::StoragePage& { return v.page; });
+  };
+  (void)app::open_storage_settings(page());
+  EXPECT_EQ(page().settings.used, 3 * kMiB + kMiB / 2);
+
+  app::clear_preview_copies(page());
+  t.app().foreground().spawn(app::storage_clear_task(view.downgrade(), t.app(), &page_of)).detach();
+  t.run_until_parked();
+  EXPECT_EQ(page().settings.status,
+            "Cleared 3 MB. Your videos are untouched; Korvane makes new copies when a video needs one.");
+  EXPECT_FALSE(fs::exists(usual / "0000000000000001.mp4"));
+  EXPECT_TRUE(fs::exists(usual / own_partial)) << "the copy this process is writing stays";
+  EXPECT_TRUE(fs::exists(usual / "notes.txt"));
+  EXPECT_EQ(page().settings.used, kMiB / 2);
+
+  shell_test::write_text(usual / "0000000000000003.mp4", std::string(kMiB, 'd'));
+  app::set_preview_folder(page(), dir.path / "disk");
+  EXPECT_EQ(page().settings.status, "Preview copies now live in " + (dir.path / "disk").string() + ".");
+  EXPECT_TRUE(fs::exists(dir.path / "disk" / "Korvane preview copies" / "0000000000000003.mp4"));
+  EXPECT_EQ(shell_test::read_text(dir.path / "data" / "storage.json"),
+            R"({"previewLimitGb":8,"previewFolder":")" + (dir.path / "disk").string() + "\"}");
+  app::set_preview_limit(page(), 2);
+  EXPECT_EQ((*copies)->settings()->size_limit.load(), std::uint64_t(2) << 30);
 }
 
 }  // namespace
