@@ -40,4 +40,10 @@ std::uint64_t PreviewCopiesEngine::measure(const std::filesystem::path& folder) 
   return media::dir_size_bytes(folder);
 }
 
+void PreviewCopiesEngine::request(const std::filesystem::path& source, bool force) {
+  (void)copies_->request(media::PreviewCopyJob{source, force});
+}
+
+void PreviewCopiesEngine::forget_source(const std::filesystem::path& source) { copies_->forget_source(source); }
+
 }  // namespace app

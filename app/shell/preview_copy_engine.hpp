@@ -27,6 +27,8 @@ class PreviewCopiesEngine final : public PreviewCopyEngine {
   void prune_queue() override;
   std::uint64_t jobs_in_progress() const override;
   std::uint64_t measure(const std::filesystem::path& folder) const override;
+  void request(const std::filesystem::path& source, bool force) override;
+  void forget_source(const std::filesystem::path& source) override;
 
  private:
   media::PreviewCopies* copies_;

@@ -179,3 +179,40 @@ void clear_wait_final(StoragePage& page) {
 }
 
 }  // namespace app
+
+namespace app {
+
+SmoothPreview smooth_preview_choice(const core::Asset& asset) {
+  const core::JsonValue* v = asset.extra.find("smoothPreview");
+  if (!v || !v->is_string()) return SmoothPreview::Automatic;
+  if (v->as_string() == "on") return SmoothPreview::On;
+  if (v->as_string() == "off") return SmoothPreview::Off;
+  return SmoothPreview::Automatic;
+}
+
+bool set_asset_smooth_preview(core::Asset& asset, SmoothPreview choice) {
+  if (smooth_preview_choice(asset) == choice) return false;
+  switch (choice) {
+    case SmoothPreview::On: asset.extra.set("smoothPreview", core::JsonValue("on")); break;
+    case SmoothPreview::Off: asset.extra.set("smoothPreview", core::JsonValue("off")); break;
+    case SmoothPreview::Automatic: (void)asset.extra.remove("smoothPreview"); break;
+  }
+  return true;
+}
+
+bool request_preview_copy(StoragePage& page, const core::Asset& asset) {
+  if (asset.kind != core::AssetKind::Video) return false;
+  std::error_code ec;
+  if (!fs::exists(fs::path(asset.src), ec)) return false;
+  switch (smooth_preview_choice(asset)) {
+    case SmoothPreview::Off: return false;
+    case SmoothPreview::On: page.engine->request(asset.src, true); return true;
+    case SmoothPreview::Automatic:
+      page.engine->prune_queue();
+      page.engine->request(asset.src, false);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace app

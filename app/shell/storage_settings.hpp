@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/asset.hpp"
 #include "core/json.hpp"
 #include "media/preview/copies.hpp"
 
@@ -84,7 +85,19 @@ class PreviewCopyEngine {
   [[nodiscard]] virtual std::uint64_t jobs_in_progress() const = 0;
   // Bytes taken by the folder's copies.
   [[nodiscard]] virtual std::uint64_t measure(const std::filesystem::path& folder) const = 0;
+  // Asks for a copy of one source; with `force` even when the source would not need one.
+  virtual void request(const std::filesystem::path& source, bool force) = 0;
+  // Forgets a source's copy (and its request), so a new choice starts afresh.
+  virtual void forget_source(const std::filesystem::path& source) = 0;
 };
+
+// The smooth-preview choice of a video asset, kept in its extra key "smoothPreview": "on", "off",
+// anything else (or nothing) automatic.
+enum class SmoothPreview : std::uint8_t { Automatic = 0, Off = 1, On = 2 };
+[[nodiscard]] SmoothPreview smooth_preview_choice(const core::Asset& asset);
+// Writes the choice into the asset's extra keys (automatic removes the key); false when the asset
+// already had it, so no edit is made.
+bool set_asset_smooth_preview(core::Asset& asset, SmoothPreview choice);
 
 // The storage page as the root view holds it.
 struct StoragePage {
@@ -115,6 +128,11 @@ void clear_preview_copies(StoragePage& page);
 [[nodiscard]] std::uint64_t clear_wait_step(StoragePage& page);
 // The clear-wait task's end: the still-in-use message when copies are left.
 void clear_wait_final(StoragePage& page);
+
+// Asks the engine for a preview copy of one asset by its choice: only videos whose file exists; "off"
+// asks nothing, "on" forces a copy, automatic first drops unwanted waiting jobs and lets the engine
+// decide. True when something was asked.
+bool request_preview_copy(StoragePage& page, const core::Asset& asset);
 
 // The texts of the page.
 [[nodiscard]] std::string unusable_folder_notice(std::string_view folder);

@@ -159,6 +159,10 @@ class FakeEngine final : public app::PreviewCopyEngine {
     ++measures;
     return size.load();
   }
+  void request(const fs::path& source, bool force) override { requests.emplace_back(source, force); }
+  void forget_source(const fs::path& source) override { forgotten.push_back(source); }
+  std::vector<std::pair<fs::path, bool>> requests;
+  std::vector<fs::path> forgotten;
 
   mutable std::mutex lock;
   fs::path folder_ = "/cache/Preview copies";
@@ -327,6 +331,38 @@ TEST(ShellStorage, ClearingWithNothingHeldEndsAtOnce) {
   f.t.advance_clock(5s);
   f.t.run_until_parked();
   EXPECT_EQ(f.engine->prunes.load(), 0);
+}
+
+TEST(ShellStorage, SmoothPreviewChoiceAndCopyRequests) {
+  Fixture f;
+  const fs::path video = f.dir.path / "clip.mp4";
+  shell_test::write_text(video, "x");
+  core::Asset a;
+  a.kind = core::AssetKind::Video;
+  a.src = video.string();
+  EXPECT_EQ(app::smooth_preview_choice(a), app::SmoothPreview::Automatic);
+  EXPECT_FALSE(app::set_asset_smooth_preview(a, app::SmoothPreview::Automatic)) << "same choice: no edit";
+  EXPECT_TRUE(app::request_preview_copy(f.page(), a));
+  EXPECT_EQ(f.engine->prunes.load(), 1);
+  EXPECT_TRUE(app::set_asset_smooth_preview(a, app::SmoothPreview::On));
+  EXPECT_EQ(core::json_to_string(core::JsonValue(a.extra), core::JsonStyle::compact), R"({"smoothPreview":"on"})");
+  EXPECT_TRUE(app::request_preview_copy(f.page(), a));
+  EXPECT_TRUE(app::set_asset_smooth_preview(a, app::SmoothPreview::Off));
+  EXPECT_FALSE(app::request_preview_copy(f.page(), a));
+  a.extra.set("smoothPreview", core::JsonValue("sometimes"));
+  EXPECT_EQ(app::smooth_preview_choice(a), app::SmoothPreview::Automatic);
+  EXPECT_TRUE(app::set_asset_smooth_preview(a, app::SmoothPreview::On));
+  EXPECT_TRUE(app::set_asset_smooth_preview(a, app::SmoothPreview::Automatic));
+  EXPECT_TRUE(a.extra.empty());
+  EXPECT_EQ(f.engine->requests, (std::vector<std::pair<fs::path, bool>>{{video, false}, {video, true}}));
+
+  core::Asset picture = a;
+  picture.kind = core::AssetKind::Image;
+  core::Asset gone = a;
+  gone.src = (f.dir.path / "gone.mp4").string();
+  EXPECT_FALSE(app::request_preview_copy(f.page(), picture));
+  EXPECT_FALSE(app::request_preview_copy(f.page(), gone));
+  EXPECT_EQ(f.engine->requests.size(), 2u);
 }
 
 TEST(ShellStorage, PageDrivesTheRealPreviewCopyEngine) {
