@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cerrno>
@@ -72,6 +73,20 @@ FailureHandler& previous_handler() {
 
 std::terminate_handler previous_terminate = nullptr;
 
+// "prog(_ZN3app5panic...+0x9b) [0x55]" with the C++ name written out: "prog(app::panic(...)+0x9b) [0x55]".
+std::string readable_frame(const char* frame) {
+  std::string text(frame);
+  const std::size_t open = text.find('(');
+  const std::size_t plus = text.find('+', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return text;
+  const std::string mangled = text.substr(open + 1, plus - open - 1);
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                                   &std::free);
+  if (status != 0 || !name) return text;
+  return text.substr(0, open + 1) + name.get() + text.substr(plus);
+}
+
 // One frame per line, as the C library names them (function names need the program's symbols
 // exported, which the korvane target does).
 std::string stack_text() {
@@ -81,7 +96,7 @@ std::string stack_text() {
   std::unique_ptr<char*, decltype(&std::free)> names(::backtrace_symbols(frames, n), &std::free);
   for (int i = 0; i < n; ++i) {
     if (names) {
-      out += names.get()[i];
+      out += readable_frame(names.get()[i]);
     } else {
       out += fmt::format("{}", frames[i]);
     }

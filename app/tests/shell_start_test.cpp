@@ -1,6 +1,7 @@
 // The program's start: run modes, the application log and its rotation, crash records.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <thread>
 
@@ -141,6 +142,36 @@ TEST(ShellStart, AFailureOnAWorkerThreadLeavesACrashEntryAndTheProgramGoesOn) {
   const auto log = shell_test::lines_of(shell_test::read_text(home.data / "app.log"));
   ASSERT_EQ(log.size(), 2u);
   EXPECT_TRUE(log[0].ends_with(" the app hit a problem (details are in crash.log)"));
+}
+
+TEST(ShellStart, AProgramWhoseWorkerFailsKeepsRunningAndRecordsIt) {
+  Home home;
+  const auto run = shell_test::run_program(SHELL_CRASH_PROBE, {"caught"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  // The default handler still speaks on standard error, naming the thread.
+  EXPECT_NE(run.err.find("thread 'export-writer' panicked at "), std::string::npos) << run.err;
+  const auto log = shell_test::lines_of(shell_test::read_text(home.data / "app.log"));
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_TRUE(std::regex_match(log[0], kStartLine));
+  EXPECT_TRUE(log[1].ends_with(" the app hit a problem (details are in crash.log)"));
+  EXPECT_TRUE(log[2].ends_with(" still running"));
+  const auto crash = shell_test::lines_of(shell_test::read_text(home.data / "crash.log"));
+  ASSERT_GE(crash.size(), 4u);
+  EXPECT_TRUE(crash[0].starts_with("Korvane 1.3.1 on linux \u00b7 "));
+  EXPECT_TRUE(crash[1].find("shell_crash_probe.cpp:") != std::string::npos) << crash[1];
+  EXPECT_EQ(crash[2], "the writer lost frame 12");
+  bool named = false;
+  for (const std::string& frame : crash) named = named || frame.find("(app::panic(") != std::string::npos;
+  EXPECT_TRUE(named) << "the stack names the program's functions";
+}
+
+TEST(ShellStart, AFailureThatEscapesItsThreadIsRecordedBeforeTheProgramStops) {
+  Home home;
+  const auto run = shell_test::run_program(SHELL_CRASH_PROBE, {"escaped"});
+  EXPECT_EQ(run.signal, SIGABRT) << run.err;
+  const std::string crash = shell_test::read_text(home.data / "crash.log");
+  EXPECT_NE(crash.find("\nthe writer lost its frames\n"), std::string::npos) << crash;
+  EXPECT_TRUE(crash.ends_with("\n\n"));
 }
 
 TEST(ShellStart, CrashEntryText) {

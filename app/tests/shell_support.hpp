@@ -85,14 +85,15 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 
 struct RunResult {
   int exit_status = -1;
+  int signal = 0;
   std::string err;
 };
 
-// Runs the korvane program with `args` in the current environment, standard error captured.
-inline RunResult run_korvane(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{KORVANE_EXE};
+// Runs a program with `args` in the current environment, standard error captured.
+inline RunResult run_program(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
-  auto child = platform::ChildProcess::spawn(KORVANE_EXE, argv, {.pipe_stderr = true});
+  auto child = platform::ChildProcess::spawn(program, argv, {.pipe_stderr = true});
   EXPECT_TRUE(child.has_value()) << (child ? "" : child.error());
   if (!child) return {};
   RunResult r;
@@ -106,8 +107,12 @@ inline RunResult run_korvane(const std::vector<std::string>& args) {
     if (n < 0 && errno == EINTR) continue;
     break;
   }
-  r.exit_status = child->wait().exit_status;
+  const platform::ChildExit exit = child->wait();
+  r.exit_status = exit.exit_status;
+  r.signal = exit.signal;
   return r;
 }
+
+inline RunResult run_korvane(const std::vector<std::string>& args) { return run_program(KORVANE_EXE, args); }
 
 }  // namespace shell_test
