@@ -12,6 +12,13 @@
 #include "gui/test_app.hpp"
 
 namespace shell_storage_test {
+
+// Outside the anonymous namespace: the tasks' coroutine frames hold these types.
+struct View {
+  app::StoragePage page;
+};
+inline app::StoragePage& page_of(View& v) { return v.page; }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -180,10 +187,6 @@ class FakeEngine final : public app::PreviewCopyEngine {
   std::atomic<std::uint64_t> size{0};
 };
 
-struct View {
-  app::StoragePage page;
-};
-app::StoragePage& page_of(View& v) { return v.page; }
 
 struct Fixture {
   TempDir dir;
