@@ -107,12 +107,12 @@ std::string stack_text() {
 
 [[noreturn]] void terminate_through_hook() {
   Failure f{"<unknown>", 0, 0, std::nullopt};
+  bool handled = false;  // a FailureError ran the handler when it was thrown
   if (auto e = std::current_exception()) {
     try {
       std::rethrow_exception(e);
     } catch (const FailureError&) {
-      // The handler already ran when it was thrown.
-      f.file.clear();
+      handled = true;
     } catch (const std::exception& ex) {
       f.message = ex.what();
     } catch (...) {
@@ -121,9 +121,8 @@ std::string stack_text() {
   } else {
     f.message = "the program was stopped (std::terminate)";
   }
-  if (!f.file.empty()) {
-    FailureHandler h = current_failure_handler();
-    if (h) h(f);
+  if (!handled) {
+    if (FailureHandler h = current_failure_handler()) h(f);
   }
   if (previous_terminate) previous_terminate();
   std::abort();
