@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/data_dir.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 
@@ -65,6 +66,10 @@ StorageSettings read_storage_settings(const fs::path& data_folder, const fs::pat
   }
   s.shared = std::make_shared<media::StorageSettings>(in_use, std::uint64_t(s.limit_gb) * media::kGiB);
   return s;
+}
+
+StorageSettings load_storage_settings() {
+  return read_storage_settings(data_dir().value_or(temp_dir()), usual_preview_folder(), cache_dir_overridden());
 }
 
 std::string storage_settings_text(std::uint32_t limit_gb, const std::optional<fs::path>& custom_folder) {

@@ -52,6 +52,9 @@ struct StorageSettings {
 // the notice says so.
 [[nodiscard]] StorageSettings read_storage_settings(const std::filesystem::path& data_folder,
                                                     const std::filesystem::path& usual_folder, bool cache_dir_set);
+// The start-up's reading with this process's folders: storage.json in the data folder (the temporary
+// folder when the store folder has no parent), the usual folder in the cache root, VEXEL_CACHE_DIR.
+[[nodiscard]] StorageSettings load_storage_settings();
 // The exact text of storage.json (a folder that is not valid text is written as null).
 [[nodiscard]] std::string storage_settings_text(std::uint32_t limit_gb,
                                                 const std::optional<std::filesystem::path>& custom_folder);

@@ -106,6 +106,27 @@ TEST(ShellStorage, ChosenFolderIsUsedOnlyWhenItTakesFiles) {
   EXPECT_EQ(shell_test::read_text(data / "storage.json"), text);
 }
 
+TEST(ShellStorage, StartReadsFromThisProcessFolders) {
+  TempDir dir;
+  const fs::path chosen = dir.path / "disk";
+  shell_test::write_text(dir.path / "data" / "storage.json",
+                         R"({"previewLimitGb":2,"previewFolder":")" + chosen.string() + "\"}");
+  {
+    shell_test::EnvGuard env{{"VEXEL_DATA_DIR", (dir.path / "data" / "Projects").string()},
+                             {"VEXEL_CACHE_DIR", std::nullopt},
+                             {"XDG_CACHE_HOME", (dir.path / "local").string()}};
+    const app::StorageSettings s = app::load_storage_settings();
+    EXPECT_EQ(s.limit_gb, 2u);
+    EXPECT_EQ(s.shared->folder(), chosen / "Korvane preview copies");
+  }
+  shell_test::EnvGuard env{{"VEXEL_DATA_DIR", (dir.path / "data" / "Projects").string()},
+                           {"VEXEL_CACHE_DIR", (dir.path / "cache").string()}};
+  const app::StorageSettings s = app::load_storage_settings();
+  EXPECT_EQ(s.limit_gb, 2u);
+  EXPECT_EQ(s.shared->folder(), dir.path / "cache" / "Preview copies");
+  EXPECT_FALSE(s.custom_folder || s.notice);
+}
+
 TEST(ShellStorage, WrittenTextIsCompactWithTheKeysInOrder) {
   EXPECT_EQ(app::storage_settings_text(2, std::nullopt), R"({"previewLimitGb":2,"previewFolder":null})");
   EXPECT_EQ(app::storage_settings_text(20, fs::path("/media/p/Big \"disk\"")),
