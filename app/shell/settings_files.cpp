@@ -78,4 +78,27 @@ bool tour_due(const fs::path& projects_folder) {
   return !welcome_switched_off() && !marker_present(tour_marker_path(projects_folder));
 }
 
+void check_welcome(WelcomeTour& w, const fs::path& projects_folder) {
+  if (welcome_due(projects_folder)) w.welcome_step = 0;
+}
+
+void dismiss_welcome(WelcomeTour& w, const fs::path& projects_folder) {
+  if (!w.welcome_step) return;
+  w.welcome_step.reset();
+  write_marker(welcome_marker_path(projects_folder));
+}
+
+bool start_tour_with_first_project(WelcomeTour& w, const fs::path& projects_folder) {
+  if (!w.tour_waiting) return false;
+  w.tour_waiting = false;
+  if (w.welcome_step || !tour_due(projects_folder)) return false;
+  w.tour_step = 0;
+  return true;
+}
+
+void end_tour(WelcomeTour& w, const fs::path& projects_folder) {
+  w.tour_step.reset();
+  write_marker(tour_marker_path(projects_folder));
+}
+
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "core/forms/settings_docs.hpp"
@@ -63,5 +64,21 @@ void write_marker(const std::filesystem::path& marker);
 [[nodiscard]] bool welcome_due(const std::filesystem::path& projects_folder);
 // Whether the tour may start with the first project (the welcome is not showing at that moment).
 [[nodiscard]] bool tour_due(const std::filesystem::path& projects_folder);
+
+// The welcome screen and the guided tour as the root view keeps them.
+struct WelcomeTour {
+  std::optional<std::uint32_t> welcome_step;  // on screen while set
+  std::optional<std::uint32_t> tour_step;     // running while set
+  bool tour_waiting = true;                   // the first adopted project may start the tour
+};
+// Run once after the root view is built: shows the welcome (step 0) when it is due.
+void check_welcome(WelcomeTour& w, const std::filesystem::path& projects_folder);
+// Hides the welcome and writes "welcome-seen"; nothing when it is not showing.
+void dismiss_welcome(WelcomeTour& w, const std::filesystem::path& projects_folder);
+// At the first adoption of a project: starts the tour (step 0) when it waits, the welcome is not
+// showing and the tour is due. Only the first adoption is looked at. True when the tour started.
+bool start_tour_with_first_project(WelcomeTour& w, const std::filesystem::path& projects_folder);
+// Ends the tour and writes "tour-seen".
+void end_tour(WelcomeTour& w, const std::filesystem::path& projects_folder);
 
 }  // namespace app

@@ -113,6 +113,37 @@ TEST(ShellSettingsFiles, MarkersCountByExistenceAndNoWelcomeSwitchesBothOff) {
   EXPECT_FALSE(app::tour_due(fresh.path / "Projects"));
 }
 
+TEST(ShellSettingsFiles, WelcomeAndTourFollowTheirMarkers) {
+  TempDir dir;
+  const fs::path store = dir.path / "Korvane" / "Projects";
+  EnvGuard env{{"VEXEL_NO_WELCOME", std::nullopt}};
+  app::WelcomeTour w;
+  app::check_welcome(w, store);
+  EXPECT_EQ(w.welcome_step, 0u);
+  EXPECT_FALSE(app::start_tour_with_first_project(w, store)) << "not while the welcome shows";
+  EXPECT_FALSE(app::start_tour_with_first_project(w, store)) << "only the first adoption counts";
+  app::dismiss_welcome(w, store);
+  EXPECT_FALSE(w.welcome_step);
+  EXPECT_TRUE(fs::exists(dir.path / "Korvane" / "welcome-seen"));
+
+  // Next start: no welcome, the tour starts with the first project, ending it writes its marker.
+  app::WelcomeTour next;
+  app::check_welcome(next, store);
+  EXPECT_FALSE(next.welcome_step);
+  EXPECT_TRUE(app::start_tour_with_first_project(next, store));
+  EXPECT_EQ(next.tour_step, 0u);
+  app::end_tour(next, store);
+  EXPECT_FALSE(next.tour_step);
+  EXPECT_EQ(shell_test::read_text(dir.path / "Korvane" / "tour-seen"), "seen");
+  app::WelcomeTour third;
+  EXPECT_FALSE(app::start_tour_with_first_project(third, store));
+  // Dismissing a welcome that is not showing writes nothing.
+  TempDir other;
+  app::WelcomeTour idle;
+  app::dismiss_welcome(idle, other.path / "Projects");
+  EXPECT_FALSE(fs::exists(other.path / "welcome-seen"));
+}
+
 TEST(ShellSettingsFiles, StartOptionsAreExactAndPathListsDropEmptyPieces) {
   std::map<std::string, std::string> vars;
   std::set<std::string> asked;
