@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/shell/data_dir.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "media/probe.hpp"
@@ -24,7 +25,7 @@ void set_brand_file(core::BrandKit& kit, std::uint32_t slot, std::string path, c
   set_brand_slot(kit, slot, std::move(path));
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  (void)kit.save(file);
+  if (kit.save(file)) sync_folder(file.parent_path());
 }
 
 std::vector<BrandThumbnailRequest> brand_thumbnail_requests(const core::BrandKit& kit) {

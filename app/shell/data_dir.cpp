@@ -1,8 +1,12 @@
 #include "app/shell/data_dir.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string_view>
 
+#include "core/forms/settings_docs.hpp"
 #include "platform/desktop_tools.hpp"
 
 namespace app {
@@ -88,5 +92,20 @@ fs::path cache_root() {
 bool cache_dir_overridden() { return env_text("VEXEL_CACHE_DIR").has_value(); }
 
 fs::path usual_preview_folder() { return cache_root() / "Preview copies"; }
+
+void sync_folder(const fs::path& folder) {
+  const fs::path dir = folder.empty() ? fs::path(".") : folder;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  (void)::close(fd);
+}
+
+std::expected<void, std::string> write_settings_file(const fs::path& file, std::string_view bytes) {
+  auto written = core::write_file_safely(file, bytes);
+  if (!written) return std::unexpected(std::move(written.error()));
+  sync_folder(file.parent_path());
+  return {};
+}
 
 }  // namespace app

@@ -9,9 +9,11 @@
 // else <local>/Korvane.
 //
 // Nothing here creates a folder or reports a failure; every function may be called from any thread.
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -45,5 +47,13 @@ namespace app {
 [[nodiscard]] bool cache_dir_overridden();
 // The usual preview-copy folder: <cache root>/Preview copies.
 [[nodiscard]] std::filesystem::path usual_preview_folder();
+
+// Writes a settings file safely (core::write_file_safely: temp file beside it, fsync, checked close,
+// rename), then flushes the folder so the rename itself survives a power cut. An error sentence on
+// failure; the old file is then untouched.
+[[nodiscard]] std::expected<void, std::string> write_settings_file(const std::filesystem::path& file,
+                                                                   std::string_view bytes);
+// Flushes a folder's entries to disk; failures are ignored.
+void sync_folder(const std::filesystem::path& folder);
 
 }  // namespace app

@@ -65,7 +65,7 @@ bool marker_present(const fs::path& marker) {
 void write_marker(const fs::path& marker) {
   std::error_code ec;
   if (marker.has_parent_path()) fs::create_directories(marker.parent_path(), ec);
-  (void)core::write_file_safely(marker, "seen");
+  (void)write_settings_file(marker, "seen");
 }
 
 bool welcome_switched_off() { return env_text("VEXEL_NO_WELCOME").has_value(); }

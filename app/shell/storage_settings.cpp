@@ -87,7 +87,7 @@ void write_storage_settings(const fs::path& data_folder, std::uint32_t limit_gb,
                             const std::optional<fs::path>& custom_folder) {
   std::error_code ec;
   fs::create_directories(data_folder, ec);
-  (void)core::write_file_safely(data_folder / "storage.json", storage_settings_text(limit_gb, custom_folder));
+  (void)write_settings_file(data_folder / "storage.json", storage_settings_text(limit_gb, custom_folder));
 }
 
 std::string size_text(std::uint64_t bytes) {
