@@ -290,6 +290,7 @@ std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_wo
   auto [job_tx, job_rx] = base::Channel<PreviewCopyJob>::unbounded();
   auto [update_tx, update_rx] = base::Channel<PreviewCopyUpdate>::unbounded();
   copies->jobs_ = std::move(job_tx);
+  copies->waiting_ = job_rx;
   copies->updates_ = std::move(update_rx);
   copies->stop_ = std::make_shared<std::atomic<bool>>(false);
   copies->settings_ = std::move(settings);
@@ -314,6 +315,7 @@ std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_wo
 PreviewCopies::~PreviewCopies() {
   if (stop_) stop_->store(true);
   jobs_.reset();
+  waiting_.reset();
   updates_.reset();
   for (base::Thread& t : workers_) {
     if (t.joinable()) t.join();
@@ -451,6 +453,11 @@ std::expected<void, std::string> PreviewCopies::move_folder(const fs::path& targ
   settings_->set_folder(target);
   if (fs::is_empty(old, ec) && !ec) fs::remove(old, ec);
   return {};
+}
+
+void PreviewCopies::drop_waiting_jobs() {
+  while (waiting_.try_recv()) {
+  }
 }
 
 void PreviewCopies::trim_to_limit() {

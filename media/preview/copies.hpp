@@ -152,6 +152,8 @@ class PreviewCopies {
   // Trims the folder to the current limit (after the person picks a new one) and drops the
   // trimmed copies from the ready map.
   void trim_to_limit();
+  // Drops the requests no worker has taken yet (clearing the copies starts with this).
+  void drop_waiting_jobs();
 
  private:
   friend std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_workers(
@@ -159,6 +161,7 @@ class PreviewCopies {
   PreviewCopies() = default;
 
   base::Sender<PreviewCopyJob> jobs_;
+  base::Receiver<PreviewCopyJob> waiting_;  // the workers' queue, read only to drop it
   base::Receiver<PreviewCopyUpdate> updates_;
   std::shared_ptr<std::atomic<bool>> stop_;
   SharedStorageSettings settings_;

@@ -44,6 +44,16 @@ bool copy_entry(const fs::path& from, const fs::path& to) {
   return !ec;
 }
 
+// The original may go only when its copy is whole: a link copied as a link, a file of the same size.
+bool copy_is_whole(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(from, ec))) return fs::is_symlink(fs::symlink_status(to, ec));
+  const auto a = fs::file_size(from, ec);
+  if (ec) return false;
+  const auto b = fs::file_size(to, ec);
+  return !ec && a == b;
+}
+
 }  // namespace folder_move_detail
 
 namespace fs = std::filesystem;
@@ -75,7 +85,7 @@ std::expected<void, std::error_code> move_folder_tree(const fs::path& source, co
       if (!ec) continue;
       if (folder) {
         (void)copy_folder_tree(entry, to);
-      } else if (copy_entry(entry, to)) {
+      } else if (copy_entry(entry, to) && copy_is_whole(entry, to)) {
         fs::remove(entry, ec);
       }
     }

@@ -1,0 +1,22 @@
+#include "app/shell/start_up.hpp"
+
+#include <fmt/format.h>
+
+#include "app/shell/app_log.hpp"
+#include "app/shell/old_data_folder.hpp"
+
+namespace app {
+
+std::string start_line() { return fmt::format("{} started on {}", kProductLine, kSystemName); }
+
+EditorStart start_editor(std::span<const std::string> args) {
+  install_panic_hook();
+  app_log_enabled.store(true);
+  write_app_log(start_line());
+  move_old_data_folders();
+  EditorStart start{make_open_files_queue(), 0};
+  start.queued = queue_existing_files(args, start.open_files.sender);
+  return start;
+}
+
+}  // namespace app
