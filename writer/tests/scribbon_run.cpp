@@ -91,7 +91,7 @@ RunResult run_scribbon(const std::vector<std::string>& args, const std::string& 
 
 ServeSession::ServeSession(const std::vector<std::string>& extra_args) {
     ::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> argv{"scribbon", "--serve", "--threads", "2"};
+    std::vector<std::string> argv{"scribbon", "--serve", "--threads", "1"};
     argv.insert(argv.end(), extra_args.begin(), extra_args.end());
     argv.push_back(test_model());
     auto child = platform::ChildProcess::spawn(SCRIBBON_PATH, argv, {true, true, true});

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/chat.hpp"
+#include "core/json.hpp"
 #include "writer/tests/scribbon_run.hpp"
 
 namespace writer {
@@ -89,14 +91,14 @@ TEST(ScribbonCommandLine, MissingModelOrLibrariesAreSaidPlainly) {
 }
 
 TEST(ScribbonServe, ReadyBlankLinesErrorsAndNextAnswer) {
-    RunResult empty = run_scribbon({"--serve", "--threads", "2", test_model()}, "");
+    RunResult empty = run_scribbon({"--serve", "--threads", "1", test_model()}, "");
     EXPECT_EQ(empty.exit_code, 0);
     EXPECT_EQ(empty.out, "<<<READY>>>\n");
     EXPECT_EQ(empty.err, "");  // nothing of llama.cpp's loading reaches standard error
 
     const std::string input = std::string("\n   \r\n\t\n{}\n") + "[\"a\"]\n" + R"({"user":"x"} trailing)" + "\n" +
                               grammar_request("hello", R"(root ::= "ok")") + "\r\n";
-    RunResult r = run_scribbon({"--serve", "--threads", "2", test_model()}, input);
+    RunResult r = run_scribbon({"--serve", "--threads", "1", test_model()}, input);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out,
               "<<<READY>>>\n"
@@ -157,7 +159,7 @@ TEST(ScribbonServe, GrammarRequestsReuseTheEvaluatedPrompt) {
     const std::string input = request("first", true) + "\n" + request("first", true) + "\n" +
                               request("second", true) + "\n" + "[\"other\",\"first\",4,0,\"root ::= \\\"ab\\\"\",true]\n" +
                               request("first", false) + "\n";
-    RunResult r = run_scribbon({"--serve", "--threads", "2", test_model()}, input);
+    RunResult r = run_scribbon({"--serve", "--threads", "1", test_model()}, input);
     EXPECT_EQ(r.exit_code, 0);
     std::smatch m;
     std::vector<int> decoded;
@@ -206,11 +208,34 @@ TEST(ScribbonBatch, AnswersInOrderAndStopsAtTheFirstFailure) {
     const std::string input = "[" + grammar_request("a", R"(root ::= "one")") + "," +
                               R"(["","b",0,0,"root ::= \"two\"",true,true])" + "," +
                               R"({"user":"c","max_tokens":5000})" + "," + grammar_request("d", R"(root ::= "four")") + "]";
-    RunResult r = run_scribbon({"--threads", "2", "--ctx", "512", test_model()}, input);
+    RunResult r = run_scribbon({"--threads", "1", "--ctx", "512", test_model()}, input);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "one\n<<<END>>>\n\n<<<END>>>\n");
     EXPECT_TRUE(std::regex_match(r.err, std::regex("took \\d+ ms\nthe request is too long \\(\\d+ tokens, room for 0\\)\n")))
         << r.err;
+}
+
+}  // namespace
+}  // namespace writer
+
+namespace writer {
+namespace {
+
+TEST(ScribbonSteps, TheStepsGrammarGivesStepsTheReaderTakes) {
+    // The assistant's own request, as the editor sends it, on the tiny model: whatever the random
+    // weights prefer, the grammar holds the answer to a steps object.
+    const std::string request = core::json_to_string(core::chat_model_prompt("cut it here"), core::JsonStyle::compact);
+    ServeSession s({"--ctx", "8192"});
+    ASSERT_EQ(s.read_line(), "<<<READY>>>");
+    s.send(request);
+    const std::string answer = s.read_answer();
+    ASSERT_TRUE(answer.ends_with("\n<<<END>>>")) << answer;
+    const std::string text = answer.substr(0, answer.size() - 10);
+    EXPECT_TRUE(text.starts_with("{\"steps\":[")) << text;
+    auto steps = core::chat_parse_steps(text);
+    ASSERT_TRUE(steps) << text;
+    EXPECT_GE(steps->size(), 1u);
+    EXPECT_LE(steps->size(), 6u);
 }
 
 }  // namespace
