@@ -187,8 +187,9 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
     tokens.resize(static_cast<std::size_t>(n));
 
     // Room for the prompt, the answer and a margin of 8 positions.
+    // Written without adding to max_tokens, which may be as large as 2^64 - 1.
     const std::uint64_t room =
-        request.max_tokens + 8 > context_size ? 0 : context_size - request.max_tokens - 8;
+        context_size < 8 || request.max_tokens > context_size - 8u ? 0 : context_size - 8u - request.max_tokens;
     if (static_cast<std::uint64_t>(n) > room)
         return fail(fmt::format("the request is too long ({} tokens, room for {})", n, room));
 

@@ -1,6 +1,7 @@
 // scribbon: loads one GGUF language model and answers writing requests read as JSON from standard
 // input, one per line (--serve) or as one array (batch), streaming each answer to standard output.
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -57,6 +58,8 @@ struct Loaded {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that went away must not end the program: failed writes are ignored and the loop goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     auto options = writer::read_options(args, std::thread::hardware_concurrency());
     if (!options) return stop(options.error());

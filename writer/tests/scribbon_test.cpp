@@ -197,6 +197,8 @@ TEST(ScribbonServe, RoomCheckNamesBothNumbers) {
     EXPECT_EQ(s.read_answer(), "k\n<<<END>>>");
     s.send(R"({"user":"hello","max_tokens":472,"greedy":true,"grammar":"root ::= \"k\""})");
     EXPECT_EQ(s.read_answer(), "\n<<<ERROR>>> the request is too long (33 tokens, room for 32)\n<<<END>>>");
+    s.send(R"({"user":"hello","max_tokens":18446744073709551615})");
+    EXPECT_EQ(s.read_answer(), "\n<<<ERROR>>> the request is too long (33 tokens, room for 0)\n<<<END>>>");
 }
 
 TEST(ScribbonBatch, AnswersInOrderAndStopsAtTheFirstFailure) {
