@@ -3,7 +3,7 @@
 
 64 wide, 2 layers, a byte vocabulary (SentencePiece style, every byte its own token) with the ChatML
 control tokens and a ChatML chat template. The weights come from a fixed seed, so every run writes the
-same model. Usage: make_test_model.py <out.gguf>   (gguf-py on PYTHONPATH)
+same model. Usage: make_test_model.py <out.gguf> [--no-template]   (gguf-py on PYTHONPATH)
 """
 import os
 import sys
@@ -22,7 +22,7 @@ CHATML = ("{% for message in messages %}{{'<|im_start|>' + message['role'] + '\\
           "{{ '<|im_start|>assistant\\n' }}{% endif %}")
 
 
-def main(out_path):
+def main(out_path, with_template=True):
     rng = np.random.default_rng(20260117)
     tokens = [b"<unk>", b"<s>", b"</s>", b"<|im_start|>", b"<|im_end|>"]
     types = [gguf.TokenType.UNKNOWN, gguf.TokenType.CONTROL, gguf.TokenType.CONTROL,
@@ -51,7 +51,8 @@ def main(out_path):
     w.add_eos_token_id(4)
     w.add_unk_token_id(0)
     w.add_add_bos_token(False)
-    w.add_chat_template(CHATML)
+    if with_template:
+        w.add_chat_template(CHATML)
 
     def weights(*shape):
         return (rng.standard_normal(shape) * 0.5).astype(np.float32)
@@ -75,4 +76,4 @@ def main(out_path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], "--no-template" not in sys.argv[2:])

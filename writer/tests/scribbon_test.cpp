@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "core/chat.hpp"
 #include "core/json.hpp"
+#include "platform/child_process.hpp"
 #include "writer/tests/scribbon_run.hpp"
 
 namespace writer {
@@ -90,6 +92,19 @@ TEST(ScribbonCommandLine, MissingModelOrLibrariesAreSaidPlainly) {
               "libllama.v0.4.0.so\n");
 }
 
+TEST(ScribbonCommandLine, ModelWithoutChatTemplate) {
+    const std::string model = ::testing::TempDir() + "scribbon-no-template.gguf";
+    auto gen = platform::ChildProcess::spawn("/usr/bin/env", {"env", "PYTHONPATH=" WRITER_GGUF_PY, "/usr/bin/python3",
+                                                              WRITER_MODEL_SCRIPT, model, "--no-template"});
+    ASSERT_TRUE(gen) << gen.error();
+    ASSERT_EQ(gen->wait().exit_status, 0);
+    RunResult r = run_scribbon({"--serve", model}, "");
+    std::filesystem::remove(model);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "this model has no chat template: the file holds no tokenizer.chat_template\n");
+}
+
 TEST(ScribbonServe, ReadyBlankLinesErrorsAndNextAnswer) {
     RunResult empty = run_scribbon({"--serve", "--threads", "1", test_model()}, "");
     EXPECT_EQ(empty.exit_code, 0);
@@ -108,6 +123,12 @@ TEST(ScribbonServe, ReadyBlankLinesErrorsAndNextAnswer) {
               "\n<<<ERROR>>> bad request: trailing characters at line 1 column 14\n<<<END>>>\n"
               "ok\n<<<END>>>\n");
     EXPECT_EQ(r.err, "");
+
+    // A line that is not UTF-8 is a read failure: the program ends with it.
+    RunResult broken = run_scribbon({"--serve", "--threads", "1", test_model()}, "\n\xff\n" + grammar_request("x", R"(root ::= "a")") + "\n");
+    EXPECT_EQ(broken.exit_code, 1);
+    EXPECT_EQ(broken.out, "<<<READY>>>\n");
+    EXPECT_EQ(broken.err, "stream did not contain valid UTF-8\n");
 }
 
 TEST(ScribbonServe, GrammarFixesTheAnswerAndFailuresStayOnOneLine) {
