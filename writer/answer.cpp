@@ -98,7 +98,12 @@ void keep_llama_log(ggml_log_level level, const char* text, void*) {
     if (level == GGML_LOG_LEVEL_ERROR && text) {
         std::string_view t(text);
         while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.remove_suffix(1);
-        if (!t.empty()) last_llama_error = std::string(t);
+        // Without the name of the function that complained.
+        if (const auto colon = t.find(": "); colon != std::string_view::npos &&
+            t.substr(0, colon).find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos)
+            t.remove_prefix(colon + 2);
+        // The first complaint names the cause; later ones only say that the step failed.
+        if (!t.empty() && last_llama_error.empty()) last_llama_error = std::string(t);
     }
 }
 

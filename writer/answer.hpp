@@ -49,10 +49,10 @@ void take_whole_characters(std::string& pending, std::string& out);
                                                               std::int32_t threads, const Model& model,
                                                               PromptCache& cache, const AnswerIo& io);
 
-// The log callback of llama.cpp and ggml: nothing is printed; the last error is kept so that a
-// failure can name llama.cpp's reason.
+// The log callback of llama.cpp and ggml: nothing is printed; the first error since the last
+// take_llama_error is kept so that a failure can name llama.cpp's reason.
 void keep_llama_log(ggml_log_level level, const char* text, void* user);
-// The last error message llama.cpp logged since the previous call, trimmed; empty when none.
+// That error message, trimmed; empty when none.
 [[nodiscard]] std::string take_llama_error();
 
 }  // namespace writer

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     Loaded loaded;
     loaded.lib = *lib;
     const writer::LlamaLib& L = loaded.lib;
-    // Nothing of llama.cpp or ggml reaches standard error; the last error is kept for our messages.
+    // Nothing of llama.cpp or ggml reaches standard error; its errors are kept for our messages.
     L.llama_log_set(writer::keep_llama_log, nullptr);
     L.ggml_backend_load_all_from_path(dir->c_str());
     L.llama_backend_init();
