@@ -80,8 +80,8 @@ TEST(ScribbonCommandLine, MissingModelOrLibrariesAreSaidPlainly) {
 
     RunResult not_a_model = run_scribbon({"--serve", WRITER_MODEL_SCRIPT}, "");
     EXPECT_EQ(not_a_model.exit_code, 1);
-    EXPECT_TRUE(not_a_model.err.starts_with("couldn't load the writing model: ")) << not_a_model.err;
-    EXPECT_EQ(not_a_model.err.find('\n'), not_a_model.err.size() - 1) << not_a_model.err;
+    // llama.cpp's own reason, without the name of the function that gave it.
+    EXPECT_EQ(not_a_model.err, "couldn't load the writing model: invalid magic characters: '#!/u', expected 'GGUF'\n");
     EXPECT_EQ(not_a_model.out, "");
 
     ScopedEnv env("WRITER_LLAMA_DIR", "/no/such/folder");
