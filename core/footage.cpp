@@ -1,0 +1,112 @@
+#include "core/footage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "core/ops/queries.hpp"
+
+namespace core {
+
+namespace footage_detail {
+
+bool closes_line(std::string_view word) {
+    return word.ends_with(".") || word.ends_with("!") || word.ends_with("?") || word.ends_with("\u0964");
+}
+
+std::string join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
+    return out;
+}
+
+}  // namespace footage_detail
+
+std::vector<SpeechLine> speech_lines_of(std::span<const TimelineWord> words) {
+    std::vector<SpeechLine> lines;
+    bool open = false;
+    double previous_end = 0.0;
+    for (const TimelineWord& w : words) {
+        const std::string text(base::trim_white_space(w.text));
+        if (open && w.start - previous_end > 0.9) open = false;
+        else if (open && w.end - lines.back().start > 12.0) open = false;
+        if (open) {
+            lines.back().text += ' ' + text;
+            lines.back().end = w.end;
+        } else {
+            lines.push_back({text, w.start, w.end});
+            open = true;
+        }
+        previous_end = w.end;
+        if (footage_detail::closes_line(w.text)) open = false;
+    }
+    return lines;
+}
+
+FootageFacts footage_facts_from_words(const Project& project, std::span<const TimelineWord> words,
+                                      std::span<const FillerHit> fillers, std::span<const TimeSpan> pauses) {
+    FootageFacts f;
+    f.has_speech = !words.empty();
+    f.speech_lines = speech_lines_of(words);
+    double total = 0.0;
+    for (const SpeechLine& l : f.speech_lines) total += l.end - l.start;
+    if (total > 3.0) {
+        f.pace_known = true;
+        f.words_per_minute = static_cast<double>(words.size()) / total * 60.0;
+    }
+    f.fillers = footage_sure_fillers(fillers, words);
+    f.clips = clip_summaries(project);
+    sort_summaries_by_start(f.clips);
+    f.markers = marker_labels(project.markers);
+    sort_labels_by_time(f.markers);
+    f.duration = duration(project);
+    f.pauses.assign(pauses.begin(), pauses.end());
+    return f;
+}
+
+std::string footage_video_map(const FootageFacts& facts, double a, double b, std::size_t limit) {
+    std::string out = "VIDEO " + minutes_seconds_text(facts.duration) + " long";
+    if (a > 0 || facts.duration > b) out += ", showing " + minutes_seconds_text(a) + "-" + minutes_seconds_text(b);
+    out += '\n';
+    for (const ClipSummary& c : facts.clips) {
+        if (c.start < b && c.end > a)
+            out += c.kind + " [" + minutes_seconds_text(c.start) + "-" + minutes_seconds_text(c.end) + "] " + c.name + "\n";
+    }
+    if (facts.has_speech) {
+        out += "SPEECH\n";
+        const std::size_t budget = limit < 300 ? 0 : limit - 300;
+        std::size_t left_out = 0;
+        for (const SpeechLine& l : facts.speech_lines) {
+            if (!(l.end > a && l.start < b)) continue;
+            const std::string line =
+                "[" + minutes_seconds_text(l.start) + "-" + minutes_seconds_text(l.end) + "] " + l.text + "\n";
+            if (out.size() + line.size() > budget) {
+                ++left_out;
+                continue;
+            }
+            out += line;
+        }
+        if (left_out > 0) out += fmt::format("(and {} more lines not shown)\n", left_out);
+        if (facts.pace_known) out += fmt::format("Pace: about {} words a minute\n", std::llround(facts.words_per_minute));
+    } else {
+        out += "SPEECH: none heard yet (captions have not been made, or there is no talking)\n";
+    }
+    if (auto pauses = pause_range_lines(facts.pauses, a, b); !pauses.empty())
+        out += "PAUSES: " + footage_detail::join(pauses) + "\n";
+    std::vector<std::string> fillers;
+    for (const auto& [time, word] : facts.fillers)
+        if (a <= time && time <= b) fillers.push_back(minutes_seconds_text(time) + " " + word);
+    if (!fillers.empty()) out += "FILLERS: " + footage_detail::join(fillers) + "\n";
+    if (auto markers = timed_label_lines(facts.markers, a, b); !markers.empty())
+        out += "MARKERS: " + footage_detail::join(markers) + "\n";
+    if (out.size() > limit) {
+        std::size_t cut = limit == 0 ? 0 : limit - 1;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+    }
+    return out;
+}
+
+}  // namespace core

@@ -1,0 +1,103 @@
+#include "core/footage.hpp"
+
+#include <gtest/gtest.h>
+
+#include "base/unicode.hpp"
+#include "core/tests/ops_support.hpp"
+#include "core/tests/passes_support.hpp"
+
+namespace passtest {
+namespace {
+
+TimelineWord word(std::string text, double start, double end) {
+    TimelineWord w;
+    w.text = std::move(text);
+    w.start = start;
+    w.end = end;
+    return w;
+}
+
+TEST(FootageMap, SpeechLinesBreakAtStopsGapsAndLength) {
+    const std::vector<TimelineWord> words = {
+        word("hello", 0.0, 0.4), word(" there.", 0.5, 0.9),    // closes at the full stop
+        word("next", 1.0, 1.2),  word("one", 2.2, 2.4),          // 1.0 s after the previous end: new line
+        word("long", 3.0, 10.0), word("talk", 10.1, 15.5),       // would end 13.3 s after the line's start
+        word("endless", 16.0, 30.0),                              // one word longer than 12 s is one line
+    };
+    const std::vector<SpeechLine> lines = speech_lines_of(words);
+    EXPECT_EQ(lines, (std::vector<SpeechLine>{{"hello there.", 0.0, 0.9},
+                                              {"next", 1.0, 1.2},
+                                              {"one long", 2.2, 10.0},
+                                              {"talk", 10.1, 15.5},
+                                              {"endless", 16.0, 30.0}}));
+}
+
+TEST(FootageMap, MapOfAGeneratedProject) {
+    Project p = project();
+    p.tracks = {track("text", TrackKind::Text), track("main"), track("b-roll"), track("a", TrackKind::Audio)};
+    p.assets["cam"] = asset("cam", AssetKind::Video, "talk.mp4");
+    p.assets["pic"] = asset("pic", AssetKind::Image, "logo.png", false);
+    put(p, media("m2", "main", 40.0, 50.0, std::nullopt, "pic"));
+    put(p, media("m1", "main", 0.0, 40.0, std::nullopt, "cam"));
+    put(p, media("o1", "b-roll", 5.0, 3.0, std::nullopt, "cam"));  // not the main track: not listed
+    p.markers = {marker(90.0, "end"), marker(12.0, "intro")};
+
+    // 60 words over 30 seconds of speech lines: 120 words a minute.
+    std::vector<TimelineWord> words;
+    for (int i = 0; i < 60; ++i) {
+        const double start = i * 0.5;
+        words.push_back(word(i % 10 == 9 ? "word." : "word", start, start + 0.5));
+    }
+    const std::vector<FillerHit> fillers = {{"um", 2, 2, false}, {"like", 4, 4, true}};
+    const std::vector<TimeSpan> pauses = {{30.0, 33.0}, {0.0, 0.0}};
+    const FootageFacts facts = footage_facts_from_words(p, words, fillers, pauses);
+    EXPECT_TRUE(facts.pace_known);
+    EXPECT_DOUBLE_EQ(facts.words_per_minute, 120.0);
+    EXPECT_EQ(facts.duration, 90.0);
+
+    const std::string line = "[00:00-00:05] word word word word word word word word word word.\n";
+    std::string expected = "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nphoto [00:40-01:30] logo.png\nSPEECH\n";
+    for (int i = 0; i < 6; ++i) {
+        std::string l = line;
+        l.replace(1, 11, minutes_seconds_text(i * 5.0) + "-" + minutes_seconds_text(i * 5.0 + 5.0));
+        expected += l;
+    }
+    expected += "Pace: about 120 words a minute\nPAUSES: 00:30-00:33\nFILLERS: 00:01 um\n"
+                "MARKERS: 00:12 intro, 01:30 end\n";
+    EXPECT_EQ(footage_video_map(facts, 0.0, 90.0, 1400), expected);
+
+    // A part of the timeline: the header names it; a pause ending at its start and a marker past it
+    // are left out, a marker at its end is kept.
+    const std::string part = footage_video_map(facts, 0.0, 12.0, 1400);
+    EXPECT_TRUE(part.starts_with("VIDEO 01:30 long, showing 00:00-00:12\nvideo [00:00-00:40] talk.mp4\nSPEECH\n")) << part;
+    EXPECT_TRUE(part.ends_with("FILLERS: 00:01 um\nMARKERS: 00:12 intro\n")) << part;
+    EXPECT_EQ(footage_video_map(facts, 33.0, 90.0, 1400).find("PAUSES"), std::string::npos);
+
+    // A small limit: lines that do not fit the speech budget are counted, and the text is cut.
+    const std::string small = footage_video_map(facts, 0.0, 90.0, 500);
+    EXPECT_NE(small.find("(and 5 more lines not shown)\n"), std::string::npos) << small;
+    EXPECT_LT(small.size(), 500u);
+
+    const FootageFacts silent = footage_facts_from_words(p, {}, {}, {});
+    EXPECT_EQ(footage_video_map(silent, 0.0, 90.0, 1400),
+              "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nphoto [00:40-01:30] logo.png\n"
+              "SPEECH: none heard yet (captions have not been made, or there is no talking)\n"
+              "MARKERS: 00:12 intro, 01:30 end\n");
+}
+
+TEST(FootageMap, CutNeverSplitsACharacter) {
+    Project p = project();
+    std::vector<TimelineWord> words;
+    for (int i = 0; i < 60; ++i) words.push_back(word("\u0915\u093E\u092E", i * 2.0, i * 2.0 + 1.0));  // "काम"
+    FootageFacts facts = footage_facts_from_words(p, words, {}, {});
+    for (int i = 0; i < 200; ++i) facts.markers.push_back({5.0, "\u0915\u093E\u092E"});
+    const std::string map = footage_video_map(facts, 0.0, 90.0, 1400);
+    EXPECT_LE(map.size(), 1399u);
+    EXPECT_GE(map.size(), 1397u);
+    EXPECT_TRUE(base::is_valid_utf8(map));
+    // Speech lines stop once the text would pass 1,100 bytes.
+    EXPECT_LE(map.find("(and "), 1100u);
+}
+
+}  // namespace
+}  // namespace passtest
