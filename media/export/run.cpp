@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
 
 namespace media {
 
@@ -45,6 +48,7 @@ MediaResult<void> run_sound_only(ExportJob& job, const std::atomic<bool>& cancel
                                               : int64_t(total_d);
   }
   Mix mix = Mix::create(std::move(job.sounds), 48000, std::max(job.start, 0.0));
+  mix.set_unreadable_sink(job.unreadable);
   std::vector<float> buffer(2 * size_t(audio->frame_size), 0.0f);
   const AVRational tb{1, 48000};
   while (audio->samples_sent < total) {
@@ -148,7 +152,35 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
   return writer_result;
 }
 
+UnreadableSource tell_each_file_once(UnreadableSource sink) {
+  if (!sink) return {};
+  struct Told {
+    std::mutex lock;
+    std::set<std::filesystem::path> files;
+  };
+  auto told = std::make_shared<Told>();
+  return [told, sink = std::move(sink)](const std::filesystem::path& file, const std::string& reason) {
+    {
+      std::lock_guard hold(told->lock);
+      if (!told->files.insert(file).second) return;
+    }
+    sink(file, reason);
+  };
+}
+
 }  // namespace
+
+std::optional<MediaError> export_job_refusal(const ExportJob& job) {
+  if (!std::isfinite(job.duration) || job.duration > kLongestExport) {
+    return MediaError{AVERROR(EINVAL), "This video would be longer than 24 hours, which is more than can be exported."};
+  }
+  if (job.duration <= 0) return MediaError{AVERROR(EINVAL), std::string(kNothingToExport)};
+  std::error_code ec;
+  if (std::filesystem::is_directory(job.output, ec)) {
+    return MediaError{AVERROR(EISDIR), "There's a folder with that name already. Choose another file name."};
+  }
+  return std::nullopt;
+}
 
 void set_export_workers_for_tests(uint32_t workers) { g_test_workers.store(workers); }
 
@@ -191,14 +223,19 @@ MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
   s.writer.encoder = job.encoder;
   s.writer.start = std::max(job.start, 0.0);
   s.writer.codec = job.codec;
+  s.writer.unreadable = job.unreadable;
   return export_threads_scope(job, std::move(s), pool, cancel, progress);
 }
 
 MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& cancel, ExportProgress* progress) {
   ffmpeg_init_once();
+  if (auto refused = export_job_refusal(job)) return std::unexpected(std::move(*refused));
   const std::filesystem::path final_path = job.output;
-  const std::filesystem::path part = part_file_path(final_path);
-  job.output = part;
+  auto claimed = PartFile::claim(final_path);
+  if (!claimed) return fail(AVERROR(claimed.error().value()));
+  PartFile part = std::move(*claimed);
+  job.output = part.path();
+  job.unreadable = tell_each_file_once(std::move(job.unreadable));
   const auto started = std::chrono::steady_clock::now();
 
   const uint32_t workers = run_workers();
@@ -228,18 +265,16 @@ MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& 
   if (ExportTimingCounters* timing = export_timing()) {
     export_timing_report(*timing, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
-  std::error_code ec;
   if (result) {
-    std::filesystem::rename(part, final_path, ec);
+    const std::error_code ec = part.move_to(final_path);
     if (!ec) return {};
     const std::string line = fmt::format("couldn't move the finished video into place: {}\n", ec.message());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-    std::error_code ignore;
-    std::filesystem::remove(part, ignore);
+    part.remove();
     return fail(AVERROR(ec.value() != 0 ? ec.value() : 5));
   }
-  std::filesystem::remove(part, ec);
+  part.remove();
   return result;
 }
 

@@ -7,6 +7,8 @@
 #include "media/export/progress.hpp"
 
 #include <atomic>
+#include <optional>
+#include <string_view>
 
 namespace media {
 
@@ -17,6 +19,15 @@ namespace media {
 [[nodiscard]] uint64_t export_token_count(uint32_t workers);
 // round(fps × duration), at least 1, saturating; NaN gives 1.
 [[nodiscard]] int64_t export_total_frames(double fps, double duration);
+
+// The longest export, in seconds: 24 hours.
+inline constexpr double kLongestExport = 24.0 * 3600.0;
+inline constexpr std::string_view kNothingToExport =
+    "There's nothing to export yet. Add a video, photo or sound to the timeline first.";
+
+// Why a job is refused before any file is made: a length that is not finite or longer than
+// kLongestExport, a length of 0 or less (nothing to export), a target that is a folder.
+[[nodiscard]] std::optional<MediaError> export_job_refusal(const ExportJob& job);
 
 // The whole run: temporary file, pool of workers + 1 "export-pixels-" threads, body, timing line,
 // final move. `progress` may be null (no reporting). Failures are FFmpeg error values.
