@@ -36,6 +36,9 @@ struct ExportJob {
   double start = 0;     // below 0 counts as 0
   double duration = 0;  // seconds
   DrawText draw_text;   // may be empty
+  // Whether draw_text draws anything at a time; empty: it may at any time. Frames without titles
+  // can skip the canvas.
+  std::function<bool(double t)> text_at;
   std::optional<std::string> encoder;
   uint32_t width = 0, height = 0;  // the lowest bit is cleared
   uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1

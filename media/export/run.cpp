@@ -80,7 +80,9 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
                                        const std::atomic<bool>& cancel, ExportProgress* progress) {
   auto [work_tx, work_rx] = base::Channel<FrameJob>::unbounded();
   auto [drawn_tx, drawn_rx] = base::Channel<DrawnFrame>::unbounded();
-  const uint64_t token_count = export_token_count(s.workers);
+  const uint64_t token_count = export_token_count(s.workers, s.writer.width, s.writer.height);
+  // Each draw thread keeps a few canvases of its own: no more of them than frames in flight.
+  s.workers = uint32_t(std::min<uint64_t>(s.workers, token_count));
   auto [token_tx, token_rx] = base::Channel<ExportToken>::bounded(token_count);
   for (uint64_t i = 0; i < token_count; ++i) (void)token_tx.try_send(ExportToken{});
   auto [ready_tx, ready_rx] = base::Channel<ReadyAnswer>::bounded(1);
@@ -115,7 +117,8 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
         fmt::format("export-draw-{}", i),
         [&job, W, H, pixel_format, pool, rx = work_rx, tx = drawn_tx]() mutable {
           try {
-            export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx));
+            export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx),
+                               job.text_at);
           } catch (...) {
             // export_draw_thread answers every frame itself; nothing else can fail here.
           }
@@ -190,7 +193,12 @@ uint32_t worker_thread_count() {
   return *n > 3 ? uint32_t(*n - 2) : 1;
 }
 
-uint64_t export_token_count(uint32_t workers) { return std::max<uint64_t>(4, 2 * uint64_t(workers)); }
+uint64_t export_token_count(uint32_t workers, uint32_t width, uint32_t height) {
+  const uint64_t most = std::max<uint64_t>(4, 2 * uint64_t(workers));
+  const uint64_t frame = uint64_t(width) * height * 4;
+  if (frame == 0) return most;
+  return std::clamp<uint64_t>(kFramesInFlightBytes / frame, 2, most);
+}
 
 int64_t export_total_frames(double fps, double duration) {
   const double v = fps * duration;

@@ -15,8 +15,11 @@ namespace media {
 // Draw threads of an export: the processors available to the program minus 2, at least 1; 2 when
 // that count cannot be read.
 [[nodiscard]] uint32_t worker_thread_count();
-// Frames in flight at most: max(4, 2 × workers).
-[[nodiscard]] uint64_t export_token_count(uint32_t workers);
+// Bytes of canvases an export keeps in flight at most, beyond two frames.
+inline constexpr uint64_t kFramesInFlightBytes = 64ull << 20;
+// Frames in flight at most: max(4, 2 × workers), held to what kFramesInFlightBytes allows for
+// W × H canvases of 4 bytes a pixel, at least 2. The draw threads are no more than this.
+[[nodiscard]] uint64_t export_token_count(uint32_t workers, uint32_t width = 0, uint32_t height = 0);
 // round(fps × duration), at least 1, saturating; NaN gives 1.
 [[nodiscard]] int64_t export_total_frames(double fps, double duration);
 
