@@ -81,12 +81,12 @@ void for_chunks(std::span<uint8_t> bytes, F&& body) {
 
 // The rows the calling thread may draw particles into: the whole frame, or one band of it inside
 // for_particle_bands.
-struct RowBand {
+struct ParticleRows {
   int64_t first = 0;
   int64_t last = std::numeric_limits<int64_t>::max();  // one past the last row
 };
-inline thread_local RowBand t_particle_band{};
-[[nodiscard]] inline RowBand particle_band() noexcept { return t_particle_band; }
+inline thread_local ParticleRows t_particle_band{};
+[[nodiscard]] inline ParticleRows particle_band() noexcept { return t_particle_band; }
 
 // Particle effects draw their particles one after the other into small boxes, which no row split
 // of one particle can share out. Instead `draw` runs once per band of rows, bands spread over the
@@ -102,8 +102,8 @@ void for_particle_bands(uint32_t height, bool banded, F&& draw) {
   }
   const std::size_t rows = std::max<std::size_t>(32, (height + 2 * threads - 1) / (2 * threads));
   base::parallel_rows(height, rows, [&](std::size_t y0, std::size_t y1) {
-    const RowBand saved = t_particle_band;
-    t_particle_band = RowBand{int64_t(y0), int64_t(y1)};
+    const ParticleRows saved = t_particle_band;
+    t_particle_band = ParticleRows{int64_t(y0), int64_t(y1)};
     draw();
     t_particle_band = saved;
   });

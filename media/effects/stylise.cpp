@@ -287,7 +287,7 @@ void apply_sparkle(RgbaFrame& frame, float s, double tau, const EffectParams& p)
   const float t = float(tau);
   const float W = float(frame.width), H = float(frame.height);
   for_particle_bands(frame.height, simd_path() != SimdPath::Scalar, [&] {
-  const RowBand band = particle_band();
+  const ParticleRows band = particle_band();
   for (uint64_t i = 0; i < N; ++i) {
     const uint64_t key = p.seed64 ^ i;
     auto r = [key](uint64_t n) { return rand_unit(key, n); };

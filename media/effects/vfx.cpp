@@ -57,7 +57,7 @@ void add_soft_dot(RgbaFrame& frame, float x, float y, float radius, const Bgr3& 
   if (x + radius < 0.0f || y + radius < 0.0f || x - radius > Wf || y - radius > Hf) return;
   const int64_t x0 = std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(x - radius))));
   const int64_t x1 = std::min<int64_t>(frame.width - 1, base::saturating_cast<int64_t>(double(std::ceil(x + radius))));
-  const RowBand band = particle_band();
+  const ParticleRows band = particle_band();
   const int64_t y0 = std::max<int64_t>(band.first,
                                        std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(y - radius)))));
   const int64_t y1 = std::min<int64_t>(band.last - 1, std::min<int64_t>(frame.height - 1, base::saturating_cast<int64_t>(

@@ -53,11 +53,14 @@ int create_locked(const std::filesystem::path& name, std::error_code& ec) {
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
-    ec = last_error();
+    const int link_error = errno;
     ::close(fd);
-    return -1;
-  }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    if (link_error == EEXIST) {
+      ec = std::make_error_code(std::errc::file_exists);
+      return -1;
+    }
+    // No /proc to name the unnamed file by: the plain way below.
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     ec = last_error();
     return -1;
   }
