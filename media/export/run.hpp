@@ -16,7 +16,7 @@ namespace media {
 // that count cannot be read.
 [[nodiscard]] uint32_t worker_thread_count();
 // Bytes of canvases an export keeps in flight at most, beyond two frames.
-inline constexpr uint64_t kFramesInFlightBytes = 64ull << 20;
+inline constexpr uint64_t kFramesInFlightBytes = 48ull << 20;
 // Frames in flight at most: max(4, 2 × workers), held to what kFramesInFlightBytes allows for
 // W × H canvases of 4 bytes a pixel, at least 2. The draw threads are no more than this.
 [[nodiscard]] uint64_t export_token_count(uint32_t workers, uint32_t width = 0, uint32_t height = 0);

@@ -80,7 +80,7 @@ TEST(ExportMath, CountsAndDefaults) {
     std::optional<std::pair<int, int>> caps;  // threads, look-ahead
   };
   for (const Shape& s : std::vector<Shape>{{6, 64, 48, 12, std::nullopt},
-                                           {6, 1080, 1920, 8, std::nullopt},
+                                           {6, 1080, 1920, 6, std::nullopt},
                                            {1, 1080, 1920, 4, std::nullopt},
                                            {6, 2160, 3840, 2, std::pair{2, 5}},
                                            {6, 1080, 10800, 2, std::pair{2, 4}},
