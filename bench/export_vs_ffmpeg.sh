@@ -3,8 +3,10 @@
 # same run. Run on demand (not in CI):
 #   bench/export_vs_ffmpeg.sh <build dir with tests/tools/render_project> [seconds]
 # Prints, for a one-layer 1080x1920 project and a two-layer picture-in-picture one, the time ratio
-# render_project / ffmpeg on all cores and on 2 cores, and the peak resident memory of a 10 s and
-# a 60 s export (GNU time -v).
+# render_project / ffmpeg on all cores and on 2 cores; the peak resident memory of a 10 s and a 60 s
+# export next to the CLI's for the same encode (GNU time -v); and the picture quality of the
+# one-layer export against its BT.709 source (PSNR of Y, U, V) next to a plain CLI transcode and
+# the CLI forced through 8-bit BGRA and back.
 set -euo pipefail
 build=${1:?build dir}
 seconds=${2:-10}
@@ -15,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 make_sources() {  # $1 seconds
   ffmpeg -v error -y -f lavfi -i "testsrc2=s=1080x1920:r=30:d=$1" -c:v libx264 -preset fast -pix_fmt yuv420p \
-    "$work/src$1.mp4"
+    -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv "$work/src$1.mp4"
   ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$1" "$work/tone$1.wav"
 }
 
@@ -75,12 +77,28 @@ for pip in 0 1; do
   done
 done
 
+psnr() {  # $1 file, $2 source: "y u v" in dB
+  ffmpeg -v info -i "$1" -i "$2" -lavfi "[0:v][1:v]psnr" -f null - 2>&1 | grep -o 'PSNR y:[^ ]* u:[^ ]* v:[^ ]*' |
+    tail -1 | sed 's/PSNR //'
+}
+project "$seconds" 0 > "$work/q.json"
+"$tool" "$work/q.json" "$work/q.mp4" >/dev/null 2>&1
+ffmpeg -v error -y -i "$work/src$seconds.mp4" -c:v libx264 -preset fast -b:v 12M -g 60 "$work/plain.mp4"
+ffmpeg -v error -y -i "$work/src$seconds.mp4" -vf "format=bgra,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" \
+  -c:v libx264 -preset fast -b:v 12M -g 60 "$work/bgra.mp4"
+echo "picture quality against the source, PSNR dB: render_project $(psnr "$work/q.mp4" "$work/src$seconds.mp4")"
+echo "                                        ffmpeg plain transcode $(psnr "$work/plain.mp4" "$work/src$seconds.mp4")"
+echo "                                      ffmpeg through 8-bit BGRA $(psnr "$work/bgra.mp4" "$work/src$seconds.mp4")"
+
 if command -v /usr/bin/time >/dev/null; then
   for s in 10 60; do
     [ -f "$work/src$s.mp4" ] || make_sources "$s"
     project "$s" 0 > "$work/m$s.json"
     /usr/bin/time -v "$tool" "$work/m$s.json" "$work/m$s.mp4" 2>"$work/time$s.txt" >/dev/null
-    echo "peak resident memory, $s s project: $(grep 'Maximum resident' "$work/time$s.txt" | awk '{print $NF}') KiB"
+    /usr/bin/time -v bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s 0 0" 2>"$work/ftime$s.txt" >/dev/null
+    ours=$(grep 'Maximum resident' "$work/time$s.txt" | awk '{print $NF}')
+    theirs=$(grep 'Maximum resident' "$work/ftime$s.txt" | awk '{print $NF}')
+    echo "peak resident memory, $s s project: render_project $((ours / 1024)) MiB  ffmpeg $((theirs / 1024)) MiB"
   done
 else
   echo "GNU time not installed: memory not measured"

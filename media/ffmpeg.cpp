@@ -6,6 +6,9 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -35,9 +38,65 @@ void ffmpeg_init_once() {
 FramePtr make_frame() { return FramePtr(av_frame_alloc()); }
 PacketPtr make_packet() { return PacketPtr(av_packet_alloc()); }
 
+MediaResult<std::string> user_file_url(const std::filesystem::path& path) {
+  if (path.empty()) return fail(AVERROR(ENOENT));
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+  if (ec) return fail(AVERROR(ENOENT));
+  struct stat st {};
+  if (::stat(whole.c_str(), &st) != 0) return fail(AVERROR(errno != 0 ? errno : ENOENT));
+  if (!S_ISREG(st.st_mode)) {
+    return std::unexpected(MediaError{AVERROR(EINVAL), S_ISDIR(st.st_mode)
+                                                           ? "This is a folder, not a media file."
+                                                           : "This is not an ordinary file, so it can't be opened."});
+  }
+  return "file:" + whole.string();
+}
+
+bool is_list_format(std::string_view name) {
+  // Each of these reads a list of further files, segments or network addresses.
+  static constexpr std::string_view refused[] = {"hls",  "applehttp", "dash", "concat", "imf",        "sdp",
+                                                 "rtp",  "rtsp",      "mpd",  "ffconcat", "avisynth", "vapoursynth",
+                                                 "webm_dash_manifest"};
+  while (!name.empty()) {
+    const size_t comma = name.find(',');
+    const std::string_view one = name.substr(0, comma);
+    for (std::string_view r : refused)
+      if (one == r) return true;
+    if (comma == std::string_view::npos) break;
+    name.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
-  AVFormatContext* raw = nullptr;
-  int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+  auto url = user_file_url(path);
+  if (!url) return std::unexpected(url.error());
+  // The format is found first on a reader of our own, so a list format is refused before its header
+  // reader opens anything it names.
+  const AVInputFormat* format = nullptr;
+  {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVIOContext* io = nullptr;
+    int rc = avio_open2(&io, url->c_str(), AVIO_FLAG_READ, nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) return fail(rc);
+    rc = av_probe_input_buffer2(io, &format, url->c_str(), nullptr, 0, 0);
+    avio_closep(&io);
+    if (rc < 0) return fail(rc);
+  }
+  if (format == nullptr) return fail(AVERROR_INVALIDDATA);
+  if (is_list_format(format->name)) {
+    return std::unexpected(
+        MediaError{AVERROR_INVALIDDATA, "This file is a playlist or a list of other files; open the media itself."});
+  }
+  AVFormatContext* raw = avformat_alloc_context();
+  if (raw == nullptr) return fail(AVERROR(ENOMEM));
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  int rc = avformat_open_input(&raw, url->c_str(), format, &options);
+  av_dict_free(&options);
   if (rc < 0) return fail(rc);
   FormatPtr input(raw);
   rc = avformat_find_stream_info(input.get(), nullptr);

@@ -15,6 +15,7 @@ extern "C" {
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace media {
 
@@ -65,8 +66,20 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
 [[nodiscard]] FramePtr make_frame();
 [[nodiscard]] PacketPtr make_packet();
 
-// avformat_open_input + avformat_find_stream_info; the half-opened input is closed on failure.
+// The one way a user's file reaches FFmpeg. Only a regular file (links followed) is accepted, so a
+// FIFO, a folder or a device never blocks a probe; it is named to FFmpeg as "file:" plus its
+// absolute path, so a name that looks like a URL or another protocol is just a missing file. The
+// answer is that URL; the error is ENOENT for a missing file, or a sentence.
+[[nodiscard]] MediaResult<std::string> user_file_url(const std::filesystem::path& path);
+
+// Opens a user's media file: user_file_url, FFmpeg confined to the "file" protocol, and playlist or
+// list formats (hls, dash, concat and the like, which open further files or addresses of their own)
+// refused; then avformat_find_stream_info. The half-opened input is closed on failure.
 [[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path);
+
+// Whether the demuxer `name` (FFmpeg's comma-separated names) reads other files or addresses named
+// inside the file.
+[[nodiscard]] bool is_list_format(std::string_view name);
 
 // Opens a capture device input (a screen or a camera) by name with the given input format and
 // options, and reads its stream information. The options are consumed (freed, whatever is left).

@@ -83,6 +83,8 @@ FrameSize tile_grid_size(const TileGrid& grid) {
 }
 
 bool is_heif_file(const std::filesystem::path& path) {
+  // Opening a FIFO for reading would wait for a writer: only regular files are looked at.
+  if (!user_file_url(path)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   uint8_t head[64] = {};

@@ -183,7 +183,10 @@ void Mix::open_slot(MixSlot& slot, double t0) {
     }
     if (!reader) {
         auto r = AudioReader::open(src.path, dr);
-        if (!r) return;
+        if (!r) {
+            if (unreadable_) unreadable_(src.path, r.error().message());
+            return;
+        }
         reader.emplace(std::move(*r));
     }
     reader->set_follow_timestamps(true);

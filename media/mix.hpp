@@ -4,9 +4,11 @@
 // voice copies, live denoise, ducking and a limiter.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +68,10 @@ public:
     [[nodiscard]] std::uint32_t rate() const { return rate_; }
     [[nodiscard]] float limiter_gain() const { return limiter_gain_; }
     [[nodiscard]] bool slot_open(std::size_t i) const { return sources_[i].chain != nullptr; }
+    // Told the file and the reason whenever a source's file cannot be opened (the source stays silent).
+    void set_unreadable_sink(std::function<void(const std::filesystem::path&, const std::string&)> sink) {
+        unreadable_ = std::move(sink);
+    }
 
     friend void render_mix(Mix& mix, std::span<float> out);
 
@@ -74,6 +80,7 @@ private:
     void mix_source(MixSlot& slot, double t0, std::size_t frames, std::span<float> out, bool ducking);
 
     std::vector<MixSlot> sources_;
+    std::function<void(const std::filesystem::path&, const std::string&)> unreadable_;
     std::vector<float> scratch_;
     std::vector<float> voice_bus_;
     std::vector<float> music_bus_;

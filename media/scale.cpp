@@ -25,7 +25,7 @@ bool scale_is_rgb_like(int fmt) {
 }
 
 int scale_space_of(const AVFrame* f) {
-  switch (f->colorspace) {
+  switch (effective_colorspace(f)) {
     case AVCOL_SPC_BT709: return SWS_CS_ITU709;
     case AVCOL_SPC_FCC: return SWS_CS_FCC;
     case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
@@ -38,6 +38,13 @@ int scale_space_of(const AVFrame* f) {
 }
 
 }  // namespace
+
+AVColorSpace effective_colorspace(const AVFrame* f) {
+  if (f->colorspace != AVCOL_SPC_UNSPECIFIED) return f->colorspace;
+  const bool full = f->color_range == AVCOL_RANGE_JPEG || scale_is_yuvj(f->format);
+  if (!full && !scale_is_rgb_like(f->format) && (f->width >= 1280 || f->height >= 720)) return AVCOL_SPC_BT709;
+  return AVCOL_SPC_UNSPECIFIED;
+}
 
 int frame_src_range(const AVFrame* f) {
   if (scale_is_yuvj(f->format) || scale_is_rgb_like(f->format)) return 1;

@@ -14,6 +14,11 @@ struct SwsSetup {
   bool operator==(const SwsSetup&) const = default;
 };
 
+// The colour matrix a frame's YUV numbers are read with: its own tag; for an untagged
+// limited-range frame of HD size (1280 wide or 720 high and more) BT.709, as HD video is made;
+// otherwise libswscale's default, BT.601.
+[[nodiscard]] AVColorSpace effective_colorspace(const AVFrame* f);
+
 // One libswscale context with its flags and thread count.
 class SwsSlot {
  public:

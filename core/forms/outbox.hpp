@@ -53,7 +53,14 @@ struct Outgoing {
 
 // The version and system name every message carries.
 inline constexpr std::string_view feedback_app_version = "1.3.1";
+// The system the program runs on, as the feedback server files it.
+#if defined(_WIN32)
 inline constexpr std::string_view feedback_os = "windows";
+#elif defined(__APPLE__)
+inline constexpr std::string_view feedback_os = "macos";
+#else
+inline constexpr std::string_view feedback_os = "linux";
+#endif
 
 // A review: rating held to 1..5, title cut to 120 characters, message to 4000; not public, no
 // diagnostics.

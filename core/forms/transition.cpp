@@ -46,7 +46,7 @@ FormResult<TransitionIn> TransitionIn::from_value(JsonValue value) {
                             [](TransitionIn& t, std::size_t i, JsonValue&& v) -> FormResult<void> {
                                 switch (i) {
                                 case 0: return form_set(t.kind, transition_kind_from_value(v));
-                                case 1: return form_set(t.duration, form_f64_or_null(v, 0.5));
+                                case 1: return form_set(t.duration, form_f64(v));
                                 case 2: return form_set(t.direction, transition_direction_from_value(v));
                                 default: return form_set(t.strength, transition_strength_from_value(v));
                                 }

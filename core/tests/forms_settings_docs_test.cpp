@@ -226,7 +226,7 @@ TEST(FormsSettingsDocs, FreeLibraryItems) {
 TEST(FormsSettingsDocs, FeedbackOutboxRecords) {
     const Outgoing review = new_review_message(4, "", "Love it");
     EXPECT_EQ(forms_support::compact(review.to_value()),
-              R"({"kind":"review","rating":4,"message":"Love it","app_version":"1.3.1","os":"windows","os_version":""})");
+              R"({"kind":"review","rating":4,"message":"Love it","app_version":"1.3.1","os":"linux","os_version":""})");
     Outgoing full = review;
     full.allow_public = true;
     full.diagnostics = "trace";

@@ -138,7 +138,8 @@ TEST(FormsStyles, UnreadableInputFailsTheWholeRecord) {
                                   "[\"glitch\",1,false,1,1,1,1,null,null,0,0,null,1]"})
         EXPECT_FALSE(ClipEffect::from_value(json(text))) << text;
     for (std::string_view text : {R"({"kind":"light-leak"})", R"({"strength":"Normal"})", R"({"duration":"1"})",
-                                  "[\"fade\",1,null,null,1]"})
+                                  R"({"duration":null})", R"({"duration":true})", R"({"duration":[0.5]})",
+                                  "[\"fade\",null]", "[\"fade\",1,null,null,1]"})
         EXPECT_FALSE(TransitionIn::from_value(json(text))) << text;
     EXPECT_TRUE(ClipEffect::from_value(json(R"({"seed":4294967295})")));
 }
@@ -156,7 +157,9 @@ TEST(FormsStyles, NullNumbersReadAsDefaultsAndHugeNumbersClamp) {
     TransitionIn t;
     t.duration = std::numeric_limits<double>::infinity();
     EXPECT_EQ(compact(t.to_value()), R"({"kind":"none","duration":null})");
-    EXPECT_EQ(TransitionIn::from_value(t.to_value())->duration, 0.5);
+    // A transition's length is no optional number: unlike the style records, null fails the record,
+    // and the clip's reader falls back to the default transition as a whole.
+    EXPECT_FALSE(TransitionIn::from_value(t.to_value()));
 
     Grade g;
     g.halation_threshold = -std::numeric_limits<float>::infinity();

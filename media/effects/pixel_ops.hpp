@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace media::fxp {
@@ -76,6 +77,36 @@ void for_chunks(std::span<uint8_t> bytes, F&& body) {
 }
 [[nodiscard]] inline const uint8_t* row_ptr(const RgbaFrame& f, uint32_t y) noexcept {
   return f.data.data() + std::size_t(y) * f.width * 4;
+}
+
+// The rows the calling thread may draw particles into: the whole frame, or one band of it inside
+// for_particle_bands.
+struct ParticleRows {
+  int64_t first = 0;
+  int64_t last = std::numeric_limits<int64_t>::max();  // one past the last row
+};
+inline thread_local ParticleRows t_particle_band{};
+[[nodiscard]] inline ParticleRows particle_band() noexcept { return t_particle_band; }
+
+// Particle effects draw their particles one after the other into small boxes, which no row split
+// of one particle can share out. Instead `draw` runs once per band of rows, bands spread over the
+// pool; it works out every particle each time and draws only into particle_band(). Each pixel
+// sees the same changes in the same order as in one pass, so the bytes are the same on any number
+// of threads. `banded` false (the scalar path, or one thread) runs `draw` once over the whole frame.
+template <class F>
+void for_particle_bands(uint32_t height, bool banded, F&& draw) {
+  const std::size_t threads = base::pool_concurrency();
+  if (!banded || threads <= 1 || height < 64) {
+    draw();
+    return;
+  }
+  const std::size_t rows = std::max<std::size_t>(32, (height + 2 * threads - 1) / (2 * threads));
+  base::parallel_rows(height, rows, [&](std::size_t y0, std::size_t y1) {
+    const ParticleRows saved = t_particle_band;
+    t_particle_band = ParticleRows{int64_t(y0), int64_t(y1)};
+    draw();
+    t_particle_band = saved;
+  });
 }
 
 [[nodiscard]] inline int64_t clamp_index(int64_t i, int64_t n) noexcept { return i < 0 ? 0 : (i >= n ? n - 1 : i); }

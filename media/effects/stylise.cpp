@@ -4,6 +4,7 @@
 #include "media/effects/hash.hpp"
 #include "media/effects/kernels.hpp"
 #include "media/effects/pixel_ops.hpp"
+#include "media/kernels/simd.hpp"
 #include "media/effects/transition.hpp"
 #include "media/kernels/geometry.hpp"
 
@@ -285,6 +286,8 @@ void apply_sparkle(RgbaFrame& frame, float s, double tau, const EffectParams& p)
   const std::array<float, 3> colour = p.has_colour ? p.colour : std::array<float, 3>{0.9f, 0.97f, 1.0f};
   const float t = float(tau);
   const float W = float(frame.width), H = float(frame.height);
+  for_particle_bands(frame.height, simd_path() != SimdPath::Scalar, [&] {
+  const ParticleRows band = particle_band();
   for (uint64_t i = 0; i < N; ++i) {
     const uint64_t key = p.seed64 ^ i;
     auto r = [key](uint64_t n) { return rand_unit(key, n); };
@@ -299,8 +302,11 @@ void apply_sparkle(RgbaFrame& frame, float s, double tau, const EffectParams& p)
     const float sig2 = sig * sig, core2 = 0.5f * rho * rho;
     const int64_t bx0 = std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(x0 - K))));
     const int64_t bx1 = std::min<int64_t>(frame.width - 1, base::saturating_cast<int64_t>(double(std::ceil(x0 + K))));
-    const int64_t by0 = std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(y0 - K))));
-    const int64_t by1 = std::min<int64_t>(frame.height - 1, base::saturating_cast<int64_t>(double(std::ceil(y0 + K))));
+    const int64_t by0 = std::max<int64_t>(
+        band.first, std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(y0 - K)))));
+    const int64_t by1 = std::min<int64_t>(
+        band.last - 1,
+        std::min<int64_t>(frame.height - 1, base::saturating_cast<int64_t>(double(std::ceil(y0 + K)))));
     if (bx0 > bx1 || by0 > by1) continue;
     for (int64_t y = by0; y <= by1; ++y) {
       uint8_t* row = row_ptr(frame, uint32_t(y));
@@ -317,6 +323,7 @@ void apply_sparkle(RgbaFrame& frame, float s, double tau, const EffectParams& p)
       }
     }
   }
+  });
 }
 
 }  // namespace media

@@ -4,6 +4,7 @@
 #include "media/effects/hash.hpp"
 #include "media/effects/kernels.hpp"
 #include "media/effects/pixel_ops.hpp"
+#include "media/kernels/simd.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,11 @@ void add_soft_dot(RgbaFrame& frame, float x, float y, float radius, const Bgr3& 
   if (x + radius < 0.0f || y + radius < 0.0f || x - radius > Wf || y - radius > Hf) return;
   const int64_t x0 = std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(x - radius))));
   const int64_t x1 = std::min<int64_t>(frame.width - 1, base::saturating_cast<int64_t>(double(std::ceil(x + radius))));
-  const int64_t y0 = std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(y - radius))));
-  const int64_t y1 = std::min<int64_t>(frame.height - 1, base::saturating_cast<int64_t>(double(std::ceil(y + radius))));
+  const ParticleRows band = particle_band();
+  const int64_t y0 = std::max<int64_t>(band.first,
+                                       std::max<int64_t>(0, base::saturating_cast<int64_t>(double(std::floor(y - radius)))));
+  const int64_t y1 = std::min<int64_t>(band.last - 1, std::min<int64_t>(frame.height - 1, base::saturating_cast<int64_t>(
+                                                                                              double(std::ceil(y + radius)))));
   const float r2 = radius * radius;
   for (int64_t j = y0; j <= y1; ++j) {
     uint8_t* row = row_ptr(frame, uint32_t(j));
@@ -217,6 +221,7 @@ void apply_embers(RgbaFrame& frame, float s, double tau, const EffectParams& p) 
   const float t = float(tau);
   const float Wf = float(W), Hf = float(H);
   const Bgr3 core = whiten(colour, 0.55f);
+  fxp::for_particle_bands(H, simd_path() != SimdPath::Scalar, [&] {
   for (uint64_t i = 0; i < N; ++i) {
     const uint64_t k = p.seed64 ^ i;
     auto r = [k](uint64_t n) { return rand_unit(k, n); };
@@ -232,6 +237,7 @@ void apply_embers(RgbaFrame& frame, float s, double tau, const EffectParams& p) 
     add_soft_dot(frame, x, y, 3.5f * rho, colour, std::min(0.8f * K, 1.0f));
     add_soft_dot(frame, x, y, 1.3f * rho, core, std::min(K, 1.0f));
   }
+  });
 }
 
 void apply_magic_particles(RgbaFrame& frame, float s, double tau, const EffectParams& p) {
@@ -245,6 +251,7 @@ void apply_magic_particles(RgbaFrame& frame, float s, double tau, const EffectPa
   const Bgr3 core = whiten(colour, 0.55f);
   const float t = float(tau);
   constexpr float kTrail[6] = {0.7935601f, 0.6036816f, 0.43195936f, 0.28056583f, 0.15272069f, 0.05399492f};
+  fxp::for_particle_bands(frame.height, simd_path() != SimdPath::Scalar, [&] {
   for (uint64_t i = 0; i < N; ++i) {
     const uint64_t k = p.seed64 ^ i;
     auto r = [k](uint64_t n) { return rand_unit(k, n); };
@@ -269,6 +276,7 @@ void apply_magic_particles(RgbaFrame& frame, float s, double tau, const EffectPa
       add_soft_dot(frame, pj.x, pj.y, 3.0f * q * (1.0f - 0.08f * float(j)), colour, s * T * 0.5f * kTrail[j - 1]);
     }
   }
+  });
 }
 
 void apply_electric_sparks(RgbaFrame& frame, float s, double tau, const EffectParams& p) {

@@ -4,6 +4,7 @@
 #include "media/effects/effects.hpp"
 #include "media/kernels/simd_pixels.hpp"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -41,15 +42,33 @@ void blend_row_normal(uint8_t* dst, const uint8_t* src, int64_t count, float op)
     kpx::blend_normal_pixel(dst + i * 4, src + i * 4, op);
 }
 
+// The layer's weight for a pixel of alpha `a` at opacity `op`, 0..256.
+uint32_t blend_mode_weight(uint8_t a, float op) {
+  float gf = a == 255 ? std::round(256.0f * op) : std::round(float(a) / 255.0f * op * 256.0f);
+  if (std::isnan(gf)) gf = 0.0f;
+  return uint32_t(std::clamp(gf, 0.0f, 256.0f));
+}
+
 void blend_row_mode(uint8_t* dst, const uint8_t* src, int64_t count, float op, std::span<const uint8_t, 65536> table) {
-  const float full = std::round(256.0f * op);
   for (int64_t i = 0; i < count; ++i) {
     uint8_t* d = dst + i * 4;
     const uint8_t* s = src + i * 4;
-    float gf = s[3] == 255 ? full : std::round(float(s[3]) / 255.0f * op * 256.0f);
-    if (std::isnan(gf)) gf = 0.0f;
-    const uint32_t g = uint32_t(std::clamp(gf, 0.0f, 256.0f));
+    const uint32_t g = blend_mode_weight(s[3], op);
     for (int c = 0; c < 3; ++c) d[c] = blend_mix(table, g, d[c], s[c]);
+    d[3] = 255;
+  }
+}
+
+// The same bytes as blend_row_mode with the weights of all 256 alphas worked out once per layer:
+// the per-pixel float work was most of the cost.
+void blend_row_mode_weighted(uint8_t* dst, const uint8_t* src, int64_t count, const std::array<uint16_t, 256>& weights,
+                             const uint8_t* table) {
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t* d = dst + i * 4;
+    const uint8_t* s = src + i * 4;
+    const uint32_t g = weights[s[3]];
+    const uint32_t keep = 256 - g;
+    for (int c = 0; c < 3; ++c) d[c] = uint8_t((g * table[size_t(d[c]) * 256 + s[c]] + keep * d[c] + 128) >> 8);
     d[3] = 255;
   }
 }
@@ -81,6 +100,10 @@ void blit_layer(std::span<uint8_t> canvas, uint32_t W, uint32_t H, const BgraFra
   const int64_t count = x1 - x0;
   const auto mode_enum = BlendMode(mode > 6 ? 1 : mode);  // unknown numbers blend as screen
   std::span<const uint8_t, 65536> table = blend_mode_table(mode == 0 ? BlendMode::Screen : mode_enum);
+  const bool weighted = mode != 0 && simd_path() != SimdPath::Scalar;
+  std::array<uint16_t, 256> weights{};
+  if (weighted)
+    for (int a = 0; a < 256; ++a) weights[size_t(a)] = uint16_t(blend_mode_weight(uint8_t(a), op));
   base::parallel_rows(size_t(j1 - j0), kBlendRowsPerChunk, [&](size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r) {
       const int64_t j = j0 + int64_t(r);
@@ -88,6 +111,8 @@ void blit_layer(std::span<uint8_t> canvas, uint32_t W, uint32_t H, const BgraFra
       const uint8_t* src = layer.data.data() + (size_t(j) * size_t(w) + size_t(x0)) * 4;
       if (mode == 0) {
         blend_row_normal(dst, src, count, op);
+      } else if (weighted) {
+        blend_row_mode_weighted(dst, src, count, weights, table.data());
       } else {
         blend_row_mode(dst, src, count, op, table);
       }

@@ -14,13 +14,20 @@ namespace {
 using LoopClock = std::chrono::steady_clock;
 
 // The one picture of a still layer at the largest size it needs; none when it cannot be read.
-std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32_t width, uint32_t height) {
+std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32_t width, uint32_t height,
+                                                      const UnreadableSource& unreadable) {
   const auto [w, h] = decode_box(layer, width, height);
   auto reader = VideoReader::open(layer.source_path, w, h);
-  if (!reader) return nullptr;
+  if (!reader) {
+    if (unreadable) unreadable(layer.source_path, reader.error().message());
+    return nullptr;
+  }
   reader->allow_upscale(true);
   auto picture = reader->frame_at(layer.source_in);
-  if (!picture) return nullptr;
+  if (!picture) {
+    if (unreadable) unreadable(layer.source_path, picture.error().message());
+    return nullptr;
+  }
   return std::make_shared<const BgraFrame>(std::move(*picture));
 }
 
@@ -31,7 +38,7 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
                                      const base::Sender<FrameJob>& work, const base::Receiver<ExportToken>& tokens,
                                      int64_t look_ahead) {
   const double start = std::max(job.start, 0.0);
-  const PlanContext context{&job.layers, start, output.fps, output.width, output.height};
+  const PlanContext context{&job.layers, start, output.fps, output.width, output.height, &job.unreadable};
   ExportPlanState plan;
   std::unordered_map<uint64_t, std::shared_ptr<const BgraFrame>> stills;
   std::unordered_map<uint64_t, SharedRawFrame> last_raw;
@@ -84,7 +91,7 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
         auto it = stills.find(i);
         if (it == stills.end()) {
           const auto from = LoopClock::now();
-          it = stills.emplace(i, decode_still_picture(layer, output.width, output.height)).first;
+          it = stills.emplace(i, decode_still_picture(layer, output.width, output.height, job.unreadable)).first;
           decode_wait += LoopClock::now() - from;
         }
         if (!it->second) continue;

@@ -117,6 +117,12 @@ uint64_t default_video_bitrate(uint32_t width, uint32_t height, uint32_t fps) {
   return uint64_t(b);
 }
 
+std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t height) {
+  const double pixels = double(width) * double(height);
+  if (pixels <= 4'000'000.0) return std::nullopt;
+  return EncoderMemoryCaps{2, int(std::clamp(48'000'000.0 / pixels, 3.0, 10.0))};
+}
+
 MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                             uint32_t fps_num, uint32_t fps_den, uint8_t codec,
                                             std::optional<uint64_t> bitrate, uint32_t keyframe_interval,
@@ -158,6 +164,17 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
     }
     AVDictionary* raw = nullptr;
     if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
+    // Very large pictures: the encoder's own frame queue is held short, so the export's memory
+    // stays bounded whatever the frame shape.
+    if (const auto caps = encoder_memory_caps(width, height); caps && (name == "libx264" || name == "libx265")) {
+      ctx->thread_count = caps->threads;
+      if (name == "libx264") {
+        av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
+      } else {
+        const std::string params = fmt::format("rc-lookahead={}:frame-threads={}", caps->lookahead, caps->threads);
+        av_dict_set(&raw, "x265-params", params.c_str(), 0);
+      }
+    }
     if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
     if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);
     if (codec == kCodecProRes) {

@@ -39,6 +39,14 @@ struct VideoOutput {
 // fps × w × h × 12,000,000 / 62,208,000 held to 2,000,000 … 60,000,000.
 [[nodiscard]] uint64_t default_video_bitrate(uint32_t width, uint32_t height, uint32_t fps);
 
+// Encoder threads and look-ahead frames for pictures above 4 million pixels (each frame the
+// encoder holds costs several bytes per pixel); none below, where the encoder's defaults stand.
+struct EncoderMemoryCaps {
+  int threads = 2;
+  int lookahead = 10;
+};
+[[nodiscard]] std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t height);
+
 // Chooses and opens the encoder and adds its stream to `output` (before the header).
 [[nodiscard]] MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height,
                                                           uint32_t fps_num, uint32_t fps_den, uint8_t codec,

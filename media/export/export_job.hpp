@@ -24,6 +24,10 @@ namespace media {
 // pixels. Called from several draw threads at once.
 using DrawText = std::function<void(double t, std::span<uint8_t> canvas, uint32_t width, uint32_t height)>;
 
+// Told about a source file the export cannot open, with the reason; its layer stays empty and its
+// sound silent, and the export goes on. The run tells each file once, from any of its threads.
+using UnreadableSource = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
+
 struct ExportJob {
   std::optional<uint64_t> bitrate;  // none: the encoder's default rule
   std::filesystem::path output;
@@ -32,11 +36,15 @@ struct ExportJob {
   double start = 0;     // below 0 counts as 0
   double duration = 0;  // seconds
   DrawText draw_text;   // may be empty
+  // Whether draw_text draws anything at a time; empty: it may at any time. Frames without titles
+  // can skip the canvas.
+  std::function<bool(double t)> text_at;
   std::optional<std::string> encoder;
   uint32_t width = 0, height = 0;  // the lowest bit is cleared
   uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1
   bool audio_only = false;
   uint8_t codec = kCodecH264;
+  UnreadableSource unreadable;  // may be empty
 };
 
 // Where and how large a layer lands on the canvas at a time, which part of its converted source

@@ -281,6 +281,7 @@ ExportJob build_export_job(const core::Project& whole, std::filesystem::path out
     const auto layers = text_overlays_at(*copy, t, std::nullopt);
     if (!layers.empty()) draw_text_premultiplied(*book, canvas, w, h, layers);
   };
+  job.text_at = [copy, book](double t) { return book && !text_overlays_at(*copy, t, std::nullopt).empty(); };
   const auto [num, den] = core::export_frame_rate(quality.fps, project.settings.fps);
   job.fps_num = num;
   job.fps_den = den;

@@ -77,7 +77,10 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
         }
       }
       if (!shared) {
-        if (auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed)) {
+        auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed);
+        if (!handle && context.unreadable != nullptr && *context.unreadable)
+          (*context.unreadable)(layer.source_path, handle.error().message());
+        if (handle) {
           uint32_t w = handle->width, h = handle->height;
           if (handle->raw) {
             const FrameSize s = fit_even_size(w, h, bw, bh, true);

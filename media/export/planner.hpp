@@ -36,6 +36,7 @@ struct PlanContext {
   double start = 0;  // at least 0
   double fps = 30;
   uint32_t width = 0, height = 0;
+  const UnreadableSource* unreadable = nullptr;  // told about sources that cannot be opened
 };
 
 // (share of width, share of height) left by the crop, each held to 0.02..1.

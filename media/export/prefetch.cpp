@@ -60,7 +60,7 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
 
 }  // namespace
 
-std::optional<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
+MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
                                                       uint32_t box_height, bool allow_raw) {
   auto [req_tx, req_rx] = base::Channel<DecodeRequest>::unbounded();
   auto [frame_tx, frame_rx] = base::Channel<DecodedFrame>::unbounded();
@@ -75,10 +75,11 @@ std::optional<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::pat
           // The handles die with the lambda: the waiting caller and the decode loop see closed channels.
         }
       });
-  if (!thread) return std::nullopt;
+  if (!thread) return fail(AVERROR_BUG);
   thread->detach();
   auto reply = ready_rx.recv();
-  if (!reply || !*reply) return std::nullopt;
+  if (!reply) return fail(AVERROR_BUG);
+  if (!*reply) return std::unexpected(reply->error());
   PrefetchDecoder handle;
   handle.requests = std::move(req_tx);
   handle.frames = std::move(frame_rx);

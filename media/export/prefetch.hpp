@@ -42,8 +42,9 @@ struct PrefetchDecoder {
 };
 
 // Starts an "export-decoder" thread for `path` with the decode box, waits until it has opened the
-// source and returns its handle; none when the thread could not start or the source not open.
-[[nodiscard]] std::optional<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path,
+// source and returns its handle, or why the source could not be opened (AVERROR_BUG when the
+// thread could not start).
+[[nodiscard]] MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path,
                                                                     uint32_t box_width, uint32_t box_height,
                                                                     bool allow_raw);
 

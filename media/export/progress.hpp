@@ -1,7 +1,9 @@
 #pragma once
 // The progress sink of an export run and the small helpers every export thread shares.
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <system_error>
 #include <functional>
 
 namespace media {
@@ -33,6 +35,33 @@ class ExportProgress {
 
 // The temporary name a file is written under: "<stem>.part<.ext>" in the same folder.
 [[nodiscard]] std::filesystem::path part_file_path(const std::filesystem::path& path);
+
+// The temporary file of one export, beside its target and held for the export's whole life: two
+// exports to one target never share one. It is "<stem>.part<.ext>" unless another export holds that
+// name, then "<stem>.part-2<.ext>" and so on. A file left there by an export that was killed is
+// taken over. The hold is an advisory lock the system drops when the process ends.
+class PartFile {
+ public:
+  // Claims a name and creates (or takes over and empties) its file; the error is the system's.
+  [[nodiscard]] static std::expected<PartFile, std::error_code> claim(const std::filesystem::path& target);
+  PartFile(PartFile&& other) noexcept;
+  PartFile& operator=(PartFile&& other) noexcept;
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
+  ~PartFile();
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  // Moves the finished file onto the target (replacing what is there).
+  [[nodiscard]] std::error_code move_to(const std::filesystem::path& target);
+  // Deletes the file; nothing when it was moved already.
+  void remove();
+
+ private:
+  PartFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool moved_ = false;
+};
 
 // Lowers the calling thread's scheduling priority (nice +10); failures are ignored.
 void lower_thread_priority();

@@ -354,6 +354,7 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     render_give_buffer(state, std::move(old), canvas_size, 2);
   } else {
     uint8_t mode = uint8_t(layer.blend);
+    if (canvas.size() != canvas_size) canvas = render_take_buffer(state, canvas_size, true);
     if (!started) {
       render_fill_black(canvas);
       mode = 0;
@@ -376,7 +377,12 @@ Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw
                           FrameJob job, DrawState& state) {
   const auto began = RenderClock::now();
   const size_t size = size_t(W) * H * 4;
-  Bytes canvas = render_take_buffer(state, size, true);
+  // Taken when first drawn on: a bottom layer that covers the canvas becomes the canvas, so a
+  // plain one-layer frame holds one picture, not two.
+  Bytes canvas;
+  auto ensure_canvas = [&] {
+    if (canvas.size() != size) canvas = render_take_buffer(state, size, true);
+  };
   bool started = false;
   for (size_t k = 0; k < job.layers.size(); ++k) {
     LayerInput& input = job.layers[k];
@@ -396,6 +402,7 @@ Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw
     compose_layer(layers, job.time, W, H, std::move(input), group, group_started, state);
     compose_layer(layers, job.time, W, H, std::move(sharp), group, group_started, state);
     if (group_started) {
+      ensure_canvas();
       if (!started) render_fill_black(canvas);
       const float clamped = std::isnan(group_opacity) ? 0.0f : std::clamp(group_opacity, 0.0f, 1.0f);
       render_mix_frames(canvas, group, uint32_t(std::min(256.0f, std::round(clamped * 256.0f))));
@@ -404,7 +411,10 @@ Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw
     render_give_buffer(state, std::move(group), size, 2);
     ++k;
   }
-  if (!started) render_fill_black(canvas);
+  if (!started) {
+    ensure_canvas();
+    render_fill_black(canvas);
+  }
   const auto composed = RenderClock::now();
   if (ExportTimingCounters* timing = export_timing()) {
     export_timing_add(*timing, ExportCounter::compose,
@@ -460,8 +470,7 @@ bool OutputConverter::attach_pooled_buffer(AVFrame* dst) {
   return true;
 }
 
-MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
-                                               AVPixelFormat format, uint64_t index) {
+MediaResult<void> OutputConverter::prepare(uint32_t W, uint32_t H, AVPixelFormat format) {
   if (!ctx_ || w_ != W || h_ != H || format_ != format) {
     sws_freeContext(ctx_);
     ctx_ = sws_getContext(int(W), int(H), AV_PIX_FMT_BGRA, int(W), int(H), format, SWS_BILINEAR, nullptr, nullptr,
@@ -490,6 +499,13 @@ MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, 
       frames_ = av_buffer_pool_init(probe->buf[0]->size, nullptr);
     }
   }
+  return {};
+}
+
+MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
+                                               AVPixelFormat format, uint64_t index) {
+  auto ready = prepare(W, H, format);
+  if (!ready) return std::unexpected(ready.error());
   FramePtr dst = make_frame();
   if (!dst) return fail(AVERROR(ENOMEM));
   dst->format = format;
@@ -512,9 +528,73 @@ MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, 
   return dst;
 }
 
+const AVFrame* pass_through_picture(const std::vector<Layer>& layers, const FrameJob& job, uint32_t W, uint32_t H) {
+  if (job.layers.size() != 1) return nullptr;
+  const LayerInput& input = job.layers.front();
+  const auto* raw = std::get_if<RawPicture>(&input.picture);
+  if (raw == nullptr || !raw->frame || input.layer >= layers.size() || input.reduction != 1) return nullptr;
+  const AVFrame* src = raw->frame->frame.get();
+  if (src == nullptr || raw->frame->rotation != 0 || !(raw->crop == CropRect{}) || raw->width != W ||
+      raw->height != H || src->width != int(W) || src->height != int(H) ||
+      (src->format != AV_PIX_FMT_YUV420P && src->format != AV_PIX_FMT_NV12))
+    return nullptr;
+  // The picture's numbers are only kept when they mean the same colours in the output.
+  if (effective_colorspace(src) != AVCOL_SPC_BT709 || src->color_range == AVCOL_RANGE_JPEG ||
+      src->color_trc == AVCOL_TRC_SMPTE2084 || src->color_trc == AVCOL_TRC_ARIB_STD_B67)
+    return nullptr;
+  const Layer& layer = layers[input.layer];
+  const LayerPlacement& p = input.placement;
+  const bool whole = p.src_x == 0 && p.src_y == 0 && p.src_w == W && p.src_h == H && p.vis_x == 0 && p.vis_y == 0 &&
+                     p.crop_w == W && p.crop_h == H && std::abs(p.cx - W / 2.0) < 0.000001 &&
+                     std::abs(p.cy - H / 2.0) < 0.000001 && (p.reduced || !(clip_max_scale(layer) - 0.000001 > p.transform.scale));
+  const double turn = std::fmod(p.motion.rotation + p.transform.rotation, 360.0);
+  const bool unmoved = p.motion == TransitionLook{} && p.transform.opacity >= 1.0f && (turn == 0.0 || turn == -0.0);
+  const bool untouched = !layer.still && !layer.steady && !layer.chroma_key && !layer.mask && !layer.mask_keys &&
+                         layer.more_masks.empty() && layer.look == core::Look{} && !layer.curves && !layer.lut_path &&
+                         !layer.grade && !layer.effect && layer.adjustments.empty() && !layer.cursor &&
+                         (!layer.bubble || layer.bubble->shape == core::Bubble::Shape::Off) && !layer.mirror &&
+                         layer.blur <= 0.0f && !layer.motion_blur && layer.bubble_hiders.empty();
+  return whole && unmoved && untouched ? src : nullptr;
+}
+
+MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelFormat format, uint64_t index) {
+  FramePtr out = make_frame();
+  if (!out) return fail(AVERROR(ENOMEM));
+  if (picture->format == format) {
+    const int rc = av_frame_ref(out.get(), picture);
+    if (rc < 0) return fail(rc);
+    // What the decoder said about the frame is no instruction for the encoder.
+    while (out->nb_side_data > 0) av_frame_remove_side_data(out.get(), out->side_data[0]->type);
+    out->pict_type = AV_PICTURE_TYPE_NONE;
+    out->key_frame = 0;
+    out->interlaced_frame = 0;
+  } else {
+    auto ready = prepare(uint32_t(picture->width), uint32_t(picture->height), format);
+    if (!ready) return std::unexpected(ready.error());
+    out->format = format;
+    out->width = picture->width;
+    out->height = picture->height;
+    if (!attach_pooled_buffer(out.get())) {
+      const int rc = av_frame_get_buffer(out.get(), 32);
+      if (rc < 0) return fail(rc);
+    }
+    // Same matrix and range on both sides: only the planes' layout changes.
+    out->color_range = AVCOL_RANGE_MPEG;
+    out->colorspace = AVCOL_SPC_BT709;
+    auto moved = planes_.scale(out.get(), picture);
+    if (!moved) return std::unexpected(moved.error());
+  }
+  out->color_range = AVCOL_RANGE_MPEG;
+  out->color_primaries = AVCOL_PRI_BT709;
+  out->color_trc = AVCOL_TRC_BT709;
+  out->colorspace = AVCOL_SPC_BT709;
+  out->pts = int64_t(index);
+  return out;
+}
+
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn) {
+                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at) {
   lower_thread_priority();
   DrawState state;
   OutputConverter converter;
@@ -523,6 +603,16 @@ void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_t
     const uint64_t index = job->index;
     DrawnFrame message{index, fail(AVERROR_BUG)};
     try {
+      const bool titles = draw_text && (!text_at || text_at(job->time));
+      const AVFrame* plain = titles ? nullptr : pass_through_picture(layers, *job, W, H);
+      if (plain != nullptr) {
+        const auto convert_from = RenderClock::now();
+        message.frame = converter.pass(plain, pixel_format, index);
+        export_timing_since(ExportCounter::convert, convert_from);
+        job.reset();  // the decoded picture goes back to its decoder now
+        if (!drawn.send(std::move(message))) return;
+        continue;
+      }
       Bytes canvas;
       auto draw = [&] { canvas = render_export_frame(layers, &draw_text, W, H, std::move(*job), state); };
       if (pool) {

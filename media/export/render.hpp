@@ -8,7 +8,9 @@
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace media {
@@ -46,8 +48,12 @@ class OutputConverter {
   ~OutputConverter();
   [[nodiscard]] MediaResult<FramePtr> convert(std::span<const uint8_t> canvas, uint32_t W, uint32_t H,
                                               AVPixelFormat format, uint64_t index);
+  // A picture from pass_through_picture for the encoder: a new reference when it is in `format`
+  // already, else its planes rearranged (no colour change); tagged BT.709 limited, pts = index.
+  [[nodiscard]] MediaResult<FramePtr> pass(const AVFrame* picture, AVPixelFormat format, uint64_t index);
 
  private:
+  [[nodiscard]] MediaResult<void> prepare(uint32_t W, uint32_t H, AVPixelFormat format);
   // Frames for the encoder come from a buffer pool laid out like av_frame_get_buffer's: the writer
   // frees each frame after encoding it and its buffer returns here instead of to the system.
   [[nodiscard]] bool attach_pooled_buffer(AVFrame* dst);
@@ -56,14 +62,22 @@ class OutputConverter {
   uint32_t w_ = 0, h_ = 0;
   AVPixelFormat format_ = AV_PIX_FMT_NONE;
   AVBufferPool* frames_ = nullptr;  // null: each frame gets its own buffer
+  SwsSlot planes_{SWS_POINT, 1};
   int linesize_[4] = {0, 0, 0, 0};
   ptrdiff_t offset_[4] = {0, 0, 0, 0};
 };
 
+// The decoded picture of a frame whose only layer shows it whole and unchanged at the canvas size,
+// in 8-bit 4:2:0 YUV with the encoder's colours (BT.709, limited range); null when anything would
+// change the picture. Titles and captions are the caller's to rule out.
+[[nodiscard]] const AVFrame* pass_through_picture(const std::vector<Layer>& layers, const FrameJob& job, uint32_t W,
+                                                  uint32_t H);
+
 // The body of one "export-draw-" thread. A failure while drawing a frame becomes that frame's
 // error for the writer, so the export ends with a sentence instead of waiting forever.
+// `text_at` tells whether draw_text draws anything at a time; empty: it may, whenever draw_text is set.
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn);
+                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at = {});
 
 }  // namespace media

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
 
 namespace media {
 
@@ -45,6 +48,7 @@ MediaResult<void> run_sound_only(ExportJob& job, const std::atomic<bool>& cancel
                                               : int64_t(total_d);
   }
   Mix mix = Mix::create(std::move(job.sounds), 48000, std::max(job.start, 0.0));
+  mix.set_unreadable_sink(job.unreadable);
   std::vector<float> buffer(2 * size_t(audio->frame_size), 0.0f);
   const AVRational tb{1, 48000};
   while (audio->samples_sent < total) {
@@ -76,7 +80,9 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
                                        const std::atomic<bool>& cancel, ExportProgress* progress) {
   auto [work_tx, work_rx] = base::Channel<FrameJob>::unbounded();
   auto [drawn_tx, drawn_rx] = base::Channel<DrawnFrame>::unbounded();
-  const uint64_t token_count = export_token_count(s.workers);
+  const uint64_t token_count = export_token_count(s.workers, s.writer.width, s.writer.height);
+  // Each draw thread keeps a few canvases of its own: no more of them than frames in flight.
+  s.workers = uint32_t(std::min<uint64_t>(s.workers, token_count));
   auto [token_tx, token_rx] = base::Channel<ExportToken>::bounded(token_count);
   for (uint64_t i = 0; i < token_count; ++i) (void)token_tx.try_send(ExportToken{});
   auto [ready_tx, ready_rx] = base::Channel<ReadyAnswer>::bounded(1);
@@ -111,7 +117,8 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
         fmt::format("export-draw-{}", i),
         [&job, W, H, pixel_format, pool, rx = work_rx, tx = drawn_tx]() mutable {
           try {
-            export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx));
+            export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx),
+                               job.text_at);
           } catch (...) {
             // export_draw_thread answers every frame itself; nothing else can fail here.
           }
@@ -148,7 +155,35 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
   return writer_result;
 }
 
+UnreadableSource tell_each_file_once(UnreadableSource sink) {
+  if (!sink) return {};
+  struct Told {
+    std::mutex lock;
+    std::set<std::filesystem::path> files;
+  };
+  auto told = std::make_shared<Told>();
+  return [told, sink = std::move(sink)](const std::filesystem::path& file, const std::string& reason) {
+    {
+      std::lock_guard hold(told->lock);
+      if (!told->files.insert(file).second) return;
+    }
+    sink(file, reason);
+  };
+}
+
 }  // namespace
+
+std::optional<MediaError> export_job_refusal(const ExportJob& job) {
+  if (!std::isfinite(job.duration) || job.duration > kLongestExport) {
+    return MediaError{AVERROR(EINVAL), "This video would be longer than 24 hours, which is more than can be exported."};
+  }
+  if (job.duration <= 0) return MediaError{AVERROR(EINVAL), std::string(kNothingToExport)};
+  std::error_code ec;
+  if (std::filesystem::is_directory(job.output, ec)) {
+    return MediaError{AVERROR(EISDIR), "There's a folder with that name already. Choose another file name."};
+  }
+  return std::nullopt;
+}
 
 void set_export_workers_for_tests(uint32_t workers) { g_test_workers.store(workers); }
 
@@ -158,7 +193,12 @@ uint32_t worker_thread_count() {
   return *n > 3 ? uint32_t(*n - 2) : 1;
 }
 
-uint64_t export_token_count(uint32_t workers) { return std::max<uint64_t>(4, 2 * uint64_t(workers)); }
+uint64_t export_token_count(uint32_t workers, uint32_t width, uint32_t height) {
+  const uint64_t most = std::max<uint64_t>(4, 2 * uint64_t(workers));
+  const uint64_t frame = uint64_t(width) * height * 4;
+  if (frame == 0) return most;
+  return std::clamp<uint64_t>(kFramesInFlightBytes / frame, 2, most);
+}
 
 int64_t export_total_frames(double fps, double duration) {
   const double v = fps * duration;
@@ -191,14 +231,19 @@ MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
   s.writer.encoder = job.encoder;
   s.writer.start = std::max(job.start, 0.0);
   s.writer.codec = job.codec;
+  s.writer.unreadable = job.unreadable;
   return export_threads_scope(job, std::move(s), pool, cancel, progress);
 }
 
 MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& cancel, ExportProgress* progress) {
   ffmpeg_init_once();
+  if (auto refused = export_job_refusal(job)) return std::unexpected(std::move(*refused));
   const std::filesystem::path final_path = job.output;
-  const std::filesystem::path part = part_file_path(final_path);
-  job.output = part;
+  auto claimed = PartFile::claim(final_path);
+  if (!claimed) return fail(AVERROR(claimed.error().value()));
+  PartFile part = std::move(*claimed);
+  job.output = part.path();
+  job.unreadable = tell_each_file_once(std::move(job.unreadable));
   const auto started = std::chrono::steady_clock::now();
 
   const uint32_t workers = run_workers();
@@ -228,18 +273,16 @@ MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& 
   if (ExportTimingCounters* timing = export_timing()) {
     export_timing_report(*timing, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
-  std::error_code ec;
   if (result) {
-    std::filesystem::rename(part, final_path, ec);
+    const std::error_code ec = part.move_to(final_path);
     if (!ec) return {};
     const std::string line = fmt::format("couldn't move the finished video into place: {}\n", ec.message());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-    std::error_code ignore;
-    std::filesystem::remove(part, ignore);
+    part.remove();
     return fail(AVERROR(ec.value() != 0 ? ec.value() : 5));
   }
-  std::filesystem::remove(part, ec);
+  part.remove();
   return result;
 }
 

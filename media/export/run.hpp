@@ -7,16 +7,30 @@
 #include "media/export/progress.hpp"
 
 #include <atomic>
+#include <optional>
+#include <string_view>
 
 namespace media {
 
 // Draw threads of an export: the processors available to the program minus 2, at least 1; 2 when
 // that count cannot be read.
 [[nodiscard]] uint32_t worker_thread_count();
-// Frames in flight at most: max(4, 2 × workers).
-[[nodiscard]] uint64_t export_token_count(uint32_t workers);
+// Bytes of canvases an export keeps in flight at most, beyond two frames.
+inline constexpr uint64_t kFramesInFlightBytes = 48ull << 20;
+// Frames in flight at most: max(4, 2 × workers), held to what kFramesInFlightBytes allows for
+// W × H canvases of 4 bytes a pixel, at least 2. The draw threads are no more than this.
+[[nodiscard]] uint64_t export_token_count(uint32_t workers, uint32_t width = 0, uint32_t height = 0);
 // round(fps × duration), at least 1, saturating; NaN gives 1.
 [[nodiscard]] int64_t export_total_frames(double fps, double duration);
+
+// The longest export, in seconds: 24 hours.
+inline constexpr double kLongestExport = 24.0 * 3600.0;
+inline constexpr std::string_view kNothingToExport =
+    "There's nothing to export yet. Add a video, photo or sound to the timeline first.";
+
+// Why a job is refused before any file is made: a length that is not finite or longer than
+// kLongestExport, a length of 0 or less (nothing to export), a target that is a folder.
+[[nodiscard]] std::optional<MediaError> export_job_refusal(const ExportJob& job);
 
 // The whole run: temporary file, pool of workers + 1 "export-pixels-" threads, body, timing line,
 // final move. `progress` may be null (no reporting). Failures are FFmpeg error values.

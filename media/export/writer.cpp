@@ -50,12 +50,19 @@ void OutputCloser::operator()(AVFormatContext* ctx) const {
 
 MediaResult<OutputPtr> open_output_file(const std::filesystem::path& path) {
   AVFormatContext* raw = nullptr;
-  const std::string name = path.string();
+  // Always a plain local file, whatever the name looks like.
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+  if (ec || path.empty()) return fail(AVERROR(ENOENT));
+  const std::string name = "file:" + whole.string();
   int rc = avformat_alloc_output_context2(&raw, nullptr, nullptr, name.c_str());
   if (rc < 0 || raw == nullptr) return fail(rc < 0 ? rc : AVERROR_MUXER_NOT_FOUND);
   OutputPtr out(raw);
   if (!(out->oformat->flags & AVFMT_NOFILE)) {
-    rc = avio_open(&out->pb, name.c_str(), AVIO_FLAG_WRITE);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    rc = avio_open2(&out->pb, name.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
+    av_dict_free(&options);
     if (rc < 0) return fail(rc);
   }
   return out;
@@ -203,6 +210,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
         try {
           lower_thread_priority();
           Mix mix = Mix::create(std::move(settings.sounds), 48000, settings.start);
+          mix.set_unreadable_sink(settings.unreadable);
           sound_result = export_sound_loop(audio, mix, target_samples, tx);
         } catch (...) {
           sound_crashed = true;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct VideoOutputSettings {
   std::optional<std::string> encoder;
   double start = 0;  // at least 0
   uint8_t codec = kCodecH264;
+  std::function<void(const std::filesystem::path&, const std::string&)> unreadable;  // sounds that can't be opened
 };
 
 // The opened AAC encoder of an output: 48 kHz stereo float planar, 192 kbit/s.

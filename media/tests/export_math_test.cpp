@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <cstdlib>
 #include <vector>
 
@@ -70,6 +72,24 @@ TEST(ExportMath, CountsAndDefaults) {
   EXPECT_EQ(export_token_count(2), 4u);
   EXPECT_EQ(export_token_count(3), 6u);
   EXPECT_EQ(export_token_count(8), 16u);
+  // Frames in flight follow the frame size, so any accepted shape keeps its memory bounded; the
+  // encoder's own queue is held short for pictures above 4 million pixels.
+  struct Shape {
+    uint32_t workers, width, height;
+    uint64_t tokens;
+    std::optional<std::pair<int, int>> caps;  // threads, look-ahead
+  };
+  for (const Shape& s : std::vector<Shape>{{6, 64, 48, 12, std::nullopt},
+                                           {6, 1080, 1920, 6, std::nullopt},
+                                           {1, 1080, 1920, 4, std::nullopt},
+                                           {6, 2160, 3840, 2, std::pair{2, 5}},
+                                           {6, 1080, 10800, 2, std::pair{2, 4}},
+                                           {6, 16384, 16384, 2, std::pair{2, 3}}}) {
+    EXPECT_EQ(export_token_count(s.workers, s.width, s.height), s.tokens) << s.width << "x" << s.height;
+    const auto caps = encoder_memory_caps(s.width, s.height);
+    EXPECT_EQ(caps ? std::optional(std::pair{caps->threads, caps->lookahead}) : std::nullopt, s.caps)
+        << s.width << "x" << s.height;
+  }
   EXPECT_EQ(export_total_frames(30, 10), 300);
   EXPECT_EQ(export_total_frames(30, 0), 1);
   EXPECT_EQ(export_total_frames(30, std::nan("")), 1);

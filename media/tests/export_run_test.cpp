@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -155,19 +159,120 @@ TEST(ExportRun, SizesRatesAndDurationsFollowTheRules) {
   ASSERT_TRUE(media::export_video_parallel(std::move(zero_rate), cancel, nullptr));
   EXPECT_EQ(ffprobe(dir.path / "rate.mp4", "v:0", "stream=nb_read_frames,r_frame_rate", true), "1/1\n2");
 
-  ExportJob no_length = small_job(dir.path / "zero.mp4", 64, 48, 0.0);
-  no_length.start = -2;
-  ASSERT_TRUE(media::export_video_parallel(std::move(no_length), cancel, nullptr));
-  EXPECT_EQ(ffprobe(dir.path / "zero.mp4", "v:0", "stream=nb_read_frames", true), "1");
-
-  ExportJob silent = small_job(dir.path / "zero.m4a", 64, 48, 0.0);
-  silent.audio_only = true;
+  ExportJob short_sound = small_job(dir.path / "short.m4a", 64, 48, 0.01);
+  short_sound.audio_only = true;
+  short_sound.start = -2;
   std::vector<double> seen;
   media::ExportProgress progress([&](double f) { seen.push_back(f); }, 0.0);
-  ASSERT_TRUE(media::export_video_parallel(std::move(silent), cancel, &progress));
-  EXPECT_EQ(seen, std::vector<double>{1.0});
-  ASSERT_TRUE(fs::exists(dir.path / "zero.m4a"));
-  EXPECT_LT(box_offset(dir.path / "zero.m4a", "ftyp"), box_offset(dir.path / "zero.m4a", "moov"));
+  ASSERT_TRUE(media::export_video_parallel(std::move(short_sound), cancel, &progress));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), 1.0);
+  ASSERT_TRUE(fs::exists(dir.path / "short.m4a"));
+  EXPECT_LT(box_offset(dir.path / "short.m4a", "ftyp"), box_offset(dir.path / "short.m4a", "moov"));
+  ::unsetenv("VEXEL_GPU");
+}
+
+// Lengths that would make a one-frame file, or never end, and targets that are folders are refused
+// with a sentence before any file is made.
+TEST(ExportRun, RefusesUnboundedEmptyOrFolderJobsBeforeMakingAFile) {
+  TempDir dir("refused");
+  const std::atomic<bool> cancel{false};
+  const std::string nothing(media::kNothingToExport);
+  const std::string too_long = "This video would be longer than 24 hours, which is more than can be exported.";
+  const fs::path folder = dir.path / "folder.mp4";
+  fs::create_directories(folder / "inside");
+  struct Case {
+    double duration;
+    fs::path target;
+    std::string sentence;
+  };
+  const std::vector<Case> cases{
+      {0.0, dir.path / "zero.mp4", nothing},
+      {-3.0, dir.path / "negative.mp4", nothing},
+      {std::nan(""), dir.path / "nan.mp4", too_long},
+      {1e300, dir.path / "huge.mp4", too_long},
+      {std::numeric_limits<double>::infinity(), dir.path / "inf.mp4", too_long},
+      {24 * 3600 + 1.0, dir.path / "day.mp4", too_long},
+      {1.0, folder, "There's a folder with that name already. Choose another file name."},
+  };
+  for (bool audio_only : {false, true}) {
+    for (const Case& c : cases) {
+      ExportJob job = small_job(c.target, 64, 48, c.duration);
+      job.audio_only = audio_only;
+      auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+      ASSERT_FALSE(result) << c.duration;
+      EXPECT_EQ(result.error().message(), c.sentence) << c.duration;
+    }
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"folder.mp4"});
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+}
+
+// A source that cannot be opened leaves its layer empty and its sound silent; the export goes on
+// and tells its caller about each such file once, with the reason.
+TEST(ExportRun, TellsEachUnreadableSourceOnce) {
+  ::setenv("VEXEL_GPU", "off", 1);
+  TempDir dir("unreadable");
+  const fs::path missing = dir.path / "gone.mp4";
+  const fs::path broken = dir.path / "broken.png";
+  std::ofstream(broken) << "not a picture";
+  ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 0.5);
+  job.layers.push_back(video_layer(missing, 0, 0.5));
+  job.layers.push_back(video_layer(missing, 0.2, 0.3));
+  media::Layer still = video_layer(broken, 0, 0.5);
+  still.still = true;
+  job.layers.push_back(still);
+  media::MixSource sound;
+  sound.path = missing;
+  sound.duration = 0.5;
+  job.sounds.push_back(sound);
+  std::mutex lock;
+  std::vector<std::pair<fs::path, std::string>> told;
+  job.unreadable = [&](const fs::path& file, const std::string& reason) {
+    std::lock_guard hold(lock);
+    told.emplace_back(file, reason);
+  };
+  const std::atomic<bool> cancel{false};
+  auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "15");
+  std::sort(told.begin(), told.end());
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].first, broken);
+  EXPECT_FALSE(told[0].second.empty());
+  EXPECT_EQ(told[1].first, missing);
+  EXPECT_EQ(told[1].second, "No such file or directory");
+  ::unsetenv("VEXEL_GPU");
+}
+
+// Two exports to one target at once each write their own temporary file: both finish whole and the
+// last to finish wins. A temporary file left by a killed export is taken over.
+TEST(ExportRun, OverlappingExportsToOneTargetNeverShareATemporaryFile) {
+  ::setenv("VEXEL_GPU", "off", 1);
+  TempDir dir("overlap");
+  const fs::path target = dir.path / "clip.mp4";
+  std::ofstream(dir.path / "clip.part.mp4") << "left by a killed export";
+  const std::atomic<bool> cancel{false};
+  std::optional<media::MediaResult<void>> inner;
+  bool started = false;
+  // The second export runs whole while the first is half done.
+  media::ExportProgress progress(
+      [&](double f) {
+        if (started || f < 0.5) return;
+        started = true;
+        inner = media::export_video_parallel(small_job(target, 64, 48, 0.2), cancel, nullptr);
+      },
+      0.0);
+  auto outer = media::export_video_parallel(small_job(target, 64, 48, 1.0), cancel, &progress);
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_TRUE(*inner) << inner->error().message();
+  ASSERT_TRUE(outer) << outer.error().message();
+  EXPECT_EQ(ffprobe(target, "v:0", "stream=nb_read_frames", true), "30");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"clip.mp4"});
   ::unsetenv("VEXEL_GPU");
 }
 
@@ -222,11 +327,12 @@ TEST(ExportRun, TargetReplacedOnSuccessKeptOnFailure) {
   ASSERT_TRUE(media::export_video_parallel(small_job(target), cancel, nullptr));
   EXPECT_GT(fs::file_size(target), 100u);
 
-  // A target that is a folder with something in it cannot be replaced: the move fails.
+  // A folder with something in it that appears at the target during the run cannot be replaced: the
+  // move fails.
   const fs::path folder = dir.path / "taken.mp4";
-  fs::create_directories(folder / "inside");
+  media::ExportProgress make_folder([&](double) { fs::create_directories(folder / "inside"); }, 0.0);
   testing::internal::CaptureStderr();
-  auto moved = media::export_video_parallel(small_job(folder), cancel, nullptr);
+  auto moved = media::export_video_parallel(small_job(folder), cancel, &make_folder);
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_FALSE(moved);
   EXPECT_TRUE(moved.error().code == AVERROR(EISDIR) || moved.error().code == AVERROR(ENOTEMPTY) ||

@@ -2,6 +2,7 @@
 // processor can run, every kernel and setting in the table and every frame size, the bytes must be
 // the same as the scalar path's on one thread.
 #include "base/pool.hpp"
+#include "media/effects/effects.hpp"
 #include "media/export/blend.hpp"
 #include "media/kernels/adjust.hpp"
 #include "media/kernels/chroma.hpp"
@@ -238,6 +239,37 @@ TEST(KernelsFast, NormalBlendOntoCanvas) {
                        media::blit_layer(f.data, f.width, f.height, layer, f.width / 2.0 + 1.0, f.height / 2.0,
                                          opacity, media::RevealRect{}, 0);
                      }});
+  }
+  expect_paths_match(cases);
+}
+
+TEST(KernelsFast, ParticleEffects) {
+  // Particles drawn band by band on many threads land byte for byte where one pass puts them.
+  std::vector<Case> cases;
+  for (auto kind : {media::ClipEffectKind::Sparkle, media::ClipEffectKind::Embers,
+                    media::ClipEffectKind::MagicParticles}) {
+    for (double t : {0.0, 1.7}) {
+      cases.push_back({std::string(core::clip_effect_kind_name(kind)) + " at " + std::to_string(t), [kind, t](BgraFrame& f) {
+                         media::ClipEffect e = media::clip_effect_new(kind, 0.9f);
+                         media::apply_effects(e, f, t);
+                       }});
+    }
+  }
+  expect_paths_match(cases);
+}
+
+TEST(KernelsFast, ModeBlendsOntoCanvas) {
+  // Screen and the other modes, every alpha level, cut rows, several opacities.
+  std::vector<Case> cases;
+  for (uint8_t mode : {uint8_t(1), uint8_t(2), uint8_t(6), uint8_t(9)}) {
+    for (float opacity : {1.0f, 0.37f, 0.0f, kNaN}) {
+      cases.push_back({"mode " + std::to_string(mode) + " opacity " + std::to_string(opacity),
+                       [mode, opacity](BgraFrame& f) {
+                         const BgraFrame layer = kerneltest::noise(f.width + 3, f.height + 1, 91);
+                         media::blit_layer(f.data, f.width, f.height, layer, f.width / 2.0 - 1.0, f.height / 2.0,
+                                           opacity, media::RevealRect{}, mode);
+                       }});
+    }
   }
   expect_paths_match(cases);
 }

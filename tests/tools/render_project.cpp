@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
   quality.format = core::format_for_file_ending(out, quality.format, std::nullopt).first;
   media::ExportJob job =
       media::build_export_job(*project, out, quality, media::build_mix_sources(*project), std::nullopt);
+  // A source that can't be opened leaves its layer empty and its sound silent; say so, or a black,
+  // silent file would be the only sign.
+  job.unreadable = [](const std::filesystem::path& file, const std::string& reason) {
+    std::fprintf(stderr, "can't open %s: %s\n", file.c_str(), reason.c_str());
+  };
   const std::atomic<bool> cancel{false};
   auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
   if (!result) {
