@@ -64,7 +64,6 @@ std::string auto_caption_with(const Project& p, std::string_view text) {
 struct Fixed {
     std::string edited_id;
     std::vector<std::string> edited_words;
-    Clip lyric;
     std::vector<HiddenCaptionWord> hidden;
 
     bool is_hidden(std::string_view asset, double src_start) const {
@@ -122,12 +121,11 @@ void check_words_followed(const Project& p, const Fixed& fixed, const std::strin
         EXPECT_NEAR(b.start, std::round(span->first * fps) / fps, 1e-9) << id;
         EXPECT_NEAR(b.start + b.duration, std::max(std::round(span->second * fps) / fps, b.start + 1 / fps), 1e-9);
     }
-    // The edited caption keeps its words; the lyric caption is untouched.
+    // The edited caption keeps its words.
     ASSERT_TRUE(p.clips.contains(fixed.edited_id));
     std::vector<std::string> texts;
     for (const CaptionWord& w : p.clips.at(fixed.edited_id).get_if<CaptionClip>()->words) texts.push_back(w.text);
     EXPECT_EQ(texts, fixed.edited_words);
-    EXPECT_EQ(p.clips.at(fixed.lyric.id()), fixed.lyric);
     // Nothing overlaps on a track, except bleeps that the resync moved onto each other.
     for (const auto& [ia, a] : p.clips) {
         for (const auto& [ib, b] : p.clips) {
@@ -150,7 +148,7 @@ TEST(WordsFollowEdits, CaptionsAndBleepsStayOnTheirWords) {
     fixed.hidden = hidden_caption_words(p);
     ASSERT_FALSE(fixed.hidden.empty());
     p.clips.erase(hide);
-    p.tracks.insert(p.tracks.begin(), track("lyrics", TrackKind::Text, true));
+    p.tracks.insert(p.tracks.begin(), track("lyrics", TrackKind::Text));
     CaptionClip lyric;
     lyric.id = "lyric";
     lyric.track_id = "lyrics";
@@ -158,7 +156,6 @@ TEST(WordsFollowEdits, CaptionsAndBleepsStayOnTheirWords) {
     lyric.origin = "lyrics";
     lyric.words = {CaptionWord{"la", 0, 30, {}}};
     put(p, lyric);
-    fixed.lyric = p.clips.at("lyric");
     build_caption_clips(p, 3, false);
 
     // One bleep over two words of the second clip, one over a word of the first that is dragged away.
@@ -202,8 +199,10 @@ TEST(WordsFollowEdits, CaptionsAndBleepsStayOnTheirWords) {
         const double dragged_start = p.clips.contains(dragged) ? p.clips.at(dragged).start() : 0.0;
         edit(p);
         resolve_overlaps(p);
+        const Clip lyric_as_edited = p.clips.at("lyric");
         if (auto_captions_stale(before, p)) build_caption_clips(p, 3, false);
         resync_word_bleeps(before, p);
+        EXPECT_EQ(p.clips.at("lyric"), lyric_as_edited) << name;  // the passes never touch lyrics
         check_words_followed(p, fixed, name, name == "drag a bleep off its word" ? dragged : std::string());
         if (name == "drag a bleep off its word") {
             EXPECT_TRUE(p.clips.at(dragged).get_if<BleepClip>()->asset);  // no spoken word moved
