@@ -5,7 +5,7 @@
 #include "core/ops/beats.hpp"
 #include "core/tests/ops_support.hpp"
 
-namespace {
+namespace beats_test {
 
 using namespace core;
 using namespace opstest;
@@ -116,4 +116,4 @@ TEST(CutToBeats, GridStepsStillsLinksAndReversedClips) {
     EXPECT_DOUBLE_EQ(media_of(r, "r").source_in, 12.0);  // shortened by 1 s at speed 2
 }
 
-}  // namespace
+}  // namespace beats_test

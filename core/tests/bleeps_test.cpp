@@ -6,7 +6,7 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
-namespace {
+namespace bleeps_test {
 
 using namespace core;
 using namespace opstest;
@@ -200,4 +200,4 @@ TEST(BleepResync, FrameSnapsShortWordsAndKeepsLockedOrNewBleeps) {
     EXPECT_FALSE(bleep_anchor_span(placed, "w", 3, 4));
 }
 
-}  // namespace
+}  // namespace bleeps_test

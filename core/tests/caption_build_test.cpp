@@ -6,7 +6,7 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
-namespace {
+namespace caption_build_test {
 
 using namespace core;
 using namespace opstest;
@@ -184,4 +184,4 @@ TEST(CaptionBuild, NoWordsLeavesOnlyTheTrackAndStaleCheck) {
     EXPECT_FALSE(auto_captions_stale(before, after));  // the command that changed transcripts rebuilds
 }
 
-}  // namespace
+}  // namespace caption_build_test

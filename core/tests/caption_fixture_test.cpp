@@ -7,7 +7,7 @@
 
 #include "core/ops/captions.hpp"
 
-namespace {
+namespace caption_fixture_test {
 
 using namespace core;
 
@@ -41,4 +41,4 @@ TEST(CaptionFixture, BuildGivesTheExactCaptionClips) {
     EXPECT_EQ(got, want) << written;
 }
 
-}  // namespace
+}  // namespace caption_fixture_test

@@ -9,7 +9,7 @@
 #include "core/passes/chapters.hpp"
 #include "core/tests/ops_support.hpp"
 
-namespace {
+namespace chapters_test {
 
 using namespace core;
 using namespace opstest;
@@ -233,4 +233,4 @@ TEST(ChapterMarkers, WordsFromCaptionsOrTheTimeline) {
     EXPECT_EQ(chapter_words(p), (std::vector<ChapterWord>{{"early", 4.5, 4.8}, {"late", 5, 6}}));
 }
 
-}  // namespace
+}  // namespace chapters_test

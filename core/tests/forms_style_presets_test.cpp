@@ -8,7 +8,7 @@
 
 #include "core/forms/style_presets.hpp"
 
-namespace {
+namespace forms_style_presets_test {
 
 using namespace core;
 
@@ -70,4 +70,4 @@ TEST(StylePresets, RowsAreFreshAndDistinct) {
     EXPECT_EQ(looks.front().style, big_bold);
 }
 
-}  // namespace
+}  // namespace forms_style_presets_test

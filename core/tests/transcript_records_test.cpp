@@ -9,7 +9,7 @@
 #include "core/tests/forms_support.hpp"
 #include "core/tests/ops_support.hpp"
 
-namespace {
+namespace transcript_records_test {
 
 using namespace core;
 using namespace opstest;
@@ -250,4 +250,4 @@ TEST(TranscriptCuts, WordCutSpans) {
     EXPECT_DOUBLE_EQ(word_cut_span(words, 1, 1).first, 0.4);
 }
 
-}  // namespace
+}  // namespace transcript_records_test

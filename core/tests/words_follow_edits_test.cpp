@@ -18,7 +18,7 @@
 #include "core/ops/trim.hpp"
 #include "core/tests/ops_support.hpp"
 
-namespace {
+namespace words_follow_edits_test {
 
 using namespace core;
 using namespace opstest;
@@ -216,4 +216,4 @@ TEST(WordsFollowEdits, CaptionsAndBleepsStayOnTheirWords) {
     EXPECT_TRUE(p.clips.at(bleep).get_if<BleepClip>()->asset);
 }
 
-}  // namespace
+}  // namespace words_follow_edits_test
