@@ -206,20 +206,29 @@ void set_keyframe(ClipCommon& clip, std::string_view name, double t, double v) {
 
 void set_keyframes(ClipCommon& clip, std::string_view name, const std::vector<KeyPoint>& keys) {
     if (!clip.keyframes) clip.keyframes.emplace();
-    KeyframeList list;
-    list.reserve(keys.size());
+    std::vector<KeyPoint> finite;
+    finite.reserve(keys.size());
     for (const KeyPoint& p : keys) {
-        if (!std::isfinite(p.t) || !std::isfinite(p.v)) continue;
+        if (std::isfinite(p.t) && std::isfinite(p.v)) finite.push_back(p);
+    }
+    KeyframeList list = keyframes_from_triples(finite);
+    if (list.empty()) clip.keyframes->erase(std::string(name));
+    else (*clip.keyframes)[std::string(name)] = std::move(list);
+    keyframes_detail::drop_empty_map(clip);
+    clear_motion_presets(clip);
+}
+
+KeyframeList keyframes_from_triples(std::span<const KeyPoint> triples) {
+    KeyframeList list;
+    list.reserve(triples.size());
+    for (const KeyPoint& p : triples) {
         Keyframe k;
         k.t = p.t;
         k.v = p.v;
         if (p.linear) k.extra.set("linear", JsonValue(true));
         list.push_back(std::move(k));
     }
-    if (list.empty()) clip.keyframes->erase(std::string(name));
-    else (*clip.keyframes)[std::string(name)] = std::move(list);
-    keyframes_detail::drop_empty_map(clip);
-    clear_motion_presets(clip);
+    return list;
 }
 
 void remove_keyframe(MediaClip& clip, std::string_view name, double t) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,8 @@ void set_keyframe(ClipCommon& clip, std::string_view name, double t, double v);
 // Replaces the property's whole list (in the given order); an empty list removes the property. Keys
 // whose time or value is not finite are left out. Always clears the motion presets.
 void set_keyframes(ClipCommon& clip, std::string_view name, const std::vector<KeyPoint>& keys);
+// Stored keys of (t, v, linear) triples, in order: {t, v}, with "linear": true only for linear ones.
+[[nodiscard]] KeyframeList keyframes_from_triples(std::span<const KeyPoint> triples);
 // Removes the keys at t; when the last key goes, the value shown at t becomes the base value.
 void remove_keyframe(MediaClip& clip, std::string_view name, double t);
 void toggle_keyframe(MediaClip& clip, std::string_view name, double t);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/unicode.hpp"
 #include "core/motion/keyframes.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/ops/trim.hpp"
 
 namespace core {
@@ -16,16 +18,6 @@ constexpr std::string_view highlight = "#ffd400";
 bool has_origin(const Clip& clip, std::string_view origin) {
     const auto& o = clip.common().origin;
     return clip.is<CaptionClip>() && o && *o == origin;
-}
-
-// The first text track with exactly this name; a new one at the top when there is none.
-std::string named_text_track(Project& project, std::string_view name) {
-    for (const Track& t : project.tracks) {
-        if (t.kind == TrackKind::Text && t.name == name) return t.id;
-    }
-    std::string id = insert_track(project, TrackKind::Text, 0);
-    find_track(project, id)->name = std::string(name);
-    return id;
 }
 
 CaptionClip new_caption(std::string track, double start, double duration, std::string_view origin,
@@ -50,15 +42,201 @@ CaptionClip new_caption(std::string track, double start, double duration, std::s
 
 JsonValue finite_or_null(double v) { return std::isfinite(v) ? JsonValue(v) : JsonValue(); }
 
+// A word whose last character closes a caption: . ! ? , : ; and their Devanagari, CJK, fullwidth and
+// Arabic kin, and the ellipsis.
+bool ends_caption(std::string_view text) {
+    if (text.empty()) return false;
+    std::size_t at = text.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    switch (base::decode_utf8_at(text, at).value) {
+        case U'.': case U'!': case U'?': case U',': case U':': case U';': case 0x0964: case 0x0965: case 0x3002:
+        case 0xFF01: case 0xFF1F: case 0xFF0C: case 0xFF1A: case 0xFF1B: case 0x3001: case 0x060C: case 0x061B:
+        case 0x061F: case 0x2026:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace captions_detail
 
-bool is_own_caption(const Clip& clip) {
+bool is_edited_caption(const Clip& clip) {
     if (!clip.is<CaptionClip>()) return false;
     const auto& o = clip.common().origin;
     return !o || (*o != "auto" && *o != "lyrics");
 }
 
-std::string replace_auto_captions(Project& project, std::span<const CaptionChunk> chunks, const JsonValue& style) {
+void retime_anchored_captions(Project& project) {
+    const std::vector<TimelineWord> placed = timeline_words(project);
+    const double fps = effective_fps(project);
+    std::vector<std::string> gone;
+    using Span = std::pair<double, double>;
+    for (auto& [id, clip] : project.clips) {
+        auto* c = clip.get_if<CaptionClip>();
+        if (c == nullptr || c->words.empty() || on_locked_track(project, clip)) continue;
+        const std::size_t n = c->words.size();
+        std::vector<std::optional<Span>> at(n);
+        bool anchored = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            anchored = anchored || source_anchor(c->words[i]).has_value();
+            const WordSpanMatch m = caption_word_matcher(c->words[i], placed);
+            if (m.matched) at[i] = Span{m.start, m.end};
+        }
+        if (!anchored) continue;
+        const auto first = std::find_if(at.begin(), at.end(), [](const auto& p) { return p.has_value(); });
+        if (first == at.end()) {
+            gone.push_back(id);
+            continue;
+        }
+        const auto f = static_cast<std::size_t>(first - at.begin());
+        std::size_t l = n - 1;
+        while (!at[l]) --l;
+        // Words without a place share the gap they stand in, from the places as found.
+        std::vector<Span> pos(n);
+        for (std::size_t i = 0; i < n;) {
+            if (at[i]) {
+                pos[i] = *at[i];
+                ++i;
+                continue;
+            }
+            const std::size_t a = i;
+            while (i < n && !at[i]) ++i;
+            const std::size_t b = i;
+            const double m = static_cast<double>(b - a);
+            double lo = 0.0;
+            double hi = 0.0;
+            if (a == 0) {
+                hi = at[f]->first;
+                lo = hi - std::fmax(c->words[f].start, 0.05 * m);
+            } else if (b == n) {
+                lo = at[l]->second;
+                const double tail = std::fmax(c->duration - c->words[l].end, 0.0);
+                hi = lo + std::fmax(tail, 0.05 * m);
+            } else {
+                lo = at[a - 1]->second;
+                hi = at[b]->first;
+            }
+            const double step = std::fmax(hi - lo, 0.0) / m;
+            for (std::size_t k = 0; k < b - a; ++k) {
+                pos[a + k] = {lo + static_cast<double>(k) * step, lo + static_cast<double>(k + 1) * step};
+            }
+        }
+        double s0 = std::numeric_limits<double>::infinity();
+        double e0 = 0.0;
+        for (const Span& p : pos) {
+            s0 = std::fmin(s0, p.first);
+            e0 = std::fmax(e0, p.second);
+        }
+        s0 = std::fmax(s0, 0.0);
+        const double s = snap_to_frames(s0, fps);
+        double e = snap_to_frames(e0, fps);
+        if (e < s + 0.000001) e = s + 0.000001;
+        const double d = e - s;
+        for (std::size_t i = 0; i < n; ++i) {
+            c->words[i].start = std::fmax(pos[i].first - s, 0.0);
+            c->words[i].end = std::clamp(pos[i].second - s, 0.0, d);
+        }
+        c->start = s;
+        c->duration = d;
+    }
+    for (const std::string& id : gone) project.clips.erase(id);
+}
+
+std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words, std::size_t most_words,
+                                              double longest) {
+    std::vector<CaptionGroup> out;
+    CaptionGroup current;
+    const auto close = [&] {
+        if (current.words.empty()) return;
+        current.start = current.words.front().start;
+        current.end = current.words.back().end;
+        out.push_back(std::move(current));
+        current = {};
+    };
+    for (const SpeechWord& w : words) {
+        if (!current.words.empty() &&
+            (current.words.size() >= most_words || w.start - current.words.back().end > 0.6 ||
+             w.end - current.words.front().start > longest)) {
+            close();
+        }
+        current.words.push_back(w);
+        if (captions_detail::ends_caption(w.text)) close();
+    }
+    close();
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i + 1].start - out[i].end < 0.3) out[i].end = out[i + 1].start;
+    }
+    return out;
+}
+
+std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, bool clear_hidden) {
+    if (clear_hidden) clear_hidden_caption_words(project);
+    const std::vector<HiddenCaptionWord> hidden = hidden_caption_words(project);
+    retime_anchored_captions(project);
+    std::vector<std::pair<double, double>> blocked;
+    for (const auto& [id, clip] : project.clips) {
+        if (is_edited_caption(clip)) blocked.emplace_back(clip.start(), clip.start() + clip.duration());
+    }
+    const std::vector<TimelineWord> words = timeline_words(project);
+    const auto is_hidden = [&](const TimelineWord& w) {
+        return std::any_of(hidden.begin(), hidden.end(), [&](const HiddenCaptionWord& h) {
+            return h.asset == w.asset_id && std::abs(w.src_start - h.src_start) < 0.001 &&
+                   std::abs(w.src_end - h.src_end) < 0.001;
+        });
+    };
+    const auto is_blocked = [&](const TimelineWord& w) {
+        const double m = (w.start + w.end) * 0.5;
+        return std::any_of(blocked.begin(), blocked.end(), [&](const auto& b) { return b.first <= m && m < b.second; });
+    };
+    // Runs of kept words: no caption reaches across a hidden word or an edited caption.
+    std::vector<std::vector<const TimelineWord*>> runs(1);
+    for (const TimelineWord& w : words) {
+        if (is_hidden(w) || is_blocked(w)) {
+            if (!runs.back().empty()) runs.emplace_back();
+        } else {
+            runs.back().push_back(&w);
+        }
+    }
+    const double longest = words_at_a_time == 1 ? 0.8 : 2.2;
+    std::vector<PlannedCaption> planned;
+    for (const auto& run : runs) {
+        std::vector<SpeechWord> heard;
+        heard.reserve(run.size());
+        for (const TimelineWord* w : run) heard.push_back({w->text, w->start, w->end});
+        std::size_t next = 0;
+        for (CaptionGroup& g : group_caption_words(heard, words_at_a_time, longest)) {
+            PlannedCaption p;
+            p.start = g.start;
+            p.end = g.end;
+            for (SpeechWord& w : g.words) {
+                const TimelineWord& src = *run[next++];
+                p.words.push_back({std::move(w.text), w.start, w.end});
+                p.sources.push_back({src.asset_id, src.src_start, src.src_end});
+            }
+            planned.push_back(std::move(p));
+        }
+    }
+    JsonValue style = JsonValue(JsonObject{});
+    for (const auto& [id, clip] : project.clips) {
+        if (is_spoken_caption(clip)) {
+            style = clip.get_if<CaptionClip>()->style;
+            break;
+        }
+    }
+    (void)place_auto_captions(project, planned, style);
+    return count_edited_captions(project);
+}
+
+bool auto_captions_stale(const Project& before, const Project& after) {
+    if (std::none_of(after.clips.begin(), after.clips.end(),
+                     [](const auto& entry) { return is_spoken_caption(entry.second); })) {
+        return false;
+    }
+    if (before.transcripts != after.transcripts) return false;
+    return !transcript_words_eq(timeline_words(before), timeline_words(after));
+}
+
+std::string place_auto_captions(Project& project, std::span<const PlannedCaption> chunks, const JsonValue& style) {
     using namespace captions_detail;
     double y = 0.75;
     for (const auto& [id, c] : project.clips) {
@@ -78,7 +256,7 @@ std::string replace_auto_captions(Project& project, std::span<const CaptionChunk
     // A locked captions track takes no new captions.
     if (find_track(project, track)->locked) return track;
     const double fps = effective_fps(project);
-    for (const CaptionChunk& chunk : chunks) {
+    for (const PlannedCaption& chunk : chunks) {
         double s = snap_to_frames(chunk.start, fps);
         double e = snap_to_frames(chunk.end, fps);
         for (const auto& [a, b] : own) {
@@ -94,7 +272,7 @@ std::string replace_auto_captions(Project& project, std::span<const CaptionChunk
         clear_track_range(project, track, s, e);
         CaptionClip clip = new_caption(track, s, e - s, "auto", style, y);
         for (std::size_t i = 0; i < chunk.words.size(); ++i) {
-            const CaptionChunk::Word& w = chunk.words[i];
+            const PlannedCaption::Word& w = chunk.words[i];
             CaptionWord word;
             word.text = w.text;
             word.start = std::max(0.0, w.start - s);
@@ -102,7 +280,7 @@ std::string replace_auto_captions(Project& project, std::span<const CaptionChunk
             // A word that begins past a cut-back end ends where it starts, never before.
             word.start = std::min(word.start, word.end);
             if (i < chunk.sources.size()) {
-                const CaptionChunk::Source& src = chunk.sources[i];
+                const PlannedCaption::Source& src = chunk.sources[i];
                 word.extra.set("asset", JsonValue(src.asset));
                 word.extra.set("srcStart", finite_or_null(src.src_start));
                 word.extra.set("srcEnd", finite_or_null(src.src_end));
@@ -189,9 +367,9 @@ std::vector<LyricLine> spread_lyric_lines(std::span<const std::string> texts, do
     return out;
 }
 
-std::size_t own_caption_count(const Project& project) {
+std::size_t count_edited_captions(const Project& project) {
     return static_cast<std::size_t>(std::count_if(project.clips.begin(), project.clips.end(),
-                                                  [](const auto& entry) { return is_own_caption(entry.second); }));
+                                                  [](const auto& entry) { return is_edited_caption(entry.second); }));
 }
 
 std::vector<HiddenCaptionWord> hidden_caption_words(const Project& project) {

@@ -1,6 +1,6 @@
 #pragma once
-// Caption clips the program lays out itself: automatic captions from spoken words (kept clear of the
-// person's own captions) and lyrics captions from pasted lines, timed by taps or spread over a span; the
+// Caption clips the program lays out itself: automatic captions from spoken words (grouped, re-timed
+// onto their words after edits and kept clear of the person's own captions) and lyrics captions from pasted lines, timed by taps or spread over a span; the
 // questions the captions panel asks about them; and rebuilding a caption's words when its text is typed over.
 
 #include <cstddef>
@@ -8,16 +8,29 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ops/hidden_words.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/lyrics.hpp"
+#include "core/passes/transcript_words.hpp"
 
 namespace core {
 
+// A heard word: text and start and end in seconds.
+using SpeechWord = TimedSpan;
+
+// One caption of a run of words: a consecutive slice of the words, from the first's start to the last's end.
+struct CaptionGroup {
+    std::vector<SpeechWord> words;
+    double start = 0.0;
+    double end = 0.0;
+    friend bool operator==(const CaptionGroup&, const CaptionGroup&) = default;
+};
+
 // One planned automatic caption; times in timeline seconds.
-struct CaptionChunk {
+struct PlannedCaption {
     struct Word {
         std::string text;
         double start = 0.0;
@@ -35,12 +48,34 @@ struct CaptionChunk {
 };
 
 // A caption clip whose origin is missing or neither "auto" nor "lyrics".
-[[nodiscard]] bool is_own_caption(const Clip& clip);
+[[nodiscard]] bool is_edited_caption(const Clip& clip);
 
-// Removes every automatic caption and places one per usable chunk on the "Captions" text track (made at the
+// Puts every caption whose words remember their spoken words back on those words as they now lie on the
+// timeline: unplaced words share the gaps, the clip spans its words (frame-snapped), and a caption none
+// of whose remembered words is heard any more is removed. Captions without anchors and captions on
+// locked tracks stay as they are.
+void retime_anchored_captions(Project& project);
+
+// Groups one run of words (in time order) into captions of at most `most_words` words and `longest`
+// seconds, closed at pauses over 0.6 s and after closing punctuation; a caption ending less than 0.3 s
+// before the next is stretched to it.
+[[nodiscard]] std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words, std::size_t most_words,
+                                                            double longest);
+
+// Makes the automatic captions again from the words on the timeline (`words_at_a_time` per caption at
+// most), after re-timing the anchored ones; edited and lyric captions stay, edited ones keep their span
+// free, hidden words get none (the list is emptied first with `clear_hidden`). Returns the number of
+// edited captions.
+std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, bool clear_hidden);
+
+// Whether an edit from `before` to `after` leaves the automatic captions stale: the project has spoken
+// captions, its transcripts did not change, and the words on the timeline did.
+[[nodiscard]] bool auto_captions_stale(const Project& before, const Project& after);
+
+// Removes every automatic caption and places one per usable planned caption on the "Captions" text track (made at the
 // top when missing), clear of own captions. Returns the track's id. Captions on locked tracks stay, and a
 // locked captions track takes no new ones.
-std::string replace_auto_captions(Project& project, std::span<const CaptionChunk> chunks, const JsonValue& style);
+std::string place_auto_captions(Project& project, std::span<const PlannedCaption> chunks, const JsonValue& style);
 // Removes every lyrics caption and places one per usable line on the "Lyrics" text track, words timed by
 // their letters. Returns the track's id and the number placed. Locked tracks are left as they are.
 std::pair<std::string, std::size_t> replace_lyrics(Project& project, std::span<const LyricLine> lines,
@@ -54,7 +89,8 @@ void restyle_lyrics(Project& project, const JsonValue& style, double y);
                                                            std::optional<double> limit);
 // Lines spread evenly over [from, to], steps of at least 0.2 s, 0.05 s apart.
 [[nodiscard]] std::vector<LyricLine> spread_lyric_lines(std::span<const std::string> texts, double from, double to);
-[[nodiscard]] std::size_t own_caption_count(const Project& project);
+// Caption clips for which is_edited_caption holds.
+[[nodiscard]] std::size_t count_edited_captions(const Project& project);
 // The stored hidden words, elements of another form skipped.
 [[nodiscard]] std::vector<HiddenCaptionWord> hidden_caption_words(const Project& project);
 void clear_hidden_caption_words(Project& project);

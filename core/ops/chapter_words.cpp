@@ -1,20 +1,43 @@
 #include "core/ops/chapter_words.hpp"
 
-#include "core/passes/chapters.hpp"
+#include <algorithm>
+
+#include "base/float.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/passes/markers.hpp"
 
 namespace core {
 
-std::string chapter_stem(std::string_view key) { return std::string(key); }
-
-std::vector<ChapterTerm> chapter_word_terms(std::span<const std::string> words) {
-    std::vector<ChapterTerm> out;
-    out.reserve(words.size());
-    for (const std::string& word : words) {
-        ChapterTerm term{word, chapter_word_key(word), std::nullopt};
-        if (is_content_word(term.key) && !is_stop_word(term.key)) term.stem = chapter_stem(term.key);
-        out.push_back(std::move(term));
+std::vector<ChapterWord> chapter_words(const Project& project) {
+    std::vector<ChapterWord> out;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* c = clip.get_if<CaptionClip>();
+        if (c == nullptr) continue;
+        for (const CaptionWord& w : c->words) out.push_back({w.text, c->start + w.start, c->start + w.end});
     }
+    if (out.empty()) {
+        for (const TimelineWord& w : timeline_words(project)) out.push_back({w.text, w.start, w.end});
+    }
+    drop_blank_words(out);
+    sort_spans_by_start(out);
     return out;
+}
+
+void set_chapter_markers(Project& project, std::span<const ChapterMark> marks) {
+    remove_chapter_markers(project.markers);
+    for (const ChapterMark& m : marks) {
+        Marker marker;
+        marker.id = new_id();
+        marker.time = m.start;
+        marker.label = m.title;
+        marker.color = "#4da3ff";
+        marker.extra.set("chapter", JsonValue(true));
+        project.markers.push_back(std::move(marker));
+    }
+    if (project.markers.size() > 1) {
+        std::stable_sort(project.markers.begin(), project.markers.end(),
+                         [](const Marker& a, const Marker& b) { return base::ieee_total_less(a.time, b.time); });
+    }
 }
 
 }  // namespace core

@@ -1,29 +1,19 @@
 #pragma once
-// Transcript words as the chapter finder weighs them: each word's matching key and, for a content word that
-// is no stop word, the stem it is counted under. The stop-word tables, the word keys, title casing and the
-// list orders of the chapter finder live with its other helpers in core/passes/chapters.hpp.
+// The project's side of chapters: the words chapters are found in, and the chapter markers.
 
-#include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
+
+#include "core/passes/chapters.hpp"
+#include "core/project.hpp"
 
 namespace core {
 
-struct ChapterTerm {
-    std::string word;  // as the caller passed it
-    std::string key;   // chapter_word_key of the word
-    std::optional<std::string> stem;
-    friend bool operator==(const ChapterTerm&, const ChapterTerm&) = default;
-};
-
-// The stem a content key is counted under. The finder counts keywords by their whole key, so no suffix is
-// taken off: the stem is the key itself.
-[[nodiscard]] std::string chapter_stem(std::string_view key);
-
-// One term per word, in order; stop words, keys under three characters (two when one is not ASCII) and
-// keys of digits only get no stem.
-[[nodiscard]] std::vector<ChapterTerm> chapter_word_terms(std::span<const std::string> words);
+// The words of every caption clip (any kind, lyrics too) in timeline time; without any, the spoken words
+// placed on the timeline. Blank words dropped, sorted by start.
+[[nodiscard]] std::vector<ChapterWord> chapter_words(const Project& project);
+// Replaces the chapter markers by one marker per mark (new ids, colour "#4da3ff", extra "chapter": true,
+// times as given); the other markers stay, and all are sorted by time.
+void set_chapter_markers(Project& project, std::span<const ChapterMark> marks);
 
 }  // namespace core

@@ -165,7 +165,7 @@ std::vector<std::pair<double, std::string>> footage_sure_fillers(std::span<const
                                                                  std::span<const TimelineWord> words) {
     std::vector<std::pair<double, std::string>> out;
     for (const FillerHit& hit : hits) {
-        if (hit.soft || hit.first >= words.size()) continue;
+        if (hit.optional || hit.first >= words.size()) continue;
         out.emplace_back(words[hit.first].start, hit.text);
     }
     return out;

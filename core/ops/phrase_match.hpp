@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/passes/suggestions.hpp"
-#include "core/passes/transcript_words.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/phrase.hpp"
 
 namespace core {
@@ -42,14 +42,6 @@ struct ChatChoice {
     friend bool operator==(const ChatChoice&, const ChatChoice&) = default;
 };
 
-// One filler found among the timeline words: its text, its first and last word index, and whether it is a
-// filler only in some uses ("like", phrases) rather than a hesitation sound ("um").
-struct FillerHit {
-    std::string text;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    bool soft = false;
-};
 
 // The rule parser's step for an action and a request, and the one-line plan text of a step; both belong to
 // the assistant command language, which hands them in.
@@ -86,7 +78,7 @@ void choices_from_names(std::string_view question, std::vector<ChatChoice>& out)
 void choices_from_labelled_values(std::string_view question, std::vector<ChatChoice>& out);
 void choices_from_numbers(std::string_view question, std::vector<ChatChoice>& out);
 
-// (timeline start of the first word, text) of each hit that is not soft, in hit order.
+// (timeline start of the first word, text) of each hit that is not optional, in hit order.
 [[nodiscard]] std::vector<std::pair<double, std::string>> footage_sure_fillers(std::span<const FillerHit> hits,
                                                                                std::span<const TimelineWord> words);
 

@@ -82,6 +82,15 @@ std::string insert_track(Project& project, TrackKind kind, std::size_t index) {
     return id;
 }
 
+std::string named_text_track(Project& project, std::string_view name) {
+    for (const Track& t : project.tracks) {
+        if (t.kind == TrackKind::Text && t.name == name) return t.id;
+    }
+    std::string id = insert_track(project, TrackKind::Text, 0);
+    find_track(project, id)->name = std::string(name);
+    return id;
+}
+
 std::optional<std::string> main_track_id(const Project& project) {
     for (auto it = project.tracks.rbegin(); it != project.tracks.rend(); ++it) {
         if (it->kind == TrackKind::Video) return it->id;

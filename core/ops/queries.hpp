@@ -61,6 +61,8 @@ inline constexpr std::string_view adjustment_layer_asset = "adjustment-layer";
 // Inserts a new track at min(index, number of tracks), named "Layer N", "Audio N" or "Text N" with N the
 // count of tracks of that kind plus one. Returns its id.
 std::string insert_track(Project& project, TrackKind kind, std::size_t index);
+// The first text track named exactly `name`; a new one at the top, so named, when there is none.
+std::string named_text_track(Project& project, std::string_view name);
 // The last video track in the list; none without video tracks.
 [[nodiscard]] std::optional<std::string> main_track_id(const Project& project);
 

@@ -6,7 +6,7 @@
 
 #include "core/ops/magnet.hpp"
 #include "core/ops/trim.hpp"
-#include "core/passes/transcript_words.hpp"  // asset_is_speech
+#include "core/passes/transcript_words.hpp"  // asset_has_speech
 
 namespace core {
 
@@ -27,7 +27,7 @@ bool is_music_clip(const Project& project, const Clip& clip) {
     if (m == nullptr || m->link_id) return false;
     const auto a = project.assets.find(m->asset_id);
     if (a == project.assets.end() || a->second.kind != AssetKind::Audio) return false;
-    return !asset_is_speech(project, m->asset_id);
+    return !asset_has_speech(project, m->asset_id);
 }
 
 double cut_ranges(Project& project, std::span<const std::pair<double, double>> ranges) {

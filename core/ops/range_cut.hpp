@@ -11,7 +11,7 @@
 
 namespace core {
 
-// An unlinked media clip of an audio asset that is not speech (asset_is_speech).
+// An unlinked media clip of an audio asset that is not speech (asset_has_speech).
 [[nodiscard]] bool is_music_clip(const Project& project, const Clip& clip);
 
 // Cuts the ranges (frame-placed, shorter than a frame dropped, touching ones merged) out of the timeline,

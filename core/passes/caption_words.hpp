@@ -20,7 +20,7 @@ using HiddenWord = HiddenCaptionWord;
 [[nodiscard]] std::vector<CaptionWord> spread_words(std::span<const std::string> texts, double a, double b);
 // Words ending more than 1e-6 s after e, shifted by -e (start held at 0).
 [[nodiscard]] std::vector<CaptionWord> words_after_cut(std::vector<CaptionWord> words, double e);
-// (start, end) of caption clips whose preset is not exactly "lyrics", ascending id.
+// (start, end) of caption clips whose origin is not exactly "lyrics", ascending id.
 [[nodiscard]] std::vector<TimeSpan> spoken_caption_spans(const Project& project);
 [[nodiscard]] std::optional<HiddenWord> hidden_word_from_json(const JsonValue& value);
 [[nodiscard]] JsonValue hidden_word_to_json(const HiddenWord& word);

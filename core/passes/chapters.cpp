@@ -9,6 +9,8 @@
 #include "base/float.hpp"
 #include "base/unicode.hpp"
 
+#include <fmt/format.h>
+
 namespace core {
 
 namespace chapters_detail {
@@ -35,18 +37,15 @@ inline constexpr std::string_view hindi_stop_list[] = {
     "सकते", "सकता", "होता", "होती", "होते", "जब", "तब", "यहाँ", "वहाँ", "अच्छा", "ठीक", "चलिए", "देखिए", "तक",
     "ना", "क्या", "कैसे", "क्यों", "जी", "हाँ",
 };
-inline constexpr std::string_view lead_in_list[] = {
-    "hi", "hey", "hello", "today", "welcome", "today's", "everyone", "everybody", "guys", "friends", "namaste",
-    "bienvenidos", "hola", "bonjour", "hallo", "so", "okay", "ok", "well", "now", "and", "yeah", "right", "alright",
-    "um", "uh", "then", "next", "let", "lets", "let's", "also", "first", "finally", "आज", "हैलो", "हेलो",
-    "नमस्ते", "स्वागत", "नमस्कार", "दोस्तों", "सबसे", "पहले", "चलो", "देखो", "अरे", "वैसे", "बस", "सो", "है",
-    "हैं", "था", "थे", "थी", "हो", "का", "की", "के", "में", "से", "को", "पर", "और", "या", "यह", "वह", "ये", "वो",
-    "इस", "उस", "एक", "तो", "भी", "ही", "कि", "जो", "कुछ", "नहीं", "हम", "आप", "मैं", "तुम", "अब", "फिर",
-    "बहुत", "लिए", "साथ", "कर", "करना", "करें", "करते", "करता", "रहा", "रहे", "रही", "गया", "गई", "गए",
-    "सकते", "सकता", "होता", "होती", "होते", "जब", "तब", "यहाँ", "वहाँ", "अच्छा", "ठीक", "चलिए", "देखिए", "तक",
-    "ना", "क्या", "कैसे", "क्यों", "जी", "हाँ",
+inline constexpr std::string_view greeting_list[] = {
+    "hi", "hey", "guys", "hola", "hello", "today", "hallo", "आज", "welcome", "today's", "friends", "namaste",
+    "bonjour", "everyone", "everybody", "bienvenidos", "हैलो", "हेलो", "नमस्ते", "स्वागत", "नमस्कार", "दोस्तों",
 };
-
+// Openers besides the greetings and the Hindi stop words.
+inline constexpr std::string_view opener_list[] = {
+    "so", "ok", "um", "uh", "now", "and", "let", "okay", "well", "yeah", "then", "next", "lets", "also", "right",
+    "let's", "first", "alright", "finally", "बस", "सो", "चलो", "अरे", "सबसे", "पहले", "देखो", "वैसे",
+};
 // Small joining words a title keeps in lower case after its first word.
 inline constexpr std::string_view small_title_words[] = {"a",  "an", "or",  "of",  "to",  "in",  "on",   "at",
                                                          "by", "vs", "the", "and", "but", "for", "with"};
@@ -86,17 +85,34 @@ std::optional<double> read_decimal(std::string_view text) {
     return value;
 }
 
+// Calls `line` for every line of the text: a line feed ends a line, one carriage return before it is
+// dropped, and a last line without a line break counts.
+template <class F> void for_each_line(std::string_view text, F&& line) {
+    while (true) {
+        const std::size_t lf = text.find('\n');
+        std::string_view one = text.substr(0, lf);
+        if (lf != std::string_view::npos && one.ends_with('\r')) one.remove_suffix(1);
+        line(one);
+        if (lf == std::string_view::npos) break;
+        text.remove_prefix(lf + 1);
+    }
+}
+
 }  // namespace chapters_detail
 
 std::span<const std::string_view> english_stop_words() { return chapters_detail::english_stop_list; }
 std::span<const std::string_view> hindi_stop_words() { return chapters_detail::hindi_stop_list; }
-std::span<const std::string_view> lead_in_words() { return chapters_detail::lead_in_list; }
+std::span<const std::string_view> greeting_words() { return chapters_detail::greeting_list; }
 
 bool is_english_stop_word(std::string_view key) { return chapters_detail::listed(english_stop_words(), key); }
 bool is_stop_word(std::string_view key) {
     return is_english_stop_word(key) || chapters_detail::listed(hindi_stop_words(), key);
 }
-bool is_lead_in_word(std::string_view key) { return chapters_detail::listed(lead_in_words(), key); }
+bool is_greeting_word(std::string_view key) { return chapters_detail::listed(greeting_words(), key); }
+bool is_lead_in_word(std::string_view key) {
+    return is_greeting_word(key) || chapters_detail::listed(chapters_detail::opener_list, key) ||
+           chapters_detail::listed(hindi_stop_words(), key);
+}
 
 bool is_content_word(std::string_view key) {
     std::size_t count = 0;
@@ -111,18 +127,20 @@ bool is_content_word(std::string_view key) {
     return count == 2 && any_non_ascii;
 }
 
+bool is_word_char(char32_t v) {
+    return base::is_alphanumeric(v) || chapters_detail::is_apostrophe(v) || (v >= 0x0300 && v <= 0x036F) ||
+           (v >= 0x0900 && v <= 0x0DFF && v != 0x0964 && v != 0x0965);
+}
+
 std::string chapter_word_chars(std::string_view word) {
     std::string out;
     for (const base::CodePoint c : base::CodePoints(word)) {
-        const char32_t v = c.value;
-        const bool keep = base::is_alphanumeric(v) || chapters_detail::is_apostrophe(v) || (v >= 0x0300 && v <= 0x036F) ||
-                          (v >= 0x0900 && v <= 0x0DFF && v != 0x0964 && v != 0x0965);
-        if (keep) out.append(word.substr(c.offset, c.size));
+        if (is_word_char(c.value)) out.append(word.substr(c.offset, c.size));
     }
     return out;
 }
 
-std::string chapter_word_key(std::string_view word) {
+std::string word_key(std::string_view word) {
     const std::string chars = chapter_word_chars(word);
     std::string_view rest = chars;
     while (!rest.empty()) {
@@ -140,24 +158,62 @@ std::string chapter_word_key(std::string_view word) {
     return base::to_lower(rest);
 }
 
-std::span<const TimedSpan> skip_lead_in_words(std::span<const TimedSpan> words) {
+std::string_view display_word(std::string_view text) {
+    std::string_view rest = base::trim_white_space(text);
+    while (!rest.empty()) {
+        const base::CodePoint first = base::decode_utf8_at(rest, 0);
+        if (is_word_char(first.value)) break;
+        rest.remove_prefix(first.size);
+    }
+    while (!rest.empty()) {
+        std::size_t at = rest.size() - 1;
+        while (at > 0 && (static_cast<unsigned char>(rest[at]) & 0xC0) == 0x80) --at;
+        if (is_word_char(base::decode_utf8_at(rest, at).value)) break;
+        rest.remove_suffix(rest.size() - at);
+    }
+    return rest;
+}
+
+std::string light_stem(std::string_view key) {
+    std::string w(key);
+    if (w.size() <= 3 || std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return w;
+    }
+    const auto ends = [&](std::string_view tail) { return w.ends_with(tail); };
+    if (w.size() != 4 && ends("ies")) return w.substr(0, w.size() - 3) + "y";
+    if (ends("s") && !ends("ss") && !ends("us")) {
+        w.pop_back();
+        if (ends("sse") || ends("xe") || ends("che") || ends("she")) w.pop_back();
+    }
+    if (w.size() >= 6 && ends("ing")) {
+        w.resize(w.size() - 3);
+        const std::size_t n = w.size();
+        if (n >= 2 && w[n - 1] == w[n - 2] && !ends("ll") && !ends("ss")) w.pop_back();
+    } else if (w.size() >= 5 && ends("ed")) {
+        w.resize(w.size() - 2);
+    }
+    if (w.size() > 3 && ends("e")) w.pop_back();
+    return w;
+}
+
+std::span<const std::string> skip_lead_in_words(std::span<const std::string> words) {
     std::size_t i = 0;
-    while (i < words.size() && is_lead_in_word(chapter_word_key(words[i].text))) ++i;
+    while (i < words.size() && is_lead_in_word(word_key(words[i]))) ++i;
     return words.subspan(i);
 }
 
-double chapter_word_weight(std::size_t segment_count, std::size_t holding_segments) {
-    const double w = std::log((static_cast<double>(segment_count) + 1.0) / (static_cast<double>(holding_segments) + 0.5));
+double chapter_word_weight(std::size_t section_count, std::size_t holding_sections) {
+    const double w = std::log((static_cast<double>(section_count) + 1.0) / (static_cast<double>(holding_sections) + 0.5));
     return w > 0.05 ? w : 0.05;
 }
 
-std::vector<BoundaryCandidate> boundary_candidates(std::span<const ChapterSegment> segments,
+std::vector<BoundaryCandidate> boundary_candidates(std::span<const TranscriptSection> sections,
                                                    std::span<const double> scores, std::size_t i0, std::size_t i1,
                                                    double duration) {
     std::vector<BoundaryCandidate> out;
-    const std::size_t end = std::min({i1, segments.size(), scores.size()});
+    const std::size_t end = std::min({i1, sections.size(), scores.size()});
     for (std::size_t i = i0; i < end; ++i) {
-        const double t = segments[i].start;
+        const double t = sections[i].start;
         if (t >= 10.0 && duration - t >= 10.0) out.push_back({t, scores[i]});
     }
     return out;
@@ -168,6 +224,66 @@ void sort_boundaries_by_score(std::vector<BoundaryCandidate>& candidates) {
         if (const auto c = base::total_cmp(a.score, b.score); c != 0) return c > 0;
         return base::ieee_total_less(a.time, b.time);
     });
+}
+
+double snap_to_section(double x, double tol, std::span<const TranscriptSection> sections) {
+    std::optional<double> best;
+    double best_distance = 0.0;
+    for (const TranscriptSection& s : sections) {
+        const double d = std::abs(s.start - x);
+        if (!(d <= tol)) continue;
+        // Of equally near starts the earliest wins.
+        if (!best || d < best_distance || (d == best_distance && s.start < *best)) {
+            best = s.start;
+            best_distance = d;
+        }
+    }
+    return best.value_or(x);
+}
+
+double evenly_spaced_start(std::size_t i, double duration, std::span<const TranscriptSection> sections,
+                           double tolerance) {
+    if (i == 0) return 0.0;
+    return snap_to_section(base::round_half_away(static_cast<double>(i) * duration / 3.0), tolerance, sections);
+}
+
+std::vector<double> evenly_spaced_starts(std::size_t i0, std::size_t i1, double duration,
+                                         std::span<const TranscriptSection> sections) {
+    const double tolerance = std::min(2.5, std::max(0.0, (duration / 3.0 - 10.0) * 0.5));
+    std::vector<double> out;
+    for (std::size_t i = i0; i < i1; ++i) out.push_back(evenly_spaced_start(i, duration, sections, tolerance));
+    return out;
+}
+
+std::vector<const TranscriptSection*> segments_in_window(std::span<const TranscriptSection> sections, double a,
+                                                         double b) {
+    std::vector<const TranscriptSection*> out;
+    for (const TranscriptSection& s : sections) {
+        if (a - 1e-9 <= s.start && s.start < b - 1e-9) out.push_back(&s);
+    }
+    return out;
+}
+
+std::vector<std::vector<const TranscriptSection*>> segments_per_chapter(std::span<const double> starts,
+                                                                        std::span<const TranscriptSection> sections,
+                                                                        std::size_t i0, std::size_t i1) {
+    std::vector<std::vector<const TranscriptSection*>> out;
+    for (std::size_t i = i0; i < i1 && i < starts.size(); ++i) {
+        const double b = i + 1 < starts.size() ? starts[i + 1] : std::numeric_limits<double>::infinity();
+        out.push_back(segments_in_window(sections, starts[i], b));
+    }
+    return out;
+}
+
+std::vector<ChapterToken> chapter_tokens(std::span<const std::string> display_words) {
+    std::vector<ChapterToken> out;
+    out.reserve(display_words.size());
+    for (const std::string& w : display_words) {
+        ChapterToken t{w, word_key(w), std::nullopt};
+        if (is_content_word(t.key) && !is_stop_word(t.key)) t.stem = light_stem(t.key);
+        out.push_back(std::move(t));
+    }
+    return out;
 }
 
 double chapter_keyword_score(std::string_view keyword, std::size_t count, const KeywordCounts& doc_freq,
@@ -200,117 +316,6 @@ std::vector<std::string_view> top_keywords(std::span<const ScoredKeyword> sorted
     return out;
 }
 
-std::vector<std::string> first_words(std::span<const std::string> words, std::size_t n) {
-    return {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(std::min(n, words.size()))};
-}
-
-std::vector<const ChapterSegment*> segments_in_window(std::span<const ChapterSegment> segments, double a, double b) {
-    std::vector<const ChapterSegment*> out;
-    for (const ChapterSegment& s : segments) {
-        if (a - 1e-9 <= s.start && s.start < b - 1e-9) out.push_back(&s);
-    }
-    return out;
-}
-
-std::vector<std::vector<const ChapterSegment*>> segments_per_chapter(std::span<const double> starts,
-                                                                     std::span<const ChapterSegment> segments,
-                                                                     std::size_t i0, std::size_t i1) {
-    std::vector<std::vector<const ChapterSegment*>> out;
-    for (std::size_t i = i0; i < i1 && i < starts.size(); ++i) {
-        const double b = i + 1 < starts.size() ? starts[i + 1] : std::numeric_limits<double>::infinity();
-        out.push_back(segments_in_window(segments, starts[i], b));
-    }
-    return out;
-}
-
-std::vector<std::string_view> words_in_window(std::span<const TimedSpan> words, double a, double b) {
-    std::vector<std::string_view> out;
-    for (const TimedSpan& w : words) {
-        if (a - 1e-9 <= w.start && w.start < b - 1e-9) out.push_back(base::trim_white_space(w.text));
-    }
-    return out;
-}
-
-std::string chapter_text(std::size_t i, std::span<const double> starts, std::span<const TimedSpan> words) {
-    const double b = i + 1 < starts.size() ? starts[i + 1] : std::numeric_limits<double>::infinity();
-    std::string out;
-    for (std::string_view w : words_in_window(words, starts[i], b)) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
-std::vector<std::string> chapter_texts(std::span<const double> starts, std::span<const TimedSpan> words,
-                                       std::size_t i0, std::size_t i1) {
-    std::vector<std::string> out;
-    for (std::size_t i = i0; i < i1 && i < starts.size(); ++i) out.push_back(chapter_text(i, starts, words));
-    return out;
-}
-
-std::vector<ChapterWordEntry> chapter_word_entries(std::span<const TimedSpan> words) {
-    std::vector<ChapterWordEntry> out;
-    out.reserve(words.size());
-    for (const TimedSpan& w : words) {
-        ChapterWordEntry e{w.text, chapter_word_key(w.text), std::nullopt};
-        if (is_content_word(e.key) && !is_stop_word(e.key)) e.keyword = e.key;
-        out.push_back(std::move(e));
-    }
-    return out;
-}
-
-std::vector<std::vector<ChapterWordEntry>> segment_word_entries(std::span<const ChapterSegment* const> segments) {
-    std::vector<std::vector<ChapterWordEntry>> out;
-    out.reserve(segments.size());
-    for (const ChapterSegment* s : segments) out.push_back(chapter_word_entries(s->words));
-    return out;
-}
-
-std::vector<std::string> entry_keywords(std::span<const ChapterWordEntry> entries) {
-    std::vector<std::string> out;
-    for (const ChapterWordEntry& e : entries) {
-        if (e.keyword) out.push_back(*e.keyword);
-    }
-    return out;
-}
-
-double evenly_spaced_start(std::size_t i, double duration, std::span<const ChapterSegment> segments, double tolerance) {
-    if (i == 0) return 0.0;
-    const double t = base::round_half_away(static_cast<double>(i) * duration / 3.0);
-    std::optional<double> best;
-    double best_distance = 0.0;
-    for (const ChapterSegment& s : segments) {
-        const double d = std::abs(s.start - t);
-        if (!(d <= tolerance)) continue;
-        // Of equally near starts the earliest wins.
-        if (!best || d < best_distance || (d == best_distance && s.start < *best)) {
-            best = s.start;
-            best_distance = d;
-        }
-    }
-    return best.value_or(t);
-}
-
-std::vector<double> evenly_spaced_starts(std::size_t i0, std::size_t i1, double duration,
-                                         std::span<const ChapterSegment> segments) {
-    const double tolerance = std::min(2.5, std::max(0.0, (duration / 3.0 - 10.0) * 0.5));
-    std::vector<double> out;
-    for (std::size_t i = i0; i < i1; ++i) out.push_back(evenly_spaced_start(i, duration, segments, tolerance));
-    return out;
-}
-
-std::vector<double> boundaries_with_end(std::span<const double> starts, std::optional<double> end) {
-    std::vector<double> out(starts.begin(), starts.end());
-    if (end) out.push_back(*end);
-    return out;
-}
-
-std::vector<Chapter> titled_chapters(std::span<const double> starts, std::span<const std::string> titles) {
-    std::vector<Chapter> out;
-    for (std::size_t i = 0; i < starts.size() && i < titles.size(); ++i) out.push_back({titles[i], starts[i]});
-    return out;
-}
-
 std::string title_case_word(std::string_view word, std::size_t position) {
     std::string lower = base::to_lower(word);
     if (position > 0 && chapters_detail::listed(chapters_detail::small_title_words, lower)) return lower;
@@ -327,28 +332,44 @@ std::string title_case_word(std::string_view word, std::size_t position) {
     return base::to_upper(head.value) + lower.substr(head.size);
 }
 
-std::vector<std::string> title_case_words(std::span<const std::string> words) {
-    std::vector<std::string> out;
-    out.reserve(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) out.push_back(title_case_word(words[i], i));
+std::string title_case_join(std::span<const std::string> words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += ' ';
+        out += title_case_word(words[i], i);
+    }
     return out;
 }
 
-std::string chapter_title_from_words(std::span<const std::string> words) {
-    return chapters_detail::join(title_case_words(words));
-}
-
-std::string fallback_chapter_title(std::span<const ChapterSegment* const> segments, bool title_case) {
+std::string first_words_title(std::span<const TranscriptSection* const> sections, bool title_case) {
     std::vector<std::string> words;
-    for (const ChapterSegment* s : segments) {
-        for (const TimedSpan& w : skip_lead_in_words(s->words)) {
+    for (const TranscriptSection* s : sections) {
+        for (const std::string& w : skip_lead_in_words(s->words)) {
             if (words.size() >= 5) break;
-            words.push_back(w.text);
+            words.push_back(w);
         }
         if (words.size() >= 3) break;
     }
-    while (words.size() > 1 && is_stop_word(chapter_word_key(words.back()))) words.pop_back();
-    return title_case ? chapter_title_from_words(words) : chapters_detail::join(words);
+    while (words.size() > 1 && is_stop_word(word_key(words.back()))) words.pop_back();
+    return title_case ? title_case_join(words) : chapters_detail::join(words);
+}
+
+std::string chapter_time_text(double seconds) {
+    const double whole = std::floor(std::isnan(seconds) ? 0.0 : std::max(seconds, 0.0));
+    const auto s = base::saturating_cast<std::uint64_t>(whole);
+    if (s < 3600) return fmt::format("{}:{:02}", s / 60, s % 60);
+    return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
+}
+
+std::string chapter_list_text(std::span<const ChapterMark> marks) {
+    std::string out;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += chapter_time_text(marks[i].start);
+        out += ' ';
+        out += base::trim_white_space(marks[i].title);
+    }
+    return out;
 }
 
 std::optional<double> parse_time_text(std::string_view text) {
@@ -368,34 +389,114 @@ std::optional<double> parse_time_text(std::string_view text) {
     return value;
 }
 
-std::optional<Chapter> chapter_line(std::string_view line) {
+std::optional<ChapterMark> parse_chapter_line(std::string_view line) {
     const std::string_view trimmed = base::trim_white_space(line);
     for (const base::CodePoint c : base::CodePoints(trimmed)) {
         if (!base::is_white_space(c.value)) continue;
         const std::optional<double> time = parse_time_text(trimmed.substr(0, c.offset));
         if (!time) return std::nullopt;
-        return Chapter{std::string(base::trim_white_space(trimmed.substr(c.offset + c.size))), *time};
+        return ChapterMark{std::string(base::trim_white_space(trimmed.substr(c.offset + c.size))), *time};
     }
     return std::nullopt;
 }
 
-std::vector<Chapter> parse_chapter_lines(std::string_view text) {
-    std::vector<Chapter> out;
-    while (true) {
-        const std::size_t lf = text.find('\n');
-        std::string_view line = text.substr(0, lf);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (auto chapter = chapter_line(line)) out.push_back(std::move(*chapter));
-        if (lf == std::string_view::npos) break;
-        text.remove_prefix(lf + 1);
+std::vector<ChapterMark> parse_chapter_list(std::string_view text) {
+    std::vector<ChapterMark> out;
+    chapters_detail::for_each_line(text, [&](std::string_view line) {
+        if (auto mark = parse_chapter_line(line)) out.push_back(std::move(*mark));
+    });
+    return out;
+}
+
+std::vector<std::string> check_chapters(std::span<const ChapterMark> marks, double duration) {
+    std::vector<std::string> problems;
+    if (marks.size() < 3) problems.emplace_back("YouTube needs at least 3 chapters.");
+    if (marks.empty() || std::abs(marks.front().start) > 1e-6) problems.emplace_back("The first chapter must start at 0:00.");
+    for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+        const double a = marks[k].start;
+        const double b = marks[k + 1].start;
+        if (a >= b) problems.push_back(fmt::format("Chapter {} must come after chapter {}.", k + 2, k + 1));
+        else if (b - a < 9.999999) problems.push_back(fmt::format("Chapter {} is shorter than 10 seconds.", k + 1));
+    }
+    if (!marks.empty() && duration > 0 && duration - marks.back().start < 9.999999) {
+        problems.emplace_back("The last chapter is shorter than 10 seconds.");
+    }
+    if (std::any_of(marks.begin(), marks.end(),
+                    [](const ChapterMark& m) { return base::trim_white_space(m.title).empty(); })) {
+        problems.emplace_back("Every chapter needs a title.");
+    }
+    return problems;
+}
+
+std::vector<std::string> chapter_texts(std::span<const ChapterWord> words, std::span<const ChapterMark> marks) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const double a = marks[i].start - 1e-9;
+        const double b = i + 1 < marks.size() ? marks[i + 1].start - 1e-9 : std::numeric_limits<double>::infinity();
+        std::string text;
+        for (const ChapterWord& w : words) {
+            if (!(a <= w.start && w.start < b)) continue;
+            if (!text.empty()) text += ' ';
+            text += base::trim_white_space(w.text);
+        }
+        out.push_back(std::move(text));
     }
     return out;
 }
 
-std::vector<std::string> values_in_key_order(std::map<std::uint64_t, std::string> map) {
+std::pair<std::string, std::string> chapter_titles_prompt(std::span<const std::string> section_texts) {
+    std::string system =
+        "You write YouTube chapter titles. For each numbered section of a video's transcript, write a short title of "
+        "2 to 6 words that says what the section is about. Use the same language as the transcript. Reply with "
+        "exactly one line per section, in the form `1. Title`, and nothing else.";
+    std::string user;
+    for (std::size_t i = 0; i < section_texts.size(); ++i) {
+        const std::vector<std::string_view> pieces = base::split_white_space(section_texts[i]);
+        user += fmt::format("Section {}:\n", i + 1);
+        for (std::size_t k = 0; k < pieces.size() && k < 160; ++k) {
+            if (k > 0) user += ' ';
+            user += pieces[k];
+        }
+        user += "\n\n";
+    }
+    return {std::move(system), std::move(user)};
+}
+
+std::optional<std::vector<std::string>> parse_titles_answer(std::string_view answer, std::size_t count) {
+    std::map<std::uint64_t, std::string> titles;
+    chapters_detail::for_each_line(answer, [&](std::string_view line) {
+        std::string_view rest = base::trim_white_space(line);
+        while (!rest.empty() && (rest.front() == '#' || rest.front() == '*' || rest.front() == '-')) rest.remove_prefix(1);
+        rest = base::trim_white_space(rest);
+        std::size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        if (digits == 0) return;
+        std::uint64_t number = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + digits, number);
+        if (ec != std::errc()) return;
+        rest.remove_prefix(digits);
+        while (!rest.empty() && std::string_view(" )-.:").find(rest.front()) != std::string_view::npos) rest.remove_prefix(1);
+        rest = base::trim_white_space(rest);
+        const auto decoration = [](char c) { return c == '"' || c == '*' || c == '`'; };
+        while (!rest.empty() && decoration(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && decoration(rest.back())) rest.remove_suffix(1);
+        rest = base::trim_white_space(rest);
+        if (number < 1 || number > count || rest.empty()) return;
+        // The first 80 characters, whole code points.
+        std::size_t cut = rest.size();
+        std::size_t seen = 0;
+        for (const base::CodePoint c : base::CodePoints(rest)) {
+            if (seen++ == 80) {
+                cut = c.offset;
+                break;
+            }
+        }
+        titles[number] = std::string(rest.substr(0, cut));
+    });
+    if (titles.size() != count) return std::nullopt;
     std::vector<std::string> out;
-    out.reserve(map.size());
-    for (auto& [key, value] : map) out.push_back(std::move(value));
+    out.reserve(count);
+    for (auto& [number, title] : titles) out.push_back(std::move(title));
     return out;
 }
 

@@ -20,7 +20,7 @@ TextSet music_clip_ids(const Project& project) {
         if (media == nullptr || media->link_id) continue;
         const auto asset = project.assets.find(media->asset_id);
         if (asset == project.assets.end() || asset->second.kind != AssetKind::Audio) continue;
-        if (!asset_is_speech(project, media->asset_id)) out.insert(id);
+        if (!asset_has_speech(project, media->asset_id)) out.insert(id);
     }
     return out;
 }

@@ -42,7 +42,7 @@ struct ClipMove {
 [[nodiscard]] const Clip* clip_with_id(const Project& project, std::string_view id);
 
 // Media clips without a linkId whose asset is an audio asset of the project that carries no speech
-// (asset_is_speech); a clip whose asset is missing is left out.
+// (asset_has_speech); a clip whose asset is missing is left out.
 [[nodiscard]] TextSet music_clip_ids(const Project& project);
 // The ids of the (id, owner) pairs whose owner differs from `owner`.
 [[nodiscard]] TextSet ids_with_other_owner(std::span<const std::pair<std::string, std::string>> pairs,

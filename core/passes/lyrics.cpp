@@ -12,7 +12,7 @@ namespace lyrics_detail {
 
 bool is_lyric_caption(const Clip& clip) {
     const auto* caption = clip.get_if<CaptionClip>();
-    return caption != nullptr && caption->preset == "lyrics";
+    return caption != nullptr && caption->origin == "lyrics";
 }
 
 std::string join_words(std::span<const std::string> texts) {

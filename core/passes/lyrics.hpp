@@ -1,6 +1,6 @@
 #pragma once
 // Lines of caption clips: sharing a lyric line's time among its words, listing the lyric lines, and
-// the subtitle cues of the caption clips. A lyric caption is a caption clip whose preset is exactly
+// the subtitle cues of the caption clips. A lyric caption is a caption clip whose origin is exactly
 // "lyrics".
 
 #include <optional>

@@ -31,7 +31,7 @@ std::vector<TranscriptWord> transcript_words(const Project& project, std::string
     return it == project.transcripts.end() ? std::vector<TranscriptWord>{} : transcript_word_list(&it->second);
 }
 
-bool asset_is_speech(const Project& project, std::string_view asset_id) {
+bool asset_has_speech(const Project& project, std::string_view asset_id) {
     const auto it = project.assets.find(std::string(asset_id));
     if (it == project.assets.end() || !it->second.has_audio) return false;
     const Asset& asset = it->second;
@@ -117,18 +117,24 @@ std::vector<std::string> manual_caption_ids(const Project& project) {
     std::vector<std::string> out;
     for (const auto& [id, clip] : project.clips) {
         const auto* caption = clip.get_if<CaptionClip>();
-        if (caption != nullptr && caption->preset != "lyrics" && caption->preset != "auto") out.push_back(id);
+        if (caption == nullptr) continue;
+        if (!caption->origin || (*caption->origin != "lyrics" && *caption->origin != "auto")) out.push_back(id);
     }
     return out;
 }
 
-WordSpanMatch caption_word_matcher(const CaptionWord& word, std::span<const TimelineWord> timeline) {
+std::optional<std::pair<std::string, double>> source_anchor(const CaptionWord& word) {
     const JsonValue* asset = word.extra.find("asset");
     const JsonValue* src_start = word.extra.find("srcStart");
-    if (asset == nullptr || !asset->is_string() || src_start == nullptr || !src_start->is_number()) return {};
-    const double at = src_start->as_double();
+    if (asset == nullptr || !asset->is_string() || src_start == nullptr || !src_start->is_number()) return std::nullopt;
+    return std::pair{asset->as_string(), src_start->as_double()};
+}
+
+WordSpanMatch caption_word_matcher(const CaptionWord& word, std::span<const TimelineWord> timeline) {
+    const auto anchor = source_anchor(word);
+    if (!anchor) return {};
     for (const TimelineWord& t : timeline) {
-        if (t.asset_id == asset->as_string() && std::abs(t.src_start - at) <= 0.001) return {true, t.start, t.end};
+        if (t.asset_id == anchor->first && std::abs(t.src_start - anchor->second) < 0.001) return {true, t.start, t.end};
     }
     return {};
 }

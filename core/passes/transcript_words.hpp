@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/motion/text_helpers.hpp"
@@ -50,7 +51,7 @@ struct WordSpanMatch {
 // The words of the asset's transcript; empty without one.
 [[nodiscard]] std::vector<TranscriptWord> transcript_words(const Project& project, std::string_view asset_id);
 // Whether the asset carries speech (video: yes; a voice-over name or a transcript with words: yes; ...).
-[[nodiscard]] bool asset_is_speech(const Project& project, std::string_view asset_id);
+[[nodiscard]] bool asset_has_speech(const Project& project, std::string_view asset_id);
 
 // Stable sort by timeline start (total order).
 void sort_timeline_words(std::vector<TimelineWord>& words);
@@ -68,10 +69,12 @@ void sort_bleeps_by_start(std::vector<const BleepClip*>& bleeps);
 [[nodiscard]] std::vector<TimeSpan> bleep_ranges_of(std::span<const BleepClip* const> bleeps, bool only_all);
 // Bleeps with start < e - 1e-6 and end > s + 1e-6, ascending id.
 [[nodiscard]] std::vector<std::string> bleeps_overlapping(const Project& project, double s, double e);
-// Caption clips whose preset is neither "lyrics" nor "auto", ascending id.
+// Caption clips whose origin is absent or neither "lyrics" nor "auto", ascending id.
 [[nodiscard]] std::vector<std::string> manual_caption_ids(const Project& project);
-// The first timeline word of the caption word's "asset" whose source start is within 0.001 s of
-// its "srcStart".
+// (asset, srcStart) of a caption word made from a spoken word: "asset" a text and "srcStart" a number.
+[[nodiscard]] std::optional<std::pair<std::string, double>> source_anchor(const CaptionWord& word);
+// The first timeline word of the anchor's asset whose source start is less than 0.001 s from the
+// anchor's.
 [[nodiscard]] WordSpanMatch caption_word_matcher(const CaptionWord& word, std::span<const TimelineWord> timeline);
 [[nodiscard]] std::vector<WordSpanMatch> caption_word_spans(std::span<const CaptionWord> words,
                                                             std::span<const TimelineWord> timeline);

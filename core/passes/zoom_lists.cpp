@@ -38,13 +38,17 @@ FocusZoom zoom_in_crop(const FocusZoom& zoom, const Crop& crop, double cw, doubl
     return out;
 }
 
-std::vector<FocusZoom> focus_plan_zooms(std::span<const FocusZoom> zooms, const Crop& crop) {
-    const double cw = std::max(1.0 - crop.left - crop.right, 0.02);
-    const double ch = std::max(1.0 - crop.top - crop.bottom, 0.02);
+std::vector<FocusZoom> focus_zooms_in_crop(std::span<const FocusZoom> zooms, const Crop& crop, double cw, double ch) {
     std::vector<FocusZoom> out;
     out.reserve(zooms.size());
     for (const FocusZoom& z : zooms) out.push_back(zoom_in_crop(z, crop, cw, ch));
     return out;
+}
+
+std::vector<FocusZoom> focus_plan_zooms(std::span<const FocusZoom> zooms, const Crop& crop) {
+    const double cw = std::max(1.0 - crop.left - crop.right, 0.02);
+    const double ch = std::max(1.0 - crop.top - crop.bottom, 0.02);
+    return focus_zooms_in_crop(zooms, crop, cw, ch);
 }
 
 CursorSample smoothed_sample_at(std::span<const CursorSample> samples, std::size_t j, double w, double sigma) {

@@ -27,7 +27,10 @@ void sort_focus_zooms(std::vector<FocusZoom>& zooms);
 void remove_focus_zoom(std::vector<FocusZoom>& zooms, std::string_view zoom_id);
 // The zoom mapped into a picture cropped to cw x ch (fractions), box at least 0.01 wide and high.
 [[nodiscard]] FocusZoom zoom_in_crop(const FocusZoom& zoom, const Crop& crop, double cw, double ch);
-// cw = max(1 - left - right, 0.02), ch = max(1 - top - bottom, 0.02); one mapped copy per zoom.
+// One zoom_in_crop copy per zoom, in order, for a crop that leaves cw x ch of the picture visible.
+[[nodiscard]] std::vector<FocusZoom> focus_zooms_in_crop(std::span<const FocusZoom> zooms, const Crop& crop, double cw,
+                                                         double ch);
+// focus_zooms_in_crop with cw = max(1 - left - right, 0.02), ch = max(1 - top - bottom, 0.02).
 [[nodiscard]] std::vector<FocusZoom> focus_plan_zooms(std::span<const FocusZoom> zooms, const Crop& crop);
 // (t_j, Gaussian-weighted mean position over the samples within +-w of t_j, spread sigma).
 [[nodiscard]] CursorSample smoothed_sample_at(std::span<const CursorSample> samples, std::size_t j, double w,

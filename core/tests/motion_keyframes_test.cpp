@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/motion/keyframes.hpp"
+#include "core/passes/zoom_lists.hpp"
 #include "core/tests/motion_support.hpp"
 
 namespace {
@@ -227,3 +228,31 @@ TEST(MotionKeyframes, TransformOfAnyClipKind) {
 }
 
 }  // namespace
+
+TEST(MotionKeyframes, TriplesAndZoomsInACrop) {
+    const std::vector<core::KeyPoint> triples{{0.0, 1.0, false}, {1.0, 2.0, true}};
+    const core::KeyframeList keys = core::keyframes_from_triples(triples);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_TRUE(keys[0].extra.empty());
+    EXPECT_EQ(keys[1].extra.size(), 1u);
+    EXPECT_TRUE(keys[1].extra.find("linear")->as_bool());
+
+    core::FocusZoom plain;
+    plain.x = 1.2;
+    plain.y = 0.25;
+    plain.w = 0.0;
+    plain.h = 0.5;
+    core::FocusZoom left = plain;
+    left.x = 0.05;
+    left.w = 0.1;
+    core::Crop crop;
+    crop.left = 0.2;
+    const std::vector<core::FocusZoom> zooms{plain, left};
+    const auto uncropped = core::focus_zooms_in_crop(zooms, core::Crop{}, 1.0, 1.0);
+    EXPECT_EQ(uncropped[0].x, 1.0);  // held to the picture
+    EXPECT_EQ(uncropped[0].w, 0.01);  // never narrower than 0.01
+    EXPECT_EQ(uncropped[0].h, 0.5);
+    const auto cropped = core::focus_zooms_in_crop(zooms, crop, 0.8, 1.0);
+    EXPECT_EQ(cropped[1].x, 0.0);  // wholly in the cropped-away strip
+    EXPECT_EQ(cropped[1].w, 0.01);
+}

@@ -39,8 +39,8 @@ CaptionClip captions_clip(std::string id, std::string track, double start, doubl
     return c;
 }
 
-CaptionChunk captions_chunk(double start, double end, std::vector<CaptionChunk::Word> words = {}) {
-    CaptionChunk c;
+PlannedCaption captions_chunk(double start, double end, std::vector<PlannedCaption::Word> words = {}) {
+    PlannedCaption c;
     c.start = start;
     c.end = end;
     c.words = std::move(words);
@@ -72,19 +72,19 @@ TEST(OpsCaptions, AutoCaptionsTrackAndRemoval) {
     p.tracks.push_back(track("vid", TrackKind::Video));
     p.tracks.back().name = "Captions";
     put(p, captions_clip("old", "lower", 0, 1, "auto"));
-    const std::string id = replace_auto_captions(p, {}, JsonValue());
+    const std::string id = place_auto_captions(p, {}, JsonValue());
     ASSERT_EQ(p.tracks.front().id, id);
     EXPECT_EQ(p.tracks.front().name, "Captions");
     EXPECT_EQ(p.tracks.front().kind, TrackKind::Text);
     EXPECT_TRUE(p.clips.empty());
-    EXPECT_EQ(replace_auto_captions(p, {}, JsonValue()), id);  // found again, not made twice
+    EXPECT_EQ(place_auto_captions(p, {}, JsonValue()), id);  // found again, not made twice
     EXPECT_EQ(p.tracks.size(), 4u);
 
     // A locked captions track keeps its captions and takes no new ones.
     p.tracks.front().locked = true;
     put(p, captions_clip("kept", id, 0, 1, "auto"));
-    const CaptionChunk one[] = {captions_chunk(2, 3)};
-    (void)replace_auto_captions(p, one, JsonValue());
+    const PlannedCaption one[] = {captions_chunk(2, 3)};
+    (void)place_auto_captions(p, one, JsonValue());
     EXPECT_EQ(p.clips.size(), 1u);
     EXPECT_TRUE(p.clips.contains("kept"));
 }
@@ -95,11 +95,11 @@ TEST(OpsCaptions, AutoCaptionsKeepClearOfOwnCaptions) {
     own.transform.y = 0.3;
     put(p, own);
     put(p, captions_clip("lyric", "v", 0, 10, "lyrics"));
-    CaptionChunk cut = captions_chunk(3, 6, {{"a", 3.0, 3.5}, {"b", 4.5, 5.0}, {"c", 6.5, 7.0}});
+    PlannedCaption cut = captions_chunk(3, 6, {{"a", 3.0, 3.5}, {"b", 4.5, 5.0}, {"c", 6.5, 7.0}});
     cut.sources = {{"cam", 10.0, 10.5}, {"cam", std::nan(""), 12.0}};
-    const CaptionChunk chunks[] = {captions_chunk(2.5, 3.5), cut, captions_chunk(0.5, 3)};
+    const PlannedCaption chunks[] = {captions_chunk(2.5, 3.5), cut, captions_chunk(0.5, 3)};
     JsonObject style{{"font", JsonValue("x")}};
-    (void)replace_auto_captions(p, chunks, JsonValue(style));
+    (void)place_auto_captions(p, chunks, JsonValue(style));
     const auto autos = captions_with(p, "auto");
     ASSERT_EQ(autos.size(), 2u);  // the chunk inside the own caption is dropped
     EXPECT_DOUBLE_EQ(autos[0]->start, 0.5);
@@ -121,7 +121,7 @@ TEST(OpsCaptions, AutoCaptionsKeepClearOfOwnCaptions) {
     // A word past the cut-back end never ends before it starts.
     EXPECT_DOUBLE_EQ(w[2].end, 2.0);
     EXPECT_LE(w[2].start, w[2].end);
-    EXPECT_EQ(own_caption_count(p), 1u);
+    EXPECT_EQ(count_edited_captions(p), 1u);
 }
 
 TEST(OpsCaptions, LyricsPlacementAndTiming) {
@@ -147,7 +147,7 @@ TEST(OpsCaptions, LyricsPlacementAndTiming) {
         EXPECT_EQ(c->style, JsonValue("bold"));
         EXPECT_DOUBLE_EQ(c->transform.y, 0.2);
     }
-    EXPECT_EQ(own_caption_count(p), 0u);
+    EXPECT_EQ(count_edited_captions(p), 0u);
 }
 
 TEST(OpsCaptions, TapsAndSpreading) {

@@ -386,16 +386,16 @@ std::string ops_random_edit(Project& p, OpsDice& dice) {
             return fmt::format("rewind {} {}..{} x{}", id, from, to, factor);
         }
         case 31: {
-            std::vector<CaptionChunk> chunks;
+            std::vector<PlannedCaption> chunks;
             for (std::size_t i = 0, n = dice.below(4); i < n; ++i) {
-                CaptionChunk c;
+                PlannedCaption c;
                 c.start = dice.time(-1, end);
                 c.end = c.start + dice.time(-0.5, 3);
                 c.words.push_back({"word", c.start + dice.time(-1, 1), c.start + dice.time(0, 4)});
                 c.sources.push_back({"cam", dice.time(0, 10), dice.time(0, 10)});
                 chunks.push_back(std::move(c));
             }
-            (void)replace_auto_captions(p, chunks, JsonValue());
+            (void)place_auto_captions(p, chunks, JsonValue());
             return fmt::format("auto captions, {} chunks", chunks.size());
         }
         case 32: {

@@ -1,4 +1,4 @@
-// Chapter terms, the assistant's folding, weights, suggestions, plan texts, pieces and answer choices, the
+// Chapter tokens, the assistant's folding, weights, suggestions, plan texts, pieces and answer choices, the
 // sure fillers, and the motion helpers (out-preset names, summed curves, the first keyed property).
 
 #include <gtest/gtest.h>
@@ -13,25 +13,24 @@
 
 using namespace opstest;
 
-TEST(OpsChapterWords, TermsAndStems) {
-    const std::vector<std::string> words{"It", "this", "Camera!", "2024", "2024s", "का", "don’t", "don't", ""};
-    const std::vector<ChapterTerm> terms = chapter_word_terms(words);
-    ASSERT_EQ(terms.size(), words.size());
+TEST(OpsChapterWords, TokensKeysAndStems) {
+    const std::vector<std::string> words{"It", "this", "Camera", "2024", "2024s", "का", "don’t", "don't", "Watches"};
+    const std::vector<ChapterToken> tokens = chapter_tokens(words);
+    ASSERT_EQ(tokens.size(), words.size());
     const std::optional<std::string> none;
-    EXPECT_EQ(terms[0].key, "it");
-    EXPECT_EQ(terms[0].stem, none);
-    EXPECT_EQ(terms[1].stem, none);  // a stop word
-    EXPECT_EQ(terms[2].word, "Camera!");
-    EXPECT_EQ(terms[2].key, "camera");
-    EXPECT_EQ(terms[2].stem, std::optional<std::string>("camera"));
-    EXPECT_EQ(terms[3].stem, none);
-    EXPECT_EQ(terms[4].stem, std::optional<std::string>("2024s"));
-    EXPECT_EQ(terms[5].stem, none);  // two characters, but a Hindi stop word
-    EXPECT_EQ(terms[6].key, "don’t");
-    EXPECT_TRUE(terms[6].stem.has_value());  // the typographic apostrophe is not the table's
-    EXPECT_EQ(terms[7].stem, none);
-    EXPECT_EQ(terms[8].key, "");
-    EXPECT_TRUE(chapter_word_terms({}).empty());
+    EXPECT_EQ(tokens[0].key, "it");
+    EXPECT_EQ(tokens[0].stem, none);
+    EXPECT_EQ(tokens[1].stem, none);  // a stop word
+    EXPECT_EQ(tokens[2].display, "Camera");
+    EXPECT_EQ(tokens[2].stem, std::optional<std::string>("camera"));
+    EXPECT_EQ(tokens[3].stem, none);
+    EXPECT_EQ(tokens[4].stem, std::optional<std::string>("2024"));  // the plural s goes
+    EXPECT_EQ(tokens[5].stem, none);  // two characters, but a Hindi stop word
+    EXPECT_EQ(tokens[6].key, "don’t");
+    EXPECT_TRUE(tokens[6].stem.has_value());  // the typographic apostrophe is not the table's
+    EXPECT_EQ(tokens[7].stem, none);
+    EXPECT_EQ(tokens[8].stem, std::optional<std::string>("watch"));
+    EXPECT_TRUE(chapter_tokens({}).empty());
 }
 
 TEST(OpsPhraseMatch, FoldingWeightsAndScores) {

@@ -14,23 +14,15 @@ namespace passtest {
 
 namespace {
 
-ChapterSegment ch_segment(double start, std::vector<std::string> words) {
-    ChapterSegment s;
+TranscriptSection ch_segment(double start, std::vector<std::string> words) {
+    TranscriptSection s;
     s.start = start;
-    double t = start;
-    for (std::string& w : words) {
-        s.words.push_back({std::move(w), t, t + 0.3});
-        t += 0.3;
-    }
-    s.end = t;
+    s.end = start + 0.3 * static_cast<double>(words.size());
+    s.words = std::move(words);
     return s;
 }
 
-std::vector<std::string> ch_texts(std::span<const TimedSpan> words) {
-    std::vector<std::string> out;
-    for (const TimedSpan& w : words) out.push_back(w.text);
-    return out;
-}
+std::vector<std::string> ch_texts(std::span<const std::string> words) { return {words.begin(), words.end()}; }
 
 }  // namespace
 
@@ -38,7 +30,7 @@ TEST(PassesChapters, WordListsHaveTheirEntries) {
     EXPECT_EQ(english_stop_words().size(), 177u);
     EXPECT_EQ(std::set<std::string_view>(english_stop_words().begin(), english_stop_words().end()).size(), 176u);
     EXPECT_EQ(hindi_stop_words().size(), 69u);
-    EXPECT_EQ(lead_in_words().size(), 34u + 15u + 69u);
+    EXPECT_EQ(greeting_words().size(), 22u);
     EXPECT_TRUE(is_stop_word("don't"));
     EXPECT_FALSE(is_stop_word("don\u2019t"));
     EXPECT_TRUE(is_stop_word("हाँ"));
@@ -64,7 +56,7 @@ TEST(PassesChapters, WordCharactersAndKeys) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(chapter_word_chars(c.word), c.chars) << c.word;
-        EXPECT_EQ(chapter_word_key(c.word), c.key) << c.word;
+        EXPECT_EQ(word_key(c.word), c.key) << c.word;
     }
     const struct {
         const char* key;
@@ -72,10 +64,22 @@ TEST(PassesChapters, WordCharactersAndKeys) {
     } content[] = {{"ok", false}, {"42", false}, {"", false}, {"abc", true}, {"2nd", true},
                    {"123a", true}, {"हम", true},  {"2024", false}, {"é", false}};
     for (const auto& c : content) EXPECT_EQ(is_content_word(c.key), c.content) << c.key;
+    const struct {
+        const char* key;
+        const char* stem;
+    } stems[] = {{"makes", "mak"},  {"making", "mak"},  {"make", "mak"},    {"used", "used"},   {"thing", "thing"},
+                 {"things", "thing"}, {"studies", "study"}, {"ties", "tie"},  {"classes", "class"}, {"boxes", "box"},
+                 {"watches", "watch"}, {"dishes", "dish"}, {"running", "run"}, {"calling", "call"}, {"missing", "miss"},
+                 {"worked", "work"}, {"bus", "bus"},      {"café", "café"},  {"status", "status"}, {"timed", "tim"},
+                 {"string", "str"}};
+    for (const auto& c : stems) EXPECT_EQ(light_stem(c.key), c.stem) << c.key;
+    EXPECT_EQ(display_word("  \"Hello,\" "), "Hello");
+    EXPECT_EQ(display_word("e.g."), "e.g");
+    EXPECT_EQ(display_word("—"), "");
 }
 
 TEST(PassesChapters, LeadInWordsAreSkippedPerSegment) {
-    const ChapterSegment greeting = ch_segment(0, {"Hello,", "GUYS", "welcome", "to", "the", "kitchen", "so", "today"});
+    const TranscriptSection greeting = ch_segment(0, {"Hello,", "GUYS", "welcome", "to", "the", "kitchen", "so", "today"});
     EXPECT_EQ(ch_texts(skip_lead_in_words(greeting.words)),
               (std::vector<std::string>{"to", "the", "kitchen", "so", "today"}));
     EXPECT_TRUE(skip_lead_in_words(ch_segment(0, {"um", "okay", "नमस्ते", "है"}).words).empty());
@@ -84,7 +88,7 @@ TEST(PassesChapters, LeadInWordsAreSkippedPerSegment) {
 }
 
 TEST(PassesChapters, BoundaryCandidatesAndTheirOrder) {
-    std::vector<ChapterSegment> segs;
+    std::vector<TranscriptSection> segs;
     for (double t : {0.0, 9.999, 10.0, 15.0, 20.0, 20.001}) segs.push_back(ch_segment(t, {"w"}));
     const std::vector<double> scores = {9, 1, 2, 2, 5, 7};
     auto candidates = boundary_candidates(segs, scores, 1, segs.size(), 30.0);
@@ -120,7 +124,7 @@ TEST(PassesChapters, KeywordWeightsScoresAndOrder) {
 }
 
 TEST(PassesChapters, WindowsOfChapters) {
-    const std::vector<ChapterSegment> segs = {ch_segment(0, {" hi ", "there"}), ch_segment(30 - 5e-10, {"near"}),
+    const std::vector<TranscriptSection> segs = {ch_segment(0, {" hi ", "there"}), ch_segment(30 - 5e-10, {"near"}),
                                               ch_segment(45, {"middle"}), ch_segment(90, {"last", "one"})};
     const std::vector<double> starts = {0, 30, 60};
     const auto per = segments_per_chapter(starts, segs, 0, 3);
@@ -129,53 +133,42 @@ TEST(PassesChapters, WindowsOfChapters) {
     EXPECT_EQ(per[1].size(), 2u);
     EXPECT_EQ(per[2].size(), 1u);  // the last chapter is open-ended
     EXPECT_TRUE(segments_in_window(segs, 10, 10).empty());
-    std::vector<TimedSpan> words;
-    for (const auto& s : segs) words.insert(words.end(), s.words.begin(), s.words.end());
-    EXPECT_EQ(chapter_texts(starts, words, 0, 3), (std::vector<std::string>{"hi there", "near middle", "last one"}));
-
-    const auto entries = chapter_word_entries(ch_segment(0, {"The", "Pasta!", "ok", "2024", "नमस्ते"}).words);
-    ASSERT_EQ(entries.size(), 5u);
-    EXPECT_EQ(entries[1], (ChapterWordEntry{"Pasta!", "pasta", "pasta"}));
-    EXPECT_EQ(entry_keywords(entries), (std::vector<std::string>{"pasta", "नमस्ते"}));
-    const std::vector<const ChapterSegment*> some = {&segs[3]};
-    EXPECT_EQ(segment_word_entries(some)[0][0].key, "last");
+    const std::vector<ChapterWord> words{{" hi ", 0, 0.3}, {"there", 0.3, 0.6}, {"near", 30 - 1e-10, 30.2},
+                                         {"middle", 45, 45.3}, {"last", 90, 90.3}, {"one", 90.3, 90.6}};
+    const std::vector<ChapterMark> marks{{"a", 0}, {"b", 30}, {"c", 60}};
+    EXPECT_EQ(chapter_texts(words, marks), (std::vector<std::string>{"hi there", "near middle", "last one"}));
 }
 
-TEST(PassesChapters, EvenStartsBoundsAndTitledChapters) {
-    const std::vector<ChapterSegment> segs = {ch_segment(0, {"a"}), ch_segment(38.5, {"b"}), ch_segment(41.5, {"c"}),
+TEST(PassesChapters, EvenStarts) {
+    const std::vector<TranscriptSection> segs = {ch_segment(0, {"a"}), ch_segment(38.5, {"b"}), ch_segment(41.5, {"c"}),
                                               ch_segment(78, {"d"})};
     // 120 s: tolerance min(2.5, (40 - 10) / 2) = 2.5; 40 has 38.5 and 41.5 equally near: the earlier wins.
     EXPECT_EQ(evenly_spaced_starts(0, 3, 120.0, segs), (std::vector<double>{0.0, 38.5, 78.0}));
     // 40 s: tolerance 1.67, so 13 (round 13.33) stays.
     EXPECT_EQ(evenly_spaced_starts(1, 3, 40.0, segs), (std::vector<double>{13.0, 27.0}));
     EXPECT_EQ(evenly_spaced_start(1, 4.5, segs, 0.0), 2.0);  // 1.5 rounds away from zero
-    const std::vector<double> starts = {0, 40, 80};
-    EXPECT_EQ(boundaries_with_end(starts, 120.0), (std::vector<double>{0, 40, 80, 120}));
-    EXPECT_EQ(boundaries_with_end(starts, std::nullopt), starts);
-    const std::vector<std::string> titles = {"Intro", "Middle"};
-    EXPECT_EQ(titled_chapters(starts, titles), (std::vector<Chapter>{{"Intro", 0}, {"Middle", 40}}));
 }
 
 TEST(PassesChapters, TitleCaseAndFallbackTitles) {
     const std::vector<std::string> words = {"the", "best", "of", "NASA", "iphone", "AS", "vs", "éclair"};
-    EXPECT_EQ(chapter_title_from_words(words), "The Best of NASA Iphone AS vs Éclair");
+    EXPECT_EQ(title_case_join(words), "The Best of NASA Iphone AS vs Éclair");
     EXPECT_EQ(title_case_word("of", 0), "Of");
     EXPECT_EQ(title_case_word("iPhone", 2), "iPhone");
 
-    const ChapterSegment a = ch_segment(0, {"Hey", "everyone", "pricing", "plans"});
-    const ChapterSegment b = ch_segment(5, {"so", "and", "refunds", "for", "teams", "extra"});
-    std::vector<const ChapterSegment*> both = {&a, &b};
+    const TranscriptSection a = ch_segment(0, {"Hey", "everyone", "pricing", "plans"});
+    const TranscriptSection b = ch_segment(5, {"so", "and", "refunds", "for", "teams", "extra"});
+    std::vector<const TranscriptSection*> both = {&a, &b};
     // Two words after the lead-in of the first segment, then the second segment fills up to five.
-    EXPECT_EQ(fallback_chapter_title(both, true), "Pricing Plans Refunds for Teams");
-    EXPECT_EQ(fallback_chapter_title(both, false), "pricing plans refunds for teams");
+    EXPECT_EQ(first_words_title(both, true), "Pricing Plans Refunds for Teams");
+    EXPECT_EQ(first_words_title(both, false), "pricing plans refunds for teams");
     // Three words end the gathering after their segment; trailing stop words go.
-    const ChapterSegment d = ch_segment(0, {"hello", "pricing", "is", "the"});
-    EXPECT_EQ(fallback_chapter_title(std::vector<const ChapterSegment*>{&d, &b}, false), "pricing");
-    const ChapterSegment c = ch_segment(9, {"okay", "recipe", "one", "two", "three", "four"});
-    std::vector<const ChapterSegment*> third = {&c, &a};
-    EXPECT_EQ(fallback_chapter_title(third, false), "recipe one two three four");
-    const ChapterSegment only = ch_segment(9, {"hi", "the"});
-    EXPECT_EQ(fallback_chapter_title(std::vector<const ChapterSegment*>{&only}, true), "The");  // the last word stays
+    const TranscriptSection d = ch_segment(0, {"hello", "pricing", "is", "the"});
+    EXPECT_EQ(first_words_title(std::vector<const TranscriptSection*>{&d, &b}, false), "pricing");
+    const TranscriptSection c = ch_segment(9, {"okay", "recipe", "one", "two", "three", "four"});
+    std::vector<const TranscriptSection*> third = {&c, &a};
+    EXPECT_EQ(first_words_title(third, false), "recipe one two three four");
+    const TranscriptSection only = ch_segment(9, {"hi", "the"});
+    EXPECT_EQ(first_words_title(std::vector<const TranscriptSection*>{&only}, true), "The");  // the last word stays
 }
 
 TEST(PassesChapters, ChapterListText) {
@@ -187,10 +180,8 @@ TEST(PassesChapters, ChapterListText) {
                  {"1:", {}},   {"a:10", {}}};
     for (const auto& t : times) EXPECT_EQ(parse_time_text(t.text), t.seconds) << t.text;
     const char* text = "0:00 Intro\r\n\n1:30\tCooking  \nnot a line\n2:00\n 2:00   \n3:00 \u00a0Ends here";
-    EXPECT_EQ(parse_chapter_lines(text),
-              (std::vector<Chapter>{{"Intro", 0}, {"Cooking", 90}, {"Ends here", 180}}));
-    const std::map<std::uint64_t, std::string> numbered = {{10, "ten"}, {2, "two"}, {1, "one"}};
-    EXPECT_EQ(values_in_key_order(numbered), (std::vector<std::string>{"one", "two", "ten"}));
+    EXPECT_EQ(parse_chapter_list(text),
+              (std::vector<ChapterMark>{{"Intro", 0}, {"Cooking", 90}, {"Ends here", 180}}));
 }
 
 }  // namespace passtest

@@ -44,6 +44,8 @@ inline CaptionClip caption(std::string id, std::string track_id, double start, d
     c.track_id = std::move(track_id);
     c.start = start;
     c.duration = duration;
+    // Callers name the kind; the clip carries it as its origin (none for "") and its preset.
+    if (!preset.empty()) c.origin = preset;
     c.preset = std::move(preset);
     double t = 0.0;
     for (std::string& w : words) {

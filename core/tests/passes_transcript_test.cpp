@@ -54,16 +54,16 @@ TEST(PassesTranscript, SpeechTestOfAssets) {
     p.assets["vo"] = asset("vo", AssetKind::Audio, "Voiceover 2");
     p.assets["mute"] = asset("mute", AssetKind::Video, "cam.mp4", false);
     p.transcripts["talk"] = tr_record(R"([{"text":"hi","start":0,"end":1}])");
-    EXPECT_TRUE(asset_is_speech(p, "talk"));
-    EXPECT_TRUE(asset_is_speech(p, "vo"));
-    EXPECT_FALSE(asset_is_speech(p, "song"));  // another asset is a voice-over
-    EXPECT_FALSE(asset_is_speech(p, "mute"));
-    EXPECT_FALSE(asset_is_speech(p, "ghost"));
+    EXPECT_TRUE(asset_has_speech(p, "talk"));
+    EXPECT_TRUE(asset_has_speech(p, "vo"));
+    EXPECT_FALSE(asset_has_speech(p, "song"));  // another asset is a voice-over
+    EXPECT_FALSE(asset_has_speech(p, "mute"));
+    EXPECT_FALSE(asset_has_speech(p, "ghost"));
     p.assets.erase("vo");
-    EXPECT_TRUE(asset_is_speech(p, "song"));  // nothing else to tell speech from
+    EXPECT_TRUE(asset_has_speech(p, "song"));  // nothing else to tell speech from
     p.assets["cam"] = asset("cam", AssetKind::Video, "cam.mp4");
-    EXPECT_FALSE(asset_is_speech(p, "song"));
-    EXPECT_TRUE(asset_is_speech(p, "cam"));
+    EXPECT_FALSE(asset_has_speech(p, "song"));
+    EXPECT_TRUE(asset_has_speech(p, "cam"));
 }
 
 TEST(PassesTranscript, TimelineWordOrderAndNearRepeats) {

@@ -145,7 +145,7 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
   auto ranges = builder_bleep_mute_ranges(project, core::is_music_clip(project, core::Clip(clip)));
   if (!ranges.empty()) s.mute_ranges = std::make_shared<const std::vector<std::pair<double, double>>>(std::move(ranges));
   s.duck = builder_extra_true(clip.extra, "duck")            ? kDuckDucked
-           : core::asset_is_speech(project, clip.asset_id) ? kDuckVoice
+           : core::asset_has_speech(project, clip.asset_id) ? kDuckVoice
                                                             : kDuckPlain;
   s.bleep = 255;
   return s;

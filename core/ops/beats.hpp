@@ -1,0 +1,24 @@
+#pragma once
+// Beat markers (markers whose extras hold "beat") and cutting the main track's clips on the beat.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/passes/markers.hpp"
+
+namespace core {
+
+// Replaces the beat markers by one per time, snapped to frames ("Beat", "#ffb020", "beat": true); all
+// markers are then sorted by time.
+void set_beat_markers(Project& project, std::span<const double> times);
+void clear_beat_markers(Project& project);
+// The clip itself, or a clip sharing its link.
+[[nodiscard]] bool is_linked_clip(const Clip& clip, std::string_view id, const std::optional<std::string>& link);
+// Lays the main track's clips end to end from the first one's start and ends each on the every-th beat
+// after that start (the beat nearest its present end that its source allows; stills on the next beat).
+// Returns how many media clips changed their start or length.
+std::size_t cut_to_beats(Project& project, std::size_t every);
+
+}  // namespace core

@@ -1,0 +1,187 @@
+// Captions made from spoken words: grouping, re-timing onto moved words, and the whole build.
+
+#include <gtest/gtest.h>
+
+#include "core/ops/captions.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace caption_build_test {
+
+using namespace core;
+using namespace opstest;
+
+// Asset "v" whose transcript holds the given words, one clip "c" of it from 0 to 20 s on track "v".
+Project talk(std::vector<TranscriptWord> words) {
+    Project p = empty_project();
+    p.tracks = {track("v")};
+    p.assets["v"] = asset("v", AssetKind::Video, 20);
+    words_to_json(p, "v", words, std::nullopt);
+    put(p, media("c", "v", 0, 20));
+    return p;
+}
+
+CaptionWord anchored(std::string text, double start, double end, double src) {
+    CaptionWord w{std::move(text), start, end, {}};
+    w.extra.set("asset", JsonValue("v"));
+    w.extra.set("srcStart", JsonValue(src));
+    w.extra.set("srcEnd", JsonValue(src + (end - start)));
+    return w;
+}
+
+CaptionClip caption(std::string id, double start, double duration, std::vector<CaptionWord> words,
+                    std::optional<std::string> origin = "auto") {
+    CaptionClip c;
+    c.id = std::move(id);
+    c.track_id = "v";
+    c.start = start;
+    c.duration = duration;
+    c.origin = std::move(origin);
+    c.words = std::move(words);
+    return c;
+}
+
+const CaptionClip& caption_of(const Project& p, const std::string& id) { return *p.clips.at(id).get_if<CaptionClip>(); }
+
+TEST(CaptionRetime, WordsFollowAndGapsAreShared) {
+    // The spoken words now lie at 5.0-5.4 (src 1) and 7.0-7.5 (src 3): the clip plays from 4 s.
+    Project p = talk({{"one", 1.0, 1.4}, {"three", 3.0, 3.5}});
+    p.clips.at("c").common().start = 4.0;
+    put(p, caption("mid", 1.0, 3.0, {anchored("one", 0, 0.4, 1.0), anchored("lost", 1, 1.5, 2.0), anchored("three", 2, 2.5, 3.0)}));
+    put(p, caption("lead", 2.5, 1.0, {CaptionWord{"a", 0, 0.3, {}}, CaptionWord{"b", 0.3, 0.6, {}}, anchored("three", 0.6, 1.0, 3.0)}));
+    put(p, caption("typed", 7, 1, {CaptionWord{"hand", 0, 1, {}}}, std::nullopt));
+    put(p, caption("gone", 0, 1, {anchored("x", 0, 1, 9.0)}));
+    retime_anchored_captions(p);
+
+    const CaptionClip& mid = caption_of(p, "mid");
+    EXPECT_DOUBLE_EQ(mid.start, 5.0);
+    EXPECT_DOUBLE_EQ(mid.duration, 2.5);
+    EXPECT_NEAR(mid.words[1].start, 0.4, 1e-9);  // the lost word fills the gap exactly
+    EXPECT_NEAR(mid.words[1].end, 2.0, 1e-9);
+    EXPECT_EQ(mid.words[1].extra, anchored("lost", 1, 1.5, 2.0).extra);
+
+    const CaptionClip& lead = caption_of(p, "lead");
+    EXPECT_NEAR(lead.start, 6.4, 1e-9);  // 0.6 s before the third word's new place, in two shares
+    EXPECT_NEAR(lead.words[1].start, 0.3, 1e-9);
+    EXPECT_NEAR(lead.words[2].start, 0.6, 1e-9);
+
+    EXPECT_DOUBLE_EQ(caption_of(p, "typed").start, 7.0);
+    EXPECT_FALSE(p.clips.contains("gone"));
+}
+
+TEST(CaptionRetime, SnapsSpanToFramesAndKeepsLockedCaptions) {
+    Project p = talk({{"a", 1.01, 1.5}, {"b", 2.0, 2.49}, {"c", 8, 8}});
+    p.tracks.push_back(track("locked", TrackKind::Text, true));
+    put(p, caption("snap", 0, 3, {anchored("a", 0, 0.5, 1.01), anchored("b", 1, 1.5, 2.0)}));
+    put(p, caption("point", 0, 3, {anchored("c", 0, 0.5, 8)}));
+    CaptionClip pinned = caption("pinned", 0, 1, {anchored("x", 0, 1, 9.0)});
+    pinned.track_id = "locked";
+    put(p, pinned);
+    retime_anchored_captions(p);
+    EXPECT_DOUBLE_EQ(caption_of(p, "snap").start, 1.0);
+    EXPECT_DOUBLE_EQ(caption_of(p, "snap").duration, 1.5);
+    EXPECT_NEAR(caption_of(p, "snap").words[0].start, 0.01, 1e-9);
+    EXPECT_NEAR(caption_of(p, "point").duration, 0.000001, 1e-12);
+    EXPECT_EQ(caption_of(p, "pinned"), pinned);
+}
+
+std::vector<SpeechWord> heard(std::vector<std::tuple<std::string, double, double>> words) {
+    std::vector<SpeechWord> out;
+    for (auto& [t, s, e] : words) out.push_back({t, s, e});
+    return out;
+}
+
+TEST(CaptionGrouping, ClosesAtLimitsPausesAndPunctuation) {
+    const struct {
+        const char* name;
+        std::vector<SpeechWord> words;
+        std::size_t most;
+        std::vector<std::pair<double, double>> spans;
+    } cases[] = {
+        {"comma closes", heard({{"hello,", 0, 0.5}, {"world", 0.6, 1.0}}), 6, {{0, 0.6}, {0.6, 1.0}}},
+        {"pause closes", heard({{"a", 0, 0.5}, {"b", 1.2, 1.5}, {"c", 1.6, 2.0}}), 6, {{0, 0.5}, {1.2, 2.0}}},
+        {"one word each", heard({{"a", 0, 0.2}, {"b", 0.3, 0.5}, {"c", 0.6, 0.8}}), 1, {{0, 0.3}, {0.3, 0.6}, {0.6, 0.8}}},
+        {"danda and ellipsis", heard({{"नमस्ते।", 0, 0.5}, {"so…", 1.0, 1.2}, {"x", 1.6, 1.7}}), 6,
+         {{0, 0.5}, {1.0, 1.2}, {1.6, 1.7}}},
+        {"too long", heard({{"a", 0, 1}, {"b", 1, 2}, {"c", 2, 2.3}}), 6, {{0, 2}, {2, 2.3}}},
+        {"gap of 0.5 kept", heard({{"a.", 0, 1}, {"b", 1.5, 2}}), 6, {{0, 1}, {1.5, 2}}},
+    };
+    for (const auto& c : cases) {
+        const auto groups = group_caption_words(c.words, c.most, c.most == 1 ? 0.8 : 2.2);
+        std::vector<std::pair<double, double>> spans;
+        std::size_t total = 0;
+        for (const CaptionGroup& g : groups) {
+            spans.emplace_back(g.start, g.end);
+            total += g.words.size();
+        }
+        EXPECT_EQ(spans, c.spans) << c.name;
+        EXPECT_EQ(total, c.words.size()) << c.name;
+    }
+}
+
+TEST(CaptionBuild, EditedCaptionsHiddenWordsStyleAndPlace) {
+    Project p = talk({{"early", 3.8, 4.1}, {"inside", 5.0, 5.4}, {"after", 6.2, 6.5}, {"hidden", 8.0, 8.3},
+                      {"later", 8.4, 8.7}});
+    put(p, caption("z-edited", 4.0, 2.0, {CaptionWord{"mine", 0, 2, {}}}, "edited"));
+    CaptionClip old = caption("old-auto", 10, 1, {CaptionWord{"x", 0, 1, {}}});
+    old.style = JsonValue(JsonObject{{"size", JsonValue(0.1)}});
+    old.transform.y = 0.3;
+    put(p, old);
+    put(p, caption("lyric", 0, 20, {CaptionWord{"la", 0, 1, {}}}, "lyrics"));
+    p.extra.set("hiddenCaptionWords", JsonValue(JsonArray{JsonValue(JsonArray{JsonValue("v"), JsonValue(8.0), JsonValue(8.3)}),
+                                                       JsonValue("junk")}));
+    EXPECT_EQ(build_caption_clips(p, 6, false), 1u);
+    std::vector<std::pair<double, double>> autos;
+    for (const auto& [id, clip] : p.clips) {
+        const auto* c = clip.get_if<CaptionClip>();
+        if (c == nullptr || c->origin != "auto") continue;
+        autos.emplace_back(c->start, c->start + c->duration);
+        EXPECT_EQ(c->style, old.style);
+        EXPECT_DOUBLE_EQ(c->transform.y, 0.3);
+        EXPECT_EQ(c->preset, "auto");
+        EXPECT_EQ(c->highlight_color, "#ffd400");
+        EXPECT_EQ(c->track_id, p.tracks.front().id);
+        ASSERT_FALSE(c->words.empty());
+        EXPECT_EQ(c->words.front().extra.find("asset")->as_string(), "v");
+    }
+    std::sort(autos.begin(), autos.end());
+    // "early" is cut back to the edited caption, "inside" gets none, "hidden" splits its sentence.
+    ASSERT_EQ(autos.size(), 3u);
+    EXPECT_NEAR(autos[0].first, 3.8, 1e-9);
+    EXPECT_NEAR(autos[0].second, 4.0, 1e-9);
+    EXPECT_NEAR(autos[1].first, 6.2, 1e-9);
+    EXPECT_NEAR(autos[2].first, 8.4, 1e-9);
+    EXPECT_EQ(p.tracks.front().name, "Captions");
+    EXPECT_TRUE(p.clips.contains("lyric"));
+    EXPECT_TRUE(p.clips.contains("z-edited"));
+
+    // A remake that clears the hidden words captions the hidden word again.
+    EXPECT_EQ(build_caption_clips(p, 6, true), 1u);
+    EXPECT_FALSE(p.extra.contains("hiddenCaptionWords"));
+    std::size_t count = 0;
+    for (const auto& [id, clip] : p.clips) count += clip.get_if<CaptionClip>() && clip.common().origin == "auto";
+    EXPECT_EQ(count, 3u);  // "hidden later" now shares one caption
+}
+
+TEST(CaptionBuild, NoWordsLeavesOnlyTheTrackAndStaleCheck) {
+    Project p = empty_project();
+    p.tracks = {track("v")};
+    put(p, caption("auto", 0, 1, {CaptionWord{"x", 0, 1, {}}}));
+    EXPECT_EQ(build_caption_clips(p, 3, false), 0u);
+    EXPECT_TRUE(p.clips.empty());
+    EXPECT_EQ(p.tracks.front().name, "Captions");
+
+    Project before = talk({{"a", 1, 2}});
+    put(before, caption("c1", 0, 1, {CaptionWord{"x", 0, 1, {}}}, "lyrics"));
+    Project after = before;
+    after.clips.at("c").common().start = 1;
+    EXPECT_FALSE(auto_captions_stale(before, after));  // lyric captions only
+    put(before, caption("c2", 0, 1, {CaptionWord{"x", 0, 1, {}}}));
+    put(after, caption("c2", 0, 1, {CaptionWord{"x", 0, 1, {}}}));
+    EXPECT_TRUE(auto_captions_stale(before, after));
+    EXPECT_FALSE(auto_captions_stale(after, after));
+    words_to_json(after, "v", std::vector<TranscriptWord>{{"b", 1, 2}}, std::nullopt);
+    EXPECT_FALSE(auto_captions_stale(before, after));  // the command that changed transcripts rebuilds
+}
+
+}  // namespace caption_build_test
