@@ -52,10 +52,12 @@ StoreResult<void> write_project_file(const core::Project& project) {
 StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project, std::uint64_t ticket) {
     if (!is_plain_project_id(project.id))
         return std::unexpected(StoreError{StoreErrorKind::InvalidInput, "the project's id is not a plain name"});
+    // The same text goes to both places; made before the lock, so waiting writers are not held up.
+    const std::string document = core::project_to_json(project);
     StoreWriteLock lock(store.dir);
     if (!lock.is_current(project.id, ticket)) return {};  // a newer copy is on disk already
-    auto stored = project_store_save_locked(store, project);
-    auto filed = project_files_detail::write_file_of(project, core::project_to_json(project));
+    auto stored = project_store_save_locked(store, project.id, document);
+    auto filed = project_files_detail::write_file_of(project, document);
     if (stored || filed) lock.written(project.id, ticket);
     if (!stored) return stored;
     return filed;

@@ -184,20 +184,22 @@ StoreResult<core::Project> project_store_load(const ProjectStore& store, std::st
     return std::move(*project);
 }
 
-StoreResult<void> project_store_save_locked(const ProjectStore& store, const core::Project& project) {
-    if (!is_plain_project_id(project.id)) return std::unexpected(store_detail::invalid_id(project.id));
+StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id,
+                                           std::string_view document) {
+    if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     if (auto made = store_detail::make_folder(store.dir); !made) return made;
-    const auto target = store_detail::document_path(store, project.id);
-    const auto temp = store.dir / ("." + project.id + ".json.tmp");
-    if (const auto ec = core::replace_file_through(target, temp, core::project_to_json(project)))
+    const auto target = store_detail::document_path(store, id);
+    const auto temp = store.dir / ("." + std::string(id) + ".json.tmp");
+    if (const auto ec = core::replace_file_through(target, temp, document))
         return std::unexpected(store_detail::io_error(ec.value(), fmt::format("Couldn't save {}", target.string())));
     return {};
 }
 
 StoreResult<void> project_store_save(const ProjectStore& store, const core::Project& project) {
     if (!is_plain_project_id(project.id)) return std::unexpected(store_detail::invalid_id(project.id));
+    const std::string document = core::project_to_json(project);
     StoreWriteLock lock(store.dir);
-    return project_store_save_locked(store, project);
+    return project_store_save_locked(store, project.id, document);
 }
 
 StoreResult<void> project_store_trash(const ProjectStore& store, std::string_view id) {

@@ -90,7 +90,8 @@ private:
     Gate* gate_;
 };
 
-// project_store_save for a caller that already holds the folder's lock.
-[[nodiscard]] StoreResult<void> project_store_save_locked(const ProjectStore& store, const core::Project& project);
+// project_store_save of an already made document text, for a caller that holds the folder's lock.
+[[nodiscard]] StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id,
+                                                          std::string_view document);
 
 }  // namespace app
