@@ -257,6 +257,15 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     EXPECT_EQ(v.playback.playback_rate, 1.0);
     EXPECT_TRUE(v.timeline.pending_fit);
     EXPECT_TRUE(v.home.editor_open);
+
+    // Edits made in a template preview are never written.
+    v.template_preview = app::TemplatePreview{v.project, {}};
+    v.project.name = "Previewed";
+    ++v.project_revision;
+    const std::string second_id = v.project.id;
+    app::adopt_project(v, with_media("Third"));
+    EXPECT_FALSE(v.template_preview);
+    EXPECT_FALSE(app::project_store_exists(v.store, second_id));
 }
 
 // ----- Save and Save As through the file windows -----
@@ -324,6 +333,23 @@ TEST_F(SaveAsFixture, CancelErrorAndFailedWrite) {
     EXPECT_EQ(vexel().status.text, "Couldn't save to " + (t.path / "gone" / "clip.korvane").string() + ".");
     EXPECT_FALSE(vexel().project.extra.contains("projectFile"));
     EXPECT_TRUE(vexel().save.save_failed);
+}
+
+TEST_F(SaveAsFixture, SaveOnHomeDoesNothingAndTheProjectsFolderIsShown) {
+    act([](app::Vexel& v) {
+        v.home.editor_open = false;
+        app::save_project_action(v);
+        app::show_projects_folder(v);
+    });
+    EXPECT_TRUE(windows->asked_new.empty());
+    ASSERT_EQ(windows->revealed.size(), 1u);
+    EXPECT_EQ(windows->revealed[0], t.path / "store");
+    EXPECT_TRUE(fs::is_directory(t.path / "store"));
+    act([&](app::Vexel& v) {
+        v.project.extra.set("projectFile", core::JsonValue((t.path / "Trip.korvane").string()));
+        app::show_projects_folder(v);
+    });
+    EXPECT_EQ(windows->revealed.back(), t.path / "Trip.korvane");
 }
 
 TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
@@ -437,6 +463,10 @@ TEST(Home, OpenDeleteBringBackAndCopy) {
     EXPECT_EQ(app::missing_media_text(2).substr(0, 8), "2 files ");
 
     app::go_home(v);
+    v.home.home_projects.clear();  // not listed (yet): the file still moves, the name stays empty
+    app::delete_project(v, trip.id);
+    EXPECT_EQ(v.status.text, "Deleted “”. You can bring it back from Recently deleted.");
+    app::restore_project(v, trip.id);
     app::delete_project(v, trip.id);
     EXPECT_EQ(v.status.text, "Deleted “Trip”. You can bring it back from Recently deleted.");
     ASSERT_EQ(v.home.deleted_projects.size(), 1u);

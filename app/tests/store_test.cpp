@@ -163,17 +163,22 @@ TEST(ProjectStore, SavesWholeDocumentsAndMovesThemThroughRecentlyDeleted) {
 }
 
 TEST(ProjectStore, FailedWriteKeepsThePreviousDocumentWhole) {
-    TempDir t;
-    const app::ProjectStore store{t.path};
-    core::Project p = project("keep", "Old", "2024-01-01T00:00:00.000Z");
-    ASSERT_TRUE(app::project_store_save(store, p));
-    const std::string before = read(t.path / "keep.json");
-    // The temp name taken by a folder makes the write fail even for a user the permissions do not stop.
-    fs::create_directory(t.path / ".keep.json.tmp");
-    p.name = "New";
-    EXPECT_FALSE(app::project_store_save(store, p));
-    EXPECT_EQ(read(t.path / "keep.json"), before);
-    EXPECT_EQ(app::project_store_load(store, "keep")->name, "Old");
+    // A read-only folder stops an ordinary user; the temp name taken by a folder stops anyone, root too.
+    enum class Block { ReadOnlyFolder, TempNameTaken };
+    for (const Block block : {Block::ReadOnlyFolder, Block::TempNameTaken}) {
+        if (block == Block::ReadOnlyFolder && ::geteuid() == 0) continue;  // permissions do not stop root
+        TempDir t;
+        const app::ProjectStore store{t.path};
+        core::Project p = project("keep", "Old", "2024-01-01T00:00:00.000Z");
+        ASSERT_TRUE(app::project_store_save(store, p));
+        const std::string before = read(t.path / "keep.json");
+        if (block == Block::ReadOnlyFolder) fs::permissions(t.path, fs::perms::owner_write, fs::perm_options::remove);
+        else fs::create_directory(t.path / ".keep.json.tmp");
+        p.name = "New";
+        EXPECT_FALSE(app::project_store_save(store, p));
+        EXPECT_EQ(read(t.path / "keep.json"), before);
+        EXPECT_EQ(app::project_store_load(store, "keep")->name, "Old");
+    }
 }
 
 // ----- project files -----
