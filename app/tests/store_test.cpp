@@ -120,6 +120,8 @@ TEST(ProjectStore, SavesWholeDocumentsAndMovesThemThroughRecentlyDeleted) {
     core::Project demo = project("demo1", "Demo", "2024-02-01T00:00:00.000Z");
     demo.created_at = "2024-01-01T00:00:00.000Z";
     demo.extra.set("projectFile", core::JsonValue(42));  // carried along untouched
+    fs::create_directories(store.dir);
+    write(store.dir / ".demo1.json.tmp", std::string(1 << 20, 'x'));  // left by an earlier failed save
     ASSERT_TRUE(app::project_store_save(store, demo));
     EXPECT_EQ(read(store.dir / "demo1.json"), core::project_to_json(demo));
     EXPECT_FALSE(fs::exists(store.dir / ".demo1.json.tmp"));
