@@ -292,8 +292,8 @@ core::Project kill_document(bool newer) {
     const core::ScopedIdSeed same_ids_in_both_processes(28);
     core::Project p = project("killme", newer ? "new" : "old", "2024-01-01T00:00:00.000Z");
     p.created_at = p.updated_at;
-    // Large enough that a write takes many system calls.
-    for (int i = 0; i < (newer ? 3000 : 2000); ++i) p.markers.push_back(core::Marker{});
+    // Megabytes, so that most of a save is spent writing the file.
+    for (int i = 0; i < (newer ? 9000 : 6000); ++i) p.markers.push_back(core::Marker{});
     return p;
 }
 
@@ -302,12 +302,18 @@ TEST(ProjectStoreKill, SaveLoopChild) {
     const char* dir = std::getenv(kill_dir_variable);
     if (!dir) GTEST_SKIP() << "runs only as the child of the kill test";
     const app::ProjectStore store{dir};
-    const core::Project docs[2] = {kill_document(false), kill_document(true)};
-    for (unsigned i = 0;; ++i) (void)app::project_store_save(store, docs[i % 2]);
+    // Made once: the loop is all file writing, so a kill lands in the middle of one.
+    const std::string docs[2] = {core::project_to_json(kill_document(false)),
+                                 core::project_to_json(kill_document(true))};
+    for (unsigned i = 0;; ++i) {
+        const app::StoreWriteLock lock(store.dir);
+        (void)app::project_store_save_locked(store, "killme", docs[i % 2]);
+    }
 }
 
 TEST(ProjectStoreKill, KilledMidSaveLeavesTheOldOrTheNewDocument) {
-    TempDir t;
+    // Memory-backed when there is such a folder, so the flushes are quick and the writes dominate.
+    TempDir t(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
     const app::ProjectStore store{t.path};
     const std::string old_text = core::project_to_json(kill_document(false));
     const std::string new_text = core::project_to_json(kill_document(true));
@@ -318,7 +324,7 @@ TEST(ProjectStoreKill, KilledMidSaveLeavesTheOldOrTheNewDocument) {
         auto child = platform::ChildProcess::spawn(self, {self, "--gtest_filter=ProjectStoreKill.SaveLoopChild"});
         ASSERT_TRUE(child) << child.error();
         // Wait for the first whole document, then let it run into the middle of some later save.
-        for (int i = 0; i < 2000 && !fs::exists(t.path / "killme.json"); ++i)
+        for (int i = 0; i < 10000 && !fs::exists(t.path / "killme.json"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round % 30));
         ASSERT_EQ(::kill(child->pid(), SIGKILL), 0);
