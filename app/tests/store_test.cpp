@@ -258,25 +258,38 @@ TEST(ProjectStoreSaves, InterleavedSavesLeaveTheNewestRevision) {
     };
     constexpr int per_thread = 50;
     std::atomic<int> failures{0};
+    std::atomic<int> newest_written{0};
+    std::atomic<int> stale_seen{0};
     std::vector<std::thread> threads;
-    // A slow background autosave: its copy waits before being written, so newer saves overtake it.
+    // A slow background autosave: each copy waits until a newer explicit save has landed, then is
+    // written; the newer document must stay.
     threads.emplace_back([&] {
         for (int i = 0; i < per_thread; ++i) {
             auto [p, ticket] = snapshot();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            const int mine = std::stoi(p.name);
+            for (int spin = 0; spin < 2000 && newest_written.load() <= mine; ++spin) std::this_thread::yield();
+            const bool newer_landed = newest_written.load() > mine;
             if (!app::save_project_files(store, p, ticket)) ++failures;
+            const auto now_stored = app::project_store_load(store, "race");
+            if (newer_landed && (!now_stored || std::stoi(now_stored->name) <= mine)) ++stale_seen;
         }
     });
     for (int k = 0; k < 3; ++k) {
         threads.emplace_back([&] {
             for (int i = 0; i < per_thread; ++i) {
                 auto [p, ticket] = snapshot();
+                const int mine = std::stoi(p.name);
                 if (!app::save_project_files(store, p, ticket)) ++failures;
+                int seen = newest_written.load();
+                while (seen < mine && !newest_written.compare_exchange_weak(seen, mine)) {
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
     }
     for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(stale_seen.load(), 0);
     const auto stored = app::project_store_load(store, "race");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, "200");
