@@ -30,6 +30,19 @@ inline constexpr std::array<std::string_view, 38> clip_effect_kind_names{
 [[nodiscard]] constexpr std::string_view clip_effect_kind_name(ClipEffectKind k) {
     return form_enum_text(k, clip_effect_kind_names);
 }
+// The names people see, in the order of the kinds.
+inline constexpr std::array<std::string_view, 38> clip_effect_kind_labels{
+    "Glitch",       "VHS",          "RGB split",       "Shake",        "Light leak",  "Film burn",
+    "Old film",     "Zoom blur",    "Mirror",          "Four mirrors", "B&W flash",   "Strobe",
+    "Sparkle",      "Colour fringe", "Pixelate",       "Posterize",    "Duotone",     "Neon edges",
+    "Rain",         "Snow",         "Heartbeat",       "Ghost",        "Old TV",      "Blur pulse",
+    "Lightning",    "Electric sparks", "Embers",       "Smoke & fog",  "Energy ring", "Magic particles",
+    "Rewind",       "Fisheye",      "Squish",          "Speed lines",  "Lens streak", "Dream glow",
+    "Cinema bars",  "Vertigo zoom"};
+
+[[nodiscard]] constexpr std::string_view effect_kind_label(ClipEffectKind k) {
+    return form_enum_text(k, clip_effect_kind_labels);
+}
 [[nodiscard]] FormResult<ClipEffectKind> clip_effect_kind_from_name(std::string_view name);
 [[nodiscard]] FormResult<ClipEffectKind> clip_effect_kind_from_value(const JsonValue& v);
 

@@ -39,17 +39,17 @@ FormResult<std::string> read_file_bytes(const std::filesystem::path& file) {
     return std::move(out).str();
 }
 
-FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::random_device rd;
-    const std::filesystem::path temp =
-        folder / fmt::format(".{}.{:08x}.tmp", file.filename().string(), static_cast<unsigned>(rd()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(errno)));
-    auto fail = [&](int err) -> FormResult<void> {
+namespace settings_docs_detail {
+
+// Writes, flushes, closes and renames; then flushes the folder. The temp file is gone on failure.
+std::error_code replace_file(const std::filesystem::path& file, const std::filesystem::path& temp,
+                             std::string_view bytes, int open_flags) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | open_flags, 0644);
+    if (fd < 0) return {errno, std::generic_category()};
+    auto fail = [&](int err) {
         std::error_code ec;
         std::filesystem::remove(temp, ec);
-        return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(err)));
+        return std::error_code(err, std::generic_category());
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -69,7 +69,32 @@ FormResult<void> write_file_safely(const std::filesystem::path& file, std::strin
     }
     if (::close(fd) != 0) return fail(errno);
     if (std::rename(temp.c_str(), file.c_str()) != 0) return fail(errno);
+    // The rename lives in the folder's own blocks: without this a power cut may bring the old name back.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return {errno, std::generic_category()};
+    const int synced = ::fsync(dir);
+    const int err = errno;
+    ::close(dir);
+    if (synced != 0 && err != EINVAL) return {err, std::generic_category()};
     return {};
+}
+
+}  // namespace settings_docs_detail
+
+FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::random_device rd;
+    const std::filesystem::path temp =
+        folder / fmt::format(".{}.{:08x}.tmp", file.filename().string(), static_cast<unsigned>(rd()));
+    if (const auto ec = settings_docs_detail::replace_file(file, temp, bytes, O_EXCL))
+        return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(ec.value())));
+    return {};
+}
+
+std::error_code replace_file_through(const std::filesystem::path& file, const std::filesystem::path& temp,
+                                     std::string_view bytes) {
+    return settings_docs_detail::replace_file(file, temp, bytes, O_TRUNC);
 }
 
 // ----- support.json -----

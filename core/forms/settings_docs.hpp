@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/forms/form_rules.hpp"
@@ -141,7 +142,12 @@ struct RecordWith {
 // The whole file as bytes; an error sentence when it cannot be opened or read.
 [[nodiscard]] FormResult<std::string> read_file_bytes(const std::filesystem::path& file);
 // Writes `bytes` to a temp file in the target's folder, flushes it to disk, checks the close, then
-// renames it over the target. On failure the target is left as it was and the temp file removed.
+// renames it over the target and flushes the folder, so the new name survives a power cut too. On
+// failure the target is left as it was and the temp file removed.
 [[nodiscard]] FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes);
+// The same through a temp file of the caller's choosing (created or truncated; a link there is not
+// followed), for documents whose temp name is part of their format. The errno value on failure.
+[[nodiscard]] std::error_code replace_file_through(const std::filesystem::path& file, const std::filesystem::path& temp,
+                                                   std::string_view bytes);
 
 }  // namespace core

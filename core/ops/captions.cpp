@@ -459,4 +459,17 @@ void set_text(CaptionClip& clip, std::string_view text) {
     if (!clip.origin || *clip.origin != "lyrics") clip.origin = "edited";
 }
 
+std::vector<CaptionWord> caption_words_evenly(std::span<const std::string> words, double per_word) {
+    std::vector<CaptionWord> out;
+    out.reserve(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        CaptionWord w;
+        w.text = words[k];
+        w.start = static_cast<double>(k) * per_word;
+        w.end = static_cast<double>(k + 1) * per_word;
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
 }  // namespace core

@@ -97,6 +97,9 @@ void clear_hidden_caption_words(Project& project);
 // One cue per caption with visible text, by start.
 [[nodiscard]] std::vector<CaptionCue> subtitle_cues(const Project& project);
 
+// Words in a row, each `per_word` seconds long from the caption's start, with no further data.
+[[nodiscard]] std::vector<CaptionWord> caption_words_evenly(std::span<const std::string> words, double per_word);
+
 // Rebuilds the caption's words from typed text: words that stay keep their times, corrected words take over
 // the times of the words they replace, new words are spread over the free time. Marks the caption "edited"
 // (a lyrics caption stays "lyrics") unless the words are unchanged.

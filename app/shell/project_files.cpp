@@ -1,0 +1,91 @@
+#include "app/shell/project_files.hpp"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
+
+namespace app {
+
+namespace project_files_detail {
+
+StoreResult<void> replace(const std::filesystem::path& file, const std::filesystem::path& temp,
+                          std::string_view bytes) {
+    if (const auto ec = core::replace_file_through(file, temp, bytes)) {
+        const StoreErrorKind kind = ec.value() == ENOENT ? StoreErrorKind::NotFound : StoreErrorKind::Io;
+        return std::unexpected(StoreError{kind, fmt::format("Couldn't write {}: {}", file.string(),
+                                                            std::strerror(ec.value()))});
+    }
+    return {};
+}
+
+StoreResult<void> write_file_of(const core::Project& project, const std::string& text) {
+    const auto file = project_file_of(project);
+    if (!file) return {};
+    return replace(*file, project_file_temp_path(*file), text);
+}
+
+}  // namespace project_files_detail
+
+std::optional<std::filesystem::path> project_file_of(const core::Project& project) {
+    const core::JsonValue* v = project.extra.find("projectFile");
+    if (!v || !v->is_string()) return std::nullopt;
+    return std::filesystem::path(v->as_string());
+}
+
+std::filesystem::path project_file_temp_path(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    if (ext.empty() || !base::is_valid_utf8(ext)) ext = "korvane";
+    std::filesystem::path temp = file;
+    temp.replace_extension(ext + ".saving");
+    return temp;
+}
+
+StoreResult<void> write_project_file(const core::Project& project) {
+    if (!project_file_of(project)) return {};
+    return project_files_detail::write_file_of(project, core::project_to_json(project));
+}
+
+StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project, std::uint64_t ticket) {
+    if (!is_plain_project_id(project.id))
+        return std::unexpected(StoreError{StoreErrorKind::InvalidInput, "the project's id is not a plain name"});
+    // The same text goes to both places; made before the lock, so waiting writers are not held up.
+    const std::string document = core::project_to_json(project);
+    StoreWriteLock lock(store.dir);
+    if (!lock.is_current(project.id, ticket)) return {};  // a newer copy is on disk already
+    auto stored = project_store_save_locked(store, project.id, document);
+    auto filed = project_files_detail::write_file_of(project, document);
+    if (stored || filed) lock.written(project.id, ticket);
+    if (!stored) return stored;
+    return filed;
+}
+
+std::string safe_file_name(std::string_view name) {
+    std::string out;
+    for (const base::CodePoint c : base::CodePoints(name)) {
+        const char32_t v = c.value;
+        const bool bad = v < 32 || (v >= 127 && v <= 159) || v == U'/' || v == U'\\' || v == U':' || v == U'*' ||
+                         v == U'?' || v == U'"' || v == U'<' || v == U'>' || v == U'|';
+        if (bad) out += '-';
+        else base::append_utf8(out, v);
+    }
+    // White space first, then dots, at both ends.
+    std::u32string s = base::decode_utf8(out);
+    std::size_t a = 0, b = s.size();
+    while (a < b && base::is_white_space(s[a])) ++a;
+    while (b > a && base::is_white_space(s[b - 1])) --b;
+    while (a < b && s[a] == U'.') ++a;
+    while (b > a && s[b - 1] == U'.') --b;
+    if (a == b) return "Untitled";
+    return base::encode_utf8(std::u32string_view(s).substr(a, b - a));
+}
+
+std::string file_name_text(const std::filesystem::path& path) {
+    const auto name = path.filename();
+    return base::to_valid_utf8(name.empty() ? path.string() : name.string());
+}
+
+}  // namespace app

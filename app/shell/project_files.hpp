@@ -1,0 +1,37 @@
+#pragma once
+// Project files: the copy of a project that Save As places anywhere (key "projectFile" of the
+// document), rewritten by every later save through "<file>.<ext>.saving" and a rename; and the one
+// save that writes the store copy and then that file under the store folder's write lock. Any thread.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/shell/store.hpp"
+#include "core/project.hpp"
+
+namespace app {
+
+// The document's project file: "projectFile" when it is a text.
+[[nodiscard]] std::optional<std::filesystem::path> project_file_of(const core::Project& project);
+// The temp file beside it: its extension followed by ".saving" ("korvane" when it has none or the
+// extension is not valid text). Trip.json -> Trip.json.saving, Trip -> Trip.korvane.saving.
+[[nodiscard]] std::filesystem::path project_file_temp_path(const std::filesystem::path& file);
+// Writes the document into its project file; succeeds without writing when it has none. The folder
+// is never created.
+[[nodiscard]] StoreResult<void> write_project_file(const core::Project& project);
+
+// The store copy, then the project file (tried even when the first failed), under the folder's lock.
+// A copy older (by `ticket`, from next_save_ticket) than one already written for this id is skipped:
+// the newer document stays. The first error of the two writes.
+[[nodiscard]] StoreResult<void> save_project_files(const ProjectStore& store, const core::Project& project,
+                                                   std::uint64_t ticket);
+
+// A project name made fit for a file name: "/ \ : * ? " < > |", control characters and U+007F..U+009F
+// become "-", white space and then dots are trimmed at both ends; "Untitled" when nothing is left.
+[[nodiscard]] std::string safe_file_name(std::string_view name);
+// The last part of a path as text (invalid bytes shown as U+FFFD), or the whole path when it has none.
+[[nodiscard]] std::string file_name_text(const std::filesystem::path& path);
+
+}  // namespace app

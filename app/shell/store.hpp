@@ -1,0 +1,97 @@
+#pragma once
+// The project store: one folder holding each project as "<id>.json", and its "Recently deleted"
+// subfolder. Every operation goes to the disk; the value holds nothing but the folder.
+//
+// A document is only ever replaced by renaming a complete, flushed ".<id>.json.tmp" over it, so a
+// reader sees the old or the new document whole. Writes into one folder (saves, deletes, bring-backs,
+// and the project-file copy of a save, see project_files.hpp) take that folder's write lock, whatever
+// thread they run on. Any thread.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+
+namespace app {
+
+enum class StoreErrorKind {
+    InvalidInput,  // an id that is no plain file name
+    InvalidData,   // the file is no project document; the message is the reader's
+    NotFound,
+    AlreadyExists,  // a bring-back whose id is in the store again
+    Io,
+};
+
+struct StoreError {
+    StoreErrorKind kind = StoreErrorKind::Io;
+    std::string message;
+};
+
+template <class T>
+using StoreResult = std::expected<T, StoreError>;
+
+struct ProjectStore {
+    std::filesystem::path dir;
+};
+
+// The name of the subfolder of deleted projects.
+inline constexpr std::string_view recently_deleted_folder = "Recently deleted";
+
+// The store whose folder is this store's "Recently deleted".
+[[nodiscard]] ProjectStore recently_deleted(const ProjectStore& store);
+
+// False for an id that cannot be one file name in the folder: empty, "." or "..", or holding a
+// slash, backslash, colon or any control character (NUL included).
+[[nodiscard]] bool is_plain_project_id(std::string_view id);
+
+// Summaries of every readable project document in the folder, newest `updated` first, equal times by
+// name bytes, the folder's order after that. Unreadable entries are left out; never fails.
+[[nodiscard]] std::vector<core::ProjectSummary> project_store_list(const ProjectStore& store);
+[[nodiscard]] StoreResult<core::Project> project_store_load(const ProjectStore& store, std::string_view id);
+// Creates the folder, writes the document as it is (no time stamp is set) and renames it into place.
+[[nodiscard]] StoreResult<void> project_store_save(const ProjectStore& store, const core::Project& project);
+// Moves "<id>.json" into "Recently deleted", replacing a file of that name there.
+[[nodiscard]] StoreResult<void> project_store_trash(const ProjectStore& store, std::string_view id);
+// Moves "Recently deleted/<id>.json" back. Refused (AlreadyExists) when the store holds that id again,
+// so a newer project is never overwritten by its deleted namesake.
+[[nodiscard]] StoreResult<void> project_store_restore(const ProjectStore& store, std::string_view id);
+// Sets the stored document's name (times unchanged).
+[[nodiscard]] StoreResult<void> project_store_rename(const ProjectStore& store, std::string_view id,
+                                                     std::string_view name);
+// Stores a copy under a new id, named "<name> copy", updated now; returns it.
+[[nodiscard]] StoreResult<core::Project> project_store_duplicate(const ProjectStore& store, std::string_view id);
+// Whether "<id>.json" is there; no for a refused id.
+[[nodiscard]] bool project_store_exists(const ProjectStore& store, std::string_view id);
+
+// ----- ordering of saves -----
+
+// Taken when a save's copy of the project is made: later copies get larger numbers, across threads.
+[[nodiscard]] std::uint64_t next_save_ticket();
+
+// Holds the folder's write lock while it lives.
+class StoreWriteLock {
+public:
+    explicit StoreWriteLock(const std::filesystem::path& dir);
+    ~StoreWriteLock();
+    StoreWriteLock(const StoreWriteLock&) = delete;
+    StoreWriteLock& operator=(const StoreWriteLock&) = delete;
+
+    // Under the lock: false when a save with a later ticket of this id was written already.
+    [[nodiscard]] bool is_current(std::string_view id, std::uint64_t ticket) const;
+    // Under the lock: records the ticket of a save that was written.
+    void written(std::string_view id, std::uint64_t ticket);
+
+private:
+    struct Gate;
+    Gate* gate_;
+};
+
+// project_store_save of an already made document text, for a caller that holds the folder's lock.
+[[nodiscard]] StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id,
+                                                          std::string_view document);
+
+}  // namespace app

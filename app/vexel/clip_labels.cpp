@@ -1,0 +1,117 @@
+#include "app/vexel/clip_labels.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "base/unicode.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/forms/text_style.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace clip_labels_detail {
+
+std::string trimmed(std::string_view text) {
+    const std::u32string s = base::decode_utf8(text);
+    std::size_t a = 0, b = s.size();
+    while (a < b && base::is_white_space(s[a])) ++a;
+    while (b > a && base::is_white_space(s[b - 1])) --b;
+    return base::encode_utf8(std::u32string_view(s).substr(a, b - a));
+}
+
+std::string_view shape_name(const core::Graphic& g) {
+    if (g.count) return "Number";
+    switch (g.kind) {
+    case core::GKind::Ellipse: return "Circle";
+    case core::GKind::Triangle: return "Triangle";
+    case core::GKind::Diamond: return "Diamond";
+    case core::GKind::Star: return "Star";
+    case core::GKind::Line: return g.head_start || g.head_end ? "Arrow" : "Line";
+    case core::GKind::Rect: break;
+    }
+    return g.round >= 0.99f ? "Pill" : "Box";
+}
+
+}  // namespace clip_labels_detail
+
+std::optional<std::string> graphic_clip_label(const core::TextClip& clip) {
+    const core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::default_style(), clip.style);
+    std::string name;
+    if (style.paper) name = "Paper";
+    else if (!style.graphic) return std::nullopt;
+    else name = std::string(clip_labels_detail::shape_name(*style.graphic));
+    const std::string text = clip_labels_detail::trimmed(clip.text);
+    if (!text.empty()) name += " - " + text;
+    return name;
+}
+
+std::string clip_label(const Vexel& v, const core::Clip& clip) {
+    switch (clip.kind()) {
+    case core::ClipKind::Media: {
+        if (const auto effect = core::clip_range_effect(clip))
+            return fmt::format("{} (part)", core::effect_kind_label(effect->kind));
+        const auto asset = v.project.assets.find(clip.get_if<core::MediaClip>()->asset_id);
+        return asset == v.project.assets.end() ? std::string("Missing media") : asset->second.name;
+    }
+    case core::ClipKind::Text: {
+        const auto& text = *clip.get_if<core::TextClip>();
+        return graphic_clip_label(text).value_or(text.text);
+    }
+    case core::ClipKind::Caption: {
+        std::string out;
+        for (const auto& w : clip.get_if<core::CaptionClip>()->words) {
+            if (!out.empty()) out += ' ';
+            out += w.text;
+        }
+        return out;
+    }
+    case core::ClipKind::Shape: return "Shape";
+    case core::ClipKind::Bleep: return std::string(core::bleep_sound_label(clip.get_if<core::BleepClip>()->sound));
+    }
+    return {};
+}
+
+void seek_to(Vexel& v, double t) {
+    const double end = core::duration(v.project);
+    v.playback.playhead = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, end);
+}
+
+void jump_to_edit_point(Vexel& v, bool forward) {
+    std::vector<double> points{0.0};
+    for (const auto& [id, clip] : v.project.clips) {
+        if (clip.is<core::CaptionClip>()) continue;
+        points.push_back(clip.start());
+        points.push_back(clip.start() + clip.duration());
+    }
+    for (const auto& m : v.project.markers) points.push_back(m.time);
+    const double here = v.playback.playhead;
+    std::optional<double> target;
+    for (const double p : points) {
+        // Total order of doubles: a NaN point never becomes a target.
+        if (forward && std::isgreater(p, here + 0.000001) && (!target || p < *target)) target = p;
+        if (!forward && std::isless(p, here - 0.000001) && (!target || p > *target)) target = p;
+    }
+    if (target) seek_to(v, *target);
+}
+
+std::vector<std::string> selected_clip_ids(const Vexel& v) {
+    std::vector<std::string> out;
+    if (v.selection.selected_clip) out.push_back(*v.selection.selected_clip);
+    for (const auto& id : v.selection.also_selected)
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    return out;
+}
+
+std::vector<std::string> selected_media_clip_ids(const Vexel& v) {
+    std::vector<std::string> out;
+    for (auto& id : selected_clip_ids(v)) {
+        const auto it = v.project.clips.find(id);
+        if (it != v.project.clips.end() && it->second.is<core::MediaClip>()) out.push_back(std::move(id));
+    }
+    return out;
+}
+
+}  // namespace app

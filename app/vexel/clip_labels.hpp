@@ -1,0 +1,30 @@
+#pragma once
+// Small questions the timeline asks of the root view: the name on a clip's bar, the next or previous
+// edit point for the playhead, and which of the selected clips are media clips. UI thread.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/clip.hpp"
+
+namespace app {
+
+// "Paper", or the graphic's shape name ("Box", "Pill", "Circle", "Triangle", "Diamond", "Star", "Line",
+// "Arrow", "Number") with " - " and the trimmed text when there is one; none for a plain title.
+[[nodiscard]] std::optional<std::string> graphic_clip_label(const core::TextClip& clip);
+// The name on the clip's timeline bar.
+[[nodiscard]] std::string clip_label(const Vexel& v, const core::Clip& clip);
+
+// Moves the playhead to `t`, held to 0 .. the project's length.
+void seek_to(Vexel& v, double t);
+// Moves the playhead to the next (or previous) clip start or end, marker, or 0; captions make no
+// edit points. Nothing happens when there is none.
+void jump_to_edit_point(Vexel& v, bool forward);
+
+// The primary selection first, then the rest of the selection, no id twice.
+[[nodiscard]] std::vector<std::string> selected_clip_ids(const Vexel& v);
+// Those of them that name a media clip of the project.
+[[nodiscard]] std::vector<std::string> selected_media_clip_ids(const Vexel& v);
+
+}  // namespace app

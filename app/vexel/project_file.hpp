@@ -1,0 +1,47 @@
+#pragma once
+// The editor's side of project files: the saved view inside the document, Save and Save As, opening
+// a path (project file, project JSON or media), the Open window, the queue of paths handed to the
+// running editor, and showing the projects folder. UI thread.
+#include <filesystem>
+#include <string>
+
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "gui/task.hpp"
+
+namespace app {
+
+namespace project_file_texts {
+inline constexpr const char* saved_to = "Saved to {}";
+inline constexpr const char* couldnt_save_to = "Couldn't save to {}.";
+inline constexpr const char* saved_as =
+    "Saved as {}. It keeps itself up to date as you edit; double-click it to carry on later.";
+inline constexpr const char* not_a_project = "{}, isn't a Korvane project, or it's damaged.";
+inline constexpr const char* window_failed = "The file window couldn't open ({}).";
+}  // namespace project_file_texts
+
+// Writes the view (playhead, zoom, scroll, mode, panel) into the document's "view" key. Not an edit.
+void store_view_state(Vexel& v);
+// Takes the view back from the document's "view" key, each value only when it reads.
+void restore_view_state(Vexel& v);
+
+// Save: to the project file when there is one, else Save As.
+void save_project(Vexel& v);
+// Save As: asks for a path in a file window (only with a window that can show one).
+void save_project_as(Vexel& v);
+// The chosen path of Save As, given the extension "korvane"; records it as the project file and saves.
+void finish_save_as(Vexel& v, std::filesystem::path chosen);
+// A ".korvane", ".quenby" or ".json" file opens as a project; anything else starts a new project with
+// the file imported.
+void open_path(Vexel& v, const std::filesystem::path& path);
+void show_projects_folder(Vexel& v);
+// The Open command: a file window for one existing file, whose answer is opened.
+void open_project_window(Vexel& v);
+// The Save command of the window: only while a project is shown.
+void save_project_action(Vexel& v);
+
+// Opens each path from the queue in turn until the queue closes or the view is gone.
+[[nodiscard]] gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue,
+                                              gui::WeakEntity<Vexel> view, gui::App& app);
+
+}  // namespace app

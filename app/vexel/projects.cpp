@@ -1,0 +1,199 @@
+#include "app/vexel/projects.hpp"
+
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include "app/shell/demo.hpp"
+#include "app/shell/project_files.hpp"
+#include "app/vexel/child_slot.hpp"
+#include "app/vexel/project_file.hpp"
+#include "app/vexel/status.hpp"
+#include "core/ops/overlaps.hpp"
+
+namespace app {
+
+namespace projects_detail {
+
+bool is_empty_project(const core::Project& p) { return p.assets.empty() && p.clips.empty(); }
+
+void stop_playback(Vexel& v) {
+    v.playback.playback_rate = 1.0;
+    v.playback.playing = false;
+}
+
+void stop_moments(Vexel& v) {
+    stop_child_process(v.moments.writer_child);
+    if (v.moments.cancel) v.moments.cancel->store(true);
+    const bool quick_look = v.moments.quick_look;
+    v.moments = MomentsState::default_state();
+    v.moments.quick_look = quick_look;
+}
+
+}  // namespace projects_detail
+
+std::string missing_media_text(std::size_t count) {
+    return fmt::format(
+        "{} {} this project uses can't be found (moved, renamed or deleted). In the Media list, right-click the "
+        "ones marked Missing and choose \"Find this missing file\".",
+        count, count == 1 ? "file" : "files");
+}
+
+void adopt_project(Vexel& v, core::Project project) {
+    if (v.template_preview) {
+        // The previewed edits are never written.
+        v.template_preview.reset();
+        v.save.saved_revision = v.project_revision;
+    }
+    save_if_changed(v);
+    projects_detail::stop_playback(v);
+    projects_detail::stop_moments(v);
+    v.project = std::move(project);
+    (void)core::resolve_overlaps(v.project);
+    v.timeline.pending_fit = true;
+    v.timeline.timeline_scroll_y = 0.0f;
+    v.project_revision = 0;
+    v.save.saved_revision = 0;
+    v.save.save_failed = false;
+    v.save.last_saved_at.reset();
+    v.history.undo.clear();
+    v.history.redo.clear();
+    v.selection = SelectionState{};
+    v.playback.playhead = 0.0;
+    v.home.editor_open = true;
+    restore_view_state(v);
+}
+
+bool save_project_now(Vexel& v) {
+    v.save.pending_autosave.reset();
+    store_view_state(v);
+    const std::uint64_t ticket = next_save_ticket();
+    const auto saved = save_project_files(v.store, v.project, ticket);
+    if (saved) {
+        v.save.save_failed = false;
+        v.save.last_saved_at = v.local_hour_minute();
+    } else {
+        v.save.save_failed = true;
+    }
+    v.save.saved_revision = v.project_revision;
+    return saved.has_value();
+}
+
+void save_if_changed(Vexel& v) {
+    v.save.pending_autosave.reset();
+    if (v.template_preview || projects_detail::is_empty_project(v.project) || !v.home.editor_open) {
+        v.save.saved_revision = v.project_revision;
+        return;
+    }
+    // A failed save leaves the project unsaved, although the autosave does not retry it by itself.
+    if (v.project_revision != v.save.saved_revision || v.save.save_failed) {
+        v.project.updated_at = v.now_iso8601();
+        (void)save_project_now(v);
+        return;
+    }
+    // An unchanged project that was never stored is not added to the store.
+    if (project_store_exists(v.store, v.project.id)) (void)save_project_now(v);
+}
+
+void go_home(Vexel& v) {
+    if (v.template_preview) {
+        TemplatePreview preview = std::move(*v.template_preview);
+        v.template_preview.reset();
+        v.project = std::move(preview.project);
+        v.history = std::move(preview.history);
+        return;
+    }
+    projects_detail::stop_playback(v);
+    save_if_changed(v);
+    v.home.editor_open = false;
+    if (v.interactive) v.home.lists_stale = true;
+    else reload_project_lists(v);
+}
+
+void save_draft(Vexel& v) {
+    if (v.template_preview) {
+        set_status(v, project_texts::preview_only);
+        return;
+    }
+    if (projects_detail::is_empty_project(v.project)) {
+        set_status(v, project_texts::nothing_to_save);
+        return;
+    }
+    v.project.updated_at = v.now_iso8601();
+    (void)save_project_now(v);
+    set_status(v, v.save.save_failed ? project_texts::draft_failed : project_texts::draft_saved);
+}
+
+void open_stored_project(Vexel& v, std::string_view id) {
+    auto project = project_store_load(v.store, id);
+    if (!project) {
+        set_status(v, project_texts::open_failed);
+        return;
+    }
+    adopt_project(v, std::move(*project));
+    if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
+}
+
+void reload_project_lists(Vexel& v) {
+    v.home.home_projects = project_store_list(v.store);
+    v.home.deleted_projects = project_store_list(recently_deleted(v.store));
+    v.home.lists_stale = false;
+}
+
+std::size_t count_missing_media(const Vexel& v) {
+    std::size_t missing = 0;
+    for (const auto& [id, asset] : v.project.assets) {
+        if (id == "adjustment-layer" || asset.src.starts_with("local:")) continue;
+        struct stat st {};
+        if (::stat(asset.src.c_str(), &st) != 0) ++missing;
+    }
+    return missing;
+}
+
+void delete_project(Vexel& v, std::string_view id) {
+    v.home.pending_delete.reset();
+    std::string name;
+    for (const auto& s : v.home.home_projects)
+        if (s.id == id) name = s.name;
+    if (!project_store_trash(v.store, id)) {
+        set_status(v, project_texts::delete_failed);
+        return;
+    }
+    reload_project_lists(v);
+    set_status(v, fmt::format("Deleted “{}”. You can bring it back from Recently deleted.", name));
+}
+
+void restore_project(Vexel& v, std::string_view id) {
+    if (!project_store_restore(v.store, id)) {
+        set_status(v, project_texts::restore_failed);
+        return;
+    }
+    reload_project_lists(v);
+    set_status(v, project_texts::restored);
+}
+
+void duplicate_project(Vexel& v, std::string_view id) {
+    v.home.project_menu.reset();
+    auto copy = project_store_duplicate(v.store, id);
+    if (!copy) {
+        set_status(v, project_texts::copy_failed);
+        return;
+    }
+    reload_project_lists(v);
+    set_status(v, fmt::format("Made a copy: “{}”.", copy->name));
+}
+
+void start_new_project(Vexel& v, std::uint64_t kind) {
+    switch (kind & 0xffff) {
+    case 2: {
+        core::Project p = core::new_project("Untitled");
+        p.extra.set("formatUndecided", core::JsonValue(true));
+        adopt_project(v, std::move(p));
+        break;
+    }
+    case 3: adopt_project(v, demo_project()); break;
+    default: break;
+    }
+}
+
+}  // namespace app

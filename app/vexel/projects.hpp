@@ -1,0 +1,55 @@
+#pragma once
+// Opening and saving projects: putting a project into the editor, saving it now or when changed,
+// the draft button, going Home, opening from the Home list, the Home lists themselves, and the Home
+// project menu's delete, bring back and copy. UI thread.
+#include <cstddef>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+// Status texts of these operations, used by code and tests alike.
+namespace project_texts {
+inline constexpr const char* preview_only =
+    "This is only a preview. Choose “Use this template” to make it yours.";
+inline constexpr const char* nothing_to_save = "Nothing to save yet: add a video, photo or song first.";
+inline constexpr const char* draft_failed = "Couldn't save the draft. Check there is space on the disk.";
+inline constexpr const char* draft_saved =
+    "Draft saved. Find it on Home → Recent projects and carry on any time; nothing is exported until you "
+    "choose Export.";
+inline constexpr const char* open_failed = "That project couldn't be opened. The file may be damaged.";
+inline constexpr const char* delete_failed = "Couldn't delete that project.";
+inline constexpr const char* restore_failed = "Couldn't bring that project back.";
+inline constexpr const char* restored = "Brought back.";
+inline constexpr const char* copy_failed = "Couldn't make a copy of that project.";
+}  // namespace project_texts
+
+// The message for `count` missing media files ("1 file …", "2 files …").
+[[nodiscard]] std::string missing_media_text(std::size_t count);
+
+// Puts `project` into the editor: the old one is saved first when it changed, playback stops, the
+// history, selection and save bookkeeping start afresh, and the project's saved view comes back.
+void adopt_project(Vexel& v, core::Project project);
+// Writes the project (store copy and project file) now; false when a write failed, which leaves
+// `save_failed` set. The autosave does not retry before the next change either way.
+bool save_project_now(Vexel& v);
+// Saves when the project changed, or when unchanged but already stored; never a template preview, an
+// empty project or one not shown in the editor.
+void save_if_changed(Vexel& v);
+void go_home(Vexel& v);
+void save_draft(Vexel& v);
+void open_stored_project(Vexel& v, std::string_view id);
+void reload_project_lists(Vexel& v);
+// Media files of the project that cannot be found; demo media and the adjustment layer do not count.
+[[nodiscard]] std::size_t count_missing_media(const Vexel& v);
+
+void delete_project(Vexel& v, std::string_view id);
+void restore_project(Vexel& v, std::string_view id);
+void duplicate_project(Vexel& v, std::string_view id);
+
+// A new project from Home: kind 2 is an empty one whose frame format is still to be chosen, kind 3
+// the demo project. Other kinds are not offered yet and do nothing.
+void start_new_project(Vexel& v, std::uint64_t kind);
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#include "app/vexel/vexel.hpp"
+
+#include <thread>
+
+#include "core/time.hpp"
+#include "platform/open_url.hpp"
+
+namespace app {
+
+namespace vexel_detail {
+
+class SystemFileWindows final : public FileWindows {
+public:
+    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions options) override {
+        auto [tx, rx] = gui::one_shot<platform::PathAnswer>();
+        std::thread([tx = std::move(tx), options = std::move(options)]() mutable {
+            tx.send(platform::choose_new_path(options));
+        }).detach();
+        return std::move(rx);
+    }
+    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) override {
+        auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+        std::thread([tx = std::move(tx), options = std::move(options)]() mutable {
+            tx.send(platform::choose_paths(options));
+        }).detach();
+        return std::move(rx);
+    }
+    void reveal(const std::filesystem::path& path) override { (void)platform::reveal_path(path); }
+};
+
+}  // namespace vexel_detail
+
+std::shared_ptr<FileWindows> system_file_windows() { return std::make_shared<vexel_detail::SystemFileWindows>(); }
+
+Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
+    Vexel v;
+    v.project = std::move(project);
+    v.store = ProjectStore{std::move(fakes.store_dir)};
+    v.interactive = fakes.file_windows != nullptr;
+    v.home.editor_open = true;
+    v.services.app = fakes.app;
+    v.services.file_windows = std::move(fakes.file_windows);
+    v.services.now_iso8601 = std::move(fakes.now_iso8601);
+    v.services.local_hour_minute = std::move(fakes.local_hour_minute);
+    if (fakes.documents_folder)
+        v.services.documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
+    return v;
+}
+
+std::string Vexel::now_iso8601() const {
+    return services.now_iso8601 ? services.now_iso8601() : core::now_iso8601();
+}
+
+std::pair<std::uint16_t, std::uint16_t> Vexel::local_hour_minute() const {
+    return services.local_hour_minute ? services.local_hour_minute() : core::local_hour_minute();
+}
+
+gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFakes fakes) {
+    fakes.app = &app;
+    return app.new_entity<Vexel>([&](gui::Context<Vexel>& cx) {
+        Vexel v = Vexel::for_tests(std::move(project), std::move(fakes));
+        v.services.self = cx.weak_entity();
+        return v;
+    });
+}
+
+}  // namespace app
