@@ -17,7 +17,7 @@
 using namespace opstest;
 namespace fs = std::filesystem;
 
-namespace {
+namespace project_summary_test {
 
 Project with_main_clip(AssetKind kind, double source_in, double duration, double speed) {
     Project p = empty_project();
@@ -115,4 +115,4 @@ TEST_F(ProjectSummaryFolder, OnlyReadableJsonProjectsAreListed) {
     EXPECT_FALSE(missing.next());
 }
 
-}  // namespace
+}  // namespace project_summary_test

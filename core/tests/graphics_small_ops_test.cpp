@@ -16,7 +16,7 @@
 
 using namespace opstest;
 
-namespace {
+namespace small_ops_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -349,4 +349,4 @@ TEST(SmallOpsRecords, KeyframesDemoAssetsAndPlacedCopies) {
     for (const Case& c : cases) EXPECT_EQ(core::placed_copy_ids(c.pairs, p), c.want);
 }
 
-}  // namespace
+}  // namespace small_ops_test

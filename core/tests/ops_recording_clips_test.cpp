@@ -13,7 +13,7 @@
 
 using namespace opstest;
 
-namespace {
+namespace recording_clips_test {
 
 Project recording_project() {
     Project p = empty_project();
@@ -120,4 +120,4 @@ TEST(RecordingClips, CameraTrackCutAndBubble) {
     }
 }
 
-}  // namespace
+}  // namespace recording_clips_test

@@ -9,7 +9,7 @@
 
 #include "media/compose/blend_items.hpp"
 
-namespace {
+namespace blend_items_test {
 
 std::shared_ptr<const media::BgraFrame> picture(std::uint32_t w, std::uint32_t h, std::uint8_t value) {
     auto f = std::make_shared<media::BgraFrame>();
@@ -97,4 +97,4 @@ TEST(BlendDrawItems, ItemsCopyFieldsAndSharePictures) {
     }
 }
 
-}  // namespace
+}  // namespace blend_items_test

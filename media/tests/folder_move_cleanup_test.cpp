@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace folder_cleanup_test {
 
 class FolderCleanup : public ::testing::Test {
 protected:
@@ -101,4 +101,4 @@ TEST_F(FolderCleanup, LinksAreRemovedAsLinksNeverFollowed) {
     EXPECT_EQ(fs::file_size(old_dir / "real.bin"), 8u);
 }
 
-}  // namespace
+}  // namespace folder_cleanup_test

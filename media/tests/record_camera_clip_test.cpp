@@ -13,7 +13,7 @@
 #include "media/record/recording_clips.hpp"
 #include "tests/support/media_fixtures.hpp"
 
-namespace {
+namespace camera_clip_test {
 
 // Finds one face in every picture it is shown, at the same place, and counts the searches.
 struct FixedFace : media::FaceDetector {
@@ -91,4 +91,4 @@ TEST(CameraRecordingClip, FoundFacesCentreTheBubble) {
     EXPECT_TRUE(media::sample_faces("/nonexistent/camera.mp4", tools).empty());
 }
 
-}  // namespace
+}  // namespace camera_clip_test
