@@ -1,5 +1,7 @@
 #include "core/graphics/project_summary.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -18,10 +20,20 @@ namespace summary_detail {
 std::optional<std::string> read_whole(const fs::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get())) text.append(buffer, n);
+    // Read in place at the size the file has now; a file that grows meanwhile is read on to its end.
+    struct stat info {};
+    std::size_t size = 0;
+    if (::fstat(::fileno(f.get()), &info) == 0 && info.st_size > 0) size = static_cast<std::size_t>(info.st_size);
+    std::string text(size + 1, '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == text.size()) text.resize(text.size() * 2);
+        const std::size_t n = std::fread(text.data() + used, 1, text.size() - used, f.get());
+        used += n;
+        if (n == 0) break;
+    }
     if (std::ferror(f.get())) return std::nullopt;
+    text.resize(used);
     return text;
 }
 
