@@ -72,22 +72,6 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-// Lower-cases with the Unicode mapping and splits at runs of white space.
-std::vector<std::string> query_words(std::string_view query) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char32_t c : base::decode_utf8(base::to_lower(query))) {
-        if (base::is_white_space(c)) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += base::encode_utf8(std::u32string_view(&c, 1));
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
 }  // namespace search_times_detail
 
 std::optional<double> parse_typed_time(std::string_view text, double fps) {
@@ -199,7 +183,8 @@ bool catalog_entry_matches(std::string_view title, std::string_view group_label,
     text += ' ';
     text += search_words;
     const std::string lower = base::to_lower(text);
-    for (const std::string& word : search_times_detail::query_words(query)) {
+    const std::string lower_query = base::to_lower(query);
+    for (std::string_view word : base::split_white_space(lower_query)) {
         if (lower.find(word) == std::string::npos) return false;
     }
     return true;
