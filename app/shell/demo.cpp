@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/graphics/clip_geometry.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/captions.hpp"

@@ -1,10 +1,43 @@
 #include "core/graphics/project_summary.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <system_error>
 
 #include "core/ops/queries.hpp"
+#include "core/time.hpp"
 
 namespace core {
+
+namespace fs = std::filesystem;
+
+namespace summary_detail {
+
+// The file's bytes; none when it cannot be opened or read (a folder, a vanished file).
+std::optional<std::string> read_whole(const fs::path& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return std::nullopt;
+    // Read in place at the size the file has now; a file that grows meanwhile is read on to its end.
+    struct stat info {};
+    std::size_t size = 0;
+    if (::fstat(::fileno(f.get()), &info) == 0 && info.st_size > 0) size = static_cast<std::size_t>(info.st_size);
+    std::string text(size + 1, '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == text.size()) text.resize(text.size() * 2);
+        const std::size_t n = std::fread(text.data() + used, 1, text.size() - used, f.get());
+        used += n;
+        if (n == 0) break;
+    }
+    if (std::ferror(f.get())) return std::nullopt;
+    text.resize(used);
+    return text;
+}
+
+}  // namespace summary_detail
 
 ProjectSummary project_summary(const Project& project) {
     ProjectSummary s;
@@ -18,30 +51,42 @@ ProjectSummary project_summary(const Project& project) {
     if (ids.empty()) return s;
     const auto clip = project.clips.find(ids.front());
     if (clip == project.clips.end()) return s;
-    const auto* media = clip->second.get_if<MediaClip>();
-    if (!media) return s;
+    const MediaClip* media = clip->second.get_if<MediaClip>();
+    if (media == nullptr) return s;
     const auto asset = project.assets.find(media->asset_id);
     if (asset == project.assets.end()) return s;
-    const double t = asset->second.kind == AssetKind::Image
-                         ? 0.0
-                         : media->source_in + std::min(media->duration * media->speed / 3.0, 1.0);
-    s.thumbnail.emplace(asset->second.src, t);
+    // A third of the way in, at most a second: past a fade-in, still the clip's opening shot.
+    const double at = asset->second.kind == AssetKind::Image
+                          ? 0.0
+                          : media->source_in + std::min(media->duration * media->speed / 3.0, 1.0);
+    s.thumbnail = std::pair{asset->second.src, at};
     return s;
 }
 
-Asset demo_asset(std::string id, AssetKind kind, std::string name, double duration) {
-    Asset a;
-    a.src = "local:" + id;
-    a.id = std::move(id);
-    a.kind = kind;
-    a.name = std::move(name);
-    a.duration = duration;
-    if (kind == AssetKind::Video) {
-        a.width = 1920;
-        a.height = 1080;
-    }
-    a.has_audio = true;
-    return a;
+ProjectSummaries::ProjectSummaries(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (!ec) it_ = std::move(it);
 }
+
+std::optional<ProjectSummary> ProjectSummaries::next() {
+    while (it_ && *it_ != fs::directory_iterator()) {
+        const fs::path path = (*it_)->path();
+        std::error_code ec;
+        it_->increment(ec);
+        if (ec) it_.reset();
+        // Exactly "json": a save's ".json.tmp" and an upper-case ".JSON" are not project documents.
+        if (path.extension() != ".json") continue;
+        auto text = summary_detail::read_whole(path);
+        if (!text) continue;
+        auto project = project_from_json(*text);
+        if (!project) continue;
+        return project_summary(*project);
+    }
+    it_.reset();
+    return std::nullopt;
+}
+
+ProjectSummaries project_summaries(const fs::path& folder) { return ProjectSummaries(folder); }
 
 }  // namespace core

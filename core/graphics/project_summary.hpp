@@ -1,13 +1,12 @@
 #pragma once
-// What the Home lists show of one stored project, and the demo's media records.
+// What the Home list shows of each saved project, read from the project documents of a folder.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
-#include "core/asset.hpp"
 #include "core/project.hpp"
 
 namespace core {
@@ -15,19 +14,29 @@ namespace core {
 struct ProjectSummary {
     std::string id;
     std::string name;
-    std::optional<std::pair<std::string, double>> thumbnail;  // media source and the time in it
-    std::int64_t updated = 0;  // seconds since 1970; 0 when `updatedAt` does not read
+    // The file and the moment (seconds of the file) the card's picture is taken from.
+    std::optional<std::pair<std::string, double>> thumbnail;
+    std::int64_t updated = 0;  // seconds since 1970 of updatedAt; 0 when unreadable
     double duration = 0.0;
 
     friend bool operator==(const ProjectSummary&, const ProjectSummary&) = default;
 };
 
-// The card picture comes from the first clip on the main track, a third of the way in (at most 1 s),
-// or the still itself.
 [[nodiscard]] ProjectSummary project_summary(const Project& project);
 
-// A demo medium that names no file: `src` is "local:" and the id; a video is 1920 x 1080; both kinds
-// have sound.
-[[nodiscard]] Asset demo_asset(std::string id, AssetKind kind, std::string name, double duration);
+// The summaries of the "*.json" documents of one folder, in listing order, made one at a time.
+// Other files (".json.tmp", ".JSON", text) and documents that cannot be read or are not projects
+// are passed over without a word. A folder that cannot be listed gives none. Once next() has given
+// none it keeps giving none.
+class ProjectSummaries {
+public:
+    explicit ProjectSummaries(const std::filesystem::path& folder);
+    [[nodiscard]] std::optional<ProjectSummary> next();
+
+private:
+    std::optional<std::filesystem::directory_iterator> it_;
+};
+
+[[nodiscard]] ProjectSummaries project_summaries(const std::filesystem::path& folder);
 
 }  // namespace core

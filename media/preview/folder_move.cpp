@@ -116,25 +116,27 @@ std::expected<void, std::error_code> copy_folder_tree(const fs::path& source, co
       if (ec) return std::unexpected(ec);
     }
   }
-  remove_copied_files(source, target);
+  (void)remove_moved_files(source, target);
   return {};
 }
 
-void remove_copied_files(const fs::path& source, const fs::path& target) {
+std::expected<void, std::error_code> remove_moved_files(const fs::path& source, const fs::path& target) {
   using namespace folder_move_detail;
   auto entries = list_entries(source);
-  if (!entries) return;
+  if (!entries) return std::unexpected(entries.error());
   std::error_code ec;
   for (const fs::path& entry : *entries) {
     const fs::path to = target / entry.filename();
     if (is_real_folder(entry)) {
-      remove_copied_files(entry, to);
-      if (fs::is_empty(entry, ec) && !ec) fs::remove(entry, ec);
+      // A sub-folder that keeps a file stays; that is no failure of the whole.
+      (void)remove_moved_files(entry, to);
       continue;
     }
     const auto from_status = fs::symlink_status(entry, ec);
     const auto to_status = fs::symlink_status(to, ec);
     if (!fs::exists(to_status)) continue;
+    // Links are compared and removed as links: following one would judge, and keep or lose,
+    // a file outside the data folder.
     if (fs::is_symlink(from_status)) {
       if (fs::is_symlink(to_status) && fs::read_symlink(entry, ec) == fs::read_symlink(to, ec)) fs::remove(entry, ec);
       continue;
@@ -145,6 +147,10 @@ void remove_copied_files(const fs::path& source, const fs::path& target) {
     const auto b = fs::file_size(to, ec);
     if (!ec && a == b) fs::remove(entry, ec);
   }
+  // Only an empty folder goes; one that keeps files reports why it stayed.
+  if (!fs::remove(source, ec) && !ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (ec) return std::unexpected(ec);
+  return {};
 }
 
 }  // namespace media

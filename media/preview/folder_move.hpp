@@ -14,11 +14,15 @@ namespace media {
                                                                     const std::filesystem::path& target);
 
 // Copies `source` into `target` (existing target files stay), then removes from the source what
-// was copied.
+// was copied (remove_moved_files).
 [[nodiscard]] std::expected<void, std::error_code> copy_folder_tree(const std::filesystem::path& source,
                                                                     const std::filesystem::path& target);
 
-// Removes each source file whose target entry has the same size, and each folder this empties.
-void remove_copied_files(const std::filesystem::path& source, const std::filesystem::path& target);
+// Removes each source file whose target file has the same size (a link only when the target holds
+// the same link), then each folder this empties, the source itself last. Links are never followed.
+// The error is that of listing or removing the source folder itself: a source that keeps files
+// stays and gives the removal's error.
+[[nodiscard]] std::expected<void, std::error_code> remove_moved_files(const std::filesystem::path& source,
+                                                                      const std::filesystem::path& target);
 
 }  // namespace media

@@ -1,0 +1,133 @@
+#include "app/shell/voice_clean_service.hpp"
+
+#include <chrono>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "dfnet/cleaner.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace voice_clean_detail {
+
+constexpr std::int64_t kPartMaxAge = 86400;      // an unfinished copy no worker is writing any more
+constexpr std::int64_t kCleanMaxAge = 2592000;  // 30 days
+
+bool is_copy(const std::string& name) { return dfnet::is_clean_cache_name(name) || dfnet::is_clean_part_name(name); }
+
+// Calls `each` with the path and name of every copy that is a regular file (links are not followed).
+template <typename F>
+void for_each_file(const fs::path& folder, F&& each) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    std::error_code entry_ec;
+    const fs::file_status status = it->symlink_status(entry_ec);
+    if (entry_ec || !fs::is_regular_file(status)) continue;
+    const std::string name = it->path().filename().string();
+    if (!is_copy(name)) continue;
+    each(it->path(), name);
+  }
+}
+
+void prune_stale(const fs::path& folder) {
+  const auto now = fs::file_time_type::clock::now();
+  for_each_file(folder, [&](const fs::path& path, const std::string& name) {
+    std::error_code ec;
+    const auto modified = fs::last_write_time(path, ec);
+    if (ec) return;
+    const std::int64_t age =
+      modified > now ? 0 : std::chrono::duration_cast<std::chrono::seconds>(now - modified).count();
+    const bool stale = dfnet::is_clean_cache_name(name) ? age > kCleanMaxAge : age > kPartMaxAge;
+    if (stale) fs::remove(path, ec);
+  });
+}
+
+}  // namespace voice_clean_detail
+
+VoiceCleanService::VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<fs::path> jobs,
+                   base::Receiver<VoiceCleanReply> replies, base::Thread thread)
+  : shared_(std::move(shared)), jobs_(std::move(jobs)), replies_(std::move(replies)), thread_(std::move(thread)) {}
+
+VoiceCleanService::~VoiceCleanService() {
+  if (shared_) shared_->cancel.store(true);
+  jobs_.reset();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool VoiceCleanService::queue(const fs::path& source) {
+  {
+    std::lock_guard lock(shared_->waiting_lock);
+    if (!shared_->waiting.insert(source).second) return true;
+  }
+  if (jobs_.send(source)) return true;
+  std::lock_guard lock(shared_->waiting_lock);
+  shared_->waiting.erase(source);
+  return false;
+}
+
+void voice_clean_worker(const base::Receiver<fs::path>& jobs, const base::Sender<VoiceCleanReply>& replies,
+            const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io) {
+  std::unique_ptr<dfnet::VoiceCleanIo> io;
+  while (auto source = jobs.recv()) {
+    if (!io && make_io) io = make_io();
+    VoiceCleanReply reply{*source, {}};
+    if (!io) {
+      reply.outcome.message = "The voice clean-up is not available.";
+    } else {
+      reply.outcome = dfnet::run_voice_clean_job(*source, shared->folder, shared->cancel, *io, [](double) {});
+    }
+    if (reply.outcome.kind == dfnet::VoiceCleanOutcome::Kind::Success) {
+      std::unique_lock lock(shared->cleaned_lock);
+      shared->cleaned.insert_or_assign(*source, reply.outcome.cache_file);
+    }
+    {
+      std::lock_guard lock(shared->waiting_lock);
+      shared->waiting.erase(*source);
+    }
+    (void)replies.send(std::move(reply));
+  }
+}
+
+VoiceCleanService start_voice_clean_service(const fs::path& folder, VoiceCleanIoFactory make_io) {
+  voice_clean_detail::prune_stale(folder);
+  auto shared = std::make_shared<VoiceCleanShared>();
+  shared->folder = folder;
+  auto [jobs_tx, jobs_rx] = base::Channel<fs::path>::unbounded();
+  auto [reply_tx, reply_rx] = base::Channel<VoiceCleanReply>::unbounded();
+  auto thread = base::spawn_named(
+    "voice-clean", [jobs = std::move(jobs_rx), replies = std::move(reply_tx), shared,
+            make_io = std::move(make_io)]() { voice_clean_worker(jobs, replies, shared, make_io); });
+  // Without the thread the job receiver is gone with the lambda, so queue() reports the failure.
+  return VoiceCleanService(std::move(shared), std::move(jobs_tx), std::move(reply_rx),
+               thread ? std::move(*thread) : base::Thread());
+}
+
+std::uint64_t voice_clean_cache_bytes(const fs::path& folder) {
+  std::uint64_t total = 0;
+  voice_clean_detail::for_each_file(folder, [&](const fs::path& path, const std::string&) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec) total += size;
+  });
+  return total;
+}
+
+std::uint64_t clear_voice_clean_cache(const fs::path& folder) {
+  std::uint64_t freed = 0;
+  voice_clean_detail::for_each_file(folder, [&](const fs::path& path, const std::string& name) {
+    if (!dfnet::is_clean_cache_name(name)) return;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return;
+    if (fs::remove(path, ec) && !ec) freed += size;
+  });
+  return freed;
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#pragma once
+// The voice clean-up cache folder as a whole: the service started once at start-up (stale copies
+// pruned first, then the "voice-clean" thread), the space the folder's copies take, and clearing
+// the finished copies. Only files named as finished ("clean-<16 hex>.wav") or unfinished
+// ("clean-….part.wav") copies are ever counted or removed; links are never followed.
+//
+// Contract: all three run on the UI thread. The pruning runs before the worker exists; clearing may
+// run while the worker writes an unfinished copy and leaves those alone.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "dfnet/clean_job.hpp"
+
+namespace app {
+
+// What the UI thread and the worker share; the map and the set each have their own lock.
+struct VoiceCleanShared {
+  std::filesystem::path folder;
+  std::shared_mutex cleaned_lock;
+  std::map<std::filesystem::path, std::filesystem::path> cleaned;  // source file -> cleaned copy
+  std::mutex waiting_lock;
+  std::set<std::filesystem::path> waiting;  // sources queued for clean-up
+  std::atomic<bool> cancel{false};
+};
+
+struct VoiceCleanReply {
+  std::filesystem::path source;
+  dfnet::VoiceCleanOutcome outcome;
+};
+
+// The decoder and model the worker cleans with; made on the worker thread.
+using VoiceCleanIoFactory = std::function<std::unique_ptr<dfnet::VoiceCleanIo>()>;
+
+// The handle the main view keeps. Dropping it closes the job channel, cancels the job in progress
+// and waits for the "voice-clean" thread to end.
+class VoiceCleanService {
+public:
+  VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<std::filesystem::path> jobs,
+            base::Receiver<VoiceCleanReply> replies, base::Thread thread);
+  VoiceCleanService(VoiceCleanService&&) noexcept = default;
+  VoiceCleanService& operator=(VoiceCleanService&&) noexcept = delete;
+  ~VoiceCleanService();
+
+  // Queues a source for clean-up (once while it waits). False when the worker is gone.
+  bool queue(const std::filesystem::path& source);
+  [[nodiscard]] const std::shared_ptr<VoiceCleanShared>& shared() const { return shared_; }
+  [[nodiscard]] const base::Receiver<VoiceCleanReply>& replies() const { return replies_; }
+  [[nodiscard]] bool running() const { return thread_.joinable(); }
+
+private:
+  std::shared_ptr<VoiceCleanShared> shared_;
+  base::Sender<std::filesystem::path> jobs_;
+  base::Receiver<VoiceCleanReply> replies_;
+  base::Thread thread_;
+};
+
+// Unfinished copies older than a day and finished ones older than 30 days (modification time; a time
+// in the future counts as age 0) are deleted first; then the worker starts. A folder that cannot be
+// listed prunes nothing. A thread that cannot start leaves a handle whose queue() fails.
+[[nodiscard]] VoiceCleanService start_voice_clean_service(const std::filesystem::path& folder,
+                              VoiceCleanIoFactory make_io);
+
+// The loop of the "voice-clean" thread: each received source is cleaned into the shared folder and
+// recorded; one reply per job. Ends when the job channel closes.
+void voice_clean_worker(const base::Receiver<std::filesystem::path>& jobs, const base::Sender<VoiceCleanReply>& replies,
+            const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io);
+
+// Bytes of the finished and unfinished copies in the folder; 0 when it cannot be listed.
+[[nodiscard]] std::uint64_t voice_clean_cache_bytes(const std::filesystem::path& folder);
+// Deletes the finished copies; the bytes of those deleted. Unfinished copies stay.
+[[nodiscard]] std::uint64_t clear_voice_clean_cache(const std::filesystem::path& folder);
+
+}  // namespace app

@@ -1,0 +1,154 @@
+// The voice clean-up cache folder: pruning at start, the worker thread, the measured size and the
+// clearing of finished copies; and the memory check of the local model.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/local_model_memory.hpp"
+#include "app/shell/voice_clean_service.hpp"
+#include "app/tests/shell_support.hpp"
+#include "base/thread.hpp"
+#include "dfnet/cleaner.hpp"
+
+namespace voice_clean_test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void write_bytes(const fs::path& p, std::size_t n) { std::ofstream(p, std::ios::binary) << std::string(n, 'w'); }
+
+void age_file(const fs::path& p, std::chrono::seconds age) {
+  fs::last_write_time(p, fs::file_time_type::clock::now() - age);
+}
+
+constexpr const char* kFinished = "clean-0123456789abcdef.wav";
+
+// A decoder that knows no file, and records the thread it was made on.
+struct NoMediaIo : dfnet::VoiceCleanIo {
+  std::expected<double, int> probe_duration(const fs::path&) override { return std::unexpected(2); }
+  std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
+    return std::unexpected(2);
+  }
+  std::string error_text(int) override { return "No such file"; }
+};
+
+TEST(VoiceCleanCache, StartPrunesStaleCopiesOnly) {
+  shell_test::TempDir dir;
+  const fs::path f = dir.path;
+  struct Entry {
+    const char* name;
+    std::chrono::seconds age;
+    bool kept;
+  };
+  const Entry entries[] = {
+      {"clean-000000000000000a.part.wav", 23h, true},
+      {"clean-000000000000000b.part.wav", 25h, false},
+      {"clean-1111111111111111.wav", 29 * 24h, true},
+      {"clean-2222222222222222.wav", 31 * 24h, false},
+      {"clean-3333333333333333.wav", -48h, true},  // modified in the future
+      {"clean-4444444444444444.part.wav", -48h, true},
+      {"notes.wav", 400 * 24h, true},
+      {"clean-zzzzzzzzzzzzzzzz.wav", 400 * 24h, true},  // not hexadecimal: not ours
+  };
+  for (const Entry& e : entries) {
+    write_bytes(f / e.name, 10);
+    age_file(f / e.name, e.age);
+  }
+  // A link with a stale copy's name is not followed to judge or remove its target.
+  const fs::path outside = f / "outside";
+  fs::create_directory(outside);
+  write_bytes(outside / "target.wav", 5);
+  age_file(outside / "target.wav", 400 * 24h);
+  fs::create_symlink(outside / "target.wav", f / "clean-5555555555555555.wav");
+
+  {
+    app::VoiceCleanService service = app::start_voice_clean_service(f, {});
+    EXPECT_TRUE(service.running());
+  }
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(f / e.name), e.kept) << e.name;
+  EXPECT_TRUE(fs::exists(outside / "target.wav"));
+  EXPECT_TRUE(fs::is_symlink(f / "clean-5555555555555555.wav"));
+
+  // No folder at all: the service still starts and the size is 0.
+  app::VoiceCleanService none = app::start_voice_clean_service(f / "missing", {});
+  EXPECT_TRUE(none.running());
+  EXPECT_EQ(app::voice_clean_cache_bytes(f / "missing"), 0u);
+  EXPECT_EQ(app::clear_voice_clean_cache(f / "missing"), 0u);
+}
+
+TEST(VoiceCleanCache, WorkerRunsOnItsThreadAndStopsWithTheHandle) {
+  shell_test::TempDir dir;
+  const fs::path source = dir.path / "voice.wav";
+  write_bytes(source, 100);
+  const fs::path done_source = dir.path / "done.wav";
+  write_bytes(done_source, 100);
+  // A copy made earlier: the job finds it and records it.
+  const fs::path cached = dfnet::voice_clean_cache_path(dir.path, done_source);
+  write_bytes(cached, 44);
+
+  std::string made_on;
+  int made = 0;
+  {
+    app::VoiceCleanService service = app::start_voice_clean_service(dir.path, [&] {
+      made_on = base::current_thread_name();
+      ++made;
+      return std::make_unique<NoMediaIo>();
+    });
+    ASSERT_TRUE(service.queue(done_source));
+    ASSERT_TRUE(service.queue(source));
+    const auto first = service.replies().recv_timeout(std::chrono::seconds(20));
+    const auto second = service.replies().recv_timeout(std::chrono::seconds(20));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->source, done_source);
+    EXPECT_EQ(first->outcome.kind, dfnet::VoiceCleanOutcome::Kind::Success);
+    EXPECT_EQ(first->outcome.cache_file, cached);
+    EXPECT_EQ(second->source, source);
+    EXPECT_EQ(second->outcome.kind, dfnet::VoiceCleanOutcome::Kind::Failed);
+    EXPECT_FALSE(second->outcome.message.empty());
+    {
+      std::shared_lock lock(service.shared()->cleaned_lock);
+      ASSERT_EQ(service.shared()->cleaned.size(), 1u);
+      EXPECT_EQ(service.shared()->cleaned.at(done_source), cached);
+    }
+    std::lock_guard lock(service.shared()->waiting_lock);
+    EXPECT_TRUE(service.shared()->waiting.empty());
+  }
+  // The handle's end joined the thread; the decoder was made once, on "voice-clean".
+  EXPECT_EQ(made_on, "voice-clean");
+  EXPECT_EQ(made, 1);
+}
+
+TEST(VoiceCleanCache, SizeCountsBothKindsClearingRemovesFinishedOnly) {
+  shell_test::TempDir dir;
+  const fs::path f = dir.path;
+  write_bytes(f / kFinished, 1000);
+  write_bytes(f / "clean-fedcba9876543210.wav", 234);
+  write_bytes(f / "clean-abc.part.wav", 50);
+  write_bytes(f / "other.wav", 7000);
+  fs::create_symlink(f / "other.wav", f / "clean-1212121212121212.wav");
+  EXPECT_EQ(app::voice_clean_cache_bytes(f), 1284u);
+  EXPECT_EQ(app::clear_voice_clean_cache(f), 1234u);
+  EXPECT_FALSE(fs::exists(f / kFinished));
+  EXPECT_TRUE(fs::exists(f / "clean-abc.part.wav"));
+  EXPECT_TRUE(fs::exists(f / "other.wav"));
+  EXPECT_EQ(app::voice_clean_cache_bytes(f), 50u);
+}
+
+TEST(LocalModelMemory, SevenGibOrUnknownIsEnough) {
+  struct Case {
+    app::TotalMemory memory;
+    bool want;
+  };
+  const Case cases[] = {
+      {{true, 8.0}, true}, {{true, 6.0}, false}, {{true, 7.0}, true},
+      {{true, 6.999}, false}, {{false, 0.0}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::enough_memory_for(c.memory), c.want) << c.memory.gib;
+  EXPECT_EQ(app::enough_memory_for_local_model(), app::enough_memory_for(app::total_memory_gib()));
+}
+
+}  // namespace voice_clean_test
