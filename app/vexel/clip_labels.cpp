@@ -12,41 +12,6 @@
 
 namespace app {
 
-namespace clip_labels_detail {
-
-std::string trimmed(std::string_view text) {
-    const std::u32string s = base::decode_utf8(text);
-    std::size_t a = 0, b = s.size();
-    while (a < b && base::is_white_space(s[a])) ++a;
-    while (b > a && base::is_white_space(s[b - 1])) --b;
-    return base::encode_utf8(std::u32string_view(s).substr(a, b - a));
-}
-
-std::string_view shape_name(const core::Graphic& g) {
-    if (g.count) return "Number";
-    switch (g.kind) {
-    case core::GKind::Ellipse: return "Circle";
-    case core::GKind::Triangle: return "Triangle";
-    case core::GKind::Diamond: return "Diamond";
-    case core::GKind::Star: return "Star";
-    case core::GKind::Line: return g.head_start || g.head_end ? "Arrow" : "Line";
-    case core::GKind::Rect: break;
-    }
-    return g.round >= 0.99f ? "Pill" : "Box";
-}
-
-}  // namespace clip_labels_detail
-
-std::optional<std::string> graphic_clip_label(const core::TextClip& clip) {
-    const core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::default_style(), clip.style);
-    std::string name;
-    if (style.paper) name = "Paper";
-    else if (!style.graphic) return std::nullopt;
-    else name = std::string(clip_labels_detail::shape_name(*style.graphic));
-    const std::string text = clip_labels_detail::trimmed(clip.text);
-    if (!text.empty()) name += " - " + text;
-    return name;
-}
 
 std::string clip_label(const Vexel& v, const core::Clip& clip) {
     switch (clip.kind()) {

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/shell_utils.hpp"  // graphic_clip_label
 #include "app/vexel/vexel.hpp"
 #include "core/clip.hpp"
 
 namespace app {
 
-// "Paper", or the graphic's shape name ("Box", "Pill", "Circle", "Triangle", "Diamond", "Star", "Line",
-// "Arrow", "Number") with " - " and the trimmed text when there is one; none for a plain title.
-[[nodiscard]] std::optional<std::string> graphic_clip_label(const core::TextClip& clip);
 // The name on the clip's timeline bar.
 [[nodiscard]] std::string clip_label(const Vexel& v, const core::Clip& clip);
 
