@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/shell/store.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
@@ -353,6 +358,31 @@ TEST(RenameCommands, Table) {
          }},
     };
     run_cases(cases);
+}
+
+// Renaming the open project from Home: the stored file, the live project and every snapshot agree, so
+// no Undo or Redo brings the old name back.
+TEST(RenameCommands, StoredOpenProjectRenamesEverySnapshot) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "korvane-rename-XXXXXX").string();
+    const std::filesystem::path dir = ::mkdtemp(tmpl.data());
+    app::VexelFakes fakes;
+    fakes.store_dir = dir;
+    app::Vexel v = app::Vexel::for_tests(base_project(), std::move(fakes));
+    ASSERT_TRUE(app::project_store_save(v.store, v.project));
+    app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Words"; });
+    app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Titles"; });
+    app::undo(v);
+    const auto revision = v.project_revision;
+    app::rename_project(v, "proj", " Trip ");
+    EXPECT_EQ(v.project.name, "Trip");
+    EXPECT_EQ(v.project_revision, revision);
+    EXPECT_EQ(app::project_store_load(v.store, "proj")->name, "Trip");
+    app::undo(v);
+    EXPECT_EQ(v.project.name, "Trip");
+    app::redo(v);
+    app::redo(v);
+    EXPECT_EQ(v.project.name, "Trip");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(TransitionAndBleepCommands, Table) {
