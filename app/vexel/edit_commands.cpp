@@ -608,13 +608,15 @@ void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id) {
 
 // ----- bleeps and chapters -----
 
-std::vector<std::string> selected_bleeps(const Vexel& v) {
-    std::vector<std::string> out;
-    for (std::string& id : edit_targets(v)) {
-        if (v.project.clips.at(id).is<core::BleepClip>()) out.push_back(std::move(id));
-    }
-    return out;
+std::vector<std::string> keep_bleep_ids(std::vector<std::string> ids, const Vexel& v) {
+    std::erase_if(ids, [&](const std::string& id) {
+        const core::Clip* c = clip_of(v.project, id);
+        return c == nullptr || !c->is<core::BleepClip>();
+    });
+    return ids;
 }
+
+std::vector<std::string> selected_bleeps(const Vexel& v) { return keep_bleep_ids(edit_targets(v), v); }
 
 std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
                                                     double time) {

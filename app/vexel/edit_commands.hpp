@@ -116,6 +116,8 @@ void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id);
 
 // ----- bleeps and chapters -----
 
+// The ids, in order, whose clip exists and is a bleep clip.
+[[nodiscard]] std::vector<std::string> keep_bleep_ids(std::vector<std::string> ids, const Vexel& v);
 // The edit targets that are bleep clips, primary first.
 [[nodiscard]] std::vector<std::string> selected_bleeps(const Vexel& v);
 std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
