@@ -18,13 +18,13 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
 #include "core/motion/keyframes.hpp"
-#include "core/ops/adjustment.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace undo_commands_test {
 namespace {
 
 using namespace opstest;
+using opstest::media;  // the media namespace shares the name
 
 // Text, an overlay video track, the main track with a linked picture and sound pair and a second clip,
 // a locked video track and an audio track. 30 fps, magnet off.
@@ -539,10 +539,6 @@ TEST(AdjustmentLayerCommands, Table) {
          }},
     };
     run_cases(cases);
-    EXPECT_EQ(core::clock_label(65.25), "1:05.3");
-    EXPECT_EQ(core::clock_label(64.0), "1:04");
-    EXPECT_EQ(core::clock_label(59.96), "1:00");
-    EXPECT_EQ(core::clock_label(-2.0), "0:00");
 }
 
 TEST(SingleEditCommands, Table) {

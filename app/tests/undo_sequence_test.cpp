@@ -21,6 +21,7 @@ namespace undo_sequence_test {
 namespace {
 
 using namespace opstest;
+using opstest::media;  // the media namespace shares the name
 
 enum class Op : std::uint8_t {
     Select, Playhead, Split, Insert, AddAtPlayhead, Marker, MarkIn, MarkOut, ClearInOut, CutReviewed, Reverse,

@@ -15,6 +15,7 @@ namespace undo_wrapper_test {
 namespace {
 
 using namespace opstest;
+using opstest::media;  // the media namespace shares the name
 using namespace std::chrono_literals;
 
 // Two video tracks (the second locked) and an audio track, one clip on each.
