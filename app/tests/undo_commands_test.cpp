@@ -642,6 +642,39 @@ TEST(SingleEditCommands, Table) {
              EXPECT_EQ(app::position_of_clip_at_time(v.project, main, 6.0), std::nullopt);
          },
          1, nullptr},
+        {"steadying: the settings and three linear lanes in clip time", [](app::Vexel& v) {
+             v.project.clips.at("pic2").get_if<core::MediaClip>()->source_in = 10.0;
+         },
+         [](app::Vexel& v) {
+             const app::MotionKey dx[] = {{10.0, 0.01}, {11.0, -0.02}};
+             const app::MotionKey turn[] = {{10.5, 1.5}};
+             app::edit_with_undo_steady_track(v, "pic2", 1.08, 0.7, dx, dx, turn);
+             app::edit_with_undo_steady_track(v, "title", 1.08, 0.7, dx, dx, turn);
+         },
+         1, [&](const app::Vexel& v) {
+             const auto k = keys(v, "pic2", "steadyX");
+             ASSERT_EQ(k.size(), 2u);
+             EXPECT_DOUBLE_EQ(k[1].t, 1.0);
+             EXPECT_TRUE(k[1].linear);
+             EXPECT_DOUBLE_EQ(keys(v, "pic2", "steadyTurn")[0].t, 0.5);
+             EXPECT_TRUE(m(v, "pic2").extra.find("steady")->is_object());
+         }},
+        {"mask following: crop-relative, thinned, no size lane for a steady size", [](app::Vexel& v) {
+             v.project.clips.at("pic").get_if<core::MediaClip>()->crop.left = 0.5;
+         },
+         [](app::Vexel& v) {
+             std::vector<app::TrackedSample> path;
+             for (int i = 0; i < 31; ++i) path.push_back({i / 30.0, 0.6, 0.5, i % 2 ? 1.02 : 0.98});
+             app::edit_with_undo_mask_track(v, "pic", path);
+         },
+         1, [&](const app::Vexel& v) {
+             const auto x = keys(v, "pic", "maskX");
+             ASSERT_GE(x.size(), 2u);
+             EXPECT_LE(x.size(), 17u);  // 1/16 s apart over one second, the last kept
+             EXPECT_NEAR(x[0].v, 0.2, 1e-12);
+             EXPECT_DOUBLE_EQ(x.back().t, 1.0);
+             EXPECT_TRUE(keys(v, "pic", "maskScale").empty());
+         }},
         {"noise bands on media; the last failure is told", nullptr,
          [](app::Vexel& v) {
              std::string error;

@@ -12,6 +12,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
 #include "core/motion/keyframes.hpp"
+#include "core/motion/retime.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/adjustment.hpp"
 #include "core/ops/bleeps.hpp"
@@ -269,6 +270,62 @@ bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_id
         }
     });
     return true;
+}
+
+namespace {
+
+std::vector<core::KeyPoint> clip_time_keys(const core::MediaClip& m, std::span<const MotionKey> keys) {
+    std::vector<core::KeyPoint> out;
+    for (const MotionKey& k : keys) {
+        const double t = core::clip_time_of_source(m, k.source_time);
+        if (finite(t) && finite(k.value)) out.push_back({t, k.value, true});
+    }
+    return out;
+}
+
+}  // namespace
+
+void edit_with_undo_steady_track(Vexel& v, std::string_view clip_id, double zoom, double strength,
+                                 std::span<const MotionKey> dx, std::span<const MotionKey> dy,
+                                 std::span<const MotionKey> turn) {
+    if (!finite(zoom) || !finite(strength)) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        core::MediaClip* m = media_of(p, clip_id);
+        if (m == nullptr) return;
+        m->extra.set("steady", core::JsonValue(core::JsonObject{{"zoom", core::JsonValue(zoom)},
+                                                                 {"strength", core::JsonValue(strength)}}));
+        const auto kx = clip_time_keys(*m, dx);
+        const auto ky = clip_time_keys(*m, dy);
+        const auto kt = clip_time_keys(*m, turn);
+        if (!m->keyframes && !(kx.empty() && ky.empty() && kt.empty())) m->keyframes = core::KeyframesMap{};
+        core::clip_replace_keyframes(*m, "steadyX", kx);
+        core::clip_replace_keyframes(*m, "steadyY", ky);
+        core::clip_replace_keyframes(*m, "steadyTurn", kt);
+    });
+}
+
+void edit_with_undo_mask_track(Vexel& v, std::string_view clip_id, std::span<const TrackedSample> path) {
+    edit_with_undo(v, [&](core::Project& p) {
+        core::MediaClip* m = media_of(p, clip_id);
+        if (m == nullptr) return;
+        const double visible_x = std::max(1.0 - m->crop.left - m->crop.right, 0.02);
+        const double visible_y = std::max(1.0 - m->crop.top - m->crop.bottom, 0.02);
+        std::vector<core::KeyPoint> xs, ys, scales;
+        bool resized = false;
+        for (const TrackedSample& s : path) {
+            const double t = core::clip_time_of_source(*m, s.source_time);
+            if (!finite(t) || !finite(s.x) || !finite(s.y) || !finite(s.scale)) continue;
+            xs.push_back({t, (s.x - m->crop.left) / visible_x, true});
+            ys.push_back({t, (s.y - m->crop.top) / visible_y, true});
+            scales.push_back({t, s.scale, true});
+            if (std::abs(s.scale - 1.0) > 0.03) resized = true;
+        }
+        if (!m->keyframes && !xs.empty()) m->keyframes = core::KeyframesMap{};
+        core::clip_replace_keyframes(*m, "maskX", core::thin_keyframes(std::move(xs)));
+        core::clip_replace_keyframes(*m, "maskY", core::thin_keyframes(std::move(ys)));
+        core::clip_replace_keyframes(*m, "maskScale",
+                                     resized ? core::thin_keyframes(std::move(scales)) : std::vector<core::KeyPoint>{});
+    });
 }
 
 std::optional<std::size_t> position_of_clip_at_time(const core::Project& p, std::span<const std::string> ids,

@@ -69,6 +69,23 @@ double edit_with_undo_cut_ranges(Vexel& v, std::span<const std::pair<double, dou
 // locked (nothing changes).
 bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_ids, std::string_view property,
                                   double from, double to);
+// One sample of a tracking job: where the followed thing was at a time of the source file.
+struct TrackedSample {
+    double source_time = 0.0;
+    double x = 0.5;  // fractions of the picture
+    double y = 0.5;
+    double scale = 1.0;
+};
+struct MotionKey {
+    double source_time = 0.0;
+    double value = 0.0;
+};
+// The steadying job's result: "steady" = {zoom, strength} and the steadyX, steadyY, steadyTurn lanes.
+void edit_with_undo_steady_track(Vexel& v, std::string_view clip_id, double zoom, double strength,
+                                 std::span<const MotionKey> dx, std::span<const MotionKey> dy,
+                                 std::span<const MotionKey> turn);
+// The mask-following job's result: maskX, maskY (and maskScale when the size changes by more than 3 %).
+void edit_with_undo_mask_track(Vexel& v, std::string_view clip_id, std::span<const TrackedSample> path);
 // The index of the first id whose clip covers `time` (start <= time < end).
 [[nodiscard]] std::optional<std::size_t> position_of_clip_at_time(const core::Project& p,
                                                                   std::span<const std::string> ids, double time);
