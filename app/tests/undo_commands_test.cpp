@@ -157,6 +157,18 @@ TEST(PlayheadCommands, Table) {
              EXPECT_DOUBLE_EQ(v.project.clips.at("title").start(), 10.0);
              EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).duration, 5.0);
          }},
+        {"insert of a sound with the magnet on pushes rather than overwrites", [](app::Vexel& v) {
+             at(v, 4.0);
+             v.project.settings.magnetic = true;
+             put(v.project, media("late", "a1", 4.0, 2.0));
+         },
+         [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, "snd"); }, 1,
+         [](const app::Vexel& v) {
+             EXPECT_DOUBLE_EQ(m(v, "late").start, 7.0);
+             EXPECT_DOUBLE_EQ(m(v, "late").duration, 2.0);
+             EXPECT_DOUBLE_EQ(m(v, "pic2").start, 4.0);
+             EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).start, 4.0);
+         }},
         {"insert of an unknown asset", nullptr, [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, "nope"); }, 0,
          [](const app::Vexel& v) { EXPECT_FALSE(v.selection.selected_clip); }},
         {"add at the playhead snaps to the nearest main-track cut with the magnet on", [](app::Vexel& v) {

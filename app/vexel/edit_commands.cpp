@@ -395,8 +395,10 @@ void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
         std::map<std::string, double> start_before;
         for (const std::string& id : moving) start_before[id] = p.clips.at(id).start();
 
-        if (magnet && main) {
+        if (magnet && main && a->second.kind != core::AssetKind::Audio) {
             // Making room on the main track already moves its clips' partners and what lies over them.
+            // A sound never lands there: it would overwrite its track before the push, so it takes the
+            // other road.
             if (core::AddResult id = core::add_asset_clip(p, asset_id, *main, t)) added = *id;
             for (const std::string& id : moving) {
                 auto it = p.clips.find(id);
