@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/shell/store.hpp"
+#include "app/vexel/edit_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
@@ -102,10 +103,7 @@ struct SelectionState {
     std::vector<std::string> also_selected;    // in selection order, no repeats
 };
 
-struct HistoryState {
-    std::vector<core::Project> undo;
-    std::vector<core::Project> redo;
-};
+using HistoryState = UndoStack;
 
 enum class EditorMode : std::uint8_t { Simple, Advanced };
 
@@ -128,6 +126,8 @@ struct ImportState {
 struct StatusState {
     std::string text;
     std::optional<gui::Instant> shown_at;
+    std::optional<gui::Task<void>> task;  // clears the message; dropping it cancels the wait
+    bool offers_format = false;           // the message comes with a "Change format" button
 };
 
 struct Vexel {
@@ -145,6 +145,7 @@ struct Vexel {
     PanelState panels;
     std::optional<TemplatePreview> template_preview;
     StatusState status;
+    EditState edit;
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     VexelServices services;

@@ -38,14 +38,15 @@ std::string bleeps_track(Project& project);
 // Adds a bleep over [start, end] snapped to frames (one frame at least) on the Bleeps track, merged with
 // every bleep it overlaps (then "all" when any of those was, and without anchor). None for an empty range.
 std::optional<std::string> add_bleep(Project& project, double start, double end,
-                                     std::optional<std::string_view> sound, std::optional<BleepAnchor> anchor);
+                                     std::optional<std::string_view> sound = std::nullopt,
+                                     std::optional<BleepAnchor> anchor = std::nullopt);
 // Bleeps words first..last, one bleep per group of words less than 1 s apart, anchored when the group's
 // words share an asset. Empty for a bad range.
 std::vector<std::string> bleep_words(Project& project, std::span<const TimelineWord> words, std::size_t first,
                                      std::size_t last, std::optional<std::string_view> sound);
 // Bleeps the range when it is not empty, else half a second from the playhead (within the project).
 std::optional<std::string> bleep_at(Project& project, std::optional<std::pair<double, double>> range,
-                                    double playhead, std::optional<std::string_view> sound);
+                                    double playhead, std::optional<std::string_view> sound = std::nullopt);
 
 // Every bleep clip, by start (total order, equal starts in id order).
 [[nodiscard]] std::vector<const BleepClip*> bleep_clips_by_start(const Project& project);

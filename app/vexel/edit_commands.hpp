@@ -1,0 +1,157 @@
+#pragma once
+// The editor's timeline-structure commands, each one run through edit_with_undo (one undo entry at most):
+// results of background jobs and assistant steps, splits, inserts and markers at the playhead, In and
+// Out marks and range cuts, reverse and rewind, renames, transition removal, bleeps and chapter markers,
+// adjustment layers. Numbers that are not finite are refused before anything changes.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/forms/clip_effect.hpp"
+
+namespace app {
+
+// ----- texts -----
+inline constexpr std::string_view nothing_under_playhead_notice =
+    "There's nothing under the playhead to cut. Move the playhead over a clip first.";
+inline constexpr std::string_view reverse_done_text =
+    "That part now plays backwards. Click Play backwards again to put it right.";
+inline constexpr std::string_view rewind_done_text =
+    "It plays, then rewinds. Delete the backwards piece to take it away.";
+inline constexpr std::string_view part_too_short_text =
+    "That part is too short. Mark a longer stretch: at least a few frames.";
+inline constexpr std::string_view rename_failed_text = "Couldn't rename that project.";
+inline constexpr std::string_view review_stale_text =
+    "The project changed since these were found. Find them again to remove them.";
+inline constexpr std::string_view magnet_on_text = "Magnet on: the main track's clips stay together, no gaps.";
+inline constexpr std::string_view magnet_off_text =
+    "Magnet off: clips stay where you put them, and deleting leaves a gap.";
+inline constexpr std::string_view which_track_kind_text = "Tell me which: a video, audio or text track.";
+
+// ----- single edits -----
+
+struct LoudnessResult {
+    std::string clip_id;
+    std::optional<double> lufs;  // none: the measurement failed
+};
+// Levels each listed media clip to -14 LUFS. Failures are counted; `needed_more` is set when a clip
+// needed more than four times its level.
+void edit_with_undo_volume(Vexel& v, std::span<const LoudnessResult> results, std::size_t& failures,
+                           bool& needed_more);
+struct NoiseResult {
+    std::string clip_id;
+    std::optional<std::vector<float>> bands;
+    std::string error;  // when bands is none
+};
+void edit_with_undo_noise_settings(Vexel& v, std::span<const NoiseResult> results, float amount, std::string& error);
+void edit_with_undo_beat_markers(Vexel& v, std::span<const double> times);
+void edit_with_undo_clear_beat_markers(Vexel& v);
+void edit_with_undo_delete_marker(Vexel& v, std::string_view marker_id);
+void edit_with_undo_close_gap(Vexel& v, std::string_view track_id, double start, double end);
+void edit_with_undo_toggle_magnet(Vexel& v);
+void edit_with_undo_blur_fill(Vexel& v, std::span<const std::string> clip_ids, double amount);
+void edit_with_undo_shift_for_sync(Vexel& v, std::span<const std::string> clip_ids, double offset);
+void edit_with_undo_replace_clip_media(Vexel& v, std::string_view clip_id, std::string_view asset_id);
+void edit_with_undo_freeze_picture(Vexel& v, std::string_view clip_id, double time, double length,
+                                   std::optional<std::string>& new_clip);
+void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std::optional<std::string>& new_clip);
+// `word`: "mute", "unmute", "lock", "unlock", "hide" or "show".
+void edit_with_undo_track_flags(Vexel& v, std::string_view track_id, std::string_view word);
+// "video", "audio" or "text"; false (nothing done) for any other kind.
+bool edit_with_undo_add_track(Vexel& v, std::string_view kind);
+double edit_with_undo_cut_ranges(Vexel& v, std::span<const std::pair<double, double>> ranges);
+// The assistant's animate step: "size", "opacity", anything else rotation. False when a target is
+// locked (nothing changes).
+bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_ids, std::string_view property,
+                                  double from, double to);
+// One sample of a tracking job: where the followed thing was at a time of the source file.
+struct TrackedSample {
+    double source_time = 0.0;
+    double x = 0.5;  // fractions of the picture
+    double y = 0.5;
+    double scale = 1.0;
+};
+struct MotionKey {
+    double source_time = 0.0;
+    double value = 0.0;
+};
+// The steadying job's result: "steady" = {zoom, strength} and the steadyX, steadyY, steadyTurn lanes.
+void edit_with_undo_steady_track(Vexel& v, std::string_view clip_id, double zoom, double strength,
+                                 std::span<const MotionKey> dx, std::span<const MotionKey> dy,
+                                 std::span<const MotionKey> turn);
+// The mask-following job's result: maskX, maskY (and maskScale when the size changes by more than 3 %).
+void edit_with_undo_mask_track(Vexel& v, std::string_view clip_id, std::span<const TrackedSample> path);
+// The index of the first id whose clip covers `time` (start <= time < end).
+[[nodiscard]] std::optional<std::size_t> position_of_clip_at_time(const core::Project& p,
+                                                                  std::span<const std::string> ids, double time);
+
+// ----- at the playhead -----
+
+void split_at_playhead(Vexel& v);
+void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id);
+void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id);
+void edit_with_undo_add_marker(Vexel& v);
+// Of the main track's clip starts and ends (in start order) and 0, the value nearest t; t itself when
+// there is no main track.
+[[nodiscard]] double nearest_main_track_cut(const Vexel& v, double t);
+
+// ----- In and Out -----
+
+void edit_with_undo_mark_in(Vexel& v);
+void edit_with_undo_mark_out(Vexel& v);
+void edit_with_undo_clear_in_out(Vexel& v);
+// The In and Out range when both marks are numbers and In < Out.
+[[nodiscard]] std::optional<std::pair<double, double>> marked_range(const Vexel& v);
+// Cuts the chosen entries of the open review; the seconds removed.
+double edit_with_undo_cut_reviewed(Vexel& v);
+
+// ----- reverse and rewind -----
+
+void edit_with_undo_reverse(Vexel& v);
+void edit_with_undo_rewind(Vexel& v);
+void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::string_view message);
+
+// ----- renames -----
+
+// `project_id` none: the open project (undoable); otherwise a stored project.
+void rename_project(Vexel& v, const std::optional<std::string>& project_id, std::string_view text);
+void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::string_view text);
+// The name boxes: submitted or left renames once; cancelled renames nothing.
+void submit_project_rename(Vexel& v, std::string_view text);
+void cancel_project_rename(Vexel& v);
+void submit_track_rename(Vexel& v, std::string_view text);
+void cancel_track_rename(Vexel& v);
+
+// ----- transitions -----
+
+void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id);
+
+// ----- bleeps and chapters -----
+
+// The ids, in order, whose clip exists and is a bleep clip.
+[[nodiscard]] std::vector<std::string> keep_bleep_ids(std::vector<std::string> ids, const Vexel& v);
+// The edit targets that are bleep clips, primary first.
+[[nodiscard]] std::vector<std::string> selected_bleeps(const Vexel& v);
+std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
+                                                    double time);
+void edit_with_undo_bleep_sound(Vexel& v, std::string_view sound);
+void edit_with_undo_bleep_mute(Vexel& v, std::string_view mode);
+void edit_with_undo_bleep_mask(Vexel& v, std::string_view mask);
+void edit_with_undo_default_bleep_sound(Vexel& v, std::string_view sound);
+std::size_t edit_with_undo_chapters(Vexel& v);
+
+// ----- adjustment layers -----
+
+void edit_with_undo_add_adjustment_layer(Vexel& v);
+std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::ClipEffect& effect);
+void edit_with_undo_remove_adjustment_layer(Vexel& v);
+[[nodiscard]] std::optional<std::pair<double, double>> range_effect_span(const Vexel& v, std::string_view clip_id);
+// The first ordinary clip on the first of the layer's onlyTracks that covers the layer's start.
+[[nodiscard]] std::optional<std::string> adjustment_target_clip(const Vexel& v, std::string_view layer_id);
+
+}  // namespace app

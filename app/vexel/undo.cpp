@@ -1,0 +1,127 @@
+#include "app/vexel/undo.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ops/overlaps.hpp"
+
+namespace app {
+
+namespace {
+
+bool clip_exists(const core::Project& p, const std::string& id) { return p.clips.contains(id); }
+
+}  // namespace
+
+std::vector<std::string> edit_targets(const Vexel& v) {
+    std::vector<std::string> out;
+    const auto& primary = v.selection.selected_clip;
+    if (primary && clip_exists(v.project, *primary)) out.push_back(*primary);
+    std::vector<std::string> rest = v.selection.also_selected;
+    std::sort(rest.begin(), rest.end());
+    rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
+    for (std::string& id : rest) {
+        if (primary && id == *primary) continue;
+        if (clip_exists(v.project, id)) out.push_back(std::move(id));
+    }
+    return out;
+}
+
+void prune_selection(Vexel& v) {
+    auto& sel = v.selection;
+    std::erase_if(sel.also_selected, [&](const std::string& id) { return !clip_exists(v.project, id); });
+    if (sel.selected_clip && !clip_exists(v.project, *sel.selected_clip)) sel.selected_clip.reset();
+    if (!sel.selected_clip && !sel.also_selected.empty()) {
+        auto first = std::min_element(sel.also_selected.begin(), sel.also_selected.end());
+        sel.selected_clip = *first;
+        sel.also_selected.erase(first);
+    }
+}
+
+void clear_selection(Vexel& v) {
+    v.selection = SelectionState{};
+    v.edit.selected_gap.reset();
+}
+
+void select_only(Vexel& v, std::string clip_id) {
+    v.selection.also_selected.clear();
+    v.selection.selected_clip = std::move(clip_id);
+}
+
+namespace undo_detail {
+
+void restart_sound(Vexel& v) {
+    if (v.playback.playing && v.edit.restart_sound) v.edit.restart_sound(v);
+}
+
+void finish_edit(Vexel& v, core::Project before) {
+    // Project-wide passes: whatever the edit left overlapping is settled here, so a pass alone can make
+    // an edit count as a change. The automatic-caption refresh and the word-bleep resync run here too
+    // once they land in core.
+    (void)core::resolve_overlaps(v.project);
+    if (!(v.project == before)) {
+        v.edit.framing_offer.reset();
+        v.history.record(std::move(before));
+        ++v.project_revision;
+    }
+    prune_selection(v);
+    restart_sound(v);
+}
+
+}  // namespace undo_detail
+
+void after_undo_redo(Vexel& v) {
+    ++v.project_revision;
+    v.edit.selected_gap.reset();
+    v.edit.pending_media_removal.reset();
+    if (v.selection.selected_clip && !clip_exists(v.project, *v.selection.selected_clip)) {
+        clear_selection(v);
+    } else {
+        // Selected ids whose clips are gone are dropped, whatever the primary.
+        std::erase_if(v.selection.also_selected, [&](const std::string& id) { return !clip_exists(v.project, id); });
+    }
+    const double end = core::duration(v.project);
+    if (!std::isnan(end) && std::isfinite(v.playback.playhead)) v.playback.playhead = std::min(v.playback.playhead, end);
+    if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
+    undo_detail::restart_sound(v);
+}
+
+void undo(Vexel& v) {
+    if (v.history.step_undo(v.project)) after_undo_redo(v);
+}
+
+void redo(Vexel& v) {
+    if (v.history.step_redo(v.project)) after_undo_redo(v);
+}
+
+void begin_assistant_group(Vexel& v) {
+    if (v.edit.assistant_group) return;
+    v.edit.assistant_group = v.history.take_checkpoint(v.project);
+}
+
+void end_assistant_group(Vexel& v) {
+    if (!v.edit.assistant_group) return;
+    UndoStack::Checkpoint c = std::move(*v.edit.assistant_group);
+    v.edit.assistant_group.reset();
+    v.history.restore_checkpoint(std::move(c), v.project);
+}
+
+std::optional<std::string> assistant_undo_step(Vexel& v) {
+    end_assistant_group(v);
+    std::optional<std::string> reply;
+    if (v.history.undo.empty()) reply = std::string(nothing_to_undo_reply);
+    else undo(v);
+    begin_assistant_group(v);
+    return reply;
+}
+
+std::optional<std::string> assistant_redo_step(Vexel& v) {
+    end_assistant_group(v);
+    std::optional<std::string> reply;
+    if (v.history.redo.empty()) reply = std::string(nothing_to_redo_reply);
+    else redo(v);
+    begin_assistant_group(v);
+    return reply;
+}
+
+}  // namespace app

@@ -1,0 +1,107 @@
+// Times one no-op edit, one real edit and one Undo through the edit wrapper on a 20-minute project
+// (300 media clips, 100 caption clips, 3,000 words), then fills the undo list to 200 entries and reports
+// the resident memory. Each time is printed as a ratio to one plain deep copy of the same project, the
+// least any snapshot edit can cost.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/vexel/undo.hpp"
+#include "core/project.hpp"
+
+namespace {
+
+core::Project twenty_minutes() {
+    core::ScopedIdSeed seed(3);
+    core::Project p = core::new_project("Benchmark");
+    const std::string video = p.tracks[1].id;
+    const std::string text = p.tracks[0].id;
+    for (int a = 0; a < 30; ++a) {
+        core::Asset asset;
+        asset.id = "asset" + std::to_string(a);
+        asset.kind = core::AssetKind::Video;
+        asset.name = "clip " + std::to_string(a) + ".mp4";
+        asset.duration = 60.0;
+        asset.has_audio = true;
+        asset.src = "/home/me/Videos/clip " + std::to_string(a) + ".mp4";
+        p.assets[asset.id] = asset;
+    }
+    for (int i = 0; i < 300; ++i) {
+        core::MediaClip m;
+        m.id = core::new_id();
+        m.track_id = video;
+        m.start = i * 4.0;
+        m.duration = 4.0;
+        m.asset_id = "asset" + std::to_string(i % 30);
+        m.extra.set("motionBlur", core::JsonValue(true));
+        std::string id = m.id;
+        p.clips.emplace(std::move(id), core::Clip(std::move(m)));
+    }
+    for (int i = 0; i < 100; ++i) {
+        core::CaptionClip c;
+        c.id = core::new_id();
+        c.track_id = text;
+        c.start = i * 12.0;
+        c.duration = 11.0;
+        c.preset = "bold";
+        for (int w = 0; w < 30; ++w)
+            c.words.push_back(core::CaptionWord{"word" + std::to_string(w), w * 0.35, w * 0.35 + 0.3, {}});
+        std::string id = c.id;
+        p.clips.emplace(std::move(id), core::Clip(std::move(c)));
+    }
+    return p;
+}
+
+long resident_kb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+template <class F>
+double seconds_per_run(int runs, F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) f(i);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+}
+
+}  // namespace
+
+int main() {
+    app::Vexel v = app::Vexel::for_tests(twenty_minutes(), {});
+    std::printf("clips: %zu\n", v.project.clips.size());
+    const std::string first = v.project.clips.begin()->first;
+    const int runs = 50;
+
+    volatile std::size_t sink = 0;
+    for (int i = 0; i < 5; ++i) sink = sink + core::Project(v.project).clips.size();  // warm the allocator
+    const double copy = seconds_per_run(runs, [&](int) {
+        core::Project c = v.project;
+        sink = sink + c.clips.size();
+    });
+    const double noop = seconds_per_run(runs, [&](int) { app::edit_with_undo(v, [](core::Project&) {}); });
+    const double real = seconds_per_run(runs, [&](int i) {
+        app::edit_with_undo(v, [&](core::Project& p) {
+            p.clips.at(first).get_if<core::MediaClip>()->volume = 0.5 + (i % 2) * 0.25 + i * 1e-6;
+        });
+    });
+    const double undo = seconds_per_run(runs, [&](int) { app::undo(v); });
+
+    const long before_kb = resident_kb();
+    for (int i = 0; i < 250; ++i) {
+        app::edit_with_undo(v, [&](core::Project& p) { p.clips.at(first).get_if<core::MediaClip>()->volume = 1.0 + i; });
+    }
+    const long after_kb = resident_kb();
+
+    std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
+    std::printf("no-op edit:  %.3f ms  ratio %.2f\n", noop * 1e3, noop / copy);
+    std::printf("real edit:   %.3f ms  ratio %.2f\n", real * 1e3, real / copy);
+    std::printf("undo:        %.3f ms  ratio %.2f\n", undo * 1e3, undo / copy);
+    std::printf("undo entries: %zu, resident memory %.1f MB (%.1f MB before filling the list)\n", v.history.undo.size(),
+                after_kb / 1024.0, before_kb / 1024.0);
+    return 0;
+}
