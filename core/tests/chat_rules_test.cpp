@@ -1,0 +1,180 @@
+#include "core/chat_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace core {
+namespace {
+
+using A = ChatAction;
+ChatStep st(A a, std::optional<double> v = std::nullopt, std::string s = {}) { return {a, v, std::move(s)}; }
+
+std::string show(const std::optional<std::vector<ChatStep>>& steps) {
+    if (!steps) return "none";
+    std::string out;
+    for (const ChatStep& s : *steps) {
+        out += std::string(chat_action_name(s.a));
+        if (s.v) out += " " + format_step_number(*s.v);
+        if (!s.s.empty()) out += " '" + s.s + "'";
+        out += "; ";
+    }
+    return out;
+}
+
+struct ParseCase {
+    const char* request;
+    std::optional<std::vector<ChatStep>> steps;
+};
+
+TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
+    const std::nullopt_t none = std::nullopt;
+    using V = std::vector<ChatStep>;
+    const ParseCase cases[] = {
+        // Entry: refusals, splitting, combining, the cap.
+        {"", none},
+        {"!!!", none},
+        {"  Cut here  ", V{st(A::Split)}},
+        {"give me a black and white look", none},
+        {"make it black and white", V{st(A::Look, none, "black and white")}},
+        {"cut here and add captions then export", V{st(A::Split), st(A::Captions), st(A::Export)}},
+        {"undo, undo", V{st(A::Undo)}},
+        {"undo", V{st(A::Undo)}},
+        {"undo and cut here", none},
+        {"speed up 2x, speed up 3x", V{st(A::Speed, 3)}},
+        {"fade in over 2 seconds, fade in", V{st(A::FadeIn, 2)}},
+        {"cut here, add captions, export, mute it, reverse it, fade out",
+         V{st(A::Split), st(A::Captions), st(A::Export), st(A::Mute), st(A::Reverse), st(A::FadeOut)}},
+        {"cut here, add captions, export, mute it, reverse it, fade out, add music", none},
+        {"add a title that says Hello, world and more", V{st(A::Text, none, "Hello, world and more")}},
+        {"make a comparison diagram: speed, price and size", V{st(A::Infographic, none, "compare|speed;price;size")}},
+        {"make a diagram comparing: a, b", V{st(A::Infographic, none, "|a;b")}},
+        {"make a flowchart", V{st(A::Infographic, none, "flow|")}},
+        {"make an infographic", V{st(A::Infographic)}},
+        {"make an infographic with a \u2192 b \u2192 c", V{st(A::Infographic, none, "|a;b;c")}},
+        {"how do i make an infographic", none},
+        {"tidy up my video", V{st(A::Fillers), st(A::Silences), st(A::VoiceClean)}},
+        {"tidy up the captions in my video", none},
+        {"between 10 and 20 seconds cut", V{st(A::CutRange, none, "10-20")}},
+        {"post it on my channel", none},
+        {"share an infographic", none},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E\u091F\u094B", none},
+        {"video tez karo", none},
+        {"caf\u00e9 cut here", none},
+        // Dispatcher.
+        {"please undo", V{st(A::Undo)}},
+        {"undo the last change", V{st(A::Undo)}},
+        {"undo my last two edits", none},
+        {"redo it", V{st(A::Redo)}},
+        {"dont add music", none},
+        {"what is a transition", none},
+        {"make the captions bigger", none},
+        {"add captions in hindi", V{st(A::Captions, none, "hi")}},
+        {"add english subtitles", V{st(A::Captions, none, "en")}},
+        {"add captions", V{st(A::Captions)}},
+        {"shorten it to 30 seconds", V{st(A::Shorten, 30)}},
+        {"make it 2 minutes", V{st(A::Shorten, 120)}},
+        {"shorten it to 2 hours", none},
+        {"export in 1080p", V{st(A::Export, none, "1080")}},
+        {"export 4k", V{st(A::Export, none, "4k")}},
+        {"export the captions as srt", none},
+        {"add a title that says Summer", V{st(A::Text, none, "Summer")}},
+        {"add a title that says it", none},
+        {"narrate this: welcome to my channel", none},
+        {"read out loud: welcome back", V{st(A::Narrate, none, "welcome back")}},
+        {"add a fade transition", V{st(A::Transition, none, "fade")}},
+        {"add a crossfade transition between the clips", V{st(A::TransitionAll, none, "dissolve")}},
+        {"add a crossfade", none},
+        {"make the transition shorter", none},
+        {"add a glitch effect", V{st(A::Effect, none, "glitch")}},
+        {"add a camera shake effect", V{st(A::Effect, none, "camera-shake")}},
+        {"add an effect", V{st(A::Effect)}},
+        {"blur the background", V{st(A::BlurBackground)}},
+        {"add cinematic bars", V{st(A::Effect, none, "cinema-bars")}},
+        {"remove the black bars", none},
+        {"freeze frame", V{st(A::Freeze, 2)}},
+        {"freeze frame for 3 seconds", V{st(A::Freeze, 3)}},
+        {"freeze frame at 10", none},
+        {"volume 50%", V{st(A::Volume, 50)}},
+        {"volume 1", none},
+        {"turn the volume up", none},
+        {"mute", none},
+        {"mute it", V{st(A::Mute)}},
+        {"reverse this clip", V{st(A::Reverse)}},
+        {"reverse the order of the clips", none},
+        {"split here", V{st(A::Split)}},
+        {"chop", V{st(A::Split)}},
+        {"split into 3 parts", none},
+        {"delete this clip", V{st(A::Delete)}},
+        {"delete all silence", V{st(A::Silences)}},
+        {"remove the ums and uhs", V{st(A::Fillers)}},
+        {"make it vertical", V{st(A::Format, none, "9:16")}},
+        {"make it square", V{st(A::Format, none, "1:1")}},
+        {"make it for youtube", V{st(A::Format, none, "16:9")}},
+        {"normalize the volume", V{st(A::Loudness)}},
+        {"add chapters", V{st(A::Chapters)}},
+        {"keep the speaker centered", V{st(A::Reframe)}},
+        {"clean up the voice", V{st(A::VoiceClean)}},
+        {"add some background music", V{st(A::Music)}},
+        {"trim the start to the playhead", V{st(A::TrimStart)}},
+        {"trim the end here", V{st(A::TrimEnd)}},
+        {"add a slow zoom", V{st(A::Movement, none, "zoom-in")}},
+        // Times, numbers and speed.
+        {"cut the first 10 seconds", V{st(A::CutRange, none, "0-10")}},
+        {"remove the last 5 secs", V{st(A::CutRange, none, "last 5")}},
+        {"keep only the first 30 seconds", V{st(A::KeepRange, none, "0-30")}},
+        {"cut the first 2.5 seconds", V{st(A::CutRange, none, "0-2.5")}},
+        {"cut from 10 to 20 seconds", V{st(A::CutRange, none, "10-20")}},
+        {"delete between 10 and 20 seconds", V{st(A::CutRange, none, "10-20")}},
+        {"cut 10-20 seconds", V{st(A::CutRange, none, "10-20")}},
+        {"cut from 20 to 10 seconds", none},
+        {"cut the first 2 minutes", none},
+        {"speed up 2x", V{st(A::Speed, 2)}},
+        {"slow it down 0.5x", V{st(A::Speed, 0.5)}},
+        {"speed it up", none},
+        {"speed it up 20x", none},
+        {"twice as fast", V{st(A::Speed, 2)}},
+        {"slowmo", V{st(A::Speed, 0.5)}},
+        {"make it 3x faster", V{st(A::Speed, 3)}},
+        {"fade out over 3 seconds", V{st(A::FadeOut, 3)}},
+        {"fade in over two seconds", V{st(A::FadeIn, 2)}},
+        {"fade in two", V{st(A::FadeIn)}},
+        {"fade out", V{st(A::FadeOut)}},
+    };
+    for (const ParseCase& c : cases) EXPECT_EQ(show(chat_rule_parse(c.request)), show(c.steps)) << c.request;
+}
+
+TEST(ChatRuleParse, ClausesSplitAtJoinersButNotInsideSpansOrNames) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(split_clauses(" cut here and add captions then export "), (V{" cut here ", " add captions ", " export "}));
+    EXPECT_EQ(split_clauses(" between 10 and 20 seconds cut "), (V{" between 10 to 20 seconds cut "}));
+    EXPECT_EQ(split_clauses(" between now and later "), (V{" between now ", " later "}));
+    EXPECT_EQ(split_clauses(" make it black and white and then mute it "), (V{" make it blackandwhite ", " mute it "}));
+    EXPECT_EQ(split_clauses(" "), V{});
+}
+
+TEST(ChatRuleParse, NumberReaders) {
+    EXPECT_EQ(numbers_in(" cut 10s to 20s "), (std::vector<double>{10, 20}));
+    EXPECT_TRUE(numbers_in(" 1:30 ").empty());
+    EXPECT_TRUE(mentions_time_span(" zoom in at 5 seconds "));
+    EXPECT_TRUE(mentions_time_span(" blur the last 3 seconds "));
+    EXPECT_FALSE(mentions_time_span(" blur the last clip "));
+    EXPECT_EQ(speed_factor(" speed up the first 10 seconds 2x "), 2);
+    EXPECT_FALSE(read_range_clause(" cut from 10 to 20 "));
+    EXPECT_FALSE(read_range_clause(" cut this clip from 10 to 20 seconds "));
+    EXPECT_FALSE(read_range_clause(" cut the music from 10 to 20 seconds "));
+}
+
+TEST(ChatRuleParse, PhraseMatchPrefersTheLongestPhrase) {
+    EXPECT_EQ(best_phrase_match(" add a slide in from the left ", chat_list(ChatList::Movements), movement_synonyms()),
+              "slide-in-left");
+    EXPECT_EQ(best_phrase_match(" give it an old tv look ", chat_list(ChatList::Effects), effect_synonyms()), "old-tv");
+    EXPECT_FALSE(best_phrase_match(" nothing here ", chat_list(ChatList::Effects), effect_synonyms()));
+    EXPECT_TRUE(mentions_every_cut("add a fade between the clips"));
+    EXPECT_FALSE(mentions_every_cut("add a fade between two clips"));
+}
+
+}  // namespace
+}  // namespace core
