@@ -65,6 +65,16 @@ struct PhraseSynonym {
 // Whether the text (raw or prepared) speaks of every cut or clip ("between the clips", "everywhere").
 [[nodiscard]] bool mentions_every_cut(std::string_view text);
 
+[[nodiscard]] std::span<const PhraseSynonym> shape_synonyms() noexcept;
+
+// Whether a prepared clause speaks of a `set` setting, a text animation label or a text style, by
+// its name or by the everyday words people use for it ("brighter", "all caps").
+[[nodiscard]] bool mentions_setting(std::string_view clause, std::string_view setting);
+[[nodiscard]] bool mentions_animation(std::string_view clause, std::string_view label);
+[[nodiscard]] bool mentions_text_style(std::string_view clause, std::string_view style);
+// The colour's name or its second word ("gray", "golden", "turquoise").
+[[nodiscard]] bool has_colour_word(std::string_view clause, std::string_view colour);
+
 // ---------------------------------------------------------------------------------------------
 // Grounding.
 
