@@ -1,8 +1,11 @@
 #include "core/chat_rules.hpp"
 
+#include "base/unicode.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,35 @@ TEST(ChatRuleParse, PhraseRecognisers) {
         {"set the saturation to 150", none},
     };
     for (const ParseCase& c : cases) EXPECT_EQ(show(chat_rule_parse(c.request)), show(c.steps)) << c.request;
+}
+
+TEST(ChatRuleParse, RandomTextNeverBreaksTheReaders) {
+    // Words the rules look for, joined by random glue and random code points, so deep rules are reached.
+    const char* words[] = {"cut", "between", "10", "and", "20", "seconds", "first", "last", "add", "says", ":", ",",
+                           "infographic", "with", "\u2192", "->", "transition", "effect", "every", "beat", "template",
+                           "word", "from", "to", "x", "%", "track", "zoom in on", "undo", "\u0915\u093E\u091F"};
+    std::mt19937 rng(51);
+    for (int i = 0; i < 3000; ++i) {
+        std::string request;
+        const int n = static_cast<int>(rng() % 12);
+        for (int w = 0; w < n; ++w) {
+            if (rng() % 4 == 0) {
+                char32_t c = static_cast<char32_t>(rng() % 0x3000);
+                if (c >= 0xD800 && c <= 0xDFFF) c = U'?';
+                request += base::encode_utf8(std::u32string(1, c));
+            } else {
+                request += words[rng() % std::size(words)];
+            }
+            request += rng() % 3 ? " " : "";
+        }
+        const auto steps = chat_rule_parse(request);
+        if (steps) {
+            ASSERT_GE(steps->size(), 1u) << request;
+            ASSERT_LE(steps->size(), 6u) << request;
+            (void)ground_rule_steps(request, *steps);
+        }
+        (void)chat_parse_steps(request);
+    }
 }
 
 TEST(ChatRuleParse, ClausesSplitAtJoinersButNotInsideSpansOrNames) {
