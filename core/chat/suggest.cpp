@@ -16,7 +16,7 @@ namespace chat_suggest_detail {
 
 using chat_rule_words::Words;
 
-bool holds(std::string_view p, Words words) {
+bool says_any(std::string_view p, Words words) {
     return std::ranges::any_of(words, [&](std::string_view w) { return has_word(p, w); });
 }
 
@@ -29,10 +29,10 @@ ChatChoiceQuestion choice_question(std::string_view question) {
 }
 
 std::string_view speed_question(std::string_view p) {
-    const bool faster = holds(p, {"faster", "fast", "quicker", "speed up", "tez", "teez", "badha", "badhao",
+    const bool faster = says_any(p, {"faster", "fast", "quicker", "speed up", "tez", "teez", "badha", "badhao",
                                   "\u0924\u0947\u095B", "\u092C\u0922\u093C\u093E", "\u092C\u0922\u093C\u093E\u0913",
                                   "\u0924\u0947\u095B\u0940"});
-    const bool slower = holds(p, {"slower", "slow", "dheere", "dhire", "\u0927\u0940\u092E\u093E",
+    const bool slower = says_any(p, {"slower", "slow", "dheere", "dhire", "\u0927\u0940\u092E\u093E",
                                   "\u0927\u0940\u0930\u0947", "half", "slowmo", "slow motion"});
     if (faster && !slower) return "How much faster?";
     if (slower && !faster) return "How much slower?";
@@ -40,9 +40,9 @@ std::string_view speed_question(std::string_view p) {
 }
 
 std::string_view volume_question(std::string_view p) {
-    const bool louder = holds(p, {"louder", "loud", "increase", "boost", "raise", "badhao", "badha",
+    const bool louder = says_any(p, {"louder", "loud", "increase", "boost", "raise", "badhao", "badha",
                                   "\u092C\u0922\u093C\u093E", "\u092C\u0922\u093C\u093E\u0913", "up"});
-    const bool quieter = holds(p, {"quieter", "lower", "decrease", "softer", "kam", "\u0915\u092E", "down", "low", "quiet"});
+    const bool quieter = says_any(p, {"quieter", "lower", "decrease", "softer", "kam", "\u0915\u092E", "down", "low", "quiet"});
     if (louder && !quieter) return "How loud?";
     if (quieter && !louder) return "How quiet?";
     return "What volume?";
@@ -131,8 +131,8 @@ std::variant<ChatStep, ChatQuestion> step_from_request(ChatAction action, std::s
         case ChatAction::FadeIn:
         case ChatAction::FadeOut: step = fade_step(action, p); break;
         case ChatAction::Captions:
-            step.s = holds(p, {"hindi", "hinglish", "\u0939\u093F\u0902\u0926\u0940"}) ? "hi"
-                     : holds(p, {"english", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940"}) ? "en"
+            step.s = says_any(p, {"hindi", "hinglish", "\u0939\u093F\u0902\u0926\u0940"}) ? "hi"
+                     : says_any(p, {"english", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940"}) ? "en"
                                                                                                     : "";
             break;
         case ChatAction::Text: {
@@ -171,22 +171,22 @@ std::variant<ChatStep, ChatQuestion> step_from_request(ChatAction action, std::s
                 {{"warm", "\u0935\u093E\u0930\u094D\u092E"}, "warm"},
                 {{"cool"}, "cool"}};
             for (const LookRow& row : looks)
-                if (holds(p, row.words)) {
+                if (says_any(p, row.words)) {
                     step.s = row.look;
                     break;
                 }
             break;
         }
         case ChatAction::Format:
-            if (holds(p, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts",
+            if (says_any(p, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts",
                           "\u0935\u0930\u094D\u091F\u093F\u0915\u0932", "\u0930\u0940\u0932\u094D\u0938",
                           "\u0930\u0940\u0932", "\u092A\u094B\u0930\u094D\u091F\u094D\u0930\u0947\u091F", "tall"}))
                 step.s = "9:16";
-            else if (holds(p, {"1:1", "square", "\u091A\u094C\u0915\u094B\u0930", "\u0938\u094D\u0915\u094D\u0935\u093E\u092F\u0930"}))
+            else if (says_any(p, {"1:1", "square", "\u091A\u094C\u0915\u094B\u0930", "\u0938\u094D\u0915\u094D\u0935\u093E\u092F\u0930"}))
                 step.s = "1:1";
             else if (has_word(p, "4:5"))
                 step.s = "4:5";
-            else if (holds(p, {"16:9", "widescreen", "landscape", "youtube",
+            else if (says_any(p, {"16:9", "widescreen", "landscape", "youtube",
                                "\u0935\u093E\u0907\u0921\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
                                "\u0932\u0948\u0902\u0921\u0938\u094D\u0915\u0947\u092A", "wide"}))
                 step.s = "16:9";

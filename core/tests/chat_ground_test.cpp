@@ -12,7 +12,7 @@ namespace core {
 namespace {
 
 using A = ChatAction;
-ChatStep st(A a, std::optional<double> v = std::nullopt, std::string s = {}) { return {a, v, std::move(s)}; }
+ChatStep gs(A a, std::optional<double> v = std::nullopt, std::string s = {}) { return {a, v, std::move(s)}; }
 
 bool kept(const char* request, const ChatStep& step, std::optional<double> limit = std::nullopt) {
     return ground_steps(request, {step}, limit).size() == 1;
@@ -26,74 +26,74 @@ struct KeepCase {
 
 TEST(ChatGround, StepsNeedTheTypedWordsAndNoNegation) {
     const KeepCase cases[] = {
-        {"add music", st(A::Music), true},
-        {"dont add music", st(A::Music), false},
-        {"i dont need this clip", st(A::Delete), false},
-        {"delete this clip", st(A::Delete), true},
-        {"never mind", st(A::Undo), false},
-        {"never mind the flip", st(A::Flip), false},
-        {"no, make it mirrored", st(A::Flip), true},
-        {"no, add music", st(A::Music), false},
-        {"flip it \u092E\u0924", st(A::Flip), false},
-        {"music nahi", st(A::Music), false},
-        {"flip it", st(A::Flip), true},
-        {"turn it around", st(A::Flip), false},
-        {"cut it here, whatever you do", st(A::Split), true},
-        {"split never", st(A::Split), true},
+        {"add music", gs(A::Music), true},
+        {"dont add music", gs(A::Music), false},
+        {"i dont need this clip", gs(A::Delete), false},
+        {"delete this clip", gs(A::Delete), true},
+        {"never mind", gs(A::Undo), false},
+        {"never mind the flip", gs(A::Flip), false},
+        {"no, make it mirrored", gs(A::Flip), true},
+        {"no, add music", gs(A::Music), false},
+        {"flip it \u092E\u0924", gs(A::Flip), false},
+        {"music nahi", gs(A::Music), false},
+        {"flip it", gs(A::Flip), true},
+        {"turn it around", gs(A::Flip), false},
+        {"cut it here, whatever you do", gs(A::Split), true},
+        {"split never", gs(A::Split), true},
         // Range steps without a limit: a verb of their own kind and an amount in seconds.
-        {"cut the first 10 seconds", st(A::CutRange, std::nullopt, "0-10"), true},
-        {"cut the first 2 minutes", st(A::CutRange, std::nullopt, "0-120"), false},
-        {"cut the first 10s", st(A::CutRange, std::nullopt, "0-10"), false},
-        {"keep only the last 30 seconds", st(A::KeepRange, std::nullopt, "last 30"), true},
-        {"keep only the last 30 seconds", st(A::CutRange, std::nullopt, "last 30"), false},
-        {"cut the intro but keep the last 30 seconds", st(A::KeepRange, std::nullopt, "last 30"), false},
-        {"cut 10 seconds from this clip", st(A::CutRange, std::nullopt, "0-10"), false},
+        {"cut the first 10 seconds", gs(A::CutRange, std::nullopt, "0-10"), true},
+        {"cut the first 2 minutes", gs(A::CutRange, std::nullopt, "0-120"), false},
+        {"cut the first 10s", gs(A::CutRange, std::nullopt, "0-10"), false},
+        {"keep only the last 30 seconds", gs(A::KeepRange, std::nullopt, "last 30"), true},
+        {"keep only the last 30 seconds", gs(A::CutRange, std::nullopt, "last 30"), false},
+        {"cut the intro but keep the last 30 seconds", gs(A::KeepRange, std::nullopt, "last 30"), false},
+        {"cut 10 seconds from this clip", gs(A::CutRange, std::nullopt, "0-10"), false},
         // Other word tests.
-        {"zoom in closer", st(A::ZoomHere, std::nullopt, "center"), true},
-        {"enlarge it", st(A::ZoomHere, std::nullopt, "center"), false},
-        {"bleep the word damn", st(A::Bleep, std::nullopt, "damn"), true},
-        {"beep the word damn", st(A::Bleep, std::nullopt, "damn"), false},
-        {"bleep this word", st(A::Bleep, std::nullopt, "damn"), false},
-        {"bleep damn", st(A::Bleep), false},
-        {"shorten it to 30 seconds", st(A::Shorten, 30), true},
-        {"make it 30 seconds", st(A::Shorten, 30), true},
-        {"shorten it", st(A::Shorten, 30), false},
-        {"go to the end", st(A::GoTo, std::nullopt, "end"), true},
-        {"jump to 12", st(A::GoTo, std::nullopt, "12"), true},
-        {"go to the intro", st(A::GoTo, std::nullopt, "0"), false},
+        {"zoom in closer", gs(A::ZoomHere, std::nullopt, "center"), true},
+        {"enlarge it", gs(A::ZoomHere, std::nullopt, "center"), false},
+        {"bleep the word damn", gs(A::Bleep, std::nullopt, "damn"), true},
+        {"beep the word damn", gs(A::Bleep, std::nullopt, "damn"), false},
+        {"bleep this word", gs(A::Bleep, std::nullopt, "damn"), false},
+        {"bleep damn", gs(A::Bleep), false},
+        {"shorten it to 30 seconds", gs(A::Shorten, 30), true},
+        {"make it 30 seconds", gs(A::Shorten, 30), true},
+        {"shorten it", gs(A::Shorten, 30), false},
+        {"go to the end", gs(A::GoTo, std::nullopt, "end"), true},
+        {"jump to 12", gs(A::GoTo, std::nullopt, "12"), true},
+        {"go to the intro", gs(A::GoTo, std::nullopt, "0"), false},
         // Items named in the request.
-        {"add camera shake", st(A::Effect, std::nullopt, "camera-shake"), true},
-        {"make it shake", st(A::Effect, std::nullopt, "camera-shake"), true},
-        {"add an effect", st(A::Effect, std::nullopt, "camera-shake"), false},
-        {"add an effect", st(A::Effect), true},
-        {"letterbox it", st(A::Effect, std::nullopt, "cinema-bars"), true},
-        {"add black bars to every clip", st(A::Effect, std::nullopt, "cinema-bars"), false},
-        {"add a nice transition between them", st(A::Transition), true},
-        {"add a wipe transition", st(A::Transition), false},
-        {"add a glitchy transition", st(A::Transition), false},
-        {"cross fade them", st(A::Transition, std::nullopt, "dissolve"), true},
-        {"add a transition", st(A::Transition, std::nullopt, "dissolve"), false},
-        {"slide in left", st(A::Movement, std::nullopt, "slide-in-left"), true},
-        {"slide it in", st(A::Movement, std::nullopt, "slide-in-left"), false},
-        {"bullet time please", st(A::Ramp, std::nullopt, "bullet"), true},
-        {"remove the ramp", st(A::Remove, std::nullopt, "speed-ramp"), true},
-        {"remove the masks", st(A::Remove, std::nullopt, "mask"), false},
-        {"make it full screen", st(A::Fit, std::nullopt, "fill"), true},
-        {"show the whole picture", st(A::Fit, std::nullopt, "fit"), true},
-        {"make it fill the frame", st(A::Fit, std::nullopt, "fit"), false},
-        {"pick the 1st clip", st(A::Select, std::nullopt, "first"), true},
-        {"select the third clip", st(A::Select, 3, "clip"), true},
-        {"select the first clip", st(A::Select, 3, "clip"), false},
-        {"fade it from 0 to 100", st(A::Animate, std::nullopt, "opacity|0|100"), true},
-        {"fade it from 0 to 80", st(A::Animate, std::nullopt, "opacity|0|100"), false},
-        {"animate it from 0 to 100", st(A::Animate, std::nullopt, "opacity|0|100"), false},
-        {"add a square", st(A::Shape, std::nullopt, "box"), true},
-        {"add a rounded box", st(A::Shape, std::nullopt, "box"), false},
-        {"make the words gray", st(A::TextColour, std::nullopt, "grey"), true},
-        {"make it all caps", st(A::TextStyle, std::nullopt, "uppercase"), true},
-        {"one word at a time please", st(A::TextAnimation, std::nullopt, "word by word"), true},
-        {"make it brighter", st(A::Set, 20, "exposure"), true},
-        {"make it brighter", st(A::Set, 20, "saturation"), false},
+        {"add camera shake", gs(A::Effect, std::nullopt, "camera-shake"), true},
+        {"make it shake", gs(A::Effect, std::nullopt, "camera-shake"), true},
+        {"add an effect", gs(A::Effect, std::nullopt, "camera-shake"), false},
+        {"add an effect", gs(A::Effect), true},
+        {"letterbox it", gs(A::Effect, std::nullopt, "cinema-bars"), true},
+        {"add black bars to every clip", gs(A::Effect, std::nullopt, "cinema-bars"), false},
+        {"add a nice transition between them", gs(A::Transition), true},
+        {"add a wipe transition", gs(A::Transition), false},
+        {"add a glitchy transition", gs(A::Transition), false},
+        {"cross fade them", gs(A::Transition, std::nullopt, "dissolve"), true},
+        {"add a transition", gs(A::Transition, std::nullopt, "dissolve"), false},
+        {"slide in left", gs(A::Movement, std::nullopt, "slide-in-left"), true},
+        {"slide it in", gs(A::Movement, std::nullopt, "slide-in-left"), false},
+        {"bullet time please", gs(A::Ramp, std::nullopt, "bullet"), true},
+        {"remove the ramp", gs(A::Remove, std::nullopt, "speed-ramp"), true},
+        {"remove the masks", gs(A::Remove, std::nullopt, "mask"), false},
+        {"make it full screen", gs(A::Fit, std::nullopt, "fill"), true},
+        {"show the whole picture", gs(A::Fit, std::nullopt, "fit"), true},
+        {"make it fill the frame", gs(A::Fit, std::nullopt, "fit"), false},
+        {"pick the 1st clip", gs(A::Select, std::nullopt, "first"), true},
+        {"select the third clip", gs(A::Select, 3, "clip"), true},
+        {"select the first clip", gs(A::Select, 3, "clip"), false},
+        {"fade it from 0 to 100", gs(A::Animate, std::nullopt, "opacity|0|100"), true},
+        {"fade it from 0 to 80", gs(A::Animate, std::nullopt, "opacity|0|100"), false},
+        {"animate it from 0 to 100", gs(A::Animate, std::nullopt, "opacity|0|100"), false},
+        {"add a square", gs(A::Shape, std::nullopt, "box"), true},
+        {"add a rounded box", gs(A::Shape, std::nullopt, "box"), false},
+        {"make the words gray", gs(A::TextColour, std::nullopt, "grey"), true},
+        {"make it all caps", gs(A::TextStyle, std::nullopt, "uppercase"), true},
+        {"one word at a time please", gs(A::TextAnimation, std::nullopt, "word by word"), true},
+        {"make it brighter", gs(A::Set, 20, "exposure"), true},
+        {"make it brighter", gs(A::Set, 20, "saturation"), false},
     };
     for (const KeepCase& c : cases)
         EXPECT_EQ(kept(c.request, c.step), c.keep) << c.request << " / " << chat_action_name(c.step.a) << " " << c.step.s;
@@ -104,23 +104,23 @@ TEST(ChatGround, RangesAreCheckedAgainstTheProjectLength) {
                                                    {"last 15", true}, {"last 15.2", false}, {"last 0", false},
                                                    {"soon", false}};
     for (auto [text, ok] : ranges)
-        EXPECT_EQ(kept("cut the boring part", st(A::CutRange, std::nullopt, text), 15.2), ok) << text;
+        EXPECT_EQ(kept("cut the boring part", gs(A::CutRange, std::nullopt, text), 15.2), ok) << text;
     // With a limit the verb still counts, and a clip named in the request still refuses.
-    EXPECT_FALSE(kept("keep only the boring part", st(A::CutRange, std::nullopt, "1-2"), 15.2));
-    EXPECT_FALSE(kept("cut this clip", st(A::CutRange, std::nullopt, "1-2"), 15.2));
+    EXPECT_FALSE(kept("keep only the boring part", gs(A::CutRange, std::nullopt, "1-2"), 15.2));
+    EXPECT_FALSE(kept("cut this clip", gs(A::CutRange, std::nullopt, "1-2"), 15.2));
 }
 
 TEST(ChatGround, RepeatsUndoRedoAndHelpBesideRealSteps) {
     using V = std::vector<ChatStep>;
-    const ChatStep glitch = st(A::Effect, std::nullopt, "glitch");
+    const ChatStep glitch = gs(A::Effect, std::nullopt, "glitch");
     EXPECT_EQ(ground_rule_steps("add a glitch effect and cut here", {glitch, glitch}), V{glitch});
-    EXPECT_EQ(ground_rule_steps("add a glitch effect and cut here", {glitch, st(A::Split), glitch}).size(), 3u);
+    EXPECT_EQ(ground_rule_steps("add a glitch effect and cut here", {glitch, gs(A::Split), glitch}).size(), 3u);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(ground_rule_steps("speed", {st(A::Speed, nan), st(A::Speed, nan)}).size(), 2u);
-    EXPECT_EQ(ground_rule_steps("undo redo", {st(A::Undo), st(A::Redo)}), V{});
-    EXPECT_EQ(ground_rule_steps("undo and mute", {st(A::Undo), st(A::Mute)}), (V{st(A::Undo), st(A::Mute)}));
-    EXPECT_EQ(ground_rule_steps("help", {st(A::Help), st(A::Mute)}), V{st(A::Mute)});
-    EXPECT_EQ(ground_rule_steps("help", {st(A::Help), st(A::Unknown)}), (V{st(A::Help), st(A::Unknown)}));
+    EXPECT_EQ(ground_rule_steps("speed", {gs(A::Speed, nan), gs(A::Speed, nan)}).size(), 2u);
+    EXPECT_EQ(ground_rule_steps("undo redo", {gs(A::Undo), gs(A::Redo)}), V{});
+    EXPECT_EQ(ground_rule_steps("undo and mute", {gs(A::Undo), gs(A::Mute)}), (V{gs(A::Undo), gs(A::Mute)}));
+    EXPECT_EQ(ground_rule_steps("help", {gs(A::Help), gs(A::Mute)}), V{gs(A::Mute)});
+    EXPECT_EQ(ground_rule_steps("help", {gs(A::Help), gs(A::Unknown)}), (V{gs(A::Help), gs(A::Unknown)}));
     EXPECT_EQ(ground_rule_steps("anything", {}), V{});
 }
 

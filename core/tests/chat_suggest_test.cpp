@@ -13,7 +13,7 @@ namespace core {
 namespace {
 
 using A = ChatAction;
-ChatStep st(A a, std::optional<double> v = std::nullopt, std::string s = {}) { return {a, v, std::move(s)}; }
+ChatStep ss(A a, std::optional<double> v = std::nullopt, std::string s = {}) { return {a, v, std::move(s)}; }
 
 std::vector<std::string> labels(const ChatQuestion& q) {
     std::vector<std::string> out;
@@ -23,25 +23,25 @@ std::vector<std::string> labels(const ChatQuestion& q) {
 }
 
 TEST(ChatFollowUp, QuestionsCarryTheirChoices) {
-    const auto faster = follow_up_question(st(A::Speed), "make it faster");
+    const auto faster = follow_up_question(ss(A::Speed), "make it faster");
     ASSERT_TRUE(faster);
     EXPECT_EQ(question_text(*faster), "How much faster?");
     EXPECT_EQ(labels(*faster), (std::vector<std::string>{"1.5×", "2×", "3×", "4×"}));
-    EXPECT_EQ(std::get<ChatChoiceQuestion>(*faster).choices[1].step, st(A::Speed, 2));
-    EXPECT_EQ(question_text(*follow_up_question(st(A::Speed), "make it slower")), "How much slower?");
-    EXPECT_EQ(labels(*follow_up_question(st(A::Speed), "make it slower")).size(), 3u);
-    EXPECT_EQ(question_text(*follow_up_question(st(A::Speed), "not faster, slower")), "What speed?");
-    EXPECT_FALSE(follow_up_question(st(A::Speed, 2), "make it faster"));
-    EXPECT_EQ(question_text(*follow_up_question(st(A::Volume), "turn it up")), "How loud?");
-    EXPECT_EQ(question_text(*follow_up_question(st(A::Volume), "turn it down a bit")), "How quiet?");
-    const auto say = follow_up_question(st(A::Text, std::nullopt, "   "), "add text");
+    EXPECT_EQ(std::get<ChatChoiceQuestion>(*faster).choices[1].step, ss(A::Speed, 2));
+    EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "make it slower")), "How much slower?");
+    EXPECT_EQ(labels(*follow_up_question(ss(A::Speed), "make it slower")).size(), 3u);
+    EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "not faster, slower")), "What speed?");
+    EXPECT_FALSE(follow_up_question(ss(A::Speed, 2), "make it faster"));
+    EXPECT_EQ(question_text(*follow_up_question(ss(A::Volume), "turn it up")), "How loud?");
+    EXPECT_EQ(question_text(*follow_up_question(ss(A::Volume), "turn it down a bit")), "How quiet?");
+    const auto say = follow_up_question(ss(A::Text, std::nullopt, "   "), "add text");
     ASSERT_TRUE(say);
     EXPECT_EQ(*say, ChatQuestion(ChatFreeTextQuestion{"What should it say?", A::Text}));
-    EXPECT_FALSE(follow_up_question(st(A::Effect, std::nullopt, " "), "add an effect"));
-    const auto look = follow_up_question(st(A::Look), "make it pop");
-    EXPECT_EQ(std::get<ChatChoiceQuestion>(*look).choices.back().step, st(A::Look, std::nullopt, "black and white"));
+    EXPECT_FALSE(follow_up_question(ss(A::Effect, std::nullopt, " "), "add an effect"));
+    const auto look = follow_up_question(ss(A::Look), "make it pop");
+    EXPECT_EQ(std::get<ChatChoiceQuestion>(*look).choices.back().step, ss(A::Look, std::nullopt, "black and white"));
 
-    const std::vector<ChatStep> steps{st(A::Split), st(A::Speed), st(A::Look)};
+    const std::vector<ChatStep> steps{ss(A::Split), ss(A::Speed), ss(A::Look)};
     const auto first = first_follow_up_question(steps, "split then faster");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->first, 1u);
@@ -51,20 +51,20 @@ TEST(ChatFollowUp, QuestionsCarryTheirChoices) {
 TEST(ChatFollowUp, StepsFromTheRequestsWords) {
     const auto step = [](A a, const char* request) { return step_from_request(a, request); };
     using R = std::variant<ChatStep, ChatQuestion>;
-    EXPECT_EQ(step(A::Look, "make it black and white"), R(st(A::Look, std::nullopt, "black and white")));
+    EXPECT_EQ(step(A::Look, "make it black and white"), R(ss(A::Look, std::nullopt, "black and white")));
     EXPECT_EQ(question_text(std::get<ChatQuestion>(step(A::Look, "make it pop"))), "Which look?");
     EXPECT_EQ(question_text(std::get<ChatQuestion>(step(A::Volume, "volume 1.5"))), "What volume?");
-    EXPECT_EQ(step(A::Volume, "volume 80%"), R(st(A::Volume, 80)));
-    EXPECT_EQ(step(A::Volume, "set volume to 150"), R(st(A::Volume, 150)));
-    EXPECT_EQ(step(A::Export, "export in 1080"), R(st(A::Export, std::nullopt, "1080")));
-    EXPECT_EQ(step(A::Export, "export at 30"), R(st(A::Export)));
-    EXPECT_EQ(step(A::Export, "export 4K"), R(st(A::Export, std::nullopt, "4k")));
-    EXPECT_EQ(step(A::Freeze, "freeze the frame"), R(st(A::Freeze, 2)));
+    EXPECT_EQ(step(A::Volume, "volume 80%"), R(ss(A::Volume, 80)));
+    EXPECT_EQ(step(A::Volume, "set volume to 150"), R(ss(A::Volume, 150)));
+    EXPECT_EQ(step(A::Export, "export in 1080"), R(ss(A::Export, std::nullopt, "1080")));
+    EXPECT_EQ(step(A::Export, "export at 30"), R(ss(A::Export)));
+    EXPECT_EQ(step(A::Export, "export 4K"), R(ss(A::Export, std::nullopt, "4k")));
+    EXPECT_EQ(step(A::Freeze, "freeze the frame"), R(ss(A::Freeze, 2)));
     EXPECT_EQ(question_text(std::get<ChatQuestion>(step(A::Narrate, "read this out loud"))), "What should the voice say?");
-    EXPECT_EQ(step(A::Text, "add a title that says Welcome home"), R(st(A::Text, std::nullopt, "Welcome home")));
-    EXPECT_EQ(step(A::Format, "make it tall"), R(st(A::Format, std::nullopt, "9:16")));
-    EXPECT_EQ(step(A::Captions, "add hindi captions"), R(st(A::Captions, std::nullopt, "hi")));
-    EXPECT_EQ(step_for_suggestion(A::Look, "make it pop"), st(A::Look));
+    EXPECT_EQ(step(A::Text, "add a title that says Welcome home"), R(ss(A::Text, std::nullopt, "Welcome home")));
+    EXPECT_EQ(step(A::Format, "make it tall"), R(ss(A::Format, std::nullopt, "9:16")));
+    EXPECT_EQ(step(A::Captions, "add hindi captions"), R(ss(A::Captions, std::nullopt, "hi")));
+    EXPECT_EQ(step_for_suggestion(A::Look, "make it pop"), ss(A::Look));
 }
 
 TEST(ChatPhraseCorpus, StoredTextHasTheLineForm) {
@@ -137,7 +137,7 @@ TEST(ChatSuggest, GuessesForRequestsWithoutSteps) {
     const auto sequence = chat_suggest("make it black and white and then add background music");
     ASSERT_EQ(sequence.size(), 1u);
     ASSERT_EQ(sequence.front().steps.size(), 2u);
-    EXPECT_EQ(sequence.front().steps[0], st(A::Look, std::nullopt, "black and white"));
+    EXPECT_EQ(sequence.front().steps[0], ss(A::Look, std::nullopt, "black and white"));
     EXPECT_EQ(sequence.front().steps[1].a, A::Music);
     EXPECT_NE(sequence.front().label.find(", then "), std::string::npos);
 
