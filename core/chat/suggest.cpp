@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
+#include <cstdint>
+#include <unordered_map>
 
 #include "base/unicode.hpp"
 #include "core/chat_rule_words.hpp"
@@ -313,7 +314,9 @@ PhraseCounts phrase_features(std::string_view key) {
 namespace chat_suggest_detail {
 
 struct PhraseIndex {
-    std::vector<std::pair<ChatAction, PhraseWeights>> entries;
+    std::vector<ChatAction> entries;  // corpus order
+    // Each feature's (entry, weight) pairs, so a request only visits the phrases it shares a piece with.
+    std::unordered_map<std::string, std::vector<std::pair<std::uint32_t, float>>> postings;
     PhraseWeights rarity;
     float unseen = 0.0f;
 };
@@ -337,8 +340,12 @@ PhraseIndex build_phrase_index() {
     const float n = static_cast<float>(counted.size());
     phrase_idf_weights(df, n, index.rarity);
     index.unseen = std::log(n + 1.0f);
-    for (auto& [action, counts] : counted)
-        index.entries.emplace_back(action, unit_phrase_vector(std::move(counts), index.rarity, index.unseen));
+    for (auto& [action, counts] : counted) {
+        const auto entry = static_cast<std::uint32_t>(index.entries.size());
+        index.entries.push_back(action);
+        for (const auto& [feature, weight] : unit_phrase_vector(std::move(counts), index.rarity, index.unseen))
+            index.postings[feature].emplace_back(entry, weight);
+    }
     return index;
 }
 
@@ -352,10 +359,15 @@ const PhraseIndex& phrase_index() {
 std::vector<ScoredAction> rank_actions(std::string_view text) {
     const PhraseIndex& index = phrase_index();
     const PhraseWeights query = unit_phrase_vector(phrase_features(phrase_key(text)), index.rarity, index.unseen);
+    // Each entry's sum runs over the query's features in one order, as a dot product with it would.
+    std::vector<float> scores(index.entries.size(), 0.0f);
+    for (const auto& [feature, weight] : query)
+        if (const auto it = index.postings.find(feature); it != index.postings.end())
+            for (const auto& [entry, entry_weight] : it->second) scores[entry] += weight * entry_weight;
     std::map<ChatAction, float> best;
-    for (const auto& [action, weights] : index.entries) {
-        const float score = std::max(sparse_dot(query, weights), 0.0f);
-        auto [it, fresh] = best.emplace(action, score);
+    for (std::size_t i = 0; i < index.entries.size(); ++i) {
+        const float score = std::max(scores[i], 0.0f);
+        auto [it, fresh] = best.emplace(index.entries[i], score);
         if (!fresh && score > it->second) it->second = score;
     }
     std::vector<ScoredAction> ranked = scored_action_list(best);
