@@ -127,6 +127,13 @@ TEST(ChatSuggest, GuessesForRequestsWithoutSteps) {
     EXPECT_TRUE(chat_suggest("glitch effect \u0928\u0939\u0940\u0902").empty());
     EXPECT_TRUE(chat_suggest("order pizza").empty());
     EXPECT_TRUE(chat_suggest("how do i export").empty());
+    EXPECT_TRUE(chat_suggest("zzqx vvkw").empty());  // nothing close enough to any phrase
+
+    // Several close actions: exactly three guesses, best first.
+    const auto fade = chat_suggest("fade");
+    ASSERT_EQ(fade.size(), 3u);
+    EXPECT_EQ(fade[0].steps, std::vector<ChatStep>{ss(A::FadeIn)});
+    EXPECT_EQ(fade[1].steps, std::vector<ChatStep>{ss(A::FadeOut)});
 
     const auto one = chat_suggest("put a glitchy effect on it");
     ASSERT_FALSE(one.empty());
