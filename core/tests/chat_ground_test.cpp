@@ -37,6 +37,9 @@ TEST(ChatGround, StepsNeedTheTypedWordsAndNoNegation) {
         {"flip it \u092E\u0924", gs(A::Flip), false},
         {"music nahi", gs(A::Music), false},
         {"flip it", gs(A::Flip), true},
+        {"\u0917\u093E\u0928\u093E \u0932\u0917\u093E\u0913", gs(A::Music), true},
+        {"\u0916\u093C\u0924\u094D\u092E \u0915\u0930\u094B", gs(A::Delete), true},
+        {"\u0959\u0924\u094D\u092E", gs(A::Delete), true},  // the same word typed composed
         {"turn it around", gs(A::Flip), false},
         {"cut it here, whatever you do", gs(A::Split), true},
         {"split never", gs(A::Split), true},

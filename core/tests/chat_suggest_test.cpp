@@ -32,6 +32,10 @@ TEST(ChatFollowUp, QuestionsCarryTheirChoices) {
     EXPECT_EQ(labels(*follow_up_question(ss(A::Speed), "make it slower")).size(), 3u);
     EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "not faster, slower")), "What speed?");
     EXPECT_FALSE(follow_up_question(ss(A::Speed, 2), "make it faster"));
+    // Devanagari words with a nukta match whether typed composed or decomposed.
+    EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "\u0907\u0938\u0947 \u0924\u0947\u095B \u0915\u0930\u094B")),
+              "How much faster?");
+    EXPECT_EQ(question_text(*follow_up_question(ss(A::Speed), "\u0924\u0947\u091C\u093C")), "How much faster?");
     EXPECT_EQ(question_text(*follow_up_question(ss(A::Volume), "turn it up")), "How loud?");
     EXPECT_EQ(question_text(*follow_up_question(ss(A::Volume), "turn it down a bit")), "How quiet?");
     const auto say = follow_up_question(ss(A::Text, std::nullopt, "   "), "add text");
