@@ -1,0 +1,250 @@
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "base/unicode.hpp"
+#include "core/chat_rule_words.hpp"
+#include "core/chat_rules.hpp"
+
+namespace core {
+
+namespace chat_dispatch_detail {
+
+using namespace chat_rule_words;
+
+constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker", "stronger", "softer", "less",    "more",   "too",    "duration",
+                             "length",  "thinner", "thicker", "faster", "slower", "smaller", "bigger", "lighter"};
+
+constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch", "change", "from"};
+
+std::string cleaned(std::string_view clause) {
+    std::string out(clause);
+    for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
+                                    " um ", " just ", " maybe ", " like ", " for me ", " now ", " ok "}) {
+        // Replacing by one blank can frame a new occurrence (" um um "), so go until none is left.
+        while (out.find(phrase) != std::string::npos)
+            for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
+                out.replace(at, phrase.size(), " ");
+    }
+    return out;
+}
+
+std::optional<double> shorten_length(std::string_view c) {
+    const auto words = base::split_white_space(c);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const auto n = number_word_value(words[i]);
+        if (!n) continue;
+        const std::string_view unit = words[i + 1];
+        double seconds = 0;
+        if (unit == "s" || unit == "sec" || unit == "secs" || unit == "second" || unit == "seconds") seconds = *n;
+        else if (unit == "min" || unit == "mins" || unit == "minute" || unit == "minutes") seconds = *n * 60;
+        else continue;
+        if (seconds >= 5 && seconds <= 3600) return seconds;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> aspect_ratio(std::string_view c) {
+    if (!any(c, {"make", "change", "set", "switch", "convert", "turn", "resize", "format", "want", "need", "for", "to",
+                 "into", "crop", "go"}))
+        return std::nullopt;
+    if (any(c, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts", "instagram reels"}) && !has(c, "post"))
+        return "9:16";
+    if (any(c, {"1:1", "square"})) return "1:1";
+    if (has(c, "4:5")) return "4:5";
+    if (any(c, {"16:9", "widescreen", "landscape", "youtube"})) return "16:9";
+    return std::nullopt;
+}
+
+std::optional<std::string> look_name(std::string_view c) {
+    static constexpr std::pair<std::string_view, std::string_view> looks[] = {
+        {"blackandwhite", "black and white"}, {"monochrome", "black and white"}, {"cinematic", "cinematic"},
+        {"vintage", "vintage"},               {"warm", "warm"},                   {"cool", "cool"}};
+    for (auto [word, name] : looks)
+        if (has(c, word)) {
+            if (any(c, {"look", "filter", "make", "apply", "give", "turn", "it", "this"})) return std::string(name);
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+std::optional<ChatStep> transition_step(std::string_view c, bool removing) {
+    if (removing || any(c, std::span<const std::string_view>(replacing)) || any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c)) return std::nullopt;
+    auto name = best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms());
+    return make(mentions_every_cut(c) ? ChatAction::TransitionAll : ChatAction::Transition, std::nullopt,
+                name.value_or(std::string{}));
+}
+
+}  // namespace chat_dispatch_detail
+
+using namespace chat_dispatch_detail;
+
+std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
+    const std::string c = cleaned(clause);
+    if (any(c, std::span<const std::string_view>(negation_words))) return std::nullopt;
+    const bool has_target =
+        any(c, {"this", "that", "thats", "it", "its", "clip", "selected", "selection", "video"});
+    const bool media = any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles", "text",
+                               "title", "sticker", "track", "logo", "voiceover"});
+    const std::size_t word_count = base::split_white_space(c).size();
+
+    const std::string_view whole = base::trim_white_space(c);
+    for (std::string_view w : {"undo", "oops", "revert", "undo it", "go back", "undo that", "undo this", "undo last",
+                               "undo the last change"})
+        if (whole == w) return make(ChatAction::Undo);
+    for (std::string_view w : {"redo", "redo it", "redo that", "redo this", "redo the last change"})
+        if (whole == w) return make(ChatAction::Redo);
+    if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo", "redo"}))
+        return std::nullopt;
+    if (any(c, {"bigger", "smaller", "bold", "font", "colour", "color", "yellow", "outline", "style", "look", "looks",
+                "design", "theme", "animation", "animate", "highlight", "position", "move", "shadow", "glow", "neon",
+                "emoji", "lines", "line", "words", "size", "white", "red", "blue", "green", "pink", "background"}) &&
+        stem(c, {"caption", "subtitle"}))
+        return std::nullopt;
+    if (stem(c, {"ramp", "rewind", "gradual"}) && !stem(c, {"transition", "effect"})) return std::nullopt;
+    const bool removing =
+        any(c, {"remove", "delete", "erase", "take out", "get rid of", "turn off", "disable", "hide"});
+
+    if (any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
+                "get it down", "squeeze it", "condense"}) &&
+        !any(c, {"first", "last", "final", "from", "between", "each", "every", "clip", "clips", "speed", "faster",
+                 "slower", "slow", "fast", "caption", "captions", "title", "text", "music", "audio", "volume", "fade",
+                 "freeze", "zoom", "x", "times", "frames", "not", "dont", "without"}))
+        if (const auto length = shorten_length(c)) return make(ChatAction::Shorten, *length);
+
+    if (auto step = recognise_clause(c, removing)) return step;
+
+    if ((any(c, {"loudness", "loud and quiet", "volume levels", "levels"}) &&
+         any(c, {"even", "even out", "level", "balance", "normalise", "normalize", "match", "same", "fix"})) ||
+        any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
+                "make the volume even", "make the volume the same", "same volume"}))
+        return make(ChatAction::Loudness);
+    if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) && !removing &&
+        !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
+        return make(ChatAction::Chapters);
+    if (any(c, {"ums", "um", "uhs", "uh", "filler", "fillers", "filler words"}) &&
+        any(c, {"remove", "cut", "delete", "get rid of", "take out", "clear", "clean"}))
+        return make(ChatAction::Fillers);
+    if ((stem(c, {"silen"}) || any(c, {"pauses", "pause", "dead air", "gaps", "quiet"})) &&
+        any(c, {"remove", "cut", "delete", "trim", "get rid of", "cut out", "take out", "clear"}) &&
+        !any(c, {"audio", "sound", "volume", "clip"}))
+        return make(ChatAction::Silences);
+    if (stem(c, {"caption", "subtitl"}) &&
+        any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi"}) && !removing &&
+        !any(c, {"srt", "file", "export"})) {
+        const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
+        return make(ChatAction::Captions, std::nullopt, language);
+    }
+    if (stem(c, {"reframe"}) ||
+        (any(c, {"face", "speaker", "person"}) && any(c, {"follow", "centered", "centred", "center", "centre", "keep"})))
+        return make(ChatAction::Reframe);
+    if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
+    if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
+        ((any(c, {"clean", "clean up", "denoise", "enhance", "clearer"}) &&
+          any(c, {"voice", "speech", "audio", "noise"})) ||
+         (any(c, {"remove", "reduce", "get rid of"}) && any(c, {"background noise", "noise", "hiss"}) &&
+          !has(c, "music"))))
+        return make(ChatAction::VoiceClean);
+    if (any(c, {"export", "render"})) {
+        if (any(c, {"caption", "captions", "subtitle", "subtitles", "srt", "audio", "mp3", "wav", "gif", "frame",
+                    "still", "thumbnail", "cover", "project", "script", "transcript"}))
+            return std::nullopt;
+        std::string quality;
+        if (has(c, "4k")) {
+            quality = "4k";
+        } else {
+            for (double n : numbers_in(c))
+                if (n >= 360) {
+                    quality = format_step_number(std::trunc(n));
+                    break;
+                }
+        }
+        return make(ChatAction::Export, std::nullopt, std::move(quality));
+    }
+    if (has(c, "music") && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
+        !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
+        return make(ChatAction::Music);
+    if (any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) {
+        static constexpr std::string_view triggers[] = {"out loud:", "out loud", "saying", "says", "read out:",
+                                                        "read out",  "say",      "read",   "narrate", ":"};
+        std::string text = text_after_phrase(request, triggers);
+        if (!is_usable_text(text)) return std::nullopt;
+        return make(ChatAction::Narrate, std::nullopt, std::move(text));
+    }
+    if (any(c, {"text", "title", "write", "type", "words", "show the words"}) && !removing &&
+        (has_says_word(c) || request.find(':') != std::string_view::npos)) {
+        static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",
+                                                        "the words", "write",  "type", ":"};
+        std::string text = text_after_phrase(request, triggers);
+        if (!is_usable_text(text)) return std::nullopt;
+        return make(ChatAction::Text, std::nullopt, std::move(text));
+    }
+    if (media) return std::nullopt;
+    if (stem(c, {"transition"})) return transition_step(c, removing);
+    if (stem(c, {"effect"}) && !any(c, {"sound", "audio", "voice"})) {
+        if (removing || any(c, std::span<const std::string_view>(replacing)) || any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) || mentions_every_cut(c))
+            return std::nullopt;
+        if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()))
+            return make(ChatAction::Effect, std::nullopt, std::move(*name));
+        if (best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms())) return std::nullopt;
+        return make(ChatAction::Effect);
+    }
+    if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
+        name && any(c, {"add", "give", "make", "put", "apply", "use"}) && !removing && !mentions_time_span(c) &&
+        !any(c, std::span<const std::string_view>(adjusting)) &&
+        !any(c, {"transition", "effect", "speed", "ramp", "caption", "silence", "between", "every", "each", "all",
+                 "cut", "cuts", "clips", "replace", "swap", "instead"}))
+        return make(ChatAction::Movement, std::nullopt, std::move(*name));
+    bool skip_blur_background = false;
+    if (any(c, {"cinematic bars", "cinema bars", "black bars", "letterbox"})) {
+        if (removing) {
+            skip_blur_background = true;
+        } else if (!any(c, std::span<const std::string_view>(adjusting)) && !mentions_time_span(c)) {
+            return make(ChatAction::Effect, std::nullopt, "cinema-bars");
+        }
+    }
+    if (!skip_blur_background &&
+        any(c, {"blur the background", "blur background", "blur behind", "blurry background", "background blur",
+                "blur what is behind", "blur whats behind"}) &&
+        !removing && !mentions_time_span(c))
+        return make(ChatAction::BlurBackground);
+    if (auto range = read_range_clause(c)) return range;
+    if (mentions_time_span(c)) return std::nullopt;
+    if (auto look = look_name(c); look && !any(c, {"bars", "bar"}))
+        return make(ChatAction::Look, std::nullopt, std::move(*look));
+    if (any(c, {"freeze", "hold"}) && any(c, {"frame", "picture"}) && !has(c, "at")) {
+        std::optional<double> v = first_number(c);
+        if (!v) v = spelled_number_value(c);
+        return make(ChatAction::Freeze, v.value_or(2.0));
+    }
+    if (any(c, {"fade in", "fade it in"})) return fade_step(ChatAction::FadeIn, c);
+    if (any(c, {"fade out", "fade it out"})) return fade_step(ChatAction::FadeOut, c);
+    if (has(c, "volume")) {
+        if (any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
+            return std::nullopt;
+        const auto v = first_number(c);
+        if (!v) return std::nullopt;
+        if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2) return make(ChatAction::Volume, *v);
+        return std::nullopt;
+    }
+    if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
+    if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
+    if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
+        return make(ChatAction::Reverse);
+    if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
+        return make(ChatAction::TrimStart);
+    if (stem(c, {"trim"}) && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    if ((stem(c, {"split"}) ||
+         any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"})) &&
+        !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio"}) &&
+        numbers_in(c).empty())
+        return make(ChatAction::Split);
+    if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out"}) &&
+        any(c, {"this", "that", "selected", "selection", "clip"}) &&
+        !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all"}))
+        return make(ChatAction::Delete);
+    return std::nullopt;
+}
+
+}  // namespace core

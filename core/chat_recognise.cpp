@@ -1,0 +1,394 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "base/unicode.hpp"
+#include "core/chat_rule_words.hpp"
+#include "core/chat_rules.hpp"
+
+namespace core {
+
+namespace chat_recognise_detail {
+
+using namespace chat_rule_words;
+
+constexpr std::string_view question_words[] = {"how", "what", "whats", "why", "dont", "not", "without"};
+
+struct Clause {
+    std::string_view text;
+    bool removing = false;
+    bool no_object = false;
+    bool scope = false;
+    bool question = false;
+    std::vector<std::string_view> words;
+    std::vector<double> numbers;
+};
+
+std::optional<double> ordinal(std::string_view c) {
+    static constexpr std::pair<std::string_view, double> ordinals[] = {
+        {"first", 1}, {"second", 2}, {"third", 3}, {"fourth", 4}, {"fifth", 5}, {"sixth", 6}};
+    for (auto [w, v] : ordinals)
+        if (has(c, w)) return v;
+    return std::nullopt;
+}
+
+bool seconds_unit(std::string_view w) { return is_one(w, {"s", "sec", "secs", "second", "seconds"}); }
+
+// A number word followed by a seconds word; with `after_at`, only one preceded by "at".
+std::optional<double> time_in(const Clause& c, bool after_at = false) {
+    for (std::size_t i = 0; i + 1 < c.words.size(); ++i) {
+        const auto nums = numbers_in(c.words[i]);
+        if (nums.empty() || !seconds_unit(c.words[i + 1])) continue;
+        if (after_at && (i == 0 || c.words[i - 1] != "at")) continue;
+        return nums.front();
+    }
+    return std::nullopt;
+}
+
+bool whole_in(double n, double lo, double hi) { return n >= lo && n < hi && n == std::floor(n); }
+
+std::optional<ChatStep> animate_from_to(const Clause& c) {
+    if (c.numbers.size() != 2 || !has(c.text, "from") || !has(c.text, "to") || c.scope) return std::nullopt;
+    if (any(c.text, {"cut", "remove", "delete", "keep", "trim", "second", "seconds", "minute", "minutes", "times",
+                     "frames", "speed"}))
+        return std::nullopt;
+    std::string_view property;
+    if (any(c.text, {"size", "scale", "zoom", "grow", "bigger"})) property = "size";
+    else if (any(c.text, {"opacity", "transparency", "visible", "fade"})) property = "opacity";
+    else if (stem(c.text, {"rotat", "spin", "turn"})) property = "rotation";
+    else return std::nullopt;
+    std::string text = std::string(property) + "|" + format_step_number(c.numbers[0]) + "|" + format_step_number(c.numbers[1]);
+    if (!check_animate_spec(text)) return std::nullopt;
+    return make(ChatAction::Animate, std::nullopt, std::move(text));
+}
+
+std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
+    const std::string_view t = c.text;
+    if (any(t, {"select", "pick", "choose", "click on", "go to"}) && any(t, {"clip", "clips", "video", "shot"}) &&
+        !any(t, {"every", "each"})) {
+        if (any(t, {"last", "final"})) return make(ChatAction::Select, std::nullopt, "last");
+        if (has(t, "next")) return make(ChatAction::Select, std::nullopt, "next");
+        if (any(t, {"previous", "prior"})) return make(ChatAction::Select, std::nullopt, "previous");
+        if (has(t, "all")) return make(ChatAction::Select, std::nullopt, "all");
+        if (auto n = ordinal(t)) return make(ChatAction::Select, n, "clip");
+        if (any(t, {"clip", "video", "shot"}) && !c.numbers.empty() && whole_in(c.numbers.front(), 1, 1000))
+            return make(ChatAction::Select, c.numbers.front(), "clip");
+    }
+    if (any(t, {"select all", "select everything", "pick everything"})) return make(ChatAction::Select, std::nullopt, "all");
+    if (any(t, {"deselect", "unselect", "select nothing", "clear the selection"}))
+        return make(ChatAction::Select, std::nullopt, "none");
+    if (any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to"}) &&
+        !any(t, {"clip", "clips", "tab", "panel", "screen", "home"})) {
+        if (any(t, {"the start", "the beginning", "start"}) && c.numbers.empty()) return make(ChatAction::GoTo, 0.0);
+        if (auto time = time_in(c)) return make(ChatAction::GoTo, *time);
+    }
+    if (any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to"}) &&
+        !any(t, {"every", "each", "all", "slowly", "slow"})) {
+        const bool top = any(t, {"top", "upper"}), bottom = any(t, {"bottom", "lower"});
+        const bool left = has(t, "left"), right = has(t, "right");
+        const char* place = top && left          ? "top-left"
+                            : top && right       ? "top-right"
+                            : top                ? "top"
+                            : bottom && left     ? "bottom-left"
+                            : bottom && right    ? "bottom-right"
+                            : bottom             ? "bottom"
+                            : left               ? "left"
+                            : right              ? "right"
+                            : has(t, "center")   ? "center"
+                            : has(t, "centre")   ? "centre"
+                            : has(t, "middle")   ? "middle"
+                                                 : nullptr;
+        if (place) return make(ChatAction::ZoomHere, std::nullopt, place);
+    }
+    return std::nullopt;
+}
+
+// The piece after the first `marker` (" word ", " template "), up to the next one or the end.
+std::optional<std::string_view> piece_after(std::string_view t, std::string_view marker) {
+    const auto at = t.find(marker);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view rest = t.substr(at + marker.size());
+    if (const auto next = rest.find(marker); next != std::string_view::npos) rest = rest.substr(0, next);
+    return rest;
+}
+
+// The words after the first "apply", "start", "use" or "put", without leading fillers ("the", "my").
+std::vector<std::string_view> template_name_words(std::string_view piece) {
+    const auto words = base::split_white_space(piece);
+    std::size_t i = 0;
+    while (i < words.size() && !is_one(words[i], {"apply", "start", "use", "put"})) ++i;
+    if (i == words.size()) return {};
+    ++i;
+    while (i < words.size() && is_one(words[i], {"a", "my", "on", "it", "the", "from", "this"})) ++i;
+    return {words.begin() + static_cast<std::ptrdiff_t>(i), words.end()};
+}
+
+std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
+    const std::string_view t = c.text;
+    if ((any(t, {"add", "put", "draw", "insert", "place", "make me"}) || has(t, "give me")) && !c.removing &&
+        !any(t, {"transition", "effect", "mask", "caption", "captions", "text", "title", "infographic", "diagram",
+                 "music", "sound", "track", "marker", "filter", "look"}))
+        if (auto name = best_phrase_match(t, chat_list(ChatList::Shapes), shape_synonyms()))
+            return make(ChatAction::Shape, std::nullopt, std::move(*name));
+    if (has(t, "track")) {
+        for (std::string_view op : {"unmute", "mute", "unlock", "lock", "hide", "show"}) {
+            if (!has(t, op)) continue;
+            if (!c.numbers.empty() && whole_in(c.numbers.front(), 1, 100))
+                return make(ChatAction::Track, c.numbers.front(), std::string(op));
+            if (auto n = ordinal(t)) return make(ChatAction::Track, n, std::string(op));
+        }
+        if ((any(t, {"add", "new", "make"}) || has(t, "create")) && !c.removing)
+            for (std::string_view kind : {"video", "audio", "text"})
+                if (has(t, kind)) return make(ChatAction::AddTrack, std::nullopt, std::string(kind));
+    }
+    if (any(t, {"bleep", "beep", "censor"}) && has(t, "word"))
+        if (auto after = piece_after(t, " word ")) {
+            const auto words = base::split_white_space(*after);
+            if (!words.empty()) return make(ChatAction::Bleep, std::nullopt, std::string(words.front()));
+        }
+    if (any(t, {"template", "templates"}) && any(t, {"open", "show", "browse", "find", "use", "start from", "look for"})) {
+        std::string name;
+        if (auto after = piece_after(t, " template ")) name = base::trim_white_space(*after);
+        else if (auto all = piece_after(t, " templates ")) name = base::trim_white_space(*all);
+        if (name.empty()) {
+            const std::string_view before = t.substr(0, t.find(" template"));
+            for (std::string_view w : template_name_words(before)) name += (name.empty() ? "" : " ") + std::string(w);
+        }
+        const bool apply = any(t, {"use", "apply", "put", "start from"}) &&
+                           !any(t, {"open", "show", "browse", "find", "look for"});
+        return make(ChatAction::Templates, std::nullopt, apply ? std::move(name) : std::string{});
+    }
+    return std::nullopt;
+}
+
+// "other" 2, "fourth" 4, or a plain floating-point number.
+std::optional<double> every_count_word(std::string_view w) {
+    if (w == "other") return 2.0;
+    if (w == "fourth") return 4.0;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc{} || end != w.data() + w.size()) return std::nullopt;
+    return v;
+}
+
+enum class Beat { None, Step, Stop };
+
+Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
+    const std::string_view t = c.text;
+    if (!any(t, {"beat", "beats", "rhythm"}) || !any(t, {"cut", "cuts", "sync", "line up", "match", "edit"}) ||
+        any(t, {"how", "what", "whats", "dont", "not", "without", "find", "mark", "where", "drop", "drops", "second",
+                "seconds", "minute", "minutes", "first", "last"}))
+        return Beat::None;
+    out = make(ChatAction::BeatCut);
+    const auto every = std::ranges::find(c.words, std::string_view("every"));
+    if (every == c.words.end() || every + 1 == c.words.end()) return Beat::Step;
+    const auto count = every_count_word(*(every + 1));
+    if (!count) return Beat::Step;
+    const double whole = std::trunc(*count);
+    if (whole == 2 || whole == 4) {
+        out->v = *count;
+        return Beat::Step;
+    }
+    out.reset();
+    return Beat::Stop;
+}
+
+std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
+    const std::string_view t = c.text;
+    if (any(t, {"green screen", "greenscreen", "chroma key", "key out the green", "remove the green", "remove green",
+                "remove the green background"}) &&
+        !any(t, {"how", "what", "whats", "dont", "not", "without", "add a green", "caption", "captions", "text", "title"}))
+        return make(ChatAction::GreenScreen);
+    if (has(t, "blur") && any(t, {"face", "faces", "his face", "her face", "their face", "persons face"}) &&
+        !any(t, {"how", "what", "whats", "dont", "not", "without", "background", "behind", "except", "but",
+                 "everything", "else", "other"}))
+        return make(ChatAction::FaceBlur);
+    if (!c.question) {
+        if (any(t, {"make a short", "make me a short", "create a short", "turn this into a short",
+                    "turn it into a short", "make a youtube short", "make a reel", "make shorts"}))
+            return make(ChatAction::MakeShort);
+        if (any(t, {"best moments", "best parts", "best bits", "highlights", "viral moments", "find the moments",
+                    "good moments"}) &&
+            !any(t, {"shorten", "trim", "cut", "keep"}))
+            return make(ChatAction::BestMoments);
+        if (has(t, "podcast") && any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create"}))
+            return make(ChatAction::Podcast);
+    }
+    std::optional<ChatStep> beat;
+    switch (beat_cut(c, beat)) {
+        case Beat::Step: return beat;
+        case Beat::Stop: stop = true; return std::nullopt;
+        case Beat::None: break;
+    }
+    if (any(t, {"brand kit", "my brand", "our brand", "the brand", "brand colours", "brand colors", "branding"}) &&
+        any(t, {"apply", "use", "put", "add", "set"}) &&
+        !any(t, {"how", "what", "whats", "dont", "not", "without", "save", "create", "make a"}))
+        return make(ChatAction::Brand);
+    return std::nullopt;
+}
+
+std::optional<ChatStep> text_phrases(const Clause& c) {
+    const std::string_view t = c.text;
+    if (!any(t, {"text", "title", "titles", "caption", "captions", "subtitle", "subtitles", "words"}) ||
+        any(t, {"how", "what", "whats", "why", "dont", "not", "without", "every", "each", "all", "music", "audio",
+                "sound", "voice", "speed", "volume"}))
+        return std::nullopt;
+    if (any(t, {"make", "change", "set", "turn", "color", "colour", "colored", "coloured"}))
+        for (const TextColour& colour : text_colours())
+            if (has_colour_word(t, colour.name)) {
+                if (!any(t, {"background", "box", "outline", "shadow", "highlight"}))
+                    return make(ChatAction::TextColour, std::nullopt, std::string(colour.name));
+                break;
+            }
+    const bool removal = any(t, {"remove", "no", "turn off", "get rid of", "take off"});
+    const bool adding = any(t, {"add", "give", "put", "make", "turn on", "with", "use"}) || !removal;
+    const bool take_away = any(t, {"remove", "get rid of", "turn off", "take off"});
+    const auto style = [&](std::string_view off, std::string_view on) -> std::optional<std::string> {
+        if (take_away) return std::string(off);
+        if (adding) return std::string(on);
+        return std::nullopt;
+    };
+    std::optional<std::string> s;
+    if (any(t, {"uppercase", "upper case", "capitals", "capital letters"})) s = style("normal-case", "uppercase");
+    if (!s && any(t, {"outline", "border"})) s = style("no-outline", "outline");
+    if (!s && any(t, {"shadow", "drop shadow"})) s = style("no-shadow", "shadow");
+    if (!s && any(t, {"lowercase", "lower case", "normal case"})) s = "normal-case";
+    if (s) return make(ChatAction::TextStyle, std::nullopt, std::move(*s));
+    if (any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
+                "pop in", "zoom in"}) &&
+        !any(t, {"out", "remove", "stop"})) {
+        for (std::string_view label : chat_list(ChatList::TextAnimations)) {
+            if (label == "none" || !mentions_animation(t, label)) continue;
+            const bool captions = any(t, {"caption", "captions", "subtitle", "subtitles"}) && !any(t, {"title", "text"});
+            return make(captions ? ChatAction::CaptionAnimation : ChatAction::TextAnimation, std::nullopt,
+                        std::string(label));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ChatStep> clip_phrases(const Clause& c) {
+    const std::string_view t = c.text;
+    if ((has(t, "flip") || has(t, "mirror")) && !c.no_object && !c.scope && !any(t, {"vertically", "vertical", "upside"}))
+        return make(ChatAction::Flip);
+    if ((stem(t, {"duplicat"}) || any(t, {"clone", "copy this clip", "copy the clip", "copy this", "copy it"})) &&
+        !any(t, {"project", "text", "title", "caption", "captions", "how", "what", "dont", "not"}))
+        return make(ChatAction::Duplicate);
+    if (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}) &&
+        !c.removing && !any(t, {"chapter", "chapters", "youtube", "how", "what", "dont", "not"}))
+        return make(ChatAction::Marker, time_in(c));
+    if (!c.no_object &&
+        (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier"}) ||
+         (any(t, {"shaky", "shake", "shaking", "jitter", "jittery"}) &&
+          any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"}))) &&
+        !any(t, {"effect", "transition", "text", "title", "caption", "captions", "add", "how", "what", "dont", "not",
+                 "camera", "every", "each", "all"}))
+        return make(ChatAction::Steady);
+    if (any(t, {"auto colour", "auto color", "fix the colour", "fix the color", "fix colours", "fix colors",
+                "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
+                "color correction", "auto grade", "fix the colours", "fix the colors"}) &&
+        !any(t, {"how", "what", "dont", "not"}))
+        return make(ChatAction::AutoColour);
+    return std::nullopt;
+}
+
+std::optional<ChatStep> removal_framing_split(const Clause& c) {
+    const std::string_view t = c.text;
+    if (c.removing &&
+        !any(t, {"every", "each", "all", "audio", "sound", "voice", "text", "title", "caption", "captions", "music",
+                 "silence", "silences", "pauses", "background", "noise", "how", "what", "dont", "not", "without"})) {
+        const char* s = stem(t, {"effect"})                                             ? "effect"
+                        : stem(t, {"transition"})                                       ? "transition"
+                        : any(t, {"filter", "look", "looks"})                           ? "look"
+                        : any(t, {"movement", "animation", "motion", "zoom", "pan"})    ? "movement"
+                        : has(t, "mask")                                                ? "mask"
+                        : has(t, "ramp")                                                ? "speed-ramp"
+                        : has(t, "crop")                                                ? "crop"
+                        : has(t, "cinematic")                                           ? "cinematic"
+                                                                                        : nullptr;
+        if (s) return make(ChatAction::Remove, std::nullopt, s);
+    }
+    if (!c.scope || any(t, {"screen", "frame"})) {
+        if (any(t, {"blur the sides", "blurred sides", "blur the bars", "blurred bars", "blur fill", "blurred fill",
+                    "blurry sides", "blur the edges"}) &&
+            !any(t, {"dont", "not"}))
+            return make(ChatAction::Fit, std::nullopt, "blur");
+        if (any(t, {"fill the frame", "fill the screen", "fill the whole frame", "fill the whole screen", "fill frame",
+                    "make it fill", "fullscreen it", "full screen it"}) &&
+            !any(t, {"dont", "not", "how", "what"}))
+            return make(ChatAction::Fit, std::nullopt, "fill");
+        if (any(t, {"fit the frame", "fit in the frame", "fit it in the frame", "fit to the frame", "fit the screen",
+                    "fit in the screen", "fit it in", "show the whole picture", "show the whole video", "dont crop"}) &&
+            !any(t, {"how", "what", "not"}))
+            return make(ChatAction::Fit, std::nullopt, "fit");
+    }
+    if ((stem(t, {"split", "divid"}) || has(t, "cut")) && has(t, "at") &&
+        !any(t, {"into", "parts", "pieces", "every", "each", "first", "last", "from", "between", "to", "silence",
+                 "pauses", "audio", "dont", "not", "how", "what"}))
+        if (auto time = time_in(c, true)) return make(ChatAction::SplitAt, *time);
+    return std::nullopt;
+}
+
+std::optional<ChatStep> one_number(const Clause& c) {
+    const std::string_view t = c.text;
+    if (c.numbers.size() != 1 ||
+        any(t, {"every", "each", "all", "caption", "captions", "text", "title", "music", "audio", "sound", "voice",
+                "how", "what", "whats", "dont", "not", "without", "second", "seconds", "minute", "minutes", "times",
+                "x", "frames"}))
+        return std::nullopt;
+    const double n = c.numbers.front();
+    if (any(t, {"transparent", "see through"}) && any(t, {"make", "set", "it", "this"}))
+        return make(ChatAction::Set, std::clamp(100 - n, 0.0, 100.0), "opacity");
+    if (stem(t, {"rotat", "turn", "tilt"}) && any(t, {"degrees", "degree"}))
+        return make(ChatAction::Set, std::min(n, 180.0), "rotation");
+    if (any(t, {"to", "set"})) {
+        static constexpr std::pair<std::string_view, std::string_view> settings_words[] = {
+            {"exposure", "exposure"}, {"brightness", "exposure"}, {"contrast", "contrast"},
+            {"saturation", "saturation"}, {"warmth", "warmth"}, {"temperature", "warmth"},
+            {"tint", "tint"},         {"vignette", "vignette"},   {"grain", "grain"},
+            {"glow", "glow"},         {"opacity", "opacity"},     {"highlights", "highlights"},
+            {"shadows", "shadows"},   {"rotation", "rotation"}};
+        for (auto [word, setting] : settings_words)
+            if (has(t, word)) {
+                const auto range = set_setting_range(setting);
+                if (range && !(n > range->max)) return make(ChatAction::Set, n, std::string(setting));
+                return std::nullopt;
+            }
+    }
+    return std::nullopt;
+}
+
+}  // namespace chat_recognise_detail
+
+using namespace chat_recognise_detail;
+
+std::optional<ChatStep> recognise_clause(std::string_view clause, bool removing) {
+    Clause c;
+    c.text = clause;
+    c.removing = removing;
+    c.no_object = !any(clause, {"it", "this", "clip", "video", "picture", "image", "photo", "footage", "selected"});
+    c.scope = any(clause, {"effect", "transition"}) ||
+              any(clause, {"text", "title", "caption", "captions", "music", "audio", "sound", "voice", "every", "each",
+                           "all", "how", "what", "whats", "why", "dont", "not", "without"}) ||
+              has(clause, "never");
+    c.question = any(clause, std::span<const std::string_view>(question_words));
+    c.words = base::split_white_space(clause);
+    c.numbers = numbers_in(clause);
+
+    if (auto s = animate_from_to(c)) return s;
+    if (has(clause, "upside down") && !c.scope) return make(ChatAction::Set, 180.0, "rotation");
+    if (!c.question) {
+        if (auto s = select_go_to_zoom(c)) return s;
+        if (auto s = shape_track_bleep_templates(c)) return s;
+    }
+    bool stop = false;
+    if (auto s = app_features(c, stop)) return s;
+    if (stop) return std::nullopt;  // a beat count other than 2 or 4 ends the chain
+    if (auto s = text_phrases(c)) return s;
+    if (auto s = clip_phrases(c)) return s;
+    if (auto s = removal_framing_split(c)) return s;
+    return one_number(c);
+}
+
+}  // namespace core

@@ -1,0 +1,382 @@
+#include "core/chat_rule_words.hpp"
+#include "core/chat_rules.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "base/unicode.hpp"
+
+namespace core {
+
+namespace chat_rules_detail {
+
+using namespace chat_rule_words;
+
+std::vector<std::string_view> words_of(std::string_view text) { return base::split_white_space(text); }
+
+std::string framed(std::string_view text) {
+    std::string out = " ";
+    out += base::trim_white_space(text);
+    out += ' ';
+    return out;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+bool is_number_word(std::string_view w) { return number_word_value(w).has_value(); }
+
+constexpr std::string_view hindi_words[] = {
+    "kar", "karo", "kardo", "lagao", "laga", "aur", "bhi", "fir", "phir", "hatao", "hata", "chahiye",
+    "ko",  "ka",   "ki",    "ke",    "me",   "se",  "pe",  "ye",  "yeh",  "isko",  "ise",  "ulta",
+    "tez", "dheere", "awaaz", "daalo", "dalo", "banao", "kaat", "likh", "bolo", "kaise", "kahan"};
+
+// Letters beyond Latin-1's ordinals mean a request in another script: left to the model.
+bool has_non_ascii_letter(std::string_view raw) {
+    for (char32_t c : base::decode_utf8(raw))
+        if (c >= 0xAA && base::is_alphabetic(c)) return true;
+    return false;
+}
+
+bool alnum(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return base::is_alphanumeric(c);
+}
+
+std::string trim_to_alnum(std::string_view piece) {
+    std::u32string chars = base::decode_utf8(base::trim_white_space(piece));
+    std::size_t b = 0, e = chars.size();
+    while (b < e && !alnum(chars[b])) ++b;
+    while (e > b && !alnum(chars[e - 1])) --e;
+    return base::encode_utf8(std::u32string_view(chars).substr(b, e - b));
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::optional<ChatStep> infographic_request(std::string_view p, std::string_view raw) {
+    if (!stem(p, {"infograph", "diagram", "flowchart"})) return std::nullopt;
+    if (!any(p, {"make", "add", "create", "build", "put", "draw", "show", "need", "want"})) return std::nullopt;
+    if (any(p, {"how", "hows", "what", "whats", "why", "explain", "not", "dont", "without", "remove", "delete", "stop"}))
+        return std::nullopt;
+    struct Kind {
+        std::string_view name;
+        Words words;
+    };
+    static const Kind kinds[] = {
+        {"compare", {"compare", "comparison", "versus", "vs", "before and after", "pros and cons"}},
+        {"timeline", {"timeline", "history"}},
+        {"cycle", {"cycle", "loop", "circle", "round"}},
+        {"branch", {"branch", "tree", "split into"}},
+        {"steps", {"steps", "step", "numbered", "how to", "process", "list"}},
+        {"flow", {"flow", "flowchart", "flow chart", "arrow", "arrows", "chain"}},
+    };
+    std::string_view kind;
+    for (const Kind& k : kinds)
+        if (any(p, k.words)) {
+            kind = k.name;
+            break;
+        }
+    std::string source;
+    bool has_source = false;
+    if (const auto colon = raw.find(':'); colon != std::string_view::npos) {
+        source = raw.substr(colon + 1);
+        has_source = true;
+    } else {
+        // Only ASCII letters change case here (other letters gave no result already), so offsets hold.
+        const std::string lower = ascii_lower(raw);
+        for (std::string_view lead : {" showing ", " with ", " for "})
+            if (const auto at = lower.find(lead); at != std::string::npos) {
+                source = raw.substr(at + lead.size());
+                has_source = true;
+                break;
+            }
+    }
+    std::vector<std::string> items;
+    if (has_source) {
+        for (std::string_view joiner : {"\u2192", "->", " then ", " vs ", " versus ", " and "})
+            replace_all(source, joiner, ",");
+        std::ranges::replace(source, ';', ',');
+        std::ranges::replace(source, '>', ',');
+        std::size_t start = 0;
+        while (start <= source.size() && items.size() < 6) {
+            auto comma = source.find(',', start);
+            if (comma == std::string::npos) comma = source.size();
+            std::string item = trim_to_alnum(std::string_view(source).substr(start, comma - start));
+            if (!item.empty()) items.push_back(first_characters(item, 24));
+            start = comma + 1;
+        }
+    }
+    if (kind.empty() && items.empty()) return make(ChatAction::Infographic);
+    std::string text(kind);
+    text += '|';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += ';';
+        text += items[i];
+    }
+    return make(ChatAction::Infographic, std::nullopt, std::move(text));
+}
+
+bool tidy_up_request(std::string_view p) {
+    if (any(p, {"how", "hows", "where", "wheres", "what", "whats", "why", "explain", "difference", "not", "dont",
+                "without", "stop", "never", "music", "audio", "sound", "song", "caption", "captions", "subtitle",
+                "subtitles", "text", "title", "sticker", "track", "logo", "voiceover", "color", "colour", "look",
+                "speed", "clip", "clips", "second", "seconds", "minute", "minutes", "transition", "effect", "format",
+                "shorts", "short", "reel", "tiktok", "vertical"}))
+        return false;
+    if (!any(p, {"video", "it", "this", "everything", "footage", "recording", "my video", "the video"})) return false;
+    if (!any(p, {"edit", "auto edit", "autoedit", "polish", "tidy", "tidy up", "clean up", "cleanup", "tighten",
+                 "tighten up", "make it tight", "make it tighter"}))
+        return false;
+    return words_of(p).size() <= 9;
+}
+
+}  // namespace chat_rules_detail
+
+using namespace chat_rules_detail;
+
+std::vector<double> numbers_in(std::string_view text) {
+    std::vector<double> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto space = text.find(' ', start);
+        if (space == std::string_view::npos) space = text.size();
+        if (space > start)
+            if (const auto v = number_word_value(text.substr(start, space - start))) out.push_back(*v);
+        start = space + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> split_clauses(std::string_view piece) {
+    std::string text(piece);
+    replace_all(text, " black and white ", " blackandwhite ");
+    replace_all(text, " ums and uhs ", " ums uhs ");
+    replace_all(text, " um and uh ", " um uh ");
+    std::vector<std::string> words;
+    for (std::string_view w : words_of(text)) words.emplace_back(w);
+    // "between 10 and 20 seconds" is one span, not two clauses.
+    for (std::size_t i = 0; i + 3 < words.size(); ++i)
+        if (words[i] == "between" && words[i + 2] == "and" && is_number_word(words[i + 1]) && is_number_word(words[i + 3]))
+            words[i + 2] = "to";
+    std::string joined = " ";
+    for (const std::string& w : words) joined += w + " ";
+    if (joined.size() == 1) joined += ' ';
+    std::vector<std::string> pieces{joined};
+    for (std::string_view joiner : {" and then ", " then ", " and also ", " and ", " also ", " after that ",
+                                    " afterwards ", " aur ", " fir ", " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
+        std::vector<std::string> next;
+        for (const std::string& part : pieces) {
+            std::size_t start = 0;
+            while (true) {
+                const auto at = part.find(joiner, start);
+                next.push_back(framed(std::string_view(part).substr(start, at == std::string::npos ? std::string::npos : at - start)));
+                if (at == std::string::npos) break;
+                start = at + joiner.size();
+            }
+        }
+        pieces = std::move(next);
+    }
+    std::erase_if(pieces, [](const std::string& s) { return base::trim_white_space(s).empty(); });
+    return pieces;
+}
+
+std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
+    const std::string p = prepare_text(request);
+    if (base::trim_white_space(p).empty()) return std::nullopt;
+    if (has_non_ascii_letter(request)) return std::nullopt;
+    if (any(p, std::span<const std::string_view>(hindi_words))) return std::nullopt;
+    if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
+    if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
+    if (tidy_up_request(p)) return std::vector<ChatStep>{make(ChatAction::Fillers), make(ChatAction::Silences),
+                                                        make(ChatAction::VoiceClean)};
+    std::vector<std::string> clauses;
+    if (has_says_word(p)) {
+        // A quoted text may hold commas and joiners: never split it.
+        clauses.push_back(p);
+    } else {
+        std::size_t start = 0;
+        while (start <= request.size()) {
+            const auto cut = request.find_first_of(";,", start);
+            const std::string_view piece =
+                request.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+            for (std::string& c : split_clauses(prepare_text(piece))) clauses.push_back(std::move(c));
+            if (cut == std::string_view::npos) break;
+            start = cut + 1;
+        }
+    }
+    std::vector<ChatStep> steps;
+    for (const std::string& clause : clauses) {
+        auto step = dispatch_clause(clause, request);
+        if (!step) return std::nullopt;
+        if (!steps.empty() && steps.back().a == step->a) {
+            if (step->v || !step->s.empty()) steps.back() = std::move(*step);
+        } else {
+            steps.push_back(std::move(*step));
+        }
+    }
+    if (steps.empty() || steps.size() > 6) return std::nullopt;
+    if (steps.size() >= 2 &&
+        std::ranges::any_of(steps, [](const ChatStep& s) { return s.a == ChatAction::Undo || s.a == ChatAction::Redo; }))
+        return std::nullopt;
+    return steps;
+}
+
+std::optional<double> spelled_number_value(std::string_view clause) {
+    static constexpr std::pair<std::string_view, double> spelled[] = {{"one", 1}, {"two", 2},  {"three", 3},
+                                                                      {"four", 4}, {"five", 5}, {"ten", 10}};
+    for (auto [w, v] : spelled)
+        if (has(clause, w)) return v;
+    return std::nullopt;
+}
+
+ChatStep fade_step(ChatAction action, std::string_view clause) {
+    std::optional<double> v = first_number(clause);
+    if (!v && any(clause, {"second", "seconds", "sec", "secs"})) v = spelled_number_value(clause);
+    return make(action, v);
+}
+
+std::optional<double> speed_factor(std::string_view clause) {
+    if (any(clause, {"speed", "faster", "slower", "fast", "slow", "times", "x", "quicker", "slow down", "speed up",
+                     "slowmo", "slow mo", "slow motion"}) ||
+        clause.find("x ") != std::string_view::npos) {
+        const auto words = words_of(clause);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const auto nums = numbers_in(words[i]);
+            if (nums.empty()) continue;
+            const double x = nums.front();
+            if (!(x > 0 && x <= 16)) continue;
+            if (i + 1 == words.size()) return x;
+            if (is_one(words[i + 1], {"s", "sec", "min", "secs", "second", "frames", "seconds", "minutes"})) continue;
+            return x;
+        }
+    }
+    static constexpr std::pair<std::string_view, double> phrases[] = {
+        {"twice as fast", 2},      {"double the speed", 2},     {"double speed", 2},        {"2 times faster", 2},
+        {"twice the speed", 2},    {"triple speed", 3},         {"triple the speed", 3},    {"three times as fast", 3},
+        {"three times faster", 3}, {"half speed", 0.5},         {"half the speed", 0.5},    {"slow motion", 0.5},
+        {"slow mo", 0.5},          {"slowmo", 0.5}};
+    for (auto [phrase, v] : phrases)
+        if (has(clause, phrase)) return v;
+    return std::nullopt;
+}
+
+bool mentions_time_span(std::string_view clause) {
+    if (!numbers_in(clause).empty() && any(clause, {"second", "seconds", "sec", "secs"}) &&
+        any(clause, {"from", "at", "between", "after", "until", "till", "for the"}))
+        return true;
+    const auto words = words_of(clause);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        if (is_one(words[i], {"first", "final", "last", "ending", "opening"}) && !numbers_in(words[i + 1]).empty() &&
+            is_one(words[i + 2], {"s", "sec", "min", "secs", "second", "frames", "seconds", "minutes"}))
+            return true;
+    return false;
+}
+
+std::optional<ChatStep> read_range_clause(std::string_view clause) {
+    const bool cut = any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of",
+                                  "cut out"});
+    const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
+                                   "keep the last", "keep from", "keep between"});
+    if (!cut && !keep) return std::nullopt;
+    const ChatAction action = cut ? ChatAction::CutRange : ChatAction::KeepRange;
+    if (any(clause, {"silence", "pauses", "noise", "caption", "captions", "music", "audio", "sound", "playhead", "here",
+                     "track", "all", "minute", "minutes", "min"}) ||
+        targets_clip(clause))
+        return std::nullopt;
+    if (any(clause, {"blackandwhite", "monochrome", "vintage", "warm", "cool", "cinematic", "sepia", "volume", "mute",
+                     "speed", "zoom", "louder", "quieter", "fade", "black", "white", "look", "filter", "slow",
+                     "slower", "fast", "faster", "caption", "captions", "text", "title", "effect", "transition",
+                     "blur", "colour", "color", "freeze", "reverse", "loop", "play", "pan", "pop", "bounce", "ramp",
+                     "grade", "bright", "brighter", "darker"}))
+        return std::nullopt;
+    const auto words = words_of(clause);
+    const Words seconds_units = {"s", "sec", "secs", "second", "seconds"};
+    std::string range;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const auto nums = numbers_in(words[i]);
+        if (nums.empty() || !is_one(words[i + 1], seconds_units) || i == 0) continue;
+        if (is_one(words[i - 1], {"first", "opening", "beginning"})) range = "0-" + format_step_number(nums.front());
+        else if (is_one(words[i - 1], {"last", "final", "ending"})) range = "last " + format_step_number(nums.front());
+    }
+    if (range.empty()) {
+        bool ranged = any(clause, {"to", "and", "till", "until", "through"});
+        for (std::size_t i = 0; !ranged && i + 2 < words.size(); ++i)
+            ranged = is_number_word(words[i]) && is_number_word(words[i + 1]) &&
+                     is_one(words[i + 2], {"s", "sec", "secs", "second", "seconds", "min", "minutes", "frames"});
+        const auto nums = numbers_in(clause);
+        if (ranged && nums.size() == 2 && any(clause, {"second", "seconds", "sec", "secs", "s"}) && nums[0] < nums[1])
+            range = format_step_number(nums[0]) + "-" + format_step_number(nums[1]);
+    }
+    if (range.empty() || std::holds_alternative<RangeInvalid>(parse_range_text(range))) return std::nullopt;
+    return make(action, std::nullopt, std::move(range));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr PhraseSynonym effect_synonym_rows[] = {
+    {"cinematic bars", "cinema-bars"}, {"shake", "camera-shake"},  {"camera shake", "camera-shake"},
+    {"neon", "neon-glow"},             {"old tv", "old-tv"},       {"retro tv", "old-tv"},
+    {"old movie", "old-film"},         {"film grain", "old-film"}, {"vintage film", "old-film"},
+    {"black and white flash", "bw-flash"}, {"bw flash", "bw-flash"}, {"sparks", "electric-sparks"},
+    {"fire", "embers"},                {"dolly zoom", "vertigo"},  {"colour fringe", "chromatic-aberration"},
+    {"color fringe", "chromatic-aberration"}, {"fish eye", "fisheye"}, {"black bars", "cinema-bars"},
+    {"letterbox", "cinema-bars"}};
+constexpr PhraseSynonym movement_synonym_rows[] = {
+    {"zoom in slowly", "zoom-in"}, {"slow zoom", "zoom-in"},   {"push in", "zoom-in"},
+    {"zoom out slowly", "zoom-out"}, {"pan left", "pan-left"}, {"pan right", "pan-right"},
+    {"pop in", "pop-in"},          {"slide in from the left", "slide-in-left"},
+    {"slide in from the right", "slide-in-right"}, {"slide in from below", "slide-in-up"},
+    {"fall in", "drop-in"},        {"hovering", "float"}};
+constexpr PhraseSynonym transition_synonym_rows[] = {
+    {"cross dissolve", "dissolve"}, {"crossfade", "dissolve"},   {"cross fade", "dissolve"},
+    {"fade to black", "fade"},      {"tv switch off", "tv off"}, {"old tv", "tv off"}};
+constexpr PhraseSynonym ramp_synonym_rows[] = {
+    {"hero moment", "hero"},        {"bullet time", "bullet"},      {"slow to fast", "slow-fast"},
+    {"fast to slow", "fast-slow"},  {"slow then fast", "slow-fast"}, {"fast then slow", "fast-slow"}};
+
+}  // namespace
+
+std::span<const PhraseSynonym> effect_synonyms() noexcept { return effect_synonym_rows; }
+std::span<const PhraseSynonym> movement_synonyms() noexcept { return movement_synonym_rows; }
+std::span<const PhraseSynonym> transition_synonyms() noexcept { return transition_synonym_rows; }
+std::span<const PhraseSynonym> ramp_synonyms() noexcept { return ramp_synonym_rows; }
+
+std::optional<std::string> best_phrase_match(std::string_view prepared, std::span<const std::string_view> names,
+                                             std::span<const PhraseSynonym> synonyms) {
+    std::optional<std::string_view> best;
+    std::size_t best_length = 0;
+    for (std::string_view name : names) {
+        std::string spaced(name);
+        std::ranges::replace(spaced, '-', ' ');
+        if (has_word(prepared, spaced) && (!best || name.size() > best_length)) {
+            best = name;
+            best_length = name.size();
+        }
+    }
+    for (const PhraseSynonym& row : synonyms)
+        if (has_word(prepared, row.phrase) && (!best || row.phrase.size() > best_length)) {
+            best = row.name;
+            best_length = row.phrase.size();
+        }
+    if (!best) return std::nullopt;
+    return std::string(*best);
+}
+
+bool mentions_every_cut(std::string_view text) {
+    const std::string p = prepare_text(text);
+    return any(p, {"every cut", "every clip", "all cuts", "all clips", "all the clips", "all the cuts",
+                   "between clips", "between every", "between all", "between the clips", "each cut", "each clip",
+                   "everywhere"});
+}
+
+}  // namespace core

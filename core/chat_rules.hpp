@@ -1,0 +1,88 @@
+#pragma once
+// The rule parser of typed requests: fixed English words and phrases turned into one to six steps
+// without any language model, the clause splitting and the per-clause dispatcher, the readers of
+// numbers, times and speeds in a clause, the synonym tables of effect, movement, transition and ramp
+// names, and the grounding filter that keeps only the steps the typed words support.
+//
+// Everything here is a pure function of its arguments and the constant tables; any thread.
+// "Not understood" is an absent result, never an error.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/chat.hpp"
+
+namespace core {
+
+// ---------------------------------------------------------------------------------------------
+// Rule parser.
+
+// One to six steps for the whole request, or none: never a partial list.
+[[nodiscard]] std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request);
+// The clauses of one prepared piece of a request, each framed by one blank at each end.
+[[nodiscard]] std::vector<std::string> split_clauses(std::string_view piece);
+// At most one step for one prepared clause; the raw request supplies quoted texts.
+[[nodiscard]] std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request);
+// The chain of phrase recognisers the dispatcher tries between its own rules.
+[[nodiscard]] std::optional<ChatStep> recognise_clause(std::string_view clause, bool removing);
+
+// ---------------------------------------------------------------------------------------------
+// Numbers, times and speed in a clause.
+
+// The value of every number word of the text (cut at single blanks), in text order.
+[[nodiscard]] std::vector<double> numbers_in(std::string_view text);
+// one, two, three, four, five, ten.
+[[nodiscard]] std::optional<double> spelled_number_value(std::string_view clause);
+// A fade_in or fade_out step, with its length in seconds when the clause gives one.
+[[nodiscard]] ChatStep fade_step(ChatAction action, std::string_view clause);
+// A speed factor above 0 and at most 16 ("2x", "twice as fast", "slow motion").
+[[nodiscard]] std::optional<double> speed_factor(std::string_view clause);
+// Whether the clause speaks of a stretch of time ("at 5 seconds", "the last 3 seconds").
+[[nodiscard]] bool mentions_time_span(std::string_view clause);
+// A cut_range or keep_range step in seconds ("cut the first 10 seconds", "keep 10-20 seconds").
+[[nodiscard]] std::optional<ChatStep> read_range_clause(std::string_view clause);
+
+// ---------------------------------------------------------------------------------------------
+// Names and synonyms.
+
+struct PhraseSynonym {
+    std::string_view phrase;
+    std::string_view name;
+};
+[[nodiscard]] std::span<const PhraseSynonym> effect_synonyms() noexcept;
+[[nodiscard]] std::span<const PhraseSynonym> movement_synonyms() noexcept;
+[[nodiscard]] std::span<const PhraseSynonym> transition_synonyms() noexcept;
+[[nodiscard]] std::span<const PhraseSynonym> ramp_synonyms() noexcept;
+
+// The name whose phrase (a name with "-" read as a blank, or a synonym's phrase) the prepared text
+// holds, the longest phrase winning and the earlier candidate on equal length; names come first.
+[[nodiscard]] std::optional<std::string> best_phrase_match(std::string_view prepared,
+                                                           std::span<const std::string_view> names,
+                                                           std::span<const PhraseSynonym> synonyms);
+// Whether the text (raw or prepared) speaks of every cut or clip ("between the clips", "everywhere").
+[[nodiscard]] bool mentions_every_cut(std::string_view text);
+
+[[nodiscard]] std::span<const PhraseSynonym> shape_synonyms() noexcept;
+
+// Whether a prepared clause speaks of a `set` setting, a text animation label or a text style, by
+// its name or by the everyday words people use for it ("brighter", "all caps").
+[[nodiscard]] bool mentions_setting(std::string_view clause, std::string_view setting);
+[[nodiscard]] bool mentions_animation(std::string_view clause, std::string_view label);
+[[nodiscard]] bool mentions_text_style(std::string_view clause, std::string_view style);
+// The colour's name or its second word ("gray", "golden", "turquoise").
+[[nodiscard]] bool has_colour_word(std::string_view clause, std::string_view colour);
+
+// ---------------------------------------------------------------------------------------------
+// Grounding.
+
+// The steps the typed request supports, in their order and unchanged; `limit` (the project's length
+// in seconds) switches the range check of cut and keep steps on.
+[[nodiscard]] std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps,
+                                                 std::optional<double> limit);
+// ground_steps without a limit: the rule parser's steps, and a model's steps sent without the map.
+[[nodiscard]] std::vector<ChatStep> ground_rule_steps(std::string_view request, std::vector<ChatStep> steps);
+
+}  // namespace core
