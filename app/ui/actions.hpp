@@ -15,3 +15,6 @@ GUI_ACTIONS(vexel, Redo, ReportProblem, RippleDelete, SaveProject, SaveProjectAs
             SlipLeft, SlipRight, Split, StepBack, StepForward, ToggleBigPreview)
 GUI_ACTIONS(vexel, ToggleDisabled, ToggleLoop, ToggleSnapping, TrimEndToPlayhead, TrimStartToPlayhead, Undo,
             UngroupClips, ZoomIn, ZoomOut, ZoomToFit)
+
+// Quits the application (the File menu's Exit).
+GUI_ACTIONS(app, Quit)
