@@ -150,6 +150,18 @@ gui::Task<void> stall_watch(gui::ForegroundExecutor executor) {
   }
 }
 
+std::optional<QaPortTasks> start_qa_port(const gui::ForegroundExecutor& executor, QaAnswer answer) {
+  const std::optional<uint16_t> port = qa_port_setting();
+  if (!port) return std::nullopt;
+  auto [tx, rx] = base::Channel<QaRequest>::unbounded();
+  QaPortTasks tasks;
+  // On a failed bind the sender goes with the error, the channel closes and the pump ends.
+  if (auto listener = QaPortListener::start(*port, std::move(tx))) tasks.listener = std::move(*listener);
+  tasks.pump = executor.spawn(qa_port_pump(std::move(rx), std::move(answer)));
+  tasks.stall_watch = executor.spawn(stall_watch(executor));
+  return tasks;
+}
+
 QaWindowFacts qa_window_facts(const gui::Window& window) {
   return QaWindowFacts{window.scale_factor(), window.size(), window.mouse_position()};
 }

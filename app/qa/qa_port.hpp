@@ -69,6 +69,19 @@ gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer
 // Measures its own tick gaps on the UI thread (8 ms timer) and records them as stalls.
 gui::Task<void> stall_watch(gui::ForegroundExecutor executor);
 
+// What the root view keeps while the QA port runs: dropping it stops the listener, the pump and
+// the stall watch.
+struct QaPortTasks {
+  std::unique_ptr<QaPortListener> listener;  // none when the port could not be bound
+  gui::Task<void> pump;
+  gui::Task<void> stall_watch;
+};
+
+// Starts the QA port on the switch's port with `answer` on the UI thread of `executor`; none while
+// the switch is off. A port that cannot be bound is dropped without a word: probes and frame
+// statistics go on, only the port is missing.
+std::optional<QaPortTasks> start_qa_port(const gui::ForegroundExecutor& executor, QaAnswer answer);
+
 // What "map" reads of the window.
 struct QaWindowFacts {
   float scale = 1;

@@ -273,6 +273,28 @@ TEST(QaPort, ConnectionsEndWhenThePumpEnds) {
   ::close(fd);
 }
 
+TEST(QaPort, StartsWithTheSwitchOnAPortTheSystemChooses) {
+  // The tests run with VEXEL_QA_PORT=0.
+  kittest::KitApp k;
+  auto tasks = app::start_qa_port(k.t.app().foreground(),
+                                  [](const std::string& c) -> std::optional<std::string> { return "[\"" + c + "\"]"; });
+  ASSERT_TRUE(tasks.has_value());
+  ASSERT_NE(tasks->listener, nullptr);
+  auto client = std::async(std::launch::async, [port = tasks->listener->port()] {
+    const int fd = qa_connect(port);
+    qa_send(fd, "hello\n");
+    auto lines = qa_read_lines(fd, 1);
+    ::close(fd);
+    return lines;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (client.wait_for(0s) != std::future_status::ready && std::chrono::steady_clock::now() < deadline) {
+    k.t.run_ui_until_idle();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(client.get(), std::vector<std::string>{"[\"hello\"]"});
+}
+
 TEST(QaStallWatch, RecordsItsTickGapsAndCountsTheLongOnes) {
   kittest::KitApp k;
   (void)app::qa_take_perf();
