@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ui/actions.hpp"
 #include "app/ui/shortcut_capture.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/test_app.hpp"
 
 namespace {
 
@@ -94,6 +97,25 @@ TEST(ShortcutCapture, RemovingTheOnlyKeyLeavesTheCommandWithoutKeys) {
   rig.capture.cancel();
   EXPECT_FALSE(rig.capture.running());
   EXPECT_GT(rig.registered, 60u);
+}
+
+// The application's own bindings follow the capture: none while it waits, all of them after.
+TEST(ShortcutCapture, TheApplicationsBindingsFollowTheCapture) {
+  gui::TestApp t;
+  app::Keymap km;
+  km.on_bindings_changed = [&] { app::register_key_bindings(t.app(), km); };
+  app::register_key_bindings(t.app(), km);
+  const gui::Keymap& bound = gui::Keyboard::of(t.app()).keymap();
+  const std::size_t all = bound.bindings().size();
+  EXPECT_FALSE(bound.bindings_for_action(vexel::SaveProject()).empty());
+  EXPECT_FALSE(bound.bindings_for_action(gui::NoAction()).empty()) << "the text fields' own keys";
+
+  app::ShortcutCapture capture(km);
+  capture.begin("save", app::CaptureKind::Add);
+  EXPECT_TRUE(bound.bindings().empty());
+  capture.key_down(press("ctrl-shift-w"));
+  EXPECT_EQ(bound.bindings().size(), all + 1);
+  EXPECT_EQ(bound.bindings_for_action(vexel::SaveProject()).size(), 2u);
 }
 
 }  // namespace

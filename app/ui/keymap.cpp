@@ -8,9 +8,11 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "app/ui/kit/text_input.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
+#include "gui/keys_layer.hpp"
 
 namespace app {
 
@@ -291,6 +293,14 @@ void Keymap::save_shortcuts() const {
     return;
   }
   (void)core::write_file_safely(*path_, shortcuts_file_text(overrides_));
+}
+
+void register_key_bindings(gui::App& app, const Keymap& keymap) {
+  gui::Keyboard& keyboard = gui::Keyboard::of(app);
+  keyboard.clear_key_bindings();
+  if (keymap.capturing()) return;
+  keyboard.bind_keys(kit::text_input_key_bindings());
+  keyboard.bind_keys(keymap.build_key_bindings());
 }
 
 Keymap& keymap() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ui/shortcut_commands.hpp"
+#include "gui/app.hpp"
 #include "gui/keys.hpp"
 #include "gui/keystroke.hpp"
 
@@ -86,6 +87,10 @@ class Keymap {
 
 // The process-wide key map.
 Keymap& keymap();
+
+// Replaces the application's key bindings by the text fields' own and those of `keymap`; while a
+// capture runs none at all, so every press reaches the capture.
+void register_key_bindings(gui::App& app, const Keymap& keymap);
 
 // The shortcuts file's text: pretty JSON with a two-blank indent, ids in byte order, no line end
 // after the closing brace.
