@@ -1,7 +1,9 @@
 #include "app/qa/qa.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace app {
 
@@ -26,27 +28,110 @@ std::optional<uint16_t> qa_port_setting() {
 }
 
 namespace {
-std::mutex probe_mutex;
-std::map<std::string, ProbeBounds>& probe_registry() {
-  static std::map<std::string, ProbeBounds> registry;
-  return registry;
+
+struct QaState {
+  std::mutex mutex;
+  ProbeRegistry building;
+  ProbeRegistry completed;
+  QaPerfCounters perf;
+  std::optional<QaClock::time_point> frame_start;
+};
+
+QaState& qa_state() {
+  // Kept until the process ends: probes may paint from windows that outlive static destruction.
+  static QaState* state = new QaState();
+  return *state;
 }
+
 }  // namespace
 
-void record_probe(std::string name, gui::Bounds painted, gui::Bounds content_mask) {
-  const ProbeBounds b{painted.intersect(content_mask), painted};
-  std::lock_guard lock(probe_mutex);
-  probe_registry()[std::move(name)] = b;
+double qa_span_ms(QaClock::time_point from, QaClock::time_point to) {
+  if (to <= from) return 0.0;
+  const auto span = to - from;
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(span);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(span - secs);
+  return (static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9) * 1000.0;
 }
 
-std::map<std::string, ProbeBounds> qa_probe_snapshot() {
-  std::lock_guard lock(probe_mutex);
-  return probe_registry();
+ProbeBounds probe_bounds(gui::Bounds painted, gui::Bounds content_mask) {
+  // The overlap; NaN sizes fall to 0 because std::max keeps its first argument against NaN.
+  return ProbeBounds{painted.intersect(content_mask), painted};
+}
+
+void record_probe(std::string name, gui::Bounds painted, gui::Bounds content_mask) {
+  const ProbeBounds b = probe_bounds(painted, content_mask);
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  st.building.insert_or_assign(std::move(name), b);
+}
+
+ProbeRegistry qa_probe_snapshot() {
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  return st.completed;
 }
 
 void qa_clear_probes() {
-  std::lock_guard lock(probe_mutex);
-  probe_registry().clear();
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  st.building.clear();
+  st.completed.clear();
+}
+
+void qa_frame_begin_at(QaClock::time_point now) {
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  st.building.clear();
+  st.frame_start = now;
+}
+
+void qa_frame_begin() {
+  if (!qa_enabled()) return;
+  qa_frame_begin_at(QaClock::now());
+}
+
+void qa_frame_end_at(QaClock::time_point now) {
+  ProbeRegistry dropped;  // freed after the lock is let go
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  dropped = std::exchange(st.completed, std::exchange(st.building, {}));
+  if (const auto start = std::exchange(st.frame_start, std::nullopt)) {
+    const double ms = qa_span_ms(*start, now);
+    st.perf.frames += 1;
+    st.perf.frame_time_total_ms += ms;
+    st.perf.frame_time_worst_ms = std::max(st.perf.frame_time_worst_ms, ms);
+  }
+}
+
+void qa_frame_end() { qa_frame_end_at(QaClock::now()); }
+
+void qa_picture_shown_at(QaClock::time_point now) {
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  if (st.perf.last_picture) {
+    st.perf.picture_gap_worst_ms = std::max(st.perf.picture_gap_worst_ms, qa_span_ms(*st.perf.last_picture, now));
+  }
+  st.perf.pictures += 1;
+  st.perf.last_picture = now;
+}
+
+void qa_picture_shown() {
+  if (!qa_enabled()) return;
+  qa_picture_shown_at(QaClock::now());
+}
+
+void qa_record_stall(double gap_ms) {
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  // A gap that is not a number compares false and leaves the worst as it was.
+  if (gap_ms > st.perf.stall_worst_ms) st.perf.stall_worst_ms = gap_ms;
+  if (gap_ms > qa_stall_threshold_ms) st.perf.stalls += 1;
+}
+
+QaPerfCounters qa_take_perf() {
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
+  return std::exchange(st.perf, QaPerfCounters{});
 }
 
 gui::AnyElement probe_canvas(std::string name) {
@@ -54,6 +139,14 @@ gui::AnyElement probe_canvas(std::string name) {
                      [name = std::move(name)](const gui::PaintInfo& info, std::any&, gui::Painter&) {
                        record_probe(name, info.bounds, info.content_mask);
                      });
+}
+
+gui::AnyElement qa_frame_end_element() {
+  gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
+                                  [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_frame_end(); });
+  e.node()->style.width = gui::px(0);
+  e.node()->style.height = gui::px(0);
+  return e;
 }
 
 }  // namespace app

@@ -1,9 +1,15 @@
 #pragma once
-// Test automation switch and probes. VEXEL_QA_PORT turns probes on: an element marked with
-// qa_probe() then carries an invisible child that records its name and on-screen bounds each
-// frame. With the switch off a marked element is built exactly as an unmarked one and no name
-// text is ever made.
+// Test automation switch, probes and frame statistics. VEXEL_QA_PORT turns probes on: an element
+// marked with qa_probe() then carries an invisible child that records its name and on-screen
+// bounds each frame. With the switch off a marked element is built exactly as an unmarked one and
+// no name text is ever made.
+//
+// One process-wide record (behind one mutex, held only for each operation's own body) keeps two
+// probe maps and the frame statistics: probes paint into the building map; the frame's end makes
+// it the completed map, the only one readers see. The QA port reads it from the UI thread; any
+// thread may.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,11 +36,59 @@ struct ProbeBounds {
 
 // The invisible element that reports `name` when painted.
 gui::AnyElement probe_canvas(std::string name);
-// Records one probe into the registry (last recorder of a name wins).
+// The visible part of `painted` inside `content_mask`: the overlap, never of negative size. An
+// element wholly outside keeps its clamped origin and gets width or height 0.
+ProbeBounds probe_bounds(gui::Bounds painted, gui::Bounds content_mask);
+// Records one probe into the building map (within one frame the last recorder of a name wins).
 void record_probe(std::string name, gui::Bounds painted, gui::Bounds content_mask);
-// Every probe recorded so far, by name.
-std::map<std::string, ProbeBounds> qa_probe_snapshot();
+
+using ProbeRegistry = std::map<std::string, ProbeBounds>;
+// A copy of the probes of the last completed frame; empty before the first frame end.
+ProbeRegistry qa_probe_snapshot();
+// Empties both probe maps.
 void qa_clear_probes();
+
+using QaClock = std::chrono::steady_clock;
+
+// The frame statistics since the last take. Times are milliseconds.
+struct QaPerfCounters {
+  std::optional<QaClock::time_point> last_picture;
+  double frame_time_total_ms = 0;
+  double frame_time_worst_ms = 0;
+  double stall_worst_ms = 0;
+  double picture_gap_worst_ms = 0;
+  uint32_t frames = 0;
+  uint32_t stalls = 0;
+  uint32_t pictures = 0;
+};
+
+// A tick gap above this is a stall of the UI thread.
+inline constexpr double qa_stall_threshold_ms = 100.0;
+
+// The main window's render calls this first: empties the building map and stamps the frame start.
+// Does nothing while the switch is off.
+void qa_frame_begin();
+// The frame-end element's paint: the building map becomes the completed one and the frame is
+// counted when it had a start. Does not test the switch (its element exists only while it is on).
+void qa_frame_end();
+// A new preview picture went on the stage. Does nothing while the switch is off.
+void qa_picture_shown();
+// One tick gap of the stall watch.
+void qa_record_stall(double gap_ms);
+// A copy of the counters; they start again from zero in the same lock.
+QaPerfCounters qa_take_perf();
+
+// The same operations at a given instant, for the clock-independent tests of the arithmetic.
+void qa_frame_begin_at(QaClock::time_point now);
+void qa_frame_end_at(QaClock::time_point now);
+void qa_picture_shown_at(QaClock::time_point now);
+
+// A span in milliseconds; a later point before an earlier one gives 0.
+double qa_span_ms(QaClock::time_point from, QaClock::time_point to);
+
+// The element the main window's render adds last while probes are on: no size, draws nothing,
+// ends the frame when painted.
+gui::AnyElement qa_frame_end_element();
 
 namespace qa_detail {
 inline std::string probe_name(std::string s) { return s; }

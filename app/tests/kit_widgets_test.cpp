@@ -126,6 +126,8 @@ TEST(KitGallery, MatchesTheReferencePictureAndEveryProbeIsNamedAfterItsId) {
     FAIL() << verdict.error() << " This run's picture: " << actual;
   }
 
+  // The gallery is no main window: end its frame here so its probes become the completed map.
+  app::qa_frame_end();
   const auto probes = app::qa_probe_snapshot();
   for (const char* id : {"tl-split", "g-button-icon", "g-quiet", "take-3", "export", "g-danger", "undo", "redo",
                          "g-chip-on", "g-chip-off", "rail-media", "rail-audio", "ctx-split", "rail-text", "rail-voice",
@@ -344,6 +346,7 @@ TEST(KitWidgets, LogoStepDotsAndIndexedIds) {
     EXPECT_EQ(std::get<gui::Rgba>(*dots.children[i]->style.background), i == 2 ? ACCENT : LINE);
   }
   EXPECT_TRUE(guitest::bounds(k.t, "take-3").size.width > 0);
+  app::qa_frame_end();
   EXPECT_TRUE(app::qa_probe_snapshot().contains("take-3"));
 }
 
