@@ -27,20 +27,6 @@ ContentRoot& content_root_cell() {
   return root;
 }
 
-bool is_white(char32_t c) {
-  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string trimmed(std::string_view s) {
-  const std::u32string cps = base::decode_utf8(s);
-  std::size_t a = 0;
-  std::size_t b = cps.size();
-  while (a < b && is_white(cps[a])) ++a;
-  while (b > a && is_white(cps[b - 1])) --b;
-  return base::encode_utf8(std::u32string_view(cps).substr(a, b - a));
-}
-
 }  // namespace shell_utils_detail
 
 void to_hex(std::string_view bytes, std::string& out) {
@@ -127,11 +113,11 @@ std::vector<std::pair<double, double>> kept_span_times(std::span<const core::Tim
 }
 
 bool keep_post_line(std::string_view line) {
-  const std::string s = base::to_lower(shell_utils_detail::trimmed(line));
+  const std::string s = base::to_lower(std::string(base::trim_white_space(line)));
   std::size_t words = 0;
   bool in_word = false;
   for (const char32_t c : base::decode_utf8(s)) {
-    const bool white = shell_utils_detail::is_white(c);
+    const bool white = base::is_white_space(c);
     if (!white && !in_word) ++words;
     in_word = !white;
   }
@@ -180,7 +166,7 @@ std::optional<std::string> graphic_clip_label(const core::TextClip& clip) {
       default: shape = g.round >= 0.99f ? "Pill" : "Box"; break;
     }
   }
-  const std::string text = shell_utils_detail::trimmed(clip.text);
+  const std::string text(base::trim_white_space(clip.text));
   if (text.empty()) return shape;
   return shape + " - " + text;
 }

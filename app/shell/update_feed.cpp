@@ -12,21 +12,6 @@ namespace app {
 
 namespace update_feed_detail {
 
-bool is_white(char32_t c) {
-  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Unicode white space trimmed at both ends.
-std::string trim_text(std::string_view s) {
-  const std::u32string cps = base::decode_utf8(s);
-  std::size_t a = 0;
-  std::size_t b = cps.size();
-  while (a < b && is_white(cps[a])) ++a;
-  while (b > a && is_white(cps[b - 1])) --b;
-  return base::encode_utf8(std::u32string_view(cps).substr(a, b - a));
-}
-
 struct Body {
   std::string text;
   bool too_long = false;
@@ -82,7 +67,7 @@ std::optional<UpdateFeed> parse_update_feed(std::string_view text) {
     if (!o) return {};
     const core::JsonValue* v = o->find(key);
     if (!v || !v->is_string()) return {};
-    return update_feed_detail::trim_text(v->as_string());
+    return std::string(base::trim_white_space(v->as_string()));
   };
   UpdateFeed feed{member("version"), member("notes"), member("date"), member("mac"),
                   member("windows"), member("linux"), member("page")};

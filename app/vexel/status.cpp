@@ -1,6 +1,5 @@
 #include "app/vexel/status.hpp"
 
-#include <array>
 #include <utility>
 
 namespace app {
@@ -22,31 +21,6 @@ gui::Task<void> clear_later(gui::WeakEntity<Vexel> view, gui::App& app) {
 }
 
 }  // namespace status_detail
-
-std::string key_symbols_to_words(std::string_view text) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> words{{
-        {"\u21E7", "Shift+"},
-        {"\u2318", "Ctrl+"},
-        {"\u2325", "Alt+"},
-        {"\u232B", "Backspace"},
-    }};
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        bool replaced = false;
-        for (const auto& [symbol, word] : words) {
-            if (text.substr(i, symbol.size()) == symbol) {
-                out += word;
-                i += symbol.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out += text[i++];
-    }
-    return out;
-}
 
 void set_status(Vexel& v, std::string text) {
     v.status.text = key_symbols_to_words(text);

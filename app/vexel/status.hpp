@@ -6,14 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/ui/kit/tips.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
 
 inline constexpr std::chrono::seconds status_lifetime{7};
 
-// Shortcut symbols written out for a sentence: ⇧ "Shift+", ⌘ "Ctrl+", ⌥ "Alt+", ⌫ "Backspace".
-[[nodiscard]] std::string key_symbols_to_words(std::string_view text);
+// Sentences write shortcut symbols out in words, as tooltips do.
+using kit::key_symbols_to_words;
 
 // Shows `text` on the status line from now on, for `status_lifetime`.
 void set_status(Vexel& v, std::string text);
