@@ -9,7 +9,7 @@
 
 #include "base/unicode.hpp"
 #include "core/forms/text_style.hpp"
-#include "core/passes/word_cut.hpp"
+#include "core/ops/transcript.hpp"
 
 namespace app {
 

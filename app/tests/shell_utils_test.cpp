@@ -9,7 +9,7 @@
 #include "app/shell/shell_utils.hpp"
 #include "app/tests/shell_support.hpp"
 #include "core/forms/text_style.hpp"
-#include "core/passes/word_cut.hpp"
+#include "core/ops/transcript.hpp"
 
 namespace shell_utils_test {
 namespace {
