@@ -145,6 +145,28 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     EXPECT_EQ(f.engine->requests.back(), std::pair(src, false));
 }
 
+TEST(VexelStorage, OpeningMeasuresAndClearingDeletesThroughTheTasks) {
+    using namespace std::chrono_literals;
+    Fixture f;
+    f.act([](app::Vexel& v) {
+        app::open_storage_settings(v);
+        app::open_storage_settings(v);
+    });
+    EXPECT_TRUE(f.vexel().storage.page.settings.shown);
+    EXPECT_TRUE(f.vexel().storage.page.settings.measuring);
+    EXPECT_EQ(f.vexel().storage.page.settings.used, 42u);
+    // The page closes: the one measuring task notices at its next round and ends.
+    f.act([](app::Vexel& v) { app::close_storage_settings(v.storage.page); });
+    f.t.advance_clock(2s);
+    f.t.run_until_parked();
+    EXPECT_FALSE(f.vexel().storage.page.settings.measuring);
+
+    f.act([](app::Vexel& v) { app::clear_preview_copies(v); });
+    EXPECT_EQ(f.engine->releases.load(), 1);
+    EXPECT_EQ(f.vexel().storage.page.settings.status,
+              "Cleared 0 MB. Your videos are untouched; Korvane makes new copies when a video needs one.");
+}
+
 TEST(VexelStorage, ClearingCleanedVoicesWaitsForAnExport) {
     for (const bool exporting : {true, false}) {
         SCOPED_TRACE(exporting);

@@ -30,6 +30,25 @@ gui::Task<void> folder_window_task(gui::OneShot<platform::PathsAnswer> answer, g
 
 StoragePage& storage_page(Vexel& v) { return v.storage.page; }
 
+void open_storage_settings(Vexel& v) {
+    if (!v.storage.page.engine) return;
+    if (open_storage_settings(v.storage.page) && v.services.app) {
+        v.services.app->foreground()
+            .spawn(storage_measuring_task<Vexel>(v.services.self, *v.services.app, &storage_page))
+            .detach();
+    }
+}
+
+void clear_preview_copies(Vexel& v) {
+    if (!v.storage.page.engine) return;
+    clear_preview_copies(v.storage.page);
+    if (v.services.app) {
+        v.services.app->foreground()
+            .spawn(storage_clear_task<Vexel>(v.services.self, *v.services.app, &storage_page))
+            .detach();
+    }
+}
+
 void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choice) {
     const auto found = v.project.assets.find(std::string(asset_id));
     if (found == v.project.assets.end() || smooth_preview_choice(found->second) == choice) return;

@@ -16,6 +16,11 @@ inline constexpr std::string_view keep_preview_copies_here_label = "Keep preview
 // The page as the storage tasks reach it.
 [[nodiscard]] StoragePage& storage_page(Vexel& v);
 
+// Opens the storage page (measuring it at once) and starts its measuring task unless one runs.
+void open_storage_settings(Vexel& v);
+// "Clear" of the preview copies: the clear task lets the preview release its copies, then deletes them.
+void clear_preview_copies(Vexel& v);
+
 // Sets a video's smooth-preview choice as one undoable edit (none when it already has it), then asks
 // the preview-copy engine afresh for that video; while the engine still makes copies, a task lets the
 // preview settle and measures the folder again.
