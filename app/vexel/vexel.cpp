@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "app/shell/data_dir.hpp"
 #include "core/time.hpp"
 #include "platform/open_url.hpp"
 
@@ -35,7 +36,12 @@ std::shared_ptr<FileWindows> system_file_windows() { return std::make_shared<vex
 Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     Vexel v;
     v.project = std::move(project);
-    v.store = ProjectStore{std::move(fakes.store_dir)};
+    v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
+    // Settings files lie beside the store folder, as in the editor.
+    v.storage.page.data_folder = parent_folder(v.store.dir);
+    v.storage.page.usual_folder = std::move(fakes.usual_preview_folder);
+    v.storage.page.engine = std::move(fakes.preview_engine);
+    v.storage.voice_clean_folder = std::move(fakes.voice_clean_folder);
     v.interactive = fakes.file_windows != nullptr;
     v.home.editor_open = true;
     v.services.app = fakes.app;
@@ -46,6 +52,8 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
         v.services.documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
     return v;
 }
+
+ProjectStore editor_project_store() { return ProjectStore{project_store_dir()}; }
 
 std::string Vexel::now_iso8601() const {
     return services.now_iso8601 ? services.now_iso8601() : core::now_iso8601();

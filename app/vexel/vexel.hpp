@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/moments.hpp"
@@ -53,12 +54,15 @@ struct VexelServices {
 
 // What a test puts in place of the real services.
 struct VexelFakes {
-    std::filesystem::path store_dir;
+    std::filesystem::path store_dir;  // empty: the editor's own store folder (project_store_dir)
     gui::App* app = nullptr;
     std::shared_ptr<FileWindows> file_windows;
     std::function<std::string()> now_iso8601;  // default: the real clock
     std::function<std::pair<std::uint16_t, std::uint16_t>()> local_hour_minute;
     std::optional<std::filesystem::path> documents_folder;
+    std::shared_ptr<PreviewCopyEngine> preview_engine;
+    std::filesystem::path usual_preview_folder = "/cache/Preview copies";
+    std::filesystem::path voice_clean_folder;
 };
 
 // ----- concerns -----
@@ -130,6 +134,13 @@ struct StatusState {
     bool offers_format = false;           // the message comes with a "Change format" button
 };
 
+// The storage page of the settings panel and the caches it clears.
+struct StorageState {
+    StoragePage page;  // without an engine, the preview-copy steps are skipped
+    std::filesystem::path voice_clean_folder;
+    bool export_active = false;  // an export runs or waits: cleaned voices are in use
+};
+
 struct Vexel {
     core::Project project;
     std::uint64_t project_revision = 0;  // raised by every change of the project
@@ -148,6 +159,7 @@ struct Vexel {
     EditState edit;
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
+    StorageState storage;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
@@ -156,6 +168,9 @@ struct Vexel {
     [[nodiscard]] std::string now_iso8601() const;
     [[nodiscard]] std::pair<std::uint16_t, std::uint16_t> local_hour_minute() const;
 };
+
+// The store the editor keeps for the whole run: the folder of project_store_dir.
+[[nodiscard]] ProjectStore editor_project_store();
 
 // A for_tests view held by an entity of `app`, with its own weak handle set for its tasks.
 [[nodiscard]] gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFakes fakes);
