@@ -242,13 +242,4 @@ std::vector<std::pair<double, double>> find_silences(std::span<const float> enve
     return out;
 }
 
-std::pair<double, double> word_cut_span(std::span<const TimelineWord> words, std::size_t first, std::size_t last) {
-    double start = words[first].start;
-    if (first > 0) start = std::fmax(start - 0.05, words[first - 1].end);
-    double end = 0.0;
-    if (last + 1 < words.size()) end = std::fmin(words[last].end + 0.3, words[last + 1].start);
-    else end = words[last].end + 0.05;
-    return {std::fmax(start, 0.0), std::fmax(end, start)};
-}
-
 }  // namespace core

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/passes/transcript_words.hpp"
+#include "core/passes/word_cut.hpp"  // word_cut_span
 
 namespace core {
 
@@ -72,8 +73,5 @@ struct SilenceParams {
 // Quiet runs of a linear level envelope sampled `rate` times a second, padded inside, in time order.
 [[nodiscard]] std::vector<std::pair<double, double>> find_silences(std::span<const float> envelope, double rate,
                                                                    const SilenceParams& params);
-// The range to remove for words first..last with a little breathing room, never into the neighbours.
-[[nodiscard]] std::pair<double, double> word_cut_span(std::span<const TimelineWord> words, std::size_t first,
-                                                      std::size_t last);
 
 }  // namespace core
