@@ -109,9 +109,10 @@ std::optional<std::string> bleep_at(Project& project, std::optional<std::pair<do
         return add_bleep(project, range->first, range->second, sound, std::nullopt);
     }
     const double d = duration(project);
-    double start = playhead;
+    // A missing playhead means the start; fmin would quietly turn it into the project's end.
+    double start = std::isnan(playhead) ? 0.0 : playhead;
     if (d > 0.5) start = std::fmin(start, d - 0.5);
-    start = std::isnan(start) ? 0.0 : std::max(start, 0.0);
+    start = std::max(start, 0.0);
     return add_bleep(project, start, start + 0.5, sound, std::nullopt);
 }
 
