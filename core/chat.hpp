@@ -154,6 +154,11 @@ struct InfographicSpec {
 // The same with the VIDEO MAP after the request (request cut to 300 characters, the map to 1400, or to
 // 450 when more than a fifth of it lies outside ASCII).
 [[nodiscard]] JsonObject chat_model_prompt_with_map(std::string_view request, std::string_view video_map);
+// The model's steps held against the typed request with the project's length in seconds as the range
+// limit: the check for an answer to a request that carried the VIDEO MAP, since the model could then
+// name times the person never typed.
+[[nodiscard]] std::vector<ChatStep> ground_model_steps(std::string_view request, std::vector<ChatStep> steps,
+                                                       double limit);
 
 // The settings rows as {s, from, to, unit} objects.
 [[nodiscard]] JsonArray set_rows_json(std::span<const SetSettingSpec> rows);

@@ -3,6 +3,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/chat_rules.hpp"
 
 namespace core {
 
@@ -265,6 +266,10 @@ JsonObject chat_model_prompt_with_map(std::string_view request, std::string_view
                         "in seconds):\n" +
                         map);
     return out;
+}
+
+std::vector<ChatStep> ground_model_steps(std::string_view request, std::vector<ChatStep> steps, double limit) {
+    return ground_steps(request, std::move(steps), limit);
 }
 
 JsonArray set_rows_json(std::span<const SetSettingSpec> rows) {

@@ -7,6 +7,7 @@
 
 #include "base/unicode.hpp"
 #include "core/ops/queries.hpp"
+#include "core/ops/transcript.hpp"
 
 namespace core {
 
@@ -64,6 +65,11 @@ FootageFacts footage_facts_from_words(const Project& project, std::span<const Ti
     f.duration = duration(project);
     f.pauses.assign(pauses.begin(), pauses.end());
     return f;
+}
+
+FootageFacts footage_facts(const Project& project, std::span<const TimeSpan> pauses) {
+    const std::vector<TimelineWord> words = timeline_words(project);
+    return footage_facts_from_words(project, words, find_filler_words(words), pauses);
 }
 
 std::string footage_video_map(const FootageFacts& facts, double a, double b, std::size_t limit) {

@@ -38,6 +38,10 @@ struct FootageFacts {
 // more than 12 s after the line's start, and after a word ending in ".", "!", "?" or "।".
 [[nodiscard]] std::vector<SpeechLine> speech_lines_of(std::span<const TimelineWord> words);
 
+// The facts of the project: its timeline speech words (without muted or silent clips, or with them when
+// that gives none) and the hesitation fillers among them; `pauses` are copied as given.
+[[nodiscard]] FootageFacts footage_facts(const Project& project, std::span<const TimeSpan> pauses);
+
 // The facts of the project, given its timeline speech words (without muted or silent clips, or with
 // them when that gives none) and the filler finds among those words.
 [[nodiscard]] FootageFacts footage_facts_from_words(const Project& project, std::span<const TimelineWord> words,

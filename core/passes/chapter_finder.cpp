@@ -227,7 +227,7 @@ std::string local_chapter_title(std::span<const TranscriptSection* const> sectio
         for (const TranscriptSection* s : sections) {
             for (const std::string& w : s->words) {
                 if (seen++ >= 30) break;
-                if (is_greeting_word(word_key(w))) return "Intro";
+                if (is_greeting_word(w)) return "Intro";
             }
         }
     }

@@ -108,9 +108,9 @@ bool is_english_stop_word(std::string_view key) { return chapters_detail::listed
 bool is_stop_word(std::string_view key) {
     return is_english_stop_word(key) || chapters_detail::listed(hindi_stop_words(), key);
 }
-bool is_greeting_word(std::string_view key) { return chapters_detail::listed(greeting_words(), key); }
+bool is_greeting_word(std::string_view word) { return chapters_detail::listed(greeting_words(), word_key(word)); }
 bool is_lead_in_word(std::string_view key) {
-    return is_greeting_word(key) || chapters_detail::listed(chapters_detail::opener_list, key) ||
+    return chapters_detail::listed(greeting_words(), key) || chapters_detail::listed(chapters_detail::opener_list, key) ||
            chapters_detail::listed(hindi_stop_words(), key);
 }
 

@@ -66,7 +66,8 @@ using KeywordCounts = std::map<std::string, std::size_t, std::less<>>;
 [[nodiscard]] std::span<const std::string_view> greeting_words();      // 22 entries
 [[nodiscard]] bool is_stop_word(std::string_view key);
 [[nodiscard]] bool is_english_stop_word(std::string_view key);
-[[nodiscard]] bool is_greeting_word(std::string_view key);
+// Whether the word, keyed as by word_key ("Hello," or "नमस्ते।"), is one of the greeting words.
+[[nodiscard]] bool is_greeting_word(std::string_view word);
 // Greetings, fillers and openers, and the Hindi stop words.
 [[nodiscard]] bool is_lead_in_word(std::string_view key);
 // 3+ characters and not all ASCII digits; or 2 characters with one outside ASCII.
@@ -76,7 +77,8 @@ using KeywordCounts = std::map<std::string, std::size_t, std::less<>>;
 [[nodiscard]] bool is_word_char(char32_t c);
 // The word characters of the text, in order.
 [[nodiscard]] std::string chapter_word_chars(std::string_view word);
-// chapter_word_chars, apostrophes trimmed from both ends, full lower case ("U.S." gives "us").
+// chapter_word_chars, apostrophes trimmed from both ends, full lower case ("U.S." gives "us"): the one
+// cleaning of a spoken word that word lists are matched against.
 [[nodiscard]] std::string word_key(std::string_view word);
 // The text trimmed of white space, then of characters that are not word characters at either end.
 [[nodiscard]] std::string_view display_word(std::string_view text);

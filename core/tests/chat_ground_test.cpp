@@ -113,6 +113,22 @@ TEST(ChatGround, RangesAreCheckedAgainstTheProjectLength) {
     EXPECT_FALSE(kept("cut this clip", gs(A::CutRange, std::nullopt, "1-2"), 15.2));
 }
 
+TEST(ChatGround, ModelAnswerWithTheMapIsHeldToTheProjectLength) {
+    // What a model may write once it has seen the map: times the person never typed.
+    const auto steps = chat_parse_steps(
+        R"({"steps":[{"a":"cut_range","v":null,"s":"3-12"},{"a":"music","v":null,"s":""},)"
+        R"({"a":"keep_range","v":null,"s":"last 20"}]})");
+    ASSERT_TRUE(steps);
+    const char* request = "cut the part where i cough";
+    EXPECT_EQ(ground_model_steps(request, *steps, 30.0), std::vector<ChatStep>{gs(A::CutRange, std::nullopt, "3-12")});
+    EXPECT_EQ(ground_model_steps(request, *steps, 11.0), std::vector<ChatStep>{});
+    // Sent without the map the same answer needs the amount typed, so the range goes.
+    EXPECT_EQ(ground_rule_steps(request, *steps), std::vector<ChatStep>{});
+    EXPECT_EQ(ground_model_steps("keep only the last bit with music", *steps, 30.0),
+              (std::vector<ChatStep>{gs(A::Music), gs(A::KeepRange, std::nullopt, "last 20")}));
+    EXPECT_EQ(ground_model_steps("don't keep anything", *steps, 30.0), std::vector<ChatStep>{});
+}
+
 TEST(ChatGround, RepeatsUndoRedoAndHelpBesideRealSteps) {
     using V = std::vector<ChatStep>;
     const ChatStep glitch = gs(A::Effect, std::nullopt, "glitch");

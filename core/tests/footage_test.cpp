@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/unicode.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "core/tests/passes_support.hpp"
 
@@ -83,6 +84,45 @@ TEST(FootageMap, MapOfAGeneratedProject) {
               "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nphoto [00:40-01:30] logo.png\n"
               "SPEECH: none heard yet (captions have not been made, or there is no talking)\n"
               "MARKERS: 00:12 intro, 01:30 end\n");
+}
+
+TEST(FootageMap, FactsOfATranscribedProject) {
+    Project p = project();
+    p.tracks = {track("main"), track("a", TrackKind::Audio)};
+    p.assets["cam"] = asset("cam", AssetKind::Video, "talk.mp4");
+    p.assets["song"] = asset("song", AssetKind::Audio, "song.mp3");
+    MediaClip talk = media("c", "main", 0.0, 10.0, std::nullopt, "cam");
+    put(p, talk);
+    put(p, media("s", "a", 0.0, 10.0, std::nullopt, "song"));
+    const std::vector<TimeSpan> pauses = {{4.0, 6.0}};
+
+    // Nothing transcribed yet: no speech, the rest still gathered.
+    const FootageFacts before = footage_facts(p, pauses);
+    EXPECT_FALSE(before.has_speech);
+    EXPECT_EQ(before.duration, 10.0);
+    EXPECT_EQ(before.clips.size(), 1u);
+
+    const std::vector<TranscriptWord> said = {
+        {"Hello", 0.0, 0.4}, {"everyone.", 0.5, 1.0}, {"um", 1.2, 1.4}, {"this", 1.5, 1.8},
+        {"is", 1.9, 2.0},    {"like", 2.1, 2.3},      {"my", 2.4, 2.6}, {"kitchen.", 2.7, 3.5},
+    };
+    words_to_json(p, "cam", said, "en");
+    const FootageFacts facts = footage_facts(p, pauses);
+    EXPECT_TRUE(facts.has_speech);
+    EXPECT_EQ(facts.speech_lines, (std::vector<SpeechLine>{{"Hello everyone.", 0.0, 1.0},
+                                                           {"um this is like my kitchen.", 1.2, 3.5}}));
+    EXPECT_TRUE(facts.pace_known);
+    EXPECT_NEAR(facts.words_per_minute, 8 / 3.3 * 60.0, 1e-9);
+    // "like" is a filler only in some uses: the map names only the hesitation.
+    EXPECT_EQ(facts.fillers, (std::vector<std::pair<double, std::string>>{{1.2, "um"}}));
+    EXPECT_EQ(facts.pauses, pauses);
+    EXPECT_NE(footage_video_map(facts, 0.0, 10.0, 1400).find("PAUSES: 00:04-00:06\nFILLERS: 00:01 um\n"),
+              std::string::npos);
+
+    // A muted talk still speaks on the map when nothing else is heard.
+    talk.audio_muted = true;
+    put(p, talk);
+    EXPECT_EQ(footage_facts(p, {}).speech_lines, facts.speech_lines);
 }
 
 TEST(FootageMap, CutNeverSplitsACharacter) {

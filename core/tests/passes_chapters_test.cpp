@@ -38,6 +38,15 @@ TEST(PassesChapters, WordListsHaveTheirEntries) {
     EXPECT_TRUE(is_lead_in_word("है"));  // Hindi stop words lead in too
 }
 
+TEST(PassesChapters, GreetingWordsAreMatchedCleaned) {
+    const std::pair<const char*, bool> cases[] = {
+        {"namaste", true},   {"नमस्ते", true},     {"नमस्ते\u0964", true}, {"hiya", false},
+        {"today's", true},   {"Today\u2019s", false}, {"todays", false},    {"'Hello,'", true},
+        {"EVERYONE!", true}, {"\"welcome\"", true}, {"hi-hi", false},      {"", false},
+    };
+    for (const auto& [word, greeting] : cases) EXPECT_EQ(is_greeting_word(word), greeting) << word;
+}
+
 TEST(PassesChapters, WordCharactersAndKeys) {
     const struct {
         const char* word;
