@@ -18,6 +18,8 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
 #include "core/motion/keyframes.hpp"
+#include "core/ops/bleeps.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace undo_commands_test {
@@ -410,6 +412,13 @@ TEST(TransitionAndBleepCommands, Table) {
         b.duration = 0.5;
         put(v.project, b);
     };
+    // A clip of the sound asset alone on a track, with four spoken words; a pause over 1 s after the second.
+    const auto talking = [](app::Vexel& v) {
+        v.project.tracks.push_back(track("a2", TrackKind::Audio));
+        const std::vector<core::TranscriptWord> words{{"a", 0.1, 0.4}, {"b", 0.5, 0.8}, {"c", 2.0, 2.3}, {"d", 2.4, 2.7}};
+        core::words_to_json(v.project, "snd", words, "en");
+        put(v.project, media("talk", "a2", 0.0, 3.0, "snd"));
+    };
     const Case cases[] = {
         {"removing a transition twice: one entry", with_transition,
          [](app::Vexel& v) {
@@ -473,6 +482,37 @@ TEST(TransitionAndBleepCommands, Table) {
              EXPECT_EQ(v.project.extra.find("bleepMask")->as_string(), "tag");
              EXPECT_EQ(v.project.extra.find("bleepSound")->as_string(), "boing");
          }},
+        {"chosen words across a pause: two bleeps, the first selected, the choice cleared", [&](app::Vexel& v) {
+             talking(v);
+             v.edit.word_selection = app::WordSelection{3, 1, v.project_revision};  // either order
+         },
+         [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_bleep_words(v), 2u); }, 1,
+         [](const app::Vexel& v) {
+             EXPECT_FALSE(v.edit.word_selection);
+             const auto bleeps = core::bleep_clips_by_start(v.project);
+             ASSERT_EQ(bleeps.size(), 2u);
+             EXPECT_EQ(v.selection.selected_clip, bleeps[0]->id);
+             EXPECT_DOUBLE_EQ(bleeps[0]->start, 0.5);  // word b
+             EXPECT_NEAR(bleeps[1]->start + bleeps[1]->duration, 2.7, 1e-9);  // words c and d
+             EXPECT_EQ(bleeps[0]->asset, "snd");
+         }},
+        {"a choice from before the last edit does nothing", [&](app::Vexel& v) {
+             talking(v);
+             v.edit.word_selection = app::WordSelection{0, 1, v.project_revision};
+             app::edit_with_undo_add_marker(v);
+         },
+         [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u); }, 1,
+         [](const app::Vexel& v) {
+             EXPECT_TRUE(v.edit.word_selection);
+             EXPECT_TRUE(core::bleep_clips_by_start(v.project).empty());
+         }},
+        {"no choice, or one past the last word, does nothing", talking,
+         [](app::Vexel& v) {
+             EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u);
+             v.edit.word_selection = app::WordSelection{2, 4, v.project_revision};
+             EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u);
+         },
+         0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit.word_selection); }},
         {"chapter markers replace the earlier ones and keep hand-made markers",
          [](app::Vexel& v) {
              v.edit.chapter_text = "0:00 Intro\n1:30 Setup\nThanks";

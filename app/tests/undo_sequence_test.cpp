@@ -15,6 +15,7 @@
 #include "app/vexel/vexel.hpp"
 #include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace undo_sequence_test {
@@ -26,7 +27,7 @@ using opstest::media;  // the media namespace shares the name
 enum class Op : std::uint8_t {
     Select, Playhead, Split, Insert, AddAtPlayhead, Marker, MarkIn, MarkOut, ClearInOut, CutReviewed, Reverse,
     Rewind, RenameProject, RenameTrack, RemoveTransition, Bleep, BleepSound, BleepMute, BleepMask, DefaultSound,
-    Chapters, AddLayer, RangeEffect, RemoveLayer, Volume, Magnet, TrackFlags, AddTrack, CutRanges, Animate,
+    BleepWords, Chapters, AddLayer, RangeEffect, RemoveLayer, Volume, Magnet, TrackFlags, AddTrack, CutRanges, Animate,
     Beats, ClearBeats, DeleteMarker, CloseGap, BlurFill, ShiftForSync, Title, Freeze, Undo, Redo, GroupBegin,
     GroupEnd, GroupUndo, Count
 };
@@ -34,7 +35,7 @@ enum class Op : std::uint8_t {
 constexpr const char* op_names[] = {
     "Select", "Playhead", "Split", "Insert", "AddAtPlayhead", "Marker", "MarkIn", "MarkOut", "ClearInOut",
     "CutReviewed", "Reverse", "Rewind", "RenameProject", "RenameTrack", "RemoveTransition", "Bleep", "BleepSound",
-    "BleepMute", "BleepMask", "DefaultSound", "Chapters", "AddLayer", "RangeEffect", "RemoveLayer", "Volume",
+    "BleepMute", "BleepMask", "DefaultSound", "BleepWords", "Chapters", "AddLayer", "RangeEffect", "RemoveLayer", "Volume",
     "Magnet", "TrackFlags", "AddTrack", "CutRanges", "Animate", "Beats", "ClearBeats", "DeleteMarker", "CloseGap",
     "BlurFill", "ShiftForSync", "Title", "Freeze", "Undo", "Redo", "GroupBegin", "GroupEnd", "GroupUndo"};
 static_assert(std::size(op_names) == static_cast<std::size_t>(Op::Count));
@@ -95,6 +96,12 @@ core::Project fixture(std::uint32_t which) {
         b.start = 2.0;
         b.duration = 0.5;
         put(p, b);
+    }
+    if (which != 1) {
+        // Spoken words, so edits that move them rebuild the automatic captions and move word-bound bleeps.
+        std::vector<core::TranscriptWord> words;
+        for (int i = 0; i < 24; ++i) words.push_back({"w" + std::to_string(i) + (i % 5 == 4 ? "." : ""), i * 0.5, i * 0.5 + 0.3});
+        core::words_to_json(p, "v", words, "en");
     }
     p.markers.push_back(core::Marker{"mk", 2.5, "Marker 1", "#ffb020", {{"note", core::JsonValue("x")}}});
     p.markers.push_back(core::Marker{"bt1", 3.0, "Beat", "#ffb020", {{"beat", core::JsonValue(true)}}});
@@ -165,6 +172,10 @@ void apply(app::Vexel& v, const Step& s) {
     case Op::BleepMute: app::edit_with_undo_bleep_mute(v, pick(std::vector<std::string>{"all", "main", "x"}, s.n)); break;
     case Op::BleepMask: app::edit_with_undo_bleep_mask(v, pick(std::vector<std::string>{"tag", "none", "?"}, s.n)); break;
     case Op::DefaultSound: app::edit_with_undo_default_bleep_sound(v, pick(std::vector<std::string>{"boing", "x"}, s.n)); break;
+    case Op::BleepWords:
+        v.edit.word_selection = app::WordSelection{s.n % 9, s.n / 9 % 9, v.project_revision + (s.n % 7 == 0)};
+        (void)app::edit_with_undo_bleep_words(v);
+        break;
     case Op::Chapters:
         v.edit.chapter_text = pick(std::vector<std::string>{"0:00 Intro\n0:05 Middle", "junk", "0:02 One"}, s.n);
         (void)app::edit_with_undo_chapters(v);
@@ -284,7 +295,7 @@ std::string check_project(const core::Project& p) {
 // handed, bleep merging, layer removal, and the track words themselves.
 bool may_touch_locked(Op op) {
     switch (op) {
-    case Op::Volume: case Op::BlurFill: case Op::ShiftForSync: case Op::Bleep: case Op::BleepSound:
+    case Op::Volume: case Op::BlurFill: case Op::ShiftForSync: case Op::Bleep: case Op::BleepWords: case Op::BleepSound:
     case Op::BleepMute: case Op::RemoveLayer: case Op::RangeEffect: case Op::TrackFlags:
         return true;
     default:

@@ -1,6 +1,7 @@
 // The edit wrapper, the undo and redo lists, assistant groups and the status line, on headless views.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/ops/bleeps.hpp"
+#include "core/ops/captions.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 
@@ -81,6 +85,85 @@ TEST(EditWrapper, APassAloneMakesAChange) {
     EXPECT_FALSE(v.project.clips.contains("c1"));
     EXPECT_EQ(v.history.undo.size(), 1u);
     EXPECT_FALSE(v.selection.selected_clip);  // pruned with its clip
+}
+
+// One talking clip (a word every 0.5 s) with automatic captions three words at a time and a bleep bound
+// to two of its words.
+core::Project talking() {
+    core::Project p = empty_project();
+    p.tracks = {track("main"), track("audio", TrackKind::Audio)};
+    p.assets.emplace("cam", asset("cam", AssetKind::Video, 10.0));
+    std::vector<core::TranscriptWord> words;
+    for (int i = 0; i < 12; ++i) words.push_back({"w" + std::to_string(i) + (i % 4 == 3 ? "." : ""), i * 0.5, i * 0.5 + 0.35});
+    core::words_to_json(p, "cam", words, "en");
+    put(p, media("c1", "main", 0.0, 6.0, "cam"));
+    (void)core::build_caption_clips(p, 3, true);
+    (void)core::bleep_words(p, core::timeline_words(p), 2, 3, std::nullopt);
+    return p;
+}
+
+// Start and word count of every automatic caption, by start.
+std::vector<std::pair<double, std::size_t>> auto_captions(const core::Project& p) {
+    std::vector<std::pair<double, std::size_t>> out;
+    for (const auto& [id, c] : p.clips) {
+        const auto* cap = c.get_if<core::CaptionClip>();
+        if (cap != nullptr && cap->origin == "auto") out.emplace_back(cap->start, cap->words.size());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const core::BleepClip& only_bleep(const core::Project& p) {
+    const auto bleeps = core::bleep_clips_by_start(p);
+    EXPECT_EQ(bleeps.size(), 1u);
+    return *bleeps.at(0);
+}
+
+void move_talking_clip(app::Vexel& v, double to) {
+    app::edit_with_undo(v, [to](core::Project& p) { p.clips.at("c1").common().start = to; });
+}
+
+TEST(EditWrapper, WordsFollowAMovedClipInTheSameEntry) {
+    app::Vexel v = view(talking());
+    const core::Project start = v.project;
+    const auto captions = auto_captions(start);
+    ASSERT_GE(captions.size(), 2u);
+    const core::BleepClip bleep = only_bleep(start);
+    ASSERT_TRUE(bleep.asset);
+
+    move_talking_clip(v, 2.0);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    const auto moved = auto_captions(v.project);
+    ASSERT_EQ(moved.size(), captions.size());
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_NEAR(moved[i].first, captions[i].first + 2.0, 1e-9);
+        EXPECT_EQ(moved[i].second, captions[i].second);
+    }
+    EXPECT_EQ(only_bleep(v.project).id, bleep.id);
+    EXPECT_NEAR(only_bleep(v.project).start, bleep.start + 2.0, 1e-9);
+    EXPECT_TRUE(only_bleep(v.project).asset);
+
+    app::undo(v);
+    EXPECT_EQ(v.project, start);
+
+    // The rebuild takes the captions panel's words-at-a-time choice.
+    v.panels.caption_words_choice = 0;
+    move_talking_clip(v, 1.0);
+    for (const auto& [at, words] : auto_captions(v.project)) EXPECT_EQ(words, 1u) << at;
+    app::undo(v);
+
+    // Captions and bleeps on locked tracks stay where they are.
+    for (core::Track& t : v.project.tracks) t.locked = t.kind == core::TrackKind::Text;
+    const core::Project locked = v.project;
+    move_talking_clip(v, 2.0);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_DOUBLE_EQ(v.project.clips.at("c1").start(), 2.0);
+    for (const auto& [id, c] : locked.clips) {
+        if (id != "c1") {
+            EXPECT_EQ(v.project.clips.at(id), c) << id;
+        }
+    }
+    EXPECT_EQ(v.project.clips.size(), locked.clips.size());
 }
 
 TEST(EditWrapper, LockedTrackGuard) {

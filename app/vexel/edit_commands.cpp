@@ -17,6 +17,7 @@
 #include "core/ops/adjustment.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/chapter_words.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/ops/delete.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/freeze.hpp"
@@ -687,6 +688,23 @@ std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std:
     if (!id || !v.project.clips.contains(*id)) return std::nullopt;
     select_only(v, *id);
     return id;
+}
+
+std::size_t edit_with_undo_bleep_words(Vexel& v) {
+    // A choice made before any later edit, Undo or Redo indexes words that may have moved.
+    const auto& chosen = v.edit.word_selection;
+    if (!chosen || chosen->revision != v.project_revision) return 0;
+    const std::size_t first = std::min(chosen->first, chosen->last);
+    const std::size_t last = std::max(chosen->first, chosen->last);
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    if (last >= words.size()) return 0;
+    std::vector<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) { added = core::bleep_words(p, words, first, last, std::nullopt); });
+    v.edit.word_selection.reset();
+    // The passes after the edit may have merged or dropped some of them.
+    std::erase_if(added, [&](const std::string& id) { return !v.project.clips.contains(id); });
+    if (!added.empty()) select_only(v, added.front());
+    return added.size();
 }
 
 namespace {

@@ -139,6 +139,9 @@ void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id);
 [[nodiscard]] std::vector<std::string> selected_bleeps(const Vexel& v);
 std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
                                                     double time);
+// Bleeps the words chosen in the transcript panel when the choice was made at the current revision;
+// clears the choice and selects the first new bleep. Returns the number of bleeps added.
+std::size_t edit_with_undo_bleep_words(Vexel& v);
 void edit_with_undo_bleep_sound(Vexel& v, std::string_view sound);
 void edit_with_undo_bleep_mute(Vexel& v, std::string_view mode);
 void edit_with_undo_bleep_mask(Vexel& v, std::string_view mask);

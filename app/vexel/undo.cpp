@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ops/bleeps.hpp"
+#include "core/ops/captions.hpp"
 #include "core/ops/overlaps.hpp"
 
 namespace app {
@@ -48,6 +50,10 @@ void select_only(Vexel& v, std::string clip_id) {
     v.selection.selected_clip = std::move(clip_id);
 }
 
+void refresh_auto_captions(Vexel& v, const core::Project& before) {
+    (void)core::refresh_auto_captions(before, v.project, core::words_at_a_time(v.panels.caption_words_choice));
+}
+
 namespace undo_detail {
 
 void restart_sound(Vexel& v) {
@@ -55,10 +61,12 @@ void restart_sound(Vexel& v) {
 }
 
 void finish_edit(Vexel& v, core::Project before) {
-    // Project-wide passes: whatever the edit left overlapping is settled here, so a pass alone can make
-    // an edit count as a change. The automatic-caption refresh and the word-bleep resync run here too
-    // once they land in core.
+    // Project-wide passes, inside the edit so one Undo takes back the edit and what they did: overlaps
+    // settled, automatic captions and word-bound bleeps put back on the words they follow. A pass alone
+    // can make an edit count as a change.
     (void)core::resolve_overlaps(v.project);
+    refresh_auto_captions(v, before);
+    core::resync_word_bleeps(before, v.project);
     if (!(v.project == before)) {
         v.edit.framing_offer.reset();
         v.history.record(std::move(before));

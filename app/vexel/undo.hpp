@@ -33,6 +33,10 @@ void select_only(Vexel& v, std::string clip_id);
 
 // ----- the wrapper -----
 
+// Makes the automatic captions again, with the captions panel's words-at-a-time choice, when the edit
+// from `before` moved or changed the spoken words on the timeline.
+void refresh_auto_captions(Vexel& v, const core::Project& before);
+
 namespace undo_detail {
 // The passes, the comparison and the record; `before` is the snapshot taken ahead of the edit.
 void finish_edit(Vexel& v, core::Project before);

@@ -114,6 +114,7 @@ enum class EditorMode : std::uint8_t { Simple, Advanced };
 struct PanelState {
     EditorMode mode = EditorMode::Simple;
     std::string panel = "media";  // "media", "captions", "text", "words", "audio", "stickers", "infographic", "voice"
+    std::size_t caption_words_choice = 1;  // the captions panel's words-at-a-time chip; not saved
 };
 
 // What a template preview put aside: the project and history that come back when it ends.

@@ -1,6 +1,7 @@
 #include "core/ops/captions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -234,6 +235,17 @@ bool auto_captions_stale(const Project& before, const Project& after) {
     }
     if (before.transcripts != after.transcripts) return false;
     return !transcript_words_eq(timeline_words(before), timeline_words(after));
+}
+
+std::size_t words_at_a_time(std::size_t choice) {
+    static constexpr std::array<std::size_t, 3> words{1, 3, 6};
+    return words[std::min(choice, words.size() - 1)];
+}
+
+bool refresh_auto_captions(const Project& before, Project& project, std::size_t words_per_caption) {
+    if (!auto_captions_stale(before, project)) return false;
+    (void)build_caption_clips(project, words_per_caption, false);
+    return true;
 }
 
 std::string place_auto_captions(Project& project, std::span<const PlannedCaption> chunks, const JsonValue& style) {

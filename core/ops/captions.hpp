@@ -72,6 +72,15 @@ std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, b
 // captions, its transcripts did not change, and the words on the timeline did.
 [[nodiscard]] bool auto_captions_stale(const Project& before, const Project& after);
 
+// The most words one caption holds for each words-at-a-time choice ("1 word", "3 words", "Full lines");
+// a choice past the table takes the last row.
+[[nodiscard]] std::size_t words_at_a_time(std::size_t choice);
+
+// After an edit from `before`: makes the automatic captions again, `words_per_caption` words at most,
+// when the edit moved or changed the spoken words on the timeline (auto_captions_stale). Hidden words
+// stay hidden; a change of transcripts is left to the command that made it. Returns whether it rebuilt.
+bool refresh_auto_captions(const Project& before, Project& project, std::size_t words_per_caption);
+
 // Removes every automatic caption and places one per usable planned caption on the "Captions" text track (made at the
 // top when missing), clear of own captions. Returns the track's id. Captions on locked tracks stay, and a
 // locked captions track takes no new ones.
