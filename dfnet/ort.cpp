@@ -146,6 +146,64 @@ struct Session::Impl {
     }
 };
 
+namespace {
+
+// Runs the session on input values already made and copies the outputs, which must hold 32-bit
+// floats; `not_float` words the error for the output of that name. Every input value is released.
+std::expected<std::vector<Tensor>, std::string> run_float_outputs(
+    const OrtApi* api, OrtSession* session, const std::vector<const char*>& in_names,
+    std::vector<OrtValue*>& in_values, const std::vector<std::string>& outputs,
+    std::string (*not_float)(const std::string& output)) {
+    std::vector<OrtValue*> out_values(outputs.size(), nullptr);
+    auto release_all = [&] {
+        for (auto* v : in_values)
+            if (v) api->ReleaseValue(v);
+        for (auto* v : out_values)
+            if (v) api->ReleaseValue(v);
+    };
+    std::vector<const char*> out_names;
+    for (const auto& n : outputs) out_names.push_back(n.c_str());
+    std::vector<const OrtValue*> in_const(in_values.begin(), in_values.end());
+    if (OrtStatus* st = api->Run(session, nullptr, in_names.data(), in_const.data(), in_const.size(),
+                                 out_names.data(), out_names.size(), out_values.data())) {
+        release_all();
+        return std::unexpected(ort_take_error(api, st));
+    }
+    std::vector<Tensor> result(outputs.size());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        OrtTensorTypeAndShapeInfo* info = nullptr;
+        if (OrtStatus* st = api->GetTensorTypeAndShape(out_values[i], &info)) {
+            release_all();
+            return std::unexpected(ort_take_error(api, st));
+        }
+        ONNXTensorElementDataType type{};
+        ort_ignore(api, api->GetTensorElementType(info, &type));
+        std::size_t dims = 0;
+        ort_ignore(api, api->GetDimensionsCount(info, &dims));
+        result[i].shape.resize(dims);
+        ort_ignore(api, api->GetDimensions(info, result[i].shape.data(), dims));
+        std::size_t count = 0;
+        ort_ignore(api, api->GetTensorShapeElementCount(info, &count));
+        api->ReleaseTensorTypeAndShapeInfo(info);
+        if (type != ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) {
+            release_all();
+            return std::unexpected(not_float(outputs[i]));
+        }
+        float* data = nullptr;
+        if (count > 0) {
+            if (OrtStatus* st = api->GetTensorMutableData(out_values[i], reinterpret_cast<void**>(&data))) {
+                release_all();
+                return std::unexpected(ort_take_error(api, st));
+            }
+            result[i].data.assign(data, data + count);
+        }
+    }
+    release_all();
+    return result;
+}
+
+}  // namespace
+
 Session::Session() = default;
 Session::~Session() = default;
 Session::Session(Session&&) noexcept = default;
@@ -259,51 +317,9 @@ std::expected<std::vector<Tensor>, std::string> Session::run_named(const std::ve
             return std::unexpected(ort_take_error(api, st));
         }
     }
-    std::vector<OrtValue*> out_values(outputs.size(), nullptr);
-    auto release_all = [&] {
-        release();
-        for (auto* v : out_values)
-            if (v) api->ReleaseValue(v);
-    };
-    std::vector<const char*> out_names;
-    for (const auto& n : outputs) out_names.push_back(n.c_str());
-    std::vector<const OrtValue*> in_const(in_values.begin(), in_values.end());
-    if (OrtStatus* st = api->Run(impl_->session, nullptr, in_names.data(), in_const.data(), in_const.size(),
-                                 out_names.data(), out_names.size(), out_values.data())) {
-        release_all();
-        return std::unexpected(ort_take_error(api, st));
-    }
-    std::vector<Tensor> result(outputs.size());
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        OrtTensorTypeAndShapeInfo* info = nullptr;
-        if (OrtStatus* st = api->GetTensorTypeAndShape(out_values[i], &info)) {
-            release_all();
-            return std::unexpected(ort_take_error(api, st));
-        }
-        ONNXTensorElementDataType type{};
-        ort_ignore(api, api->GetTensorElementType(info, &type));
-        std::size_t dims = 0;
-        ort_ignore(api, api->GetDimensionsCount(info, &dims));
-        result[i].shape.resize(dims);
-        ort_ignore(api, api->GetDimensions(info, result[i].shape.data(), dims));
-        std::size_t count = 0;
-        ort_ignore(api, api->GetTensorShapeElementCount(info, &count));
-        api->ReleaseTensorTypeAndShapeInfo(info);
-        if (type != ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) {
-            release_all();
-            return std::unexpected("the output " + outputs[i] + " does not hold 32-bit floats");
-        }
-        float* data = nullptr;
-        if (count > 0) {
-            if (OrtStatus* st = api->GetTensorMutableData(out_values[i], reinterpret_cast<void**>(&data))) {
-                release_all();
-                return std::unexpected(ort_take_error(api, st));
-            }
-            result[i].data.assign(data, data + count);
-        }
-    }
-    release_all();
-    return result;
+    return run_float_outputs(api, impl_->session, in_names, in_values, outputs, [](const std::string& output) {
+        return "the output " + output + " does not hold 32-bit floats";
+    });
 }
 
 std::expected<std::vector<Tensor>, std::string> Session::run(const std::vector<const Tensor*>& inputs,
@@ -311,11 +327,8 @@ std::expected<std::vector<Tensor>, std::string> Session::run(const std::vector<c
     const OrtApi* api = impl_->api;
     if (inputs.size() != impl_->inputs.size()) return std::unexpected("wrong number of network inputs");
     std::vector<OrtValue*> in_values(inputs.size(), nullptr);
-    std::vector<OrtValue*> out_values(outputs.size(), nullptr);
     auto release = [&] {
         for (auto* v : in_values)
-            if (v) api->ReleaseValue(v);
-        for (auto* v : out_values)
             if (v) api->ReleaseValue(v);
     };
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -331,42 +344,10 @@ std::expected<std::vector<Tensor>, std::string> Session::run(const std::vector<c
             return std::unexpected(ort_take_error(api, st));
         }
     }
-    std::vector<const char*> in_names, out_names;
+    std::vector<const char*> in_names;
     for (const auto& n : impl_->inputs) in_names.push_back(n.c_str());
-    for (const auto& n : outputs) out_names.push_back(n.c_str());
-    std::vector<const OrtValue*> in_const(in_values.begin(), in_values.end());
-    if (OrtStatus* st = api->Run(impl_->session, nullptr, in_names.data(), in_const.data(), in_const.size(),
-                                 out_names.data(), out_names.size(), out_values.data())) {
-        release();
-        return std::unexpected(ort_take_error(api, st));
-    }
-    std::vector<Tensor> result(outputs.size());
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        OrtTensorTypeAndShapeInfo* info = nullptr;
-        if (OrtStatus* st = api->GetTensorTypeAndShape(out_values[i], &info)) {
-            release();
-            return std::unexpected(ort_take_error(api, st));
-        }
-        ONNXTensorElementDataType type{};
-        ort_ignore(api, api->GetTensorElementType(info, &type));
-        std::size_t dims = 0;
-        ort_ignore(api, api->GetDimensionsCount(info, &dims));
-        result[i].shape.resize(dims);
-        ort_ignore(api, api->GetDimensions(info, result[i].shape.data(), dims));
-        api->ReleaseTensorTypeAndShapeInfo(info);
-        if (type != ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) {
-            release();
-            return std::unexpected("a network output is not a 32-bit float tensor");
-        }
-        float* data = nullptr;
-        if (OrtStatus* st = api->GetTensorMutableData(out_values[i], reinterpret_cast<void**>(&data))) {
-            release();
-            return std::unexpected(ort_take_error(api, st));
-        }
-        result[i].data.assign(data, data + result[i].count());
-    }
-    release();
-    return result;
+    return run_float_outputs(api, impl_->session, in_names, in_values, outputs,
+                             [](const std::string&) { return std::string("a network output is not a 32-bit float tensor"); });
 }
 
 }  // namespace dfnet
