@@ -139,7 +139,8 @@ struct FakeIo : VoiceCleanIo {
     std::vector<float> stereo;  // 48 kHz interleaved
     double duration = 0;
     std::string variant = "identity";
-    std::optional<std::uint64_t> free_bytes;
+    // The real disk's room must not decide these tests: CI machines can run short.
+    std::optional<std::uint64_t> free_bytes = std::uint64_t{1} << 40;
     std::expected<double, int> probe_duration(const std::filesystem::path&) override { return duration; }
     std::expected<std::unique_ptr<VoiceReader>, int> open_audio(const std::filesystem::path&) override {
         auto r = std::make_unique<FakeReader>();
@@ -219,7 +220,7 @@ TEST_F(JobTest, RefusalsAndCancellingLeaveNoFiles) {
     io.duration = 0.5;
     io.free_bytes = 1000;
     EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).message, "There is not enough free space on the disk.");
-    io.free_bytes.reset();
+    io.free_bytes = std::uint64_t{1} << 40;
     cancel = true;
     EXPECT_EQ(run_voice_clean_job(source, cache, cancel, io, {}).kind, VoiceCleanOutcome::Kind::Cancelled);
     cancel = false;
