@@ -217,4 +217,55 @@ void edit_with_undo_bubble_zoom(Vexel& v, double step);
 void edit_with_undo_bubble_pan(Vexel& v, double dx, double dy);
 void edit_with_undo_bubble_reset_framing(Vexel& v);
 
+// ----- keyframes, motion presets, speed ramps -----
+
+struct KeyframeTarget {
+    std::string clip_id;
+    double local_time = 0.0;  // the playhead in the clip, held to 0..duration
+};
+[[nodiscard]] std::optional<KeyframeTarget> playhead_in_selected_clip(const Vexel& v);
+void edit_with_undo_toggle_transform_keyframe(Vexel& v);
+void edit_with_undo_toggle_property_keyframe(Vexel& v, std::string_view property);
+void edit_with_undo_toggle_volume_keyframe(Vexel& v);
+void edit_with_undo_set_steady(Vexel& v, bool on);
+void edit_with_undo_motion_in_preset(Vexel& v, std::uint8_t preset);
+void edit_with_undo_motion_out_preset(Vexel& v, std::uint8_t preset);
+// None: back to one even speed.
+void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>>& points);
+// The preset's five speed points ("hero", "slow-fast", ...); none for an unknown id.
+[[nodiscard]] std::optional<std::vector<double>> speed_ramp_preset(std::string_view id);
+
+// ----- tool reset -----
+
+// The quick tools by number, as the tool strip stores them.
+enum class Tool : std::uint8_t {
+    Speed = 0, Rewind = 1, Volume = 2, FitFill = 3, Filters = 4, Transition = 5, Beats = 6, Animate = 7, Zoom = 8,
+    Mask = 9, Cinematic = 10, Bubble = 11, Cursor = 12, Crop = 13, Effects = 14
+};
+// Takes the open tool's work off the selected clips.
+void reset_tool(Vexel& v, Tool tool);
+// Crops of the selected pictures back to none, the scale refitted.
+void edit_with_undo_reset_crop(Vexel& v);
+// Focus zooms off the selected media clips, and a zoom-in or zoom-out motion.
+void edit_with_undo_remove_zooms(Vexel& v);
+// The effect on the selected pictures (not adjustment layers); none removes it.
+void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effect);
+// Off: the selected clips back to scale 1 without "fillsFrame"; on: made to fill the frame.
+void edit_with_undo_fill_frame(Vexel& v, bool fill);
+// Kind 0 removes the selected clips' transitions.
+void edit_with_undo_remove_transitions(Vexel& v);
+
+// ----- infographics -----
+
+inline constexpr std::string_view infographic_added_text =
+    "Infographic added. Change its words and colours in the panel on the left; drag its ends on the timeline to "
+    "change how long it shows.";
+[[nodiscard]] std::string_view diagram_kind_label(std::uint8_t kind);
+void edit_with_undo_add_infographic(Vexel& v, std::uint8_t kind);
+void edit_with_undo_infographic_kind(Vexel& v, std::uint8_t kind);
+void edit_with_undo_infographic_palette(Vexel& v, std::uint64_t palette);
+void edit_with_undo_infographic_on_paper(Vexel& v);
+void edit_with_undo_infographic_over_video(Vexel& v);
+void edit_with_undo_infographic_texts(Vexel& v, std::span<const std::string> texts);
+
 }  // namespace app
