@@ -786,17 +786,22 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              app::edit_with_undo_cinematic(v);
          },
          2, [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history.undo.front()); }},
-        {"turning off keeps a face blur and later masks",
+        {"turning off, or Sharp, keeps face blurs and later masks",
          nullptr, {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
              v.project.clips.at("pic").extra().insert("moreMasks", parse(R"([{"shape":"ellipse","effect":"blur"}])"));
+             core::set_keyframe(*v.project.clips.at("pic").get_if<core::MediaClip>(), "maskX1", 0.0, 0.3);
              app::edit_with_undo_cinematic(v);
+             EXPECT_EQ(extra(v, "pic", "mask"), "-");
+             app::edit_with_undo_background_blur(v, true, 0.35f);
+             app::edit_with_undo_background_blur(v, false, 0.0f);
          },
-         2,
+         4,
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic", "mask"), "-");
              EXPECT_NE(extra(v, "pic", "moreMasks"), "-");
+             EXPECT_TRUE(core::has_keyframes(media_of(v.project, "pic"), "maskX1"));
          }},
         {"grain keeps a 16mm gauge",
          [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain_gauge":"gauge16mm","glow":0.5})"); }, {"pic"},

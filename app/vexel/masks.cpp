@@ -203,7 +203,8 @@ void edit_with_undo_background_blur(Vexel& v, bool on, float strength) {
         if (on) {
             store_masks(m, background_blur_mask(strength));
         } else if (auto mask = core::clip_mask(*c); mask && is_background_blur(*mask)) {
-            store_masks(m, std::nullopt);
+            // As with the whole look: face blurs and masks added beside the blur stay.
+            m.extra.remove("mask");
         }
         refresh_cinematic_flag(*c);
     });
