@@ -10,20 +10,20 @@
 
 namespace app::appearance_detail {
 
-inline core::Clip* find_clip(core::Project& p, std::string_view id) {
+inline core::Clip* clip_by_id(core::Project& p, std::string_view id) {
     auto it = p.clips.find(std::string(id));
     return it == p.clips.end() ? nullptr : &it->second;
 }
-inline const core::Clip* find_clip(const core::Project& p, std::string_view id) {
+inline const core::Clip* clip_by_id(const core::Project& p, std::string_view id) {
     auto it = p.clips.find(std::string(id));
     return it == p.clips.end() ? nullptr : &it->second;
 }
-inline core::MediaClip* find_media(core::Project& p, std::string_view id) {
-    core::Clip* c = find_clip(p, id);
+inline core::MediaClip* media_by_id(core::Project& p, std::string_view id) {
+    core::Clip* c = clip_by_id(p, id);
     return c ? c->get_if<core::MediaClip>() : nullptr;
 }
-inline const core::MediaClip* find_media(const core::Project& p, std::string_view id) {
-    const core::Clip* c = find_clip(p, id);
+inline const core::MediaClip* media_by_id(const core::Project& p, std::string_view id) {
+    const core::Clip* c = clip_by_id(p, id);
     return c ? c->get_if<core::MediaClip>() : nullptr;
 }
 
@@ -40,12 +40,12 @@ inline const std::string* primary_id(const Vexel& v) {
 }
 inline const core::MediaClip* primary_media(const Vexel& v) {
     const std::string* id = primary_id(v);
-    return id ? find_media(v.project, *id) : nullptr;
+    return id ? media_by_id(v.project, *id) : nullptr;
 }
 
 inline const core::Clip* primary_media_clip(const Vexel& v) {
     const std::string* id = primary_id(v);
-    const core::Clip* c = id ? find_clip(v.project, *id) : nullptr;
+    const core::Clip* c = id ? clip_by_id(v.project, *id) : nullptr;
     return c != nullptr && c->is<core::MediaClip>() ? c : nullptr;
 }
 

@@ -25,11 +25,11 @@ using namespace clip_effects_detail;
 
 void edit_effect(Vexel& v, const Change& change) {
     if (const std::string* primary = primary_id(v)) {
-        const core::Clip* c = find_clip(v.project, *primary);
+        const core::Clip* c = clip_by_id(v.project, *primary);
         if (c != nullptr && c->is<core::MediaClip>() && core::clip_range_effect(*c)) {
             const std::string id = *primary;
             edit_with_undo(v, [&](core::Project& p) {
-                core::Clip* live = find_clip(p, id);
+                core::Clip* live = clip_by_id(p, id);
                 if (live == nullptr || !live->is<core::MediaClip>()) return;
                 if (auto effect = core::clip_range_effect(*live)) rewrite(*live, "rangeEffect", *effect, change);
             });
@@ -37,7 +37,7 @@ void edit_effect(Vexel& v, const Change& change) {
         }
     }
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !is_picture_clip(p, *c) || core::is_adjustment_layer(*c)) return;
         if (auto effect = core::clip_effect(*c)) rewrite(*c, "effect", *effect, change);
     });

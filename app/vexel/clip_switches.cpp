@@ -27,7 +27,7 @@ void edit_with_undo_chroma_key(Vexel& v, std::string_view clip_id, const std::op
     if (key) value = key->to_value();
     edit_with_undo(v, [&](core::Project& p) {
         for (const std::string& id : targets) {
-            core::Clip* c = find_clip(p, id);
+            core::Clip* c = clip_by_id(p, id);
             if (c == nullptr || core::clip_is_locked(p, id) || !is_picture_clip(p, *c)) continue;
             if (value) c->extra().insert("chromaKey", *value);
             else c->extra().remove("chromaKey");
@@ -41,12 +41,12 @@ void edit_with_undo_toggle_disabled(Vexel& v) {
     const core::ClipIdSet set = core::with_linked_clips(v.project, targets);
     bool switch_off = false;
     for (const auto& id : set) {
-        const core::Clip* c = find_clip(v.project, id);
+        const core::Clip* c = clip_by_id(v.project, id);
         if (c != nullptr && c->is<core::MediaClip>() && !disabled(*c)) switch_off = true;
     }
     edit_with_undo(v, [&](core::Project& p) {
         for (const auto& id : set) {
-            core::MediaClip* m = find_media(p, id);
+            core::MediaClip* m = media_by_id(p, id);
             if (m == nullptr) continue;
             if (switch_off) m->extra.insert("disabled", core::JsonValue(true));
             else m->extra.remove("disabled");
@@ -55,7 +55,7 @@ void edit_with_undo_toggle_disabled(Vexel& v) {
 }
 
 void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill) {
-    core::MediaClip* m = find_media(p, clip_id);
+    core::MediaClip* m = media_by_id(p, clip_id);
     if (m == nullptr) return;
     m->transform.x = 0.5;
     m->transform.y = 0.5;
@@ -85,7 +85,7 @@ void edit_with_undo_apply_saved_look(Vexel& v, std::span<const SavedLook> looks,
     const std::vector<std::string> targets = edit_targets(v);
     edit_with_undo(v, [&](core::Project& p) {
         for (const std::string& id : targets) {
-            core::MediaClip* m = find_media(p, id);
+            core::MediaClip* m = media_by_id(p, id);
             if (m == nullptr) continue;
             for (std::string_view key : {"look", "curves", "grade", "lut"}) {
                 const core::JsonValue* value = saved ? saved->find(key) : nullptr;
@@ -101,7 +101,7 @@ void edit_with_undo_shutter_angle(Vexel& v, double angle) {
     if (primary == nullptr || !std::isfinite(angle)) return;
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        if (core::MediaClip* m = find_media(p, id)) m->extra.insert("shutterAngle", core::JsonValue(std::clamp(angle, 0.0, 360.0)));
+        if (core::MediaClip* m = media_by_id(p, id)) m->extra.insert("shutterAngle", core::JsonValue(std::clamp(angle, 0.0, 360.0)));
     });
 }
 
@@ -109,13 +109,13 @@ void edit_with_undo_toggle_motion_blur(Vexel& v) {
     const std::string* primary = primary_id(v);
     if (primary == nullptr) return;
     bool next = true;
-    if (const core::Clip* c = find_clip(v.project, *primary)) {
+    if (const core::Clip* c = clip_by_id(v.project, *primary)) {
         const core::JsonValue* now = c->extra().find("motionBlur");
         if (now != nullptr && now->is_bool()) next = !now->as_bool();
     }
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        if (core::MediaClip* m = find_media(p, id)) m->extra.insert("motionBlur", core::JsonValue(next));
+        if (core::MediaClip* m = media_by_id(p, id)) m->extra.insert("motionBlur", core::JsonValue(next));
     });
 }
 

@@ -17,7 +17,7 @@ using namespace appearance_detail;
 
 void store_cursor(Vexel& v, const CursorTarget& target, const core::CursorFx& fx) {
     edit_with_undo(v, [&](core::Project& p) {
-        if (core::MediaClip* m = find_media(p, target.clip_id)) core::CursorFx::store_in_clip(*m, fx);
+        if (core::MediaClip* m = media_by_id(p, target.clip_id)) core::CursorFx::store_in_clip(*m, fx);
     });
 }
 

@@ -28,7 +28,7 @@ void change_diagram(Vexel& v, const std::function<void(core::Diagram&)>& change)
     change(diagram);
     const std::string id = edited->first;
     edit_with_undo(v, [&](core::Project& p) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (auto* t = c ? c->get_if<core::TextClip>() : nullptr) t->style = core::JsonValue(core::diagram_extras(diagram));
     });
 }
@@ -50,7 +50,7 @@ void edit_with_undo_add_infographic(Vexel& v, std::uint8_t kind) {
         core::AddResult r = core::add_text_clip(p, kind_labels[kind], at, 8.0);
         if (!r) return;
         added = *r;
-        if (auto* t = find_clip(p, *r) ? find_clip(p, *r)->get_if<core::TextClip>() : nullptr) {
+        if (auto* t = clip_by_id(p, *r) ? clip_by_id(p, *r)->get_if<core::TextClip>() : nullptr) {
             t->text = "Infographic: " + std::string(kind_labels[kind]);
             t->style = core::JsonValue(core::diagram_extras(core::diagram_sample_texts(k)));
         }

@@ -19,7 +19,7 @@ using namespace appearance_detail;
 // Selection look commands: every picture clip among the edit targets on unlocked tracks.
 void edit_selection_looks(Vexel& v, const std::function<void(core::ClipLook&)>& change) {
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !is_picture_clip(p, *c)) return;
         core::ClipLook look = media::read_clip_look(*c);
         change(look);
@@ -33,7 +33,7 @@ void edit_primary(Vexel& v, const std::function<void(core::Clip&)>& change) {
     if (primary == nullptr) return;
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c != nullptr && c->is<core::MediaClip>()) change(*c);
     });
 }
@@ -215,7 +215,7 @@ void edit_with_undo_grade(Vexel& v) {
 // ----- curves -----
 
 void set_clip_curves(core::Project& p, std::string_view clip_id, const core::Curves& curves) {
-    core::Clip* c = find_clip(p, clip_id);
+    core::Clip* c = clip_by_id(p, clip_id);
     if (c == nullptr || !c->is<core::MediaClip>()) return;
     if (curves.is_identity()) {
         c->extra().remove("curves");

@@ -88,7 +88,7 @@ void store_masks(core::MediaClip& clip, const std::optional<core::Mask>& mask) {
 void edit_with_undo_set_mask(Vexel& v, const std::optional<core::Mask>& mask) {
     if (mask && !finite_all({mask->x, mask->y, mask->w, mask->h, mask->feather, mask->amount})) return;
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        if (core::MediaClip* m = find_media(p, id)) store_masks(*m, mask);
+        if (core::MediaClip* m = media_by_id(p, id)) store_masks(*m, mask);
     });
 }
 
@@ -146,7 +146,7 @@ void edit_with_undo_cinematic(Vexel& v) {
     }
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !c->is<core::MediaClip>()) return;
         core::MediaClip& m = *c->get_if<core::MediaClip>();
         if (add_blur) {
@@ -181,7 +181,7 @@ void edit_with_undo_cinematic_part(Vexel& v, CinematicPart part) {
     const bool on = !(now != nullptr && cinematic_part_on(*now, part));
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !c->is<core::MediaClip>()) return;
         set_part(*c, part, on);
         refresh_cinematic_flag(*c);
@@ -197,7 +197,7 @@ void edit_with_undo_background_blur(Vexel& v, bool on, float strength) {
     }
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !c->is<core::MediaClip>()) return;
         core::MediaClip& m = *c->get_if<core::MediaClip>();
         if (on) {

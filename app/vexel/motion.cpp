@@ -20,7 +20,7 @@ void key_edit(Vexel& v, const std::function<void(core::MediaClip&, double)>& cha
     const std::optional<KeyframeTarget> target = playhead_in_selected_clip(v);
     if (!target) return;
     edit_with_undo(v, [&](core::Project& p) {
-        if (core::MediaClip* m = find_media(p, target->clip_id)) change(*m, target->local_time);
+        if (core::MediaClip* m = media_by_id(p, target->clip_id)) change(*m, target->local_time);
     });
 }
 
@@ -63,13 +63,13 @@ void edit_with_undo_set_steady(Vexel& v, bool on) {
 void edit_with_undo_motion_in_preset(Vexel& v, std::uint8_t preset) {
     if (preset > core::MotionInPreset::last) return;
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        if (core::MediaClip* m = find_media(p, id)) core::set_motion_in_preset(*m, preset);
+        if (core::MediaClip* m = media_by_id(p, id)) core::set_motion_in_preset(*m, preset);
     });
 }
 void edit_with_undo_motion_out_preset(Vexel& v, std::uint8_t preset) {
     if (preset > core::MotionOutPreset::last) return;
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        if (core::MediaClip* m = find_media(p, id)) core::set_motion_out_preset(*m, preset);
+        if (core::MediaClip* m = media_by_id(p, id)) core::set_motion_out_preset(*m, preset);
     });
 }
 

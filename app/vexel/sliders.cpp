@@ -234,7 +234,7 @@ void set_slider_value(SliderKind kind, core::Clip& clip, double value, double t)
 void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKind kind, double value) {
     if (!finite_all({playhead, value})) return;
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr) return;
         const bool texty = c->is<core::TextClip>() || c->is<core::CaptionClip>();
         if (text ? !texty : !c->is<core::MediaClip>()) return;
@@ -262,7 +262,7 @@ void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKin
 void edit_with_undo_selected_fades(Vexel& v, double length, bool fade_in) {
     if (!std::isfinite(length)) return;
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        core::MediaClip* m = find_media(p, id);
+        core::MediaClip* m = media_by_id(p, id);
         if (m == nullptr) return;
         const double d = m->duration * 0.5;
         const double len = (length < d || std::isnan(d)) ? length : d;

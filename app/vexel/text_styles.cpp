@@ -67,7 +67,7 @@ using namespace text_styles_detail;
 std::vector<std::string> selected_graphics(const Vexel& v) {
     std::vector<std::string> out;
     for (std::string& id : edit_targets(v)) {
-        const core::Clip* c = find_clip(v.project, id);
+        const core::Clip* c = clip_by_id(v.project, id);
         if (c != nullptr && is_graphic(*c)) out.push_back(std::move(id));
     }
     return out;
@@ -78,7 +78,7 @@ void restyle_selected_graphics(Vexel& v, const StylePatch& patch) {
     if (ids.empty()) return;
     edit_with_undo(v, [&](core::Project& p) {
         for (const std::string& id : ids) {
-            core::Clip* c = find_clip(p, id);
+            core::Clip* c = clip_by_id(p, id);
             if (c == nullptr || !is_graphic(*c)) continue;
             restyle_clip(*c, core::TextStyle::default_style(), patch);
         }
@@ -95,7 +95,7 @@ void restyle_text(Vexel& v, const StylePatch& patch) {
     }
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        const core::Clip* first = find_clip(p, id);
+        const core::Clip* first = clip_by_id(p, id);
         const bool captions = first != nullptr && first->is<core::CaptionClip>();
         for (auto& [cid, c] : p.clips) {
             if (captions) {

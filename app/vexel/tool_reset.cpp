@@ -32,13 +32,13 @@ void reset_rewind(Vexel& v) {
     if (!v.project.assets.contains(m->asset_id) || m->reversed != true) return;
     std::vector<std::string> ids;
     for (std::string& id : edit_targets(v))
-        if (find_media(v.project, id) != nullptr) ids.push_back(std::move(id));
+        if (media_by_id(v.project, id) != nullptr) ids.push_back(std::move(id));
     edit_with_undo(v, [&](core::Project& p) { core::toggle_reversed(p, ids); });
 }
 
 void reset_volume(Vexel& v) {
     edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        core::MediaClip* m = find_media(p, id);
+        core::MediaClip* m = media_by_id(p, id);
         if (m == nullptr) return;
         m->audio_muted = false;
         m->volume = 1.0;
@@ -92,7 +92,7 @@ void reset_tool(Vexel& v, Tool tool) {
 
 void edit_with_undo_reset_crop(Vexel& v) {
     edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !is_picture_clip(p, *c)) return;
         core::MediaClip& m = *c->get_if<core::MediaClip>();
         const core::MediaClip before = m;
@@ -104,7 +104,7 @@ void edit_with_undo_reset_crop(Vexel& v) {
 
 void edit_with_undo_remove_zooms(Vexel& v) {
     edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        core::MediaClip* m = find_media(p, id);
+        core::MediaClip* m = media_by_id(p, id);
         if (m == nullptr) return;
         if (m->focus_zooms) m->focus_zooms->clear();
         const std::uint8_t in = core::motion_in_preset(*m);
@@ -119,7 +119,7 @@ void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effe
         if (!value->is_object()) return;
     }
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
-        core::Clip* c = find_clip(p, id);
+        core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !is_picture_clip(p, *c) || core::is_adjustment_layer(*c)) return;
         if (value) c->extra().insert("effect", *value);
         else c->extra().remove("effect");
@@ -128,7 +128,7 @@ void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effe
 
 void edit_with_undo_fill_frame(Vexel& v, bool fill) {
     edit_targets_with_undo(v, [fill](core::Project& p, const std::string& id) {
-        core::MediaClip* m = find_media(p, id);
+        core::MediaClip* m = media_by_id(p, id);
         if (m == nullptr) return;
         if (fill) {
             m->transform.scale = core::fill_frame_scale(p, *m);
@@ -142,7 +142,7 @@ void edit_with_undo_fill_frame(Vexel& v, bool fill) {
 
 void edit_with_undo_remove_transitions(Vexel& v) {
     edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        if (core::MediaClip* m = find_media(p, id)) m->transition_in.reset();
+        if (core::MediaClip* m = media_by_id(p, id)) m->transition_in.reset();
     });
 }
 
