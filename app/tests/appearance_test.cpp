@@ -828,11 +828,11 @@ TEST(CinematicCommands, OnThenOffRestoresTheExactDocumentOfAPlainClip) {
     set_extra(p, "pic", "blurFill", "true");
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     select(v, {"pic"});
-    const std::string before = core::json_to_string(clip(v, "pic").extra(), core::JsonStyle::compact);
+    const std::string before = core::project_to_json(v.project);
     app::edit_with_undo_cinematic(v);
-    ASSERT_NE(core::json_to_string(clip(v, "pic").extra(), core::JsonStyle::compact), before);
+    ASSERT_NE(core::project_to_json(v.project), before);
     app::edit_with_undo_cinematic(v);
-    EXPECT_EQ(core::json_to_string(clip(v, "pic").extra(), core::JsonStyle::compact), before);
+    EXPECT_EQ(core::project_to_json(v.project), before);
     EXPECT_EQ(v.history.undo.size(), 2u);
 }
 
