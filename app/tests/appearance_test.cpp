@@ -21,6 +21,7 @@
 #include "core/tests/ops_support.hpp"
 #include "media/compose/clip_look.hpp"
 #include "media/preview/recording_files.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace appearance_test {
 namespace {
@@ -445,6 +446,23 @@ TEST(LookCommands, SelectionAndFilmLooks) {
          [](app::Vexel& v) { EXPECT_FALSE(app::detect_log_profile(v)); }, 0, nullptr},
     };
     run_cases(cases);
+}
+
+TEST(LookCommands, LogProfileFoundInARealFile) {
+    testsupport::VideoSpec spec;
+    spec.seconds = 0.2;
+    spec.extra = {"-metadata", "comment=Shot in Apple Log"};
+    const std::filesystem::path file = testsupport::video_file(spec);
+    core::Project p = base_project();
+    p.assets.at("v").src = file.string();
+    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    select(v, {"pic"});
+    EXPECT_EQ(app::detect_log_profile(v), core::LogProfile::AppleLog);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(media::read_clip_look(clip(v, "pic")).adjust.log_profile, core::LogProfile::AppleLog);
+    EXPECT_EQ(extra(v, "pic", "cinematic"), "-") << "a camera profile is not a cinematic part";
+    select(v, {"title"});
+    EXPECT_FALSE(app::detect_log_profile(v));
 }
 
 // ----- grade and curves -----
