@@ -22,6 +22,7 @@
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
+#include "gui/geometry.hpp"
 #include "gui/task.hpp"
 #include "platform/dialogs.hpp"
 
@@ -100,11 +101,58 @@ struct TimelineState {
     float timeline_scroll_x = 0.0f;
     float timeline_scroll_y = 0.0f;
     bool pending_fit = false;  // fit the timeline to the window at the next frame
+    // Where the timeline body was last painted (window pixels) and the window's height, which picks
+    // the lane heights; the pointer code turns positions into times and tracks with them.
+    gui::Bounds timeline_bounds;
+    float window_height = 0.0f;
+};
+
+enum class BandPhase : std::uint8_t { Idle, Pressed, Dragging };
+
+// The rubber band dragged over the timeline to select the clips it touches.
+struct SelectionBand {
+    gui::Point anchor;   // where the press began (window pixels)
+    gui::Point pointer;  // the latest pointer position
+    std::vector<std::string> base;  // selected whatever the band covers (Ctrl or Shift at the press), ascending
+    BandPhase phase = BandPhase::Idle;
+};
+
+struct SelectedZoom {
+    std::string clip_id;
+    std::string zoom_id;
 };
 
 struct SelectionState {
     std::optional<std::string> selected_clip;  // the primary selection
-    std::vector<std::string> also_selected;    // in selection order, no repeats
+    // The further selected clips. Kept in ascending byte order without repeats by the selection
+    // operations; readers sort anyway, since older callers append.
+    std::vector<std::string> also_selected;
+    std::optional<SelectedZoom> selected_zoom;  // a focus-zoom region of a clip
+    SelectionBand band;
+};
+
+// What a drag of an asset over the timeline would make, drawn by the timeline while it hovers.
+struct DropGhost {
+    std::uint8_t placement = 0;  // 0 existing track, 1 new track not last, 2 new last track
+    std::size_t track_index = 0;
+    double start = 0.0;
+    double duration = 0.0;
+    friend bool operator==(const DropGhost&, const DropGhost&) = default;
+};
+
+// The editor's own clipboard of clips (never the system's): whole clip records with the assets
+// they use, so a paste into another project keeps its media.
+struct ClipClipboard {
+    std::vector<core::Clip> clips;  // ascending id
+    std::vector<core::Asset> assets;
+};
+
+struct ClipCommandState {
+    ClipClipboard clipboard;
+    std::optional<DropGhost> drop_ghost;
+    // One-time hints, shown the first time their situation arises in a run; never cleared.
+    bool gap_notice_shown = false;
+    bool held_frame_notice_shown = false;
 };
 
 using HistoryState = UndoStack;
@@ -161,6 +209,7 @@ struct Vexel {
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
+    ClipCommandState clip_commands;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
