@@ -149,14 +149,14 @@ float lane_height(const Vexel& v, core::TrackKind kind) {
 }
 
 double time_at_x(const Vexel& v, float x) {
-    const double left = static_cast<double>(v.timeline.timeline_bounds.left());
+    const double left = static_cast<double>(v.timeline.bounds.left());
     return (static_cast<double>(x) - left - 12.0 - static_cast<double>(header_width(v)) +
             static_cast<double>(v.timeline.timeline_scroll_x)) /
            static_cast<double>(v.timeline.timeline_zoom);
 }
 
 float first_row_top(const Vexel& v) {
-    return v.timeline.timeline_bounds.top() + 24.0f - v.timeline.timeline_scroll_y;
+    return v.timeline.bounds.top() + 24.0f - v.timeline.timeline_scroll_y;
 }
 
 std::optional<std::string> track_at_y(const Vexel& v, float y) {

@@ -103,7 +103,7 @@ struct TimelineState {
     bool pending_fit = false;  // fit the timeline to the window at the next frame
     // Where the timeline body was last painted (window pixels) and the window's height, which picks
     // the lane heights; the pointer code turns positions into times and tracks with them.
-    gui::Bounds timeline_bounds;
+    gui::Bounds bounds;
     float window_height = 0.0f;
 };
 
