@@ -11,6 +11,7 @@
 #include "app/vexel/clip_commands.hpp"
 #include "app/vexel/clipboard.hpp"
 #include "app/vexel/drop.hpp"
+#include "app/vexel/quick_tools.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
@@ -65,7 +66,7 @@ app::Vexel view(core::Project p) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     // Simple mode (100 px headers), 100 px per second, body at the window's origin, tall window:
     // time t sits at x = 112 + 100 t; row tops 24 (text, 32 high), 56, 122, 188 (video, 66), 254, 296 (audio, 42).
-    v.timeline.timeline_bounds = {{0, 0}, {1200, 400}};
+    v.timeline.bounds = {{0, 0}, {1200, 400}};
     v.timeline.timeline_zoom = 100.0f;
     v.timeline.window_height = 900.0f;
     return v;
@@ -763,6 +764,78 @@ TEST(Drop, Placement) {
     EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).track_id(), "ov");
     app::add_asset_at_playhead(v, "snd");
     EXPECT_EQ(v.history.undo.size(), 1u);
+}
+
+// ----- quick tools -----
+
+TEST(QuickTools, ReasonsAndRuns) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> primary;
+        Ids rest;
+        double playhead;
+        app::QuickTool tool;
+        const char* status;  // "" when the tool runs
+    };
+    core::Project p = fixture();
+    std::erase_if(p.clips, [](const auto& e) { return e.first == "o1" || e.first == "lock1"; });
+    const Row rows[] = {
+        {"split on a cut with nothing around", std::nullopt, {}, 13.0, 0,
+         "Split at the playhead: put the playhead over a clip."},
+        {"split over a clip", std::nullopt, {}, 3.0, 0, ""},
+        {"delete without a selection", std::nullopt, {}, 3.0, 1, "Delete the selected clips: select a clip first."},
+        {"freeze on a selected video's start", "c3", {}, 6.0, 4, ""},
+        {"freeze on its end", "c3", {}, 9.0, 4, "Freeze frame: put the playhead on the clip first."},
+        {"freeze on music", "m1", {}, 11.0, 4, "Freeze frame: freezing works on videos, not photos or sound."},
+        {"mirror on music", "m1", {}, 0.0, 6, "Mirror: sound has no picture to change."},
+        {"rotate on music", "m1", {}, 0.0, 7, "Rotate the selected picture a quarter turn: sound has no picture to change."},
+        {"crop on music", "m1", {}, 0.0, 8, "Crop: sound has no picture to change."},
+        {"reverse on music", "m1", {}, 0.0, 5, ""},
+        {"reverse on a title only", "title", {}, 0.0, 5, "Reverse: a photo can't be played backwards."},
+        {"split audio on a muted video", "c1", {}, 0.0, 2,
+         "Split audio: the selected clip has no sound of its own to split off."},
+        {"sync with one clip", "c2", {}, 0.0, 3,
+         "Sync audio: select two clips: the video and the recording of the same sound."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        app::Vexel v = view(p);
+        select(v, r.primary, r.rest);
+        v.playback.playhead = r.playhead;
+        app::run_quick_tool(v, r.tool);
+        EXPECT_EQ(v.status.text, r.status);
+        EXPECT_EQ(v.history.undo.size(), r.status[0] == 0 ? 1u : 0u);
+    }
+    EXPECT_EQ(app::quick_tool_tip(9), app::quick_tool_tip(0));
+    EXPECT_EQ(app::quick_tool_info(4).element_id, "tl-freeze");
+
+    // A photo alone cannot play backwards; the reason names it.
+    app::Vexel photo = view(fixture());
+    select(photo, "o1");
+    EXPECT_EQ(app::tool_unavailable_reason(photo, 5), std::optional<std::string>("a photo can't be played backwards"));
+
+    // Sync pairs: the video is the reference whatever the order; sped-up clips are refused.
+    app::Vexel sync = view(fixture());
+    select(sync, "m1", {"c2"});
+    EXPECT_EQ(std::get<0>(app::sync_audio_pair(sync)), std::pair(std::string("c2"), std::string("m1")));
+    sync.project.clips.at("m1").get_if<core::MediaClip>()->speed = 2.0;
+    EXPECT_EQ(std::get<1>(app::sync_audio_pair(sync)),
+              "a clip that is sped up, slowed or reversed can't be lined up by its sound");
+}
+
+TEST(QuickTools, Mirror) {
+    auto flipped = [](const app::Vexel& v, const char* id) { return core::json_flag_on(mc(v, id).extra, "flipH"); };
+    app::Vexel v = view(fixture());
+    select(v, "c1", {"s1", "lock1", "m1"});  // a linked pair both selected flips once
+    app::mirror_selected(v);
+    EXPECT_TRUE(flipped(v, "c1"));
+    EXPECT_TRUE(flipped(v, "s1"));
+    EXPECT_FALSE(flipped(v, "lock1"));
+    EXPECT_FALSE(flipped(v, "m1"));
+    EXPECT_EQ(v.edit.pending_notice, locked_text);
+    app::mirror_selected(v);
+    EXPECT_FALSE(mc(v, "c1").extra.contains("flipH"));
+    EXPECT_EQ(v.history.undo.size(), 2u);
 }
 
 }  // namespace
