@@ -56,7 +56,7 @@ bool strictly_contains(const core::Clip& c, double t) {
 
 }  // namespace clip_commands_detail
 
-using namespace clip_commands_detail;
+namespace ccd = clip_commands_detail;
 
 // ----- delete -----
 
@@ -90,7 +90,7 @@ void delete_selected_clips(Vexel& v, bool remove_empty_tracks) {
         }
         if (remove_empty_tracks) (void)core::remove_empty_tracks(p, tracks);
     });
-    note_locked(v, ids);
+    ccd::note_locked(v, ids);
 }
 
 void ripple_delete_selected_clips(Vexel& v) {
@@ -100,7 +100,7 @@ void ripple_delete_selected_clips(Vexel& v) {
         const std::vector<std::string> tracks = core::delete_clips_closing_gaps(p, ids, true);
         (void)core::remove_empty_tracks(p, tracks);
     });
-    note_locked(v, ids);
+    ccd::note_locked(v, ids);
 }
 
 void delete_selection(Vexel& v) {
@@ -136,7 +136,7 @@ void delete_selection(Vexel& v) {
 void nudge_selected_clips(Vexel& v, int frames) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty() || frames == 0) return;
-    const double step = frame_step(v.project, frames);
+    const double step = ccd::frame_step(v.project, frames);
     edit_with_undo(v, [&](core::Project& p) {
         std::vector<std::string> main_ids;
         const std::optional<std::string> main = core::main_track_id(p);
@@ -158,16 +158,16 @@ void nudge_selected_clips(Vexel& v, int frames) {
         }
         if (!moves.empty()) core::shift_clips(p, moves);
     });
-    note_locked(v, ids);
+    ccd::note_locked(v, ids);
 }
 
 void slip_selected_clip(Vexel& v, int frames) {
     const auto& primary = v.selection.selected_clip;
     if (!primary || !v.project.clips.contains(*primary) || frames == 0) return;
     const std::string id = *primary;
-    const double step = frame_step(v.project, frames);
+    const double step = ccd::frame_step(v.project, frames);
     edit_with_undo(v, [&](core::Project& p) { (void)core::slip_clip(p, id, step); });
-    note_locked(v, std::span(&id, 1));
+    ccd::note_locked(v, std::span(&id, 1));
 }
 
 bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
@@ -176,13 +176,13 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
     std::optional<std::string> target;
     const auto& primary = v.selection.selected_clip;
     if (primary) {
-        const core::Clip* c = find_clip(v.project, *primary);
-        if (c != nullptr && strictly_contains(*c, t)) target = *primary;
+        const core::Clip* c = ccd::find_clip(v.project, *primary);
+        if (c != nullptr && ccd::strictly_contains(*c, t)) target = *primary;
     }
     if (!target) {
         const std::optional<std::string> main = core::main_track_id(v.project);
         for (const auto& [id, c] : v.project.clips) {
-            if (!c.is<core::MediaClip>() || !strictly_contains(c, t)) continue;
+            if (!c.is<core::MediaClip>() || !ccd::strictly_contains(c, t)) continue;
             const bool on_main = main && c.track_id() == *main;
             // Main-track clips first, then ascending id (the map's order).
             if (on_main) {
@@ -195,7 +195,7 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
     if (!target) return false;
     edit_with_undo(v, [&](core::Project& p) { (void)core::trim_edge(p, *target, side, t); });
     if (side == core::TrimEdge::Start) {
-        if (const core::Clip* c = find_clip(v.project, *target)) seek_after_trim(v, c->start());
+        if (const core::Clip* c = ccd::find_clip(v.project, *target)) ccd::seek_after_trim(v, c->start());
     }
     std::erase(v.selection.also_selected, *target);
     v.selection.selected_clip = *target;
@@ -248,7 +248,7 @@ bool can_split_audio(const Vexel& v) {
         const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
         if (m == nullptr || m->audio_muted) return false;
         const core::Track* t = core::find_track(v.project, m->track_id);
-        const core::Asset* a = find_asset(v.project, m->asset_id);
+        const core::Asset* a = ccd::find_asset(v.project, m->asset_id);
         return t != nullptr && t->kind == core::TrackKind::Video && a != nullptr &&
                a->kind == core::AssetKind::Video && a->has_audio;
     });
@@ -268,7 +268,7 @@ bool freeze_frame_at_playhead(Vexel& v) {
     if (!target) return false;
     std::optional<std::string> still;
     edit_with_undo(v, [&](core::Project& p) { still = core::insert_freeze_frame(p, *target, t, 2.0); });
-    note_locked(v, std::span(&*target, 1));
+    ccd::note_locked(v, std::span(&*target, 1));
     if (!still || !v.project.clips.contains(*still)) return false;
     select_only(v, *still);
     return true;
@@ -279,10 +279,10 @@ bool freeze_frame_at_playhead(Vexel& v) {
 std::vector<std::string> transition_targets(std::span<const std::string> ids, const core::Project& project) {
     std::vector<std::string> out;
     for (const std::string& id : ids) {
-        const core::Clip* c = find_clip(project, id);
+        const core::Clip* c = ccd::find_clip(project, id);
         const core::MediaClip* m = c != nullptr ? c->get_if<core::MediaClip>() : nullptr;
         if (m == nullptr) continue;
-        const core::Asset* a = find_asset(project, m->asset_id);
+        const core::Asset* a = ccd::find_asset(project, m->asset_id);
         if (a != nullptr && a->kind != core::AssetKind::Audio) out.push_back(id);
     }
     return out;
@@ -341,7 +341,7 @@ void note_held_last_frame(Vexel& v) {
         const std::optional<std::string> before = clip_just_before(v, u);
         if (!before) continue;
         const core::MediaClip* n = v.project.clips.at(*before).get_if<core::MediaClip>();
-        const core::Asset* a = n != nullptr ? find_asset(v.project, n->asset_id) : nullptr;
+        const core::Asset* a = n != nullptr ? ccd::find_asset(v.project, n->asset_id) : nullptr;
         if (a == nullptr) continue;
         const double left = core::is_reversed(*n) ? n->source_in : a->duration - (n->source_in + n->duration * n->speed);
         if (a->kind == core::AssetKind::Video && !core::is_freeze(*n) && tr.duration - 0.04 > left / n->speed) {

@@ -43,9 +43,9 @@ std::optional<core::AssetKind> asset_kind(const Vexel& v, const std::string& id)
 
 }  // namespace quick_tools_detail
 
-using namespace quick_tools_detail;
+namespace qtd = quick_tools_detail;
 
-const QuickToolInfo& quick_tool_info(QuickTool tool) { return tools[tool < tools.size() ? tool : 0]; }
+const QuickToolInfo& quick_tool_info(QuickTool tool) { return qtd::tools[tool < qtd::tools.size() ? tool : 0]; }
 
 std::string_view quick_tool_tip(QuickTool tool) { return quick_tool_info(tool).tip; }
 
@@ -105,7 +105,7 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
         if (ids.empty()) return "select a video clip first";
         bool any_video = false;
         for (const std::string& id : ids) {
-            if (asset_kind(v, id) != core::AssetKind::Video) continue;
+            if (qtd::asset_kind(v, id) != core::AssetKind::Video) continue;
             any_video = true;
             const core::Clip& c = v.project.clips.at(id);
             if (c.start() <= t && t < c.start() + c.duration()) return std::nullopt;
@@ -116,14 +116,14 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
     case 5:
         if (ids.empty()) return "select a video or sound clip first";
         for (const std::string& id : ids) {
-            const auto kind = asset_kind(v, id);
+            const auto kind = qtd::asset_kind(v, id);
             if (kind && *kind != core::AssetKind::Image) return std::nullopt;
         }
         return "a photo can't be played backwards";
     default:
         if (ids.empty()) return "select a video or photo first";
         for (const std::string& id : ids) {
-            const auto kind = asset_kind(v, id);
+            const auto kind = qtd::asset_kind(v, id);
             if (kind && *kind != core::AssetKind::Audio) return std::nullopt;
         }
         return "sound has no picture to change";
@@ -156,7 +156,7 @@ void mirror_selected(Vexel& v) {
             locked = true;
             continue;
         }
-        const auto kind = asset_kind(v, id);
+        const auto kind = qtd::asset_kind(v, id);
         if (kind && *kind != core::AssetKind::Audio) pictures.push_back(id);
     }
     // One flip over all the groups together: two selected clips of one group would otherwise flip it

@@ -11,7 +11,7 @@
 
 namespace app {
 
-namespace {
+namespace selection_internal {
 
 bool selection_has_id(const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -33,14 +33,16 @@ void promote_smallest(SelectionState& sel) {
     sel.also_selected.erase(sel.also_selected.begin());
 }
 
-}  // namespace
+}  // namespace selection_internal
+
+namespace sel_in = selection_internal;
 
 std::vector<std::string> selected_clip_ids(const Vexel& v) {
     std::vector<std::string> out;
     const auto& primary = v.selection.selected_clip;
     if (primary && v.project.clips.contains(*primary)) out.push_back(*primary);
     std::vector<std::string> rest = v.selection.also_selected;
-    sort_unique(rest);
+    sel_in::sort_unique(rest);
     for (std::string& id : rest) {
         if (primary && id == *primary) continue;
         if (v.project.clips.contains(id)) out.push_back(std::move(id));
@@ -52,17 +54,17 @@ void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
     SelectionState& sel = v.selection;
     v.edit.selected_gap.reset();
     const bool primary = sel.selected_clip == clip_id;
-    if (!primary && !selection_has_id(sel.also_selected, clip_id)) {
+    if (!primary && !sel_in::selection_has_id(sel.also_selected, clip_id)) {
         if (!sel.selected_clip) {
             sel.selected_clip = clip_id;
         } else {
             sel.also_selected.push_back(clip_id);
-            sort_unique(sel.also_selected);
+            sel_in::sort_unique(sel.also_selected);
         }
         return;
     }
     std::erase(sel.also_selected, clip_id);
-    if (primary) promote_smallest(sel);
+    if (primary) sel_in::promote_smallest(sel);
 }
 
 void select_all(Vexel& v) {
@@ -75,7 +77,7 @@ void select_all(Vexel& v) {
         if (!locked.contains(clip.track_id())) ids.push_back(id);
     }
     v.selection.also_selected = std::move(ids);
-    promote_smallest(v.selection);
+    sel_in::promote_smallest(v.selection);
 }
 
 void select_forward(Vexel& v) {
@@ -91,7 +93,7 @@ void select_forward(Vexel& v) {
     if (found.empty()) return;
     v.selection.selected_clip = found.front().second;
     for (std::size_t i = 1; i < found.size(); ++i) v.selection.also_selected.push_back(found[i].second);
-    sort_unique(v.selection.also_selected);
+    sel_in::sort_unique(v.selection.also_selected);
 }
 
 std::string selection_noun(const Vexel& v) {
@@ -179,7 +181,7 @@ void begin_selection_band(Vexel& v, gui::Point at, bool keep) {
     band.base.clear();
     if (keep) {
         band.base = selected_clip_ids(v);
-        sort_unique(band.base);
+        sel_in::sort_unique(band.base);
     } else {
         clear_selection(v);
     }
@@ -213,7 +215,7 @@ void update_selection_band(Vexel& v, float x, float y) {
         if (t.locked || row_top > y1 || y0 > row_bottom) continue;
         for (const auto& [id, clip] : v.project.clips) {
             if (clip.track_id() != t.id) continue;
-            if (clip.start() + clip.duration() > t0 && clip.start() < t1 && !selection_has_id(list, id)) {
+            if (clip.start() + clip.duration() > t0 && clip.start() < t1 && !sel_in::selection_has_id(list, id)) {
                 list.push_back(id);
             }
         }
@@ -223,7 +225,7 @@ void update_selection_band(Vexel& v, float x, float y) {
     if (list.empty()) return;
     v.selection.selected_clip = list.front();
     v.selection.also_selected.assign(list.begin() + 1, list.end());
-    sort_unique(v.selection.also_selected);
+    sel_in::sort_unique(v.selection.also_selected);
 }
 
 }  // namespace app
