@@ -177,6 +177,11 @@ TEST(Selection, Band) {
     EXPECT_EQ(selection(v), (Ids{"c1", "title2"}));  // the audio rows hold nothing between 4.5 and 7
     app::update_selection_band(v, x(7.0), 190.0f);
     EXPECT_EQ(selection(v), (Ids{"c1", "c2", "c3", "title2"}));
+    // The timeline scrolls 200 px on its own: the anchor keeps its time, the pointer now lies at 9 s.
+    v.timeline.timeline_scroll_x = 200.0f;
+    app::scroll_selection_band(v, 200.0f);
+    EXPECT_EQ(selection(v), (Ids{"c1", "c2", "c3", "title2"}));
+    EXPECT_FLOAT_EQ(v.selection.band.anchor.x, x(2.5));
 }
 
 TEST(Selection, SelectForward) {

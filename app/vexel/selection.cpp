@@ -189,6 +189,13 @@ void begin_selection_band(Vexel& v, gui::Point at, bool keep) {
 
 void end_selection_band(Vexel& v) { v.selection.band.phase = BandPhase::Idle; }
 
+void scroll_selection_band(Vexel& v, float dx) {
+    SelectionBand& band = v.selection.band;
+    if (band.phase == BandPhase::Idle) return;
+    band.anchor.x -= dx;
+    update_selection_band(v, band.pointer.x, band.pointer.y);
+}
+
 void update_selection_band(Vexel& v, float x, float y) {
     SelectionBand& band = v.selection.band;
     if (band.phase == BandPhase::Idle) return;

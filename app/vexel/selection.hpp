@@ -36,6 +36,9 @@ void begin_selection_band(Vexel& v, gui::Point at, bool keep);
 // Pointer moves while the band is pressed or dragging; the selection is rebuilt from the band.
 void update_selection_band(Vexel& v, float x, float y);
 void end_selection_band(Vexel& v);
+// The timeline scrolled itself by `dx` pixels during the band: the anchor stays on the same content and
+// the band is evaluated again at the last pointer position.
+void scroll_selection_band(Vexel& v, float dx);
 
 // Timeline geometry shared by the band and asset drops, read from the view.
 namespace selection_detail {
