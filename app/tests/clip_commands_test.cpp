@@ -129,6 +129,14 @@ TEST(Selection, Rules) {
     app::toggle_clip_selection(v, "c2");  // the primary leaves: the smallest further id takes its place
     EXPECT_EQ(selection(v), (Ids{"c1", "c3"}));
 
+    // Presses on clips: a selected one becomes primary and the group stays; another one alone.
+    app::press_clip_selection(v, "c3", false);
+    EXPECT_EQ(selection(v), (Ids{"c3", "c1"}));
+    app::press_clip_selection(v, "title", true);
+    EXPECT_EQ(selection(v), (Ids{"c3", "c1", "title"}));
+    app::press_clip_selection(v, "c2", false);
+    EXPECT_EQ(selection(v), (Ids{"c2"}));
+
     app::select_all(v);
     EXPECT_EQ(selection(v), (Ids{"c1", "c2", "c3", "m1", "o1", "s1", "title", "title2"}));
     EXPECT_EQ(app::selection_label(v), "8 things");

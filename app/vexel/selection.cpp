@@ -67,6 +67,23 @@ void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
     if (primary) sel_in::promote_smallest(sel);
 }
 
+void press_clip_selection(Vexel& v, const std::string& clip_id, bool toggle) {
+    SelectionState& sel = v.selection;
+    if (toggle) {
+        toggle_clip_selection(v, clip_id);
+        return;
+    }
+    if (sel.selected_clip == clip_id) return;
+    if (!sel_in::selection_has_id(sel.also_selected, clip_id)) {
+        select_only(v, clip_id);
+        return;
+    }
+    std::erase(sel.also_selected, clip_id);
+    if (sel.selected_clip) sel.also_selected.push_back(*sel.selected_clip);
+    sel_in::sort_unique(sel.also_selected);
+    sel.selected_clip = clip_id;
+}
+
 void select_all(Vexel& v) {
     std::set<std::string, std::less<>> locked;
     for (const core::Track& t : v.project.tracks) {

@@ -19,6 +19,9 @@ namespace app {
 
 // Ctrl- or Shift-click: adds the clip, or takes it out (the smallest further id then becomes primary).
 void toggle_clip_selection(Vexel& v, const std::string& clip_id);
+// A press on a clip: with Ctrl or Shift (`toggle`) it toggles the clip; a plain press on a selected
+// clip makes it the primary and keeps the group selected for dragging; otherwise it selects only it.
+void press_clip_selection(Vexel& v, const std::string& clip_id, bool toggle);
 // Every clip not on a locked track; the smallest id becomes primary.
 void select_all(Vexel& v);
 // Every clip starting at the playhead or later (1 µs of slack), the earliest first.
