@@ -3,18 +3,15 @@
 #include <functional>
 
 #include "app/ui/actions.hpp"
+#include "app/ui/root_view.hpp"
 #include "app/vexel/clip_commands.hpp"
 #include "app/vexel/clipboard.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/selection.hpp"
+#include "gui/keys_dispatch.hpp"
+#include "gui/keys_layer.hpp"
 
 namespace app {
-
-bool focus_allows_clip_keys(const gui::KeyDispatchContext& k, const std::optional<gui::FocusHandle>& view_focus) {
-    if (k.window() == nullptr) return true;
-    const std::optional<gui::FocusHandle> held = gui::focused(*k.window());
-    return !held || (view_focus && *held == *view_focus);
-}
 
 namespace clip_actions_detail {
 
@@ -22,11 +19,13 @@ namespace clip_actions_detail {
 // redraw) while another element holds the focus.
 template <class A>
 void attach(gui::ElementKeys& keys, const ClipCommandActions& a, bool focus_rule, std::function<void(Vexel&)> f) {
-    keys.on_action<A>([view = a.view, focus = a.view_focus, focus_rule, f = std::move(f)](const A&,
-                                                                                         gui::KeyDispatchContext& k) {
+    keys.on_action<A>([view = a.view, focus_rule, f = std::move(f)](const A&, gui::KeyDispatchContext& k) {
         if (k.app() == nullptr) return;
-        if (focus_rule && !focus_allows_clip_keys(k, focus)) return;
-        (void)with_vexel(*k.app(), view, f);
+        (void)view.update(*k.app(), [&](Vexel& v, gui::Context<Vexel>& cx) {
+            if (focus_rule && k.window() != nullptr && !view_has_key_focus(v, gui::focused(*k.window()))) return;
+            f(v);
+            cx.notify();
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/actions.hpp"
+#include "app/ui/clip_actions.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/vexel/autosave.hpp"
@@ -104,6 +105,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
 
   if (!v.home.editor_open) return;
   root.with(gui::key_context("Editor"));
+  root.with(clip_command_actions(view));
   handle_op<vexel::Split>(root, view, split_at_playhead);
   handle_op<vexel::Undo>(root, view, undo);
   handle_op<vexel::Redo>(root, view, redo);
