@@ -3,7 +3,10 @@
 // drop ghost until it leaves, then drops as one undo entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 #include "app/tests/kit_fixture.hpp"
@@ -12,6 +15,7 @@
 #include "app/ui/drop_ghost.hpp"
 #include "app/ui/keymap.hpp"
 #include "app/ui/kit/text_input.hpp"
+#include "app/vexel/clip_commands.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
@@ -187,6 +191,48 @@ TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(s.v().project.clips.at(ids[0]).track_id(), "main");
     EXPECT_DOUBLE_EQ(s.v().project.clips.at(ids[0]).start(), 5.0);
+}
+
+// The editor window's own root view carries the same handlers while a project is open.
+TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
+    kittest::KitApp k;
+    gui::App& a = k.t.app();
+    app::Keymap keymap;
+    app::register_key_bindings(a, keymap);
+    const std::filesystem::path store =
+        std::filesystem::path(testing::TempDir()) / ("clip-keys-" + std::to_string(::getpid()));
+    app::VexelFakes fakes;
+    fakes.store_dir = store / "Projects";
+    gui::Entity<app::Vexel> view = app::new_test_vexel(a, project(), std::move(fakes));
+    (void)k.t.open_window({.size = {1000, 700}}, [&](gui::Window&, gui::App&) { return gui::any_view(view); });
+    auto change = [&](auto f) {
+        (void)view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        k.t.run_until_parked();
+    };
+    change([](app::Vexel& v) { app::select_only(v, "c1"); });
+    ASSERT_TRUE(gui::simulate_keystrokes(k.t, ". secondary-c").has_value());
+    EXPECT_NEAR(view.read(a).project.clips.at("c1").start(), 1.0 / 30.0, 1e-9);
+    EXPECT_EQ(view.read(a).clip_commands.clipboard.clips.size(), 1u);
+    change([](app::Vexel& v) {
+        v.playback.playhead = 9.0;
+        app::clear_selection(v);
+    });
+    ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-v secondary-t").has_value());
+    EXPECT_EQ(view.read(a).project.clips.size(), 3u);
+    EXPECT_EQ(view.read(a).history.undo.size(), 3u);
+    // The pasted clip is selected, so the transition goes into it.
+    const std::string pasted = *view.read(a).selection.selected_clip;
+    EXPECT_TRUE(view.read(a).project.clips.at(pasted).get_if<core::MediaClip>()->transition_in);
+    change([](app::Vexel& v) {
+        app::clear_selection(v);
+        v.playback.playhead = 20.0;
+    });
+    ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-t").has_value());  // on a gap now: the sentence
+    EXPECT_EQ(view.read(a).status.text, std::string(app::transition_needs_clip_text));
+    std::filesystem::remove_all(store);
 }
 
 }  // namespace
