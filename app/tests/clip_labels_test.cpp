@@ -115,8 +115,8 @@ TEST(Selection, MediaClipIdsKeepTheSelectionOrder) {
     EXPECT_TRUE(app::selected_media_clip_ids(v).empty());
     v.selection.selected_clip = "t1";
     v.selection.also_selected = {"v2", "deleted", "t1", "v1"};
-    EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"t1", "v2", "deleted", "v1"}));
-    EXPECT_EQ(app::selected_media_clip_ids(v), (std::vector<std::string>{"v2", "v1"}));
+    EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"t1", "v1", "v2"}));
+    EXPECT_EQ(app::selected_media_clip_ids(v), (std::vector<std::string>{"v1", "v2"}));
 }
 
 }  // namespace

@@ -62,14 +62,6 @@ void jump_to_edit_point(Vexel& v, bool forward) {
     if (target) seek_to(v, *target);
 }
 
-std::vector<std::string> selected_clip_ids(const Vexel& v) {
-    std::vector<std::string> out;
-    if (v.selection.selected_clip) out.push_back(*v.selection.selected_clip);
-    for (const auto& id : v.selection.also_selected)
-        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
-    return out;
-}
-
 std::vector<std::string> selected_media_clip_ids(const Vexel& v) {
     std::vector<std::string> out;
     for (auto& id : selected_clip_ids(v)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shell/shell_utils.hpp"  // graphic_clip_label
+#include "app/vexel/selection.hpp"  // selected_clip_ids
 #include "app/vexel/vexel.hpp"
 #include "core/clip.hpp"
 
@@ -20,8 +21,6 @@ void seek_to(Vexel& v, double t);
 // edit points. Nothing happens when there is none.
 void jump_to_edit_point(Vexel& v, bool forward);
 
-// The primary selection first, then the rest of the selection, no id twice.
-[[nodiscard]] std::vector<std::string> selected_clip_ids(const Vexel& v);
 // Those of them that name a media clip of the project.
 [[nodiscard]] std::vector<std::string> selected_media_clip_ids(const Vexel& v);
 

@@ -1,5 +1,7 @@
 #include "app/vexel/undo.hpp"
 
+#include "app/vexel/selection.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,19 +17,7 @@ bool clip_exists(const core::Project& p, const std::string& id) { return p.clips
 
 }  // namespace
 
-std::vector<std::string> edit_targets(const Vexel& v) {
-    std::vector<std::string> out;
-    const auto& primary = v.selection.selected_clip;
-    if (primary && clip_exists(v.project, *primary)) out.push_back(*primary);
-    std::vector<std::string> rest = v.selection.also_selected;
-    std::sort(rest.begin(), rest.end());
-    rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
-    for (std::string& id : rest) {
-        if (primary && id == *primary) continue;
-        if (clip_exists(v.project, id)) out.push_back(std::move(id));
-    }
-    return out;
-}
+std::vector<std::string> edit_targets(const Vexel& v) { return selected_clip_ids(v); }
 
 void prune_selection(Vexel& v) {
     auto& sel = v.selection;
@@ -41,11 +31,16 @@ void prune_selection(Vexel& v) {
 }
 
 void clear_selection(Vexel& v) {
-    v.selection = SelectionState{};
+    // The band is left alone: a press clears the selection right after it starts one.
+    v.selection.selected_clip.reset();
+    v.selection.also_selected.clear();
+    v.selection.selected_zoom.reset();
     v.edit.selected_gap.reset();
 }
 
 void select_only(Vexel& v, std::string clip_id) {
+    v.selection.selected_zoom.reset();
+    v.edit.selected_gap.reset();
     v.selection.also_selected.clear();
     v.selection.selected_clip = std::move(clip_id);
 }

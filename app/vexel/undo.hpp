@@ -24,7 +24,7 @@ inline constexpr std::string_view nothing_changed_reply =
 
 // ----- selection -----
 
-// The primary selected clip, then the others in ascending id order, only clips that exist, no repeats.
+// The clips the selection commands act on: selected_clip_ids (selection.hpp).
 [[nodiscard]] std::vector<std::string> edit_targets(const Vexel& v);
 // Drops selected ids whose clip is gone; without a primary, the first remaining id becomes it.
 void prune_selection(Vexel& v);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qa/qa_port.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/appearance_state.hpp"
@@ -23,6 +24,8 @@
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
 #include "gui/task.hpp"
 #include "platform/dialogs.hpp"
 
@@ -101,11 +104,58 @@ struct TimelineState {
     float timeline_scroll_x = 0.0f;
     float timeline_scroll_y = 0.0f;
     bool pending_fit = false;  // fit the timeline to the window at the next frame
+    // Where the timeline body was last painted (window pixels) and the window's height, which picks
+    // the lane heights; the pointer code turns positions into times and tracks with them.
+    gui::Bounds bounds;
+    float window_height = 0.0f;
+};
+
+enum class BandPhase : std::uint8_t { Idle, Pressed, Dragging };
+
+// The rubber band dragged over the timeline to select the clips it touches.
+struct SelectionBand {
+    gui::Point anchor;   // where the press began (window pixels)
+    gui::Point pointer;  // the latest pointer position
+    std::vector<std::string> base;  // selected whatever the band covers (Ctrl or Shift at the press), ascending
+    BandPhase phase = BandPhase::Idle;
+};
+
+struct SelectedZoom {
+    std::string clip_id;
+    std::string zoom_id;
 };
 
 struct SelectionState {
     std::optional<std::string> selected_clip;  // the primary selection
-    std::vector<std::string> also_selected;    // in selection order, no repeats
+    // The further selected clips. Kept in ascending byte order without repeats by the selection
+    // operations; readers sort anyway, since older callers append.
+    std::vector<std::string> also_selected;
+    std::optional<SelectedZoom> selected_zoom;  // a focus-zoom region of a clip
+    SelectionBand band;
+};
+
+// What a drag of an asset over the timeline would make, drawn by the timeline while it hovers.
+struct DropGhost {
+    std::uint8_t placement = 0;  // 0 existing track, 1 new track not last, 2 new last track
+    std::size_t track_index = 0;
+    double start = 0.0;
+    double duration = 0.0;
+    friend bool operator==(const DropGhost&, const DropGhost&) = default;
+};
+
+// The editor's own clipboard of clips (never the system's): whole clip records with the assets
+// they use, so a paste into another project keeps its media.
+struct ClipClipboard {
+    std::vector<core::Clip> clips;  // ascending id
+    std::vector<core::Asset> assets;
+};
+
+struct ClipCommandState {
+    ClipClipboard clipboard;
+    std::optional<DropGhost> drop_ghost;
+    // One-time hints, shown the first time their situation arises in a run; never cleared.
+    bool gap_notice_shown = false;
+    bool held_frame_notice_shown = false;
 };
 
 using HistoryState = UndoStack;
@@ -143,6 +193,24 @@ struct StorageState {
     bool export_active = false;  // an export runs or waits: cleaned voices are in use
 };
 
+// The window's own menu bar and its drop-down list.
+struct MenuBarState {
+    bool menu_bar_on = false;               // the window draws its own menu bar (set for a real window)
+    std::optional<std::size_t> open_menu;   // index into build_app_menus()
+    std::vector<float> menu_tab_x;          // left edge of each wide tab as last painted
+    float window_height = 0;                // the content height taken at the start of every render
+    float window_width = 0;
+};
+
+// What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA
+// port and the UI tasks it owns (dropping the view ends them).
+struct WindowLinks {
+    gui::FocusHandle focus_handle;
+    std::optional<QaPortTasks> qa;
+    std::vector<gui::Task<void>> tasks;
+    std::vector<gui::Subscription> subscriptions;
+};
+
 struct Vexel {
     core::Project project;
     std::uint64_t project_revision = 0;  // raised by every change of the project
@@ -163,10 +231,19 @@ struct Vexel {
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
+    ClipCommandState clip_commands;
+    MenuBarState menus;
+    WindowLinks links;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
     [[nodiscard]] static Vexel for_tests(core::Project project, VexelFakes fakes);
+    // The main window's view: the demo project behind Home, the start options, the settings files,
+    // the QA port when asked for, and a save at quit. Called once, inside the window's root builder.
+    [[nodiscard]] static Vexel create(gui::Window& window, gui::Context<Vexel>& cx);
+
+    // The root element of the main window (every frame).
+    gui::AnyElement render(gui::Window& window, gui::Context<Vexel>& cx);
 
     [[nodiscard]] std::string now_iso8601() const;
     [[nodiscard]] std::pair<std::uint16_t, std::uint16_t> local_hour_minute() const;

@@ -1,0 +1,30 @@
+#pragma once
+// Assets dragged from the media drawer onto the timeline: where the clip would go (the ghost the
+// timeline draws while the drag hovers), the drop itself as one edit, and adding an asset at the
+// playhead as a layer over the main picture. UI thread.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+// The payload of an asset drag.
+struct DraggedAsset {
+    std::string id;
+    std::string name;
+};
+
+// Places the asset on `copy` as a drop at window position (x, y) would; the new clip's id, or none.
+// Only `copy` changes.
+std::optional<std::string> place_dragged_asset(const Vexel& v, core::Project& copy, std::string_view asset_id, float x,
+                                               float y);
+// The drag moved over the timeline (`at`) or left it (none): the ghost follows or goes.
+void update_drop_ghost(Vexel& v, const DraggedAsset& asset, std::optional<gui::Point> at);
+// The drag was released over the timeline: the placement becomes one edit and the new clip the selection.
+void drop_asset(Vexel& v, const DraggedAsset& asset, float x, float y);
+// The asset (a picture) as an overlay at the playhead; it becomes the primary selected clip.
+void add_asset_at_playhead(Vexel& v, std::string_view asset_id);
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+// What the person has picked on the timeline: one primary clip and further clips, or a gap, or a
+// focus-zoom region; the rubber band that selects the clips it touches; selecting everything after
+// the playhead; and the short name of the selection. View state only: never saved, never undone.
+// UI thread.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/track.hpp"
+
+namespace app {
+
+// The primary clip first, then the further ones in ascending byte order without the primary; only
+// ids that name a clip of the project.
+[[nodiscard]] std::vector<std::string> selected_clip_ids(const Vexel& v);
+
+// Ctrl- or Shift-click: adds the clip, or takes it out (the smallest further id then becomes primary).
+void toggle_clip_selection(Vexel& v, const std::string& clip_id);
+// A press on a clip: with Ctrl or Shift (`toggle`) it toggles the clip; a plain press on a selected
+// clip makes it the primary and keeps the group selected for dragging; otherwise it selects only it.
+void press_clip_selection(Vexel& v, const std::string& clip_id, bool toggle);
+// Every clip not on a locked track; the smallest id becomes primary.
+void select_all(Vexel& v);
+// Every clip starting at the playhead or later (1 µs of slack), the earliest first.
+void select_forward(Vexel& v);
+
+// "Nothing selected", "Video clip", "Photo", "Adjustment layer", "Music", "Title", "Infographic",
+// "Shape or arrow", "Caption", "Shape" or "Bleep": the primary clip's noun.
+[[nodiscard]] std::string selection_noun(const Vexel& v);
+// The noun for one clip; "{n} pieces" when two or more are all text clips, else "{n} things".
+[[nodiscard]] std::string selection_label(const Vexel& v);
+
+// A press on empty timeline space: the band starts there; with Ctrl or Shift (`keep`) the current
+// selection stays selected whatever the band covers, without them the selection is cleared.
+void begin_selection_band(Vexel& v, gui::Point at, bool keep);
+// Pointer moves while the band is pressed or dragging; the selection is rebuilt from the band.
+void update_selection_band(Vexel& v, float x, float y);
+void end_selection_band(Vexel& v);
+// The timeline scrolled itself by `dx` pixels during the band: the anchor stays on the same content and
+// the band is evaluated again at the last pointer position.
+void scroll_selection_band(Vexel& v, float dx);
+
+// Timeline geometry shared by the band and asset drops, read from the view.
+namespace selection_detail {
+// 194 px with the wide (Advanced) track headers, else 100 px.
+[[nodiscard]] float header_width(const Vexel& v);
+// The lane of a track: 60, 36 or 26 px (44, 30, 22 px in a window lower than 760 px).
+[[nodiscard]] float lane_height(const Vexel& v, core::TrackKind kind);
+// The time at window x, unclamped.
+[[nodiscard]] double time_at_x(const Vexel& v, float x);
+// Window y of the first row's top.
+[[nodiscard]] float first_row_top(const Vexel& v);
+// The track whose row [top, top + 6 + lane) holds y; none above the first row or below the last.
+[[nodiscard]] std::optional<std::string> track_at_y(const Vexel& v, float y);
+}  // namespace selection_detail
+
+}  // namespace app
