@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/image.hpp"
 #include "gui/task.hpp"
 #include "platform/dialogs.hpp"
 
@@ -85,6 +88,11 @@ struct HomeState {
     std::vector<core::ProjectSummary> home_projects;
     std::vector<core::ProjectSummary> deleted_projects;
     bool lists_stale = false;  // reloaded when Home is drawn next
+    // Raised by every reload; a reload's result is shown only while it is still the newest.
+    std::uint64_t list_generation = 0;
+    bool deleted_open = false;  // the Recently deleted list is unfolded
+    // Card pictures by key ("project:" + id), filled as they are decoded.
+    std::map<std::string, gui::Image> thumbnail_cache;
     std::optional<ProjectMenu> project_menu;
     std::optional<std::string> pending_delete;
 };
@@ -128,6 +136,37 @@ struct ImportState {
     std::vector<std::filesystem::path> waiting;
 };
 
+// The window as the last render saw it, and the overlays and modes of the main window that have no
+// concern of their own yet.
+struct FrameState {
+    float window_width = 0.0f;  // 0: not measured yet, counts as large
+    float window_height = 0.0f;
+    float work_height = 0.0f;  // the window height less the menu strip when that strip is shown
+    float ui_scale = 1.0f;
+    bool menu_bar_on = true;
+    bool big_preview = false;
+    float timeline_panel_height = 0.0f;  // set by the timeline's render; 0 while none is laid out
+    std::uint8_t right_panel_tab = 0;    // 0 Properties, 1 Ask
+    bool properties_requested = false;
+    bool ask_focus_pending = false;
+    bool posts_open = false;
+    bool posts_copied = false;
+    bool format_chooser_open = false;
+    bool format_menu_open = false;
+    bool template_picker_open = false;
+    bool brand_kit_open = false;
+    bool help_open = false;
+    bool export_panel_open = false;  // the export panel holds the editor's keys while open
+    bool snapping_on = true;
+    bool loop_playback = false;
+    bool hear_video_while_recording = true;
+    std::optional<std::uint8_t> active_tool;
+    std::optional<std::string> selection_seen;  // the selection as the last render saw it
+    bool selection_changed = false;
+    std::optional<bool> ask_seen;  // none until the marker file was looked for
+    gui::FocusHandle focus_handle;  // the window's own focus, held by no text field
+};
+
 struct StatusState {
     std::string text;
     std::optional<gui::Instant> shown_at;
@@ -161,6 +200,7 @@ struct Vexel {
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
+    FrameState frame;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
