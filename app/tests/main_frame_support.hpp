@@ -44,7 +44,8 @@ struct MainFrame {
 
   // Home (`editor` false) or the editor with `project` open.
   explicit MainFrame(gui::Size size, bool editor = false, core::Project project = project_with_media(),
-                     std::shared_ptr<app::FileWindows> windows = nullptr) {
+                     std::shared_ptr<app::FileWindows> windows = nullptr, app::MenuPieces menu_pieces = {})
+      : menus(std::move(menu_pieces)) {
     fs::create_directories(store_dir);
     app::VexelFakes f;
     f.store_dir = store_dir;

@@ -198,13 +198,7 @@ gui::AnyElement render_vexel(Vexel& v, gui::Window& window, const MenuPieces& me
     root.child(render_format_chooser(v));
     if (menus.dropdown) root.child(menus.dropdown(v, window));
     root.child(render_status_notice(v));
-    if (qa_enabled()) {
-        // Placed absolutely, it paints after every overlay (they are absolute too), so the frame's
-        // probes are complete when it ends the frame.
-        gui::AnyElement end = qa_frame_end_element();
-        end.node()->style.position = gui::Position::Absolute;
-        root.child(std::move(end));
-    }
+    if (qa_enabled()) root.child(qa_frame_end_element());
     return root;
 }
 
