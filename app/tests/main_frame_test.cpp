@@ -79,6 +79,7 @@ TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
   ASSERT_TRUE(f.vexel().home.project_menu);
   EXPECT_EQ(f.vexel().home.project_menu->id, f.vexel().home.home_projects[1].id);
   EXPECT_FALSE(f.vexel().home.editor_open);
+  f.kit.t.click({1400, 880});  // closes the menu
   f.click("recent-3");
   EXPECT_TRUE(f.vexel().home.editor_open);
   EXPECT_EQ(f.vexel().project.name, "older");
@@ -109,6 +110,34 @@ TEST(HomePage, RecentlyDeletedUnfoldsAndBringsBack) {
   EXPECT_EQ(f.vexel().status.text, "Brought back.");
   EXPECT_EQ(f.vexel().home.home_projects.size(), 1u);
   EXPECT_TRUE(f.shows("▾ Recently deleted (2)"));
+}
+
+TEST(HomePage, ProjectMenuDuplicatesAndDeletesAfterAsking) {
+  MainFrame f({1440, 900});
+  store_project(f.store_dir, "Trip", "2026-03-01T10:00:00.000Z");
+  f.update([](app::Vexel& v) { app::reload_home_lists(v); });
+  f.click("recent-menu-0");
+  f.click("project-duplicate");
+  EXPECT_EQ(f.vexel().status.text, "Made a copy: “Trip copy”.");
+  ASSERT_EQ(f.vexel().home.home_projects.size(), 2u);
+  EXPECT_FALSE(f.probe("project-menu-scrim"));
+
+  f.click("recent-menu-0");
+  f.kit.t.click({1400, 880});  // beside the menu: it closes, nothing else happens
+  EXPECT_FALSE(f.vexel().home.project_menu);
+  EXPECT_FALSE(f.vexel().home.editor_open);
+
+  f.click("recent-menu-1");
+  f.click("project-delete");
+  EXPECT_TRUE(f.shows("Delete “" + f.vexel().home.home_projects[1].name + "”?"));
+  f.click("delete-cancel");
+  EXPECT_FALSE(f.vexel().home.pending_delete);
+  EXPECT_EQ(f.vexel().home.home_projects.size(), 2u);
+  f.click("recent-menu-1");
+  f.click("project-delete");
+  f.click("delete-confirm");
+  EXPECT_EQ(f.vexel().home.home_projects.size(), 1u);
+  EXPECT_TRUE(f.shows("▸ Recently deleted (1)"));
 }
 
 TEST(HomePage, OnlyTheNewestReloadIsShown) {

@@ -158,9 +158,7 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
         .border_color(kit::HAIRLINE)
         .bg(kit::DEEP)
         .shadow(kit::large_shadow())
-        .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-            w.stop_propagation();
-        })
+        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(gui::div().text_size(px(20)).font_weight(600).child(gui::text("What are you making?")))
         .child(gui::div()
                    .text_size(px(13))
@@ -184,7 +182,7 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
         .items_center()
         .justify_center()
         .occlude()
-        .on_mouse_down(gui::MouseButton::Left, vexel_press(v, close))
+        .on_click(vexel_click(v, close))
         .child(std::move(card));
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/ui/project_menu.hpp"
 #include "app/ui/status_notice.hpp"
 #include "app/ui/top_bar.hpp"
 #include "app/vexel/clip_labels.hpp"
@@ -195,6 +196,7 @@ gui::AnyElement render_vexel(Vexel& v, gui::Window& window, const MenuPieces& me
 
     if (menus.strip && menu_strip_shown(v.frame.menu_bar_on, v.frame.window_height)) root.child(menus.strip(v, window));
     root.child(main_area(v, window, menus));
+    root.child(render_project_overlays(v));
     root.child(render_format_chooser(v));
     if (menus.dropdown) root.child(menus.dropdown(v, window));
     root.child(render_status_notice(v));

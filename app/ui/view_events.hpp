@@ -25,12 +25,4 @@ gui::Interactivity::ClickFn vexel_click_at(const Vexel& v, F step) {
     };
 }
 
-// A left press that runs `step(view)`.
-template <class F>
-gui::Interactivity::MouseDownFn vexel_press(const Vexel& v, F step) {
-    return [weak = v.services.self, step = std::move(step)](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
-        (void)with_vexel(app, weak, [&](Vexel& view) { step(view); });
-    };
-}
-
 }  // namespace app
