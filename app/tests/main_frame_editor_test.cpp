@@ -24,32 +24,28 @@ using namespace frame_test;
 TEST(MenuStrip, BreakpointIsByWindowHeight) {
   struct Case {
     float height;
-    bool strip;
     float work;
   };
-  for (const Case& c : {Case{790, true, 760}, Case{789, false, 789}, Case{0, true, -30}, Case{1100, true, 1070}}) {
-    EXPECT_EQ(app::menu_strip_shown(true, c.height), c.strip) << c.height;
-    EXPECT_FLOAT_EQ(app::work_height_for(true, c.height), c.work) << c.height;
+  for (const Case& c : {Case{790, 760}, Case{789, 789}, Case{0, -30}, Case{1100, 1070}}) {
+    app::MenuBarState menus;
+    menus.menu_bar_on = true;
+    menus.window_height = c.height;
+    EXPECT_FLOAT_EQ(app::work_height_for(menus), c.work) << c.height;
   }
-  EXPECT_FLOAT_EQ(app::work_height_for(false, 900), 900);
 
   // In a window: the strip above everything, or the menu button in the top bar and in Home's header.
   for (bool editor : {false, true}) {
     for (float height : {790.f, 789.f}) {
-      app::MenuPieces menus;
-      menus.strip = [](app::Vexel&, gui::Window&) -> gui::AnyElement {
-        return gui::div().id("menu-bar").w_full().h(gui::px(30)).flex_none();
-      };
-      menus.button = [](app::Vexel&, gui::Window&) -> gui::AnyElement {
-        return gui::div().id("menu-burger").size(gui::px(34)).flex_none();
-      };
-      MainFrame f({1440, height}, editor, project_with_media(), nullptr, menus);
+      MainFrame f({1440, height}, editor, project_with_media(), nullptr, /*menu_bar=*/true);
       const bool strip = height >= 790;
-      EXPECT_EQ(f.bounds("menu-bar").has_value(), strip) << height << (editor ? " editor" : " home");
-      EXPECT_EQ(f.bounds("menu-burger").has_value(), !strip) << height << (editor ? " editor" : " home");
-      EXPECT_FLOAT_EQ(f.vexel().frame.work_height, strip ? height - 30 : height);
+      const std::string at = std::to_string(int(height)) + (editor ? " editor" : " home");
+      EXPECT_EQ(f.probe("menu-bar"), strip) << at;
+      EXPECT_EQ(f.probe("menu-burger"), !strip) << at;
+      EXPECT_FLOAT_EQ(f.vexel().frame.work_height, strip ? height - 30 : height) << at;
       if (editor) {
-        EXPECT_FLOAT_EQ(f.bounds("top-bar")->top(), strip ? 30 : 0);
+        EXPECT_FLOAT_EQ(f.bounds("top-bar")->top(), strip ? 30 : 0) << at;
+      } else if (!strip) {
+        EXPECT_LT(f.bounds("menu-burger")->left(), 232) << at;  // in Home's left column
       }
     }
   }
@@ -74,7 +70,7 @@ TEST(TopBar, CompactsByWidthAndTakesTheFormatGroupInAShortWindow) {
       {1600, 1100, true, false, true, "Write post", true},   // work height 1070
   };
   for (const Case& c : cases) {
-    MainFrame f({c.width, c.height}, /*editor=*/true);
+    MainFrame f({c.width, c.height}, /*editor=*/true, project_with_media(), nullptr, /*menu_bar=*/true);
     const std::string at = std::to_string(int(c.width)) + "x" + std::to_string(int(c.height));
     EXPECT_EQ(f.shows("Find a tool"), c.find_label) << at;
     EXPECT_EQ(f.probe("shortcuts"), c.find_label || c.find_icon) << at;

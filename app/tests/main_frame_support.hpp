@@ -1,6 +1,6 @@
 #pragma once
-// The main window on the headless back end: a root view with a private project store, drawn by the
-// real render entry, with probes on and the embedded fonts.
+// The main window on the headless back end: a root view with a private project store, drawn by its
+// real render, with probes on and the embedded fonts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,8 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
-#include "app/ui/main_frame.hpp"
+#include "app/ui/main_window.hpp"
+#include "gui/view.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/project.hpp"
 
@@ -40,12 +41,10 @@ struct MainFrame {
   shell_test::TempDir dir;
   fs::path store_dir = dir.path / "Projects";
   gui::Entity<app::Vexel> view;
-  app::MenuPieces menus;
 
   // Home (`editor` false) or the editor with `project` open.
   explicit MainFrame(gui::Size size, bool editor = false, core::Project project = project_with_media(),
-                     std::shared_ptr<app::FileWindows> windows = nullptr, app::MenuPieces menu_pieces = {})
-      : menus(std::move(menu_pieces)) {
+                     std::shared_ptr<app::FileWindows> windows = nullptr, bool menu_bar = false) {
     fs::create_directories(store_dir);
     app::VexelFakes f;
     f.store_dir = store_dir;
@@ -54,8 +53,11 @@ struct MainFrame {
     f.now_iso8601 = [] { return std::string(frame_now); };
     f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
     view = app::new_test_vexel(kit.t.app(), std::move(project), f);
-    if (!editor) update([](app::Vexel& v) { v.home.editor_open = false; });
-    kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return app::main_view(view, menus); });
+    view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+      v.home.editor_open = editor;
+      v.menus.menu_bar_on = menu_bar;
+    });
+    kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
     kit.t.run_until_parked();
   }
 

@@ -48,8 +48,8 @@ std::string menu_project(const Vexel& v) {
 
 gui::AnyElement render_project_overlays(const Vexel& v) {
     using namespace project_menu_detail;
-    const float w = v.frame.window_width;
-    const float h = v.frame.window_height;
+    const float w = v.menus.window_width;
+    const float h = v.menus.window_height;
     if (v.home.project_menu) {
         const ProjectMenu& menu = *v.home.project_menu;
         const float left = std::max(4.0f, std::min(menu.x, w - 180.0f));

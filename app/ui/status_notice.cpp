@@ -19,7 +19,7 @@ float status_notice_lift(const Vexel& v) {
 }
 
 float status_notice_max_width(const Vexel& v) {
-    const float w = v.frame.window_width;
+    const float w = v.menus.window_width;
     if (!(w > 0.0f)) return 520.0f;
     return 0.8f * (w - right_panel_room(v));
 }

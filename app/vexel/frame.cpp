@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/settings_files.hpp"
+#include "app/ui/menu_bar.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/autosave.hpp"
@@ -55,12 +56,8 @@ std::filesystem::path ask_marker(const Vexel& v) {
 
 }  // namespace frame_detail
 
-bool menu_strip_shown(bool menu_bar_on, float window_height) {
-    return menu_bar_on && !(window_height > 0.0f && window_height < menu_strip_min_height);
-}
-
-float work_height_for(bool menu_bar_on, float window_height) {
-    return menu_strip_shown(menu_bar_on, window_height) ? window_height - menu_strip_height : window_height;
+float work_height_for(const MenuBarState& menus) {
+    return menu_strip_shown(menus) ? menus.window_height - menu_strip_height : menus.window_height;
 }
 
 void begin_frame(Vexel& v, float window_width, float window_height, float ui_scale) {
@@ -70,9 +67,9 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     }
     frame_detail::selection_bookkeeping(v);
     show_pending_notice(v);
-    v.frame.window_width = window_width;
-    v.frame.window_height = window_height;
-    v.frame.work_height = work_height_for(v.frame.menu_bar_on, window_height);
+    v.menus.window_width = window_width;
+    v.menus.window_height = window_height;
+    v.frame.work_height = work_height_for(v.menus);
     v.frame.ui_scale = ui_scale;
     schedule_autosave(v);
 }
@@ -93,7 +90,7 @@ void reload_home_lists(Vexel& v) {
 
 float right_panel_room(const Vexel& v) {
     if (!v.home.editor_open || v.frame.big_preview) return 0.0f;
-    const float w = v.frame.window_width;
+    const float w = v.menus.window_width;
     const bool gives_way = v.frame.right_panel_tab == 0 && w > 0.0f && w < 1180.0f &&
                            (!v.selection.selected_clip || v.frame.properties_requested);
     return gives_way ? 0.0f : 300.0f;

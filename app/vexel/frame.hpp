@@ -12,15 +12,11 @@
 
 namespace app {
 
-// Windows lower than this have no menu strip: a menu button in the top bar stands in.
-inline constexpr float menu_strip_min_height = 790.0f;
-inline constexpr float menu_strip_height = 30.0f;
 // Under this work height the voice-over bar and the format button move into the top bar.
 inline constexpr float short_work_height = 1080.0f;
 
-// Whether the menu strip is drawn for a window of this height (0: not measured, counts as large).
-[[nodiscard]] bool menu_strip_shown(bool menu_bar_on, float window_height);
-[[nodiscard]] float work_height_for(bool menu_bar_on, float window_height);
+// The window height less the menu strip when the strip is drawn (an unmeasured 0 gives −30).
+[[nodiscard]] float work_height_for(const MenuBarState& menus);
 
 // What the render does before it builds anything: the Home lists when they went stale, the
 // selection bookkeeping, the queued notice, the window size, and the autosave.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qa/qa_port.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit_state.hpp"
@@ -136,14 +137,11 @@ struct ImportState {
     std::vector<std::filesystem::path> waiting;
 };
 
-// The window as the last render saw it, and the overlays and modes of the main window that have no
-// concern of their own yet.
+// What the main window's layout works out each frame (the window size itself is kept with the menu
+// bar), and the overlays and modes of the main window that have no concern of their own yet.
 struct FrameState {
-    float window_width = 0.0f;  // 0: not measured yet, counts as large
-    float window_height = 0.0f;
     float work_height = 0.0f;  // the window height less the menu strip when that strip is shown
     float ui_scale = 1.0f;
-    bool menu_bar_on = true;
     bool big_preview = false;
     float timeline_panel_height = 0.0f;  // set by the timeline's render; 0 while none is laid out
     std::uint8_t right_panel_tab = 0;    // 0 Properties, 1 Ask
@@ -164,7 +162,6 @@ struct FrameState {
     std::optional<std::string> selection_seen;  // the selection as the last render saw it
     bool selection_changed = false;
     std::optional<bool> ask_seen;  // none until the marker file was looked for
-    gui::FocusHandle focus_handle;  // the window's own focus, held by no text field
 };
 
 struct StatusState {
@@ -179,6 +176,24 @@ struct StorageState {
     StoragePage page;  // without an engine, the preview-copy steps are skipped
     std::filesystem::path voice_clean_folder;
     bool export_active = false;  // an export runs or waits: cleaned voices are in use
+};
+
+// The window's own menu bar and its drop-down list.
+struct MenuBarState {
+    bool menu_bar_on = false;               // the window draws its own menu bar (set for a real window)
+    std::optional<std::size_t> open_menu;   // index into build_app_menus()
+    std::vector<float> menu_tab_x;          // left edge of each wide tab as last painted
+    float window_height = 0;                // the content height taken at the start of every render
+    float window_width = 0;
+};
+
+// What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA
+// port and the UI tasks it owns (dropping the view ends them).
+struct WindowLinks {
+    gui::FocusHandle focus_handle;
+    std::optional<QaPortTasks> qa;
+    std::vector<gui::Task<void>> tasks;
+    std::vector<gui::Subscription> subscriptions;
 };
 
 struct Vexel {
@@ -200,11 +215,19 @@ struct Vexel {
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
+    MenuBarState menus;
+    WindowLinks links;
     FrameState frame;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
     [[nodiscard]] static Vexel for_tests(core::Project project, VexelFakes fakes);
+    // The main window's view: the demo project behind Home, the start options, the settings files,
+    // the QA port when asked for, and a save at quit. Called once, inside the window's root builder.
+    [[nodiscard]] static Vexel create(gui::Window& window, gui::Context<Vexel>& cx);
+
+    // The root element of the main window (every frame).
+    gui::AnyElement render(gui::Window& window, gui::Context<Vexel>& cx);
 
     [[nodiscard]] std::string now_iso8601() const;
     [[nodiscard]] std::pair<std::uint16_t, std::uint16_t> local_hour_minute() const;
