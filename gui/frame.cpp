@@ -64,7 +64,12 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o) {
   if (!n.children.empty()) {
     const bool clip = s.clips();
     if (clip) p.push_clip(n.layout.padding_box, padding_radii(s));
-    for (auto& c : n.children) paint_node(*c, p, o);
+    // Absolutely placed children stand over their in-flow siblings (a badge or busy box is never
+    // hidden under a later in-flow child); each group keeps its own order.
+    for (auto& c : n.children)
+      if (c->style.position != Position::Absolute) paint_node(*c, p, o);
+    for (auto& c : n.children)
+      if (c->style.position == Position::Absolute) paint_node(*c, p, o);
     if (clip) p.pop_clip();
   }
   if (group) p.pop_opacity();

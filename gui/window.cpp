@@ -96,7 +96,11 @@ void Window::collect_hitboxes(const ElementNode& n, const std::string& parent_ke
     const Bounds clipped = n.layout.bounds.intersect(n.layout.content_mask);
     if (!clipped.empty()) hitboxes_.push_back({&n, n.interactivity.get(), clipped, n.layout.bounds, key});
   }
-  for (size_t i = 0; i < n.children.size(); ++i) collect_hitboxes(*n.children[i], key, i);
+  // In painting order: absolutely placed children are in front of their in-flow siblings.
+  for (size_t i = 0; i < n.children.size(); ++i)
+    if (n.children[i]->style.position != Position::Absolute) collect_hitboxes(*n.children[i], key, i);
+  for (size_t i = 0; i < n.children.size(); ++i)
+    if (n.children[i]->style.position == Position::Absolute) collect_hitboxes(*n.children[i], key, i);
 }
 
 void Window::draw() {

@@ -146,6 +146,9 @@ gui::AnyElement qa_frame_end_element() {
                                   [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_frame_end(); });
   e.node()->style.width = gui::px(0);
   e.node()->style.height = gui::px(0);
+  // Absolutely placed children paint after the in-flow ones: as the last absolute child it paints
+  // after every probe of its parent, overlays included.
+  e.node()->style.position = gui::Position::Absolute;
   return e;
 }
 

@@ -87,7 +87,7 @@ void qa_picture_shown_at(QaClock::time_point now);
 double qa_span_ms(QaClock::time_point from, QaClock::time_point to);
 
 // The element the main window's render adds last while probes are on: no size, draws nothing,
-// ends the frame when painted.
+// placed absolutely so that it paints last, ends the frame when painted.
 gui::AnyElement qa_frame_end_element();
 
 namespace qa_detail {

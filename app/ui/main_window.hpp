@@ -1,6 +1,7 @@
 #pragma once
-// The main window's body under the root element: the menu strip on top, then Home or the editor,
-// and the open menu's list over everything. UI thread.
+// The main window's body under the root element, in its stacking order: the menu strip on top, then
+// Home or the editor taking the height left, then the open overlays (project menu, format chooser,
+// the open menu's list) and last the status notice, which stands over everything. UI thread.
 
 #include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"

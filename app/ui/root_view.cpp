@@ -12,6 +12,7 @@
 #include "app/vexel/autosave.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/frame.hpp"
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
@@ -30,10 +31,36 @@ bool dismiss_overlay(Vexel& v) {
     close_storage_settings(v.storage.page);
     return true;
   }
+  if (v.home.pending_delete) {
+    v.home.pending_delete.reset();
+    return true;
+  }
+  if (v.home.project_menu) {
+    v.home.project_menu.reset();
+    return true;
+  }
+  if (v.frame.format_chooser_open && !v.home.editor_open) {
+    v.frame.format_chooser_open = false;
+    return true;
+  }
+  if (v.frame.help_open) {
+    v.frame.help_open = false;
+    return true;
+  }
   return false;
 }
 
-void dismiss_in_editor(Vexel& v) { clear_selection(v); }
+void dismiss_in_editor(Vexel& v) {
+  if (v.frame.big_preview) {
+    v.frame.big_preview = false;
+  } else if (v.edit.selected_gap) {
+    v.edit.selected_gap.reset();
+  } else if (v.frame.format_menu_open) {
+    v.frame.format_menu_open = false;
+  } else {
+    clear_selection(v);
+  }
+}
 
 bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused) {
   return !focused || *focused == v.links.focus_handle;
@@ -79,6 +106,11 @@ void handle_focused_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op
   });
 }
 
+void stop_playing(Vexel& v) {
+  v.playback.playback_rate = 1.0;
+  v.playback.playing = false;
+}
+
 void seek_by(Vexel& v, double seconds) { seek_to(v, v.playback.playhead + seconds); }
 double frame_length(const Vexel& v) {
   return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, v.project.settings.fps));
@@ -99,13 +131,26 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::GoHome>(root, view, [](Vexel& x) {
     if (x.home.editor_open) go_home(x);
   });
+  handle_op<vexel::ImportMedia>(root, view, [](Vexel& x) {
+    if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
+    ask_files_to_add(x);
+  });
+  handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) {
+    if (x.home.editor_open) x.frame.export_panel_open = true;
+  });
+  handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.frame.help_open = true; });
   handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
     if (!dismiss_overlay(x)) kc.propagate();
   });
 
-  if (!v.home.editor_open) return;
+  // The editor's keys wait while no project is open or the export panel holds the window.
+  if (!v.home.editor_open || v.frame.export_panel_open) return;
   root.with(gui::key_context("Editor"));
   root.with(clip_command_actions(view));
+  handle_op<vexel::PlayPause>(root, view, [](Vexel& x) {
+    // Starting playback belongs to the playback engine; here it only stops.
+    if (x.playback.playing) stop_playing(x);
+  });
   handle_op<vexel::Split>(root, view, split_at_playhead);
   handle_op<vexel::Undo>(root, view, undo);
   handle_op<vexel::Redo>(root, view, redo);
@@ -122,25 +167,44 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::ZoomOut>(root, view, [](Vexel& x) { zoom_timeline_by(x, 0.6666667f); });
   handle_op<vexel::MarkIn>(root, view, edit_with_undo_mark_in);
   handle_op<vexel::MarkOut>(root, view, edit_with_undo_mark_out);
-  handle_op<vexel::ClearInOut>(root, view, edit_with_undo_clear_in_out);
+  handle_op<vexel::ClearInOut>(root, view, [](Vexel& x) {
+    if (!mark_in(x) && !mark_out(x)) return;
+    edit_with_undo_clear_in_out(x);
+    set_status_str(x, "In and out points cleared");
+  });
+  handle_op<vexel::ShuttleStop>(root, view, stop_playing);
+  handle_op<vexel::ToggleSnapping>(root, view, [](Vexel& x) { x.frame.snapping_on = !x.frame.snapping_on; });
+  handle_op<vexel::ToggleLoop>(root, view, [](Vexel& x) {
+    const bool was_on = x.frame.loop_playback;
+    x.frame.loop_playback = !was_on;
+    set_status_str(x, was_on ? "Loop off." : "Loop on: playback repeats (the In–Out part, if marked).");
+  });
+  handle_op<vexel::ToggleBigPreview>(root, view, [](Vexel& x) { x.frame.big_preview = !x.frame.big_preview; });
   handle_op<vexel::Dismiss>(root, view, dismiss_in_editor);
 }
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
   qa_frame_begin();
-  menus.window_height = window.size().height;
-  menus.window_width = window.size().width;
-  schedule_autosave(*this);
+  begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
 
   gui::Div root = gui::div()
                       .id("root")
                       .relative()
                       .size_full()
                       .flex_col()
-                      .bg(kit::DEEP)
+                      .bg(gui::rgb(0x0E0F12))
                       .text_color(kit::TEXT)
+                      .font_family("Segoe UI")
                       .text_size(gui::px(14))
                       .with(gui::track_focus(links.focus_handle));
+  // Files dropped on the window: on Home they start a new project first.
+  root.on_drop_paths([view = cx.weak_entity()](const std::vector<std::filesystem::path>& paths, gui::Window&,
+                                               gui::App& app) {
+    (void)with_vexel(app, view, [&](Vexel& x) {
+      if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
+      import_files(x, paths);
+    });
+  });
   attach_action_handlers(root, *this, cx.weak_entity());
   root.child(render_main_window(*this, window, cx));
   if (qa_enabled()) root.child(qa_frame_end_element());

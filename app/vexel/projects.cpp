@@ -7,6 +7,7 @@
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/vexel/child_slot.hpp"
+#include "app/vexel/frame.hpp"
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/status.hpp"
 #include "core/ops/overlaps.hpp"
@@ -28,6 +29,17 @@ void stop_moments(Vexel& v) {
     const bool quick_look = v.moments.quick_look;
     v.moments = MomentsState::default_state();
     v.moments.quick_look = quick_look;
+}
+
+gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
+                               gui::App& app) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got) co_return;
+    platform::PathsAnswer result = std::move(*got);
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!result) set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
+        else if (*result) import_files(v, **result);
+    });
 }
 
 }  // namespace projects_detail
@@ -183,17 +195,43 @@ void duplicate_project(Vexel& v, std::string_view id) {
     set_status(v, fmt::format("Made a copy: “{}”.", copy->name));
 }
 
+void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths) {
+    v.imports.waiting.insert(v.imports.waiting.end(), paths.begin(), paths.end());
+}
+
+void ask_files_to_add(Vexel& v) {
+    if (!v.interactive || !v.services.file_windows || !v.services.app) return;
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.multiple = true;
+    options.prompt = "Add";
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(projects_detail::add_files_task(std::move(answer), v.services.self, *v.services.app))
+        .detach();
+}
+
 void start_new_project(Vexel& v, std::uint64_t kind) {
+    core::Project p = core::new_project("Untitled");
+    bool ask_for_files = false;
     switch (kind & 0xffff) {
-    case 2: {
-        core::Project p = core::new_project("Untitled");
-        p.extra.set("formatUndecided", core::JsonValue(true));
-        adopt_project(v, std::move(p));
+    case 2: p.extra.set("formatUndecided", core::JsonValue(true)); break;
+    case 3: p = demo_project(); break;
+    case 4:
+        p.settings.aspect = start_kind_format(kind);
+        ask_for_files = true;
         break;
+    case 5: p.settings.aspect = start_kind_format(kind); break;
+    case 6:
+        p.extra.set("formatUndecided", core::JsonValue(true));
+        p.extra.set("formatSameAsVideo", core::JsonValue(true));
+        ask_for_files = true;
+        break;
+    default: return;  // the kinds that pick a video first are not offered yet
     }
-    case 3: adopt_project(v, demo_project()); break;
-    default: break;
-    }
+    v.frame.format_chooser_open = false;
+    adopt_project(v, std::move(p));
+    if (ask_for_files) ask_files_to_add(v);
 }
 
 }  // namespace app

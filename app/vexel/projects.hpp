@@ -3,7 +3,9 @@
 // the draft button, going Home, opening from the Home list, the Home lists themselves, and the Home
 // project menu's delete, bring back and copy. UI thread.
 #include <cstddef>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "app/vexel/vexel.hpp"
 
@@ -48,8 +50,15 @@ void delete_project(Vexel& v, std::string_view id);
 void restore_project(Vexel& v, std::string_view id);
 void duplicate_project(Vexel& v, std::string_view id);
 
-// A new project from Home: kind 2 is an empty one whose frame format is still to be chosen, kind 3
-// the demo project. Other kinds are not offered yet and do nothing.
+// A new project from Home, by kind (start_kind in frame.hpp): 2 an empty one whose frame format is
+// still to be chosen, 3 the demo project, 4 and 5 one in the format the kind carries, 6 one that
+// takes the shape of its first video; 4 and 6 then ask for files to add. The kinds that pick a video
+// first are not offered yet and do nothing.
 void start_new_project(Vexel& v, std::uint64_t kind);
+
+// Queues files for the media import, in order.
+void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths);
+// The system's file window for several files to add to the open project; nothing without one.
+void ask_files_to_add(Vexel& v);
 
 }  // namespace app

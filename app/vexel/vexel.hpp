@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "gui/app.hpp"
 #include "gui/focus.hpp"
 #include "gui/geometry.hpp"
+#include "gui/image.hpp"
 #include "gui/task.hpp"
 #include "platform/dialogs.hpp"
 
@@ -89,6 +91,11 @@ struct HomeState {
     std::vector<core::ProjectSummary> home_projects;
     std::vector<core::ProjectSummary> deleted_projects;
     bool lists_stale = false;  // reloaded when Home is drawn next
+    // Raised by every reload; a reload's result is shown only while it is still the newest.
+    std::uint64_t list_generation = 0;
+    bool deleted_open = false;  // the Recently deleted list is unfolded
+    // Card pictures by key ("project:" + id), filled as they are decoded.
+    std::map<std::string, gui::Image> thumbnail_cache;
     std::optional<ProjectMenu> project_menu;
     std::optional<std::string> pending_delete;
 };
@@ -179,6 +186,33 @@ struct ImportState {
     std::vector<std::filesystem::path> waiting;
 };
 
+// What the main window's layout works out each frame (the window size itself is kept with the menu
+// bar), and the overlays and modes of the main window that have no concern of their own yet.
+struct FrameState {
+    float work_height = 0.0f;  // the window height less the menu strip when that strip is shown
+    float ui_scale = 1.0f;
+    bool big_preview = false;
+    float timeline_panel_height = 0.0f;  // set by the timeline's render; 0 while none is laid out
+    std::uint8_t right_panel_tab = 0;    // 0 Properties, 1 Ask
+    bool properties_requested = false;
+    bool ask_focus_pending = false;
+    bool posts_open = false;
+    bool posts_copied = false;
+    bool format_chooser_open = false;
+    bool format_menu_open = false;
+    bool template_picker_open = false;
+    bool brand_kit_open = false;
+    bool help_open = false;
+    bool export_panel_open = false;  // the export panel holds the editor's keys while open
+    bool snapping_on = true;
+    bool loop_playback = false;
+    bool hear_video_while_recording = true;
+    std::optional<std::uint8_t> active_tool;
+    std::optional<std::string> selection_seen;  // the selection as the last render saw it
+    bool selection_changed = false;
+    std::optional<bool> ask_seen;  // none until the marker file was looked for
+};
+
 struct StatusState {
     std::string text;
     std::optional<gui::Instant> shown_at;
@@ -234,6 +268,7 @@ struct Vexel {
     ClipCommandState clip_commands;
     MenuBarState menus;
     WindowLinks links;
+    FrameState frame;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

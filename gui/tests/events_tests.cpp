@@ -59,6 +59,25 @@ TEST(Events, ClickReachesTheFrontMostListenerFirstAndStopsWhereAsked) {
   }
 }
 
+// An absolutely placed child listed before an in-flow sibling still stands over it: it is painted
+// after it and takes the pointer first.
+TEST(Events, AbsoluteChildStandsOverInFlowSiblingsListedAfterIt) {
+  TestApp t;
+  std::vector<std::string> log;
+  auto note = [&log](std::string what) { return [&log, what](const ClickEvent&, Window& w, App&) { log.push_back(what); w.stop_propagation(); }; };
+  guitest::open(t, {100, 100}, [&] {
+    return div().relative().size_full()
+        .child(div().id("badge").absolute().left(px(0)).top(px(0)).size(px(40)).bg(rgb(0xFF0000)).on_click(note("badge")))
+        .child(div().id("flow").w_full().h(px(80)).bg(rgb(0x0000FF)).on_click(note("flow")));
+  });
+  const auto img = t.snapshot();
+  EXPECT_EQ(pixel(img, 20, 20), kRed);
+  EXPECT_EQ(pixel(img, 60, 60), kBlue);
+  t.click({20, 20});
+  t.click({60, 60});
+  EXPECT_EQ(log, (std::vector<std::string>{"badge", "flow"}));
+}
+
 TEST(Events, ClickNeedsPressAndReleaseOnTheSameElement) {
   TestApp t;
   Overlap o;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "gui/color.hpp"
 #include "gui/style.hpp"
@@ -112,6 +113,16 @@ KORVANE_KIT_HOVER(border_muted_bright_text)
 template <class E>
 E&& hover_white_or_line(E&& element, bool white) {
   return with_hover(std::forward<E>(element), hover_styles::white_or_line(white));
+}
+
+}  // namespace app::kit
+
+namespace app::kit {
+
+// The large drop shadow of dialogs, menus and notices: two faint black shadows.
+inline std::vector<gui::BoxShadow> large_shadow() {
+  return {gui::BoxShadow{gui::with_alpha(gui::rgb(0x000000), 0x1A), {0, 10}, 15, -3},
+          gui::BoxShadow{gui::with_alpha(gui::rgb(0x000000), 0x1A), {0, 4}, 6, -4}};
 }
 
 }  // namespace app::kit

@@ -1,0 +1,149 @@
+#include "app/ui/format_button.hpp"
+
+#include <string>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/format_chooser.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/frame.hpp"
+
+namespace app {
+
+using gui::px;
+
+namespace format_button_detail {
+
+gui::Div menu_row(std::string_view id) {
+    gui::Div row = qa_probe(gui::div().id(std::string(id)), id);
+    row.flex_row().items_center().gap(px(12)).p_x(px(12)).p_y(px(8)).rounded(6).cursor(gui::Cursor::PointingHand);
+    return row;
+}
+
+gui::Div row_text(std::string title, std::string_view description) {
+    return gui::div()
+        .flex_1()
+        .child(gui::div().text_size(px(12.5f)).font_weight(500).child(gui::text(std::move(title))))
+        .child(gui::div().text_size(px(11)).text_color(kit::DIM).child(gui::text(std::string(description))));
+}
+
+gui::Div icon_slot(gui::AnyElement icon) {
+    return gui::div().w(px(24)).flex_none().flex_row().justify_center().items_center().child(std::move(icon));
+}
+
+gui::Div format_menu_row(const Vexel& v, const FormatChoice& choice, bool compact) {
+    const bool current = v.project.settings.aspect == choice.format;
+    gui::Div row = menu_row("format-" + choice.format.label());
+    if (current) row.bg(kit::RAISED);
+    row = kit::hover_raised(std::move(row))
+              .child(icon_slot(format_shape_icon(choice.format, 18)))
+              .child(row_text(compact ? choice.format.label() : std::string(choice.title), choice.description));
+    if (current) row.child(kit::glyph("check", 14, kit::ACCENT_LIGHT));
+    const core::FrameFormat format = choice.format;
+    return row.on_click(vexel_click(v, [format](Vexel& view) {
+        set_frame_format(view, format);
+        view.frame.format_menu_open = false;
+    }));
+}
+
+}  // namespace format_button_detail
+
+std::string_view format_long_name(core::FrameFormat format) {
+    for (const FormatChoice& c : format_choices)
+        if (c.format == format) return c.title;
+    return "Same as my video";
+}
+
+gui::Div render_format_button(const Vexel& v, bool opens_below, bool compact) {
+    using namespace format_button_detail;
+    const core::FrameFormat format = v.project.settings.aspect;
+    gui::Div button = qa_probe(gui::div().id("format-button"), "format-button");
+    button.flex_row()
+        .items_center()
+        .gap(px(8))
+        .h(px(32))
+        .p_x(px(12))
+        .rounded(6)
+        .border(1)
+        .border_color(kit::HAIRLINE)
+        .bg(kit::PANEL)
+        .text_size(px(12.5f))
+        .cursor(gui::Cursor::PointingHand)
+        .child(format_shape_icon(format, 14))
+        .child(gui::text(compact ? format.label() : std::string(format_long_name(format))))
+        .child(gui::div().text_color(kit::DIM).child(gui::text("▾")))
+        .on_click(vexel_click(v, [](Vexel& view) { view.frame.format_menu_open = !view.frame.format_menu_open; }));
+    button = kit::with_tip(kit::hover_border_line(std::move(button)),
+                           kit::tip_text("Change the shape: vertical, square or widescreen"));
+    gui::Div wrapper = gui::div().relative().flex_none().child(std::move(button));
+    if (!v.frame.format_menu_open) return wrapper;
+
+    gui::Div menu = qa_probe(gui::div().id("format-menu"), "format-menu");
+    menu.absolute().right(px(0)).w(px(260)).p(px(4)).rounded(10).border(1).border_color(kit::HAIRLINE).bg(kit::PANEL);
+    menu.shadow(kit::large_shadow()).occlude();
+    if (opens_below) menu.top(px(38));
+    else menu.bottom(px(38));
+    for (const FormatChoice& choice : format_choices) menu.child(format_menu_row(v, choice, compact));
+    menu.child(kit::with_tip(kit::hover_raised(menu_row("format-same").m_t(px(4)).border_t(1).border_color(kit::HAIRLINE)),
+                             kit::tip_text("The frame takes the exact shape and frame rate of the selected video (or "
+                                           "the first one)."))
+                   .child(icon_slot(gui::div()
+                                        .w(px(18))
+                                        .h(px(12))
+                                        .rounded(2)
+                                        .border(1)
+                                        .border_dashed()
+                                        .border_color(kit::MUTED)))
+                   .child(row_text("Same as my video", "Its shape and frame rate"))
+                   .on_click(vexel_click(v, [](Vexel& view) {
+                       set_format_same_as_video(view);
+                       view.frame.format_menu_open = false;
+                   })));
+    return wrapper.child(std::move(menu));
+}
+
+gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
+    // Recording a voice-over is not built yet: the record button shows its idle form.
+    gui::Div record = qa_probe(gui::div().id("record"), "record");
+    record.flex_row()
+        .items_center()
+        .gap(px(6))
+        .h(px(34))
+        .p_x(px(10))
+        .rounded_full()
+        .text_size(px(12))
+        .text_color(kit::MUTED)
+        .cursor(gui::Cursor::PointingHand)
+        .child(kit::glyph("mic", 16, kit::MUTED))
+        .child(gui::text("Voiceover"));
+    record = kit::with_tip(kit::hover_raised(std::move(record)),
+                           kit::tip_text("Record a voiceover while the video plays. Use headphones so the microphone "
+                                         "doesn't pick up the video's sound."));
+    gui::Div bar = gui::div().flex_row().items_center().gap(px(4)).flex_none().child(std::move(record));
+    if (compact) return bar;
+    const bool on = v.frame.hear_video_while_recording;
+    gui::Div hear = qa_probe(gui::div().id("hear-while-recording"), "hear-while-recording");
+    hear.flex_row()
+        .items_center()
+        .gap(px(4))
+        .h(px(26))
+        .p_x(px(8))
+        .rounded_full()
+        .border(1)
+        .border_color(on ? kit::ACCENT : kit::HAIRLINE)
+        .text_size(px(11))
+        .text_color(on ? kit::TEXT : kit::MUTED)
+        .cursor(gui::Cursor::PointingHand)
+        .child(kit::glyph(on ? "volume" : "volume-x", 13, on ? kit::TEXT : kit::MUTED))
+        .child(gui::text(on ? "Video sound: on" : "Video sound: off"))
+        .on_click(vexel_click(v, [](Vexel& view) {
+            view.frame.hear_video_while_recording = !view.frame.hear_video_while_recording;
+        }));
+    if (on) hear.bg(gui::with_alpha(kit::ACCENT, 0x24));
+    return bar.child(kit::with_tip(std::move(hear), kit::tip_text("Hear the video while recording. Use headphones so "
+                                                                  "the microphone doesn't pick it up.")));
+}
+
+}  // namespace app

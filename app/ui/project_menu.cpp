@@ -1,0 +1,117 @@
+#include "app/ui/project_menu.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/projects.hpp"
+
+namespace app {
+
+using gui::px;
+
+namespace project_menu_detail {
+
+gui::Div scrim(std::string_view id) {
+    return qa_probe(gui::div().id(std::string(id)), id).absolute().inset(px(0)).occlude();
+}
+
+gui::Div item(const Vexel& v, std::string_view id, std::string_view label, void (*step)(Vexel&)) {
+    return kit::hover_raised(qa_probe(gui::div().id(std::string(id)), id)
+                                 .w_full()
+                                 .p_x(px(12))
+                                 .p_y(px(8))
+                                 .rounded(6)
+                                 .text_size(px(13))
+                                 .cursor(gui::Cursor::PointingHand))
+        .child(gui::text(std::string(label)))
+        .on_click(vexel_click(v, step));
+}
+
+std::string home_name(const Vexel& v, const std::string& id) {
+    for (const auto& p : v.home.home_projects)
+        if (p.id == id) return p.name;
+    return {};
+}
+
+// The menu's project: a Home card's id, or the open project's when the menu names none.
+std::string menu_project(const Vexel& v) {
+    const std::string& id = v.home.project_menu->id;
+    return id.empty() ? v.project.id : id;
+}
+
+}  // namespace project_menu_detail
+
+gui::AnyElement render_project_overlays(const Vexel& v) {
+    using namespace project_menu_detail;
+    const float w = v.menus.window_width;
+    const float h = v.menus.window_height;
+    if (v.home.project_menu) {
+        const ProjectMenu& menu = *v.home.project_menu;
+        const float left = std::max(4.0f, std::min(menu.x, w - 180.0f));
+        const float top = std::max(4.0f, std::min(menu.y, h - 120.0f));
+        return scrim("project-menu-scrim")
+            .on_click(vexel_click(v, [](Vexel& view) { view.home.project_menu.reset(); }))
+            .child(gui::div()
+                       .absolute()
+                       .left(px(left))
+                       .top(px(top))
+                       .w(px(170))
+                       .p(px(4))
+                       .rounded(10)
+                       .border(1)
+                       .border_color(kit::HAIRLINE)
+                       .bg(kit::PANEL)
+                       .shadow(kit::large_shadow())
+                       .on_click([](const gui::ClickEvent&, gui::Window& win, gui::App&) { win.stop_propagation(); })
+                       .child(item(v, "project-rename", "Rename",
+                                   [](Vexel& view) {
+                                       const std::string& id = view.home.project_menu->id;
+                                       view.edit.pending_rename =
+                                           PendingRename{id.empty() ? std::nullopt : std::optional(id)};
+                                       view.home.project_menu.reset();
+                                   }))
+                       .child(item(v, "project-duplicate", "Duplicate",
+                                   [](Vexel& view) { duplicate_project(view, menu_project(view)); }))
+                       .child(item(v, "project-delete", "Delete…", [](Vexel& view) {
+                           view.home.pending_delete = menu_project(view);
+                           view.home.project_menu.reset();
+                       })));
+    }
+    if (!v.home.pending_delete) return {};
+    const std::string id = *v.home.pending_delete;
+    return scrim("delete-project-scrim")
+        .bg(gui::with_alpha(gui::rgb(0x000000), 0x99))
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .child(gui::div()
+                   .w(px(380))
+                   .flex_col()
+                   .gap(px(12))
+                   .p(px(24))
+                   .rounded(14)
+                   .border(1)
+                   .border_color(kit::HAIRLINE)
+                   .bg(kit::DEEP)
+                   .shadow(kit::large_shadow())
+                   .child(gui::div().text_size(px(17)).font_weight(600).child(
+                       gui::text(fmt::format("Delete “{}”?", home_name(v, id)))))
+                   .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(
+                       "It moves to Recently deleted at the bottom of Home, where you can bring it back. Your video "
+                       "files aren't touched.")))
+                   .child(gui::div()
+                              .flex_row()
+                              .justify_end()
+                              .gap(px(8))
+                              .child(kit::quiet_button("delete-cancel", std::nullopt, "Keep it")
+                                         .on_click(vexel_click(v, [](Vexel& view) { view.home.pending_delete.reset(); })))
+                              .child(kit::danger_button("delete-confirm", std::nullopt, "Delete")
+                                         .on_click(vexel_click(v, [id](Vexel& view) { delete_project(view, id); })))));
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#include "app/ui/status_notice.hpp"
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/frame.hpp"
+#include "app/vexel/status.hpp"
+
+namespace app {
+
+using gui::px;
+
+float status_notice_lift(const Vexel& v) {
+    const float timeline = v.frame.timeline_panel_height;
+    if (!(timeline > 0.0f)) return 24.0f;
+    const float simple_tools = v.panels.mode == EditorMode::Advanced ? 0.0f : 40.0f;
+    return timeline + simple_tools + 12.0f;
+}
+
+float status_notice_max_width(const Vexel& v) {
+    const float w = v.menus.window_width;
+    if (!(w > 0.0f)) return 520.0f;
+    return 0.8f * (w - right_panel_room(v));
+}
+
+gui::AnyElement render_status_notice(const Vexel& v) {
+    if (v.status.text.empty()) return {};
+    gui::Div notice = qa_probe(gui::div(), "notice");
+    notice.max_w(px(status_notice_max_width(v)))
+        .p_y(px(8))
+        .p_x(px(16))
+        .rounded(8)
+        .bg(kit::RAISED)
+        .border(1)
+        .border_color(kit::LINE)
+        .shadow(kit::large_shadow())
+        // Presses and clicks on the notice are its own: a dialog's scrim behind it must not take them
+        // as a close.
+        .on_mouse_down(gui::MouseButton::Left,
+                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+        .text_size(px(13))
+        .flex_row()
+        .items_center()
+        .gap(px(12))
+        .child(qa_probe(gui::div().shrink(1).min_w(px(0)).relative(), "notice-text").child(gui::text(v.status.text)));
+    if (v.status.offers_format)
+        notice.child(kit::hover_raised_bright(kit::button("notice-change-format", std::nullopt, "Change format")
+                                                  .text_color(kit::MUTED)
+                                                  .border(1)
+                                                  .border_color(kit::LINE))
+                         .on_click(vexel_click(v, [](Vexel& view) {
+                             status_change_format(view);
+                             view.frame.format_menu_open = true;
+                         })));
+    notice.child(kit::icon_button("notice-close", "x", true).on_click(vexel_click(v, [](Vexel& view) {
+        dismiss_status(view);
+    })));
+    // A stable id keeps its buttons' clicks whole while the overlays before it come and go.
+    return gui::div()
+        .id("notice-holder")
+        .absolute()
+        .left(px(0))
+        .right(px(right_panel_room(v)))
+        .bottom(px(status_notice_lift(v)))
+        .flex_row()
+        .justify_center()
+        .child(std::move(notice));
+}
+
+}  // namespace app

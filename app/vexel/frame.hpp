@@ -1,0 +1,65 @@
+#pragma once
+// The main window's per-frame bookkeeping and the small readers its panels share: the window size
+// and the menu strip's breakpoint, the Home list reload, the save-state label, the room of the
+// right-hand panel, the In and Out points and the selection test. UI thread.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+#include "core/frame_format.hpp"
+
+namespace app {
+
+// Under this work height the voice-over bar and the format button move into the top bar.
+inline constexpr float short_work_height = 1080.0f;
+
+// The window height less the menu strip when the strip is drawn (an unmeasured 0 gives −30).
+[[nodiscard]] float work_height_for(const MenuBarState& menus);
+
+// What the render does before it builds anything: the Home lists when they went stale, the
+// selection bookkeeping, the queued notice, the window size, and the autosave.
+void begin_frame(Vexel& v, float window_width, float window_height, float ui_scale);
+
+// Lists the store again on a background thread; only the newest reload's result is shown. Without
+// an app to run it (headless operations), it lists at once.
+void reload_home_lists(Vexel& v);
+
+// The room the right-hand panel takes beside the stage (0 or 300 px).
+[[nodiscard]] float right_panel_room(const Vexel& v);
+
+// "⚠ Couldn't save · Retry", "Saved 09:05 ✓", "Saving…" or "All changes saved ✓".
+[[nodiscard]] std::string save_state_label(const Vexel& v);
+
+// The project's frame format as one undoable edit; the format is then decided.
+void set_frame_format(Vexel& v, core::FrameFormat format);
+// The project takes the shape of its first video once one is added.
+void set_format_same_as_video(Vexel& v);
+
+// Whether the person has opened Ask once (the "ask-seen" marker beside the projects folder); read
+// from disk once, then kept.
+[[nodiscard]] bool ask_seen(Vexel& v);
+void mark_ask_seen(Vexel& v);
+
+[[nodiscard]] std::optional<double> mark_in(const Vexel& v);
+[[nodiscard]] std::optional<double> mark_out(const Vexel& v);
+[[nodiscard]] bool is_clip_selected(const Vexel& v, std::string_view clip_id);
+
+// Home's start kinds; 4 and 5 carry a frame format in the bits from 16 up (the tag in bits 16 to
+// 31, a custom width and height in bits 32 to 47 and 48 to 63).
+namespace start_kind {
+inline constexpr std::uint64_t make_short = 0;
+inline constexpr std::uint64_t best_moments = 1;
+inline constexpr std::uint64_t undecided = 2;
+inline constexpr std::uint64_t demo = 3;
+inline constexpr std::uint64_t format_then_add = 4;
+inline constexpr std::uint64_t format = 5;
+inline constexpr std::uint64_t same_as_video = 6;
+}  // namespace start_kind
+
+[[nodiscard]] std::uint64_t start_kind_with_format(std::uint64_t kind, core::FrameFormat format);
+// The format a start kind carries; Portrait when its bits name no format.
+[[nodiscard]] core::FrameFormat start_kind_format(std::uint64_t kind);
+
+}  // namespace app
