@@ -18,6 +18,7 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit_state.hpp"
+#include "app/vexel/export_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
@@ -161,6 +162,8 @@ struct Vexel {
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
+    ExportState exporting;
+    VoiceCleanWaits voice_waits;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
