@@ -45,9 +45,9 @@ TEST(ExportPanelOpen, DefaultsFollowTheFrameFormat) {
                   (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
             << c.format.stored_text();
         EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
-        // The shortcut opens no second panel, and never over Home.
+        // The shortcut opens no second panel, and never over Home; Escape closes the choices.
         EXPECT_FALSE(app::on_export_video_action(v));
-        app::close_export_panel(v);
+        EXPECT_TRUE(app::dismiss_export_panel(v));
         v.home.editor_open = false;
         EXPECT_FALSE(app::on_export_video_action(v));
         EXPECT_FALSE(v.exporting.panel);
@@ -172,6 +172,7 @@ TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
     EXPECT_TRUE(f.panel().confirm_stop);
     f.act([](app::Vexel& v) {
         EXPECT_FALSE(app::on_export_scrim_click(v));
+        EXPECT_FALSE(app::dismiss_export_panel(v)) << "Escape leaves a running export alone";
         app::on_export_keep_click(v);
         EXPECT_FALSE(v.exporting.panel->confirm_stop);
         app::on_export_stop_click(v);

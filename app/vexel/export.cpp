@@ -159,6 +159,12 @@ void close_export_panel(Vexel& v) {
     v.exporting.rate_prompt = false;
 }
 
+bool dismiss_export_panel(Vexel& v) {
+    if (!v.exporting.panel || !std::holds_alternative<ExportChoices>(v.exporting.panel->screen)) return false;
+    close_export_panel(v);
+    return true;
+}
+
 bool on_export_video_action(Vexel& v) {
     if (!v.home.editor_open || v.exporting.panel) return false;
     open_export_panel(v);

@@ -29,6 +29,8 @@ namespace app {
 void open_export_panel(Vexel& v);
 // Sets a running export's cancel flag and waits for its thread, then drops the panel.
 void close_export_panel(Vexel& v);
+// Escape: closes the panel on its choices screen only; true when it did.
+bool dismiss_export_panel(Vexel& v);
 // The export shortcut: opens the panel only over a project and when none is open; true when it did.
 bool on_export_video_action(Vexel& v);
 
