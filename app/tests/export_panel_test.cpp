@@ -2,6 +2,8 @@
 // buttons do when clicked, and the small texts of the progress and done screens.
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "app/qa/qa.hpp"
 #include "app/tests/export_support.hpp"
 #include "app/tests/kit_fixture.hpp"
@@ -43,13 +45,12 @@ struct PanelApp : Fixture {
         app::qa_frame_end();
         return t.main_window().bounds_of(name).has_value() || app::qa_probe_snapshot().contains(name);
     }
-    // The size figure is put in place beforehand, so no trial encode races the picture.
-    void settle_size(double bytes) {
-        act([&](app::Vexel& v) {
-            const auto [start, end] = app::export_range(v);
-            v.exporting.panel->size.cache[app::size_key(v.exporting.panel->quality, start, end, v.project_revision)] =
-                bytes;
-        });
+    // The size figure is put in place before the panel is first drawn, so no trial encode races the
+    // picture.
+    static void settle_size(app::Vexel& v, double bytes) {
+        const auto [start, end] = app::export_range(v);
+        v.exporting.panel->size.cache[app::size_key(v.exporting.panel->quality, start, end, v.project_revision)] =
+            bytes;
     }
 };
 
@@ -87,8 +88,8 @@ TEST(ExportPanelPictures, ChoicesScreenInBothModesForTallAndWideProjects) {
             app::on_more_click(v);
             // HEVC is offered or not depending on this computer's encoders: keep the picture to H.264.
             v.exporting.panel->quality.format = core::ExportFormat::Mp4;
+            PanelApp::settle_size(v, 3'400'000);
         });
-        a.settle_size(3'400'000);
         expect_picture(a.t, c.name);
         EXPECT_TRUE(a.shows("export-go"));
         EXPECT_EQ(a.shows("export-shape-note"), c.format == core::FrameFormat::Landscape && c.platform == 1)
@@ -118,8 +119,10 @@ TEST(ExportPanelPictures, DoneAndFailedScreens) {
 
 TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {
     PanelApp a(video_project(2.0));
-    a.act([](app::Vexel& v) { app::open_export_panel(v); });
-    a.settle_size(1'000'000);
+    a.act([](app::Vexel& v) {
+        app::open_export_panel(v);
+        PanelApp::settle_size(v, 1'000'000);
+    });
     ASSERT_TRUE(a.shows("export-window"));
 
     a.click("platform-2");  // TikTok
@@ -166,8 +169,8 @@ TEST(ExportPanelClicks, ExportFromThePanelRunsToTheDoneScreen) {
     a.act([](app::Vexel& v) {
         app::open_export_panel(v);
         v.exporting.panel->quality.short_side = 360;
+        PanelApp::settle_size(v, 1'000'000);
     });
-    a.settle_size(1'000'000);
     a.click("export-go");
     ASSERT_EQ(a.windows->asked.size(), 1u);
     if (a.on_screen<app::ExportRunning>()) {
@@ -183,6 +186,34 @@ TEST(ExportPanelClicks, ExportFromThePanelRunsToTheDoneScreen) {
     a.click("export-another");
     EXPECT_TRUE(a.on_screen<app::ExportChoices>());
     EXPECT_EQ(a.panel().quality.short_side, 1080u) << "a fresh panel";
+}
+
+TEST(ExportPanelClicks, MissingFilesAreListedAndCanBeFound) {
+    core::Project p = video_project(1.0);
+    const fs::path real = p.assets.at("vid").src;
+    for (int i = 0; i < 7; ++i) {
+        core::Asset a = p.assets.at("vid");
+        a.id = fmt::format("gone{}", i);
+        a.name = fmt::format("gone{}.mp4", i);
+        a.src = fmt::format("/nonexistent/gone{}.mp4", i);
+        p.assets.emplace(a.id, a);
+        p.clips.emplace(a.id, media_clip(a.id, a.id, p.tracks[1].id, 1 + i, 1));
+    }
+    PanelApp a(std::move(p));
+    a.act([](app::Vexel& v) { app::open_export_panel(v); });
+    a.wait_for([&] { return !a.panel().file_check_running && a.panel().last_file_check; });
+    EXPECT_EQ(a.panel().missing_files.size(), 7u);
+    EXPECT_TRUE(a.shows("export-problem"));
+    EXPECT_TRUE(a.shows("export-find-4"));
+    EXPECT_FALSE(a.shows("export-find-5"));
+
+    a.windows->paths_answer = platform::PathsAnswer(std::optional(std::vector<fs::path>{real}));
+    a.click("export-find-0");
+    ASSERT_EQ(a.windows->asked_paths.size(), 1u);
+    EXPECT_EQ(a.windows->asked_paths[0].prompt, "Find gone0.mp4");
+    EXPECT_EQ(a.vexel().project.assets.at("gone0").src, real.string());
+    EXPECT_EQ(a.vexel().history.undo.size(), 1u);
+    a.wait_for([&] { return a.panel().missing_files.size() == 6; });
 }
 
 TEST(ExportPanelTexts, TimeLeftFolderLineAndRangeLabel) {

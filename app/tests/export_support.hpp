@@ -32,8 +32,13 @@ struct SaveWindows final : app::FileWindows {
         if (answer) tx.send(*answer);
         return std::move(rx);
     }
-    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions) override {
-        return std::move(gui::one_shot<platform::PathsAnswer>().second);
+    std::optional<platform::PathsAnswer> paths_answer;
+    std::vector<platform::OpenPathsOptions> asked_paths;
+    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) override {
+        asked_paths.push_back(std::move(options));
+        auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+        if (paths_answer) tx.send(*paths_answer);
+        return std::move(rx);
     }
     void reveal(const fs::path& path) override { revealed.push_back(path); }
 };

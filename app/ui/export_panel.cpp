@@ -369,7 +369,10 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
                                            .items_center()
                                            .gap(rems(0.5f))
                                            .child(gui::text(panel.missing_files[n].name))
-                                           .child(plain_button(fmt::format("export-find-{}", n), {}, "Find it…")));
+                                           .child(plain_button(fmt::format("export-find-{}", n), {}, "Find it…")
+                                                      .on_click(on_view(view, [id = panel.missing_files[n].id](Vexel& vx) {
+                                                          find_missing_file(vx, id);
+                                                      }))));
         }
         content = std::move(content).child(std::move(box));
     }

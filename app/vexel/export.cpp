@@ -110,6 +110,21 @@ gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui:
     (void)with_vexel(app, view, [&](Vexel& v) { export_to_chosen_file(v, std::move(chosen), picked); });
 }
 
+gui::Task<void> find_file_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
+                               gui::App& app, std::string asset_id) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got || !*got || !**got || (**got)->empty()) co_return;  // no answer, a failure, or cancelled
+    const fs::path chosen = (**got)->front();
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!v.project.assets.contains(asset_id)) return;
+        edit_with_undo(v, [&](core::Project& p) {
+            if (auto it = p.assets.find(asset_id); it != p.assets.end()) it->second.src = chosen.string();
+        });
+        // The list is checked again at the next drawing.
+        if (v.exporting.panel) v.exporting.panel->last_file_check.reset();
+    });
+}
+
 // Opens the path for reading without following it into a folder; closes it at once.
 bool readable_file(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -236,6 +251,18 @@ bool on_file_check_result(Vexel& v, std::vector<MissingFile> missing, std::uint6
     if (missing == panel.missing_files) return false;
     panel.missing_files = std::move(missing);
     return true;
+}
+
+void find_missing_file(Vexel& v, const std::string& asset_id) {
+    const auto asset = v.project.assets.find(asset_id);
+    if (asset == v.project.assets.end() || !v.services.file_windows || !v.services.app) return;
+    platform::OpenPathsOptions options;
+    options.prompt = "Find " + asset->second.name;
+    options.start_folder = existing_folder(fs::path(asset->second.src).parent_path());
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(find_file_task(std::move(answer), v.services.self, *v.services.app, asset_id))
+        .detach();
 }
 
 // ----- Save window -----

@@ -55,6 +55,9 @@ void start_file_check(Vexel& v);
 // A finished check; true when the panel's list changed (the caller redraws then).
 bool on_file_check_result(Vexel& v, std::vector<MissingFile> missing, std::uint64_t revision);
 
+// "Find it…" of a missing file: asks for the file and points the asset at it (one undo step).
+void find_missing_file(Vexel& v, const std::string& asset_id);
+
 // ----- Save window and chosen file -----
 
 // The folder the Save window starts in: Videos, else Downloads, else home, else the temporary folder.
