@@ -94,6 +94,8 @@ struct PlaybackState {
     double playhead = 0.0;  // seconds
     double playback_rate = 1.0;
     bool playing = false;
+    bool loop = false;       // loop playback (over the In and Out range when marked)
+    bool clock_off = false;  // playback never follows the sound clock
 };
 
 struct TimelineState {
