@@ -189,6 +189,7 @@ TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
     });
     EXPECT_FALSE(f.vexel().exporting.panel);
     EXPECT_FALSE(f.vexel().exporting.worker.running());
+    EXPECT_FALSE(f.vexel().storage.export_active) << "cleaned voices may be cleared again";
     EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::stopped));
     EXPECT_TRUE(fs::is_empty(out_dir));
 }

@@ -167,7 +167,10 @@ void open_export_panel(Vexel& v) {
 void close_export_panel(Vexel& v) {
     if (v.exporting.panel) {
         set_cancel_if_running(*v.exporting.panel);
-        if (is_running(*v.exporting.panel)) v.exporting.worker.stop();
+        if (is_running(*v.exporting.panel)) {
+            v.exporting.worker.stop();
+            v.storage.export_active = false;
+        }
         v.exporting.panel->size_stop->store(true);
     }
     v.exporting.panel.reset();
