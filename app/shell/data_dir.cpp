@@ -55,19 +55,25 @@ fs::path temp_dir() {
   return fs::path("/tmp");
 }
 
-std::optional<fs::path> documents_dir() {
+std::optional<fs::path> xdg_user_dir(std::string_view key) {
   const auto home = env_text("HOME");
   const auto program = platform::find_program("xdg-user-dir", platform::process_search_path());
-  const auto answer = program ? platform::run_program(*program, {"xdg-user-dir", "DOCUMENTS"})
+  const auto answer = program ? platform::run_program(*program, {"xdg-user-dir", std::string(key)})
                               : std::expected<platform::ProgramResult, std::string>(std::unexpected(""));
   if (answer && answer->exit_status == 0) {
     std::string line = answer->out.substr(0, answer->out.find('\n'));
     while (line.size() > 1 && line.back() == '/') line.pop_back();
     std::string home_text = home.value_or("");
     while (home_text.size() > 1 && home_text.back() == '/') home_text.pop_back();
-    // The program answers with the home folder itself when no Documents folder is configured.
+    // The program answers with the home folder itself when the folder is not configured.
     if (!line.empty() && fs::path(line).is_absolute() && line != home_text) return fs::path(line);
   }
+  return std::nullopt;
+}
+
+std::optional<fs::path> documents_dir() {
+  if (auto dir = xdg_user_dir("DOCUMENTS")) return dir;
+  const auto home = env_text("HOME");
   if (home && !home->empty()) return fs::path(*home) / "Documents";
   return std::nullopt;
 }

@@ -33,6 +33,9 @@ namespace app {
 // Asks `xdg-user-dir DOCUMENTS` (a child process with an argument vector); ~/Documents when that
 // program is missing, fails or answers with the home folder itself.
 [[nodiscard]] std::optional<std::filesystem::path> documents_dir();
+// The folder `xdg-user-dir <key>` names (key "VIDEOS", "DOWNLOAD", ...); none when the program is
+// missing or fails, or answers with the home folder itself (no such folder configured).
+[[nodiscard]] std::optional<std::filesystem::path> xdg_user_dir(std::string_view key);
 
 // The project store folder (see above); the temporary folder stands in for a missing roaming folder.
 [[nodiscard]] std::filesystem::path project_store_dir();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/export.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/tests/main_frame_support.hpp"
@@ -121,7 +122,7 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
   f.update([](app::Vexel& v) { app::edit_with_undo(v, [](core::Project& p) { p.name = "edited"; }); });
   EXPECT_TRUE(f.probe("undo"));
 
-  f.update([](app::Vexel& v) { v.frame.export_panel_open = true; });
+  f.update([](app::Vexel& v) { app::open_export_panel(v); });
   EXPECT_FALSE(f.dispatch(vexel::Undo{}));
   EXPECT_FALSE(f.dispatch(vexel::ToggleBigPreview{}));
   EXPECT_EQ(f.vexel().project.name, "edited");
@@ -131,7 +132,7 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
   EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
   EXPECT_FALSE(f.vexel().frame.help_open);
 
-  f.update([](app::Vexel& v) { v.frame.export_panel_open = false; });
+  f.update([](app::Vexel& v) { app::close_export_panel(v); });
   EXPECT_TRUE(f.dispatch(vexel::Undo{}));
   EXPECT_NE(f.vexel().project.name, "edited");
   EXPECT_TRUE(f.dispatch(vexel::Undo{}));  // an empty undo list: handled, nothing changes

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/menu_bar.hpp"
@@ -42,6 +43,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(main_window_detail::main_area(v, view));
   layers.push_back(render_project_overlays(v));
   layers.push_back(render_format_chooser(v));
+  if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
   layers.push_back(render_status_notice(v));
   return gui::div().relative().size_full().flex_col().children(std::move(layers));

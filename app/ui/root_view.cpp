@@ -18,6 +18,7 @@
 #include "app/vexel/status.hpp"
 #include "app/vexel/storage.hpp"
 #include "app/vexel/undo.hpp"
+#include "app/vexel/export.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -27,6 +28,7 @@ bool dismiss_overlay(Vexel& v) {
     v.menus.open_menu.reset();
     return true;
   }
+  if (dismiss_export_panel(v)) return true;
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
     return true;
@@ -136,7 +138,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     ask_files_to_add(x);
   });
   handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) {
-    if (x.home.editor_open) x.frame.export_panel_open = true;
+    (void)on_export_video_action(x);
   });
   handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.frame.help_open = true; });
   handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
@@ -144,7 +146,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   });
 
   // The editor's keys wait while no project is open or the export panel holds the window.
-  if (!v.home.editor_open || v.frame.export_panel_open) return;
+  if (!v.home.editor_open || v.exporting.panel) return;
   root.with(gui::key_context("Editor"));
   root.with(clip_command_actions(view));
   handle_op<vexel::PlayPause>(root, view, [](Vexel& x) {

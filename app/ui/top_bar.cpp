@@ -13,6 +13,7 @@
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/undo.hpp"
+#include "app/vexel/export.hpp"
 
 namespace app {
 
@@ -154,7 +155,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                   })));
     bar.child(kit::with_tip(kit::primary_button("export", "export", "Export"),
                             kit::tip_text("Save your video as a file (Ctrl+E)"))
-                  .on_click(vexel_click(v, [](Vexel& view) { view.frame.export_panel_open = true; })));
+                  .on_click(vexel_click(v, [](Vexel& view) { (void)on_export_video_action(view); })));
     return bar;
 }
 

@@ -502,8 +502,13 @@ void edit_with_undo_clear_in_out(Vexel& v) {
 std::optional<std::pair<double, double>> marked_range(const Vexel& v) {
     const auto in = extra_number(v.project, "markIn");
     const auto out = extra_number(v.project, "markOut");
-    if (!in || !out || !(*in < *out)) return std::nullopt;
-    return std::pair{*in, *out};
+    if (!in && !out) return std::nullopt;
+    // One mark alone runs to the project's start or end; marks past the end count as the end.
+    const double length = std::max(core::duration(v.project), 0.0);
+    const double from = std::clamp(in.value_or(0.0), 0.0, length);
+    const double to = std::clamp(out.value_or(length), 0.0, length);
+    if (!(to - from > 0.001)) return std::nullopt;
+    return std::pair{from, to};
 }
 
 double edit_with_undo_cut_reviewed(Vexel& v) {

@@ -105,7 +105,8 @@ void edit_with_undo_add_marker(Vexel& v);
 void edit_with_undo_mark_in(Vexel& v);
 void edit_with_undo_mark_out(Vexel& v);
 void edit_with_undo_clear_in_out(Vexel& v);
-// The In and Out range when both marks are numbers and In < Out.
+// The In to Out range: a missing mark is the project's start or end, both are held to the project,
+// and the range is longer than 1 ms; none without any mark.
 [[nodiscard]] std::optional<std::pair<double, double>> marked_range(const Vexel& v);
 // Cuts the chosen entries of the open review; the seconds removed.
 double edit_with_undo_cut_reviewed(Vexel& v);

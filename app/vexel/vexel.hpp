@@ -21,6 +21,7 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/appearance_state.hpp"
 #include "app/vexel/edit_state.hpp"
+#include "app/vexel/export_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
@@ -104,6 +105,8 @@ struct PlaybackState {
     double playhead = 0.0;  // seconds
     double playback_rate = 1.0;
     bool playing = false;
+    bool loop = false;       // loop playback (over the In and Out range when marked)
+    bool clock_off = false;  // playback never follows the sound clock
 };
 
 struct TimelineState {
@@ -203,7 +206,6 @@ struct FrameState {
     bool template_picker_open = false;
     bool brand_kit_open = false;
     bool help_open = false;
-    bool export_panel_open = false;  // the export panel holds the editor's keys while open
     bool snapping_on = true;
     bool loop_playback = false;
     bool hear_video_while_recording = true;
@@ -269,6 +271,8 @@ struct Vexel {
     MenuBarState menus;
     WindowLinks links;
     FrameState frame;
+    ExportState exporting;
+    VoiceCleanWaits voice_waits;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

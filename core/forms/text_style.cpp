@@ -34,6 +34,15 @@ std::size_t TextStyle::field_index(std::string_view key) {
     return i;
 }
 
+void TextStyle::set_colour_by_role(std::string_view role, std::string colour) {
+    if (role == "hl")
+        highlight = std::move(colour);
+    else if (role == "hlbox")
+        highlight_box = std::move(colour);
+    else
+        background = std::move(colour);
+}
+
 TextStyle TextStyle::uppercase_default() {
     TextStyle s;
     s.size = 0.044f;

@@ -109,6 +109,10 @@ struct TextStyle {
     // Never fails: a read-back failure gives the default style.
     [[nodiscard]] static TextStyle merge_json(TextStyle base, const JsonValue& patch);
 
+    // Stores `colour` as given in the colour of a role: "hl" the highlight, "hlbox" the highlight
+    // box, any other role the background.
+    void set_colour_by_role(std::string_view role, std::string colour);
+
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+// The panel side of the size estimate: the stretch an export covers, the key its figure is kept
+// under, the "export-size" thread started while the choices screen is drawn, and the length and size
+// line built from the cached figures.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+// 0 to the project's length with the whole video chosen or without In and Out marks, else the marks.
+[[nodiscard]] std::pair<double, double> export_range(const Vexel& v);
+// Quality, start-end with three decimals and the project revision, joined by "|".
+[[nodiscard]] std::string size_key(const core::Quality& quality, double start, double end, std::uint64_t revision);
+// The project the export and its size trials read: compound clips opened up.
+[[nodiscard]] core::Project export_size_project(const Vexel& v);
+// (known, bytes) of an export: sound at 24,000 bytes a second plus the cached picture figure.
+[[nodiscard]] std::pair<bool, double> cached_export_size(const Vexel& v, const core::Quality& quality, double start,
+                                                         double end);
+// "01:05 long · about 4.2 MB", or "… · working out the size…"; none while the panel is closed.
+[[nodiscard]] std::optional<std::string> export_size_text(const Vexel& v);
+// Starts the "export-size" thread for the current key when none runs and the key is not known.
+void start_size_estimate(Vexel& v);
+
+}  // namespace app
