@@ -28,7 +28,6 @@ bool dismiss_overlay(Vexel& v) {
     v.menus.open_menu.reset();
     return true;
   }
-  if (dismiss_export_panel(v)) return true;
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
     return true;
@@ -49,6 +48,7 @@ bool dismiss_overlay(Vexel& v) {
     v.frame.help_open = false;
     return true;
   }
+  if (dismiss_export_panel(v)) return true;
   return false;
 }
 
