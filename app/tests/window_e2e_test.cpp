@@ -41,10 +41,10 @@ TEST_F(EditorE2E, TheMenuBarIsListedAndCtrlNOpensTheEditor) {
   ASSERT_TRUE(items);
   for (const char* probe : {"menu-bar", "menu-file", "menu-edit", "menu-view", "menu-playback", "menu-help"})
     EXPECT_TRUE(member(*items, probe)) << probe;
-  EXPECT_EQ(text_of(*editor->qa_json("state"), "screen"), "home");
+  EXPECT_EQ(text_of(*editor->qa_json("state"), "screen"), "Home");
 
   ASSERT_TRUE(editor->xdotool({"key", "ctrl+n"}));
-  EXPECT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return text_of(s, "screen") == "editor"; }));
+  EXPECT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return text_of(s, "screen") == "Editor"; }));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/ui/actions.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/shortcut_editor.hpp"
 #include "app/vexel/autosave.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
@@ -20,19 +21,40 @@
 
 namespace app {
 
-bool dismiss_overlay(Vexel& v) {
-  if (v.menus.open_menu) {
-    v.menus.open_menu.reset();
-    return true;
-  }
+bool close_top_overlay(Vexel& v) {
+  // The menu is forgotten on every call, also when none was open.
+  const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
+  if (menu_open) return true;
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
+    return true;
+  }
+  // In the editor the help overlay is left to the editor's part.
+  if (v.shortcuts.help_open && !v.home.editor_open) {
+    close_help_overlay(v);
     return true;
   }
   return false;
 }
 
-void dismiss_in_editor(Vexel& v) { clear_selection(v); }
+void close_help_overlay(Vexel& v) {
+  v.shortcuts.help_open = false;
+  v.shortcuts.capture.cancel();
+}
+
+void dismiss_in_editor(Vexel& v) {
+  if (v.shortcuts.help_open) {
+    close_help_overlay(v);
+    return;
+  }
+  clear_selection(v);
+}
+
+void dismiss(Vexel& v, gui::Window* window) {
+  if (window && window->cancel_drag()) return;
+  if (close_top_overlay(v)) return;
+  if (v.home.editor_open) dismiss_in_editor(v);
+}
 
 bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused) {
   return !focused || *focused == v.links.focus_handle;
@@ -98,9 +120,18 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::GoHome>(root, view, [](Vexel& x) {
     if (x.home.editor_open) go_home(x);
   });
-  handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
-    if (!dismiss_overlay(x)) kc.propagate();
-  });
+  handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.shortcuts.help_open = true; });
+  // The shortcut editor's capture takes every press while it runs (no binding is registered then).
+  root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
+    if (!kc.app()) return;
+    (void)view.update(*kc.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
+      if (!capture_shortcut_key(x, e.keystroke)) return;
+      kc.stop_propagation();
+      cx.notify();
+    });
+  }));
+  // One handler for Escape on Home and in the editor alike.
+  handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) { dismiss(x, kc.window()); });
 
   if (!v.home.editor_open) return;
   root.with(gui::key_context("Editor"));
@@ -121,7 +152,6 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::MarkIn>(root, view, edit_with_undo_mark_in);
   handle_op<vexel::MarkOut>(root, view, edit_with_undo_mark_out);
   handle_op<vexel::ClearInOut>(root, view, edit_with_undo_clear_in_out);
-  handle_op<vexel::Dismiss>(root, view, dismiss_in_editor);
 }
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
