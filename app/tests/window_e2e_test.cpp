@@ -61,6 +61,11 @@ TEST_F(EditorE2E, TheMenuBarIsListedAndCtrlNOpensTheEditor) {
   for (const char* probe : {"menu-bar", "menu-file", "menu-edit", "menu-view", "menu-playback", "menu-help"})
     EXPECT_TRUE(member(*items, probe)) << probe;
   EXPECT_EQ(text_of(*editor->qa_json("state"), "screen"), "Home");
+  // The strip is painted on the real screen, in its own colour.
+  const auto origin = editor->window_origin("Korvane");
+  const auto shot = editor->screenshot();
+  ASSERT_TRUE(origin && shot);
+  EXPECT_EQ(shot->rgb(origin->first + 700, origin->second + 15), 0x15171Bu);
 
   ASSERT_TRUE(editor->xdotool({"key", "ctrl+n"}));
   EXPECT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return text_of(s, "screen") == "Editor"; }));
