@@ -162,6 +162,15 @@ class Window {
                : nullptr;
   }
   bool dragging() const { return drag_ && drag_->active; }
+  // Ends the in-app drag in progress without a drop (Escape); false when none runs. The press that
+  // started it makes no click either.
+  bool cancel_drag() {
+    if (!dragging()) return false;
+    drag_.reset();
+    press_.reset();
+    refresh();
+    return true;
+  }
   // Whether a tooltip is on screen now.
   bool tooltip_visible() const { return tooltip_ && tooltip_->view; }
 

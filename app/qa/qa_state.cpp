@@ -1,16 +1,22 @@
 #include "app/qa/qa_state.hpp"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
+#include "app/shell/data_dir.hpp"
 #include "app/vexel/frame.hpp"
 #include "core/json.hpp"
 
-#include <fmt/format.h>
-
 namespace app {
 
-namespace qa_state_detail {
+namespace {
 
-std::string aspect_text(core::FrameFormat f) {
+std::string aspect_text(const core::FrameFormat& f) {
   switch (f.kind()) {
     case core::FrameFormat::Kind::Portrait: return "Portrait";
     case core::FrameFormat::Kind::Square: return "Square";
@@ -18,42 +24,155 @@ std::string aspect_text(core::FrameFormat f) {
     case core::FrameFormat::Kind::Landscape: return "Landscape";
     case core::FrameFormat::Kind::Custom: break;
   }
-  return fmt::format("Custom({}, {})", f.custom_width(), f.custom_height());
+  return "Custom(" + std::to_string(f.custom_width()) + ", " + std::to_string(f.custom_height()) + ")";
 }
 
-}  // namespace qa_state_detail
+std::string panel_text(std::string_view panel) {
+  if (panel == "captions") return "Captions";
+  if (panel == "text") return "Text";
+  if (panel == "words") return "Transcript";
+  if (panel == "audio") return "Audio";
+  if (panel == "stickers") return "Stickers";
+  if (panel == "infographic") return "Infographic";
+  if (panel == "voice") return "Voice";
+  return "Media";
+}
 
-// The keys the window can fill so far, in the reply's fixed order.
+double project_duration(const core::Project& p) {
+  double end = 0.0;
+  for (const auto& [id, clip] : p.clips) end = std::max(end, clip.start() + clip.duration());
+  return end;
+}
+
+// The clips of the bottom-most video track, by start time.
+std::vector<std::string> main_clips(const core::Project& p) {
+  const core::Track* main = nullptr;
+  for (const core::Track& t : p.tracks)
+    if (t.kind == core::TrackKind::Video) main = &t;
+  std::vector<std::pair<double, std::string>> found;
+  if (main)
+    for (const auto& [id, clip] : p.clips)
+      if (clip.track_id() == main->id) found.emplace_back(clip.start(), id);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> ids;
+  for (auto& [start, id] : found) ids.push_back(std::move(id));
+  return ids;
+}
+
+bool format_undecided(const core::Project& p) {
+  const core::JsonValue* v = p.extra.find("formatUndecided");
+  return v && v->is_bool() && v->as_bool();
+}
+
+// Where time 0 of the timeline lies: its area's left edge, the margin and the track headers, less
+// the scroll.
+double time_x0(const Vexel& v) {
+  const ProbeRegistry probes = qa_probe_snapshot();
+  const auto it = probes.find("timeline");
+  const double left = it == probes.end() ? 0.0 : it->second.full.origin.x;
+  const double headers = v.panels.mode == EditorMode::Advanced ? 194.0 : 100.0;
+  return left + 12.0 + headers - v.timeline.timeline_scroll_x;
+}
+
+// Recordings lie beside the project store folder.
+std::filesystem::path recordings_dir(const std::filesystem::path& store) {
+  if (auto parent = parent_folder(store)) return *parent / "Recordings";
+  return temp_dir() / "Korvane Recordings";
+}
+
+}  // namespace
+
 std::string qa_state_reply(const Vexel& v, const gui::Window&) {
+  const core::Project& p = v.project;
   core::JsonWriter w(core::JsonStyle::compact);
   w.begin_object();
   w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
   w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
+  w.member_opt_string("tool", std::nullopt);
+  w.member_bool("toolMore", false);
+  w.member_string("panel", panel_text(v.panels.panel));
   w.member_bool("playing", v.playback.playing);
   w.member_double("playhead", v.playback.playhead);
+  w.member_double("duration", project_duration(p));
   w.member_opt_string("selection", v.selection.selected_clip);
   w.member_uint("alsoSelected", v.selection.also_selected.size());
-  w.member_opt_string("notice", v.status.text.empty() ? std::nullopt : std::optional(v.status.text));
+  w.member_opt_string("notice", v.status.text.empty() ? std::nullopt : std::optional<std::string>(v.status.text));
   w.member_bool("bigPreview", v.frame.big_preview);
   w.member_uint("undo", v.history.undo.size());
   w.member_uint("redo", v.history.redo.size());
+  w.member_uint("importing", 0);
+  w.member_bool("chatThinking", false);
+  w.member_bool("chatModel", false);
+  w.member_string("chatTab", "Properties");
+  w.member_opt_double("copying", std::nullopt);
+  w.member_uint("pictures", 0);
   w.member_uint("recents", v.home.home_projects.size());
   w.member_double("zoom", v.timeline.timeline_zoom);
+  w.member_double("timeX0", time_x0(v));
+  w.key("mainClips");
+  w.begin_array();
+  for (const std::string& id : main_clips(p)) w.write_string(id);
+  w.end_array();
+  w.member_bool("captionsPending", false);
+  w.member_opt_string("captionsError", std::nullopt);
+  w.member_opt_string("transcriptError", std::nullopt);
+  w.key("posts");
+  w.begin_array();
+  w.end_array();
+  w.member_opt_string("postsError", std::nullopt);
+  w.member_uint("moments", 0);
+  w.member_opt_string("momentsError", std::nullopt);
+  w.key("export");
+  w.write_null();
   w.member_bool("saved", v.project_revision == v.save.saved_revision);
+  w.member_opt_uint("exportSide", std::nullopt);
+  w.member_opt_uint("exportFps", std::nullopt);
+  w.member_opt_string("exportFormat", std::nullopt);
+  w.member_opt_string("exportLevel", std::nullopt);
   w.member_bool("templatePreview", v.template_preview.has_value());
   w.member_bool("templatePicker", v.frame.template_picker_open);
-  w.member_string("name", v.project.name);
-  w.member_string("aspect", qa_state_detail::aspect_text(v.project.settings.aspect));
-  const core::JsonValue* undecided = v.project.extra.find("formatUndecided");
-  w.member_bool("formatUndecided", undecided && undecided->if_bool() == std::optional<bool>(true));
+  w.member_string("name", p.name);
+  w.member_string("aspect", aspect_text(p.settings.aspect));
+  w.member_bool("transcribing", false);
+  w.member_opt_string("busy", std::nullopt);
+  w.member_bool("framingOffer", false);
+  w.member_bool("formatUndecided", format_undecided(p));
+  w.member_opt_uint("tourStep", std::nullopt);
+  w.member_bool("sampleBar", false);
+  w.member_bool("podcastWindow", false);
+  w.member_bool("captionsOptions", false);
+  w.member_opt_bool("recordSystem", std::nullopt);
+  w.member_opt_bool("recordMic", std::nullopt);
+  w.member_opt_bool("recordCursorFx", std::nullopt);
+  w.key("cameraNames");
+  w.begin_array();
+  w.end_array();
+  w.member_bool("cameraLooking", false);
+  w.member_opt_uint("cameraPick", std::nullopt);
+  w.member_opt_string("cameraProblem", std::nullopt);
+  w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
+  w.member_opt_string("reportDetails", std::nullopt);
+  w.member_string("chaptersText", "");
+  w.member_opt_string("chaptersNote", std::nullopt);
+  w.member_opt_string("chaptersError", std::nullopt);
+  w.member_bool("cameraLook", false);
+  w.member_bool("recording", false);
+  w.member_opt_uint("countdown", std::nullopt);
+  w.key("bar");
+  w.write_null();
+  w.member_bool("zoomBoxArmed", false);
+  w.member_string("feedbackStage", "None");
+  w.member_uint("postPlatform", 0);
+  w.member_bool("postsWriting", false);
+  w.member_bool("voiceover", false);
   w.member_string("saveStatus", save_state_label(v));
+  w.member_opt_string("exportSize", std::nullopt);
   w.end_object();
   return w.take();
 }
 
 std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::string_view command) {
-  return answer_qa_command(command, qa_window_facts(window), &v.project,
-                           [&] { return qa_state_reply(v, window); });
+  return answer_qa_command(command, qa_window_facts(window), &v.project, [&] { return qa_state_reply(v, window); });
 }
 
 }  // namespace app

@@ -128,9 +128,9 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
   EXPECT_EQ(f.vexel().project.name, "edited");
   EXPECT_FALSE(f.vexel().frame.big_preview);
   EXPECT_TRUE(f.dispatch(vexel::ShowShortcuts{}));  // the application group still answers
-  EXPECT_TRUE(f.vexel().frame.help_open);
+  EXPECT_TRUE(f.vexel().shortcuts.help_open);
   EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
-  EXPECT_FALSE(f.vexel().frame.help_open);
+  EXPECT_FALSE(f.vexel().shortcuts.help_open);
 
   f.update([](app::Vexel& v) { app::close_export_panel(v); });
   EXPECT_TRUE(f.dispatch(vexel::Undo{}));
@@ -155,11 +155,11 @@ TEST(RootActions, EscapeChainAndToggles) {
   EXPECT_TRUE(f.vexel().frame.big_preview);
   EXPECT_TRUE(f.probe("top-bar"));
   f.update([](app::Vexel& v) {
-    v.frame.help_open = true;
+    v.shortcuts.help_open = true;
     v.selection.selected_clip = "c1";
   });
   f.dispatch(vexel::Dismiss{});  // the help overlay first
-  EXPECT_FALSE(f.vexel().frame.help_open);
+  EXPECT_FALSE(f.vexel().shortcuts.help_open);
   EXPECT_TRUE(f.vexel().frame.big_preview);
   f.dispatch(vexel::Dismiss{});  // then big preview
   EXPECT_FALSE(f.vexel().frame.big_preview);

@@ -50,7 +50,7 @@ TEST(HomePage, StartTilesQuickTilesDropAreaAndEmptyText) {
   f.click("nav-home");
   EXPECT_FALSE(f.vexel().home.editor_open);
   f.click("nav-help");
-  EXPECT_TRUE(f.vexel().frame.help_open);
+  EXPECT_TRUE(f.vexel().shortcuts.help_open);
 }
 
 TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {

@@ -2,9 +2,14 @@
 // port: what the window shows, its size, keys, clicks and the end of the run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/shell/demo.hpp"
+#include "app/tests/shell_support.hpp"
 #include "core/json.hpp"
+#include "core/project.hpp"
 #include "tests/support/editor_window.hpp"
 
 namespace window_e2e_test {
@@ -20,6 +25,20 @@ const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
 std::string text_of(const core::JsonValue& v, std::string_view key) {
   const core::JsonValue* m = member(v, key);
   return m && m->is_string() ? m->as_string() : std::string();
+}
+
+// Clicks the centre of a probe's visible rectangle (window coordinates).
+bool click_probe(EditorWindow& editor, const core::JsonValue& map, std::string_view probe) {
+  const core::JsonValue* items = member(map, "items");
+  const core::JsonValue* r = items ? member(*items, probe) : nullptr;
+  if (!r || !r->is_array() || r->as_array().size() < 4) return false;
+  const auto& a = r->as_array();
+  return editor.click("Korvane", a[0].as_double() + a[2].as_double() / 2, a[1].as_double() + a[3].as_double() / 2);
+}
+
+double number_of(const core::JsonValue& v, std::string_view key) {
+  const core::JsonValue* m = member(v, key);
+  return m && m->is_number() ? m->as_double() : -1;
 }
 
 class EditorE2E : public ::testing::Test {
@@ -42,9 +61,76 @@ TEST_F(EditorE2E, TheMenuBarIsListedAndCtrlNOpensTheEditor) {
   for (const char* probe : {"menu-bar", "menu-file", "menu-edit", "menu-view", "menu-playback", "menu-help"})
     EXPECT_TRUE(member(*items, probe)) << probe;
   EXPECT_EQ(text_of(*editor->qa_json("state"), "screen"), "Home");
+  // The strip is painted on the real screen, in its own colour.
+  const auto origin = editor->window_origin("Korvane");
+  const auto shot = editor->screenshot();
+  ASSERT_TRUE(origin && shot);
+  EXPECT_EQ(shot->rgb(origin->first + 700, origin->second + 15), 0x15171Bu);
 
   ASSERT_TRUE(editor->xdotool({"key", "ctrl+n"}));
   EXPECT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return text_of(s, "screen") == "Editor"; }));
+}
+
+TEST_F(EditorE2E, VexelWindowSetsTheViewport) {
+  auto editor = launch({.env = {{"VEXEL_WINDOW", "1280x720"}}});
+  if (editor->no_display()) GTEST_SKIP() << editor->failure();
+  ASSERT_TRUE(editor->ready()) << editor->failure();
+  const auto map = editor->qa_json("map");
+  ASSERT_TRUE(map);
+  const core::JsonValue* viewport = member(*map, "viewport");
+  ASSERT_TRUE(viewport && viewport->is_array() && viewport->as_array().size() == 2);
+  EXPECT_EQ(viewport->as_array()[0].as_double(), 1280);
+  EXPECT_EQ(viewport->as_array()[1].as_double(), 720);
+  // Lower than the menu strip needs: the menu button stands in for it.
+  EXPECT_FALSE(member(*member(*map, "items"), "menu-bar"));
+  EXPECT_TRUE(member(*member(*map, "items"), "menu-burger"));
+}
+
+TEST_F(EditorE2E, AClickOnAPresetWritesThePersonalShortcutsFile) {
+  auto editor = launch();
+  if (editor->no_display()) GTEST_SKIP() << editor->failure();
+  ASSERT_TRUE(editor->ready()) << editor->failure();
+  ASSERT_TRUE(editor->xdotool({"key", "ctrl+n"}));
+  ASSERT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return text_of(s, "screen") == "Editor"; }));
+  ASSERT_TRUE(editor->xdotool({"key", "question"}));
+  const auto map = editor->wait_for("map", [](const core::JsonValue& m) {
+    return member(*member(m, "items"), "keys-preset-1") != nullptr;
+  });
+  ASSERT_TRUE(map) << "the shortcuts overlay did not open";
+  const std::filesystem::path file = editor->data_dir() / "shortcuts.json";
+  EXPECT_FALSE(std::filesystem::exists(file));
+  ASSERT_TRUE(click_probe(*editor, *map, "keys-preset-1"));
+  EXPECT_TRUE(editor->wait_until([&] { return std::filesystem::exists(file); }));
+  const std::string text = shell_test::read_text(file);
+  EXPECT_NE(text.find("\"split\""), std::string::npos) << text;
+}
+
+TEST_F(EditorE2E, AProjectFileOnTheCommandLineIsOpenedKeptAndItsChangeSavedWhenTheWindowCloses) {
+  shell_test::TempDir files;
+  core::Project project = app::demo_project();
+  project.name = "From the command line";
+  const std::filesystem::path path = files.path / "talk.korvane";
+  shell_test::write_text(path, core::project_to_json(project));
+
+  auto editor = launch({.args = {path.string()}});
+  if (editor->no_display()) GTEST_SKIP() << editor->failure();
+  ASSERT_TRUE(editor->ready()) << editor->failure();
+  ASSERT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) {
+    return text_of(s, "screen") == "Editor" && text_of(s, "name") == "From the command line";
+  }));
+  const std::filesystem::path stored = editor->store_dir() / (project.id + ".json");
+  EXPECT_TRUE(std::filesystem::exists(stored));
+
+  // One undoable change: a marker at the playhead.
+  ASSERT_TRUE(editor->xdotool({"key", "m"}));
+  ASSERT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return number_of(s, "undo") == 1; }));
+  ASSERT_TRUE(editor->close_window("Korvane"));
+  const auto status = editor->wait_exit(std::chrono::seconds(10));
+  ASSERT_TRUE(status) << "the process did not end within 10 s";
+  EXPECT_EQ(*status, 0) << editor->stderr_text();
+  auto saved = core::project_from_json(shell_test::read_text(stored));
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(saved->markers.size(), project.markers.size() + 1);
 }
 
 }  // namespace

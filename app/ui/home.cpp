@@ -64,7 +64,7 @@ gui::Div left_column(const Vexel& v, gui::AnyElement menu_button) {
         .child(nav(v, "nav-templates", "grid", "Templates", false,
                    [](Vexel& view) { view.frame.template_picker_open = true; }))
         .child(nav(v, "nav-brand", "palette", "Brand kit", false, [](Vexel& view) { view.frame.brand_kit_open = true; }))
-        .child(nav(v, "nav-help", "help", "Help", false, [](Vexel& view) { view.frame.help_open = true; }))
+        .child(nav(v, "nav-help", "help", "Help", false, [](Vexel& view) { view.shortcuts.help_open = true; }))
         .child(gui::div().flex_1());
 }
 

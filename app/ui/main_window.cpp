@@ -6,10 +6,15 @@
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/home.hpp"
+#include "app/ui/keymap.hpp"
+#include "app/ui/kit/theme.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/project_menu.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/ui/shortcut_editor.hpp"
 #include "app/ui/status_notice.hpp"
 #include "app/ui/top_bar.hpp"
+#include "app/vexel/projects.hpp"
 
 namespace app {
 
@@ -33,6 +38,64 @@ gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view) {
                         .child(qa_probe(gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex(), "stage-area")));
 }
 
+// The shortcuts overlay: the preset chips and a row per command, grouped.
+gui::AnyElement render_shortcuts_overlay(Vexel& v, const gui::WeakEntity<Vexel>& view) {
+  auto close = gui::div()
+                   .id("help-close")
+                   .relative()
+                   .p_x(gui::px(10))
+                   .p_y(gui::px(4))
+                   .rounded(6)
+                   .bg(kit::RAISED)
+                   .cursor(gui::Cursor::PointingHand)
+                   .self_align(gui::Align::End)
+                   .on_click([view](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                     (void)with_vexel(app, view, close_help_overlay);
+                   })
+                   .child(gui::text("Close"));
+  auto presets = gui::div().flex_row().items_center().gap(gui::px(8)).child(gui::text("Keys:"));
+  for (std::size_t i = 0; i < shortcut_presets().size(); ++i) presets.child(preset_chip(view, i));
+  if (!keymap().active_preset()) presets.child(gui::div().text_color(kit::DIM).child(gui::text("Your own set")));
+  auto list = gui::div().flex_col().gap(gui::px(6)).overflow_y_scroll().flex_1().min_h(gui::px(0));
+  for (std::string_view group : {"Playback", "Editing", "Clipboard", "Timeline", "Project"}) {
+    list.child(gui::div().m_t(gui::px(8)).font_weight(600).child(gui::text(std::string(group))));
+    for (gui::AnyElement& row : shortcut_row(v, view, group)) list.child(std::move(row));
+  }
+  auto card = gui::div()
+                  .id("help-overlay")
+                  .relative()
+                  .flex_col()
+                  .gap(gui::px(12))
+                  .p(gui::px(20))
+                  .w(gui::px(720))
+                  .h(gui::relative(0.9f))
+                  .rounded(12)
+                  .bg(kit::PANEL)
+                  .border(1)
+                  .border_color(kit::LINE)
+                  // Presses on the card do not reach the dimmed area around it.
+                  .on_mouse_down(gui::MouseButton::Left,
+                                 [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                  .child(std::move(close))
+                  .child(std::move(presets))
+                  .child(std::move(list));
+  return gui::div()
+      .id("help-scrim")
+      .absolute()
+      .top(gui::px(0))
+      .left(gui::px(0))
+      .size_full()
+      .flex_row()
+      .items_center()
+      .justify_center()
+      .bg(gui::rgba(0x00000099))
+      .on_mouse_down(gui::MouseButton::Left,
+                     [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
+                       (void)with_vexel(app, view, close_help_overlay);
+                     })
+      .child(qa_probe(std::move(card), "help-overlay"));
+}
+
 }  // namespace main_window_detail
 
 gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<Vexel>& cx) {
@@ -44,6 +107,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(render_project_overlays(v));
   layers.push_back(render_format_chooser(v));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
+  if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
   layers.push_back(render_status_notice(v));
   return gui::div().relative().size_full().flex_col().children(std::move(layers));

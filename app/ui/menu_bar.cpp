@@ -53,7 +53,10 @@ bool record_menu_tab_x(MenuBarState& menus, std::size_t index, float x) {
 }
 
 void click_menu_tab(MenuBarState& menus, std::size_t index, bool wide) {
-  if (wide && menus.open_menu == index) {
+  // A pointer that reached another tab has already switched to its menu on the way: that click
+  // must not close what it just opened, so switching takes one click as well as no click.
+  const bool just_switched = std::exchange(menus.opened_by_hover, false);
+  if (wide && menus.open_menu == index && !just_switched) {
     menus.open_menu.reset();
   } else {
     menus.open_menu = index;
@@ -63,10 +66,12 @@ void click_menu_tab(MenuBarState& menus, std::size_t index, bool wide) {
 bool hover_menu_tab(MenuBarState& menus, std::size_t index) {
   if (!menus.open_menu || *menus.open_menu == index) return false;
   menus.open_menu = index;
+  menus.opened_by_hover = true;
   return true;
 }
 
 void click_menu_button(MenuBarState& menus) {
+  menus.opened_by_hover = false;
   if (menus.open_menu) {
     menus.open_menu.reset();
   } else {
@@ -243,6 +248,8 @@ std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::W
                        auto tab = w.bounds_of(gui::ElementId("menu", static_cast<int64_t>(i)).text());
                        if (tab && tab->contains(e.position)) return;
                      }
+                     // The menu button toggles the menu itself.
+                     if (auto button = w.bounds_of("menu-burger"); button && button->contains(e.position)) return;
                      change_menus(app, view, [](MenuBarState& m) {
                        m.open_menu.reset();
                        return true;

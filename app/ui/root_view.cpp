@@ -9,6 +9,7 @@
 #include "app/ui/clip_actions.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
+#include "app/ui/shortcut_editor.hpp"
 #include "app/vexel/autosave.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
@@ -23,11 +24,10 @@
 
 namespace app {
 
-bool dismiss_overlay(Vexel& v) {
-  if (v.menus.open_menu) {
-    v.menus.open_menu.reset();
-    return true;
-  }
+bool close_top_overlay(Vexel& v) {
+  // The menu is forgotten on every call, also when none was open.
+  const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
+  if (menu_open) return true;
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
     return true;
@@ -44,16 +44,24 @@ bool dismiss_overlay(Vexel& v) {
     v.frame.format_chooser_open = false;
     return true;
   }
-  if (v.frame.help_open) {
-    v.frame.help_open = false;
+  // In the editor the help overlay is left to the editor's part.
+  if (v.shortcuts.help_open && !v.home.editor_open) {
+    close_help_overlay(v);
     return true;
   }
   if (dismiss_export_panel(v)) return true;
   return false;
 }
 
+void close_help_overlay(Vexel& v) {
+  v.shortcuts.help_open = false;
+  v.shortcuts.capture.cancel();
+}
+
 void dismiss_in_editor(Vexel& v) {
-  if (v.frame.big_preview) {
+  if (v.shortcuts.help_open) {
+    close_help_overlay(v);
+  } else if (v.frame.big_preview) {
     v.frame.big_preview = false;
   } else if (v.edit.selected_gap) {
     v.edit.selected_gap.reset();
@@ -62,6 +70,12 @@ void dismiss_in_editor(Vexel& v) {
   } else {
     clear_selection(v);
   }
+}
+
+void dismiss(Vexel& v, gui::Window* window) {
+  if (window && window->cancel_drag()) return;
+  if (close_top_overlay(v)) return;
+  if (v.home.editor_open) dismiss_in_editor(v);
 }
 
 bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused) {
@@ -137,13 +151,19 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
     ask_files_to_add(x);
   });
-  handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) {
-    (void)on_export_video_action(x);
-  });
-  handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.frame.help_open = true; });
-  handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
-    if (!dismiss_overlay(x)) kc.propagate();
-  });
+  handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
+  handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.shortcuts.help_open = true; });
+  // The shortcut editor's capture takes every press while it runs (no binding is registered then).
+  root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
+    if (!kc.app()) return;
+    (void)view.update(*kc.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
+      if (!capture_shortcut_key(x, e.keystroke)) return;
+      kc.stop_propagation();
+      cx.notify();
+    });
+  }));
+  // One handler for Escape on Home and in the editor alike.
+  handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) { dismiss(x, kc.window()); });
 
   // The editor's keys wait while no project is open or the export panel holds the window.
   if (!v.home.editor_open || v.exporting.panel) return;
@@ -182,7 +202,6 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     set_status_str(x, was_on ? "Loop off." : "Loop on: playback repeats (the In–Out part, if marked).");
   });
   handle_op<vexel::ToggleBigPreview>(root, view, [](Vexel& x) { x.frame.big_preview = !x.frame.big_preview; });
-  handle_op<vexel::Dismiss>(root, view, dismiss_in_editor);
 }
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {

@@ -12,11 +12,17 @@
 
 namespace app {
 
-// Closes the first open overlay of the window-wide Escape order; false when nothing was open.
-bool dismiss_overlay(Vexel& v);
+// Closes the first open overlay on top of the main window, the menu bar's menu first; false when
+// nothing was open.
+bool close_top_overlay(Vexel& v);
+// Closes the shortcuts overlay; a key capture in it ends without change.
+void close_help_overlay(Vexel& v);
 // The editor's part of Escape, when no overlay was open: closes the first open editor item or, with
 // none open, clears the selection.
 void dismiss_in_editor(Vexel& v);
+// Escape: a drag in progress is cancelled, else the top overlay closes, else (in the editor) the
+// editor's part. `window` is where the key was pressed (none: no drag to cancel).
+void dismiss(Vexel& v, gui::Window* window);
 
 // Clipboard and selection actions act only while the view itself, or nothing, holds the keyboard
 // focus (a focused text field keeps them for itself).

@@ -121,7 +121,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
         bar.child(render_voiceover_bar(v, compact));
         bar.child(render_format_button(v, true, compact));
     }
-    auto open_help = [](Vexel& view) { view.frame.help_open = true; };
+    auto open_help = [](Vexel& view) { view.shortcuts.help_open = true; };
     if (w >= 1300.0f || w <= 0.0f) {
         if (compact) bar.child(kit::icon_button("shortcuts", "zoomin", true).on_click(vexel_click(v, open_help)));
         else bar.child(quiet(kit::button("shortcuts", "zoomin", "Find a tool")).on_click(vexel_click(v, open_help)));

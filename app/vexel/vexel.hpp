@@ -18,6 +18,7 @@
 
 #include "app/qa/qa_port.hpp"
 #include "app/shell/storage_settings.hpp"
+#include "app/ui/shortcut_capture.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/appearance_state.hpp"
 #include "app/vexel/edit_state.hpp"
@@ -205,7 +206,6 @@ struct FrameState {
     bool format_menu_open = false;
     bool template_picker_open = false;
     bool brand_kit_open = false;
-    bool help_open = false;
     bool snapping_on = true;
     bool loop_playback = false;
     bool hear_video_while_recording = true;
@@ -233,9 +233,16 @@ struct StorageState {
 struct MenuBarState {
     bool menu_bar_on = false;               // the window draws its own menu bar (set for a real window)
     std::optional<std::size_t> open_menu;   // index into build_app_menus()
+    bool opened_by_hover = false;           // the open menu came from moving onto its tab
     std::vector<float> menu_tab_x;          // left edge of each wide tab as last painted
     float window_height = 0;                // the content height taken at the start of every render
     float window_width = 0;
+};
+
+// The shortcuts overlay and the key capture of its shortcut editor.
+struct ShortcutsState {
+    bool help_open = false;
+    ShortcutCapture capture{keymap()};
 };
 
 // What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA
@@ -269,6 +276,7 @@ struct Vexel {
     StorageState storage;
     ClipCommandState clip_commands;
     MenuBarState menus;
+    ShortcutsState shortcuts;
     WindowLinks links;
     FrameState frame;
     ExportState exporting;

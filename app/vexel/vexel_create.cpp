@@ -56,9 +56,10 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
 
     reload_project_lists(v);
 
-    // A changed project is written before the process ends.
-    app.on_app_quit([weak = cx.weak_entity()](gui::App& a) {
-           (void)weak.update(a, [](Vexel& x, gui::Context<Vexel>&) { save_if_changed(x); });
+    // A changed project is written before the process ends. The hook keeps the view: closing the
+    // last window drops the window's hold on it before the application quits.
+    app.on_app_quit([view = cx.entity()](gui::App& a) {
+           view.update(a, [](Vexel& x, gui::Context<Vexel>&) { save_if_changed(x); });
        }).detach();
 
     if (!options.open_paths.empty()) {

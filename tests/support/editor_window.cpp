@@ -294,6 +294,15 @@ std::optional<core::JsonValue> EditorWindow::wait_for(std::string_view command,
   return std::nullopt;
 }
 
+bool EditorWindow::wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 bool EditorWindow::xdotool(const std::vector<std::string>& args) {
   if (!display_ || !display_->available()) return false;
   std::vector<std::string> argv{"xdotool"};
@@ -310,6 +319,88 @@ bool EditorWindow::xdotool(const std::vector<std::string>& args) {
     return false;
   }
   return *code == 0;
+}
+
+namespace {
+
+// The top-level window titled `title` on connection `c`; 0 when there is none.
+xcb_window_t find_top_level(xcb_connection_t* c, xcb_window_t root, std::string_view title) {
+  xcb_window_t found = 0;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+      xcb_get_property_reply_t* name = xcb_get_property_reply(
+          c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+      if (!name) continue;
+      const std::string_view text(static_cast<const char*>(xcb_get_property_value(name)),
+                                  static_cast<std::size_t>(xcb_get_property_value_length(name)));
+      if (text == title) found = children[i];
+      std::free(name);
+    }
+    std::free(tree);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> EditorWindow::window_origin(std::string_view title) const {
+  if (!display_ || !display_->available()) return std::nullopt;
+  xcb_connection_t* c = xcb_connect(display_->name().c_str(), nullptr);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return std::nullopt;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  std::optional<std::pair<int, int>> origin;
+  if (const xcb_window_t w = find_top_level(c, root, title)) {
+    if (auto* r = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr)) {
+      origin = std::pair<int, int>{r->dst_x, r->dst_y};
+      std::free(r);
+    }
+  }
+  xcb_disconnect(c);
+  return origin;
+}
+
+bool EditorWindow::click(std::string_view title, double x, double y) {
+  const auto origin = window_origin(title);
+  if (!origin) return false;
+  return xdotool({"mousemove", "--sync", std::to_string(origin->first + static_cast<int>(x)),
+                  std::to_string(origin->second + static_cast<int>(y)), "click", "1"});
+}
+
+bool EditorWindow::close_window(std::string_view title) const {
+  if (!display_ || !display_->available()) return false;
+  xcb_connection_t* c = xcb_connect(display_->name().c_str(), nullptr);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return false;
+  }
+  const auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+  };
+  const xcb_atom_t protocols = atom("WM_PROTOCOLS"), delete_window = atom("WM_DELETE_WINDOW");
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  bool sent = false;
+  if (const xcb_window_t w = find_top_level(c, screen->root, title)) {
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = protocols;
+    ev.data.data32[0] = delete_window;
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    sent = true;
+  }
+  xcb_disconnect(c);
+  return sent;
 }
 
 std::optional<Screenshot> EditorWindow::screenshot() const {

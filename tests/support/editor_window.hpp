@@ -79,9 +79,19 @@ class EditorWindow {
                                           const std::function<bool(const core::JsonValue&)>& done,
                                           std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+  // Checks `done` every 50 ms until it holds (true) or the time runs out (false).
+  bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
   // Runs xdotool on the private display with these arguments (an argument vector, no shell); true
   // when it ended with status 0 within 20 s (it is killed otherwise).
   bool xdotool(const std::vector<std::string>& args);
+  // Where the top-level window titled `title` has its content's top-left corner on the screen.
+  std::optional<std::pair<int, int>> window_origin(std::string_view title) const;
+  // Moves the pointer to (x, y) of that window's content and clicks the left button.
+  bool click(std::string_view title, double x, double y);
+  // Asks the top-level window titled `title` to close, as a window manager's close button does
+  // (WM_DELETE_WINDOW); false when no such window exists.
+  bool close_window(std::string_view title) const;
   // The whole screen of the private display, read through X11.
   std::optional<Screenshot> screenshot() const;
 
