@@ -44,8 +44,8 @@ bool close_top_overlay(Vexel& v) {
     v.frame.format_chooser_open = false;
     return true;
   }
-  // In the editor the help overlay is left to the editor's part.
-  if (v.shortcuts.help_open && !v.home.editor_open) {
+  // The help overlay stands over the export panel.
+  if (v.shortcuts.help_open) {
     close_help_overlay(v);
     return true;
   }
