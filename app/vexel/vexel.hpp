@@ -19,6 +19,7 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/moments.hpp"
+#include "app/vexel/stage_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -93,6 +94,12 @@ struct PlaybackState {
     double playhead = 0.0;  // seconds
     double playback_rate = 1.0;
     bool playing = false;
+    bool loop_playback = false;    // repeat the In-Out part, or the whole project
+    bool silent_playback = false;  // play without any sound (a voice-over is being recorded)
+    bool with_sound = false;       // the running playback plays its sound
+    std::optional<gui::Task<void>> playback_task;  // dropping it stops the ticks
+    std::shared_ptr<PlaybackSound> sound;          // none: playback is silent
+    StartTicker start_ticker;                      // empty: the "playback-ticks" thread
 };
 
 struct TimelineState {
@@ -161,6 +168,7 @@ struct Vexel {
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
+    StageState stage;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
