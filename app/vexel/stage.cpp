@@ -211,6 +211,31 @@ gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture) {
 
 // ----- boxes and pieces -----
 
+std::vector<std::optional<std::size_t>> pair_layer_pictures(std::span<const std::string> layer_keys,
+                                                            std::span<const std::string> picture_keys) {
+    const bool same_count = layer_keys.size() == picture_keys.size();
+    auto find = [&](std::string_view key) -> std::optional<std::size_t> {
+        for (std::size_t j = 0; j < picture_keys.size(); ++j)
+            if (picture_keys[j] == key) return j;
+        return std::nullopt;
+    };
+    std::vector<std::optional<std::size_t>> out;
+    for (std::size_t i = 0; i < layer_keys.size(); ++i) {
+        std::optional<std::size_t> j = find(layer_keys[i]);
+        if (!j) {
+            if (const auto at = layer_keys[i].find(":out"); at != std::string::npos) {
+                std::string shorter = layer_keys[i];
+                shorter.erase(at, 4);
+                j = find(shorter);
+            }
+        }
+        // Keys that match nothing fall back on position only when the counts agree.
+        if (!j && same_count && i < picture_keys.size()) j = i;
+        out.push_back(j);
+    }
+    return out;
+}
+
 std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     std::vector<LayerBox> boxes;
     const auto& pictures = v.stage.shown.images;
@@ -220,27 +245,20 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     std::vector<const media::LayerItem*> visible;
     for (const auto& item : *layers)
         if (layer_visible_at(item.layer, t)) visible.push_back(&item);
-    const bool same_count = visible.size() == pictures.size();
     const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
     const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
     const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
     const auto [W, H] = preview_canvas_size(v);
+    std::vector<std::string> visible_keys;
+    for (const auto* item : visible) visible_keys.push_back(layer_key(*item));
+    std::vector<std::string> picture_keys;
+    for (const auto& p : pictures) picture_keys.push_back(p.id);
+    const std::vector<std::optional<std::size_t>> pairs = pair_layer_pictures(visible_keys, picture_keys);
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < visible.size(); ++i) {
         const media::LayerItem& item = *visible[i];
-        const std::string key = layer_key(item);
-        const media::LayerImage* picture = nullptr;
-        for (const auto& p : pictures)
-            if (p.id == key) { picture = &p; break; }
-        if (picture == nullptr) {
-            if (const auto at = key.find(":out"); at != std::string::npos) {
-                std::string shorter = key;
-                shorter.erase(at, 4);
-                for (const auto& p : pictures)
-                    if (p.id == shorter) { picture = &p; break; }
-            }
-        }
-        if (picture == nullptr && same_count && i < pictures.size()) picture = &pictures[i];
+        const std::string& key = visible_keys[i];
+        const media::LayerImage* picture = pairs[i] ? &pictures[*pairs[i]] : nullptr;
         if (picture == nullptr || !picture->image) continue;
 
         const media::Layer& layer = item.layer;
