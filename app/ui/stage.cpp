@@ -429,13 +429,6 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
             .left(px(0))
             .w(gui::relative(1))
             .h(gui::relative(1)));
-    // 2. Full screen.
-    root = std::move(root).child(stage_ui::full_screen_button(v));
-    // 4. The busy box.
-    if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
-    // 8. The preview-copy notice.
-    if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
-        root = std::move(root).child(stage_ui::preview_copy_notice(*notice));
 
     // 9. The preview box.
     gui::Div box = qa_probe(gui::div().id(std::string("preview")), "preview");
@@ -485,6 +478,12 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (!(wh > 0.0f && wh < 1080.0f && !v.stage.big_preview)) root = std::move(root).child(stage_ui::transport_row(v, w));
     // 13. The filler that keeps the preview at the top.
     root = std::move(root).child(gui::div().grow(1).shrink(1).basis(px(0)));
+    // The boxes placed over the stage come last: a later child paints over the preview box, and being
+    // placed absolutely they take no room in the column.
+    root = std::move(root).child(stage_ui::full_screen_button(v));
+    if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
+    if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
+        root = std::move(root).child(stage_ui::preview_copy_notice(*notice));
     return root;
 }
 
