@@ -203,5 +203,23 @@ TEST(OutputPeaks, HeldWhilePlayingClippedFromPoint88AndZeroWhenStopped) {
     EXPECT_TRUE(v.stage.output_clipped);  // it stays set
 }
 
+TEST(PreviewCopyProgress, RowsFollowWholePercentsAndAFinishedCopyLeavesEveryRow) {
+    app::Vexel v = view(empty_project());
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.501));
+    EXPECT_FALSE(app::on_preview_copy_progress(v, "/m//a.mp4", 0.509));  // still 50 %
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.51));
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/b.mp4", 0.0));
+    ASSERT_EQ(v.stage.preview_copy_progress.size(), 2u);
+    EXPECT_DOUBLE_EQ(v.stage.preview_copy_progress[0].progress, 0.51);
+    // Too little disk: a sentence, rows untouched.
+    EXPECT_FALSE(app::on_preview_copy_progress(v, "/m/a.mp4", -1.0));
+    EXPECT_EQ(v.status.text, app::disk_full_copy_text);
+    EXPECT_EQ(v.stage.preview_copy_progress.size(), 2u);
+    v.stage.preview_copy_progress.push_back({"/m/a.mp4", 0.2});
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 1.0));
+    ASSERT_EQ(v.stage.preview_copy_progress.size(), 1u);
+    EXPECT_EQ(v.stage.preview_copy_progress[0].path, "/m/b.mp4");
+}
+
 }  // namespace
 }  // namespace stage_ops_test

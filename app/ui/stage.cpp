@@ -47,7 +47,7 @@ gui::Div full_screen_button(const Vexel& v) {
                      : kit::icon_button_bare("big-preview", "expand", true);
     b = kit::with_tip(std::move(b), kit::tip_text(v.stage.big_preview ? exit_big_preview_tip : big_preview_tip));
     return std::move(b).absolute().top(px(6)).right(px(10)).on_click(
-        on_view(self, [](Vexel& vx) { vx.stage.big_preview = !vx.stage.big_preview; }));
+        on_view(self, [](Vexel& vx) { toggle_big_preview(vx); }));
 }
 
 gui::Div large_shadow(gui::Div d) {
@@ -168,11 +168,9 @@ gui::Div transport_row(const Vexel& v, float w) {
         .child(kit::mono_text(transport_time_text(v.playback.playhead)).text_color(kit::MUTED))
         .child(render_level_meter(v))
         .child(gui::div().grow(1).shrink(1).basis(px(0)))
-        .child(kit::icon_button("to-start", "prev", true).on_click(on_view(self, [](Vexel& vx) { (void)seek_to(vx, 0.0); })))
+        .child(kit::icon_button("to-start", "prev", true).on_click(on_view(self, [](Vexel& vx) { go_to_start(vx); })))
         .child(std::move(play))
-        .child(kit::icon_button("to-end", "next", true).on_click(on_view(self, [](Vexel& vx) {
-            (void)seek_to(vx, std::numeric_limits<double>::max());
-        })))
+        .child(kit::icon_button("to-end", "next", true).on_click(on_view(self, [](Vexel& vx) { go_to_end(vx); })))
         .child(gui::div().grow(1).shrink(1).basis(px(0)));
 }
 

@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "app/qa/qa.hpp"
+#include "app/vexel/clip_labels.hpp"
+#include "app/vexel/status.hpp"
+#include "media/preview/copy_map.hpp"
 #include "core/export/flatten.hpp"
 #include "media/compose/placement.hpp"
 
@@ -321,6 +324,37 @@ std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<Layer
         pieces.push_back(std::move(p));
     }
     return pieces;
+}
+
+void toggle_big_preview(Vexel& v) { v.stage.big_preview = !v.stage.big_preview; }
+
+void go_to_start(Vexel& v) { (void)seek_to(v, 0.0); }
+
+void go_to_end(Vexel& v) { (void)seek_to(v, std::numeric_limits<double>::max()); }
+
+bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress) {
+    auto& rows = v.stage.preview_copy_progress;
+    if (progress < 0.0) {
+        set_status_str(v, disk_full_copy_text);
+        return false;
+    }
+    if (progress >= 1.0) {
+        std::erase_if(rows, [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, path); });
+        preview_copy_finished(v);
+        return true;
+    }
+    const auto percent = [](double p) -> std::int64_t {
+        if (std::isnan(p)) return 0;
+        return static_cast<std::int64_t>(std::clamp(p * 100.0, -2147483648.0, 2147483647.0));
+    };
+    for (PreviewCopyProgress& r : rows) {
+        if (!media::path_eq(r.path, path)) continue;
+        if (percent(r.progress) == percent(progress)) return false;
+        r.progress = progress;
+        return true;
+    }
+    rows.push_back({path.string(), progress});
+    return true;
 }
 
 void update_output_peaks(Vexel& v, std::pair<float, float> read) {

@@ -4,6 +4,8 @@
 // visible layer with its picture, the picture pieces the stage draws, the held sound levels and the
 // busy job. UI thread only; nothing here builds elements.
 #include <array>
+#include <filesystem>
+#include <string_view>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -102,6 +104,21 @@ struct PicturePiece {
 // The pieces the stage draws from the layer boxes. Until blends are previewed the boxes come back
 // as they went in: one piece per box that is not covered.
 [[nodiscard]] std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<LayerBox>& boxes);
+
+// ----- handlers shared by the stage's buttons and their actions -----
+
+void toggle_big_preview(Vexel& v);
+void go_to_start(Vexel& v);
+// To the project's end (the seek holds the largest number to it).
+void go_to_end(Vexel& v);
+
+inline constexpr std::string_view disk_full_copy_text =
+    "Your disk is nearly full (under 5 GB free), so Korvane is previewing from the original video. Editing works "
+    "as usual; free some space for smoother previews.";
+// A preview-copy worker's progress for a source: below 0 the copy was skipped for lack of room, 1 or
+// more it is ready (the next render asks for its pictures), else the notice's row follows it. True
+// when the view should redraw.
+bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress);
 
 // ----- levels and jobs -----
 
