@@ -382,8 +382,12 @@ gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h
 
 gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     using gui::px;
-    (void)window;
     const gui::WeakEntity<Vexel> self = v.services.self;
+    // Called outside a render pass (a test, a host without one) the stage makes its own, so the
+    // layer list is still built once.
+    const bool own_pass = !v.stage.layer_cache_on;
+    if (own_pass) begin_render_pass(v);
+    if (own_pass) stage_prelude(v, window.scale_factor());
 
     // Titles at the playhead, split into live text and the cached image.
     SplitTextLayers text = split_text_layers(stage_text_layers(v, v.playback.playhead));
@@ -482,6 +486,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
     if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
         root = std::move(root).child(stage_ui::preview_copy_notice(*notice));
+    if (own_pass) end_render_pass(v);
     return root;
 }
 

@@ -26,6 +26,8 @@ inline constexpr std::string_view cancelled_text = "Cancelled. Nothing was chang
 inline constexpr std::uint8_t voice_cleanup_busy_kind = 6;
 
 // The whole stage. The main layout calls it once per render, in the editor and in big preview alike.
+// A render that brackets its pass (begin_render_pass) runs stage_prelude itself before building;
+// called outside a pass, the stage runs both on its own.
 [[nodiscard]] gui::AnyElement render_stage(Vexel& v, gui::Window& window);
 
 // ----- pieces of the stage, for its tests -----

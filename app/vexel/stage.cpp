@@ -372,6 +372,15 @@ void update_output_peaks(Vexel& v, std::pair<float, float> read) {
     if (std::max(held.first, held.second) >= clipped_level) v.stage.output_clipped = true;
 }
 
+void stage_prelude(Vexel& v, float window_scale) {
+    const float milli = std::round(window_scale * 1000.0f);
+    v.stage.ui_scale_milli = milli > 0.0f && milli < 1.0e6f ? static_cast<std::uint32_t>(milli) : 1000u;
+    std::pair<float, float> levels{0.0f, 0.0f};
+    if (v.playback.sound) levels = v.playback.sound->take_levels();
+    update_output_peaks(v, levels);
+    (void)request_stage_pictures(v);
+}
+
 std::optional<BusyJob> busy_label(const Vexel& v) { return v.stage.busy; }
 
 }  // namespace app

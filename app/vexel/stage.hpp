@@ -120,6 +120,10 @@ inline constexpr std::string_view disk_full_copy_text =
 // when the view should redraw.
 bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress);
 
+// The stage's share of the render's prelude, once per render before the stage is built: the window's
+// scale, the sound levels read from the output, and the pictures asked of the engine.
+void stage_prelude(Vexel& v, float window_scale);
+
 // ----- levels and jobs -----
 
 // The render's reading of the sound levels: held while playing (falling by 0.82 a frame), the clipped
