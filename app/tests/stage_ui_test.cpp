@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/qa/qa.hpp"
@@ -149,6 +150,18 @@ TEST(StageWindow, AGeneratedVideoShowsOnceItsFrameArrivesAndACopyNeverBlanksIt) 
     EXPECT_EQ(s.v().stage.requests_sent, sent + 2);
     ASSERT_TRUE(s.take_frame());
     EXPECT_GT(s.lit_share(preview), 0.3);
+}
+
+TEST(StageWindow, TheViewsFrameTaskBringsThePictureByItself) {
+    StageWindow s(with_video(), {600, 500}, 1200, true);
+    s.with([](app::Vexel& v) { app::start_preview_loop(v); });
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (s.v().stage.shown.images.empty() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
+        s.k.t.run_until_parked();
+    }
+    ASSERT_FALSE(s.v().stage.shown.images.empty());
+    EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
 }
 
 TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {

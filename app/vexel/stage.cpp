@@ -6,6 +6,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/vexel/clip_labels.hpp"
+#include "app/vexel/playback.hpp"
 #include "app/vexel/status.hpp"
 #include "media/preview/copy_map.hpp"
 #include "core/export/flatten.hpp"
@@ -200,6 +201,15 @@ void start_preview_loop(Vexel& v) {
     v.services.app->foreground()
         .spawn(stage_detail::preview_loop(v.services.self, *v.services.app, v.stage.engine->frames()))
         .detach();
+}
+
+void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies) {
+    if (!v.stage.engine) {
+        if (!ready_copies) ready_copies = std::make_shared<media::PreviewCopyMap>();
+        v.stage.engine.emplace(media::start_preview_decoder(std::move(ready_copies)));
+        start_preview_loop(v);
+    }
+    if (!v.playback.sound) attach_playback_sound(v, mixer_sound(media::start_audio_mixer()));
 }
 
 gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture) {

@@ -15,6 +15,7 @@
 
 #include "app/vexel/vexel.hpp"
 #include "core/forms/look.hpp"
+#include "media/preview/copy_map.hpp"
 #include "media/preview/preview_frame.hpp"
 
 namespace app {
@@ -60,6 +61,9 @@ bool drain_preview_frames(Vexel& v);
 void preview_copy_finished(Vexel& v);
 // Starts the UI task that brings the engine's frames to the view and redraws.
 void start_preview_loop(Vexel& v);
+// What the window's view starts for its stage: the preview engine over the finished preview copies,
+// the task that takes its frames, and the audio mixer as playback's sound.
+void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies);
 // The UI image of an engine picture (made once per picture).
 [[nodiscard]] gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture);
 
