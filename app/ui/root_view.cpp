@@ -11,6 +11,8 @@
 #include "app/vexel/autosave.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/playback.hpp"
+#include "app/vexel/stage.hpp"
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
@@ -113,6 +115,12 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::JumpForward>(root, view, [](Vexel& x) { seek_by(x, 1.0); });
   handle_op<vexel::GoToStart>(root, view, [](Vexel& x) { seek_to(x, 0.0); });
   handle_op<vexel::GoToEnd>(root, view, [](Vexel& x) { seek_to(x, std::numeric_limits<double>::max()); });
+  handle_op<vexel::PlayPause>(root, view, toggle_play_pause);
+  handle_op<vexel::ShuttleBack>(root, view, shuttle_back);
+  handle_op<vexel::ShuttleForward>(root, view, shuttle_forward);
+  handle_op<vexel::ShuttleStop>(root, view, shuttle_stop);
+  handle_op<vexel::ToggleLoop>(root, view, toggle_loop);
+  handle_op<vexel::ToggleBigPreview>(root, view, toggle_big_preview);
   handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
   handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
   handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
