@@ -220,7 +220,9 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
     k.t.run_ui_until_idle();
     with([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(view.read(k.t.app()).project.clips.at("t").get_if<core::TextClip>()->text, "Hello there");
-    // Not focused: the field follows the restored text.
+    // Focused, the field is the source and keeps what was typed; not focused, it follows the clip.
+    with([](app::Vexel& v) { app::start_canvas_text_edit(v, true); });
+    EXPECT_EQ(input.read(k.t.app()).str(), "Hello there one two three");
     with([](app::Vexel& v) { app::start_canvas_text_edit(v, false); });
     EXPECT_EQ(input.read(k.t.app()).str(), "Hello there");
     // Selecting nothing with text drops the field.

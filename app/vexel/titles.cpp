@@ -6,6 +6,7 @@
 #include "app/ui/kit/text_input.hpp"
 #include "app/vexel/status.hpp"
 #include "base/unicode.hpp"
+#include "gui/keys_layer.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/captions.hpp"
 #include "media/preview/render_image.hpp"
@@ -183,6 +184,15 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
             (void)with_vexel(a, view, [&](Vexel& vx) { on_canvas_text_event(vx, event, typed); });
         });
     edit = CanvasTextEdit{*sel, std::move(input), std::move(sub), false};
+}
+
+void start_canvas_text_edit(Vexel& v, gui::Window& window) {
+    bool focused = false;
+    if (v.stage.canvas_text_edit && v.services.app != nullptr) {
+        const auto holder = gui::focused(window);
+        focused = holder && *holder == v.stage.canvas_text_edit->input.read(*v.services.app).focus_handle;
+    }
+    start_canvas_text_edit(v, focused);
 }
 
 void set_canvas_text(Vexel& v, std::string_view text) {

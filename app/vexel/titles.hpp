@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
+#include "gui/window.hpp"
 #include "media/text/layer.hpp"
 
 namespace app {
@@ -41,6 +42,8 @@ struct SplitTextLayers {
 // Keeps the canvas text field bound to the selected title (made, refreshed or dropped); never moves
 // the keyboard focus. Needs the view's app; `focused` tells whether the field holds the focus.
 void start_canvas_text_edit(Vexel& v, bool focused);
+// The same with the focus read from the window (the render's first steps call this one).
+void start_canvas_text_edit(Vexel& v, gui::Window& window);
 // Writes typed text into the bound clip; the first change of a stretch of typing records one undo
 // entry for the whole stretch.
 void set_canvas_text(Vexel& v, std::string_view text);
