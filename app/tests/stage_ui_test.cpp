@@ -214,6 +214,22 @@ TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {
     EXPECT_TRUE(empty.v().imports.waiting.empty());
 }
 
+TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
+    core::Project p = with_video();
+    core::MediaClip second = media("c2", "v1", 2.0, 1.0);
+    second.source_in = 0.5;
+    put(p, second);
+    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    v.stage.engine.emplace(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.playback.playhead = 0.5;
+    app::stage_prelude(v, 2.0f);
+    EXPECT_EQ(v.stage.ui_scale_milli, 2000u);
+    EXPECT_EQ(v.stage.requests_sent, 1u);
+    const auto& ahead = v.stage.engine->last_prefetch();
+    ASSERT_EQ(ahead.size(), 1u);
+    EXPECT_DOUBLE_EQ(ahead[0].time, 0.5);
+}
+
 TEST(StageTexts, TransportTimeAndPreviewCopyNotice) {
     struct TimeCase {
         double playhead;

@@ -389,6 +389,10 @@ void stage_prelude(Vexel& v, float window_scale) {
     if (v.playback.sound) levels = v.playback.sound->take_levels();
     update_output_peaks(v, levels);
     (void)request_stage_pictures(v);
+    // Sources about to start are opened ahead, so playback does not wait at a cut.
+    if (v.stage.engine && v.home.editor_open)
+        v.stage.engine->send_prefetch(
+            media::preview_prefetch_list(*cached_layers(v), v.playback.playhead, v.playback.playback_rate));
 }
 
 std::optional<BusyJob> busy_label(const Vexel& v) { return v.stage.busy; }
