@@ -55,7 +55,7 @@ TEST(PlaybackTick, MovesLoopsAndStops) {
     EXPECT_DOUBLE_EQ(v.playback.playhead, 3.0);
 
     // Looping over In and Out 2..5 from 1 s: past 5 s it jumps back to 2 s and goes on.
-    v.playback.loop = true;
+    v.playback.loop_playback = true;
     mark(v, 2, 5);
     EXPECT_EQ(app::playback_tick(v, {t0, 1.0, 1.0, false}, t0 + 4100ms, {}), app::TickResult::Looped);
     EXPECT_DOUBLE_EQ(v.playback.playhead, 2.0);
@@ -71,7 +71,7 @@ TEST(PlaybackTick, MovesLoopsAndStops) {
     EXPECT_DOUBLE_EQ(v.playback.playhead, 0.0);
 
     // Backwards stops at 0.
-    v.playback.loop = false;
+    v.playback.loop_playback = false;
     EXPECT_EQ(app::playback_tick(v, {t0, 1.0, -1.0, false}, t0 + 2s, {}), app::TickResult::Stopped);
     EXPECT_DOUBLE_EQ(v.playback.playhead, 0.0);
     EXPECT_FALSE(v.playback.playing);

@@ -12,6 +12,7 @@
 #include "app/ui/project_menu.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/ui/shortcut_editor.hpp"
+#include "app/ui/stage.hpp"
 #include "app/ui/status_notice.hpp"
 #include "app/ui/top_bar.hpp"
 #include "app/vexel/projects.hpp"
@@ -26,16 +27,16 @@ gui::AnyElement menu_button(const Vexel& v, const gui::WeakEntity<Vexel>& view) 
 }
 
 // Home, the editor, or the editor's big preview, taking the height the strips above leave.
-gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view) {
+gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Window& window) {
   gui::Div area = gui::div().flex_1().min_h(gui::px(0)).w_full().flex();
   if (!v.home.editor_open) return area.child(render_home(v, menu_button(v, view)));
-  // The stage and the side panel come from their own builders once they exist; until then the
-  // editor (normal or big preview) is the top bar over the stage's area.
-  return area.child(gui::div()
-                        .size_full()
-                        .flex_col()
-                        .child(render_top_bar(v, menu_button(v, view)))
-                        .child(qa_probe(gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex(), "stage-area")));
+  // The side panels come from their own builders once they exist; until then the editor is the top
+  // bar over the stage.
+  auto editor = gui::div().id("editor").relative().size_full().flex_col();
+  editor.child(render_top_bar(v, menu_button(v, view)));
+  editor.child(qa_probe(
+      gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex().child(render_stage(v, window)), "stage-area"));
+  return area.child(qa_probe(std::move(editor), "editor"));
 }
 
 // The shortcuts overlay: the preset chips and a row per command, grouped.
@@ -103,7 +104,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   // Later children stand over earlier ones; an overlay that is closed adds nothing.
   std::vector<gui::AnyElement> layers;
   if (auto strip = render_menu_strip(v, view)) layers.push_back(std::move(*strip));
-  layers.push_back(main_window_detail::main_area(v, view));
+  layers.push_back(main_window_detail::main_area(v, view, window));
   layers.push_back(render_project_overlays(v));
   layers.push_back(render_format_chooser(v));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));

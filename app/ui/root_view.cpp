@@ -14,6 +14,8 @@
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/frame.hpp"
+#include "app/vexel/playback.hpp"
+#include "app/vexel/stage.hpp"
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
@@ -169,10 +171,6 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   if (!v.home.editor_open || v.exporting.panel) return;
   root.with(gui::key_context("Editor"));
   root.with(clip_command_actions(view));
-  handle_op<vexel::PlayPause>(root, view, [](Vexel& x) {
-    // Starting playback belongs to the playback engine; here it only stops.
-    if (x.playback.playing) stop_playing(x);
-  });
   handle_op<vexel::Split>(root, view, split_at_playhead);
   handle_op<vexel::Undo>(root, view, undo);
   handle_op<vexel::Redo>(root, view, redo);
@@ -182,6 +180,12 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::JumpForward>(root, view, [](Vexel& x) { seek_by(x, 1.0); });
   handle_op<vexel::GoToStart>(root, view, [](Vexel& x) { seek_to(x, 0.0); });
   handle_op<vexel::GoToEnd>(root, view, [](Vexel& x) { seek_to(x, std::numeric_limits<double>::max()); });
+  handle_op<vexel::PlayPause>(root, view, toggle_play_pause);
+  handle_op<vexel::ShuttleBack>(root, view, shuttle_back);
+  handle_op<vexel::ShuttleForward>(root, view, shuttle_forward);
+  handle_op<vexel::ShuttleStop>(root, view, shuttle_stop);
+  handle_op<vexel::ToggleLoop>(root, view, toggle_loop);
+  handle_op<vexel::ToggleBigPreview>(root, view, toggle_big_preview);
   handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
   handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
   handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
@@ -194,14 +198,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     edit_with_undo_clear_in_out(x);
     set_status_str(x, "In and out points cleared");
   });
-  handle_op<vexel::ShuttleStop>(root, view, stop_playing);
   handle_op<vexel::ToggleSnapping>(root, view, [](Vexel& x) { x.frame.snapping_on = !x.frame.snapping_on; });
-  handle_op<vexel::ToggleLoop>(root, view, [](Vexel& x) {
-    const bool was_on = x.frame.loop_playback;
-    x.frame.loop_playback = !was_on;
-    set_status_str(x, was_on ? "Loop off." : "Loop on: playback repeats (the In–Out part, if marked).");
-  });
-  handle_op<vexel::ToggleBigPreview>(root, view, [](Vexel& x) { x.frame.big_preview = !x.frame.big_preview; });
 }
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {

@@ -1,5 +1,7 @@
 #include "app/vexel/clip_labels.hpp"
 
+#include "app/vexel/playback.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,9 +41,16 @@ std::string clip_label(const Vexel& v, const core::Clip& clip) {
     return {};
 }
 
-void seek_to(Vexel& v, double t) {
+double seek_to(Vexel& v, double t) {
+    // A seek always leaves playback stopped at normal speed.
+    stop_playback(v);
     const double end = core::duration(v.project);
-    v.playback.playhead = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, end);
+    const double held = std::isnan(t) ? 0.0 : std::min(std::max(t, 0.0), std::max(end, 0.0));
+    // On the frame grid; a project without a frame rate counts 30 frames a second.
+    const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);
+    const double snapped = std::round(held * fps) / fps;
+    v.playback.playhead = std::isfinite(snapped) ? snapped : 0.0;
+    return v.playback.playhead;
 }
 
 void jump_to_edit_point(Vexel& v, bool forward) {

@@ -15,8 +15,9 @@ namespace app {
 // The name on the clip's timeline bar.
 [[nodiscard]] std::string clip_label(const Vexel& v, const core::Clip& clip);
 
-// Moves the playhead to `t`, held to 0 .. the project's length.
-void seek_to(Vexel& v, double t);
+// Stops playback and moves the playhead to `t`, held to 0 .. the project's length and put on the
+// project's frame grid; returns the new playhead.
+double seek_to(Vexel& v, double t);
 // Moves the playhead to the next (or previous) clip start or end, marker, or 0; captions make no
 // edit points. Nothing happens when there is none.
 void jump_to_edit_point(Vexel& v, bool forward);

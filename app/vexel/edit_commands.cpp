@@ -810,15 +810,16 @@ std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::Cli
 
 std::optional<std::string> adjustment_target_clip(const Vexel& v, std::string_view layer_id) {
     const core::Clip* layer = clip_of(v.project, layer_id);
-    if (layer == nullptr) return std::nullopt;
+    if (layer == nullptr || !layer->is<core::MediaClip>()) return std::nullopt;
     const core::JsonValue* only = layer->extra().find("onlyTracks");
     if (only == nullptr || !only->is_array() || only->as_array().empty() || !only->as_array().front().is_string())
         return std::nullopt;
     const std::string& track = only->as_array().front().as_string();
     const double t = layer->start();
     for (const auto& [id, c] : v.project.clips) {
-        if (c.track_id() != track || core::is_adjustment_layer(c)) continue;
-        if (c.start() <= t && t < c.start() + c.duration()) return id;
+        if (!c.is<core::MediaClip>() || c.track_id() != track || core::is_adjustment_layer(c)) continue;
+        // A clip starting within a microsecond after the layer still counts as under it.
+        if (c.start() <= t + 0.000001 && c.start() + c.duration() > t) return id;
     }
     return std::nullopt;
 }

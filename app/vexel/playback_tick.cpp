@@ -21,7 +21,7 @@ TickResult playback_tick(Vexel& v, const PlaybackStart& start, gui::Instant now,
     const double length = core::duration(v.project);
     if (!hold) v.playback.playhead = std::clamp(position, 0.0, std::max(length, 0.0));
 
-    if (start.rate > 0 && v.playback.loop) {
+    if (start.rate > 0 && v.playback.loop_playback) {
         const auto marked = marked_range(v);
         const double loop_end = marked ? marked->second : length;
         if (position >= loop_end && start.position < loop_end) {

@@ -24,6 +24,7 @@
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/export_state.hpp"
 #include "app/vexel/moments.hpp"
+#include "app/vexel/stage_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -106,8 +107,13 @@ struct PlaybackState {
     double playhead = 0.0;  // seconds
     double playback_rate = 1.0;
     bool playing = false;
-    bool loop = false;       // loop playback (over the In and Out range when marked)
     bool clock_off = false;  // playback never follows the sound clock
+    bool loop_playback = false;    // repeat the In-Out part, or the whole project
+    bool silent_playback = false;  // play without any sound (a voice-over is being recorded)
+    bool with_sound = false;       // the running playback plays its sound
+    std::optional<gui::Task<void>> playback_task;  // dropping it stops the ticks
+    std::shared_ptr<PlaybackSound> sound;          // none: playback is silent
+    StartTicker start_ticker;                      // empty: the "playback-ticks" thread
 };
 
 struct TimelineState {
@@ -207,7 +213,6 @@ struct FrameState {
     bool template_picker_open = false;
     bool brand_kit_open = false;
     bool snapping_on = true;
-    bool loop_playback = false;
     bool hear_video_while_recording = true;
     std::optional<std::uint8_t> active_tool;
     std::optional<std::string> selection_seen;  // the selection as the last render saw it
@@ -275,6 +280,7 @@ struct Vexel {
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
     ClipCommandState clip_commands;
+    StageState stage;
     MenuBarState menus;
     ShortcutsState shortcuts;
     WindowLinks links;

@@ -11,6 +11,7 @@
 #include "app/shell/start_options.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/projects.hpp"
+#include "app/vexel/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/keys_layer.hpp"
 
@@ -55,6 +56,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     });
 
     reload_project_lists(v);
+    start_stage_services(v, nullptr);
 
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.

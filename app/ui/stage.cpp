@@ -1,0 +1,493 @@
+#include "app/ui/stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/level_meter.hpp"
+#include "app/vexel/clip_labels.hpp"
+#include "app/vexel/playback.hpp"
+#include "app/vexel/status.hpp"
+#include "app/vexel/titles.hpp"
+#include "core/ops/queries.hpp"
+#include "media/kernels/bars.hpp"
+#include "media/text/font_book.hpp"
+#include "media/text/layout.hpp"
+#include "media/text/raster.hpp"
+
+namespace app {
+
+namespace stage_ui {
+
+using gui::px;
+
+constexpr gui::Rgba kStageBg = gui::rgb(0x0E0F12);
+
+// A click handler that runs `f` on the view and redraws.
+template <class F>
+gui::Interactivity::ClickFn on_view(gui::WeakEntity<Vexel> self, F f) {
+    return [self, f](const gui::ClickEvent&, gui::Window&, gui::App& app) { (void)with_vexel(app, self, f); };
+}
+
+gui::Div full_screen_button(const Vexel& v) {
+    gui::WeakEntity<Vexel> self = v.services.self;
+    gui::Div b = v.frame.big_preview
+                     ? kit::with_hover(kit::button("big-preview", "shrink", exit_big_preview_label)
+                                           .bg(kit::PANEL)
+                                           .border(1)
+                                           .border_color(kit::LINE)
+                                           .text_color(kit::TEXT),
+                                       kit::hover_styles::raised())
+                     : kit::icon_button_bare("big-preview", "expand", true);
+    b = kit::with_tip(std::move(b), kit::tip_text(v.frame.big_preview ? exit_big_preview_tip : big_preview_tip));
+    return std::move(b).absolute().top(px(6)).right(px(10)).on_click(
+        on_view(self, [](Vexel& vx) { toggle_big_preview(vx); }));
+}
+
+gui::Div large_shadow(gui::Div d) {
+    return std::move(d).shadow({gui::BoxShadow{gui::rgba(0x0000001A), {0, 10}, 15, -3},
+                                gui::BoxShadow{gui::rgba(0x0000001A), {0, 4}, 6, -4}});
+}
+
+gui::Div busy_box(const Vexel& v, const BusyJob& job) {
+    gui::WeakEntity<Vexel> self = v.services.self;
+    const std::uint8_t kind = job.kind;
+    gui::Div pill = qa_probe(gui::div(), "busy-bar");
+    pill = large_shadow(std::move(pill)
+                            .flex_row()
+                            .items_center()
+                            .gap(px(12))
+                            .p_l(px(16))
+                            .p_r(px(4))
+                            .p_t(px(4))
+                            .p_b(px(4))
+                            .rounded(8)
+                            .bg(kit::RAISED)
+                            .border(1)
+                            .border_color(kit::LINE)
+                            .text_size(px(13)));
+    gui::Div text = qa_probe(gui::div(), "busy-text");
+    pill = std::move(pill)
+               .child(std::move(text).child(gui::text(job.text)))
+               .child(kit::with_hover(kit::button("busy-cancel", std::nullopt, "Cancel")
+                                          .text_color(kit::MUTED)
+                                          .border(1)
+                                          .border_color(kit::HAIRLINE),
+                                      kit::hover_styles::raised())
+                          .on_click(on_view(self, [kind](Vexel& vx) {
+                              vx.stage.busy.reset();
+                              if (kind != voice_cleanup_busy_kind) set_status_str(vx, cancelled_text);
+                          })));
+    return gui::div().absolute().top(px(90)).left(px(0)).right(px(0)).flex_row().justify_center().child(std::move(pill));
+}
+
+gui::Div preview_copy_notice(const std::string& text) {
+    gui::Div pill = qa_probe(gui::div().id(std::string("preview-copy")), "preview-copy");
+    pill = std::move(pill)
+               .absolute()
+               .top(px(8))
+               .left(px(12))
+               .p_x(px(8))
+               .p_y(px(3))
+               .rounded(6)
+               .bg(kit::PANEL)
+               .text_size(px(11.5f))
+               .text_color(kit::MUTED)
+               .child(gui::text(text));
+    return kit::with_tip(std::move(pill), kit::tip_text(preview_copy_tip));
+}
+
+gui::Div empty_hint(const Vexel& v) {
+    gui::WeakEntity<Vexel> self = v.services.self;
+    return gui::div()
+        .absolute()
+        .top(px(0))
+        .left(px(0))
+        .w(gui::relative(1))
+        .h(gui::relative(1))
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .gap(px(12))
+        .p(px(16))
+        .text_center()
+        .text_color(kit::MUTED)
+        .child(kit::glyph("film", 32, kit::DIM))
+        .child(gui::text(std::string(empty_hint_text)))
+        .child(kit::primary_button("stage-import", "plus", add_files_label)
+                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                       (void)with_vexel(app, self, [](Vexel& vx) {
+                           if (!vx.interactive || !vx.services.file_windows) return;
+                           // The import itself belongs to the media drawer; picked files wait for it.
+                           platform::OpenPathsOptions options;
+                           options.multiple = true;
+                           options.prompt = "Add";
+                           auto answer = vx.services.file_windows->ask_paths(std::move(options));
+                           if (vx.services.app == nullptr) return;
+                           vx.services.app->foreground()
+                               .spawn([](gui::WeakEntity<Vexel> view, gui::App& a,
+                                         gui::OneShot<platform::PathsAnswer> rx) -> gui::Task<void> {
+                                   auto picked = co_await rx;
+                                   if (!picked || !picked->has_value() || !picked->value()) co_return;
+                                   (void)with_vexel(a, view, [&](Vexel& vv) {
+                                       for (const auto& p : *picked->value()) vv.imports.waiting.push_back(p);
+                                   });
+                               }, vx.services.self, *vx.services.app, std::move(answer))
+                               .detach();
+                       });
+                   }));
+}
+
+gui::Div transport_row(const Vexel& v, float w) {
+    gui::WeakEntity<Vexel> self = v.services.self;
+    gui::Div play = qa_probe(gui::div().id(std::string("play")), "play");
+    play = kit::with_tip(std::move(play)
+                             .flex_none()
+                             .w(px(46))
+                             .h(px(46))
+                             .rounded_full()
+                             .bg(kit::TEXT)
+                             .flex_row()
+                             .items_center()
+                             .justify_center()
+                             .cursor(gui::Cursor::PointingHand)
+                             .child(kit::glyph(v.playback.playing ? "pause" : "play", 18, kStageBg))
+                             .on_click(on_view(self, [](Vexel& vx) { toggle_play_pause(vx); })),
+                         kit::tip_text("Play / pause (Space)"));
+    return gui::div()
+        .w(px(std::max(w, 420.0f)))
+        .flex_row()
+        .items_center()
+        .gap(px(12))
+        .child(kit::mono_text(transport_time_text(v.playback.playhead)).text_color(kit::MUTED))
+        .child(render_level_meter(v))
+        .child(gui::div().grow(1).shrink(1).basis(px(0)))
+        .child(kit::icon_button("to-start", "prev", true).on_click(on_view(self, [](Vexel& vx) { go_to_start(vx); })))
+        .child(std::move(play))
+        .child(kit::icon_button("to-end", "next", true).on_click(on_view(self, [](Vexel& vx) { go_to_end(vx); })))
+        .child(gui::div().grow(1).shrink(1).basis(px(0)));
+}
+
+}  // namespace stage_ui
+
+std::string transport_time_text(double playhead) {
+    const double held = std::isnan(playhead) ? 0.0 : std::max(playhead, 0.0);
+    const double r = std::floor(held + 0.5);
+    const auto s = r >= 9.0e15 ? std::uint64_t{0} : static_cast<std::uint64_t>(r);
+    return fmt::format("{:02}:{:02}", s / 60, s % 60);
+}
+
+std::optional<std::string> preview_copy_text(const std::vector<PreviewCopyProgress>& copies) {
+    if (copies.empty()) return std::nullopt;
+    double sum = 0.0;
+    for (const auto& c : copies) sum += c.progress;
+    const double p = std::round(sum / static_cast<double>(copies.size()) * 100.0);
+    if (copies.size() == 1) return fmt::format("Preparing smooth preview \u00b7 {}%", p);
+    return fmt::format("Preparing smooth preview of {} videos \u00b7 {}%", copies.size(), p);
+}
+
+std::vector<PieceRect> piece_rects(const std::vector<PicturePiece>& pieces, float w, float h) {
+    std::vector<PieceRect> out;
+    for (const PicturePiece& p : pieces) {
+        float k = static_cast<float>(std::min(w * p.scale / p.frame_size[0], h * p.scale / p.frame_size[1]));
+        if (std::isnan(k)) k = static_cast<float>(w * p.scale / p.frame_size[0]);
+        const float hw = p.image_size[0] * k / 2.0f;
+        const float hh = p.image_size[1] * k / 2.0f;
+        const float cx = static_cast<float>(p.centre[0] * w);
+        const float cy = static_cast<float>(p.centre[1] * h);
+        out.push_back({cx - hw, cy - hh, cx + hw, cy + hh});
+    }
+    return out;
+}
+
+std::vector<PieceRect> visible_piece_rects(const std::vector<PicturePiece>& pieces, const std::vector<PieceRect>& rects,
+                                           std::size_t i, float w, float h) {
+    const PicturePiece& p = pieces[i];
+    if (p.under_next && i + 1 < rects.size()) {
+        const PieceRect& n = rects[i + 1];
+        const float L = std::clamp(n[0], 0.0f, w);
+        const float T = std::clamp(n[1], 0.0f, h);
+        const float R = std::clamp(n[2], L, w);
+        const float B = std::clamp(n[3], T, h);
+        std::vector<PieceRect> out;
+        for (const PieceRect& r : {PieceRect{0, 0, w, T}, PieceRect{0, B, w, h}, PieceRect{0, T, L, B},
+                                   PieceRect{R, T, w, B}})
+            if (r[0] < r[2] && r[1] < r[3]) out.push_back(r);
+        return out;
+    }
+    return {PieceRect{p.region[0] * w, p.region[1] * h, p.region[2] * w, p.region[3] * h}};
+}
+
+std::vector<gui::AnyElement> piece_clip_boxes(const gui::Image& image, std::array<float, 2> centre,
+                                              std::array<float, 2> size, float opacity,
+                                              const std::vector<PieceRect>& visible) {
+    using gui::px;
+    std::vector<gui::AnyElement> out;
+    for (const PieceRect& r : visible) {
+        out.emplace_back(gui::div()
+                             .absolute()
+                             .left(px(r[0]))
+                             .top(px(r[1]))
+                             .w(px(std::max(0.0f, r[2] - r[0])))
+                             .h(px(std::max(0.0f, r[3] - r[1])))
+                             .overflow_hidden()
+                             .child(gui::img(image)
+                                        .absolute()
+                                        .left(px(centre[0] - size[0] / 2.0f - r[0]))
+                                        .top(px(centre[1] - size[1] / 2.0f - r[1]))
+                                        .w(px(size[0]))
+                                        .h(px(size[1]))
+                                        .opacity(opacity)));
+    }
+    return out;
+}
+
+std::vector<gui::AnyElement> picture_piece_elements(const std::vector<PicturePiece>& pieces,
+                                                    const std::vector<PieceRect>& rects, float w, float h) {
+    using gui::px;
+    std::vector<gui::AnyElement> out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const PicturePiece& p = pieces[i];
+        const float f = static_cast<float>(std::min(p.scale * w / p.frame_size[0], p.scale * h / p.frame_size[1]));
+        const std::array<float, 2> size{p.image_size[0] * f, p.image_size[1] * f};
+        const std::array<float, 2> centre{static_cast<float>(p.centre[0] * w), static_cast<float>(p.centre[1] * h)};
+        for (auto& e : piece_clip_boxes(p.image, centre, size, p.opacity, visible_piece_rects(pieces, rects, i, w, h)))
+            out.push_back(std::move(e));
+        if (!(p.bar_amount > 0.0f)) continue;
+        const auto round_side = [](float s) {
+            const float r = std::round(s);
+            return r > 0.0f ? static_cast<std::uint32_t>(std::min(r, 4294967295.0f)) : 0u;
+        };
+        const media::BarSizes bars = media::cinema_bar_sizes(round_side(w), round_side(h), p.bar_amount, p.bar_kind);
+        const auto bar = [] { return gui::div().absolute().bg(gui::rgb(0x000000)); };
+        if (bars.top) out.emplace_back(bar().top(px(0)).left(px(0)).w(px(w)).h(px(static_cast<float>(bars.top))));
+        if (bars.bottom)
+            out.emplace_back(bar().bottom(px(0)).left(px(0)).w(px(w)).h(px(static_cast<float>(bars.bottom))));
+        if (bars.left) out.emplace_back(bar().top(px(0)).left(px(0)).w(px(static_cast<float>(bars.left))).h(px(h)));
+        if (bars.right)
+            out.emplace_back(bar().top(px(0)).right(px(0)).w(px(static_cast<float>(bars.right))).h(px(h)));
+    }
+    return out;
+}
+
+// ----- live text -----
+
+float live_text_size(const media::TextLayer& layer, float w, float h) {
+    const auto side = [](float s) { return s > 0.0f ? static_cast<std::uint32_t>(std::lround(s)) : 0u; };
+    return layer.fit_width_scale(side(w), side(h)) * std::min(h, 1.6f * w) * layer.style.size * layer.scale;
+}
+
+gui::Div title_text_element(const std::string& family, std::uint16_t weight, float size, gui::Rgba color) {
+    return gui::div()
+        .text_center()
+        .font_family(family)
+        .font_weight(weight)
+        .text_size(gui::px(size))
+        .line_height(gui::px(1.15f * size))
+        .text_color(color);
+}
+
+std::vector<gui::AnyElement> text_outline_copies(int first, int end, float r, const std::string& family,
+                                                 std::uint16_t weight, float size, const std::string& text) {
+    std::vector<gui::AnyElement> out;
+    for (int i = first; i < end; ++i) {
+        const float a = static_cast<float>(i) * 0.125f * 6.2831855f;
+        out.emplace_back(title_text_element(family, weight, size, gui::rgb(0x000000))
+                             .absolute()
+                             .w(gui::relative(1))
+                             .top(gui::px(std::sin(a) * r))
+                             .left(gui::px(std::cos(a) * r))
+                             .child(gui::text(text)));
+    }
+    return out;
+}
+
+namespace stage_ui {
+
+gui::Rgba style_color(const std::string& text) {
+    const media::Rgb c = media::parse_hex_color(text);
+    return gui::rgb((static_cast<unsigned>(c.r) << 16) | (static_cast<unsigned>(c.g) << 8) | c.b);
+}
+
+}  // namespace stage_ui
+
+gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h) {
+    using gui::px;
+    const media::NamedFace& face = media::shared_font_book().face(layer.style.font);
+    const float F = live_text_size(layer, w, h);
+    const gui::Rgba color = stage_ui::style_color(layer.style.color);
+    gui::Div group = gui::div().relative();
+    if (layer.style.shadow) {
+        group = std::move(group).child(title_text_element(face.family, face.weight, F, gui::rgb(0x000000))
+                                           .absolute()
+                                           .w(gui::relative(1))
+                                           .top(px(0.06f * F))
+                                           .left(px(0.06f * F))
+                                           .opacity(0.55f)
+                                           .child(gui::text(layer.text)));
+    }
+    if (layer.style.outline)
+        for (auto& copy : text_outline_copies(0, 8, 0.09f * F, face.family, face.weight, F, layer.text))
+            group = std::move(group).child(std::move(copy));
+    gui::Div main = title_text_element(face.family, face.weight, F, color);
+    std::optional<std::pair<std::size_t, std::size_t>> word;
+    if (layer.current_word && (layer.style.highlight || layer.style.highlight_box))
+        word = media::nth_word_range(layer.text, *layer.current_word);
+    if (word) {
+        // The spoken word in its own run; the rest keeps the text colour.
+        gui::Div spoken = gui::div().child(gui::text(layer.text.substr(word->first, word->second - word->first)));
+        if (layer.style.highlight) spoken = std::move(spoken).text_color(stage_ui::style_color(*layer.style.highlight));
+        if (layer.style.highlight_box) spoken = std::move(spoken).bg(stage_ui::style_color(*layer.style.highlight_box));
+        main = std::move(main)
+                   .flex_row()
+                   .flex_wrap()
+                   .justify_center()
+                   .child(gui::div().child(gui::text(layer.text.substr(0, word->first))).whitespace_nowrap())
+                   .child(std::move(spoken).whitespace_nowrap())
+                   .child(gui::div().child(gui::text(layer.text.substr(word->second))).whitespace_nowrap());
+    } else {
+        main = std::move(main).child(gui::text(layer.text));
+    }
+    group = std::move(group).child(std::move(main));
+    gui::Div box = gui::div();
+    if (layer.style.background) {
+        box = std::move(box)
+                  .p_x(px(0.35f * F))
+                  .p_y(px(0.12f * F))
+                  .rounded(0.25f * F)
+                  .bg(stage_ui::style_color(*layer.style.background));
+    }
+    box = std::move(box).child(std::move(group));
+    const float B = std::max(layer.scale, 0.05f) * 0.88f * w;
+    return gui::div()
+        .absolute()
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .w(px(B))
+        .left(px(layer.x * w - B / 2.0f))
+        .top(px((layer.y + layer.dy) * h - h / 2.0f))
+        .h(px(h))
+        .opacity(layer.opacity)
+        .child(std::move(box));
+}
+
+// ----- the stage -----
+
+gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
+    using gui::px;
+    const gui::WeakEntity<Vexel> self = v.services.self;
+    // Called outside a render pass (a test, a host without one) the stage makes its own, so the
+    // layer list is still built once.
+    const bool own_pass = !v.stage.layer_cache_on;
+    if (own_pass) begin_render_pass(v);
+    if (own_pass) stage_prelude(v, window.scale_factor());
+
+    // Titles at the playhead, split into live text and the cached image.
+    SplitTextLayers text = split_text_layers(stage_text_layers(v, v.playback.playhead));
+    const auto [w, h] = preview_canvas_size(v);
+    const std::optional<gui::Image> text_image = styled_text_image(v, text.styled, w, h);
+
+    // The picture pieces at the playhead.
+    const std::vector<PicturePiece> pieces = blend_preview_pieces(v, layer_boxes_at_playhead(v));
+    const std::vector<PieceRect> rects = piece_rects(pieces, w, h);
+
+    gui::Div root = qa_probe(gui::div(), "stage");
+    root = std::move(root)
+               .grow(1)
+               .shrink(1)
+               .basis(px(0))
+               .min_w(px(0))
+               .min_h(px(0))
+               .overflow_hidden()
+               .relative()
+               .flex_col()
+               .items_center()
+               .gap(px(12))
+               .p_t(px(16))
+               .bg(stage_ui::kStageBg);
+
+    // 1. The stage measure: a new size costs one more render.
+    root = std::move(root).child(
+        gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
+                    [self](const gui::PaintInfo& info, std::any&, gui::Painter&) {
+                        gui::Window* win = gui::Window::current();
+                        if (win == nullptr) return;
+                        const std::pair<float, float> size{info.bounds.size.width, info.bounds.size.height};
+                        (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>& cx) {
+                            if (vx.stage.stage_size == size) return;
+                            vx.stage.stage_size = size;
+                            cx.notify();
+                        });
+                    })
+            .absolute()
+            .top(px(0))
+            .left(px(0))
+            .w(gui::relative(1))
+            .h(gui::relative(1)));
+
+    // 9. The preview box.
+    gui::Div box = qa_probe(gui::div().id(std::string("preview")), "preview");
+    box = std::move(box)
+              .relative()
+              .flex_none()
+              .w(px(w))
+              .h(px(h))
+              .rounded(14)
+              .overflow_hidden()
+              .border(1)
+              .border_color(kit::HAIRLINE)
+              .bg(gui::rgb(0x000000))
+              .child(gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
+                                 [self](const gui::PaintInfo& info, std::any&, gui::Painter&) {
+                                     gui::Window* win = gui::Window::current();
+                                     if (win == nullptr) return;
+                                     (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>&) {
+                                         vx.stage.stage_rect = info.bounds;
+                                     });
+                                 })
+                         .absolute()
+                         .top(px(0))
+                         .left(px(0))
+                         .w(gui::relative(1))
+                         .h(gui::relative(1)));
+    for (auto& e : picture_piece_elements(pieces, rects, w, h)) box = std::move(box).child(std::move(e));
+    if (v.project.clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
+    for (const media::TextLayer& layer : text.plain) box = std::move(box).child(render_live_text(layer, w, h));
+    if (text_image)
+        box = std::move(box).child(gui::img(*text_image).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)));
+    box = std::move(box)
+              .on_hover([self](bool hovered, gui::Window&, gui::App& app) {
+                  (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
+                      if (vx.stage.pointer_over_stage == hovered) return;
+                      vx.stage.pointer_over_stage = hovered;
+                      cx.notify();
+                  });
+              })
+              .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
+                  (void)with_vexel(app, self, [](Vexel& vx) { vx.stage.pointer_over_stage = true; });
+              });
+    root = std::move(root).child(std::move(box));
+
+    // 11. The transport row, unless the window is short and the top bar holds its controls.
+    const float wh = v.frame.work_height;
+    if (!(wh > 0.0f && wh < 1080.0f && !v.frame.big_preview)) root = std::move(root).child(stage_ui::transport_row(v, w));
+    // 13. The filler that keeps the preview at the top.
+    root = std::move(root).child(gui::div().grow(1).shrink(1).basis(px(0)));
+    // The boxes placed over the stage come last: a later child paints over the preview box, and being
+    // placed absolutely they take no room in the column.
+    root = std::move(root).child(stage_ui::full_screen_button(v));
+    if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
+    if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
+        root = std::move(root).child(stage_ui::preview_copy_notice(*notice));
+    if (own_pass) end_render_pass(v);
+    return root;
+}
+
+}  // namespace app

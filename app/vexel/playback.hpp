@@ -1,0 +1,59 @@
+#pragma once
+// Playback: the playhead moves in real time (from the sound's own clock when it plays at normal speed)
+// while the mixer plays the project's sound from the same point. A "playback-ticks" thread sends a tick
+// about 60 times a second into a one-tick channel; a UI task takes each tick and runs playback_tick.
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "media/audio_out.hpp"
+
+namespace app {
+
+inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
+inline constexpr std::string_view loop_on_text = "Loop on: playback repeats (the In\u2013Out part, if marked).";
+inline constexpr std::string_view loop_off_text = "Loop off.";
+
+// The audio mixer as playback's sound output.
+[[nodiscard]] std::shared_ptr<PlaybackSound> mixer_sound(media::Mixer mixer);
+// Gives the view its sound output; edits and Undo while playing then rebuild the mix at the playhead.
+void attach_playback_sound(Vexel& v, std::shared_ptr<PlaybackSound> sound);
+
+// The project's sound sources, compound clips opened up, cleaned voices from the view's folder.
+[[nodiscard]] std::vector<media::MixSource> build_mix_sources(const Vexel& v);
+// While playing with sound: the mix starts again at the playhead with the project as it is now.
+void restart_mix_at_playhead(Vexel& v);
+
+// Starts (or restarts) playback from the playhead at `rate` (1 normal, negative backwards).
+void start_playback(Vexel& v, double rate);
+// Stops playback; the playhead stays where it is.
+void stop_playback(Vexel& v);
+
+enum class TickResult { Continue, Stop, Restart };
+struct TickStart {
+    gui::Instant instant;
+    double playhead = 0.0;
+    double rate = 1.0;
+    bool with_sound = false;
+};
+// One tick at `now`: the playhead moves, loops or reaches an end.
+TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now);
+
+// The ticker's body: one tick per period into `ticks` without waiting (a tick still queued is enough),
+// no catching up when late; ends when the receiver is gone or a stop is asked.
+void playback_ticker(base::Sender<PlaybackTick> ticks, std::chrono::nanoseconds period, std::stop_token stop);
+// Starts the ticker on the "playback-ticks" thread.
+[[nodiscard]] std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<PlaybackTick> ticks);
+
+// The handlers.
+void toggle_play_pause(Vexel& v);
+void shuttle_back(Vexel& v);
+void shuttle_forward(Vexel& v);
+void shuttle_stop(Vexel& v);
+void toggle_loop(Vexel& v);
+
+}  // namespace app

@@ -1,0 +1,141 @@
+#pragma once
+// The stage's operations on the root view: the preview's size, the layer list of a render pass, the
+// pictures asked of the preview engine and the frames it sends back, the layer boxes that pair each
+// visible layer with its picture, the picture pieces the stage draws, the held sound levels and the
+// busy job. UI thread only; nothing here builds elements.
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/forms/look.hpp"
+#include "media/preview/copy_map.hpp"
+#include "media/preview/preview_frame.hpp"
+
+namespace app {
+
+// ----- sizes -----
+
+// Whether the inspector's framing offer is due (the history still has the depth it was made at).
+[[nodiscard]] bool framing_offer_due(const Vexel& v);
+// The preview's width and height in px: the project's frame fitted into the measured stage.
+[[nodiscard]] std::pair<float, float> preview_canvas_size(const Vexel& v);
+// The engine's picture height for a canvas at a window scale: 360, 540, 720 or 1080.
+[[nodiscard]] std::uint32_t preview_quality_for(std::pair<float, float> canvas, double scale);
+
+// ----- the layer list of one render pass -----
+
+// The layer list of the open project: built once per render pass, fresh outside one.
+[[nodiscard]] SharedLayers cached_layers(Vexel& v);
+// Brackets one render pass: the layer list may be kept from here until end_render_pass.
+void begin_render_pass(Vexel& v);
+void end_render_pass(Vexel& v);
+
+// ----- pictures from the preview engine -----
+
+// The layer key the engine's pictures carry: the clip id, ":out" for a transition's outgoing copy,
+// ":bg" for a blurred fill.
+[[nodiscard]] std::string layer_key(const media::LayerItem& item);
+// Whether the layer is drawn at `t` (inside its span, its transition leaves something to see).
+[[nodiscard]] bool layer_visible_at(const media::Layer& layer, double t);
+// One engine request per layer drawn at `t`, in layer order.
+[[nodiscard]] std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media::LayerItem> layers,
+                                                                         double t);
+// Asks the engine for the pictures at the playhead at the quality of the preview's size (the render's
+// prelude): a changed quality sends the list again, an unchanged list nothing. Returns whether a
+// request went out.
+bool request_stage_pictures(Vexel& v);
+// An arrived frame: shown when it was drawn for the last request (or while playing); pictures no
+// longer shown are let go. True when it was shown.
+bool take_preview_frame(Vexel& v, media::PreviewFrame frame);
+// Takes every frame waiting on the engine's channel; true when one was shown.
+bool drain_preview_frames(Vexel& v);
+// A preview copy of a source finished: the next render asks again (and gets the copy's pictures)
+// while the pictures shown now stay until the new ones arrive.
+void preview_copy_finished(Vexel& v);
+// Starts the UI task that brings the engine's frames to the view and redraws.
+void start_preview_loop(Vexel& v);
+// What the window's view starts for its stage: the preview engine over the finished preview copies,
+// the task that takes its frames, and the audio mixer as playback's sound.
+void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies);
+// The UI image of an engine picture (made once per picture).
+[[nodiscard]] gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture);
+
+// ----- layer boxes and picture pieces -----
+
+struct LayerBox {
+    float width = 0.0f;  // the layer's frame width × scale
+    core::FilmBarRatio bar_kind = core::FilmBarRatio::Classic;
+    float bar_amount = 0.0f;
+    gui::Image image;
+    std::array<float, 2> drawn_size{0.0f, 0.0f};   // the picture before turning
+    std::array<float, 2> turned_size{0.0f, 0.0f};  // and after
+    std::array<float, 2> fit_size{0.0f, 0.0f};     // the picture fitted into the frame, frame px
+    double x = 0.5, y = 0.5, scale = 1.0;
+    double cover_scale = 1.0;  // the scale at which the picture covers the whole frame
+    float opacity = 1.0f;
+    bool covered = false;  // a blurred fill hidden behind a clip that covers the frame
+    std::uint8_t blend = 0;
+    std::vector<std::array<float, 4>> regions;  // visible rectangles, frame fractions
+};
+
+// For each visible layer's key, the picture it shows: the same key, the key without its first ":out",
+// else the picture at its own position when there are as many pictures as layers.
+[[nodiscard]] std::vector<std::optional<std::size_t>> pair_layer_pictures(std::span<const std::string> layer_keys,
+                                                                        std::span<const std::string> picture_keys);
+// The boxes of the layers drawn at the playhead that have a picture, in layer order.
+[[nodiscard]] std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v);
+
+struct PicturePiece {
+    float bar_amount = 0.0f;
+    core::FilmBarRatio bar_kind = core::FilmBarRatio::Classic;
+    gui::Image image;
+    std::array<float, 2> frame_size{0.0f, 0.0f};
+    std::array<float, 2> image_size{0.0f, 0.0f};
+    std::array<float, 4> region{0.0f, 0.0f, 1.0f, 1.0f};
+    std::array<double, 2> centre{0.5, 0.5};
+    double scale = 1.0;
+    float opacity = 1.0f;
+    bool under_next = false;
+};
+
+// The pieces the stage draws from the layer boxes. Until blends are previewed the boxes come back
+// as they went in: one piece per box that is not covered.
+[[nodiscard]] std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<LayerBox>& boxes);
+
+// ----- handlers shared by the stage's buttons and their actions -----
+
+void toggle_big_preview(Vexel& v);
+void go_to_start(Vexel& v);
+// To the project's end (the seek holds the largest number to it).
+void go_to_end(Vexel& v);
+
+inline constexpr std::string_view disk_full_copy_text =
+    "Your disk is nearly full (under 5 GB free), so Korvane is previewing from the original video. Editing works "
+    "as usual; free some space for smoother previews.";
+// A preview-copy worker's progress for a source: below 0 the copy was skipped for lack of room, 1 or
+// more it is ready (the next render asks for its pictures), else the notice's row follows it. True
+// when the view should redraw.
+bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress);
+
+// The stage's share of the render's prelude, once per render before the stage is built: the window's
+// scale, the sound levels read from the output, and the pictures asked of the engine.
+void stage_prelude(Vexel& v, float window_scale);
+
+// ----- levels and jobs -----
+
+// The render's reading of the sound levels: held while playing (falling by 0.82 a frame), the clipped
+// flag set at a level of at least 0.88; both levels 0 while stopped.
+void update_output_peaks(Vexel& v, std::pair<float, float> read);
+inline constexpr float clipped_level = 0.88f;
+
+// The one background job the busy box names, or none.
+[[nodiscard]] std::optional<BusyJob> busy_label(const Vexel& v);
+
+}  // namespace app
