@@ -79,7 +79,7 @@ app::Vexel stage_view(core::Project p) {
   app::Vexel v = app::Vexel::for_tests(std::move(p), {});
   v.stage.engine.emplace(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
   v.stage.stage_size = {900, 1000};
-  v.stage.work_height = 1200;
+  v.frame.work_height = 1200;
   return v;
 }
 

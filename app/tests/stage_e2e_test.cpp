@@ -61,7 +61,7 @@ TEST(StageE2E, TheClipShowsSpacePlaysItAndPlaybackEndsAtTheEnd) {
 
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
         const core::JsonValue* screen = member(s, "screen");
-        return screen && screen->is_string() && screen->as_string() == "editor";
+        return screen && screen->is_string() && screen->as_string() == "Editor";
     }));
     ASSERT_TRUE(editor.wait_for("perf", [](const core::JsonValue& p) { return number_of(p, "pictures") >= 1; }, 60s));
     // The picture is drawn in the frame after it arrived.

@@ -124,11 +124,6 @@ void handle_focused_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op
   });
 }
 
-void stop_playing(Vexel& v) {
-  v.playback.playback_rate = 1.0;
-  v.playback.playing = false;
-}
-
 void seek_by(Vexel& v, double seconds) { seek_to(v, v.playback.playhead + seconds); }
 double frame_length(const Vexel& v) {
   return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, v.project.settings.fps));
