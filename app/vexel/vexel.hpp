@@ -19,6 +19,7 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/moments.hpp"
+#include "app/vexel/timeline_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -93,13 +94,6 @@ struct PlaybackState {
     double playhead = 0.0;  // seconds
     double playback_rate = 1.0;
     bool playing = false;
-};
-
-struct TimelineState {
-    float timeline_zoom = 60.0f;  // pixels per second
-    float timeline_scroll_x = 0.0f;
-    float timeline_scroll_y = 0.0f;
-    bool pending_fit = false;  // fit the timeline to the window at the next frame
 };
 
 struct SelectionState {
