@@ -3,6 +3,7 @@
 // the window, and the pointer's states (drags of clips, scrubs, box selection, the scroll thumb).
 // The render itself keeps nothing; everything it shows is recomputed from these fields.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "core/project.hpp"
 #include "gui/geometry.hpp"
+#include "gui/image.hpp"
 #include "gui/task.hpp"
 
 namespace app {
@@ -89,7 +91,8 @@ struct TimelineState {
     gui::Bounds bounds;  // the timeline body in window pixels, recorded when it is painted
     float window_width = 0.0f;
     float window_height = 0.0f;  // 0 or less before the first layout
-    std::optional<float> custom_height;  // chosen by dragging the divider
+    std::optional<float> custom_height;  // chosen by dragging the divider (ui.json)
+    std::optional<std::pair<float, float>> divider_drag;  // press y and the height shown then
     float height = 0.0f;                 // the panel height the last render settled on
 
     float auto_scroll_extent = 0.0f;  // content width grown by an edge auto-scroll; 0 when none runs
@@ -109,6 +112,10 @@ struct TimelineState {
     HScrollDrag hscroll_drag;
     gui::Point last_pointer;
     std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task
+
+    // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
+    // "strip:<asset id>:<index>". The bars only read them.
+    std::map<std::string, gui::Image, std::less<>> thumbnails;
 };
 
 }  // namespace app

@@ -1,0 +1,176 @@
+// The timeline panel in a headless window: bars placed where the geometry says (read through their
+// probes), far bars culled, the playhead drawn, a real pointer drag through the element tree with
+// one undo entry, and the divider writing ui.json.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/shell/start_options.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/tests/timeline_support.hpp"
+#include "app/ui/timeline/timeline.hpp"
+#include "app/vexel/ui_layout.hpp"
+#include "app/vexel/undo.hpp"
+#include "app/vexel/vexel.hpp"
+#include "gui/test_app.hpp"
+
+namespace timeline_render_test {
+namespace {
+
+using namespace tltest;
+using tltest::media;
+
+// The editor's main window stand-in: the timeline at the bottom of a 1206 x 1000 window, probes on.
+class Host final : public gui::View {
+public:
+    explicit Host(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(entity_.id());
+        app::qa_frame_begin();
+        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            v.timeline.window_width = 1206.0f;
+            v.timeline.window_height = 1000.0f;
+            return gui::AnyElement(gui::div().size_full().flex_col().justify_end().child(app::render_timeline(v, *w))
+                                       .child(app::qa_frame_end_element()));
+        });
+    }
+
+private:
+    gui::Entity<app::Vexel> entity_;
+};
+
+struct TimelineWindow : ::testing::Test {
+    shell_test::TempDir dir;
+    kittest::KitApp kit;
+    gui::Entity<app::Vexel> entity;
+    void SetUp() override {
+        core::Project p = two_clips();
+        put(p, media("far", "v1", 100.0, 2.0));
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        entity = app::new_test_vexel(kit.t.app(), p, std::move(fakes));
+        act([](app::Vexel& v) {
+            v.panels.mode = app::EditorMode::Advanced;
+            v.timeline.pending_fit = false;
+            v.timeline.timeline_zoom = 100.0f;
+            v.playback.playhead = 4.0;
+        });
+        kit.t.open_window({.size = {1206, 1000}},
+                          [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
+        kit.t.run_until_parked();
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
+    gui::Bounds bar_box(const std::string& id) { return kit.t.main_window().bounds_of(id).value_or(gui::Bounds{}); }
+    static std::optional<app::ProbeBounds> probe(const std::string& name) {
+        const app::ProbeRegistry r = app::qa_probe_snapshot();
+        const auto it = r.find(name);
+        return it == r.end() ? std::nullopt : std::optional(it->second);
+    }
+};
+
+TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
+    // Advanced mode at a 1000 px window: a 290 px panel at the bottom.
+    EXPECT_EQ(vexel().timeline.height, 290.0f);
+    const gui::Bounds body = vexel().timeline.bounds;
+    EXPECT_EQ(body.origin.y, 710.0f);
+    EXPECT_EQ(body.size.width, 1206.0f);
+    // The probe sits inside the bar's 1 px border; the element's own box is the bar.
+    const auto c1 = probe("clip-c1");
+    ASSERT_TRUE(c1);
+    const app::TimelineGeometry g = app::timeline_geometry(vexel());
+    EXPECT_FLOAT_EQ(c1->full.origin.x, g.window_x(1.0) + 1.0f);
+    EXPECT_FLOAT_EQ(c1->full.size.width, 198.0f - 2.0f);
+    const gui::Bounds bar = bar_box("clip-c1");
+    EXPECT_FLOAT_EQ(bar.origin.x, 306.0f);
+    EXPECT_FLOAT_EQ(bar.size.width, 198.0f);
+    EXPECT_FLOAT_EQ(bar.origin.y, g.rows[0].top + app::tl_row_gap);
+    EXPECT_FLOAT_EQ(bar.size.height, 60.0f);
+    EXPECT_TRUE(probe("clip-c2"));
+    EXPECT_FALSE(probe("clip-far"));
+    EXPECT_TRUE(probe("trim-start-c1"));
+    const auto playhead = probe("playhead");
+    ASSERT_TRUE(playhead);
+    EXPECT_FLOAT_EQ(playhead->full.origin.x, g.window_x(4.0) - 1.0f);
+    // Scrolled far enough, the far clip shows and c1 is culled.
+    act([](app::Vexel& v) { v.timeline.timeline_scroll_x = 9800.0f; });
+    EXPECT_TRUE(probe("clip-far"));
+    EXPECT_FALSE(probe("clip-c1"));
+    EXPECT_FALSE(probe("playhead"));  // left of the lanes
+}
+
+TEST_F(TimelineWindow, DraggingABarMovesItOnTheFrameGridWithOneUndoEntry) {
+    const auto c1 = probe("clip-c1");
+    ASSERT_TRUE(c1);
+    const gui::Point from{c1->full.origin.x + 60.0f, c1->full.origin.y + 30.0f};
+    kit.t.drag(from, {from.x + 100.0f, from.y}, 8);
+    EXPECT_FALSE(vexel().timeline.clip_drag);
+    const double start = start_of(vexel().project, "c1");
+    EXPECT_NEAR(start, 2.0, 1e-9);
+    EXPECT_NEAR(start * 30.0, std::round(start * 30.0), 1e-9);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().selection.selected_clip, "c1");
+    EXPECT_FLOAT_EQ(bar_box("clip-c1").origin.x, 406.0f);
+}
+
+TEST_F(TimelineWindow, PressOnEmptyLaneMovesThePlayheadAndClearsTheSelection) {
+    act([](app::Vexel& v) { v.selection.selected_clip = "c2"; });
+    const gui::Bounds body = vexel().timeline.bounds;
+    kit.t.click({app::timeline_geometry(vexel()).window_x(8.0), body.origin.y + 40.0f});
+    EXPECT_NEAR(vexel().playback.playhead, 8.0, 1e-5);
+    EXPECT_FALSE(vexel().selection.selected_clip);
+    // A ruler press scrubs: the playhead follows the pointer while the button is held.
+    kit.t.drag({app::timeline_geometry(vexel()).window_x(2.0), body.origin.y + 10.0f},
+               {app::timeline_geometry(vexel()).window_x(3.0), body.origin.y + 10.0f}, 4);
+    EXPECT_NEAR(vexel().playback.playhead, 3.0, 1e-5);
+}
+
+std::string read_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TimelineWindow, DividerDragAndDoubleClickWriteUiJson) {
+    const auto divider = probe("timeline-divider");
+    ASSERT_TRUE(divider);
+    const std::filesystem::path file = dir.path / "ui.json";
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const float y = divider->full.origin.y + 4.0f;
+    act([&](app::Vexel& v) {
+        app::divider_press(v, y);
+        app::divider_move(v, y - 60.0f, true);
+        app::divider_move(v, y - 60.0f, false);  // released outside: ends at the next move and saves
+    });
+    EXPECT_EQ(vexel().timeline.height, 350.0f);
+    EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": 350.0\n}");
+    act([&](app::Vexel& v) {
+        app::divider_press(v, y);
+        app::divider_move(v, y - 5000.0f, true);  // held at the window height less 316
+        app::divider_release(v);
+    });
+    EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": 684.0\n}");
+    const auto moved = probe("timeline-divider");
+    ASSERT_TRUE(moved);
+    const gui::Point at{600.0f, moved->full.origin.y + 4.0f};
+    kit.t.mouse_down(at, gui::MouseButton::Left, {}, 1);
+    kit.t.mouse_up(at);
+    kit.t.mouse_down(at, gui::MouseButton::Left, {}, 2);
+    kit.t.mouse_up(at);
+    EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": null\n}");
+    EXPECT_EQ(vexel().timeline.height, 290.0f);
+    EXPECT_EQ(app::read_timeline_height(file), std::nullopt);
+}
+
+}  // namespace
+}  // namespace timeline_render_test
