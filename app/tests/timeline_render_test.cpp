@@ -174,3 +174,63 @@ TEST_F(TimelineWindow, DividerDragAndDoubleClickWriteUiJson) {
 
 }  // namespace
 }  // namespace timeline_render_test
+
+namespace timeline_render_test {
+namespace {
+
+TEST_F(TimelineWindow, HeaderButtonsByModeAndKindWithRowIndexIds) {
+    act([](app::Vexel& v) { v.project.tracks.push_back(track("t1", TrackKind::Text)); });
+    struct Case {
+        app::EditorMode mode;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {app::EditorMode::Advanced,
+         {"track-mute-0", "track-hide-0", "track-lock-0", "track-delete-0", "track-mute-1", "track-lock-1",
+          "track-delete-1", "track-hide-2", "track-lock-2", "track-delete-2"},
+         {"track-hide-1", "track-mute-2", "track-name-0"}},
+        {app::EditorMode::Simple,
+         {"track-mute-0", "track-mute-1", "track-name-0", "track-name-1", "track-name-2"},
+         {"track-hide-0", "track-lock-0", "track-delete-0", "track-mute-2"}},
+    };
+    for (const Case& c : cases) {
+        act([&](app::Vexel& v) { v.panels.mode = c.mode; });
+        for (const std::string& id : c.present) EXPECT_TRUE(probe(id)) << id;
+        for (const std::string& id : c.absent) EXPECT_FALSE(probe(id)) << id;
+    }
+    // A click sends the row's message; the press does not reach the timeline.
+    const auto mute = probe("track-mute-1");
+    ASSERT_TRUE(mute);
+    const double playhead = vexel().playback.playhead;
+    kit.t.click({mute->full.origin.x + 11.0f, mute->full.origin.y + 11.0f});
+    EXPECT_TRUE(vexel().project.track_by_id("a1")->muted);
+    EXPECT_EQ(vexel().playback.playhead, playhead);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+}
+
+TEST_F(TimelineWindow, GapSelectsAndCloses) {
+    // Gaps 0..1 and 3..5 on v1 at 100 px per second.
+    ASSERT_TRUE(probe("gap-0-1"));
+    EXPECT_TRUE(probe("gap-0-0"));
+    EXPECT_FALSE(probe("close-gap"));
+    const gui::Bounds gap = bar_box("gap-0-1");
+    EXPECT_FLOAT_EQ(gap.origin.x, app::timeline_geometry(vexel()).window_x(3.0));
+    EXPECT_FLOAT_EQ(gap.size.width, 200.0f);
+    kit.t.click({gap.origin.x + 50.0f, gap.origin.y + 20.0f});
+    ASSERT_TRUE(vexel().edit.selected_gap);
+    EXPECT_EQ(vexel().edit.selected_gap->start, 3.0);
+    EXPECT_NEAR(vexel().playback.playhead, 3.5, 1e-5);
+    const auto button = probe("close-gap");
+    ASSERT_TRUE(button);
+    kit.t.click({button->full.origin.x + 5.0f, button->full.origin.y + 5.0f});
+    EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
+    EXPECT_FALSE(vexel().edit.selected_gap);
+    EXPECT_FLOAT_EQ(bar_box("gap-0-1").origin.x, app::timeline_geometry(vexel()).window_x(5.0));  // the next one
+    // A locked track shows no gaps.
+    act([](app::Vexel& v) { v.project.tracks[0].locked = true; });
+    EXPECT_FALSE(probe("gap-0-0"));
+}
+
+}  // namespace
+}  // namespace timeline_render_test

@@ -260,6 +260,7 @@ void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at)
     // A press stops playback where it is.
     v.playback.playback_rate = 1.0;
     v.playback.playing = false;
+    v.timeline.context_menu.reset();
     SelectionState& sel = v.selection;
     if (sel.selected_clip != clip_id) {
         const auto it = std::find(sel.also_selected.begin(), sel.also_selected.end(), clip_id);
@@ -296,6 +297,7 @@ void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui:
 void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, const gui::MouseDownEvent& e) {
     const TimelineGeometry g = timeline_geometry(v);
     const gui::Modifiers m = e.modifiers;
+    v.timeline.context_menu.reset();
     const float playhead_x = g.window_x(v.playback.playhead);
     if (!m.ctrl && !m.alt && !m.shift && std::abs(e.position.x - playhead_x) <= clip_drag_detail::playhead_grab_px) {
         v.timeline.playhead_grab = e.position;

@@ -40,6 +40,7 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
     TimelineState& tl = v.timeline;
     const TimelineGeometry g = timeline_geometry(v);
     const gui::Point p = e.position;
+    tl.context_menu.reset();
     if (p.y - g.bounds.origin.y < tl_ruler_height) {
         tl.scrubbing = true;
         seek_to(v, g.time_at(p.x));

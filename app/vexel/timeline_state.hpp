@@ -4,6 +4,7 @@
 // The render itself keeps nothing; everything it shows is recomputed from these fields.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -81,6 +82,14 @@ struct HScrollDrag {
     float grab = 0.0f;  // from the thumb's left edge to the pointer
 };
 
+struct MenuEntry;
+
+// An open context menu: its lines and where it was asked for.
+struct ContextMenu {
+    std::vector<MenuEntry> entries;
+    gui::Point origin;
+};
+
 struct TimelineState {
     float timeline_zoom = 60.0f;  // pixels per second, held to 1..400
     float timeline_scroll_x = 0.0f;
@@ -102,6 +111,8 @@ struct TimelineState {
     bool pointer_over = false;
     bool snapping = true;
     std::optional<double> snap_line;
+
+    std::shared_ptr<const ContextMenu> context_menu;  // none: closed
 
     // Pointer states.
     std::optional<ClipDrag> clip_drag;

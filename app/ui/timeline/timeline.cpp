@@ -14,6 +14,10 @@
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/timeline_geometry.hpp"
 #include "app/vexel/timeline_pointer.hpp"
+#include "app/vexel/track_menu.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "core/ops/clip_props.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/color.hpp"
@@ -160,11 +164,15 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
     return qa_probe(std::move(bar), std::string("clip-") + id);
 }
 
+void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t track_index,
+          const core::Track& track);
+
 // The clips of a track by start (equal starts in id order), leaving out those far off screen.
 gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
-              const core::Track& track) {
+              std::size_t row_index, const core::Track& track) {
     gui::Div l = gui::div().absolute().inset(px(0)).overflow_hidden();
     if (track.hidden || track.locked) l = std::move(l).opacity(0.45f);
+    gaps(l, v, g, weak, row_index, track);
     std::vector<const core::Clip*> clips;
     for (const auto& [id, clip] : v.project.clips)
         if (clip.track_id() == row.track_id) clips.push_back(&clip);
@@ -179,20 +187,165 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
     return l;
 }
 
-gui::Div header(const TimelineGeometry& g, const TimelineRow& row, const core::Track& track) {
-    return gui::div().absolute().top(px(0)).left(px(-g.header_width)).w(px(g.header_width)).h(px(row.lane_height))
-        .p_x(px(8)).flex().items_center().text_size(px(11)).text_color(muted_text).whitespace_nowrap()
-        .text_ellipsis().overflow_hidden().child(gui::text(track.name));
+struct HeaderButton {
+    const char* word;
+    const char* icon_off;
+    const char* icon_on;
+    const char* tip_off;
+    const char* tip_on;
+    bool on;
+    MenuAction action;
+};
+
+gui::Div header_button(const Weak& weak, const HeaderButton& b, std::size_t row_index) {
+    const std::string id = std::string("track-") + b.word + "-" + std::to_string(row_index);
+    const gui::Rgba tint = b.on ? playhead_color : dim_text;
+    gui::Div d = gui::div().id(gui::ElementId(id)).w(px(22)).h(px(22)).rounded(5).flex().items_center()
+                     .justify_center().cursor(gui::Cursor::PointingHand)
+                     .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgb(0x252932)}; })
+                     .child(kit::glyph(b.on ? b.icon_on : b.icon_off, 14, tint));
+    if (b.on) d = std::move(d).bg(gui::with_alpha(playhead_color, 0x28));
+    d = kit::with_tip_text(std::move(d), kit::tip_text(b.on ? b.tip_on : b.tip_off));
+    d = std::move(d)
+            .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                w.stop_propagation();
+            })
+            .on_click([weak, action = b.action](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                on_view(app, weak, [&](Vexel& view) { run_menu_action(view, action); });
+            });
+    return qa_probe(std::move(d), id);
+}
+
+std::string simple_track_word(const Vexel& v, const core::Track& track) {
+    switch (track.kind) {
+        case core::TrackKind::Video: return "Video";
+        case core::TrackKind::Audio:
+            for (const auto& [id, clip] : v.project.clips) {
+                const core::MediaClip* m = clip.get_if<core::MediaClip>();
+                if (!m || clip.track_id() != track.id) continue;
+                const auto a = v.project.assets.find(m->asset_id);
+                if (a != v.project.assets.end() && a->second.kind != core::AssetKind::Video &&
+                    !a->second.name.starts_with("Voiceover"))
+                    return "Music";
+            }
+            return "Sound";
+        case core::TrackKind::Text:
+            if (track.name == "Captions") return "Captions";
+            for (const auto& [id, clip] : v.project.clips)
+                if (clip.track_id() == track.id && clip.kind() == core::ClipKind::Caption) return "Captions";
+            return "Text";
+    }
+    return "Video";
+}
+
+// The button cluster then the label, both in the header column left of the row.
+void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t row_index,
+            const core::Track& track) {
+    namespace ma = menu_action;
+    const bool advanced = v.panels.mode == EditorMode::Advanced;
+    gui::Div cluster = gui::div().absolute().top(px(0)).left(px(std::max(g.header_width - 96.0f, 0.0f) - g.header_width))
+                           .w(px(92)).h_full().flex_row().items_center().justify_end().gap(px(2));
+    std::vector<HeaderButton> buttons;
+    if (track.kind != core::TrackKind::Text)
+        buttons.push_back({"mute", "volume", "volume-x", "Mute this track", "Unmute this track", track.muted,
+                           ma::ToggleTrackMute{track.id}});
+    if (advanced && track.kind != core::TrackKind::Audio)
+        buttons.push_back({"hide", "eye", "eye-off", "Hide this track", "Show this track", track.hidden,
+                           ma::ToggleTrackHidden{track.id}});
+    if (advanced) {
+        buttons.push_back({"lock", "unlock", "lock", "Lock this track (no accidental edits)", "Unlock this track",
+                           track.locked, ma::ToggleTrackLock{track.id}});
+        buttons.push_back({"delete", "trash", "trash",
+                           "Delete this track and everything on it (Undo brings it back)", "", false,
+                           ma::DeleteTrack{track.id}});
+    }
+    for (const HeaderButton& b : buttons) cluster = std::move(cluster).child(header_button(weak, b, row_index));
+    row_el = std::move(row_el).child(std::move(cluster));
+
+    gui::Div label = gui::div().absolute().top(px(0)).left(px(8.0f - g.header_width)).h_full().flex_row()
+                         .items_center().overflow_hidden().whitespace_nowrap().text_size(px(11)).text_color(muted_text);
+    if (advanced) {
+        static constexpr const char* kind_icons[] = {"film", "music", "cc"};
+        label = std::move(label).w(px(g.header_width - 108.0f)).gap(gui::rems(0.375f))
+                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, dim_text))
+                    .child(gui::text(track.name));
+        const auto main = core::main_track_id(v.project);
+        if (core::magnet_on(v.project) && main == track.id)
+            label = std::move(label).child(gui::div().p_x(gui::rems(0.25f)).rounded(3)
+                                               .bg(gui::with_alpha(accent, 0x24)).text_size(px(9))
+                                               .text_color(gui::rgb(0x9178FF)).child(gui::text("MAIN")));
+        row_el = std::move(row_el).child(std::move(label));
+    } else {
+        const std::string id = "track-name-" + std::to_string(row_index);
+        label = std::move(label).id(gui::ElementId("track-name", static_cast<int64_t>(row_index)))
+                    .w(px(g.header_width - 40.0f)).child(gui::text(simple_track_word(v, track)));
+        label = kit::with_tip_text(std::move(label), kit::tip_text("Right-click for track options"));
+        row_el = std::move(row_el).child(qa_probe(std::move(label), id));
+    }
+}
+
+// Empty time before and between a track's clips, selectable and closable.
+void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t track_index,
+          const core::Track& track) {
+    if (track.locked) return;
+    const auto list = core::track_gaps(v.project, track.id);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto [s, e] = list[i];
+        const float x = g.lane_x(s);
+        const float w = static_cast<float>((e - s) * g.pixels_per_second);
+        if (x + w < -tl_cull_margin || x > g.cull_width() + tl_cull_margin) continue;
+        const auto& sel = v.edit.selected_gap;
+        const bool chosen = sel && sel->track_id == track.id && std::abs(sel->start - s) < 1e-6 &&
+                            std::abs(sel->end - e) < 1e-6;
+        const std::string id = "gap-" + std::to_string(track_index) + "-" + std::to_string(i);
+        gui::Div gap = gui::div().id(gui::ElementId(id)).absolute().top(px(0)).bottom(px(0)).left(px(x)).w(px(w))
+                           .rounded(6).border(1).border_dashed()
+                           .border_color(chosen ? accent : gui::with_alpha(gui::white, 0))
+                           .hover([](gui::StyleRefinement& r) {
+                               r.border_color = gui::with_alpha(gui::white, 0x3C);
+                               r.background = gui::Fill{gui::with_alpha(gui::white, 0x08)};
+                           });
+        if (chosen) gap = std::move(gap).bg(gui::with_alpha(accent, 0x2D));
+        gap = kit::with_tip_text(std::move(gap), kit::tip_text("A gap: click it, then press Delete to close it"));
+        const std::string track_id = track.id;
+        gap = std::move(gap).on_mouse_down(
+            gui::MouseButton::Left, [weak, track_id, s, e](const gui::MouseDownEvent& ev, gui::Window& win, gui::App& app) {
+                on_view(app, weak, [&](Vexel& view) {
+                    clear_selection(view);
+                    view.edit.selected_gap = SelectedGap{track_id, s, e};
+                    seek_to(view, timeline_geometry(view).time_at(ev.position.x));
+                });
+                win.stop_propagation();
+            });
+        if (chosen && w > 80.0f) {
+            gui::Div button = gui::div().id("close-gap").p_y(px(3)).p_x(px(8)).rounded(5).bg(accent).text_size(px(11))
+                                  .text_color(gui::white).cursor(gui::Cursor::PointingHand).child(gui::text("Close gap"))
+                                  .on_mouse_down(gui::MouseButton::Left,
+                                                 [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
+                                                     win.stop_propagation();
+                                                 })
+                                  .on_click([weak, track_id, s, e](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                      on_view(app, weak, [&](Vexel& view) {
+                                          view.edit.selected_gap.reset();
+                                          edit_with_undo_close_gap(view, track_id, s, e);
+                                      });
+                                  });
+            gap = std::move(gap).flex().items_center().justify_center().child(qa_probe(std::move(button), "close-gap"));
+        }
+        lane_el = std::move(lane_el).child(qa_probe(std::move(gap), id));
+    }
 }
 
 gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
     gui::Div out = gui::div().absolute().top(px(tl_ruler_height - g.scroll_y)).left(px(0)).right(px(0)).flex_col();
-    for (const TimelineRow& row : g.rows) {
+    for (std::size_t i = 0; i < g.rows.size(); ++i) {
+        const TimelineRow& row = g.rows[i];
         const core::Track* track = v.project.track_by_id(row.track_id);
         if (!track) continue;
-        out = std::move(out).child(gui::div().relative().flex_none().h(px(row.lane_height)).m_t(px(tl_row_gap))
-                                       .m_l(px(g.header_width)).child(lane(v, g, weak, row, *track))
-                                       .child(header(g, row, *track)));
+        gui::Div row_el = gui::div().relative().flex_none().h(px(row.lane_height)).m_t(px(tl_row_gap))
+                              .m_l(px(g.header_width)).child(lane(v, g, weak, row, i, *track));
+        header(row_el, v, g, weak, i, *track);
+        out = std::move(out).child(std::move(row_el));
     }
     return out;
 }
@@ -289,6 +442,9 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
     gui::Div b = gui::div().id("timeline").flex_1().min_h(px(0)).relative().overflow_hidden()
         .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
             on_view(a, weak, [&](Vexel& view) { timeline_press(view, e); });
+        })
+        .on_mouse_down(gui::MouseButton::Right, [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { open_track_menu(view, e.position.x, e.position.y); });
         })
         .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
             on_view(a, weak, [&](Vexel& view) { timeline_move(view, e); });
