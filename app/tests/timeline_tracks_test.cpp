@@ -121,3 +121,31 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
 
 }  // namespace
 }  // namespace timeline_tracks_test
+
+#include "app/vexel/go_to_time.hpp"
+
+namespace timeline_tracks_test {
+namespace {
+
+TEST(GoToTime, TypedTimesMoveThePlayheadOthersExplain) {
+    core::Project p = two_clips();
+    put(p, media("long", "v1", 3000.0, 1000.0));
+    struct Case {
+        const char* text;
+        std::optional<double> to;
+    };
+    const Case cases[] = {
+        {"1:02:15", 62.5}, {"1:0:0:0", 3600.0}, {"1;30", 90.0}, {" 83.5 ", 83.5}, {"1:75", 135.0},
+        {"-3", std::nullopt}, {"abc", std::nullopt}, {"1:2:3:4:5", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(p);
+        v.playback.playhead = 7.0;
+        EXPECT_EQ(app::submit_go_to_time(v, c.text), c.to.has_value()) << c.text;
+        EXPECT_NEAR(v.playback.playhead, c.to.value_or(7.0), 1e-9) << c.text;
+        EXPECT_EQ(v.status.text, c.to ? "" : std::string(app::go_to_time_help_text)) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace timeline_tracks_test
