@@ -234,3 +234,60 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
 
 }  // namespace
 }  // namespace timeline_render_test
+
+#include "core/forms/transition.hpp"
+
+namespace timeline_render_test {
+namespace {
+
+TEST_F(TimelineWindow, ScrollBarsStripsAndTheEmptyMessage) {
+    // 102 s at 100 px/s is far wider than the 1000 px viewport.
+    const gui::Bounds hbar = bar_box("tl-hscroll");
+    EXPECT_FLOAT_EQ(hbar.origin.x, 206.0f);
+    EXPECT_FLOAT_EQ(hbar.size.width, 1000.0f);
+    EXPECT_NEAR(bar_box("tl-hscroll-thumb").size.width, 1000.0f * 1000.0f / 10700.0f, 0.01f);
+    EXPECT_FALSE(probe("tl-track-scroll"));  // two rows fit
+    const double playhead = vexel().playback.playhead;
+    kit.t.click({100.0f, 995.0f});  // the strip under the bar, left of it
+    EXPECT_EQ(vexel().playback.playhead, playhead);
+    EXPECT_EQ(vexel().timeline.box_select.state, app::BoxState::None);
+    // A press on the track far right of the thumb puts its centre there.
+    kit.t.click({hbar.origin.x + 800.0f, hbar.origin.y + 5.0f});
+    const gui::Bounds thumb = bar_box("tl-hscroll-thumb");
+    EXPECT_NEAR(thumb.origin.x + thumb.size.width / 2.0f, hbar.origin.x + 800.0f, 0.5f);
+
+    for (int i = 0; i < 4; ++i) act([i](app::Vexel& v) { v.project.tracks.push_back(track("x" + std::to_string(i))); });
+    EXPECT_TRUE(probe("tl-track-scroll"));
+    EXPECT_FALSE(probe("timeline-empty"));
+    act([](app::Vexel& v) { v.project.clips.clear(); });
+    EXPECT_TRUE(probe("timeline-empty"));
+    EXPECT_FALSE(probe("tl-hscroll"));
+}
+
+TEST_F(TimelineWindow, TransitionMarkerRemovesAndDragsItsLength) {
+    act([](app::Vexel& v) {
+        core::TransitionIn tr;
+        tr.kind = core::TransitionKind::Dissolve;
+        tr.duration = 0.5;
+        v.project.clips.at("c2").get_if<core::MediaClip>()->transition_in = tr.to_value();
+    });
+    EXPECT_TRUE(probe("transition-marker"));
+    EXPECT_TRUE(probe("transition-x-c2"));
+    const gui::Bounds handle = bar_box("transition-end-c2");
+    kit.t.drag({handle.origin.x + 4.0f, handle.origin.y + 9.0f}, {handle.origin.x + 29.0f, handle.origin.y + 9.0f}, 5);
+    EXPECT_NEAR(core::media_clip_transition(media_of(vexel().project, "c2")).duration, 0.75, 1e-9);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    // At 30 px per second a 0.75 s marker is too narrow for the remove button.
+    act([](app::Vexel& v) { v.timeline.timeline_zoom = 30.0f; });
+    EXPECT_TRUE(probe("transition-marker"));
+    EXPECT_FALSE(probe("transition-x-c2"));
+    act([](app::Vexel& v) { v.timeline.timeline_zoom = 100.0f; });
+    const auto x = probe("transition-x-c2");
+    ASSERT_TRUE(x);
+    kit.t.click({x->full.origin.x + 5.0f, x->full.origin.y + 5.0f});
+    EXPECT_FALSE(media_of(vexel().project, "c2").transition_in);
+    EXPECT_FALSE(probe("transition-marker"));
+}
+
+}  // namespace
+}  // namespace timeline_render_test

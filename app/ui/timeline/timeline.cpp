@@ -1,6 +1,9 @@
 #include "app/ui/timeline/timeline.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "app/vexel/track_menu.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "core/forms/transition.hpp"
 #include "core/ops/clip_props.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/ops/queries.hpp"
@@ -167,6 +171,116 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
 void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t track_index,
           const core::Track& track);
 
+// Names of the transition kinds as people see them, in the kinds' order.
+constexpr std::array<std::string_view, 38> transition_labels{
+    "None",     "Fade",       "Dissolve",  "Slide",     "Wipe",     "Zoom",       "Blur",      "Flash",
+    "Whip",     "Spin",       "Cross zoom", "Spin blur", "Glitch",  "RGB split",  "Cover",     "Slide over",
+    "Squeeze",  "Circle",     "Clock wipe", "Blinds",    "Doors",   "Diagonal",   "Pixelate",  "Shake",
+    "Light leak", "Film burn", "Heartbeat", "TV off",    "Rewind",  "Film roll",  "Heart",     "Star",
+    "Flashback", "Slices",    "Iris",      "Roll",      "Offset",   "Spyglass"};
+
+// A media clip's incoming transition over its start: a remove button and a handle for its length.
+std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak& weak, const core::Clip& clip,
+                                          const TimelineRow& row) {
+    const core::MediaClip* m = clip.get_if<core::MediaClip>();
+    if (!m || !m->transition_in) return std::nullopt;
+    const core::TransitionIn tr = core::media_clip_transition(*m);
+    if (tr.kind == core::TransitionKind::None) return std::nullopt;
+    const float x = g.lane_x(clip.start());
+    const float w = std::max(14.0f, static_cast<float>(std::min(clip.duration(), tr.duration) * g.pixels_per_second));
+    const std::string id = clip.id();
+    gui::Div marker = gui::div().id(gui::ElementId("transition-bar-" + id)).absolute().left(px(x - 1.0f))
+                          .top(px(row.lane_height / 2.0f - 8.0f)).w(px(w)).h(px(16)).rounded(4)
+                          .bg(gui::with_alpha(accent, 0x96)).border(1).border_color(accent)
+                          .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& win,
+                                                                   gui::App&) { win.stop_propagation(); })
+                          .on_click([weak, id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                              on_view(app, weak, [&](Vexel& view) { select_only(view, id); });
+                          });
+    if (w >= 40.0f) {
+        gui::Div remove = gui::div().id(gui::ElementId("transition-x-" + id)).absolute().left(px(2)).top(px(1))
+                              .w(px(14)).h(px(14)).rounded(3).flex().items_center().justify_center()
+                              .text_size(px(12)).text_color(light_text).cursor(gui::Cursor::PointingHand)
+                              .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgba(0x00000064)}; })
+                              .child(gui::text("×"))
+                              .on_mouse_down(gui::MouseButton::Left,
+                                             [weak, id](const gui::MouseDownEvent&, gui::Window& win, gui::App& app) {
+                                                 on_view(app, weak, [&](Vexel& view) {
+                                                     edit_with_undo_remove_transition(view, id);
+                                                 });
+                                                 win.stop_propagation();
+                                             });
+        remove = kit::with_tip_text(std::move(remove), kit::tip_text("Remove this transition"));
+        marker = std::move(marker).child(qa_probe(std::move(remove), "transition-x-" + id));
+    }
+    char tip[160];
+    std::snprintf(tip, sizeof tip, "%s · %.2fs: drag to make it longer or shorter",
+                  std::string(transition_labels[static_cast<std::size_t>(tr.kind)]).c_str(), tr.duration);
+    gui::Div handle = gui::div().id(gui::ElementId("transition-end-" + id)).absolute().right(px(-4)).top(px(-2))
+                          .w(px(8)).h(px(18)).rounded(3).bg(light_text).cursor(gui::Cursor::ResizeLeftRight)
+                          .on_mouse_down(gui::MouseButton::Left,
+                                         [weak, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+                                             on_view(app, weak, [&](Vexel& view) {
+                                                 press_clip(view, id, DragTransitionLength{}, e.position);
+                                             });
+                                             win.stop_propagation();
+                                         });
+    handle = kit::with_tip_text(std::move(handle), kit::tip_text(tip));
+    marker = std::move(marker).child(qa_probe(std::move(handle), "transition-end-" + id));
+    return qa_probe(std::move(marker), "transition-marker");
+}
+
+// The scroll bars, their strips and the empty-timeline message, in painting order.
+gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
+    const auto bar = g.hscrollbar();
+    const float h = g.bounds.size.height - tl_ruler_height - (bar ? tl_hscroll_strip : 0.0f);
+    const float c = g.rows_height + tl_row_gap;
+    const auto stop = [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) { win.stop_propagation(); };
+    if (h > 0.0f && c > h + 1.0f) {
+        const float thumb = std::max(h * h / c, 18.0f);
+        b = std::move(b)
+                .child(gui::div().id("tl-vscroll-strip").absolute().top(px(tl_ruler_height)).right(px(0))
+                           .bottom(px(0)).w(px(10)).bg(panel_bg).on_mouse_down(gui::MouseButton::Left, stop))
+                .child(qa_probe(gui::div().id("tl-track-scroll").absolute().right(px(2))
+                                    .top(px((h - thumb) * g.scroll_y / (c - h) + tl_ruler_height)).w(px(5))
+                                    .h(px(thumb)).rounded_full().bg(dim_text).opacity(0.6f),
+                                "tl-track-scroll"));
+    }
+    if (bar) {
+        gui::Div thumb =
+            gui::div().id("tl-hscroll-thumb").absolute().top(px(0)).left(px(bar->thumb_offset))
+                .w(px(bar->thumb_length)).h_full().rounded_full().bg(dim_text)
+                .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{muted_text}; })
+                .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window& win,
+                                                              gui::App& app) {
+                    on_view(app, weak, [&](Vexel& view) { press_hscroll_thumb(view, e.position.x); });
+                    win.stop_propagation();
+                });
+        gui::Div track =
+            gui::div().id("tl-hscroll").absolute().left(px(g.header_width + tl_lane_inset)).bottom(px(2))
+                .w(px(bar->track_length)).h(px(10)).rounded_full().bg(gui::with_alpha(gui::white, 0x14))
+                .cursor(gui::Cursor::PointingHand)
+                .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window& win,
+                                                              gui::App& app) {
+                    on_view(app, weak, [&](Vexel& view) { press_hscroll_track(view, e.position.x); });
+                    win.stop_propagation();
+                })
+                .child(qa_probe(std::move(thumb), "tl-hscroll-thumb"));
+        b = std::move(b)
+                .child(gui::div().id("tl-hscroll-strip").absolute().left(px(0)).right(px(0)).bottom(px(0))
+                           .h(px(tl_hscroll_strip)).bg(panel_bg).on_mouse_down(gui::MouseButton::Left, stop))
+                .child(qa_probe(std::move(track), "tl-hscroll"));
+    }
+    if (v.project.clips.empty()) {
+        b = std::move(b).child(qa_probe(gui::div().absolute().left(px(g.header_width)).top(px(tl_ruler_height))
+                                            .right(px(0)).bottom(px(0)).flex().items_center().justify_center()
+                                            .text_size(px(12.5f)).text_color(dim_text)
+                                            .child(gui::text("Drag videos, photos or music here — or use Add files")),
+                                        "timeline-empty"));
+    }
+    return b;
+}
+
 // The clips of a track by start (equal starts in id order), leaving out those far off screen.
 gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
               std::size_t row_index, const core::Track& track) {
@@ -179,10 +293,15 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
     std::stable_sort(clips.begin(), clips.end(),
                      [](const core::Clip* a, const core::Clip* b) { return core::total_less(a->start(), b->start()); });
     const float right = g.cull_width() + tl_cull_margin;
+    std::vector<const core::Clip*> built;
     for (const core::Clip* clip : clips) {
         const float x = g.lane_x(clip->start());
         if (x > right || x + static_cast<float>(clip->duration() * g.pixels_per_second) < -tl_cull_margin) continue;
         l = std::move(l).child(clip_bar(v, g, weak, *clip, row));
+        built.push_back(clip);
+    }
+    for (const core::Clip* clip : built) {
+        if (auto marker = transition_marker(g, weak, *clip, row)) l = std::move(l).child(std::move(*marker));
     }
     return l;
 }
@@ -473,6 +592,7 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
                                         "marquee"));
     }
     b = std::move(b).child(rows(v, g, weak)).child(ruler(v, g, weak));
+    b = scroll_controls(std::move(b), v, g, weak);
     return qa_probe(overlays(std::move(b), v, g), "timeline");
 }
 
