@@ -2,12 +2,17 @@
 // modes. Only the first argument decides; a mode reads the rest itself.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/shell/start_up.hpp"
+#include "app/ui/start_gui.hpp"
 #include "captions/worker.hpp"
+#include "gui/app.hpp"
+#include "gui/sdl_platform.hpp"
 #include "media/export/progress.hpp"
 #include "speech/worker.hpp"
 
@@ -51,10 +56,21 @@ int main(int argc, char** argv) {
     }
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const app::EditorStart start = app::start_editor(args);
+  app::EditorStart start = app::start_editor(args);
   // Captions of long recordings run in a child copy of this program.
   captions::register_captions_worker();
-  (void)start;
-  std::fputs("The editor window is not built yet: this build has the libraries and their tests only.\n", stderr);
-  return 1;
+  // A real display only: without one SDL would fall back to drawing nowhere.
+  setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
+  auto platform = gui::SdlPlatform::create();
+  if (!platform) {
+    std::fprintf(stderr, "Korvane: the window could not open: %s\n", platform.error().c_str());
+    return 1;
+  }
+  return gui::App::run(std::move(*platform), [open_files = std::move(start.open_files)](gui::App& a) mutable {
+    // Files the system hands over while the editor runs join the command line's queue.
+    a.on_open_urls([sender = open_files.sender](const std::vector<std::string>& urls, gui::App&) {
+      (void)app::queue_opened_urls(urls, sender);
+    });
+    app::start_gui(a, std::move(open_files.receiver));
+  });
 }

@@ -324,6 +324,14 @@ std::string SdlPlatform::renderer_name() const {
 void SdlPlatform::handle(const SDL_Event& e) {
   using namespace sdl_detail;
   switch (e.type) {
+    case SDL_QUIT: {
+      // SIGTERM, SIGINT or the session ending: every window is asked to close, as if closed by
+      // hand, so the application quits through its usual hooks.
+      std::vector<SdlWindow*> all;
+      for (const auto& [id, w] : windows_) all.push_back(w);
+      for (SdlWindow* w : all) w->deliver(WindowCloseRequested{});
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       SdlWindow* w = window_for(e.button.windowID);

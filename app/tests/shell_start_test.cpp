@@ -24,18 +24,22 @@ struct Home {
   EnvGuard env{{"VEXEL_DATA_DIR", store.string()},
                {"HOME", (dir.path / "home").string()},
                {"XDG_DATA_HOME", (dir.path / "roaming").string()},
-               {"XDG_CACHE_HOME", (dir.path / "local").string()}};
+               {"XDG_CACHE_HOME", (dir.path / "local").string()},
+               // No display: the editor stops where its window would open.
+               {"DISPLAY", std::nullopt},
+               {"WAYLAND_DISPLAY", std::nullopt},
+               {"SDL_VIDEODRIVER", std::nullopt}};
 };
 
 const std::regex kStartLine(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.000Z Korvane 1\.3\.1 started on linux)");
 
-TEST(ShellStart, EditorWritesItsStartLineBesideTheStoreFolderAndSaysTheWindowIsMissing) {
+TEST(ShellStart, EditorWritesItsStartLineBesideTheStoreFolderAndSaysWhenNoWindowCanOpen) {
   Home home;
   const fs::path clip = home.dir.path / "clip.mp4";
   shell_test::write_text(clip, "x");
   const auto run = shell_test::run_korvane({clip.string(), home.dir.path.string(), "--mcp"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find("The editor window is not built yet"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the window could not open"), std::string::npos) << run.err;
   const auto lines = shell_test::lines_of(shell_test::read_text(home.data / "app.log"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(lines[0], kStartLine)) << lines[0];
@@ -64,9 +68,12 @@ TEST(ShellStart, OnlyTheExactFirstArgumentChoosesABackgroundMode) {
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(run.exit_status, c.exit_status) << what << ": " << run.err;
     EXPECT_EQ(fs::exists(home.data / "app.log"), c.writes_log) << what;
-    // The workers are built; the tool server and the window are not yet.
-    if (what != "--captions-worker" && what != "--voice-worker") {
-      EXPECT_NE(run.err.find("not built yet"), std::string::npos) << what << ": " << run.err;
+    // The workers are built, the tool server is not yet, and the window needs a display.
+    if (what == "--mcp") {
+      EXPECT_NE(run.err.find("not built yet"), std::string::npos) << run.err;
+    }
+    if (c.writes_log) {
+      EXPECT_NE(run.err.find("the window could not open"), std::string::npos) << what << ": " << run.err;
     }
   }
 }

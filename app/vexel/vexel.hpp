@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qa/qa_port.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit_state.hpp"
@@ -23,6 +24,7 @@
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
+#include "gui/focus.hpp"
 #include "gui/task.hpp"
 #include "platform/dialogs.hpp"
 
@@ -136,6 +138,24 @@ struct StorageState {
     bool export_active = false;  // an export runs or waits: cleaned voices are in use
 };
 
+// The window's own menu bar and its drop-down list.
+struct MenuBarState {
+    bool menu_bar_on = false;               // the window draws its own menu bar (set for a real window)
+    std::optional<std::size_t> open_menu;   // index into build_app_menus()
+    std::vector<float> menu_tab_x;          // left edge of each wide tab as last painted
+    float window_height = 0;                // the content height taken at the start of every render
+    float window_width = 0;
+};
+
+// What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA
+// port and the UI tasks it owns (dropping the view ends them).
+struct WindowLinks {
+    gui::FocusHandle focus_handle;
+    std::optional<QaPortTasks> qa;
+    std::vector<gui::Task<void>> tasks;
+    std::vector<gui::Subscription> subscriptions;
+};
+
 struct Vexel {
     core::Project project;
     std::uint64_t project_revision = 0;  // raised by every change of the project
@@ -155,10 +175,18 @@ struct Vexel {
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
+    MenuBarState menus;
+    WindowLinks links;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
     [[nodiscard]] static Vexel for_tests(core::Project project, VexelFakes fakes);
+    // The main window's view: the demo project behind Home, the start options, the settings files,
+    // the QA port when asked for, and a save at quit. Called once, inside the window's root builder.
+    [[nodiscard]] static Vexel create(gui::Window& window, gui::Context<Vexel>& cx);
+
+    // The root element of the main window (every frame).
+    gui::AnyElement render(gui::Window& window, gui::Context<Vexel>& cx);
 
     [[nodiscard]] std::string now_iso8601() const;
     [[nodiscard]] std::pair<std::uint16_t, std::uint16_t> local_hour_minute() const;

@@ -1,0 +1,32 @@
+#pragma once
+// The root element of the main window: the key context, the keyboard focus and the action handlers
+// of the editor live on it; its body is the main window's layout. Also the Escape chain and the
+// focus rule the clipboard actions follow. UI thread.
+
+#include <optional>
+
+#include "app/vexel/vexel.hpp"
+#include "gui/element.hpp"
+#include "gui/focus.hpp"
+#include "gui/window.hpp"
+
+namespace app {
+
+// Closes the first open overlay of the window-wide Escape order; false when nothing was open.
+bool dismiss_overlay(Vexel& v);
+// The editor's part of Escape, when no overlay was open: closes the first open editor item or, with
+// none open, clears the selection.
+void dismiss_in_editor(Vexel& v);
+
+// Clipboard and selection actions act only while the view itself, or nothing, holds the keyboard
+// focus (a focused text field keeps them for itself).
+bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused);
+
+// Zoom by `factor` around the playhead, held to 1 … 400 pixels per second.
+void zoom_timeline_by(Vexel& v, float factor);
+
+// Adds the window-wide and (in the editor) the editor's action handlers to `root`, and the "Editor"
+// key context with the latter.
+void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view);
+
+}  // namespace app

@@ -1,0 +1,74 @@
+// The main window's view, built once inside the window's root builder.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/qa/qa.hpp"
+#include "app/qa/qa_port.hpp"
+#include "app/qa/qa_state.hpp"
+#include "app/shell/data_dir.hpp"
+#include "app/shell/demo.hpp"
+#include "app/shell/start_options.hpp"
+#include "app/shell/storage_settings.hpp"
+#include "app/vexel/projects.hpp"
+#include "app/vexel/vexel.hpp"
+#include "gui/keys_layer.hpp"
+
+namespace app {
+
+Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
+    gui::App& app = cx.app();
+    const StartOptions options = read_start_options();
+
+    Vexel v;
+    core::Project demo = demo_project();
+    if (options.aspect) demo.settings.aspect = *options.aspect;
+
+    v.store = editor_project_store();
+    v.storage.page.data_folder = parent_folder(v.store.dir);
+    v.storage.page.usual_folder = usual_preview_folder();
+    v.storage.page.settings = load_storage_settings();
+    v.storage.voice_clean_folder = cache_root() / "Voice clean-up";
+
+    v.home.editor_open = options.editor_screen;
+    v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
+    v.project = std::move(demo);
+    v.playback.playhead = 12.0;
+    v.timeline.timeline_zoom = 28.0f;
+    v.timeline.pending_fit = true;
+    v.interactive = true;
+    v.menus.menu_bar_on = true;
+
+    v.services.app = &app;
+    v.services.self = cx.weak_entity();
+    v.services.file_windows = system_file_windows();
+    gui::focus(window, v.links.focus_handle);
+
+    // The QA port answers from the view as the window last showed it.
+    const gui::WindowHandle handle = window.handle();
+    v.links.qa = start_qa_port(app.foreground(), [weak = cx.weak_entity(), &app, handle](const std::string& command)
+                                                     -> std::optional<std::string> {
+        auto strong = weak.upgrade();
+        gui::Window* w = app.window(handle);
+        if (!strong || !w) return std::nullopt;
+        return handle_qa_command(strong->read(app), *w, command);
+    });
+
+    reload_project_lists(v);
+
+    // A changed project is written before the process ends.
+    app.on_app_quit([weak = cx.weak_entity()](gui::App& a) {
+           (void)weak.update(a, [](Vexel& x, gui::Context<Vexel>&) { save_if_changed(x); });
+       }).detach();
+
+    if (!options.open_paths.empty()) {
+        cx.defer([paths = options.open_paths](Vexel& x, gui::Context<Vexel>& c) {
+            start_new_project(x, 2);
+            x.imports.waiting.insert(x.imports.waiting.end(), paths.begin(), paths.end());
+            c.notify();
+        });
+    }
+    return v;
+}
+
+}  // namespace app

@@ -1,0 +1,345 @@
+#include "tests/support/editor_window.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/xvfb.hpp"
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Spawns `argv` with `env` in a process group of its own, standard output and error to the files.
+pid_t spawn_child(const std::string& program, const std::vector<std::string>& argv_text,
+                  const std::vector<std::string>& env_text, const std::filesystem::path& out,
+                  const std::filesystem::path& err, std::string& failure) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  std::vector<std::string> a = argv_text, e = env_text;
+  std::vector<char*> argv, envp;
+  for (auto& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : e) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    failure = program + " could not be started: " + std::strerror(rc);
+    return -1;
+  }
+  return pid;
+}
+
+int status_code(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Waits up to `timeout` for `pid`; its exit code, or none while it still runs.
+std::optional<int> wait_child(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return status_code(status);
+    if (r < 0 && errno != EINTR) return -1;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+int connect_local(std::uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::uint32_t Screenshot::rgb(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  return (std::uint32_t{bgra[i + 2]} << 16) | (std::uint32_t{bgra[i + 1]} << 8) | bgra[i];
+}
+
+std::optional<std::uint16_t> free_local_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  std::optional<std::uint16_t> port;
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  close(fd);
+  return port;
+}
+
+EditorWindow::EditorWindow(EditorLaunch launch) {
+  std::string templ = (std::filesystem::temp_directory_path() / "korvane-e2e-XXXXXX").string();
+  if (!mkdtemp(templ.data())) {
+    failure_ = "no temporary folder";
+    return;
+  }
+  root_ = templ;
+  start(launch);
+  if (!ready_) stop();
+}
+
+EditorWindow::~EditorWindow() {
+  stop();
+  std::error_code ec;
+  if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+}
+
+std::filesystem::path EditorWindow::store_dir() const { return root_ / "data" / "Korvane" / "Projects"; }
+std::filesystem::path EditorWindow::data_dir() const { return root_ / "data" / "Korvane"; }
+
+const std::string& EditorWindow::display() const {
+  static const std::string none;
+  return display_ ? display_->name() : none;
+}
+
+void EditorWindow::start(const EditorLaunch& launch) {
+  display_ = std::make_unique<PrivateDisplay>(launch.screen_width, launch.screen_height);
+  if (!display_->available()) {
+    failure_ = display_->failure();
+    no_display_ = true;
+    return;
+  }
+  const auto port = free_local_port();
+  if (!port) {
+    failure_ = "no free port on 127.0.0.1";
+    return;
+  }
+  port_ = *port;
+
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view kv(*e);
+    const auto eq = kv.find('=');
+    if (eq != std::string_view::npos) env[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));
+  }
+  env.erase("WAYLAND_DISPLAY");
+  env["DISPLAY"] = display_->name();
+  env["SDL_VIDEODRIVER"] = "x11";
+  env["HOME"] = (root_ / "home").string();
+  env["XDG_DATA_HOME"] = (root_ / "data").string();
+  env["XDG_CACHE_HOME"] = (root_ / "cache").string();
+  env["XDG_CONFIG_HOME"] = (root_ / "config").string();
+  env["VEXEL_DATA_DIR"] = store_dir().string();
+  env["VEXEL_CACHE_DIR"] = (root_ / "cache" / "Korvane").string();
+  env["VEXEL_NO_WELCOME"] = "1";
+  env["VEXEL_NO_UPDATE_CHECK"] = "1";
+  env["VEXEL_QA_PORT"] = std::to_string(port_);
+  for (const auto& [k, v] : launch.env) env[k] = v;
+  std::vector<std::string> env_text;
+  for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+  std::filesystem::create_directories(root_ / "home");
+
+  std::vector<std::string> argv{launch.program.string()};
+  argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+  pid_ = spawn_child(launch.program.string(), argv, env_text, root_ / "stdout.txt", root_ / "stderr.txt", failure_);
+  if (pid_ <= 0) return;
+
+  // Ready once the port answers "map" with the probes of a drawn frame.
+  const auto deadline = Clock::now() + launch.start_timeout;
+  while (Clock::now() < deadline) {
+    reap(false);
+    if (exit_status_) {
+      failure_ = "korvane ended with status " + std::to_string(*exit_status_) + ": " + stderr_text();
+      return;
+    }
+    if (auto map = qa_json("map", std::chrono::seconds(2))) {
+      const core::JsonValue* items = map->is_object() ? map->as_object().find("items") : nullptr;
+      if (items && items->is_object() && !items->as_object().empty()) {
+        ready_ = true;
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  failure_ = "the QA port did not answer in time: " + stderr_text();
+}
+
+void EditorWindow::reap(bool block) {
+  if (pid_ <= 0 || exit_status_) return;
+  int status = 0;
+  const pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (r == pid_) exit_status_ = status_code(status);
+}
+
+std::optional<int> EditorWindow::wait_exit(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return exit_status_;
+  if (!exit_status_) exit_status_ = wait_child(pid_, timeout);
+  return exit_status_;
+}
+
+std::string EditorWindow::stderr_text() const { return read_file(root_ / "stderr.txt"); }
+
+void EditorWindow::stop() {
+  if (pid_ > 0 && !exit_status_) {
+    kill(-pid_, SIGTERM);
+    exit_status_ = wait_child(pid_, std::chrono::seconds(5));
+    if (!exit_status_) {
+      kill(-pid_, SIGKILL);
+      exit_status_ = wait_child(pid_, std::chrono::seconds(5));
+    }
+  }
+  // Children the program left behind in its group.
+  if (pid_ > 0) kill(-pid_, SIGKILL);
+  display_.reset();
+}
+
+std::optional<std::string> EditorWindow::qa(std::string_view command, std::chrono::milliseconds timeout) {
+  if (port_ == 0) return std::nullopt;
+  const int fd = connect_local(port_);
+  if (fd < 0) return std::nullopt;
+  std::string line(command);
+  line += '\n';
+  std::size_t sent = 0;
+  while (sent < line.size()) {
+    const ssize_t n = send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+  std::string reply;
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buf[4096];
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<std::size_t>(n));
+    if (const auto nl = reply.find('\n'); nl != std::string::npos) {
+      close(fd);
+      return reply.substr(0, nl);
+    }
+  }
+  close(fd);
+  return std::nullopt;
+}
+
+std::optional<core::JsonValue> EditorWindow::qa_json(std::string_view command, std::chrono::milliseconds timeout) {
+  auto text = qa(command, timeout);
+  if (!text) return std::nullopt;
+  auto value = core::json_from_str(*text);
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+std::optional<core::JsonValue> EditorWindow::wait_for(std::string_view command,
+                                                      const std::function<bool(const core::JsonValue&)>& done,
+                                                      std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (auto v = qa_json(command, std::chrono::seconds(5)); v && done(*v)) return v;
+    reap(false);
+    if (exit_status_) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+bool EditorWindow::xdotool(const std::vector<std::string>& args) {
+  if (!display_ || !display_->available()) return false;
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env{"DISPLAY=" + display_->name()};
+  if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+  std::string failure;
+  const pid_t pid = spawn_child("xdotool", argv, env, "/dev/null", root_ / "xdotool.txt", failure);
+  if (pid <= 0) return false;
+  auto code = wait_child(pid, std::chrono::seconds(20));
+  if (!code) {
+    kill(pid, SIGKILL);
+    (void)wait_child(pid, std::chrono::seconds(5));
+    return false;
+  }
+  return *code == 0;
+}
+
+std::optional<Screenshot> EditorWindow::screenshot() const {
+  if (!display_ || !display_->available()) return std::nullopt;
+  int screen_number = 0;
+  xcb_connection_t* c = xcb_connect(display_->name().c_str(), &screen_number);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return std::nullopt;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screen_number && it.rem; ++i) xcb_screen_next(&it);
+  const xcb_screen_t* screen = it.data;
+  std::optional<Screenshot> shot;
+  if (screen && screen->root_depth == 24) {
+    auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                                screen->height_in_pixels, ~0u);
+    if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
+      const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+      const auto* data = xcb_get_image_data(reply);
+      const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply));
+      if (length >= static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+        shot = Screenshot{w, h, std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(w) * h * 4)};
+        for (std::size_t i = 3; i < shot->bgra.size(); i += 4) shot->bgra[i] = 0xFF;
+      }
+      std::free(reply);
+    }
+  }
+  xcb_disconnect(c);
+  return shot;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,114 @@
+#pragma once
+// The real editor under a private X server, for end-to-end tests from any folder:
+//
+//   testsupport::EditorWindow editor({.program = KORVANE_EXE});
+//   if (editor.no_display()) GTEST_SKIP() << editor.failure();
+//   ASSERT_TRUE(editor.ready()) << editor.failure();
+//   editor.xdotool({"key", "ctrl+n"});
+//   auto state = editor.wait_for("state", [](const core::JsonValue& s) { ... });
+//
+// It starts Xvfb on a free display number, then the program with a temporary home and data folder,
+// VEXEL_NO_WELCOME=1, VEXEL_NO_UPDATE_CHECK=1 and VEXEL_QA_PORT on a free port, and waits until the
+// QA port answers with a drawn frame. Commands go over 127.0.0.1, one line each. Everything it
+// started is stopped (killed after a grace time) when the object goes away, also when a test fails.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json.hpp"
+
+namespace testsupport {
+
+class PrivateDisplay;
+
+struct EditorLaunch {
+  std::filesystem::path program;  // the built korvane: tests pass it from a compile definition
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;  // set after the defaults, so they win
+  int screen_width = 1920;
+  int screen_height = 1080;
+  std::chrono::milliseconds start_timeout{60000};  // generous: a 2-core CI machine under load
+};
+
+// The root window's pixels, B,G,R,A per pixel, rows top to bottom.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bgra;
+  // 0xRRGGBB of one pixel.
+  std::uint32_t rgb(int x, int y) const;
+};
+
+class EditorWindow {
+ public:
+  explicit EditorWindow(EditorLaunch launch);
+  ~EditorWindow();
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
+
+  // False (with a reason) when the display or the program could not be started.
+  bool ready() const { return ready_; }
+  // No X server could be started here (Xvfb missing): the only reason for a test to skip.
+  bool no_display() const { return no_display_; }
+  const std::string& failure() const { return failure_; }
+
+  const std::filesystem::path& root() const { return root_; }  // the temporary folder of this run
+  std::filesystem::path store_dir() const;                     // VEXEL_DATA_DIR: the project store
+  std::filesystem::path data_dir() const;                      // its parent: settings files, app.log
+  const std::string& display() const;
+  std::uint16_t qa_port() const { return port_; }
+
+  // Sends one command and reads its one reply line; none when no reply came in time.
+  std::optional<std::string> qa(std::string_view command, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The reply parsed as JSON; none when there was none or it does not parse.
+  std::optional<core::JsonValue> qa_json(std::string_view command,
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Asks `command` again and again (every 50 ms) until `done` holds for the reply; the last reply
+  // that held, or none when the time ran out.
+  std::optional<core::JsonValue> wait_for(std::string_view command,
+                                          const std::function<bool(const core::JsonValue&)>& done,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+  // Runs xdotool on the private display with these arguments (an argument vector, no shell); true
+  // when it ended with status 0 within 20 s (it is killed otherwise).
+  bool xdotool(const std::vector<std::string>& args);
+  // The whole screen of the private display, read through X11.
+  std::optional<Screenshot> screenshot() const;
+
+  // Waits for the program to end by itself; its exit status (128 + signal when killed by one), or
+  // none when it still runs after `timeout`.
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+  bool running() const { return pid_ > 0 && !exit_status_; }
+  // What the program wrote to its standard error so far.
+  std::string stderr_text() const;
+  // Ends the program (SIGTERM, then SIGKILL after 5 s) and the display.
+  void stop();
+
+ private:
+  void start(const EditorLaunch& launch);
+  void reap(bool block);
+
+  std::filesystem::path root_;
+  std::unique_ptr<PrivateDisplay> display_;
+  pid_t pid_ = -1;
+  std::optional<int> exit_status_;
+  std::uint16_t port_ = 0;
+  bool ready_ = false;
+  bool no_display_ = false;
+  std::string failure_;
+};
+
+// A TCP port on 127.0.0.1 that nobody listens on right now.
+std::optional<std::uint16_t> free_local_port();
+
+}  // namespace testsupport
