@@ -1,5 +1,7 @@
 #include "app/qa/qa_state.hpp"
 
+#include <string>
+
 #include "app/qa/qa_port.hpp"
 #include "core/json.hpp"
 
@@ -8,6 +10,7 @@ namespace app {
 std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   std::string out = "{\"screen\":";
   out += v.home.editor_open ? "\"editor\"" : "\"home\"";
+  out += ",\"undo\":" + std::to_string(v.history.undo.size());
   out += "}";
   return out;
 }
