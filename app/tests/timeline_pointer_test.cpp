@@ -242,3 +242,30 @@ TEST_F(AutoScroll, ADraggedClipFollowsTheScroll) {
 
 }  // namespace
 }  // namespace timeline_pointer_test
+
+#include "app/ui/root_view.hpp"
+
+namespace timeline_pointer_test {
+namespace {
+
+TEST(TimelineEscape, CancelsTheDragThenTheBoxThenTheSelection) {
+    app::Vexel v = laid_out_view(two_clips());
+    app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y));
+    app::timeline_move(v, held(x_at(6.0), lane_y));
+    EXPECT_TRUE(app::dismiss_timeline_pointer(v));
+    EXPECT_EQ(v.project, two_clips());
+    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_EQ(v.selection.selected_clip, "c1");
+
+    app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = true}));
+    app::timeline_move(v, held(x_at(1.5), rows_y + 40.0f, {.ctrl = true}));
+    ASSERT_EQ(v.timeline.box_select.state, app::BoxState::Active);
+    app::dismiss_in_editor(v);  // the box goes, what it chose stays
+    EXPECT_EQ(v.timeline.box_select.state, app::BoxState::None);
+    EXPECT_TRUE(v.selection.selected_clip);
+    app::dismiss_in_editor(v);
+    EXPECT_FALSE(v.selection.selected_clip);
+}
+
+}  // namespace
+}  // namespace timeline_pointer_test

@@ -15,6 +15,8 @@
 #include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/storage.hpp"
+#include "app/vexel/timeline_geometry.hpp"
+#include "app/vexel/timeline_pointer.hpp"
 #include "app/vexel/undo.hpp"
 #include "gui/keys_layer.hpp"
 
@@ -32,21 +34,16 @@ bool dismiss_overlay(Vexel& v) {
   return false;
 }
 
-void dismiss_in_editor(Vexel& v) { clear_selection(v); }
+void dismiss_in_editor(Vexel& v) {
+  if (dismiss_timeline_pointer(v)) return;
+  clear_selection(v);
+}
 
 bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused) {
   return !focused || *focused == v.links.focus_handle;
 }
 
-void zoom_timeline_by(Vexel& v, float factor) {
-  const float zoom = v.timeline.timeline_zoom;
-  const float next = std::clamp(zoom * factor, 1.0f, 400.0f);
-  const auto playhead = static_cast<float>(v.playback.playhead);
-  // The playhead keeps its place on screen.
-  const float on_screen = zoom * playhead - v.timeline.timeline_scroll_x;
-  v.timeline.timeline_zoom = next;
-  v.timeline.timeline_scroll_x = std::max(0.0f, next * playhead - on_screen);
-}
+void zoom_timeline_by(Vexel& v, float factor) { zoom_timeline_step(v, factor); }
 
 namespace {
 
@@ -99,6 +96,12 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     if (x.home.editor_open) go_home(x);
   });
   handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
+    // A drag in progress is undone first, then the menu on top closes, then the overlays.
+    if (cancel_clip_drag(x)) return;
+    if (x.timeline.context_menu) {
+      x.timeline.context_menu.reset();
+      return;
+    }
     if (!dismiss_overlay(x)) kc.propagate();
   });
 
