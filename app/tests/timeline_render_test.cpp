@@ -12,6 +12,7 @@
 #include "app/shell/start_options.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/timeline_support.hpp"
+#include "app/ui/timeline/context_menu.hpp"
 #include "app/ui/timeline/timeline.hpp"
 #include "app/vexel/ui_layout.hpp"
 #include "app/vexel/undo.hpp"
@@ -35,8 +36,9 @@ public:
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             v.timeline.window_width = 1206.0f;
             v.timeline.window_height = 1000.0f;
-            return gui::AnyElement(gui::div().size_full().flex_col().justify_end().child(app::render_timeline(v, *w))
-                                       .child(app::qa_frame_end_element()));
+            auto root = gui::div().relative().size_full().flex_col().justify_end().child(app::render_timeline(v, *w));
+            if (auto menu = app::render_context_menu(v)) root = std::move(root).child(std::move(*menu));
+            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });
     }
 
@@ -287,6 +289,48 @@ TEST_F(TimelineWindow, TransitionMarkerRemovesAndDragsItsLength) {
     kit.t.click({x->full.origin.x + 5.0f, x->full.origin.y + 5.0f});
     EXPECT_FALSE(media_of(vexel().project, "c2").transition_in);
     EXPECT_FALSE(probe("transition-marker"));
+}
+
+}  // namespace
+}  // namespace timeline_render_test
+
+namespace timeline_render_test {
+namespace {
+
+TEST(ContextMenuPlace, KeptInsideTheWindowAndSizedByItsLines) {
+    app::ContextMenu menu;
+    menu.entries.push_back({"Mute track", app::menu_action::SelectAll{}, "", true, false});
+    menu.origin = {790.0f, 20.0f};
+    EXPECT_EQ(app::context_menu_place(menu, 800.0f, 600.0f).left, 800.0f - 240.0f - 8.0f);
+    EXPECT_EQ(app::context_menu_place(menu, 800.0f, 600.0f).width, 240.0f);
+    menu.entries.push_back({std::string(100, 'x'), app::menu_action::SelectAll{}, "", true, false});
+    menu.origin = {0.0f, 590.0f};
+    const app::MenuPlace wide = app::context_menu_place(menu, 800.0f, 600.0f);
+    EXPECT_EQ(wide.width, 440.0f);
+    EXPECT_EQ(wide.left, 4.0f);
+    EXPECT_EQ(wide.top, 600.0f - (10.0f + 60.0f) - 8.0f);
+    EXPECT_EQ(app::context_menu_place(menu, 300.0f, 600.0f).width, 284.0f);
+}
+
+TEST_F(TimelineWindow, RightPressOpensTheMenuItsRowRunsAndTheCatcherCloses) {
+    const app::TimelineGeometry g = app::timeline_geometry(vexel());
+    const gui::Point over_gap{g.window_x(4.0), g.rows[0].top + 30.0f};
+    kit.t.mouse_down(over_gap, gui::MouseButton::Right);
+    kit.t.mouse_up(over_gap, gui::MouseButton::Right);
+    const auto menu = probe("context-menu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(bar_box("context-menu").origin.x, over_gap.x);
+    // A press outside closes it without doing anything else.
+    kit.t.click({50.0f, 50.0f});
+    EXPECT_FALSE(probe("context-menu"));
+    EXPECT_TRUE(vexel().history.undo.empty());
+    kit.t.mouse_down(over_gap, gui::MouseButton::Right);
+    kit.t.mouse_up(over_gap, gui::MouseButton::Right);
+    const gui::Bounds box = bar_box("context-menu");
+    kit.t.click({box.origin.x + 40.0f, box.origin.y + 5.0f + 15.0f});  // the first line: Close gap (2.0 s)
+    EXPECT_FALSE(probe("context-menu"));
+    EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/menu_bar.hpp"
+#include "app/ui/timeline/context_menu.hpp"
 #include "app/ui/timeline/timeline.hpp"
 #include "app/vexel/projects.hpp"
 
@@ -55,6 +56,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto strip = render_menu_strip(v, view)) body.child(std::move(*strip));
   body.child(v.home.editor_open ? render_editor(v, view, window) : render_home(v, view));
   if (auto dropdown = render_menu_dropdown(v, view, window)) body.child(std::move(*dropdown));
+  if (auto menu = render_context_menu(v)) body.child(std::move(*menu));
   return body;
 }
 
