@@ -11,6 +11,7 @@
 #include "app/vexel/undo.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
+#include "core/ops/transcript.hpp"
 
 namespace timeline_drag_test {
 namespace {
@@ -300,12 +301,15 @@ TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
 }
 
 TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
-    app::Vexel v = laid_out_view(two_clips());
+    // With a transcript: the steps lend it along instead of copying it, and it must come back whole.
+    core::Project p = two_clips();
+    core::words_to_json(p, "v", std::vector<core::TranscriptWord>{{"hello", 0.5, 0.9}, {"there", 1.0, 1.4}}, "en");
+    app::Vexel v = laid_out_view(p);
     press_body(v, "c1", x_at(2.0));
     app::drag_clips(v, {x_at(8.0), v1_y});
-    EXPECT_NE(v.project, two_clips());
+    EXPECT_NE(v.project, p);
     EXPECT_TRUE(app::cancel_clip_drag(v));
-    EXPECT_EQ(v.project, two_clips());
+    EXPECT_EQ(v.project, p);
     EXPECT_TRUE(v.history.undo.empty());
     EXPECT_FALSE(app::cancel_clip_drag(v));
 
@@ -314,7 +318,7 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
     app::drag_clips(v, {x_at(8.0), v1_y});
     app::drag_clips(v, {x_at(2.0), v1_y});
     EXPECT_FALSE(app::finish_clip_drag(v));
-    EXPECT_EQ(v.project, two_clips());
+    EXPECT_EQ(v.project, p);
     EXPECT_TRUE(v.history.undo.empty());
 
     // A real move: one entry; one Undo gives the press-time project back.
@@ -323,7 +327,7 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
     EXPECT_FALSE(app::finish_clip_drag(v));
     ASSERT_EQ(v.history.undo.size(), 1u);
     app::undo(v);
-    EXPECT_EQ(v.project, two_clips());
+    EXPECT_EQ(v.project, p);
 }
 
 TEST(TimelineDrag, LockedTrackSelectsButDragsNothing) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "app/vexel/clip_labels.hpp"
@@ -333,13 +334,23 @@ void drag_clips(Vexel& v, gui::Point pointer) {
     auto& drag = v.timeline.clip_drag;
     if (!drag) return;
     const TimelineGeometry g = timeline_geometry(v);
+    // A drag never changes transcripts, and they are by far the largest part of a project. While the
+    // live project is the one the last step left, its transcripts equal the snapshot's: they are lent
+    // to the step's copy instead of being copied on every pointer move.
+    const bool own = drag->moved && v.project_revision == drag->revision;
+    std::map<std::string, core::JsonValue> lent;
+    if (own) lent = std::exchange(drag->snapshot.transcripts, {});
     auto step = clip_drag_step(*drag, drag_context(v, g), pointer);
+    if (own) {
+        if (step) step->project.transcripts = std::move(v.project.transcripts);
+        drag->snapshot.transcripts = std::move(lent);
+    }
     if (!step) return;
     v.project = std::move(step->project);
     v.timeline.snap_line = step->snap_line;
     if (step->status) v.edit.pending_notice = std::move(*step->status);
     drag->moved = true;
-    ++v.project_revision;
+    drag->revision = ++v.project_revision;
 }
 
 bool finish_clip_drag(Vexel& v) {

@@ -60,6 +60,8 @@ struct ClipDrag {
     ClipDragKind kind;
     gui::Point press;
     bool moved = false;
+    // The view's project revision this drag last left; while it holds, the live project is the drag's own.
+    std::uint64_t revision = 0;
 };
 
 enum class BoxState : std::uint8_t { None, Armed, Active };
