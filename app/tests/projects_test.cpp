@@ -211,8 +211,10 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
         const char* panel;
     };
     for (const Case k : {
-             Case{R"({"playhead": 4.5, "zoom": 0.5, "scrollX": -3, "mode": "advanced", "panel": "voice"})", 4.5, 0.5f,
+             // A stored zoom is held to 1..400 pixels per second, in double before it is narrowed.
+             Case{R"({"playhead": 4.5, "zoom": 0.5, "scrollX": -3, "mode": "advanced", "panel": "voice"})", 4.5, 1.0f,
                   false, app::EditorMode::Advanced, "voice"},
+             Case{R"({"zoom": 1e300, "scrollX": 1e300})", 0, 400.0f, false, app::EditorMode::Simple, "media"},
              Case{R"({"playhead": 99, "zoom": 0, "scrollX": 3, "mode": "Advanced", "panel": "Words"})", 10, 60.0f,
                   true, app::EditorMode::Simple, "media"},
              Case{R"({"playhead": -2, "zoom": 2})", 0, 60.0f, true, app::EditorMode::Simple, "media"},

@@ -14,6 +14,8 @@
 #include "app/ui/shortcut_editor.hpp"
 #include "app/ui/stage.hpp"
 #include "app/ui/status_notice.hpp"
+#include "app/ui/timeline/context_menu.hpp"
+#include "app/ui/timeline/timeline.hpp"
 #include "app/ui/top_bar.hpp"
 #include "app/vexel/projects.hpp"
 
@@ -31,11 +33,16 @@ gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Win
   gui::Div area = gui::div().flex_1().min_h(gui::px(0)).w_full().flex();
   if (!v.home.editor_open) return area.child(render_home(v, menu_button(v, view)));
   // The side panels come from their own builders once they exist; until then the editor is the top
-  // bar over the stage.
+  // bar over the stage and the timeline (the big preview leaves the timeline out).
   auto editor = gui::div().id("editor").relative().size_full().flex_col();
   editor.child(render_top_bar(v, menu_button(v, view)));
   editor.child(qa_probe(
       gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex().child(render_stage(v, window)), "stage-area"));
+  if (!v.frame.big_preview) {
+    v.timeline.window_width = window.size().width;
+    v.timeline.window_height = window.size().height;
+    editor.child(render_timeline(v, window));
+  }
   return area.child(qa_probe(std::move(editor), "editor"));
 }
 
@@ -109,6 +116,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(render_format_chooser(v));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
+  if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
   layers.push_back(render_status_notice(v));
   return gui::div().relative().size_full().flex_col().children(std::move(layers));

@@ -20,6 +20,8 @@
 #include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/storage.hpp"
+#include "app/vexel/timeline_geometry.hpp"
+#include "app/vexel/timeline_pointer.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/export.hpp"
 #include "gui/keys_layer.hpp"
@@ -69,13 +71,19 @@ void dismiss_in_editor(Vexel& v) {
     v.edit.selected_gap.reset();
   } else if (v.frame.format_menu_open) {
     v.frame.format_menu_open = false;
-  } else {
+  } else if (!dismiss_timeline_pointer(v)) {
     clear_selection(v);
   }
 }
 
 void dismiss(Vexel& v, gui::Window* window) {
+  // A drag in progress is undone first, then the menu on top closes, then the overlays.
   if (window && window->cancel_drag()) return;
+  if (cancel_clip_drag(v)) return;
+  if (v.timeline.context_menu) {
+    v.timeline.context_menu.reset();
+    return;
+  }
   if (close_top_overlay(v)) return;
   if (v.home.editor_open) dismiss_in_editor(v);
 }
@@ -84,15 +92,7 @@ bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& f
   return !focused || *focused == v.links.focus_handle;
 }
 
-void zoom_timeline_by(Vexel& v, float factor) {
-  const float zoom = v.timeline.timeline_zoom;
-  const float next = std::clamp(zoom * factor, 1.0f, 400.0f);
-  const auto playhead = static_cast<float>(v.playback.playhead);
-  // The playhead keeps its place on screen.
-  const float on_screen = zoom * playhead - v.timeline.timeline_scroll_x;
-  v.timeline.timeline_zoom = next;
-  v.timeline.timeline_scroll_x = std::max(0.0f, next * playhead - on_screen);
-}
+void zoom_timeline_by(Vexel& v, float factor) { zoom_timeline_step(v, factor); }
 
 namespace {
 

@@ -64,8 +64,10 @@ void restore_view_state(Vexel& v) {
     const auto* zoom = view->find("zoom");
     const auto* scroll = view->find("scrollX");
     if (zoom && zoom->is_number() && zoom->as_double() > 0 && scroll && scroll->is_number()) {
-        v.timeline.timeline_zoom = static_cast<float>(zoom->as_double());
-        v.timeline.timeline_scroll_x = std::max(0.0f, static_cast<float>(scroll->as_double()));
+        // Held in double before narrowing, so a huge or tiny stored value cannot become inf or 0.
+        v.timeline.timeline_zoom = static_cast<float>(std::clamp(zoom->as_double(), 1.0, 400.0));
+        const double sx = scroll->as_double();
+        v.timeline.timeline_scroll_x = std::isfinite(sx) ? static_cast<float>(std::clamp(sx, 0.0, 1e9)) : 0.0f;
         v.timeline.pending_fit = false;
     }
     if (const auto* mode = view->find("mode"); mode && mode->is_string()) {

@@ -25,6 +25,7 @@
 #include "app/vexel/export_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "app/vexel/stage_state.hpp"
+#include "app/vexel/timeline_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -114,17 +115,6 @@ struct PlaybackState {
     std::optional<gui::Task<void>> playback_task;  // dropping it stops the ticks
     std::shared_ptr<PlaybackSound> sound;          // none: playback is silent
     StartTicker start_ticker;                      // empty: the "playback-ticks" thread
-};
-
-struct TimelineState {
-    float timeline_zoom = 60.0f;  // pixels per second
-    float timeline_scroll_x = 0.0f;
-    float timeline_scroll_y = 0.0f;
-    bool pending_fit = false;  // fit the timeline to the window at the next frame
-    // Where the timeline body was last painted (window pixels) and the window's height, which picks
-    // the lane heights; the pointer code turns positions into times and tracks with them.
-    gui::Bounds bounds;
-    float window_height = 0.0f;
 };
 
 enum class BandPhase : std::uint8_t { Idle, Pressed, Dragging };

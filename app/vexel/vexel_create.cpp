@@ -12,6 +12,7 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/stage.hpp"
+#include "app/vexel/ui_layout.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/keys_layer.hpp"
 
@@ -26,6 +27,8 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     if (options.aspect) demo.settings.aspect = *options.aspect;
 
     v.store = editor_project_store();
+    // The timeline height chosen in an earlier run.
+    if (const auto ui = ui_layout_path(v)) v.timeline.custom_height = read_timeline_height(*ui);
     v.storage.page.data_folder = parent_folder(v.store.dir);
     v.storage.page.usual_folder = usual_preview_folder();
     v.storage.page.settings = load_storage_settings();

@@ -1,0 +1,611 @@
+#include "app/ui/timeline/timeline.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/timeline/divider.hpp"
+#include "app/vexel/clip_drag.hpp"
+#include "app/vexel/clip_labels.hpp"
+#include "app/vexel/edit_commands.hpp"
+#include "app/vexel/timeline_geometry.hpp"
+#include "app/vexel/timeline_pointer.hpp"
+#include "app/vexel/track_menu.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "core/forms/transition.hpp"
+#include "core/ops/clip_props.hpp"
+#include "app/vexel/undo.hpp"
+#include "core/ops/queries.hpp"
+#include "gui/color.hpp"
+#include "gui/paint.hpp"
+
+namespace app {
+
+namespace timeline_view_detail {
+
+using gui::px;
+
+constexpr gui::Rgba panel_bg = gui::rgb(0x15171B);
+constexpr gui::Rgba line_color = gui::rgb(0x2A2E37);
+constexpr gui::Rgba accent = gui::rgb(0x7C5CFF);
+constexpr gui::Rgba playhead_color = gui::rgb(0xFF4D5E);
+constexpr gui::Rgba snap_color = gui::rgb(0xFFD60A);
+constexpr gui::Rgba marker_color = gui::rgb(0xFFB020);
+constexpr gui::Rgba light_text = gui::rgb(0xECEEF3);
+constexpr gui::Rgba muted_text = gui::rgb(0xB9BFCB);
+constexpr gui::Rgba dim_text = gui::rgb(0x8D94A3);
+
+using Weak = gui::WeakEntity<Vexel>;
+
+// Runs `f` on the view from a listener and asks for a redraw.
+template <class F>
+void on_view(gui::App& app, const Weak& weak, F&& f) {
+    (void)with_vexel(app, weak, std::forward<F>(f));
+}
+
+gui::Rgba bar_color(const core::Clip& clip, core::TrackKind track_kind) {
+    switch (clip.kind()) {
+        case core::ClipKind::Media: return gui::rgb(track_kind == core::TrackKind::Audio ? 0x15493F : 0x2C3F63);
+        case core::ClipKind::Text: return gui::rgb(0x4C3184);
+        case core::ClipKind::Caption: return gui::rgb(0x70500F);
+        case core::ClipKind::Shape: return gui::rgb(0x4C3184);
+        case core::ClipKind::Bleep: return gui::rgb(0x8A2B3A);
+    }
+    return gui::rgb(0x2C3F63);
+}
+
+bool selected(const Vexel& v, const std::string& id) {
+    return v.selection.selected_clip == id ||
+           std::find(v.selection.also_selected.begin(), v.selection.also_selected.end(), id) !=
+               v.selection.also_selected.end();
+}
+
+const gui::Image* thumbnail(const Vexel& v, const std::string& key) {
+    const auto it = v.timeline.thumbnails.find(key);
+    return it == v.timeline.thumbnails.end() ? nullptr : &it->second;
+}
+
+// The strip of pictures over a video-track media bar: only the visible tiles, at most 160.
+std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, const core::MediaClip& clip,
+                                  float bar_x, float lane_h) {
+    const auto asset = v.project.assets.find(clip.asset_id);
+    if (asset == v.project.assets.end()) return std::nullopt;
+    const gui::Image* poster = thumbnail(v, clip.asset_id);
+    const double aspect =
+        poster && poster->height() >= 1 ? static_cast<double>(poster->width()) / poster->height() : 16.0 / 9.0;
+    const float w = static_cast<float>(std::min(140.0, std::max(24.0, aspect * lane_h)));
+    const double len = asset->second.duration;
+    const double step = std::max(len / 48.0, 1.0);
+    const long frames = std::max(1L, static_cast<long>(std::ceil(len / step)));
+    const long first = static_cast<long>(std::floor(std::max(-bar_x, 0.0f) / w));
+    const float span = std::min(static_cast<float>(clip.duration * g.pixels_per_second) - 2.0f,
+                                g.bounds.size.width - g.header_width - bar_x);
+    const long end = std::min(std::max(first, static_cast<long>(std::ceil(span / w))), first + 160);
+    const bool video = asset->second.kind == core::AssetKind::Video;
+    gui::Div strip = gui::div().absolute().inset(px(0)).overflow_hidden();
+    for (long i = first; i < end; ++i) {
+        const gui::Image* pic = poster;
+        if (video) {
+            const double at = clip.start + std::min((i + 0.5) * w / g.pixels_per_second, clip.duration);
+            const double src = core::is_freeze(clip) ? clip.source_in : core::source_time_at(clip, at);
+            const long index = std::min(frames - 1, std::max(0L, std::lround(src / step)));
+            if (const gui::Image* frame = thumbnail(v, "strip:" + clip.asset_id + ":" + std::to_string(index)))
+                pic = frame;
+        }
+        if (!pic) continue;
+        strip = std::move(strip).child(
+            gui::img(*pic).absolute().left(px(static_cast<float>(i) * w)).top(px(0)).w(px(w)).h_full().opacity(0.9f));
+    }
+    return qa_probe(std::move(strip), "filmstrip-" + clip.id);
+}
+
+gui::Div trim_handle(const Weak& weak, const std::string& clip_id, DragEdge edge, bool is_selected) {
+    const std::string id = (edge == DragEdge::Start ? "trim-start-" : "trim-end-") + clip_id;
+    gui::Div h = gui::div().id(gui::ElementId(id)).absolute().top(px(0)).bottom(px(0)).w(px(8))
+                     .cursor(gui::Cursor::ResizeLeftRight).flex().items_center().justify_center();
+    h = edge == DragEdge::Start ? std::move(h).left(px(0)) : std::move(h).right(px(0));
+    if (is_selected)
+        h = std::move(h).bg(light_text).child(gui::div().w(px(2)).h(px(12)).rounded_full().bg(gui::rgb(0x0E0F12)));
+    h = std::move(h).on_mouse_down(gui::MouseButton::Left, [weak, clip_id, edge](const gui::MouseDownEvent& e,
+                                                                               gui::Window& w, gui::App& app) {
+        on_view(app, weak, [&](Vexel& v) { press_trim_handle(v, clip_id, edge, e); });
+        w.stop_propagation();
+    });
+    return qa_probe(std::move(h), id);
+}
+
+gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const core::Clip& clip,
+                  const TimelineRow& row) {
+    const float x = g.lane_x(clip.start());
+    const float span = static_cast<float>(clip.duration() * g.pixels_per_second);
+    const bool sel = selected(v, clip.id());
+    const core::MediaClip* media = clip.get_if<core::MediaClip>();
+    gui::Div bar = gui::div().id(gui::ElementId(std::string("clip-") + clip.id())).absolute().left(px(x))
+                       .top(px(0)).bottom(px(0)).w(px(std::max(4.0f, span - 2.0f))).rounded(6).overflow_hidden()
+                       .bg(bar_color(clip, row.kind)).border(sel ? 2.0f : 1.0f)
+                       .border_color(sel ? light_text : gui::with_alpha(gui::white, 0x1A))
+                       .p_y(px(3)).p_r(px(6)).p_l(px(sel ? 12.0f : 6.0f)).flex_col()
+                       .text_size(px(10.5f)).whitespace_nowrap().text_ellipsis().text_color(light_text)
+                       .cursor(gui::Cursor::PointingHand)
+                       .hover([](gui::StyleRefinement& r) { r.border_color = gui::with_alpha(gui::white, 0x6E); });
+    if (media && core::json_flag_on(media->extra, "disabled")) bar = std::move(bar).opacity(0.35f);
+    if (span >= 18.0f) {
+        if (media && row.kind == core::TrackKind::Video) {
+            if (auto strip = filmstrip(v, g, *media, x, row.lane_height)) bar = std::move(bar).child(std::move(*strip));
+        }
+        const bool dark_chip = media && row.kind == core::TrackKind::Video;
+        gui::Div chip = gui::div().p_x(px(4)).rounded(3).overflow_hidden().text_ellipsis().child(
+            gui::text(clip_label(v, clip)));
+        if (dark_chip) chip = std::move(chip).bg(gui::rgba(0x0000008C));
+        bar = std::move(bar).child(gui::div().flex().items_start().child(std::move(chip)));
+        bar = std::move(bar).child(trim_handle(weak, clip.id(), DragEdge::Start, sel));
+        bar = std::move(bar).child(trim_handle(weak, clip.id(), DragEdge::End, sel));
+    }
+    const std::string id = clip.id();
+    const double drawn_start = clip.start();
+    bar = std::move(bar)
+              .on_mouse_down(gui::MouseButton::Left,
+                             [weak, id, drawn_start](const gui::MouseDownEvent& e, gui::Window& w, gui::App& app) {
+                                 on_view(app, weak, [&](Vexel& view) { press_clip_body(view, id, drawn_start, e); });
+                                 w.stop_propagation();
+                             })
+              .on_mouse_down(gui::MouseButton::Right, [weak, id](const gui::MouseDownEvent&, gui::Window& w,
+                                                                 gui::App& app) {
+                  // The clip menu acts on the selection: an unselected clip becomes the only one.
+                  on_view(app, weak, [&](Vexel& view) {
+                      if (!selected(view, id)) select_only(view, id);
+                  });
+                  w.stop_propagation();
+              });
+    return qa_probe(std::move(bar), std::string("clip-") + id);
+}
+
+void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t track_index,
+          const core::Track& track);
+
+// Names of the transition kinds as people see them, in the kinds' order.
+constexpr std::array<std::string_view, 38> transition_labels{
+    "None",     "Fade",       "Dissolve",  "Slide",     "Wipe",     "Zoom",       "Blur",      "Flash",
+    "Whip",     "Spin",       "Cross zoom", "Spin blur", "Glitch",  "RGB split",  "Cover",     "Slide over",
+    "Squeeze",  "Circle",     "Clock wipe", "Blinds",    "Doors",   "Diagonal",   "Pixelate",  "Shake",
+    "Light leak", "Film burn", "Heartbeat", "TV off",    "Rewind",  "Film roll",  "Heart",     "Star",
+    "Flashback", "Slices",    "Iris",      "Roll",      "Offset",   "Spyglass"};
+
+// A media clip's incoming transition over its start: a remove button and a handle for its length.
+std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak& weak, const core::Clip& clip,
+                                          const TimelineRow& row) {
+    const core::MediaClip* m = clip.get_if<core::MediaClip>();
+    if (!m || !m->transition_in) return std::nullopt;
+    const core::TransitionIn tr = core::media_clip_transition(*m);
+    if (tr.kind == core::TransitionKind::None) return std::nullopt;
+    const float x = g.lane_x(clip.start());
+    const float w = std::max(14.0f, static_cast<float>(std::min(clip.duration(), tr.duration) * g.pixels_per_second));
+    const std::string id = clip.id();
+    gui::Div marker = gui::div().id(gui::ElementId("transition-bar-" + id)).absolute().left(px(x - 1.0f))
+                          .top(px(row.lane_height / 2.0f - 8.0f)).w(px(w)).h(px(16)).rounded(4)
+                          .bg(gui::with_alpha(accent, 0x96)).border(1).border_color(accent)
+                          .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& win,
+                                                                   gui::App&) { win.stop_propagation(); })
+                          .on_click([weak, id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                              on_view(app, weak, [&](Vexel& view) { select_only(view, id); });
+                          });
+    if (w >= 40.0f) {
+        gui::Div remove = gui::div().id(gui::ElementId("transition-x-" + id)).absolute().left(px(2)).top(px(1))
+                              .w(px(14)).h(px(14)).rounded(3).flex().items_center().justify_center()
+                              .text_size(px(12)).text_color(light_text).cursor(gui::Cursor::PointingHand)
+                              .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgba(0x00000064)}; })
+                              .child(gui::text("×"))
+                              .on_mouse_down(gui::MouseButton::Left,
+                                             [weak, id](const gui::MouseDownEvent&, gui::Window& win, gui::App& app) {
+                                                 on_view(app, weak, [&](Vexel& view) {
+                                                     edit_with_undo_remove_transition(view, id);
+                                                 });
+                                                 win.stop_propagation();
+                                             });
+        remove = kit::with_tip_text(std::move(remove), kit::tip_text("Remove this transition"));
+        marker = std::move(marker).child(qa_probe(std::move(remove), "transition-x-" + id));
+    }
+    char tip[160];
+    std::snprintf(tip, sizeof tip, "%s · %.2fs: drag to make it longer or shorter",
+                  std::string(transition_labels[static_cast<std::size_t>(tr.kind)]).c_str(), tr.duration);
+    gui::Div handle = gui::div().id(gui::ElementId("transition-end-" + id)).absolute().right(px(-4)).top(px(-2))
+                          .w(px(8)).h(px(18)).rounded(3).bg(light_text).cursor(gui::Cursor::ResizeLeftRight)
+                          .on_mouse_down(gui::MouseButton::Left,
+                                         [weak, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+                                             on_view(app, weak, [&](Vexel& view) {
+                                                 press_clip(view, id, DragTransitionLength{}, e.position);
+                                             });
+                                             win.stop_propagation();
+                                         });
+    handle = kit::with_tip_text(std::move(handle), kit::tip_text(tip));
+    marker = std::move(marker).child(qa_probe(std::move(handle), "transition-end-" + id));
+    return qa_probe(std::move(marker), "transition-marker");
+}
+
+// The scroll bars, their strips and the empty-timeline message, in painting order.
+gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
+    const auto bar = g.hscrollbar();
+    const float h = g.bounds.size.height - tl_ruler_height - (bar ? tl_hscroll_strip : 0.0f);
+    const float c = g.rows_height + tl_row_gap;
+    const auto stop = [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) { win.stop_propagation(); };
+    if (h > 0.0f && c > h + 1.0f) {
+        const float thumb = std::max(h * h / c, 18.0f);
+        b = std::move(b)
+                .child(gui::div().id("tl-vscroll-strip").absolute().top(px(tl_ruler_height)).right(px(0))
+                           .bottom(px(0)).w(px(10)).bg(panel_bg).on_mouse_down(gui::MouseButton::Left, stop))
+                .child(qa_probe(gui::div().id("tl-track-scroll").absolute().right(px(2))
+                                    .top(px((h - thumb) * g.scroll_y / (c - h) + tl_ruler_height)).w(px(5))
+                                    .h(px(thumb)).rounded_full().bg(dim_text).opacity(0.6f),
+                                "tl-track-scroll"));
+    }
+    if (bar) {
+        gui::Div thumb =
+            gui::div().id("tl-hscroll-thumb").absolute().top(px(0)).left(px(bar->thumb_offset))
+                .w(px(bar->thumb_length)).h_full().rounded_full().bg(dim_text)
+                .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{muted_text}; })
+                .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window& win,
+                                                              gui::App& app) {
+                    on_view(app, weak, [&](Vexel& view) { press_hscroll_thumb(view, e.position.x); });
+                    win.stop_propagation();
+                });
+        gui::Div track =
+            gui::div().id("tl-hscroll").absolute().left(px(g.header_width + tl_lane_inset)).bottom(px(2))
+                .w(px(bar->track_length)).h(px(10)).rounded_full().bg(gui::with_alpha(gui::white, 0x14))
+                .cursor(gui::Cursor::PointingHand)
+                .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window& win,
+                                                              gui::App& app) {
+                    on_view(app, weak, [&](Vexel& view) { press_hscroll_track(view, e.position.x); });
+                    win.stop_propagation();
+                })
+                .child(qa_probe(std::move(thumb), "tl-hscroll-thumb"));
+        b = std::move(b)
+                .child(gui::div().id("tl-hscroll-strip").absolute().left(px(0)).right(px(0)).bottom(px(0))
+                           .h(px(tl_hscroll_strip)).bg(panel_bg).on_mouse_down(gui::MouseButton::Left, stop))
+                .child(qa_probe(std::move(track), "tl-hscroll"));
+    }
+    if (v.project.clips.empty()) {
+        b = std::move(b).child(qa_probe(gui::div().absolute().left(px(g.header_width)).top(px(tl_ruler_height))
+                                            .right(px(0)).bottom(px(0)).flex().items_center().justify_center()
+                                            .text_size(px(12.5f)).text_color(dim_text)
+                                            .child(gui::text("Drag videos, photos or music here — or use Add files")),
+                                        "timeline-empty"));
+    }
+    return b;
+}
+
+// The clips of a track by start (equal starts in id order), leaving out those far off screen.
+gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
+              std::size_t row_index, const core::Track& track) {
+    gui::Div l = gui::div().absolute().inset(px(0)).overflow_hidden();
+    if (track.hidden || track.locked) l = std::move(l).opacity(0.45f);
+    gaps(l, v, g, weak, row_index, track);
+    std::vector<const core::Clip*> clips;
+    for (const auto& [id, clip] : v.project.clips)
+        if (clip.track_id() == row.track_id) clips.push_back(&clip);
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const core::Clip* a, const core::Clip* b) { return core::total_less(a->start(), b->start()); });
+    const float right = g.cull_width() + tl_cull_margin;
+    std::vector<const core::Clip*> built;
+    for (const core::Clip* clip : clips) {
+        const float x = g.lane_x(clip->start());
+        if (x > right || x + static_cast<float>(clip->duration() * g.pixels_per_second) < -tl_cull_margin) continue;
+        l = std::move(l).child(clip_bar(v, g, weak, *clip, row));
+        built.push_back(clip);
+    }
+    for (const core::Clip* clip : built) {
+        if (auto marker = transition_marker(g, weak, *clip, row)) l = std::move(l).child(std::move(*marker));
+    }
+    return l;
+}
+
+struct HeaderButton {
+    const char* word;
+    const char* icon_off;
+    const char* icon_on;
+    const char* tip_off;
+    const char* tip_on;
+    bool on;
+    MenuAction action;
+};
+
+gui::Div header_button(const Weak& weak, const HeaderButton& b, std::size_t row_index) {
+    const std::string id = std::string("track-") + b.word + "-" + std::to_string(row_index);
+    const gui::Rgba tint = b.on ? playhead_color : dim_text;
+    gui::Div d = gui::div().id(gui::ElementId(id)).w(px(22)).h(px(22)).rounded(5).flex().items_center()
+                     .justify_center().cursor(gui::Cursor::PointingHand)
+                     .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgb(0x252932)}; })
+                     .child(kit::glyph(b.on ? b.icon_on : b.icon_off, 14, tint));
+    if (b.on) d = std::move(d).bg(gui::with_alpha(playhead_color, 0x28));
+    d = kit::with_tip_text(std::move(d), kit::tip_text(b.on ? b.tip_on : b.tip_off));
+    d = std::move(d)
+            .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                w.stop_propagation();
+            })
+            .on_click([weak, action = b.action](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                on_view(app, weak, [&](Vexel& view) { run_menu_action(view, action); });
+            });
+    return qa_probe(std::move(d), id);
+}
+
+std::string simple_track_word(const Vexel& v, const core::Track& track) {
+    switch (track.kind) {
+        case core::TrackKind::Video: return "Video";
+        case core::TrackKind::Audio:
+            for (const auto& [id, clip] : v.project.clips) {
+                const core::MediaClip* m = clip.get_if<core::MediaClip>();
+                if (!m || clip.track_id() != track.id) continue;
+                const auto a = v.project.assets.find(m->asset_id);
+                if (a != v.project.assets.end() && a->second.kind != core::AssetKind::Video &&
+                    !a->second.name.starts_with("Voiceover"))
+                    return "Music";
+            }
+            return "Sound";
+        case core::TrackKind::Text:
+            if (track.name == "Captions") return "Captions";
+            for (const auto& [id, clip] : v.project.clips)
+                if (clip.track_id() == track.id && clip.kind() == core::ClipKind::Caption) return "Captions";
+            return "Text";
+    }
+    return "Video";
+}
+
+// The button cluster then the label, both in the header column left of the row.
+void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t row_index,
+            const core::Track& track) {
+    namespace ma = menu_action;
+    const bool advanced = v.panels.mode == EditorMode::Advanced;
+    gui::Div cluster = gui::div().absolute().top(px(0)).left(px(std::max(g.header_width - 96.0f, 0.0f) - g.header_width))
+                           .w(px(92)).h_full().flex_row().items_center().justify_end().gap(px(2));
+    std::vector<HeaderButton> buttons;
+    if (track.kind != core::TrackKind::Text)
+        buttons.push_back({"mute", "volume", "volume-x", "Mute this track", "Unmute this track", track.muted,
+                           ma::ToggleTrackMute{track.id}});
+    if (advanced && track.kind != core::TrackKind::Audio)
+        buttons.push_back({"hide", "eye", "eye-off", "Hide this track", "Show this track", track.hidden,
+                           ma::ToggleTrackHidden{track.id}});
+    if (advanced) {
+        buttons.push_back({"lock", "unlock", "lock", "Lock this track (no accidental edits)", "Unlock this track",
+                           track.locked, ma::ToggleTrackLock{track.id}});
+        buttons.push_back({"delete", "trash", "trash",
+                           "Delete this track and everything on it (Undo brings it back)", "", false,
+                           ma::DeleteTrack{track.id}});
+    }
+    for (const HeaderButton& b : buttons) cluster = std::move(cluster).child(header_button(weak, b, row_index));
+    row_el = std::move(row_el).child(std::move(cluster));
+
+    gui::Div label = gui::div().absolute().top(px(0)).left(px(8.0f - g.header_width)).h_full().flex_row()
+                         .items_center().overflow_hidden().whitespace_nowrap().text_size(px(11)).text_color(muted_text);
+    if (advanced) {
+        static constexpr const char* kind_icons[] = {"film", "music", "cc"};
+        label = std::move(label).w(px(g.header_width - 108.0f)).gap(gui::rems(0.375f))
+                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, dim_text))
+                    .child(gui::text(track.name));
+        const auto main = core::main_track_id(v.project);
+        if (core::magnet_on(v.project) && main == track.id)
+            label = std::move(label).child(gui::div().p_x(gui::rems(0.25f)).rounded(3)
+                                               .bg(gui::with_alpha(accent, 0x24)).text_size(px(9))
+                                               .text_color(gui::rgb(0x9178FF)).child(gui::text("MAIN")));
+        row_el = std::move(row_el).child(std::move(label));
+    } else {
+        const std::string id = "track-name-" + std::to_string(row_index);
+        label = std::move(label).id(gui::ElementId("track-name", static_cast<int64_t>(row_index)))
+                    .w(px(g.header_width - 40.0f)).child(gui::text(simple_track_word(v, track)));
+        label = kit::with_tip_text(std::move(label), kit::tip_text("Right-click for track options"));
+        row_el = std::move(row_el).child(qa_probe(std::move(label), id));
+    }
+}
+
+// Empty time before and between a track's clips, selectable and closable.
+void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t track_index,
+          const core::Track& track) {
+    if (track.locked) return;
+    const auto list = core::track_gaps(v.project, track.id);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto [s, e] = list[i];
+        const float x = g.lane_x(s);
+        const float w = static_cast<float>((e - s) * g.pixels_per_second);
+        if (x + w < -tl_cull_margin || x > g.cull_width() + tl_cull_margin) continue;
+        const auto& sel = v.edit.selected_gap;
+        const bool chosen = sel && sel->track_id == track.id && std::abs(sel->start - s) < 1e-6 &&
+                            std::abs(sel->end - e) < 1e-6;
+        const std::string id = "gap-" + std::to_string(track_index) + "-" + std::to_string(i);
+        gui::Div gap = gui::div().id(gui::ElementId(id)).absolute().top(px(0)).bottom(px(0)).left(px(x)).w(px(w))
+                           .rounded(6).border(1).border_dashed()
+                           .border_color(chosen ? accent : gui::with_alpha(gui::white, 0))
+                           .hover([](gui::StyleRefinement& r) {
+                               r.border_color = gui::with_alpha(gui::white, 0x3C);
+                               r.background = gui::Fill{gui::with_alpha(gui::white, 0x08)};
+                           });
+        if (chosen) gap = std::move(gap).bg(gui::with_alpha(accent, 0x2D));
+        gap = kit::with_tip_text(std::move(gap), kit::tip_text("A gap: click it, then press Delete to close it"));
+        const std::string track_id = track.id;
+        gap = std::move(gap).on_mouse_down(
+            gui::MouseButton::Left, [weak, track_id, s, e](const gui::MouseDownEvent& ev, gui::Window& win, gui::App& app) {
+                on_view(app, weak, [&](Vexel& view) {
+                    clear_selection(view);
+                    view.edit.selected_gap = SelectedGap{track_id, s, e};
+                    seek_to(view, timeline_geometry(view).time_at(ev.position.x));
+                });
+                win.stop_propagation();
+            });
+        if (chosen && w > 80.0f) {
+            gui::Div button = gui::div().id("close-gap").p_y(px(3)).p_x(px(8)).rounded(5).bg(accent).text_size(px(11))
+                                  .text_color(gui::white).cursor(gui::Cursor::PointingHand).child(gui::text("Close gap"))
+                                  .on_mouse_down(gui::MouseButton::Left,
+                                                 [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
+                                                     win.stop_propagation();
+                                                 })
+                                  .on_click([weak, track_id, s, e](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                      on_view(app, weak, [&](Vexel& view) {
+                                          view.edit.selected_gap.reset();
+                                          edit_with_undo_close_gap(view, track_id, s, e);
+                                      });
+                                  });
+            gap = std::move(gap).flex().items_center().justify_center().child(qa_probe(std::move(button), "close-gap"));
+        }
+        lane_el = std::move(lane_el).child(qa_probe(std::move(gap), id));
+    }
+}
+
+gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
+    gui::Div out = gui::div().absolute().top(px(tl_ruler_height - g.scroll_y)).left(px(0)).right(px(0)).flex_col();
+    for (std::size_t i = 0; i < g.rows.size(); ++i) {
+        const TimelineRow& row = g.rows[i];
+        const core::Track* track = v.project.track_by_id(row.track_id);
+        if (!track) continue;
+        gui::Div row_el = gui::div().relative().flex_none().h(px(row.lane_height)).m_t(px(tl_row_gap))
+                              .m_l(px(g.header_width)).child(lane(v, g, weak, row, i, *track));
+        header(row_el, v, g, weak, i, *track);
+        out = std::move(out).child(std::move(row_el));
+    }
+    return out;
+}
+
+gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
+    gui::Div r = gui::div().absolute().top(px(0)).left(px(0)).right(px(0)).h(px(tl_ruler_height)).bg(panel_bg)
+                     .border_b(1).border_color(line_color).overflow_hidden();
+    const auto body_x = [&](double t) { return g.header_width + g.lane_x(t); };
+    if (const auto marks = marked_range(v)) {
+        const float a = body_x(marks->first);
+        const float b = body_x(marks->second);
+        r = std::move(r).child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(a))
+                                            .w(px(std::max(2.0f, b - a))).bg(gui::with_alpha(accent, 0x24))
+                                            .border_l(2).border_r(2).border_color(accent),
+                                        "in-out-band"));
+    }
+    const double step = timeline_tick_step(g.pixels_per_second);
+    const TickRange ticks = timeline_tick_range(g, step);
+    for (long long k = ticks.first; k < ticks.first + ticks.count; ++k) {
+        const double t = static_cast<double>(k) * step;
+        r = std::move(r).child(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(body_x(t))).border_l(1)
+                                   .border_color(line_color).p_l(px(4)).p_t(px(5)).text_size(px(10))
+                                   .text_color(dim_text).whitespace_nowrap()
+                                   .child(gui::text(timeline_tick_label(t, step))));
+    }
+    for (std::size_t i = 0; i < v.project.markers.size(); ++i) {
+        const core::Marker& m = v.project.markers[i];
+        const float x = body_x(m.time);
+        if (m.extra.find("beat")) {
+            r = std::move(r).child(gui::div().absolute().bottom(px(0)).left(px(x - 1.0f)).w(px(2)).h(px(7))
+                                       .bg(gui::with_alpha(marker_color, 0xC8)));
+            continue;
+        }
+        const std::string id = "marker-" + std::to_string(i);
+        const double time = m.time;
+        const std::string marker_id = m.id;
+        r = std::move(r).child(qa_probe(
+            gui::div().id(gui::ElementId(id)).absolute().top(px(3)).left(px(x - 5.0f)).w(px(10)).h(px(10))
+                .rounded(2).bg(marker_color).cursor(gui::Cursor::PointingHand)
+                .on_mouse_down(gui::MouseButton::Left,
+                               [weak, time](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
+                                   on_view(app, weak, [&](Vexel& view) { seek_to(view, time); });
+                                   w.stop_propagation();
+                               })
+                .on_mouse_down(gui::MouseButton::Right,
+                               [weak, marker_id](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
+                                   on_view(app, weak, [&](Vexel& view) { edit_with_undo_delete_marker(view, marker_id); });
+                                   w.stop_propagation();
+                               }),
+            id));
+    }
+    return r;
+}
+
+// Records where the body was painted; a new size redraws once more so the geometry catches up.
+gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
+    return gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
+                       [weak, &app](const gui::PaintInfo& info, std::any&, gui::Painter&) {
+                           (void)weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+                               TimelineState& tl = v.timeline;
+                               tl.bounds.origin = info.bounds.origin;
+                               if (!(tl.bounds.size == info.bounds.size)) {
+                                   tl.bounds.size = info.bounds.size;
+                                   keep_timeline_in_view(v);
+                                   cx.notify();
+                               }
+                           });
+                       })
+        .absolute()
+        .inset(px(0));
+}
+
+gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
+    if (v.timeline.snap_line) {
+        body = std::move(body).child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0))
+                                                  .left(px(g.header_width + g.lane_x(*v.timeline.snap_line) - 0.5f))
+                                                  .w(px(1)).bg(snap_color),
+                                              "snap-line"));
+    }
+    const float x = g.header_width + g.lane_x(v.playback.playhead);
+    if (x >= g.header_width) {
+        body = std::move(body)
+                   .child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(x - 1.0f)).w(px(2))
+                                       .bg(playhead_color),
+                                   "playhead"))
+                   .child(gui::div().absolute().top(px(2)).left(px(x - 6.0f)).w(px(12)).h(px(12)).rounded_full()
+                              .bg(playhead_color).cursor(gui::Cursor::ResizeLeftRight));
+    }
+    return body;
+}
+
+gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
+    const Weak weak = v.services.self;
+    gui::Div b = gui::div().id("timeline").flex_1().min_h(px(0)).relative().overflow_hidden()
+        .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { timeline_press(view, e); });
+        })
+        .on_mouse_down(gui::MouseButton::Right, [weak](const gui::MouseDownEvent& e, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { open_track_menu(view, e.position.x, e.position.y); });
+        })
+        .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { timeline_move(view, e); });
+        })
+        .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { timeline_release(view, true); });
+        })
+        .on_mouse_up_out(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { timeline_release(view, false); });
+        })
+        .on_scroll_wheel([weak](const gui::ScrollWheelEvent& e, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { scroll_timeline_by_wheel(view, e); });
+        })
+        .on_hover([weak](bool over, gui::Window&, gui::App& a) {
+            on_view(a, weak, [&](Vexel& view) { view.timeline.pointer_over = over; });
+        })
+        .child(bounds_reporter(weak, app));
+    const BoxSelect& box = v.timeline.box_select;
+    if (box.state == BoxState::Active) {
+        const float left = std::min(box.start.x, box.current.x) - g.bounds.origin.x;
+        const float top = std::min(box.start.y, box.current.y) - g.bounds.origin.y;
+        b = std::move(b).child(qa_probe(gui::div().absolute().left(px(left)).top(px(top))
+                                            .w(px(std::abs(box.current.x - box.start.x)))
+                                            .h(px(std::abs(box.current.y - box.start.y))).border(1)
+                                            .border_color(accent).bg(gui::with_alpha(accent, 0x1E)),
+                                        "marquee"));
+    }
+    b = std::move(b).child(rows(v, g, weak)).child(ruler(v, g, weak));
+    b = scroll_controls(std::move(b), v, g, weak);
+    return qa_probe(overlays(std::move(b), v, g), "timeline");
+}
+
+}  // namespace timeline_view_detail
+
+gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
+    using namespace timeline_view_detail;
+    TimelineState& tl = v.timeline;
+    tl.height = timeline_panel_height(v.panels.mode, tl.window_height, tl.custom_height);
+    const TimelineGeometry g = timeline_geometry(v);
+    return gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg)
+        .child(body(v, g, window.app()))
+        .child(timeline_divider(v));
+}
+
+}  // namespace app

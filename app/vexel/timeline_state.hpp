@@ -1,0 +1,134 @@
+#pragma once
+// What the timeline keeps in the root view between frames: its zoom and scroll, the body's place in
+// the window, and the pointer's states (drags of clips, scrubs, box selection, the scroll thumb).
+// The render itself keeps nothing; everything it shows is recomputed from these fields.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/project.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+
+namespace app {
+
+enum class DragEdge : std::uint8_t { Start, End };
+enum class FadeSide : std::uint8_t { In, Out };
+
+// What a clip drag does, with what the press knew.
+struct DragMove {
+    double grab_offset = 0.0;  // time under the pointer at the press minus the clip's start
+};
+struct DragTrim {
+    DragEdge edge = DragEdge::Start;
+};
+struct DragRoll {
+    std::string left;
+    std::string right;
+};
+struct DragSlip {};
+struct DragFade {
+    FadeSide side = FadeSide::In;
+};
+struct DragVolume {
+    double volume_at_press = 1.0;
+    float span = 1.0f;  // pixels over which the line covers volumes 0 to 2
+};
+struct DragTransitionLength {};
+struct DragZoomMove {
+    std::string zoom_id;
+    double grab_offset = 0.0;
+};
+struct DragZoomEdge {
+    std::string zoom_id;
+    DragEdge edge = DragEdge::Start;
+};
+using ClipDragKind = std::variant<DragMove, DragTrim, DragRoll, DragSlip, DragFade, DragVolume, DragTransitionLength,
+                                  DragZoomMove, DragZoomEdge>;
+
+struct ClipDrag {
+    std::string clip_id;
+    core::Project snapshot;  // the project at the press; every step starts again from it
+    std::vector<std::pair<std::string, std::string>> copies;  // (clip id, copy id); a copy-drag only
+    ClipDragKind kind;
+    gui::Point press;
+    bool moved = false;
+    // The view's project revision this drag last left; while it holds, the live project is the drag's own.
+    std::uint64_t revision = 0;
+};
+
+enum class BoxState : std::uint8_t { None, Armed, Active };
+
+struct BoxSelect {
+    BoxState state = BoxState::None;
+    gui::Point start;
+    gui::Point current;
+    std::set<std::string, std::less<>> base;  // selected before the box, kept with what it covers
+};
+
+struct FineScrub {
+    bool active = false;
+    float anchor_x = 0.0f;
+    double anchor_time = 0.0;
+};
+
+struct HScrollDrag {
+    bool active = false;
+    float grab = 0.0f;  // from the thumb's left edge to the pointer
+};
+
+struct MenuEntry;
+
+// An open context menu: its lines and where it was asked for.
+struct ContextMenu {
+    std::vector<MenuEntry> entries;
+    gui::Point origin;
+};
+
+struct TimelineState {
+    float timeline_zoom = 60.0f;  // pixels per second, held to 1..400
+    float timeline_scroll_x = 0.0f;
+    float timeline_scroll_y = 0.0f;
+    bool pending_fit = false;  // fit the timeline to the window at the next frame
+
+    // Written by the window and the render.
+    gui::Bounds bounds;  // the timeline body in window pixels, recorded when it is painted
+    float window_width = 0.0f;
+    float window_height = 0.0f;  // 0 or less before the first layout
+    std::optional<float> custom_height;  // chosen by dragging the divider (ui.json)
+    std::optional<std::pair<float, float>> divider_drag;  // press y and the height shown then
+    float height = 0.0f;                 // the panel height the last render settled on
+
+    float auto_scroll_extent = 0.0f;  // content width grown by an edge auto-scroll; 0 when none runs
+    std::size_t last_track_count = 0;
+    double last_follow_playhead = 0.0;
+    bool follow_playhead = true;
+    bool pointer_over = false;
+    bool snapping = true;
+    std::optional<double> snap_line;
+
+    std::shared_ptr<const ContextMenu> context_menu;  // none: closed
+
+    // Pointer states.
+    std::optional<ClipDrag> clip_drag;
+    std::optional<gui::Point> playhead_grab;  // the press position
+    bool scrubbing = false;
+    FineScrub fine_scrub;
+    BoxSelect box_select;
+    HScrollDrag hscroll_drag;
+    gui::Point last_pointer;
+    std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task
+
+    // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
+    // "strip:<asset id>:<index>". The bars only read them.
+    std::map<std::string, gui::Image, std::less<>> thumbnails;
+};
+
+}  // namespace app

@@ -1,0 +1,104 @@
+// Times one clip drag step on a 2-hour project: 1,800 cuts of one recording on the main track, each
+// linked to its sound on an audio track, and the recording's transcript of 18,000 words. A step
+// rebuilds the project from the press-time copy, so the reference is one plain deep copy of the same
+// project; the ratio says how much the step costs beyond that copy. The goal is under 4 ms a step.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/vexel/clip_drag.hpp"
+#include "app/vexel/timeline_geometry.hpp"
+#include "core/ids.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/project.hpp"
+
+namespace {
+
+constexpr int cuts = 1800;
+constexpr double cut_length = 4.0;
+
+core::Project two_hours() {
+    core::ScopedIdSeed seed(7);
+    core::Project p = core::new_project("Benchmark");
+    const std::string video = p.tracks[1].id;
+    const std::string audio = p.tracks[2].id;
+    core::Asset rec;
+    rec.id = "rec";
+    rec.kind = core::AssetKind::Video;
+    rec.name = "recording.mp4";
+    rec.duration = cuts * cut_length;
+    rec.has_audio = true;
+    rec.src = "/home/me/Videos/recording.mp4";
+    p.assets[rec.id] = rec;
+    std::vector<core::TranscriptWord> words;
+    for (int i = 0; i < cuts * 10; ++i) words.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
+    core::words_to_json(p, "rec", words, "en");
+    for (int i = 0; i < cuts; ++i) {
+        const std::string link = core::new_id();
+        for (const std::string& track : {video, audio}) {
+            core::MediaClip m;
+            m.id = core::new_id();
+            m.track_id = track;
+            m.start = i * cut_length;
+            m.duration = cut_length;
+            m.asset_id = "rec";
+            m.source_in = i * cut_length;
+            m.link_id = link;
+            std::string id = m.id;
+            p.clips.emplace(std::move(id), core::Clip(std::move(m)));
+        }
+    }
+    return p;
+}
+
+template <class F>
+double seconds_per_run(int runs, F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) f(i);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+}
+
+}  // namespace
+
+int main() {
+    app::Vexel v = app::Vexel::for_tests(two_hours(), {});
+    v.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
+    v.timeline.window_height = 1000.0f;
+    v.timeline.timeline_zoom = 20.0f;
+    // A clip in the middle of the main track, pressed in its middle.
+    const std::string video = v.project.tracks[1].id;
+    std::string pressed;
+    for (const auto& [id, clip] : v.project.clips)
+        if (clip.track_id() == video && clip.start() == 900 * cut_length) pressed = id;
+    v.timeline.timeline_scroll_x = static_cast<float>(900 * cut_length * v.timeline.timeline_zoom - 500.0);
+    const app::TimelineGeometry g = app::timeline_geometry(v);
+    const float x = g.window_x(900 * cut_length + 2.0);
+    const float y = g.rows[1].top + 20.0f;
+    gui::MouseDownEvent press;
+    press.position = {x, y};
+    app::press_clip_body(v, pressed, 900 * cut_length, press);
+    std::printf("clips: %zu, transcript words: %d\n", v.project.clips.size(), cuts * 10);
+
+    const int runs = 40;
+    volatile std::size_t sink = 0;
+    // The first copies fault in fresh pages; the reference is the faster of two warm runs.
+    for (int i = 0; i < 10; ++i) sink = sink + core::Project(v.project).clips.size();
+    const auto copy_once = [&](int) {
+        core::Project c = v.project;
+        sink = sink + c.clips.size();
+    };
+    const double copy = std::min(seconds_per_run(runs, copy_once), seconds_per_run(runs, copy_once));
+    // Moves back and forth across a few clips, as a hand does.
+    const double step = seconds_per_run(runs, [&](int i) {
+        app::drag_clips(v, {x + static_cast<float>((i % 20) * 7 - 70), y});
+    });
+    const double finish = seconds_per_run(1, [&](int) { (void)app::finish_clip_drag(v); });
+
+    std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
+    std::printf("drag step:   %.3f ms  ratio %.2f  (goal: under 4 ms)\n", step * 1e3, step / copy);
+    std::printf("finish:      %.3f ms  ratio %.2f\n", finish * 1e3, finish / copy);
+    return 0;
+}
