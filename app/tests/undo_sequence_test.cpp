@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/assistant_undo.hpp"
+#include "app/vexel/compounds.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/forms/compound.hpp"
 #include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/transcript.hpp"
@@ -29,7 +32,7 @@ enum class Op : std::uint8_t {
     Rewind, RenameProject, RenameTrack, RemoveTransition, Bleep, BleepSound, BleepMute, BleepMask, DefaultSound,
     BleepWords, Chapters, AddLayer, RangeEffect, RemoveLayer, Volume, Magnet, TrackFlags, AddTrack, CutRanges, Animate,
     Beats, ClearBeats, DeleteMarker, CloseGap, BlurFill, ShiftForSync, Title, Freeze, Undo, Redo, GroupBegin,
-    GroupEnd, GroupUndo, Count
+    GroupEnd, GroupUndo, OpenCompound, CloseCompound, AssistantUndo, Count
 };
 
 constexpr const char* op_names[] = {
@@ -37,7 +40,8 @@ constexpr const char* op_names[] = {
     "CutReviewed", "Reverse", "Rewind", "RenameProject", "RenameTrack", "RemoveTransition", "Bleep", "BleepSound",
     "BleepMute", "BleepMask", "DefaultSound", "BleepWords", "Chapters", "AddLayer", "RangeEffect", "RemoveLayer", "Volume",
     "Magnet", "TrackFlags", "AddTrack", "CutRanges", "Animate", "Beats", "ClearBeats", "DeleteMarker", "CloseGap",
-    "BlurFill", "ShiftForSync", "Title", "Freeze", "Undo", "Redo", "GroupBegin", "GroupEnd", "GroupUndo"};
+    "BlurFill", "ShiftForSync", "Title", "Freeze", "Undo", "Redo", "GroupBegin", "GroupEnd", "GroupUndo", "OpenCompound",
+    "CloseCompound", "AssistantUndo"};
 static_assert(std::size(op_names) == static_cast<std::size_t>(Op::Count));
 
 struct Step {
@@ -78,6 +82,17 @@ core::Project fixture(std::uint32_t which) {
     put(p, media("lock1", "lk", 1.0, 3.0));
     put(p, media("lock2", "a2", 0.5, 2.0));
     put(p, media("over", "ov", 3.0, 2.0));
+    // A compound clip whose content holds a linked pair and a locked track.
+    p.assets.emplace("compound:K", asset("compound:K", AssetKind::Video, 3.0, which != 0));
+    put(p, media("cmp", "ov", 6.0, 3.0, "compound:K"));
+    core::CompoundTimeline inner;
+    inner.name = "Compound 1";
+    inner.tracks = {track("ov", TrackKind::Video), track("ka", TrackKind::Audio, which == 2)};
+    core::MediaClip k1 = media("k1", "ov", 0.0, 1.5);
+    core::MediaClip k2 = media("k2", "ka", 0.0, 1.5);
+    k1.link_id = k2.link_id = "KL";
+    inner.clips = {k1, k2, media("k3", "ov", 1.5, 1.5)};
+    core::store_project_compound(p, "K", inner);
     put(p, text("title", "t1", 1.0, 2.0));
     core::CaptionClip cap;
     cap.id = "cap";
@@ -121,10 +136,14 @@ std::vector<std::string> clip_ids(const core::Project& p) {
 
 bool is_edit(Op op) {
     return op != Op::Select && op != Op::Playhead && op != Op::Undo && op != Op::Redo && op != Op::GroupBegin &&
-           op != Op::GroupEnd && op != Op::GroupUndo;
+           op != Op::GroupEnd && op != Op::GroupUndo && op != Op::OpenCompound && op != Op::CloseCompound &&
+           op != Op::AssistantUndo;
 }
 
-void apply(app::Vexel& v, const Step& s) {
+// The assistant chat as the undo sees it: a mark for each request that ended.
+using Chat = std::vector<std::optional<app::AssistantRequestMark>>;
+
+void apply(app::Vexel& v, const Step& s, Chat& chat) {
     const auto ids = clip_ids(v.project);
     const double t = s.a;
     switch (s.op) {
@@ -246,9 +265,29 @@ void apply(app::Vexel& v, const Step& s) {
     case Op::Undo: app::undo(v); break;
     case Op::Redo: app::redo(v); break;
     case Op::GroupBegin: app::begin_assistant_group(v); break;
-    case Op::GroupEnd: app::end_assistant_group(v); break;
+    case Op::GroupEnd:
+        if (v.edit.assistant_group) {
+            app::end_assistant_group(v);
+            chat.push_back(app::AssistantRequestMark{true, false, v.project_revision});
+            if (s.n % 2) chat.push_back(std::nullopt);  // a reply of another kind after it
+        }
+        break;
     case Op::GroupUndo:
         if (v.edit.assistant_group) (void)app::assistant_undo_step(v);
+        break;
+    // A request never opens or closes compound clips.
+    case Op::OpenCompound:
+        if (!v.edit.assistant_group) {
+            const std::string id = s.n % 4 == 0 && !ids.empty() ? pick(ids, s.n) : std::string("cmp");
+            if (v.project.clips.contains(id)) app::select_only(v, id);
+            (void)app::open_compound(v);
+        }
+        break;
+    case Op::CloseCompound:
+        if (!v.edit.assistant_group && app::close_compound(v)) v.history.trim();  // as the next render does
+        break;
+    case Op::AssistantUndo:
+        if (!v.edit.assistant_group) (void)app::undo_assistant_edit(v, chat);
         break;
     case Op::Count: break;
     }
@@ -319,6 +358,7 @@ std::string check_locked(const core::Project& before, const core::Project& after
 std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
     core::ScopedIdSeed id_seed(seed);
     app::Vexel v = app::Vexel::for_tests(fixture(static_cast<std::uint32_t>(seed % 3)), {});
+    Chat chat;
     // Models of the lists, as document texts: a snapshot that changed after it was stored shows here.
     std::vector<std::string> model_undo, model_redo;
     bool model_valid = true;
@@ -328,7 +368,8 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         const std::string before_text = core::project_to_json(before);
         const auto revision = v.project_revision;
         const bool grouped = v.edit.assistant_group.has_value();
-        apply(v, s);
+        const std::size_t level = v.edit.open_compounds.size();
+        apply(v, s, chat);
         const std::string where = " (step " + std::to_string(i) + " " + describe(s) + ")";
         const bool changed = !(v.project == before);
 
@@ -351,7 +392,13 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
                 from.pop_back();
                 to.push_back(before_text);
             }
-        } else if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin) {
+        } else if (s.op == Op::OpenCompound || s.op == Op::CloseCompound) {
+            const bool moved = v.edit.open_compounds.size() != level;
+            if (moved != (v.project_revision == revision + 1)) return "opening or closing missed the revision" + where;
+            if (s.op == Op::OpenCompound && moved && !v.history.undo.empty()) return "an opened compound kept history" + where;
+        }
+        if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin || s.op == Op::OpenCompound ||
+            s.op == Op::CloseCompound || s.op == Op::AssistantUndo) {
             model_valid = !v.edit.assistant_group && !grouped;
             model_undo.clear();
             model_redo.clear();
@@ -363,6 +410,9 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         if (!v.edit.assistant_group && v.history.undo.size() + v.history.redo.size() > app::undo_limit)
             return "the lists together passed the cap" + where;
         if (std::string e = check_project(v.project); !e.empty()) return e + where;
+        if (!v.edit.open_compounds.empty()) {
+            if (std::string e = check_project(app::sync_open_compound(v)); !e.empty()) return "saved: " + e + where;
+        }
         if (std::string e = check_locked(before, v.project, s.op); !e.empty()) return e + where;
         if (v.selection.selected_clip && !v.project.clips.contains(*v.selection.selected_clip))
             return "the primary selection names no clip" + where;

@@ -58,6 +58,8 @@ bool close_compound(Vexel& v) {
     v.edit.open_compounds.pop_back();
     compounds_detail::stop_playback(v);
     core::Project outer = level.parent;
+    // The name is the whole project's: a rename made inside must not be lost on the way out.
+    outer.name = v.project.name;
     core::write_back_compound(outer, level.compound_id, std::move(v.project));
     (void)core::resolve_overlaps(outer);
     v.project = std::move(outer);
@@ -77,6 +79,7 @@ core::Project sync_open_compound(const Vexel& v) {
     core::Project out = v.project;
     for (auto level = v.edit.open_compounds.rbegin(); level != v.edit.open_compounds.rend(); ++level) {
         core::Project parent = level->parent;
+        parent.name = out.name;
         core::write_back_compound(parent, level->compound_id, std::move(out));
         out = std::move(parent);
     }

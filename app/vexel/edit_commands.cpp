@@ -625,6 +625,10 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
         // The stored file now has the new name; no Undo or Redo may bring the old one back.
         v.project.name = name;
         v.history.rename_all(name);
+        for (OpenCompound& level : v.edit.open_compounds) {
+            level.parent.name = name;
+            level.history.rename_all(name);
+        }
         if (v.edit.assistant_group) {
             for (core::Project& p : v.edit.assistant_group->undo) p.name = name;
             for (core::Project& p : v.edit.assistant_group->redo) p.name = name;
