@@ -13,6 +13,7 @@
 #include "app/vexel/assistant_undo.hpp"
 #include "app/vexel/compounds.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/job_results.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/compound.hpp"
@@ -32,7 +33,7 @@ enum class Op : std::uint8_t {
     Rewind, RenameProject, RenameTrack, RemoveTransition, Bleep, BleepSound, BleepMute, BleepMask, DefaultSound,
     BleepWords, Chapters, AddLayer, RangeEffect, RemoveLayer, Volume, Magnet, TrackFlags, AddTrack, CutRanges, Animate,
     Beats, ClearBeats, DeleteMarker, CloseGap, BlurFill, ShiftForSync, Title, Freeze, Undo, Redo, GroupBegin,
-    GroupEnd, GroupUndo, OpenCompound, CloseCompound, AssistantUndo, Count
+    GroupEnd, GroupUndo, OpenCompound, CloseCompound, AssistantUndo, Pin, Podcast, Count
 };
 
 constexpr const char* op_names[] = {
@@ -41,7 +42,7 @@ constexpr const char* op_names[] = {
     "BleepMute", "BleepMask", "DefaultSound", "BleepWords", "Chapters", "AddLayer", "RangeEffect", "RemoveLayer", "Volume",
     "Magnet", "TrackFlags", "AddTrack", "CutRanges", "Animate", "Beats", "ClearBeats", "DeleteMarker", "CloseGap",
     "BlurFill", "ShiftForSync", "Title", "Freeze", "Undo", "Redo", "GroupBegin", "GroupEnd", "GroupUndo", "OpenCompound",
-    "CloseCompound", "AssistantUndo"};
+    "CloseCompound", "AssistantUndo", "Pin", "Podcast"};
 static_assert(std::size(op_names) == static_cast<std::size_t>(Op::Count));
 
 struct Step {
@@ -289,6 +290,20 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::AssistantUndo:
         if (!v.edit.assistant_group) (void)app::undo_assistant_edit(v, chat);
         break;
+    case Op::Pin:
+        if (!ids.empty()) {
+            const app::TrackedSample path[] = {{t, s.b / 3.0, 0.5, 1.0}, {t + 0.5, 0.5, s.b / 3.0, 1.0}};
+            app::edit_with_undo_clip_position(v, pick(ids, s.n), pick(ids, s.n / 7), path);
+        }
+        break;
+    case Op::Podcast: {
+        std::vector<core::Asset> videos;
+        for (const char* id : {"v", "snd"})
+            if (v.project.assets.contains(id)) videos.push_back(v.project.assets.at(id));
+        core::PodcastSync sync{{0.0, s.b}, {{t, 0}, {t + s.b, 1}}, t, t + 3.0 * s.b};
+        app::edit_with_undo_podcast_timeline(v, videos, sync);
+        break;
+    }
     case Op::Count: break;
     }
 }
@@ -335,7 +350,8 @@ std::string check_project(const core::Project& p) {
 bool may_touch_locked(Op op) {
     switch (op) {
     case Op::Volume: case Op::BlurFill: case Op::ShiftForSync: case Op::Bleep: case Op::BleepWords: case Op::BleepSound:
-    case Op::BleepMute: case Op::RemoveLayer: case Op::RangeEffect: case Op::TrackFlags:
+    case Op::BleepMute: case Op::RemoveLayer: case Op::RangeEffect: case Op::TrackFlags: case Op::Pin:
+    case Op::Podcast:
         return true;
     default:
         return false;
