@@ -490,8 +490,15 @@ std::vector<Step> shrink(std::uint64_t seed, std::vector<Step> steps) {
     return steps;
 }
 
+// Under the sanitizers every step costs tens of times more: one seed per fixture project there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t sequence_seeds[] = {1, 2, 3};
+#else
+constexpr std::uint64_t sequence_seeds[] = {1, 2, 3, 5, 8, 13, 21, 34};
+#endif
+
 TEST(EditSequences, InvariantsHoldOverSeededSequences) {
-    for (std::uint64_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
+    for (std::uint64_t seed : sequence_seeds) {
         const std::vector<Step> steps = generate(seed, 400);
         const std::string failure = run(seed, steps);
         if (failure.empty()) continue;
