@@ -65,7 +65,7 @@ class RealWindowField : public ::testing::Test {
     }
   }
   // Runs xdotool with `args` and keeps the window's events flowing until it has ended and `done`
-  // holds (or 5 s have passed).
+  // holds (or 20 s have passed: a loaded CI machine can be slow to deliver X events).
   bool xdotool(std::vector<std::string> args, const std::function<bool()>& done) {
     args.insert(args.begin(), "xdotool");
     auto child = platform::ChildProcess::spawn("/usr/bin/xdotool", args);
@@ -73,7 +73,7 @@ class RealWindowField : public ::testing::Test {
     if (!child) return false;
     const pid_t pid = child->release_process();
     bool ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       settle();
       if (!ended) {

@@ -17,6 +17,7 @@
 
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/appearance_state.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "core/graphics/project_summary.hpp"
@@ -158,6 +159,7 @@ struct Vexel {
     std::optional<TemplatePreview> template_preview;
     StatusState status;
     EditState edit;
+    AppearanceState appearance;
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;

@@ -44,6 +44,13 @@ std::optional<core::Grade> read_clip_grade(const core::Clip& clip) {
   return *grade;
 }
 
+core::Grade zero_grade() {
+  core::Grade g;
+  g.grain_size = 0.0f;
+  g.halation_threshold = 0.0f;
+  return g;
+}
+
 void set_clip_grade(core::Clip& clip, const core::Grade& grade) {
   if (grade.is_neutral()) {
     clip.extra().remove("grade");
@@ -55,7 +62,7 @@ void set_clip_grade(core::Clip& clip, const core::Grade& grade) {
 void set_film_part(core::Clip& clip, FilmPart part, bool on) {
   using namespace clip_look_detail;
   core::ClipLook look = read_clip_look(clip);
-  core::Grade grade = read_clip_grade(clip).value_or(core::Grade{});
+  core::Grade grade = read_clip_grade(clip).value_or(zero_grade());
   switch (part) {
     case FilmPart::Cinematic:
       if (on) {

@@ -23,6 +23,9 @@ void write_clip_look(core::Clip& clip, const core::ClipLook& look);
 
 // The clip's "grade"; none when absent or unreadable.
 [[nodiscard]] std::optional<core::Grade> read_clip_grade(const core::Clip& clip);
+// The grade a clip without one starts from: every number 0 (grain size and halation threshold too),
+// gauge "classic".
+[[nodiscard]] core::Grade zero_grade();
 // Stores the grade, or removes "grade" when it is neutral.
 void set_clip_grade(core::Clip& clip, const core::Grade& grade);
 

@@ -1,0 +1,58 @@
+#pragma once
+// Small lookups shared by the appearance command files.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app::appearance_detail {
+
+inline core::Clip* clip_by_id(core::Project& p, std::string_view id) {
+    auto it = p.clips.find(std::string(id));
+    return it == p.clips.end() ? nullptr : &it->second;
+}
+inline const core::Clip* clip_by_id(const core::Project& p, std::string_view id) {
+    auto it = p.clips.find(std::string(id));
+    return it == p.clips.end() ? nullptr : &it->second;
+}
+inline core::MediaClip* media_by_id(core::Project& p, std::string_view id) {
+    core::Clip* c = clip_by_id(p, id);
+    return c ? c->get_if<core::MediaClip>() : nullptr;
+}
+inline const core::MediaClip* media_by_id(const core::Project& p, std::string_view id) {
+    const core::Clip* c = clip_by_id(p, id);
+    return c ? c->get_if<core::MediaClip>() : nullptr;
+}
+
+// A media clip whose asset is in the project and is not a sound file.
+inline bool is_picture_clip(const core::Project& p, const core::Clip& c) {
+    const auto* m = c.get_if<core::MediaClip>();
+    if (m == nullptr) return false;
+    auto it = p.assets.find(m->asset_id);
+    return it != p.assets.end() && it->second.kind != core::AssetKind::Audio;
+}
+
+inline const std::string* primary_id(const Vexel& v) {
+    return v.selection.selected_clip ? &*v.selection.selected_clip : nullptr;
+}
+inline const core::MediaClip* primary_media(const Vexel& v) {
+    const std::string* id = primary_id(v);
+    return id ? media_by_id(v.project, *id) : nullptr;
+}
+
+inline const core::Clip* primary_media_clip(const Vexel& v) {
+    const std::string* id = primary_id(v);
+    const core::Clip* c = id ? clip_by_id(v.project, *id) : nullptr;
+    return c != nullptr && c->is<core::MediaClip>() ? c : nullptr;
+}
+
+inline bool finite_all(std::initializer_list<double> xs) {
+    for (double x : xs)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
+}  // namespace app::appearance_detail
