@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit_commands.hpp"
 #include "app/vexel/job_results.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -160,6 +161,106 @@ TEST(Pinning, NothingWithoutAMediaClipBehind) {
     app::edit_with_undo_clip_position(v, "gone", "b", std::span(&s, 1));
     EXPECT_EQ(v.project, p);
     EXPECT_TRUE(v.history.undo.empty());
+}
+
+TEST(FaceMasks, ThreeFacesGiveAMaskEachWithLanesAndAnEarlierMaskGoes) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    p.assets.emplace("c0", camera("c0", true));
+    core::MediaClip clip = media("c", "v1", 0.0, 10.0, "c0");
+    clip.extra.set("mask", core::JsonValue("hand-made"));
+    clip.keyframes = core::KeyframesMap{};
+    (*clip.keyframes)["maskX7"] = {};
+    put(p, clip);
+    app::Vexel v = app::Vexel::for_tests(p, {});
+    const std::vector<core::FaceTrack> tracks = {
+        {{0.0, 0.2, 0.3, 0.1}, {1.0, 0.2, 0.3, 0.1}},
+        {{0.0, 0.5, 0.5, 0.2}, {0.5, 0.5, 0.5, 0.2}, {1.0, 0.6, 0.5, 0.2}},
+        {{0.0, 0.8, 0.3, 0.1}, {1.0, 0.8, 0.3, 0.1}},
+    };
+    app::edit_with_undo_face_masks(v, "c", tracks, 16.0 / 9.0);
+    const core::Clip& c = v.project.clips.at("c");
+    const auto mask = core::clip_mask(c);
+    ASSERT_TRUE(mask);
+    EXPECT_FLOAT_EQ(mask->x, 0.5f);  // the face seen most
+    EXPECT_EQ(mask->effect, core::MaskEffect::Blur);
+    ASSERT_TRUE(c.extra().find("moreMasks"));
+    EXPECT_EQ(c.extra().find("moreMasks")->as_array().size(), 2u);
+    std::vector<std::string> lanes;
+    for (const auto& [name, keys] : *c.common().keyframes) lanes.push_back(name);
+    EXPECT_EQ(lanes, (std::vector<std::string>{"maskScale", "maskScale1", "maskScale2", "maskX", "maskX1", "maskX2",
+                                               "maskY", "maskY1", "maskY2"}));
+    EXPECT_EQ(v.history.undo.size(), 1u);
+
+    // One face: no "moreMasks"; nothing for a missing clip, no tracks or a bad aspect.
+    app::edit_with_undo_face_masks(v, "c", std::span(tracks).first(1), 16.0 / 9.0);
+    EXPECT_FALSE(v.project.clips.at("c").extra().find("moreMasks"));
+    const core::Project before = v.project;
+    app::edit_with_undo_face_masks(v, "gone", tracks, 1.0);
+    app::edit_with_undo_face_masks(v, "c", {}, 1.0);
+    app::edit_with_undo_face_masks(v, "c", tracks, std::nan(""));
+    EXPECT_EQ(v.project, before);
+
+    EXPECT_EQ(app::face_blur_done_text(1, 0, 20), "Face blurred, following through the clip.");
+    EXPECT_EQ(app::face_blur_done_text(3, 2, 20),
+              "3 faces blurred, following through the clip. No face was found at 2 of 20 spots, so the blur may be "
+              "off there: play through to check.");
+}
+
+TEST(Curves, TheJobsCurvesAreStoredAndNeutralOnesChangeNothing) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    p.assets.emplace("c0", camera("c0", true));
+    put(p, media("c", "v1", 0.0, 10.0, "c0"));
+    app::Vexel v = app::Vexel::for_tests(p, {});
+    core::Curves neutral;
+    app::edit_with_undo_curves(v, "c", neutral);
+    EXPECT_TRUE(v.history.undo.empty());
+    core::Curves lifted;
+    lifted.master = {{0.0f, 0.1f}, {1.0f, 1.0f}};
+    app::edit_with_undo_curves(v, "c", lifted);
+    EXPECT_TRUE(v.project.clips.at("c").extra().find("curves"));
+    EXPECT_EQ(v.history.undo.size(), 1u);
+}
+
+// A picture added at the playhead onto the main track is framed: a frame-shaped one fills, others fit
+// with blurred sides; sounds and pictures of unknown size are left as they come.
+TEST(AddAtPlayhead, APictureOnTheMainTrackIsFramedByItsShape) {
+    struct Case {
+        const char* what;
+        std::uint32_t width, height;
+        bool sized;
+        const char* want;  // "autoFrame", or "" for none
+    };
+    const Case cases[] = {
+        {"tall video in a tall frame", 1080, 1920, true, "fill"},
+        {"a little wider still fills", 1166, 1999, true, "fill"},
+        {"wide video in a tall frame", 1920, 1080, true, "blur"},
+        {"unknown size", 0, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Project p = empty_project();
+        p.tracks = {track("v1", TrackKind::Video), track("a1", TrackKind::Audio)};
+        core::Asset a = asset("pic", AssetKind::Video, 5.0);
+        if (c.sized) {
+            a.width = c.width;
+            a.height = c.height;
+        }
+        p.assets.emplace("pic", a);
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::edit_with_undo_add_asset_at_playhead(v, "pic");
+        ASSERT_TRUE(v.selection.selected_clip);
+        const core::Clip& added = v.project.clips.at(*v.selection.selected_clip);
+        const core::JsonValue* frame = added.extra().find("autoFrame");
+        if (*c.want == '\0') {
+            EXPECT_FALSE(frame);
+        } else {
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(frame->as_string(), c.want);
+        }
+        EXPECT_EQ(v.history.undo.size(), 1u);  // the add and its framing are one change
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/asset.hpp"
+#include "core/forms/grade.hpp"
+#include "core/ops/face_frame.hpp"
 #include "core/ops/podcast_cut.hpp"
 
 namespace app {
@@ -25,6 +27,19 @@ inline constexpr std::string_view podcast_done_text =
 // numbers are not finite are passed over; nothing happens when the clip behind is no media clip.
 void edit_with_undo_clip_position(Vexel& v, std::string_view behind_id, std::string_view pinned_id,
                                   std::span<const TrackedSample> path);
+
+// The face-blur job's result: one blurring ellipse per face track on the media clip `clip_id` (the face
+// seen most keeps "mask", the others go to "moreMasks"), each carried along its face by its mask lanes;
+// earlier masks and mask lanes go. `aspect` is the picture's width over its height. Nothing without
+// tracks, for another clip kind or an aspect that is not a positive number.
+void edit_with_undo_face_masks(Vexel& v, std::string_view clip_id, std::span<const core::FaceTrack> tracks,
+                               double aspect);
+// "Face blurred, following through the clip." or "3 faces blurred, …", with the note on sampled spots
+// where no face was found when there were any.
+[[nodiscard]] std::string face_blur_done_text(std::size_t faces, std::size_t missed, std::size_t frames);
+
+// The curves worked out from a clip's picture, stored on it (removed when they change nothing).
+void edit_with_undo_curves(Vexel& v, std::string_view clip_id, const core::Curves& curves);
 
 // The multi-camera podcast cut replaces the timeline (one Undo brings the old one back); the selection
 // is cleared. A sync holding a number that is not finite changes nothing.
