@@ -10,6 +10,7 @@
 #include "base/unicode.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/transcript.hpp"
+#include "media/podcast.hpp"
 
 namespace app {
 
@@ -169,6 +170,20 @@ std::optional<std::string> graphic_clip_label(const core::TextClip& clip) {
   const std::string text(base::trim_white_space(clip.text));
   if (text.empty()) return shape;
   return shape + " - " + text;
+}
+
+std::expected<std::vector<std::vector<float>>, std::string> read_camera_sounds(std::span<const fs::path> sources) {
+  std::vector<std::vector<float>> sounds;
+  sounds.reserve(sources.size());
+  for (const fs::path& source : sources) {
+    media::MediaResult<std::vector<float>> levels = media::speaker_levels(source);
+    if (!levels) {
+      return std::unexpected(
+          fmt::format("Couldn't read the sound of {}: {}", source.string(), levels.error().message()));
+    }
+    sounds.push_back(std::move(*levels));
+  }
+  return sounds;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // Small utilities that several features of the editor call, and the process-wide shell services
 // (the content root, the total memory, the timeline name of a graphic text clip).
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -72,5 +73,11 @@ struct TotalMemory {
 // "Star", "Arrow", "Line", "Pill", "Box"), with " - " and the trimmed text when there is text; none
 // for a plain text clip (its text is then its name).
 [[nodiscard]] std::optional<std::string> graphic_clip_label(const core::TextClip& clip);
+
+// The sound of each camera file of a multi-camera recording, in order: its level every 10 ms, as the
+// podcast cut compares them (media::speaker_levels). The first file that cannot be read stops the
+// reading: "Couldn't read the sound of {path}: {error}", and what was read is dropped.
+[[nodiscard]] std::expected<std::vector<std::vector<float>>, std::string> read_camera_sounds(
+    std::span<const std::filesystem::path> sources);
 
 }  // namespace app

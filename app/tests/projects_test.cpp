@@ -19,6 +19,7 @@
 #include "app/vexel/autosave.hpp"
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/projects.hpp"
+#include "app/vexel/quit.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
@@ -521,6 +522,32 @@ struct AutosaveFixture : ::testing::Test {
     const app::Vexel& vexel() { return view.read(test_app.app()); }
     std::string stored_name() { return core::project_from_json(read(stored)).value_or(core::Project{}).name; }
 };
+
+TEST_F(AutosaveFixture, QuittingWritesUnsavedWorkAtOnceAndOnlyWhileTheViewLives) {
+    app::save_on_quit(test_app.app(), view.downgrade());
+    edit("before quitting");  // its autosave is still waiting
+    EXPECT_FALSE(fs::exists(stored));
+    test_app.app().finish_quit();
+    EXPECT_EQ(stored_name(), "before quitting");
+    EXPECT_EQ(vexel().save.saved_revision, vexel().project_revision);
+    EXPECT_FALSE(vexel().save.pending_autosave);
+}
+
+TEST(Quit, NothingIsWrittenForAnUnchangedNewProjectOrAGoneView) {
+    TempDir t;
+    gui::TestApp test_app;
+    auto unchanged = app::new_test_vexel(test_app.app(), with_media("Untouched"), fakes_for(t.path / "a"));
+    app::save_on_quit(test_app.app(), unchanged.downgrade());
+    {
+        auto gone = app::new_test_vexel(test_app.app(), with_media("Gone"), fakes_for(t.path / "b"));
+        gone.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ++v.project_revision; });
+        app::save_on_quit(test_app.app(), gone.downgrade());
+    }
+    test_app.run_until_parked();
+    test_app.app().finish_quit();
+    EXPECT_FALSE(fs::exists(t.path / "a"));
+    EXPECT_FALSE(fs::exists(t.path / "b"));
+}
 
 TEST_F(AutosaveFixture, TwoEditsCloseTogetherAreWrittenOnceAfterTheDelay) {
     edit("one");

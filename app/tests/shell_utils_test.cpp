@@ -10,6 +10,7 @@
 #include "app/tests/shell_support.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/transcript.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace shell_utils_test {
 namespace {
@@ -225,6 +226,31 @@ TEST(ShellUtils, DefaultTextStyleAndItsEquality) {
   EXPECT_NE(with_graphic(std::nullopt, 0.0f), with_graphic("#000000", 0.0f));
   // The number the document form does not carry counts too.
   EXPECT_NE(with_graphic(std::nullopt, 0.0f), with_graphic(std::nullopt, 3.0f));
+}
+
+TEST(ShellUtils, CameraSoundsAreReadInOrderAndTheFirstFailureNamesItsFile) {
+  const std::filesystem::path one = testsupport::tone_file(1.0, 48000, 440.0, 2);
+  const std::filesystem::path three = testsupport::tone_file(2.0, 44100, 220.0, 1);
+  const std::filesystem::path missing = testsupport::fixture_dir() / "no-such-camera.mp4";
+
+  const auto sounds = app::read_camera_sounds(std::vector{one, three});
+  ASSERT_TRUE(sounds) << sounds.error();
+  ASSERT_EQ(sounds->size(), 2u);
+  // One level per 10 ms; a steady tone is steady.
+  EXPECT_NEAR(static_cast<double>((*sounds)[0].size()), 100.0, 2.0);
+  EXPECT_NEAR(static_cast<double>((*sounds)[1].size()), 200.0, 2.0);
+  EXPECT_NEAR((*sounds)[0][50], (*sounds)[0][60], 1e-3);
+  EXPECT_GT((*sounds)[0][50], 0.01f);
+
+  const auto failed = app::read_camera_sounds(std::vector{one, missing, three});
+  ASSERT_FALSE(failed);
+  const std::string prefix = "Couldn't read the sound of " + missing.string() + ": ";
+  EXPECT_EQ(failed.error().rfind(prefix, 0), 0u) << failed.error();
+  EXPECT_GT(failed.error().size(), prefix.size());  // the reader's own words follow
+
+  const auto none = app::read_camera_sounds({});
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "app/vexel/appearance.hpp"
+#include "app/vexel/assistant_undo.hpp"
+#include "app/vexel/compounds.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/job_results.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/forms/compound.hpp"
 #include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/transcript.hpp"
@@ -30,7 +34,7 @@ enum class Op : std::uint8_t {
     Rewind, RenameProject, RenameTrack, RemoveTransition, Bleep, BleepSound, BleepMute, BleepMask, DefaultSound,
     BleepWords, Chapters, AddLayer, RangeEffect, RemoveLayer, Volume, Magnet, TrackFlags, AddTrack, CutRanges, Animate,
     Beats, ClearBeats, DeleteMarker, CloseGap, BlurFill, ShiftForSync, Title, Freeze, Undo, Redo, GroupBegin,
-    GroupEnd, GroupUndo, Guarded, Unguarded, Count
+    GroupEnd, GroupUndo, Guarded, Unguarded, OpenCompound, CloseCompound, AssistantUndo, Pin, Podcast, Count
 };
 
 constexpr const char* op_names[] = {
@@ -38,7 +42,8 @@ constexpr const char* op_names[] = {
     "CutReviewed", "Reverse", "Rewind", "RenameProject", "RenameTrack", "RemoveTransition", "Bleep", "BleepSound",
     "BleepMute", "BleepMask", "DefaultSound", "BleepWords", "Chapters", "AddLayer", "RangeEffect", "RemoveLayer", "Volume",
     "Magnet", "TrackFlags", "AddTrack", "CutRanges", "Animate", "Beats", "ClearBeats", "DeleteMarker", "CloseGap",
-    "BlurFill", "ShiftForSync", "Title", "Freeze", "Undo", "Redo", "GroupBegin", "GroupEnd", "GroupUndo", "Guarded", "Unguarded"};
+    "BlurFill", "ShiftForSync", "Title", "Freeze", "Undo", "Redo", "GroupBegin", "GroupEnd", "GroupUndo", "Guarded",
+    "Unguarded", "OpenCompound", "CloseCompound", "AssistantUndo", "Pin", "Podcast"};
 static_assert(std::size(op_names) == static_cast<std::size_t>(Op::Count));
 
 struct Step {
@@ -79,6 +84,17 @@ core::Project fixture(std::uint32_t which) {
     put(p, media("lock1", "lk", 1.0, 3.0));
     put(p, media("lock2", "a2", 0.5, 2.0));
     put(p, media("over", "ov", 3.0, 2.0));
+    // A compound clip whose content holds a linked pair and a locked track.
+    p.assets.emplace("compound:K", asset("compound:K", AssetKind::Video, 3.0, which != 0));
+    put(p, media("cmp", "ov", 6.0, 3.0, "compound:K"));
+    core::CompoundTimeline inner;
+    inner.name = "Compound 1";
+    inner.tracks = {track("ov", TrackKind::Video), track("ka", TrackKind::Audio, which == 2)};
+    core::MediaClip k1 = media("k1", "ov", 0.0, 1.5);
+    core::MediaClip k2 = media("k2", "ka", 0.0, 1.5);
+    k1.link_id = k2.link_id = "KL";
+    inner.clips = {k1, k2, media("k3", "ov", 1.5, 1.5)};
+    core::store_project_compound(p, "K", inner);
     put(p, text("title", "t1", 1.0, 2.0));
     core::CaptionClip cap;
     cap.id = "cap";
@@ -122,9 +138,16 @@ std::vector<std::string> clip_ids(const core::Project& p) {
 
 bool is_edit(Op op) {
     return op != Op::Select && op != Op::Playhead && op != Op::Undo && op != Op::Redo && op != Op::GroupBegin &&
-           op != Op::GroupEnd && op != Op::GroupUndo;
+           op != Op::GroupEnd && op != Op::GroupUndo && op != Op::OpenCompound && op != Op::CloseCompound &&
+           op != Op::AssistantUndo;
 }
 
+// The sanitizer build compiles the editor's edit files without the media library (see
+// app/edit_sequence.cmake); the appearance commands draw on it, so their steps do nothing there.
+#ifdef KORVANE_SEQUENCE_NO_MEDIA
+void apply_guarded_appearance(app::Vexel&, const Step&) {}
+void apply_unguarded_appearance(app::Vexel&, const Step&) {}
+#else
 // Appearance commands that leave clips on locked tracks alone.
 void apply_guarded_appearance(app::Vexel& v, const Step& s) {
     switch (s.n % 12) {
@@ -164,8 +187,12 @@ void apply_unguarded_appearance(app::Vexel& v, const Step& s) {
     default: app::reset_tool(v, app::Tool::Cinematic); break;
     }
 }
+#endif
 
-void apply(app::Vexel& v, const Step& s) {
+// The assistant chat as the undo sees it: a mark for each request that ended.
+using Chat = std::vector<std::optional<app::AssistantRequestMark>>;
+
+void apply(app::Vexel& v, const Step& s, Chat& chat) {
     const auto ids = clip_ids(v.project);
     const double t = s.a;
     switch (s.op) {
@@ -287,12 +314,46 @@ void apply(app::Vexel& v, const Step& s) {
     case Op::Undo: app::undo(v); break;
     case Op::Redo: app::redo(v); break;
     case Op::GroupBegin: app::begin_assistant_group(v); break;
-    case Op::GroupEnd: app::end_assistant_group(v); break;
+    case Op::GroupEnd:
+        if (v.edit.assistant_group) {
+            app::end_assistant_group(v);
+            chat.push_back(app::AssistantRequestMark{true, false, v.project_revision});
+            if (s.n % 2) chat.push_back(std::nullopt);  // a reply of another kind after it
+        }
+        break;
     case Op::GroupUndo:
         if (v.edit.assistant_group) (void)app::assistant_undo_step(v);
         break;
     case Op::Guarded: apply_guarded_appearance(v, s); break;
     case Op::Unguarded: apply_unguarded_appearance(v, s); break;
+    // A request never opens or closes compound clips.
+    case Op::OpenCompound:
+        if (!v.edit.assistant_group) {
+            const std::string id = s.n % 4 == 0 && !ids.empty() ? pick(ids, s.n) : std::string("cmp");
+            if (v.project.clips.contains(id)) app::select_only(v, id);
+            (void)app::open_compound(v);
+        }
+        break;
+    case Op::CloseCompound:
+        if (!v.edit.assistant_group && app::close_compound(v)) v.history.trim();  // as the next render does
+        break;
+    case Op::AssistantUndo:
+        if (!v.edit.assistant_group) (void)app::undo_assistant_edit(v, chat);
+        break;
+    case Op::Pin:
+        if (!ids.empty()) {
+            const app::TrackedSample path[] = {{t, s.b / 3.0, 0.5, 1.0}, {t + 0.5, 0.5, s.b / 3.0, 1.0}};
+            app::edit_with_undo_clip_position(v, pick(ids, s.n), pick(ids, s.n / 7), path);
+        }
+        break;
+    case Op::Podcast: {
+        std::vector<core::Asset> videos;
+        for (const char* id : {"v", "snd"})
+            if (v.project.assets.contains(id)) videos.push_back(v.project.assets.at(id));
+        core::PodcastSync sync{{0.0, s.b}, {{t, 0}, {t + s.b, 1}}, t, t + 3.0 * s.b};
+        app::edit_with_undo_podcast_timeline(v, videos, sync);
+        break;
+    }
     case Op::Count: break;
     }
 }
@@ -340,6 +401,7 @@ bool may_touch_locked(Op op) {
     switch (op) {
     case Op::Volume: case Op::BlurFill: case Op::ShiftForSync: case Op::Bleep: case Op::BleepWords: case Op::BleepSound:
     case Op::BleepMute: case Op::RemoveLayer: case Op::RangeEffect: case Op::TrackFlags: case Op::Unguarded:
+    case Op::Pin: case Op::Podcast:
         return true;
     default:
         return false;
@@ -362,6 +424,7 @@ std::string check_locked(const core::Project& before, const core::Project& after
 std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
     core::ScopedIdSeed id_seed(seed);
     app::Vexel v = app::Vexel::for_tests(fixture(static_cast<std::uint32_t>(seed % 3)), {});
+    Chat chat;
     // Models of the lists, as document texts: a snapshot that changed after it was stored shows here.
     std::vector<std::string> model_undo, model_redo;
     bool model_valid = true;
@@ -371,7 +434,8 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         const std::string before_text = core::project_to_json(before);
         const auto revision = v.project_revision;
         const bool grouped = v.edit.assistant_group.has_value();
-        apply(v, s);
+        const std::size_t level = v.edit.open_compounds.size();
+        apply(v, s, chat);
         const std::string where = " (step " + std::to_string(i) + " " + describe(s) + ")";
         const bool changed = !(v.project == before);
 
@@ -394,7 +458,13 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
                 from.pop_back();
                 to.push_back(before_text);
             }
-        } else if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin) {
+        } else if (s.op == Op::OpenCompound || s.op == Op::CloseCompound) {
+            const bool moved = v.edit.open_compounds.size() != level;
+            if (moved != (v.project_revision == revision + 1)) return "opening or closing missed the revision" + where;
+            if (s.op == Op::OpenCompound && moved && !v.history.undo.empty()) return "an opened compound kept history" + where;
+        }
+        if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin || s.op == Op::OpenCompound ||
+            s.op == Op::CloseCompound || s.op == Op::AssistantUndo) {
             model_valid = !v.edit.assistant_group && !grouped;
             model_undo.clear();
             model_redo.clear();
@@ -406,6 +476,9 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         if (!v.edit.assistant_group && v.history.undo.size() + v.history.redo.size() > app::undo_limit)
             return "the lists together passed the cap" + where;
         if (std::string e = check_project(v.project); !e.empty()) return e + where;
+        if (!v.edit.open_compounds.empty()) {
+            if (std::string e = check_project(app::sync_open_compound(v)); !e.empty()) return "saved: " + e + where;
+        }
         if (std::string e = check_locked(before, v.project, s.op); !e.empty()) return e + where;
         if (v.selection.selected_clip && !v.project.clips.contains(*v.selection.selected_clip))
             return "the primary selection names no clip" + where;
@@ -467,8 +540,15 @@ std::vector<Step> shrink(std::uint64_t seed, std::vector<Step> steps) {
     return steps;
 }
 
+// Under the sanitizers every step costs tens of times more: one seed per fixture project there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t sequence_seeds[] = {1, 2, 3};
+#else
+constexpr std::uint64_t sequence_seeds[] = {1, 2, 3, 5, 8, 13, 21, 34};
+#endif
+
 TEST(EditSequences, InvariantsHoldOverSeededSequences) {
-    for (std::uint64_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
+    for (std::uint64_t seed : sequence_seeds) {
         const std::vector<Step> steps = generate(seed, 400);
         const std::string failure = run(seed, steps);
         if (failure.empty()) continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/assistant_undo.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
@@ -302,6 +303,46 @@ TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
     EXPECT_EQ(app::assistant_redo_step(fresh), std::string(app::nothing_to_redo_reply));
     app::end_assistant_group(fresh);
     EXPECT_TRUE(fresh.history.undo.empty());
+}
+
+TEST(AssistantGroup, UndoingTheLastRequestOnlyWhileNothingChangedSince) {
+    using Mark = std::optional<app::AssistantRequestMark>;
+    app::Vexel v = view();
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
+    const core::Project before = v.project;
+    auto run_request = [&](double volume) {
+        app::begin_assistant_group(v);
+        app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", volume); });
+        app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", volume); });
+        app::end_assistant_group(v);
+        return app::AssistantRequestMark{true, false, v.project_revision};
+    };
+    // The chat: an older request, a reply, the newest request, a question after it.
+    std::vector<Mark> chat = {app::AssistantRequestMark{true, false, 0}, std::nullopt, run_request(0.5), std::nullopt};
+    ASSERT_TRUE(app::undo_assistant_edit(v, chat));
+    EXPECT_EQ(v.project, before);  // both steps at once
+    EXPECT_TRUE(chat[2]->undone);
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));  // already undone; the older one is not reached
+    EXPECT_EQ(v.project, before);
+
+    // Anything changed since (an edit, an Undo, a Redo, a drag in progress) keeps the request.
+    chat.push_back(run_request(0.6));
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.7); });
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
+    chat.push_back(run_request(0.8));
+    app::undo(v);
+    app::redo(v);
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
+    chat.push_back(run_request(0.3));
+    v.edit.commit_pending_drags = [](app::Vexel& view) {
+        view.edit.commit_pending_drags = nullptr;
+        app::edit_with_undo(view, [&](core::Project& p) { set_volume(p, "c1", 0.1); });
+    };
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
+    EXPECT_FALSE(chat.back()->undone);
+    // A request that was not applied is not undone either.
+    chat.push_back(app::AssistantRequestMark{false, false, v.project_revision});
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
 }
 
 // ----- status line on the virtual clock -----

@@ -1,6 +1,7 @@
 #include "app/vexel/autosave.hpp"
 
 #include "app/shell/project_files.hpp"
+#include "app/vexel/compounds.hpp"
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/status.hpp"
 
@@ -35,7 +36,7 @@ void schedule_autosave(Vexel& v) {
 AutosaveSnapshot autosave_snapshot(Vexel& v) {
     v.project.updated_at = v.now_iso8601();
     store_view_state(v);
-    return AutosaveSnapshot{v.project, v.store, next_save_ticket()};
+    return AutosaveSnapshot{project_to_save(v), v.store, next_save_ticket()};
 }
 
 StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {

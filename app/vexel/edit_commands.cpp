@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/shell/store.hpp"
+#include "app/vexel/appearance.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
@@ -27,6 +28,7 @@
 #include "core/ops/range_cut.hpp"
 #include "core/ops/reverse.hpp"
 #include "core/ops/trim.hpp"
+#include "core/ops/face_frame.hpp"
 #include "core/passes/chapters.hpp"
 #include "core/passes/markers.hpp"
 
@@ -447,7 +449,18 @@ void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) {
         core::AddResult id = sound ? core::add_sound_clip(p, asset_id, t) : core::add_asset_clip(p, asset_id, std::nullopt, t);
-        if (id) added = *id;
+        if (!id) return;
+        added = *id;
+        // A picture landing on the main track is framed at once: it fills a frame of nearly its own
+        // shape, otherwise it fits with blurred sides.
+        const std::optional<std::string> main = core::main_track_id(p);
+        const auto clip = p.clips.find(*added);
+        if (sound || !main || clip == p.clips.end() || clip->second.track_id() != *main) return;
+        const core::MediaClip* m = clip->second.get_if<core::MediaClip>();
+        const auto asset = m ? p.assets.find(m->asset_id) : p.assets.end();
+        if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return;
+        if (const std::optional<double> r = core::clip_frame_aspect(p, clip->second))
+            set_clip_framing(p, *added, core::aspect_matches_frame(*r));
     });
     if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
 }
@@ -630,6 +643,10 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
         // The stored file now has the new name; no Undo or Redo may bring the old one back.
         v.project.name = name;
         v.history.rename_all(name);
+        for (OpenCompound& level : v.edit.open_compounds) {
+            level.parent.name = name;
+            level.history.rename_all(name);
+        }
         if (v.edit.assistant_group) {
             for (core::Project& p : v.edit.assistant_group->undo) p.name = name;
             for (core::Project& p : v.edit.assistant_group->redo) p.name = name;

@@ -44,6 +44,14 @@ struct WordSelection {
     std::uint64_t revision = 0;
 };
 
+// One open level of compound clips: what was shown before it, to come back to on closing.
+struct OpenCompound {
+    core::Project parent;  // unchanged while the level is open
+    std::string compound_id;
+    UndoStack history;  // the parent's lists, waiting
+    double playhead = 0.0;
+};
+
 // Which project a name box renames: the open one (no id) or a stored one.
 struct PendingRename {
     std::optional<std::string> project_id;
@@ -72,6 +80,14 @@ struct EditState {
 
     // An assistant request in progress: the lists as they were before its first step.
     std::optional<UndoStack::Checkpoint> assistant_group;
+
+    // Compound clips open for editing, innermost last; empty at the top level.
+    std::vector<OpenCompound> open_compounds;
+
+    // Finishes a drag gesture in progress as its own change; set by the timeline. Run before every
+    // edit, Undo, Redo, adoption and compound open or close, so history never moves under a drag.
+    std::function<void(Vexel&)> commit_pending_drags;
+    bool committing_drags = false;
 
     // Hands the playing sound the edited project; set by the window with a mixer.
     std::function<void(Vexel&)> restart_sound;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/project_files.hpp"
+#include "app/vexel/compounds.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -81,7 +82,9 @@ void restore_view_state(Vexel& v) {
 }
 
 void save_project(Vexel& v) {
-    const auto file = project_file_of(v.project);
+    // Inside a compound clip the shown project is the inner one; the file belongs to the outermost.
+    const auto file = v.edit.open_compounds.empty() ? project_file_of(v.project)
+                                                    : project_file_of(v.edit.open_compounds.front().parent);
     if (!file) {
         save_project_as(v);
         return;
@@ -91,6 +94,7 @@ void save_project(Vexel& v) {
 }
 
 void save_project_as(Vexel& v) {
+    close_all_compounds(v);
     if (!v.interactive || !v.services.file_windows || !v.services.app) return;
     std::filesystem::path folder;
     if (const auto file = project_file_of(v.project); file && file->has_parent_path()) {

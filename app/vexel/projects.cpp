@@ -7,9 +7,11 @@
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/vexel/child_slot.hpp"
+#include "app/vexel/compounds.hpp"
 #include "app/vexel/frame.hpp"
 #include "app/vexel/project_file.hpp"
 #include "app/vexel/status.hpp"
+#include "app/vexel/undo.hpp"
 #include "core/ops/overlaps.hpp"
 
 namespace app {
@@ -52,11 +54,14 @@ std::string missing_media_text(std::size_t count) {
 }
 
 void adopt_project(Vexel& v, core::Project project) {
+    commit_pending_drags(v);
     if (v.template_preview) {
         // The previewed edits are never written.
         v.template_preview.reset();
         v.save.saved_revision = v.project_revision;
     }
+    // The old project is saved at its root, with what was done inside its compounds.
+    close_all_compounds(v);
     save_if_changed(v);
     projects_detail::stop_playback(v);
     projects_detail::stop_moments(v);
@@ -80,7 +85,7 @@ bool save_project_now(Vexel& v) {
     v.save.pending_autosave.reset();
     store_view_state(v);
     const std::uint64_t ticket = next_save_ticket();
-    const auto saved = save_project_files(v.store, v.project, ticket);
+    const auto saved = save_project_files(v.store, project_to_save(v), ticket);
     if (saved) {
         v.save.save_failed = false;
         v.save.last_saved_at = v.local_hour_minute();
@@ -116,6 +121,7 @@ void go_home(Vexel& v) {
         return;
     }
     projects_detail::stop_playback(v);
+    close_all_compounds(v);
     save_if_changed(v);
     v.home.editor_open = false;
     if (v.interactive) v.home.lists_stale = true;

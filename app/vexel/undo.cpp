@@ -45,6 +45,14 @@ void select_only(Vexel& v, std::string clip_id) {
     v.selection.selected_clip = std::move(clip_id);
 }
 
+void commit_pending_drags(Vexel& v) {
+    // The hook's own edit comes back here; it must not commit again.
+    if (!v.edit.commit_pending_drags || v.edit.committing_drags) return;
+    v.edit.committing_drags = true;
+    v.edit.commit_pending_drags(v);
+    v.edit.committing_drags = false;
+}
+
 void refresh_auto_captions(Vexel& v, const core::Project& before) {
     (void)core::refresh_auto_captions(before, v.project, core::words_at_a_time(v.panels.caption_words_choice));
 }
@@ -90,10 +98,12 @@ void after_undo_redo(Vexel& v) {
 }
 
 void undo(Vexel& v) {
+    commit_pending_drags(v);
     if (v.history.step_undo(v.project)) after_undo_redo(v);
 }
 
 void redo(Vexel& v) {
+    commit_pending_drags(v);
     if (v.history.step_redo(v.project)) after_undo_redo(v);
 }
 

@@ -33,6 +33,9 @@ void select_only(Vexel& v, std::string clip_id);
 
 // ----- the wrapper -----
 
+// Commits a drag gesture in progress (the timeline's hook), once; no hook or nothing pending: nothing.
+void commit_pending_drags(Vexel& v);
+
 // Makes the automatic captions again, with the captions panel's words-at-a-time choice, when the edit
 // from `before` moved or changed the spoken words on the timeline.
 void refresh_auto_captions(Vexel& v, const core::Project& before);
@@ -58,6 +61,7 @@ struct EditScope {
 // Runs `edit(project)` on the live project as one undoable change. Never fails, never redraws.
 template <class F>
 void edit_with_undo(Vexel& v, F&& edit) {
+    commit_pending_drags(v);
     undo_detail::EditScope scope(v);
     core::Project before = v.project;
     v.edit.selected_gap.reset();

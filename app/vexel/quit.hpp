@@ -1,0 +1,16 @@
+#pragma once
+// What happens to unsaved work when the editor quits (Exit, Ctrl+Q or the last window closing): a
+// changed project is written before the process ends, with the rules of every other save.
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+// Commits a drag in progress, then saves when the project changed (or when it is stored and a save
+// failed). A template preview or an empty project is never written.
+void save_before_quit(Vexel& v);
+
+// Registers save_before_quit for `view` with the application's quit hooks, for the whole run: the
+// hook stays registered and does nothing once the view is gone.
+void save_on_quit(gui::App& app, gui::WeakEntity<Vexel> view);
+
+}  // namespace app

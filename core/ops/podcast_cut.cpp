@@ -1,0 +1,83 @@
+#include "core/ops/podcast_cut.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/forms/layer_steps.hpp"
+#include "core/ids.hpp"
+#include "core/ops/magnet.hpp"
+#include "core/ops/queries.hpp"
+
+namespace core {
+
+MediaClip new_podcast_clip(const Asset& camera, std::string_view track_id, double start, double source_in,
+                           double length, bool muted) {
+    MediaClip c;
+    c.id = new_id();
+    c.track_id = std::string(track_id);
+    c.start = start;
+    c.duration = length;
+    c.asset_id = camera.id;
+    c.source_in = source_in;
+    c.audio_muted = muted;
+    c.origin = "podcast";
+    c.extra.set("motionBlur", JsonValue(true));
+    return c;
+}
+
+std::vector<JsonValue> podcast_cameras_json(std::span<const Asset> videos, std::span<const double> offsets) {
+    std::vector<JsonValue> out;
+    const std::size_t n = std::min(videos.size(), offsets.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        out.emplace_back(JsonObject{{"asset", JsonValue(videos[k].id)}, {"offset", JsonValue(offsets[k])}});
+    }
+    return out;
+}
+
+void build_podcast(Project& project, std::span<const Asset> videos, const PodcastSync& sync) {
+    project.clips.clear();
+    std::erase_if(project.tracks, [](const Track& t) { return t.kind != TrackKind::Video; });
+    std::string main;
+    if (std::optional<std::string> found = main_track_id(project)) main = *found;
+    else main = insert_track(project, TrackKind::Video, 0);
+    std::erase_if(project.tracks, [&](const Track& t) { return t.id != main; });
+
+    const double fps = effective_fps(project);
+    auto grid = [&](double x) { return snap_to_frames(x, fps); };
+    const double total = grid(sync.end - sync.start);
+    const std::size_t cameras = std::min(videos.size(), sync.offsets.size());
+
+    for (std::size_t i = 0; i < sync.cuts.size(); ++i) {
+        const CameraCut& cut = sync.cuts[i];
+        if (cut.camera >= cameras) continue;
+        const double from = grid(cut.time - sync.start);
+        const double to = i + 1 < sync.cuts.size() ? grid(sync.cuts[i + 1].time - sync.start) : grid(sync.end - sync.start);
+        const double length = std::isnan(total) ? to - from : std::min(to, total) - from;
+        // Two switches within one frame: the first has no length and makes no shot.
+        if (!(length > 0.0)) continue;
+        // The in-point follows the cut time itself, not its frame.
+        MediaClip shot =
+            new_podcast_clip(videos[cut.camera], main, from, cut.time - sync.offsets[cut.camera], length, true);
+        shot.transform.scale = fill_frame_scale(project, shot);
+        std::string id = shot.id;
+        project.clips.insert_or_assign(std::move(id), Clip(std::move(shot)));
+    }
+
+    for (std::size_t j = 0; j < cameras; ++j) {
+        if (!videos[j].has_audio) continue;
+        const std::string track = insert_track(project, TrackKind::Audio, project.tracks.size());
+        // Numbered over all cameras, so a silent camera leaves a gap.
+        if (Track* t = find_track(project, track)) t->name = "Mic " + std::to_string(j + 1);
+        MediaClip mic = new_podcast_clip(videos[j], track, 0.0, sync.start - sync.offsets[j], total, false);
+        std::string id = mic.id;
+        project.clips.insert_or_assign(std::move(id), Clip(std::move(mic)));
+    }
+
+    JsonArray cams;
+    for (JsonValue& v : podcast_cameras_json(videos, sync.offsets)) cams.push_back(std::move(v));
+    project.extra.set("cameras", JsonValue(std::move(cams)));
+    apply_magnet(project);
+}
+
+}  // namespace core
