@@ -11,6 +11,7 @@
 #include "app/shell/start_options.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/projects.hpp"
+#include "app/vexel/quit.hpp"
 #include "app/vexel/stage.hpp"
 #include "app/vexel/ui_layout.hpp"
 #include "app/vexel/vexel.hpp"
@@ -64,7 +65,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.
     app.on_app_quit([view = cx.entity()](gui::App& a) {
-           view.update(a, [](Vexel& x, gui::Context<Vexel>&) { save_if_changed(x); });
+           view.update(a, [](Vexel& x, gui::Context<Vexel>&) { save_before_quit(x); });
        }).detach();
 
     if (!options.open_paths.empty()) {
