@@ -10,6 +10,7 @@
 #include "app/shell/demo.hpp"
 #include "app/shell/start_options.hpp"
 #include "app/shell/storage_settings.hpp"
+#include "app/vexel/clip_drag.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/quit.hpp"
 #include "app/vexel/stage.hpp"
@@ -61,6 +62,9 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
 
     reload_project_lists(v);
     start_stage_services(v, nullptr);
+    // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
+    // runs ahead of what the person sees.
+    v.edit.commit_pending_drags = [](Vexel& x) { (void)finish_clip_drag(x); };
 
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.
