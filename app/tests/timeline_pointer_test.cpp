@@ -11,6 +11,7 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/clip_drag.hpp"
 #include "app/vexel/timeline_pointer.hpp"
+#include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 
 namespace timeline_pointer_test {
@@ -211,9 +212,9 @@ TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
         EXPECT_NEAR(now - last, 35.0f, 1e-3) << tick;
         last = now;
     }
-    // The scrub follows the scrolled content under the pointer.
+    // The scrub follows the scrolled content under the pointer, to the nearest frame.
     const app::TimelineGeometry g = app::timeline_geometry(vexel());
-    EXPECT_NEAR(vexel().playback.playhead, g.time_at(1400.0f), 1e-5);
+    EXPECT_NEAR(vexel().playback.playhead, g.time_at(1400.0f), 0.5 / core::effective_fps(vexel().project) + 1e-6);
     act([](app::Vexel& v) { app::timeline_move(v, held(lanes_x + 500.0f, 510.0f)); });  // back in the middle
     test_app.advance_clock(16ms);
     test_app.run_until_parked();

@@ -73,6 +73,13 @@ TEST(WindowFrameE2E, BlankProjectThroughTheFormatChooserLooksAsRenderedHeadless)
   core::Project blank = core::new_project("Untitled");
   blank.settings.aspect = core::FrameFormat::Landscape;
   frame_test::MainFrame headless({width, height}, /*editor=*/true, blank, nullptr, /*menu_bar=*/true);
+  // The timeline's zoom is part of the state the real window reached (a new project is fitted).
+  const core::JsonValue* zoom = member(*state, "zoom");
+  ASSERT_TRUE(zoom && zoom->is_number());
+  headless.update([z = static_cast<float>(zoom->as_double())](app::Vexel& v) {
+    v.timeline.timeline_zoom = z;
+    v.timeline.pending_fit = false;
+  });
   const gui::BgraImage expected = headless.kit.t.snapshot();
 
   const auto shot = editor.screenshot();
