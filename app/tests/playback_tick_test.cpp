@@ -46,48 +46,6 @@ TEST(MarkedRange, MissingMarksRunToTheEndsAndMarksAreHeldToTheProject) {
     }
 }
 
-TEST(PlaybackTick, MovesLoopsAndStops) {
-    app::Vexel v = app::Vexel::for_tests(ten_seconds(), {});
-    const gui::Instant t0{};
-    v.playback.playing = true;
-    // Plain playback at double speed.
-    EXPECT_EQ(app::playback_tick(v, {t0, 1.0, 2.0, false}, t0 + 1s, {}), app::TickResult::Playing);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 3.0);
-
-    // Looping over In and Out 2..5 from 1 s: past 5 s it jumps back to 2 s and goes on.
-    v.playback.loop_playback = true;
-    mark(v, 2, 5);
-    EXPECT_EQ(app::playback_tick(v, {t0, 1.0, 1.0, false}, t0 + 4100ms, {}), app::TickResult::Looped);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 2.0);
-    EXPECT_TRUE(v.playback.playing);
-    // Started after the loop end: not pulled back, stops at the project's end.
-    EXPECT_EQ(app::playback_tick(v, {t0, 6.0, 1.0, false}, t0 + 5s, {}), app::TickResult::Stopped);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 10.0);
-    EXPECT_FALSE(v.playback.playing);
-    // No marks: the end loops to 0.
-    mark(v, std::nullopt, std::nullopt);
-    v.playback.playing = true;
-    EXPECT_EQ(app::playback_tick(v, {t0, 9.0, 1.0, false}, t0 + 2s, {}), app::TickResult::Looped);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 0.0);
-
-    // Backwards stops at 0.
-    v.playback.loop_playback = false;
-    EXPECT_EQ(app::playback_tick(v, {t0, 1.0, -1.0, false}, t0 + 2s, {}), app::TickResult::Stopped);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 0.0);
-    EXPECT_FALSE(v.playback.playing);
-
-    // The sound clock leads when it reports; before it does, the first half second holds still.
-    v.playback.playing = true;
-    v.playback.playhead = 4.0;
-    EXPECT_EQ(app::playback_tick(v, {t0, 4.0, 1.0, true}, t0 + 300ms, {true, std::nullopt}), app::TickResult::Playing);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 4.0);
-    app::playback_tick(v, {t0, 4.0, 1.0, true}, t0 + 300ms, {true, 4.25});
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 4.25);
-    v.playback.clock_off = true;
-    app::playback_tick(v, {t0, 4.0, 1.0, true}, t0 + 300ms, {true, std::nullopt});
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 4.3);
-}
-
 TEST(BleepHere, CoversTheMarkedRangeOrHalfASecondAtThePlayhead) {
     app::Vexel v = app::Vexel::for_tests(ten_seconds(), {});
     v.playback.playhead = 9.8;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/vexel/clip_labels.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
@@ -41,14 +42,6 @@ void note_locked(Vexel& v, std::span<const std::string> ids) {
 
 // n frames in seconds; a rate that is 0 or not a number counts as 30.
 double frame_step(const core::Project& p, int frames) { return static_cast<double>(frames) / core::effective_fps(p); }
-
-// The playhead on the first frame of a clip that a start trim moved. Playback is not touched here;
-// the shared seek joins this when it lands.
-void seek_after_trim(Vexel& v, double t) {
-    const double end = core::duration(v.project);
-    const double held = std::min(std::max(std::isnan(t) ? 0.0 : t, 0.0), end);
-    v.playback.playhead = core::snap_to_frames(v.project, held);
-}
 
 bool strictly_contains(const core::Clip& c, double t) {
     return c.start() < t - 1e-9 && c.start() + c.duration() > t + 1e-9;
@@ -195,7 +188,7 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
     if (!target) return false;
     edit_with_undo(v, [&](core::Project& p) { (void)core::trim_edge(p, *target, side, t); });
     if (side == core::TrimEdge::Start) {
-        if (const core::Clip* c = ccd::find_clip(v.project, *target)) ccd::seek_after_trim(v, c->start());
+        if (const core::Clip* c = ccd::find_clip(v.project, *target)) (void)seek_to(v, c->start());
     }
     std::erase(v.selection.also_selected, *target);
     v.selection.selected_clip = *target;

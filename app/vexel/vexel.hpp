@@ -108,7 +108,6 @@ struct PlaybackState {
     double playhead = 0.0;  // seconds
     double playback_rate = 1.0;
     bool playing = false;
-    bool clock_off = false;  // playback never follows the sound clock
     bool loop_playback = false;    // repeat the In-Out part, or the whole project
     bool silent_playback = false;  // play without any sound (a voice-over is being recorded)
     bool with_sound = false;       // the running playback plays its sound
