@@ -73,24 +73,7 @@ struct CurlHeaders {
 
 }  // namespace feedback_detail
 
-std::string feedback_body(const Outgoing& r) {
-    core::JsonWriter w;
-    w.begin_object();
-    w.member_string("kind", r.kind);
-    if (r.rating) w.member_uint("rating", *r.rating);
-    if (!r.title.empty()) w.member_string("title", r.title);
-    w.member_string("message", r.message);
-    if (!r.display_name.empty()) w.member_string("display_name", r.display_name);
-    if (r.allow_public) w.member_bool("allow_public", true);
-    if (!r.contact_email.empty()) w.member_string("contact_email", r.contact_email);
-    w.member_string("app_version", r.app_version);
-    w.member_string("os", r.os);
-    w.member_string("os_version", r.os_version);
-    if (!r.device_id.empty()) w.member_string("device_id", r.device_id);
-    if (r.diagnostics) w.member_string("diagnostics", *r.diagnostics);
-    w.end_object();
-    return w.take();
-}
+std::string feedback_body(const Outgoing& r) { return core::json_to_string(core::feedback_request_body(r)); }
 
 FeedbackResult post_feedback(const Outgoing& record, const std::optional<std::string>& token,
                              std::string_view base_address, FeedbackTimeouts timeouts) {

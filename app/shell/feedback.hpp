@@ -12,26 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/forms/outbox.hpp"
+
 namespace app {
 
-// One problem report or review, from the feedback form until the service has taken it. The fields
-// are in the order of the keys of every JSON form of it.
-struct Outgoing {
-    std::string kind;  // "problem" or "review"
-    std::optional<std::uint8_t> rating;
-    std::string title;
-    std::string message;
-    std::string display_name;
-    bool allow_public = false;
-    std::string contact_email;
-    std::string app_version;
-    std::string os;
-    std::string os_version;
-    std::string device_id;
-    std::optional<std::string> diagnostics;
-    std::string local_id;  // an outbox entry's id; never sent
-    friend bool operator==(const Outgoing&, const Outgoing&) = default;
-};
+// One problem report or review, from the feedback form until the service has taken it (the same
+// record the outbox file holds).
+using Outgoing = core::Outgoing;
 
 struct FeedbackError {
     enum class Kind : std::uint8_t {
