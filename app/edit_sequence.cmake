@@ -7,4 +7,6 @@ set(korvane_edit_sequence_sources
   vexel/undo.cpp vexel/undo_list.cpp vexel/edit_commands.cpp vexel/vexel.cpp vexel/compounds.cpp
   vexel/job_results.cpp vexel/assistant_undo.cpp vexel/status.cpp vexel/moments.cpp vexel/projects.cpp
   vexel/project_file.cpp vexel/child_slot.cpp shell/store.cpp shell/data_dir.cpp shell/project_files.cpp
-  shell/demo.cpp ui/kit/tips.cpp vexel/clip_switches.cpp)
+  shell/demo.cpp ui/kit/tips.cpp vexel/clip_switches.cpp qa/qa_port.cpp ui/keymap.cpp vexel/selection.cpp
+  vexel/frame.cpp ui/shortcut_commands.cpp ui/kit/text_input.cpp shell/settings_files.cpp ui/menu_bar.cpp qa/qa.cpp
+  vexel/autosave.cpp ui/menus.cpp ui/kit/theme.cpp)

@@ -77,7 +77,7 @@ core::Project project_of(const fs::path& file, double seconds, uint32_t w, uint3
 
 app::Vexel stage_view(core::Project p) {
   app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-  v.stage.engine.emplace(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
+  v.stage.engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
   v.stage.stage_size = {900, 1000};
   v.frame.work_height = 1200;
   return v;

@@ -46,7 +46,7 @@ struct StageWindow {
         : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
         with([&](app::Vexel& v) {
             v.frame.work_height = work_height;
-            if (engine) v.stage.engine.emplace(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+            if (engine) v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
         });
         app::qa_clear_probes();
         k.open(size, [this] {
@@ -220,7 +220,7 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
     second.source_in = 0.5;
     put(p, second);
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.stage.engine.emplace(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     v.playback.playhead = 0.5;
     app::stage_prelude(v, 2.0f);
     EXPECT_EQ(v.stage.ui_scale_milli, 2000u);

@@ -36,12 +36,6 @@ void ExportWorker::start(base::Thread thread, CancelFlag cancel) {
     cancel_ = std::move(cancel);
 }
 
-void ExportWorker::stop() {
-    if (cancel_) cancel_->store(true);
-    if (thread_.joinable()) thread_.join();
-    cancel_.reset();
-}
-
 namespace export_detail {
 
 ExportPanel fresh_panel(const core::Project& project) {

@@ -79,7 +79,11 @@ public:
 
     void start(base::Thread thread, CancelFlag cancel);
     // Sets the cancel flag of a running export and waits for its thread to end.
-    void stop();
+    void stop() {
+        if (cancel_) cancel_->store(true);
+        if (thread_.joinable()) thread_.join();
+        cancel_.reset();
+    }
     [[nodiscard]] bool running() const { return thread_.joinable(); }
 
 private:

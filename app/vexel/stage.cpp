@@ -206,7 +206,7 @@ void start_preview_loop(Vexel& v) {
 void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies) {
     if (!v.stage.engine) {
         if (!ready_copies) ready_copies = std::make_shared<media::PreviewCopyMap>();
-        v.stage.engine.emplace(media::start_preview_decoder(std::move(ready_copies)));
+        v.stage.engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::move(ready_copies)));
         start_preview_loop(v);
     }
     if (!v.playback.sound) attach_playback_sound(v, mixer_sound(media::start_audio_mixer()));

@@ -94,7 +94,7 @@ struct StageState {
     bool pointer_over_stage = false;
 
     // The preview engine and the frame it showed last.
-    std::optional<media::PreviewEngine> engine;
+    std::shared_ptr<media::PreviewEngine> engine;  // shared so a view is destroyed without linking the engine
     media::PreviewShownState shown;  // layers: the clip states of the shown pictures; images: the pictures
     std::uint64_t requests_sent = 0;  // Render requests handed to the engine
     std::uint32_t ui_scale_milli = 1000;  // the window's scale factor × 1000
