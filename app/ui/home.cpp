@@ -26,6 +26,22 @@ namespace home_detail {
 
 gui::Div marked(const gui::ElementId& id) { return qa_probe(gui::div().id(id), id); }
 
+// A chip of the quick-start row (a format tile or the screen-recording chip).
+gui::Div quick_chip(gui::Div chip) {
+    return kit::hover_border_line_panel(std::move(chip)
+                                            .flex_row()
+                                            .items_center()
+                                            .gap(px(8))
+                                            .p_x(px(12))
+                                            .p_y(px(8))
+                                            .rounded(8)
+                                            .border(1)
+                                            .border_color(kit::HAIRLINE)
+                                            .bg(kit::DEEP)
+                                            .text_size(px(12.5f))
+                                            .cursor(gui::Cursor::PointingHand));
+}
+
 gui::Div nav(const Vexel& v, std::string_view id, std::string_view icon, std::string_view label, bool selected,
              void (*step)(Vexel&)) {
     gui::Div item = kit::nav_item(id, icon, label, selected);
@@ -95,18 +111,7 @@ gui::Div quick_start(const Vexel& v) {
     row.child(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).m_r(px(4)).child(gui::text("Quick start:")));
     for (std::size_t i = 0; i < std::size(tiles); ++i) row.child(new_format_tile(tiles[i], i, v));
     // The screen-recording setup is not built yet: the chip is shown and does nothing.
-    row.child(kit::hover_border_line_panel(marked("quick-screen")
-                                               .flex_row()
-                                               .items_center()
-                                               .gap(px(8))
-                                               .p_x(px(12))
-                                               .p_y(px(8))
-                                               .rounded(8)
-                                               .border(1)
-                                               .border_color(kit::HAIRLINE)
-                                               .bg(kit::DEEP)
-                                               .text_size(px(12.5f))
-                                               .cursor(gui::Cursor::PointingHand))
+    row.child(quick_chip(marked("quick-screen"))
                   .child(gui::div().size(px(10)).flex_none().rounded_full().bg(kit::DANGER))
                   .child(gui::text("Record your screen")));
     return row;
@@ -282,18 +287,7 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
 
 gui::Div new_format_tile(const NewFormatTile& tile, std::size_t index, const Vexel& v) {
     const std::uint64_t kind = start_kind_with_format(start_kind::format_then_add, tile.format);
-    return kit::hover_border_line_panel(home_detail::marked(gui::ElementId("quick", static_cast<std::int64_t>(index)))
-                                            .flex_row()
-                                            .items_center()
-                                            .gap(px(8))
-                                            .p_x(px(12))
-                                            .p_y(px(8))
-                                            .rounded(8)
-                                            .border(1)
-                                            .border_color(kit::HAIRLINE)
-                                            .bg(kit::DEEP)
-                                            .text_size(px(12.5f))
-                                            .cursor(gui::Cursor::PointingHand))
+    return home_detail::quick_chip(home_detail::marked(gui::ElementId("quick", static_cast<std::int64_t>(index))))
         .child(format_shape_icon(tile.format, 16))
         .child(gui::text(std::string(tile.label)))
         .on_click(vexel_click(v, [kind](Vexel& view) { start_new_project(view, kind); }));
