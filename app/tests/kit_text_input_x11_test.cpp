@@ -108,6 +108,9 @@ TEST_F(RealWindowField, TypingUndoClipboardAndTheIBeamGoThroughTheXServer) {
   EXPECT_EQ(app_->window(window_)->cursor(), gui::Cursor::IBeam);
   EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
 
+  // é stays on a key of its own, so the typing does not race a keymap change (see bind_keysym).
+  ASSERT_TRUE(display_->bind_keysym(0xe9 /* eacute */, 0xc9 /* Eacute */));
+  settle();
   EXPECT_TRUE(xdotool({"type", "--delay", "40", "h\u00E9llo"}, [&] { return text() == "h\u00E9llo"; }))
       << "typed: " << text();
   EXPECT_TRUE(xdotool({"key", "ctrl+z"}, [&] { return text().empty(); })) << "after undo: " << text();

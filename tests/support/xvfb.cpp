@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <xcb/xcb.h>
+
 extern char** environ;
 
 namespace testsupport {
@@ -77,6 +79,43 @@ PrivateDisplay::~PrivateDisplay() {
     } else {
         unsetenv("DISPLAY");
     }
+}
+
+bool PrivateDisplay::bind_keysym(std::uint32_t keysym, std::uint32_t shifted) {
+    if (!available()) return false;
+    xcb_connection_t* c = xcb_connect(name_.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_keycode_t first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    bool bound = false;
+    if (xcb_get_keyboard_mapping_reply_t* map =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, static_cast<uint8_t>(count)), nullptr)) {
+        const int per = map->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        // The highest keycode with nothing on it: xdotool's own scratch search starts there too,
+        // so take the next free one below it.
+        int free_seen = 0;
+        for (int k = count - 1; k >= 0 && !bound; --k) {
+            bool empty = true;
+            for (int i = 0; i < per; ++i) empty = empty && syms[k * per + i] == 0;
+            if (!empty || ++free_seen < 2) continue;
+            std::vector<xcb_keysym_t> row(static_cast<std::size_t>(per), 0);
+            row[0] = keysym;
+            if (per > 1) row[1] = shifted;
+            const xcb_void_cookie_t done = xcb_change_keyboard_mapping_checked(
+                c, 1, static_cast<xcb_keycode_t>(first + k), static_cast<uint8_t>(per), row.data());
+            xcb_generic_error_t* error = xcb_request_check(c, done);
+            bound = error == nullptr;
+            free(error);
+        }
+        free(map);
+    }
+    xcb_disconnect(c);
+    return bound;
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 // A private X server for tests that need a real display: starts `Xvfb -displayfd` on a free display
 // number, points DISPLAY at it for this process, and stops the server when the object goes away.
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -17,6 +18,12 @@ public:
     [[nodiscard]] bool available() const { return pid_ > 0; }
     [[nodiscard]] const std::string& name() const { return name_; }  // ":N"
     [[nodiscard]] const std::string& failure() const { return failure_; }
+
+    // Puts `keysym` (with `shifted` on Shift) on a spare keycode of the server's keymap. xdotool
+    // types a character missing from the keymap by remapping a keycode for one key press and back,
+    // and a busy client can read the keymap after it was put back and see nothing; a character
+    // that stays mapped is typed without that race. False when no keycode is free.
+    bool bind_keysym(std::uint32_t keysym, std::uint32_t shifted);
 
 private:
     pid_t pid_ = -1;
