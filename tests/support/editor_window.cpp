@@ -396,7 +396,9 @@ bool EditorWindow::close_window(std::string_view title) const {
     ev.data.data32[0] = delete_window;
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    // A round trip before hanging up: the server can drop a sent event of a connection that
+    // closes right behind it, and the window then never hears of the close.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     sent = true;
   }
   xcb_disconnect(c);
