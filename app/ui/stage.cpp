@@ -11,6 +11,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/level_meter.hpp"
+#include "app/vexel/clip_jobs.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/playback.hpp"
 #include "app/vexel/status.hpp"
@@ -81,6 +82,8 @@ gui::Div busy_box(const Vexel& v, const BusyJob& job) {
                                           .border_color(kit::HAIRLINE),
                                       kit::hover_styles::raised())
                           .on_click(on_view(self, [kind](Vexel& vx) {
+                              // The clip tools' jobs stop without a word: nothing was changed.
+                              if (stop_clip_tools_job(vx, kind)) return;
                               vx.stage.busy.reset();
                               if (kind != voice_cleanup_busy_kind) set_status_str(vx, cancelled_text);
                           })));

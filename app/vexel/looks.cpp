@@ -1,6 +1,7 @@
 // Look, film look, grade and curves commands.
 #include <algorithm>
 #include <cmath>
+#include <compare>
 
 #include "app/vexel/appearance.hpp"
 #include "app/vexel/appearance_detail.hpp"
@@ -159,14 +160,11 @@ std::optional<core::FilmLookPreset> primary_film_look(const Vexel& v) {
 }
 
 void refresh_cinematic_flag(core::Clip& clip) {
+    // The first ingredient found on decides; the rest are not read.
     bool on = false;
     if (auto mask = core::clip_mask(clip)) on = is_background_blur(*mask);
-    const core::ClipLook look = media::read_clip_look(clip);
-    if (look.filter && *look.filter == "cinematic") on = true;
-    if (auto grade = media::read_clip_grade(clip)) {
-        if (grade->glow > 0.001f || grade->grain > 0.001f) on = true;
-    }
-    if (look.adjust.bars > 0.0f) on = true;
+    for (auto part : {media::FilmPart::Cinematic, media::FilmPart::Glow, media::FilmPart::Grain, media::FilmPart::Bars})
+        on = on || media::film_part_on(clip, part);
     if (on) clip.extra().insert("cinematic", core::JsonValue(true));
     else clip.extra().remove("cinematic");
 }
@@ -234,20 +232,24 @@ void edit_with_undo_reset_curves(Vexel& v) {
 
 void start_curves_drag(Vexel& v, CurveChannel channel, float input, float output) {
     if (!finite_all({input, output})) return;
-    const core::Clip* m = primary_media_clip(v);
-    if (m == nullptr) return;
+    const std::string* primary = primary_id(v);
+    if (primary == nullptr) return;
     CurveDrag drag;
-    drag.clip_id = *primary_id(v);
-    drag.curves = core::clip_curves(*m).value_or(core::Curves{});
+    drag.clip_id = *primary;
+    // A clip that is not a media clip still gets a drag; storing its curves does nothing.
+    if (const core::Clip* m = primary_media_clip(v)) drag.curves = core::clip_curves(*m).value_or(core::Curves{});
     drag.channel = static_cast<std::uint8_t>(channel);
     auto& points = channel_of(drag.curves, drag.channel);
     auto near = std::ranges::find_if(points, [&](const core::CurvePoint& pt) {
-        return std::abs(pt[0] - input) <= 0.05f && std::abs(pt[1] - output) <= 0.06f;
+        return std::abs(pt[0] - input) < 0.05f && std::abs(pt[1] - output) < 0.06f;
     });
     if (near != points.end()) {
         drag.point = static_cast<std::size_t>(near - points.begin());
     } else {
-        auto at = std::ranges::find_if(points, [&](const core::CurvePoint& pt) { return pt[0] > input; });
+        // After the points of the same input level, as a stable sort of the appended point puts it.
+        auto at = std::ranges::find_if(points, [&](const core::CurvePoint& pt) {
+            return std::strong_order(pt[0], input) == std::strong_ordering::greater;
+        });
         drag.point = static_cast<std::size_t>(at - points.begin());
         points.insert(at, core::CurvePoint{input, output});
     }
@@ -260,8 +262,13 @@ void move_curves_drag(Vexel& v, float input, float output) {
     if (!v.appearance.curve_drag || !finite_all({input, output})) return;
     CurveDrag& drag = *v.appearance.curve_drag;
     auto& points = channel_of(drag.curves, drag.channel);
-    if (drag.point >= points.size()) return;
-    points[drag.point] = {std::clamp(input, 0.0f, 1.0f), std::clamp(output, 0.0f, 1.0f)};
+    const std::size_t j = drag.point;
+    if (j >= points.size()) return;
+    // The point keeps 0.01 from its neighbours in input level, so the list stays sorted.
+    const float lo = j > 0 ? points[j - 1][0] + 0.01f : 0.0f;
+    float hi = j + 1 < points.size() ? points[j + 1][0] - 0.01f : 1.0f;
+    if (hi < lo) hi = lo;
+    points[j] = {std::min(hi, std::max(lo, std::clamp(input, 0.0f, 1.0f))), std::clamp(output, 0.0f, 1.0f)};
     set_clip_curves(v.project, drag.clip_id, drag.curves);
 }
 

@@ -117,20 +117,7 @@ void add_manual_face_blur(Vexel& v) {
 // ----- cinematic -----
 
 bool cinematic_part_on(const core::Clip& clip, CinematicPart part) {
-    const core::ClipLook look = media::read_clip_look(clip);
-    switch (part) {
-    case CinematicPart::Colour: return look.filter && *look.filter == "cinematic";
-    case CinematicPart::Glow: {
-        auto g = media::read_clip_grade(clip);
-        return g && g->glow > 0.001f;
-    }
-    case CinematicPart::Grain: {
-        auto g = media::read_clip_grade(clip);
-        return g && g->grain > 0.001f;
-    }
-    case CinematicPart::Bars: return look.adjust.bars > 0.0f;
-    }
-    return false;
+    return media::film_part_on(clip, static_cast<media::FilmPart>(part));
 }
 
 void edit_with_undo_cinematic(Vexel& v) {

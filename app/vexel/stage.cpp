@@ -1,5 +1,7 @@
 #include "app/vexel/stage.hpp"
 
+#include "app/vexel/clip_jobs.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -146,6 +148,11 @@ bool request_stage_pictures(Vexel& v) {
     if (v.home.editor_open) {
         const SharedLayers layers = cached_layers(v);
         wanted = wanted_pictures_of_layers(*layers, v.playback.playhead);
+        // While a scope is shown the decoder measures the selected clip's own layer.
+        if (v.clip_tools.scope_mode != scope_none && v.selection.selected_clip) {
+            for (media::PreviewLayer& layer : wanted)
+                if (layer.id == *v.selection.selected_clip) layer.scopes = true;
+        }
     }
     const std::uint32_t quality =
         preview_quality_for(preview_canvas_size(v), static_cast<double>(v.stage.ui_scale_milli) / 1000.0);
@@ -395,6 +402,17 @@ void stage_prelude(Vexel& v, float window_scale) {
             media::preview_prefetch_list(*cached_layers(v), v.playback.playhead, v.playback.playback_rate));
 }
 
-std::optional<BusyJob> busy_label(const Vexel& v) { return v.stage.busy; }
+std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
+    for (const media::LayerImage& image : v.stage.shown.images)
+        if (image.scopes) return image.scopes;
+    return nullptr;
+}
+
+std::optional<BusyJob> busy_label(const Vexel& v) {
+    // A job that shows its percentage comes first, then the clip tools' jobs.
+    if (v.stage.busy && v.stage.busy->text.ends_with('%')) return v.stage.busy;
+    if (auto job = clip_tools_busy_job(v)) return job;
+    return v.stage.busy;
+}
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // visible layer with its picture, the picture pieces the stage draws, the held sound levels and the
 // busy job. UI thread only; nothing here builds elements.
 #include <array>
+#include <memory>
 #include <filesystem>
 #include <string_view>
 #include <cstdint>
@@ -127,6 +128,10 @@ bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, doubl
 // The stage's share of the render's prelude, once per render before the stage is built: the window's
 // scale, the sound levels read from the output, and the pictures asked of the engine.
 void stage_prelude(Vexel& v, float window_scale);
+
+// The scope record of the first shown picture that carries one (the selected clip's layer while a
+// scope is chosen); none before one arrives.
+[[nodiscard]] std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v);
 
 // ----- levels and jobs -----
 

@@ -21,6 +21,7 @@
 #include "app/ui/shortcut_capture.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/appearance_state.hpp"
+#include "app/vexel/clip_tools_state.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/export_state.hpp"
 #include "app/vexel/moments.hpp"
@@ -265,6 +266,7 @@ struct Vexel {
     StatusState status;
     EditState edit;
     AppearanceState appearance;
+    ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;

@@ -98,4 +98,23 @@ void set_film_part(core::Clip& clip, FilmPart part, bool on) {
   set_clip_grade(clip, grade);
 }
 
+bool film_part_on(const core::Clip& clip, FilmPart part) {
+  switch (part) {
+    case FilmPart::Cinematic: {
+      const core::ClipLook look = read_clip_look(clip);
+      return look.filter && *look.filter == "cinematic";
+    }
+    case FilmPart::Glow: {
+      const auto grade = read_clip_grade(clip);
+      return grade && grade->glow > 0.001f;
+    }
+    case FilmPart::Grain: {
+      const auto grade = read_clip_grade(clip);
+      return grade && grade->grain > 0.001f;
+    }
+    case FilmPart::Bars: return read_clip_look(clip).adjust.bars > 0.0f;
+  }
+  return false;
+}
+
 }  // namespace media

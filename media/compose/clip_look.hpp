@@ -31,5 +31,8 @@ void set_clip_grade(core::Clip& clip, const core::Grade& grade);
 
 // Switches one film-look part on or off (look first, then grade).
 void set_film_part(core::Clip& clip, FilmPart part, bool on);
+// Whether a film-look part is on: the look's filter is exactly "cinematic"; the grade's glow, or its
+// grain, is above 0.001; the look's bars are above 0. An unreadable grade counts as none.
+[[nodiscard]] bool film_part_on(const core::Clip& clip, FilmPart part);
 
 }  // namespace media
