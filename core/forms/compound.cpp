@@ -142,10 +142,12 @@ std::optional<CompoundTimeline> project_compound(const Project& project, std::st
 
 void store_project_compound(Project& project, std::string_view id, const CompoundTimeline& compound) {
     JsonValue* all = project.extra.find("compounds");
-    if (!all || !all->is_object()) {
+    if (!all) {
         project.extra.set("compounds", JsonValue(JsonObject{}));
         all = project.extra.find("compounds");
     }
+    // A store of another type is someone else's data: it is kept as it is, and nothing is stored.
+    if (!all->is_object()) return;
     all->as_object().set(std::string(id), compound_to_value(compound));
 }
 

@@ -54,7 +54,7 @@ struct CompoundTimeline {
 // The compound stored under `id` in the project's "compounds", or none.
 [[nodiscard]] std::optional<CompoundTimeline> project_compound(const Project& project, std::string_view id);
 // Stores the compound under `id` (in place when present, else appended), creating "compounds" when
-// needed; a "compounds" value that is not an object is replaced.
+// needed; a "compounds" value that is not an object is left as it is and nothing is stored.
 void store_project_compound(Project& project, std::string_view id, const CompoundTimeline& compound);
 
 }  // namespace core

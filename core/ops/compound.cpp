@@ -1,10 +1,15 @@
 #include "core/ops/compound.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ids.hpp"
+#include "core/ops/magnet.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
 
@@ -81,6 +86,81 @@ void ensure_adjustment_asset(Project& project) {
     a.duration = 5.0;
     a.src = "local:adjustment-layer";
     project.assets.emplace(id, std::move(a));
+}
+
+std::expected<std::string, std::string> make_compound_clip(Project& project, std::span<const std::string> ids) {
+    const ClipIdSet group = with_linked_clips(project, ids);
+    std::vector<Clip> inner;
+    inner.reserve(group.size());
+    for (const std::string& id : group) inner.push_back(project.clips.at(id));
+    if (inner.empty()) return std::unexpected(std::string(compound_nothing_chosen));
+
+    std::vector<Track> tracks;
+    for (const Track& t : project.tracks) {
+        const bool used = std::ranges::any_of(inner, [&](const Clip& c) { return c.track_id() == t.id; });
+        if (used) tracks.push_back(t);
+    }
+    const Track* target = nullptr;
+    for (const Track& t : tracks) {
+        if (t.kind == TrackKind::Video) target = &t;
+    }
+    if (target == nullptr) return std::unexpected(std::string(compound_needs_picture));
+    const std::string target_id = target->id;
+
+    double from = std::numeric_limits<double>::max();
+    double to = 0.0;
+    for (const Clip& c : inner) {
+        if (!std::isnan(c.start())) from = std::min(from, c.start());
+        const double end = c.start() + c.duration();
+        if (!std::isnan(end)) to = std::max(to, end);
+    }
+    for (Clip& c : inner) c.common().start -= from;
+
+    bool has_sound = false;
+    for (const Clip& c : inner) {
+        const auto* m = c.get_if<MediaClip>();
+        if (m == nullptr || m->audio_muted) continue;
+        const auto a = project.assets.find(m->asset_id);
+        has_sound = has_sound || (a != project.assets.end() && a->second.has_audio);
+    }
+    for (const std::string& id : group) project.clips.erase(id);
+
+    // A clip left on the target track inside the span would be covered: the compound gets a track of its own.
+    std::string track_id = target_id;
+    const bool in_the_way = std::ranges::any_of(project.clips, [&](const auto& kv) {
+        const Clip& c = kv.second;
+        return c.track_id() == target_id && c.start() < to - 0.000001 && c.start() + c.duration() > from + 0.000001;
+    });
+    if (in_the_way) track_id = insert_track(project, TrackKind::Video, track_position(project, target_id).value_or(0));
+
+    const std::string key = new_id();
+    std::size_t made = 0;
+    for (const auto& [id, a] : project.assets) made += id.starts_with(compound_asset_prefix) ? 1 : 0;
+    const std::string name = "Compound " + std::to_string(made + 1);
+    store_project_compound(project, key, CompoundTimeline{name, std::move(tracks), std::move(inner)});
+
+    Asset asset;
+    asset.id = std::string(compound_asset_prefix) + key;
+    asset.name = name;
+    asset.kind = AssetKind::Video;
+    asset.src = "local:compound";
+    asset.duration = to - from;
+    asset.has_audio = has_sound;
+    asset.width = 0;
+    asset.height = 0;
+    project.assets.insert_or_assign(asset.id, asset);
+
+    MediaClip clip;
+    clip.id = new_id();
+    clip.track_id = track_id;
+    clip.asset_id = asset.id;
+    clip.start = from;
+    clip.duration = to - from;
+    clip.origin = "compound";
+    const std::string clip_id = clip.id;
+    project.clips.insert_or_assign(clip_id, Clip(std::move(clip)));
+    apply_magnet(project);
+    return clip_id;
 }
 
 bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundExpansion how) {

@@ -4,7 +4,10 @@
 // colour carried by an adjustment layer limited to its own content. Break apart and the flattening
 // before playback and export share this one expansion.
 
+#include <expected>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/forms/compound.hpp"
@@ -22,6 +25,16 @@ inline constexpr std::string_view compound_asset_prefix = "compound:";
 // The stored inner timeline under `key`, read all or nothing: the record must hold both a "tracks"
 // and a "clips" list that read completely (an empty list is fine); anything else gives none.
 [[nodiscard]] std::optional<CompoundTimeline> read_compound(const Project& project, std::string_view key);
+
+inline constexpr std::string_view compound_nothing_chosen = "Select the clips to put in the compound clip.";
+inline constexpr std::string_view compound_needs_picture = "A compound clip needs at least one video or photo in it.";
+
+// Moves the given clips and the clips linked to them into a new stored compound and puts one compound
+// clip spanning them in their place (on the last video track they used, or a new track above it when
+// another clip is in the way), then the magnet. The new clip's id, or the sentence saying why nothing
+// was made (the project is then unchanged). Locked tracks are not looked at.
+[[nodiscard]] std::expected<std::string, std::string> make_compound_clip(Project& project,
+                                                                         std::span<const std::string> ids);
 
 // Adds the shared "adjustment-layer" asset when the project has none; an existing one is left alone.
 void ensure_adjustment_asset(Project& project);

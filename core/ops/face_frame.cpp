@@ -25,6 +25,21 @@ std::optional<double> clip_frame_aspect(const Project& project, const Clip& clip
     return (shown_w / shown_h) / (static_cast<double>(fw) / static_cast<double>(fh));
 }
 
+std::optional<double> clip_matches_frame(const Project& project, const MediaClip& clip) {
+    const auto a = project.assets.find(clip.asset_id);
+    // A size of 0 (a compound's asset) is no picture size either.
+    if (a == project.assets.end() || !a->second.width || !a->second.height || *a->second.width == 0 ||
+        *a->second.height == 0)
+        return std::nullopt;
+    const double w = std::clamp(1.0 - clip.crop.left - clip.crop.right, 0.02, 1.0);
+    const double h = std::clamp(1.0 - clip.crop.top - clip.crop.bottom, 0.02, 1.0);
+    const double picture = (w * *a->second.width) / (h * *a->second.height);
+    const auto [fw, fh] = project.settings.aspect.frame_size();
+    const double frame = static_cast<double>(fw) / static_cast<double>(fh);
+    const double s = clip.transform.scale;
+    return picture > frame ? s : s * picture / frame;
+}
+
 bool aspect_matches_frame(double ratio) { return ratio >= 0.9259259259259258 && ratio <= 1.08; }
 
 std::vector<FaceMask> face_masks_from_tracks(const MediaClip& clip, std::span<const FaceTrack> tracks, double aspect) {

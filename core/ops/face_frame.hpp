@@ -16,6 +16,10 @@ namespace core {
 // whose asset size is not known.
 [[nodiscard]] std::optional<double> clip_frame_aspect(const Project& project, const Clip& clip);
 
+// How many frame widths the clip's shown picture spans at its scale (its crop counted, a quarter turn
+// not): the room there is to pan across it. None when its asset or the asset's picture size is unknown.
+[[nodiscard]] std::optional<double> clip_matches_frame(const Project& project, const MediaClip& clip);
+
 // A clip "matches" the frame within 8 % either way (1/1.08 … 1.08, both ends in): it is framed to fill.
 [[nodiscard]] bool aspect_matches_frame(double ratio);
 
