@@ -23,6 +23,7 @@
 #include "app/vexel/appearance_state.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/export_state.hpp"
+#include "app/vexel/inspector_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "app/vexel/stage_state.hpp"
 #include "app/vexel/timeline_state.hpp"
@@ -265,6 +266,7 @@ struct Vexel {
     StatusState status;
     EditState edit;
     AppearanceState appearance;
+    InspectorState inspector;
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
