@@ -6,6 +6,7 @@
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/home.hpp"
+#include "app/ui/inspector/inspector.hpp"
 #include "app/ui/keymap.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/menu_bar.hpp"
@@ -36,8 +37,15 @@ gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Win
   // bar over the stage and the timeline (the big preview leaves the timeline out).
   auto editor = gui::div().id("editor").relative().size_full().flex_col();
   editor.child(render_top_bar(v, menu_button(v, view)));
-  editor.child(qa_probe(
-      gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex().child(render_stage(v, window)), "stage-area"));
+  auto stage_area = qa_probe(
+      gui::div().id("stage-area").flex_1().min_w(gui::px(0)).min_h(gui::px(0)).flex().child(render_stage(v, window)),
+      "stage-area");
+  // The inspector stands right of the stage in Advanced mode while a clip is selected, until the
+  // side panel places it.
+  auto middle = gui::div().flex_1().min_h(gui::px(0)).flex_row().child(std::move(stage_area));
+  if (v.panels.mode == EditorMode::Advanced && v.selection.selected_clip)
+    middle = std::move(middle).child(render_inspector(v, window));
+  editor.child(std::move(middle));
   if (!v.frame.big_preview) {
     v.timeline.window_width = window.size().width;
     v.timeline.window_height = window.size().height;

@@ -14,6 +14,7 @@
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/frame.hpp"
+#include "app/vexel/inspector.hpp"
 #include "app/vexel/playback.hpp"
 #include "app/vexel/stage.hpp"
 #include "app/vexel/project_file.hpp"
@@ -219,6 +220,20 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
     });
   });
   attach_action_handlers(root, *this, cx.weak_entity());
+  // Drags begun on a panel (the inspector's sliders) follow the pointer over the whole window and
+  // end at the release, wherever it happens; a move without the button ends one released outside.
+  sync_effect_scope(*this);
+  root.on_mouse_move([view = cx.weak_entity()](const gui::MouseMoveEvent& e, gui::Window&, gui::App& app) {
+    (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
+      if (route_pointer_move(x, e.position.x, e.position.y, e.pressed_button == gui::MouseButton::Left)) vcx.notify();
+    });
+  });
+  root.on_mouse_up(gui::MouseButton::Left, [view = cx.weak_entity()](const gui::MouseUpEvent&, gui::Window&,
+                                                                     gui::App& app) {
+    (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
+      if (route_pointer_up(x)) vcx.notify();
+    });
+  });
   root.child(render_main_window(*this, window, cx));
   if (qa_enabled()) root.child(qa_frame_end_element());
   return root;

@@ -24,6 +24,7 @@
 #include "app/vexel/clip_tools_state.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/export_state.hpp"
+#include "app/vexel/inspector_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "app/vexel/stage_state.hpp"
 #include "app/vexel/timeline_state.hpp"
@@ -267,6 +268,7 @@ struct Vexel {
     EditState edit;
     AppearanceState appearance;
     ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
+    InspectorState inspector;
     ImportState imports;
     MomentsState moments = MomentsState::default_state();
     StorageState storage;

@@ -11,6 +11,7 @@
 #include "app/shell/start_options.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/clip_drag.hpp"
+#include "app/vexel/inspector.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/quit.hpp"
 #include "app/vexel/stage.hpp"
@@ -38,6 +39,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
 
     v.home.editor_open = options.editor_screen;
     v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
+    v.inspector.all_sections_open = options.all_advanced_open;
     v.project = std::move(demo);
     v.playback.playhead = 12.0;
     v.timeline.timeline_zoom = 28.0f;
@@ -63,8 +65,11 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     reload_project_lists(v);
     start_stage_services(v, nullptr);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
-    // runs ahead of what the person sees.
-    v.edit.commit_pending_drags = [](Vexel& x) { (void)finish_clip_drag(x); };
+    // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
+    v.edit.commit_pending_drags = [](Vexel& x) {
+        (void)finish_clip_drag(x);
+        end_slider_drag(x);
+    };
 
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.

@@ -1,0 +1,168 @@
+// The inspector's frame: the empty state, the header, the tab row of media clips and the accordion
+// of titled sections in a scrolling panel.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/inspector/parts.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/vexel/inspector.hpp"
+#include "app/vexel/selection.hpp"
+
+namespace app {
+
+using gui::px;
+using gui::rems;
+
+gui::Div inspector_chip(std::string id, std::string label, bool selected) {
+    gui::Div c = qa_probe(gui::div().id(id).relative(), id);
+    return std::move(c)
+        .p_x(rems(0.75f))
+        .p_y(px(6))
+        .rounded(6)
+        .border(1)
+        .border_color(selected ? kit::ACCENT : kit::HAIRLINE)
+        .bg(selected ? gui::with_alpha(kit::ACCENT, 0x24) : kit::PANEL)
+        .text_size(px(12))
+        .cursor(gui::Cursor::PointingHand)
+        .child(gui::text(std::move(label)));
+}
+
+namespace inspector_ui {
+
+namespace {
+
+gui::AnyElement tab_button(const gui::WeakEntity<Vexel>& view, InspectorTab tab, bool raised) {
+    const InspectorTabRow& row = inspector_tab_row(tab);
+    const std::string id = "tab-" + std::string(row.name);
+    auto b = qa_probe(gui::div().id(id).relative(), id)
+                 .flex_1()
+                 .flex_row()
+                 .justify_center()
+                 .p_y(px(5))
+                 .rounded(6)
+                 .text_size(px(12))
+                 .cursor(gui::Cursor::PointingHand)
+                 .text_color(raised ? kit::TEXT : kit::MUTED)
+                 .on_click(on_view_click(view, [tab](Vexel& x) { x.inspector.tab = tab; }))
+                 .child(gui::text(std::string(row.label)));
+    if (raised) b = std::move(b).bg(kit::RAISED);
+    return kit::with_tip(std::move(b), kit::tip_text(row.tooltip));
+}
+
+gui::AnyElement tab_row(const gui::WeakEntity<Vexel>& view, const std::vector<InspectorTab>& tabs, InspectorTab in_force) {
+    auto row = gui::div().flex_row().gap(px(2)).p(px(3)).rounded(8).bg(kit::PANEL);
+    for (InspectorTab t : tabs) row = std::move(row).child(tab_button(view, t, t == in_force));
+    return row;
+}
+
+gui::AnyElement section_header(const gui::WeakEntity<Vexel>& view, InspectorTab tab, const std::string& title,
+                               bool open) {
+    const std::string id = section_element_id(title);
+    auto header = qa_probe(gui::div().id(id).relative(), id)
+                      .flex_row()
+                      .items_center()
+                      .justify_between()
+                      .h(px(36))
+                      .p_x(px(12))
+                      .rounded(6)
+                      .bg(open ? kit::RAISED : kit::PANEL)
+                      .cursor(gui::Cursor::PointingHand)
+                      .on_click(on_view_click(view, [tab, title, open](Vexel& x) {
+                          click_section_header(x, tab, title, open);
+                      }))
+                      .child(gui::div().text_size(px(13)).text_color(kit::TEXT).child(gui::text(title)))
+                      .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text(open ? "▴" : "▾")));
+    return kit::hover_raised(std::move(header));
+}
+
+void place_sections(const gui::WeakEntity<Vexel>& view, const Vexel& v, InspectorTab tab, Sections sections,
+                    gui::Div& content) {
+    std::vector<std::string> titles;
+    for (const Section& s : sections) titles.push_back(s.title);
+    const std::vector<bool> open = open_sections(titles, tab, v.inspector.open_section, v.inspector.all_sections_open);
+    if (sections.size() == 1) {
+        content = std::move(content).children(std::move(sections.front().children));
+        return;
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        content = std::move(content).child(section_header(view, tab, titles[i], open[i]));
+        if (!open[i]) continue;
+        auto body = gui::div().flex_col().gap(px(10)).p_x(px(4)).p_b(px(6));
+        if (auto hint = section_description(titles[i])) body = std::move(body).child(note(std::string(*hint), 12, kit::MUTED));
+        content = std::move(content).child(std::move(body).children(std::move(sections[i].children)));
+    }
+}
+
+// A text or caption clip: its vertical place, the same for every caption.
+Sections text_sections(Vexel& v, gui::Window& window, const core::Clip& clip) {
+    Section s{"Position", {}};
+    s.children.push_back(slider_row(v, window, SliderKind::TextY, clip));
+    if (clip.is<core::CaptionClip>()) s.children.push_back(note("Applies to all captions", 12, kit::DIM));
+    s.children.push_back(note("Change the words in the box above.", 12, kit::DIM));
+    Sections out;
+    out.push_back(std::move(s));
+    return out;
+}
+
+}  // namespace
+
+}  // namespace inspector_ui
+
+gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
+    using namespace inspector_ui;
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    auto content = gui::div().flex_col().gap(px(10)).p(px(12));
+    content = std::move(content).child(note("Edit · " + selection_label(v), 12, kit::MUTED));
+
+    const core::Clip* found = nullptr;
+    if (v.selection.selected_clip) {
+        if (auto it = v.project.clips.find(*v.selection.selected_clip); it != v.project.clips.end()) found = &it->second;
+    }
+    if (found == nullptr) {
+        content = std::move(content).child(
+            note("Click a clip on the timeline to change its framing, speed and sound.", 12.5f, kit::MUTED));
+    } else {
+        const core::Clip clip = *found;  // the build works on a copy: clicks change the live project
+        if (const auto* m = clip.get_if<core::MediaClip>()) {
+            const std::vector<InspectorTab> tabs = shown_tabs(v.project, *m);
+            const InspectorTab tab = tab_in_force(v.inspector.tab, tabs);
+            content = std::move(content).child(tab_row(view, tabs, tab));
+            Sections sections;
+            switch (tab) {
+            case InspectorTab::Video: build_picture_tab(v, window, *m, sections); break;
+            case InspectorTab::Colour: build_colour_tab(v, window, *m, sections); break;
+            case InspectorTab::Speed: build_speed_tab(v, window, *m, sections); break;
+            case InspectorTab::Audio: build_sound_tab(v, window, *m, sections); break;
+            case InspectorTab::Tools: break;
+            }
+            place_sections(view, v, tab, std::move(sections), content);
+        } else if (clip.is<core::TextClip>() || clip.is<core::CaptionClip>()) {
+            place_sections(view, v, v.inspector.tab, text_sections(v, window, clip), content);
+        }
+    }
+
+    auto scroller = gui::div()
+                        .id("inspector-scroll")
+                        .flex_1()
+                        .min_h(px(0))
+                        .overflow_y_scroll()
+                        .track_scroll(v.inspector.scroll)
+                        .child(std::move(content));
+    auto panel = qa_probe(gui::div().id("inspector").relative(), "inspector")
+                     .flex_col()
+                     .flex_none()
+                     .w(px(300))
+                     .h_full()
+                     .bg(kit::DEEP)
+                     .border_l(1)
+                     .border_color(kit::HAIRLINE)
+                     .text_color(kit::TEXT)
+                     .child(std::move(scroller));
+    if (auto bar = kit::vertical_scrollbar(v.inspector.scroll, "inspector-scrollbar")) panel = std::move(panel).child(std::move(*bar));
+    return panel;
+}
+
+}  // namespace app

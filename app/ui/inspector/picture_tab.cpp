@@ -1,0 +1,256 @@
+// The Picture tab: fit and place, blend, the incoming transition, crop and the clip's effect.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <tuple>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/inspector/parts.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/vexel/appearance.hpp"
+#include "app/vexel/clip_settings.hpp"
+#include "app/vexel/inspector.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/forms/layer_steps.hpp"
+#include "core/forms/transition.hpp"
+#include "core/ops/clip_props.hpp"
+#include "core/ops/queries.hpp"
+#include "media/effects/effects.hpp"
+
+namespace app::inspector_ui {
+
+using gui::px;
+using gui::rems;
+
+namespace {
+
+using K = core::ClipEffectKind;
+// The effect chips' order, which groups the kinds by what they look like.
+constexpr std::array<K, 38> effect_display_order{
+    K::Glitch,    K::Vhs,           K::CameraShake, K::LightLeak,   K::OldFilm,        K::RgbSplit,
+    K::ZoomBlur,  K::Sparkle,       K::FilmBurn,    K::OldTv,       K::ChromaticAberration, K::Ghost,
+    K::Heartbeat, K::BlurPulse,     K::BwFlash,     K::Strobe,      K::Rain,           K::Snow,
+    K::NeonGlow,  K::Duotone,       K::Posterize,   K::Pixelate,    K::Mirror,         K::MirrorFour,
+    K::Lightning, K::ElectricSparks, K::Embers,     K::Smoke,       K::EnergyRing,     K::MagicParticles,
+    K::Rewind,    K::Fisheye,       K::Squish,      K::SpeedLines,  K::LensStreak,     K::DreamGlow,
+    K::CinemaBars, K::Vertigo};
+
+struct TransitionRow {
+    std::string_view label;
+    std::optional<core::TransitionDirection> direction;  // the direction shown when none is stored
+    std::string_view strengths;                           // "snb": soft, normal, bold offered
+};
+using D = core::TransitionDirection;
+constexpr std::array<TransitionRow, 38> transition_rows{{
+    {"None", {}, ""},          {"Fade", {}, ""},         {"Dissolve", {}, ""},     {"Slide", D::Left, ""},
+    {"Wipe", D::Right, ""},    {"Zoom", {}, ""},         {"Blur", {}, "snb"},      {"Flash", {}, "nb"},
+    {"Whip", D::Left, "snb"},  {"Spin", {}, ""},         {"Cross zoom", {}, "snb"}, {"Spin blur", {}, "snb"},
+    {"Glitch", {}, "nb"},      {"RGB split", {}, "snb"}, {"Cover", D::Left, ""},   {"Slide over", D::Left, "snb"},
+    {"Squeeze", D::Left, ""},  {"Circle", {}, ""},       {"Clock wipe", {}, ""},   {"Blinds", D::Right, ""},
+    {"Doors", {}, ""},         {"Diagonal", {}, ""},     {"Pixelate", {}, "nb"},   {"Shake", {}, "snb"},
+    {"Light leak", {}, "snb"}, {"Film burn", {}, "nb"},  {"Heartbeat", {}, ""},    {"TV off", {}, ""},
+    {"Rewind", {}, "nb"},      {"Film roll", D::Up, ""}, {"Heart", {}, ""},        {"Star", {}, ""},
+    {"Flashback", {}, "snb"},  {"Slices", {}, ""},       {"Iris", {}, ""},         {"Roll", D::Up, "snb"},
+    {"Offset", D::Left, "snb"}, {"Spyglass", {}, "snb"},
+}};
+
+// Lower case with blanks turned into hyphens.
+std::string slug(std::string_view label) {
+    std::string s;
+    for (char c : label) s += c == ' ' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+}
+
+// The shortest decimal of a chip value: 0.25, 1, 1.5.
+std::string short_number(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return buf;
+}
+
+Section fit_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    const core::Clip c(clip);
+    const double scale = clip.transform.scale;
+    const bool fit = std::abs(scale - 1.0) < 0.001;
+    const bool fill = !fit && std::abs(scale - core::fill_frame_scale(v.project, clip)) < 0.001;
+    Section s{"Fit, position & size", {}};
+    std::vector<gui::AnyElement> chips;
+    chips.emplace_back(inspector_chip("insp-fit", "Fit", fit)
+                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_fill_frame(x, false); })));
+    chips.emplace_back(inspector_chip("insp-fill", "Fill", fill)
+                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_fill_frame(x, true); })));
+    s.children.push_back(chip_row(std::move(chips)));
+    for (SliderKind k : {SliderKind::X, SliderKind::Y, SliderKind::Zoom, SliderKind::Rotation, SliderKind::Opacity})
+        s.children.push_back(slider_row(v, window, k, c));
+    s.children.push_back(render_keyframe_controls(v, clip));
+    return s;
+}
+
+Section blend_section(Vexel& v, const core::MediaClip& clip) {
+    std::uint8_t current = 0;
+    if (const auto name = core::blend_mode(clip)) {
+        for (const kit::BlendModeRow& row : kit::blend_mode_rows)
+            if (row.key == *name) current = row.code;
+    }
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    Section s{"Blend", {}};
+    s.children.push_back(chip_row(kit::blend_mode_chips(current, [view](std::uint8_t code, gui::Window&, gui::App& app) {
+        (void)with_vexel(app, view, [code](Vexel& x) { edit_with_undo_blend(x, code); });
+    })));
+    return s;
+}
+
+Section transition_section(Vexel& v, const core::MediaClip& clip) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    const core::TransitionIn t = core::media_clip_transition(clip);
+    const auto k = static_cast<std::size_t>(t.kind) < transition_rows.size() ? static_cast<std::size_t>(t.kind) : 0;
+    const TransitionRow& row = transition_rows[k];
+    Section s{"Transition in", {}};
+    std::vector<gui::AnyElement> kinds;
+    for (std::size_t i = 0; i < transition_rows.size(); ++i) {
+        const auto kind = static_cast<core::TransitionKind>(i);
+        const double length = t.duration;
+        kinds.emplace_back(inspector_chip("insp-transition-" + slug(transition_rows[i].label),
+                                          std::string(transition_rows[i].label), i == k)
+                               .on_click(on_view_click(view, [kind, length](Vexel& x) {
+                                   edit_with_undo_transition_in(x, kind, length);
+                               })));
+    }
+    s.children.push_back(chip_row(std::move(kinds)));
+    if (row.direction) {
+        static constexpr std::pair<D, std::string_view> dirs[] = {
+            {D::Left, "← Left"}, {D::Right, "→ Right"}, {D::Up, "↑ Up"}, {D::Down, "↓ Down"}};
+        const D chosen = t.direction.value_or(*row.direction);
+        std::vector<gui::AnyElement> chips;
+        for (const auto& [d, label] : dirs) {
+            chips.emplace_back(inspector_chip("insp-transition-" + std::string(core::transition_direction_name(d)),
+                                              std::string(label), d == chosen)
+                                   .on_click(on_view_click(view, [d](Vexel& x) { edit_with_undo_transition_direction(x, d); })));
+        }
+        s.children.push_back(chip_row(std::move(chips)));
+    }
+    if (!row.strengths.empty()) {
+        using S = core::TransitionStrength;
+        static constexpr std::tuple<char, S, std::string_view> all[] = {
+            {'s', S::Soft, "Soft"}, {'n', S::Normal, "Normal"}, {'b', S::Bold, "Bold"}};
+        const S chosen = t.strength.value_or(S::Normal);
+        std::vector<gui::AnyElement> chips;
+        for (const auto& [letter, strength, label] : all) {
+            if (row.strengths.find(letter) == std::string_view::npos) continue;
+            chips.emplace_back(inspector_chip("insp-transition-strength-" + slug(label), std::string(label), strength == chosen)
+                                   .on_click(on_view_click(view, [strength](Vexel& x) {
+                                       edit_with_undo_transition_strength(x, strength);
+                                   })));
+        }
+        s.children.push_back(labelled_row("Strength", std::move(chips), 64));
+    }
+    if (t.kind != core::TransitionKind::None) {
+        std::vector<gui::AnyElement> chips;
+        const core::TransitionKind kind = t.kind;
+        for (double len : {0.25, 0.5, 1.0, 1.5, 2.0}) {
+            chips.emplace_back(inspector_chip("insp-transition-len-" + short_number(len), short_number(len) + "s",
+                                              std::abs(t.duration - len) < 0.000001)
+                                   .on_click(on_view_click(view, [kind, len](Vexel& x) {
+                                       edit_with_undo_transition_in(x, kind, len);
+                                   })));
+        }
+        s.children.push_back(labelled_row("Length", std::move(chips), 64));
+    }
+    return s;
+}
+
+Section crop_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
+    Section s{"Crop", {}};
+    const core::Clip c(clip);
+    for (SliderKind k : {SliderKind::CropLeft, SliderKind::CropRight, SliderKind::CropTop, SliderKind::CropBottom})
+        s.children.push_back(slider_row(v, window, k, c));
+    return s;
+}
+
+gui::AnyElement effect_chip(const gui::WeakEntity<Vexel>& view, K kind, const std::optional<core::ClipEffect>& shown) {
+    const bool chosen = shown && shown->kind == kind;
+    auto chip = inspector_chip("insp-effect-" + std::string(core::clip_effect_kind_name(kind)),
+                               std::string(core::effect_kind_label(kind)), chosen);
+    // A click on the chosen chip does nothing, so a redraw during a click cannot apply it twice.
+    if (chosen) return chip;
+    return std::move(chip).on_click(on_view_click(view, [kind, shown](Vexel& x) {
+        apply_effect_choice(x, media::clip_effect_for_kind(shown, kind));
+    }));
+}
+
+std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
+    const auto shown = shown_effect(v, clip);
+    if (!shown) return std::nullopt;
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    const core::Clip c(clip);
+    Section s{"Effects", {}};
+    if (!shown->compound) {
+        std::vector<gui::AnyElement> scope;
+        if (!shown->has_part_effect) {
+            scope.emplace_back(inspector_chip("insp-effect-scope-whole", "Whole clip", !shown->part)
+                                   .on_click(on_view_click(view, [](Vexel& x) { set_effect_scope(x, false); })));
+        }
+        scope.emplace_back(kit::with_tip(
+            inspector_chip("insp-effect-scope-part", "Part of the clip", shown->part)
+                .on_click(on_view_click(view, [](Vexel& x) { set_effect_scope(x, true); })),
+            kit::tip_text("The first 3 seconds of the clip, or your In and Out marks if you set them.")));
+        s.children.push_back(labelled_row("Apply to", std::move(scope)));
+    }
+    const bool choosing_part = shown->part && !shown->has_part_effect && !shown->compound;
+    if (choosing_part) {
+        if (const auto whole = core::clip_effect(c)) {
+            std::vector<gui::AnyElement> remove;
+            remove.emplace_back(inspector_chip("insp-effect-whole-remove", "Remove it", false)
+                                    .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_effect(x, std::nullopt); })));
+            s.children.push_back(labelled_row(std::string(core::effect_kind_label(whole->kind)) + " is on the whole clip.",
+                                              std::move(remove)));
+        }
+        const bool new_track = v.edit.effect_on_new_track;
+        std::vector<gui::AnyElement> lanes;
+        lanes.emplace_back(inspector_chip("insp-effect-lane-shared", "The effects track", !new_track)
+                               .on_click(on_view_click(view, [](Vexel& x) { x.edit.effect_on_new_track = false; })));
+        lanes.emplace_back(inspector_chip("insp-effect-lane-new", "A new track", new_track)
+                               .on_click(on_view_click(view, [](Vexel& x) { x.edit.effect_on_new_track = true; })));
+        s.children.push_back(labelled_row("Put it on", std::move(lanes)));
+    }
+    std::vector<gui::AnyElement> chips;
+    if (!choosing_part) {
+        chips.emplace_back(inspector_chip("insp-effect-none", "None", !shown->effect && !shown->part)
+                               .on_click(on_view_click(view, [](Vexel& x) { clear_effect_choice(x); })));
+    }
+    for (K kind : effect_display_order) chips.push_back(effect_chip(view, kind, shown->effect));
+    s.children.push_back(chip_row(std::move(chips)));
+    if (shown->effect) {
+        const auto kind = static_cast<std::uint8_t>(shown->effect->kind);
+        if (media::effect_kind_has_param(kind, 0))
+            s.children.push_back(slider_row(v, window, SliderKind::EffectStrength, c));
+        const bool more = v.inspector.effect_more_controls;
+        s.children.push_back(inspector_chip("effectctl-more", more ? "Fewer controls" : "More controls", more)
+                                 .on_click(on_view_click(view, [](Vexel& x) {
+                                     x.inspector.effect_more_controls = !x.inspector.effect_more_controls;
+                                 })));
+        if (more) s.children.push_back(render_effect_controls(v, *shown->effect));
+    }
+    return s;
+}
+
+}  // namespace
+
+void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
+    if (clip.asset_id != core::adjustment_layer_asset) {
+        out.push_back(fit_section(v, window, clip));
+        if (core::has_video_track_below(v.project, clip.id)) out.push_back(blend_section(v, clip));
+        out.push_back(transition_section(v, clip));
+        out.push_back(crop_section(v, window, clip));
+    }
+    if (auto effects = effects_section(v, window, clip)) out.push_back(std::move(*effects));
+}
+
+}  // namespace app::inspector_ui

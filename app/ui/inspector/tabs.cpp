@@ -1,0 +1,199 @@
+// The Colour, Speed and Sound tabs.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/inspector/parts.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/vexel/appearance.hpp"
+#include "app/vexel/clip_settings.hpp"
+#include "app/vexel/inspector.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/forms/look.hpp"
+#include "core/ops/queries.hpp"
+#include "media/compose/clip_look.hpp"
+#include "media/kernels/looks.hpp"
+
+namespace app::inspector_ui {
+
+using gui::px;
+
+namespace {
+
+bool featured_look(std::string_view id) {
+    static constexpr std::string_view featured[] = {"cinematic", "warm",    "cool",     "vintage", "bw",    "vibrant",
+                                                    "fade",      "dramatic", "sunset", "moody",   "bright"};
+    return std::ranges::find(featured, id) != std::end(featured);
+}
+
+Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    const core::Clip c(clip);
+    const core::ClipLook look = media::read_clip_look(c);
+    Section s{"Colour", {}};
+    std::vector<gui::AnyElement> chips;
+    chips.emplace_back(inspector_chip("insp-filter-none", "None", !look.filter)
+                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_clear_filter(x); })));
+    const bool all = v.inspector.show_all_filters;
+    for (const media::LookPreset& preset : media::look_presets()) {
+        const bool chosen = look.filter == preset.id;
+        if (!all && !featured_look(preset.id) && !chosen) continue;
+        chips.emplace_back(inspector_chip("insp-filter-" + preset.id, preset.label, chosen)
+                               .on_click(on_view_click(view, [id = preset.id](Vexel& x) { edit_with_undo_look_filter(x, id); })));
+    }
+    chips.emplace_back(kit::hover_bright_text(gui::div()
+                                                  .id("insp-filter-more")
+                                                  .p_y(px(6))
+                                                  .text_size(px(12))
+                                                  .text_color(kit::MUTED)
+                                                  .cursor(gui::Cursor::PointingHand)
+                                                  .on_click(on_view_click(view, [](Vexel& x) {
+                                                      x.inspector.show_all_filters = !x.inspector.show_all_filters;
+                                                  }))
+                                                  .child(gui::text(all ? "Fewer" : "More…"))));
+    s.children.push_back(chip_row(std::move(chips)));
+    if (look.filter) s.children.push_back(slider_row(v, window, SliderKind::FilterStrength, c));
+    for (SliderKind k : {SliderKind::Exposure, SliderKind::Contrast, SliderKind::Highlights, SliderKind::Shadows,
+                         SliderKind::Saturation, SliderKind::Temperature, SliderKind::Tint, SliderKind::Fade,
+                         SliderKind::Vignette})
+        s.children.push_back(slider_row(v, window, k, c));
+    std::vector<gui::AnyElement> reset;
+    reset.emplace_back(inspector_chip("insp-colour-reset", "Reset colour", false)
+                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_reset_look(x); })));
+    s.children.push_back(chip_row(std::move(reset)));
+    return s;
+}
+
+Section film_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    const core::Clip c(clip);
+    Section s{"Film look", {}};
+    std::vector<gui::AnyElement> on;
+    on.emplace_back(kit::with_tip(inspector_chip("insp-cinematic", "Cinematic mode", core::json_flag_on(clip.extra, "cinematic"))
+                                      .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_cinematic(x); })),
+                                  kit::tip_text("One click: the background behind the person goes softly out of focus, "
+                                                "with a film grade, glow and grain.")));
+    s.children.push_back(chip_row(std::move(on)));
+    static constexpr std::pair<core::FilmLookPreset, std::string_view> stocks[] = {
+        {core::FilmLookPreset::WarmPrint, "Warm Print"},
+        {core::FilmLookPreset::SoftFilm, "Soft Film"},
+        {core::FilmLookPreset::TealOrange, "Teal & Orange"},
+        {core::FilmLookPreset::ClassicBw, "Classic B&W"}};
+    const std::optional<core::FilmLookPreset> current = primary_film_look(v);
+    std::vector<gui::AnyElement> chips;
+    for (const auto& [preset, label] : stocks) {
+        const bool chosen = current == preset;
+        chips.emplace_back(inspector_chip("insp-cinematic-look-" + std::string(core::film_look_name(preset)),
+                                          std::string(label), chosen)
+                               .on_click(on_view_click(view, [preset, chosen](Vexel& x) {
+                                   edit_with_undo_film_look(x, chosen ? std::nullopt : std::optional(preset));
+                               })));
+    }
+    s.children.push_back(chip_row(std::move(chips)));
+    s.children.push_back(slider_row(v, window, SliderKind::Grain, c));
+    s.children.push_back(slider_row(v, window, SliderKind::Glow, c));
+    return s;
+}
+
+Section green_screen_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    const core::Clip c(clip);
+    const auto key = core::clip_chroma_key(c);
+    const auto is = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return key && key->r == r && key->g == g && key->b == b;
+    };
+    const bool green = is(0, 200, 60);
+    const bool blue = is(20, 70, 220);
+    const std::string id = clip.id;
+    const auto put = [view, id](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return on_view_click(view, [id, r, g, b](Vexel& x) {
+            core::ChromaKey k;
+            k.r = r;
+            k.g = g;
+            k.b = b;
+            k.strength = 0.5f;
+            k.soft = 0.4f;
+            edit_with_undo_chroma_key(x, id, k);
+        });
+    };
+    Section s{"Green screen", {}};
+    std::vector<gui::AnyElement> chips;
+    chips.emplace_back(inspector_chip("key-off", "Off", !key)
+                           .on_click(on_view_click(view, [id](Vexel& x) { edit_with_undo_chroma_key(x, id, std::nullopt); })));
+    // A colour picked from the picture shows here; picking one is the key tool's.
+    if (key && !green && !blue) chips.emplace_back(inspector_chip("key-auto", "Auto", true).cursor(gui::Cursor::Arrow));
+    chips.emplace_back(inspector_chip("key-green", "Green", green).on_click(put(0, 200, 60)));
+    chips.emplace_back(inspector_chip("key-blue", "Blue", blue).on_click(put(20, 70, 220)));
+    s.children.push_back(chip_row(std::move(chips)));
+    if (key) {
+        s.children.push_back(slider_row(v, window, SliderKind::KeyStrength, c));
+        s.children.push_back(slider_row(v, window, SliderKind::KeySoft, c));
+    }
+    return s;
+}
+
+std::string speed_suffix(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return buf;
+}
+
+}  // namespace
+
+void build_colour_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
+    out.push_back(colour_section(v, window, clip));
+    out.push_back(film_section(v, window, clip));
+    out.push_back(green_screen_section(v, window, clip));
+}
+
+void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    static constexpr std::pair<double, std::string_view> presets[] = {
+        {0.25, "0.25×"}, {0.5, "0.5×"}, {0.75, "0.75×"}, {1.0, "Normal"},
+        {1.25, "1.25×"}, {1.5, "1.5×"}, {2.0, "2×"},     {3.0, "3×"}};
+    Section s{"Speed", {}};
+    std::vector<gui::AnyElement> chips;
+    for (const auto& [value, label] : presets) {
+        chips.emplace_back(inspector_chip("insp-speed-" + speed_suffix(value), std::string(label),
+                                          std::abs(clip.speed - value) < 0.000001)
+                               .on_click(on_view_click(view, [value](Vexel& x) { edit_with_undo_speed(x, value); })));
+    }
+    s.children.push_back(chip_row(std::move(chips)));
+    s.children.push_back(slider_row(v, window, SliderKind::Speed, core::Clip(clip)));
+    std::vector<gui::AnyElement> pitch;
+    pitch.emplace_back(kit::with_tip(
+        inspector_chip("insp-keep-pitch", "Keep the voice's pitch", !core::json_flag_on(clip.extra, "pitchShift"))
+            .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_keep_pitch(x); })),
+        kit::tip_text("On: faster or slower sound keeps the same voice (for speeds from 0.5x to 2x). Off: it goes higher "
+                      "when faster and deeper when slower, like a tape.")));
+    s.children.push_back(chip_row(std::move(pitch)));
+    out.push_back(std::move(s));
+}
+
+void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    const core::MediaClip& sound = sound_clip_of(v.project, clip);
+    const core::Clip c(clip);
+    Section s{"Sound", {}};
+    std::vector<gui::AnyElement> mute;
+    const bool muted = sound.audio_muted;
+    mute.emplace_back(inspector_chip("insp-mute", "Mute", muted)
+                          .on_click(on_view_click(view, [muted](Vexel& x) { edit_with_undo_set_muted(x, !muted); })));
+    s.children.push_back(chip_row(std::move(mute)));
+    s.children.push_back(slider_row(v, window, SliderKind::Volume, c));
+    s.children.push_back(render_volume_keyframe_button(v, sound));
+    std::vector<gui::AnyElement> duck;
+    duck.emplace_back(kit::with_tip(inspector_chip("insp-duck", "Lower under voices", core::json_flag_on(sound.extra, "duck"))
+                                        .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_duck(x); })),
+                                    kit::tip_text("The music goes quieter while someone is talking, and comes back after. "
+                                                  "Works while you play and in the exported video.")));
+    s.children.push_back(chip_row(std::move(duck)));
+    s.children.push_back(slider_row(v, window, SliderKind::FadeIn, c));
+    s.children.push_back(slider_row(v, window, SliderKind::FadeOut, c));
+    out.push_back(std::move(s));
+}
+
+}  // namespace app::inspector_ui
