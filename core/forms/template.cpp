@@ -210,6 +210,10 @@ FormResult<CatalogItem> CatalogItem::read(JsonReader& r) {
                                     }
                                 });
     if (!read) return std::unexpected(std::move(read.error()));
+    // The id names the item's file or folder in the content folder: it must stay a plain name there.
+    if (c.id.empty() || c.id == "." || c.id.find_first_of("/\\") != std::string::npos ||
+        c.id.find("..") != std::string::npos)
+        return std::unexpected("catalog item id \"" + c.id + "\" is not a plain name");
     return c;
 }
 

@@ -1,0 +1,143 @@
+#include "core/panel_lists.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+#include "base/unicode.hpp"
+#include "core/ops/queries.hpp"
+
+namespace core {
+
+namespace panel_lists_detail {
+
+std::uint64_t import_key(const Asset& a) {
+    const JsonValue* v = a.extra.find("importOrder");
+    if (v && v->is_unsigned()) return v->as_unsigned();
+    return std::numeric_limits<std::uint64_t>::max();
+}
+
+// The last component of a stored path, with "\" and "/" both separators and trailing separators and
+// "." components ignored; ".." or no name at all gives the empty text.
+std::string final_name(std::string_view path) {
+    while (!path.empty()) {
+        const std::size_t cut = path.find_last_of("/\\");
+        const std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
+        const std::string_view rest = cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut);
+        if (last.empty() || last == ".") {
+            path = rest;
+            continue;
+        }
+        if (last == "..") return {};
+        // A bare drive ("C:") names no file.
+        if (cut == std::string_view::npos && last.size() == 2 && last[1] == ':') return {};
+        return std::string(last);
+    }
+    return {};
+}
+
+bool is_question_word_char(char32_t c) { return base::is_alphanumeric(c) || base::is_mark(c); }
+
+}  // namespace panel_lists_detail
+
+namespace pld = panel_lists_detail;
+
+std::vector<Template> templates_in_category(std::vector<Template> templates, std::optional<std::string_view> category) {
+    if (!category) return templates;
+    std::erase_if(templates, [&](const Template& t) { return t.category.value_or("Classics") != *category; });
+    return templates;
+}
+
+bool catalog_item_installed(const CatalogItem& item, const std::optional<std::filesystem::path>& content_folder) {
+    if (!content_folder) return false;
+    static constexpr std::array<std::string_view, 4> folders{"templates", "caption styles", "stickers", "music"};
+    std::filesystem::path p = *content_folder / folders[static_cast<std::size_t>(item.kind) % folders.size()];
+    if (item.kind == CatalogKind::Template || item.kind == CatalogKind::CaptionStyle)
+        p /= item.id + ".json";
+    else
+        p = p / item.id / "pack.json";
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+bool compare_assets_for_list(const Asset& a, const Asset& b) {
+    const std::uint64_t ka = pld::import_key(a);
+    const std::uint64_t kb = pld::import_key(b);
+    if (ka != kb) return ka < kb;
+    return a.name < b.name;
+}
+
+std::vector<std::string> main_track_clip_ids_at(const Project& project, double t) {
+    std::vector<std::string> out;
+    const std::optional<std::string> main = main_track_id(project);
+    if (!main) return out;
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.track_id() != *main) continue;
+        if (clip.start() <= t && t < clip.start() + clip.duration()) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<std::string> missing_brand_file_names(const BrandKit& kit) {
+    std::vector<std::string> out;
+    for (const std::optional<std::string>* field : {&kit.logo, &kit.intro, &kit.outro}) {
+        if (!*field) continue;
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::path(**field), ec) && !ec) continue;
+        out.push_back(pld::final_name(**field));
+    }
+    return out;
+}
+
+std::vector<std::string> question_words(std::string_view text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (const base::CodePoint c : base::CodePoints(text)) {
+        if (pld::is_question_word_char(c.value)) {
+            word.append(text.substr(c.offset, c.size));
+        } else if (!word.empty()) {
+            out.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) out.push_back(std::move(word));
+    return out;
+}
+
+std::vector<std::string> question_keywords(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::string& w : question_words(text)) {
+        if (w.size() < 3) continue;
+        if (std::ranges::find(question_stop_words, std::string_view(w)) != question_stop_words.end()) continue;
+        while (!w.empty() && w.back() == 's') w.pop_back();
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::optional<std::string> answer_where_question(std::string_view question, const std::vector<GuideEntry>& guide) {
+    const std::vector<std::string> words = question_keywords(base::to_lower(question));
+    if (words.empty()) return std::nullopt;
+    const GuideEntry* best = nullptr;
+    int best_score = 0;
+    for (const GuideEntry& e : guide) {
+        const std::string name = base::to_lower(e.name);
+        const std::string place = base::to_lower(e.place);
+        const std::string about = base::to_lower(e.about);
+        int score = 0;
+        for (const std::string& w : words) {
+            if (name.find(w) != std::string::npos) score += 5;
+            if (place.find(w) != std::string::npos) score += 2;
+            if (about.find(w) != std::string::npos) score += 1;
+        }
+        if (score > best_score) {
+            best_score = score;
+            best = &e;
+        }
+    }
+    if (!best) return std::nullopt;
+    return std::string(best->name) + ": find it in " + std::string(best->place) + ". " + std::string(best->about);
+}
+
+}  // namespace core
