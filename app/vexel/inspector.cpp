@@ -75,13 +75,6 @@ double fade_limit(double duration) {
     return std::isfinite(half) ? std::clamp(half, 0.0, 3.0) : 0.0;
 }
 
-std::optional<core::Mask> clip_mask(const core::MediaClip& m) {
-    const core::JsonValue* stored = m.extra.find("mask");
-    if (stored == nullptr) return std::nullopt;
-    auto read = core::Mask::from_value(*stored);
-    return read ? std::optional(*read) : std::nullopt;
-}
-
 double look_value(SliderKind kind, const core::Clip& c) {
     const core::ClipLook look = media::read_clip_look(c);
     const core::Look& a = look.adjust;
@@ -123,7 +116,7 @@ double media_value(SliderKind kind, const core::Clip& c, const core::MediaClip& 
     }
     case SliderKind::MaskX:
     case SliderKind::MaskY: {
-        const auto mask = clip_mask(m);
+        const auto mask = core::clip_mask(c);
         const double base = mask ? (kind == SliderKind::MaskX ? mask->x : mask->y) : 0.5;
         const auto keys = core::keyframes_of(m, kind == SliderKind::MaskX ? "maskX" : "maskY");
         return core::keyframes_value_at(keys, t).value_or(base);
@@ -132,7 +125,7 @@ double media_value(SliderKind kind, const core::Clip& c, const core::MediaClip& 
     case SliderKind::MaskH:
     case SliderKind::MaskSoft:
     case SliderKind::MaskAmount: {
-        const core::Mask mask = clip_mask(m).value_or(core::Mask{});
+        const core::Mask mask = core::clip_mask(c).value_or(core::Mask{});
         if (kind == SliderKind::MaskW) return mask.w;
         if (kind == SliderKind::MaskH) return mask.h;
         return kind == SliderKind::MaskSoft ? mask.feather : mask.amount;
