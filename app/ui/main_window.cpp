@@ -17,6 +17,7 @@
 #include "app/ui/timeline/context_menu.hpp"
 #include "app/ui/timeline/timeline.hpp"
 #include "app/ui/top_bar.hpp"
+#include "app/ui/workspace.hpp"
 #include "app/vexel/projects.hpp"
 
 namespace app {
@@ -32,18 +33,7 @@ gui::AnyElement menu_button(const Vexel& v, const gui::WeakEntity<Vexel>& view) 
 gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Window& window) {
   gui::Div area = gui::div().flex_1().min_h(gui::px(0)).w_full().flex();
   if (!v.home.editor_open) return area.child(render_home(v, menu_button(v, view)));
-  // The side panels come from their own builders once they exist; until then the editor is the top
-  // bar over the stage and the timeline (the big preview leaves the timeline out).
-  auto editor = gui::div().id("editor").relative().size_full().flex_col();
-  editor.child(render_top_bar(v, menu_button(v, view)));
-  editor.child(qa_probe(
-      gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex().child(render_stage(v, window)), "stage-area"));
-  if (!v.frame.big_preview) {
-    v.timeline.window_width = window.size().width;
-    v.timeline.window_height = window.size().height;
-    editor.child(render_timeline(v, window));
-  }
-  return area.child(qa_probe(std::move(editor), "editor"));
+  return area.child(render_workspace(v, window, menu_button(v, view)));
 }
 
 // The shortcuts overlay: the preset chips and a row per command, grouped.
