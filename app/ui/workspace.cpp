@@ -56,10 +56,8 @@ gui::AnyElement render_rail(Vexel& v) {
 }
 
 gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement menu_button) {
-    // An open tool that no longer fits the selection closes; the title being edited follows the selection.
-    if (const auto tool = v.frame.active_tool; tool && !tool_applies_to_selection(v, *tool)) v.frame.active_tool.reset();
+    // The title card's words box is the field that follows the primary selected title or caption.
     start_canvas_text_edit(v, window);
-
     const gui::WeakEntity<Vexel> self = v.services.self;
     auto editor = qa_probe(gui::div().id("editor"), "editor").relative().size_full().flex_col().on_mouse_down(
         gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window&, gui::App& app) {

@@ -69,10 +69,14 @@ void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids) {
             if (ratio) set_clip_framing(p, id, core::aspect_matches_frame(*ratio));
         }
     });
+    make_framing_offer(v, pictures);
+}
+
+void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips) {
     FramingOffer offer;
-    for (const std::string& id : pictures) {
+    for (const std::string& id : new_main_clips) {
         const auto it = v.project.clips.find(id);
-        if (it == v.project.clips.end()) continue;
+        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
         const auto ratio = core::clip_frame_aspect(v.project, it->second);
         if (!ratio || core::aspect_matches_frame(*ratio)) continue;
         offer.clip_ids.push_back(id);

@@ -44,8 +44,11 @@ inline constexpr std::string_view headline_layout_text =
 inline constexpr std::string_view follow_face_missing_text =
     "Following the face isn't available in this version. Pick another framing in Fit & Fill.";
 
-// After an import placed `new_clip_ids`: one edit with undo frames each new picture clip by the match
-// rule, then the clips off the frame's shape are offered, at the history's depth after that edit.
+// After an import framed its new main-track clips: those whose picture is off the frame's shape are
+// offered, at the history's depth now; nothing is offered when every one matches.
+void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips);
+// The framing step for clips placed by other means: one edit with undo frames each new picture clip by
+// the match rule, then make_framing_offer.
 void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids);
 
 // The offer may show: it is pending, the history stands as it did after the import, no job runs, and
