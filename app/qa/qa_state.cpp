@@ -1,6 +1,7 @@
 #include "app/qa/qa_state.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -59,6 +60,16 @@ std::vector<std::string> main_clips(const core::Project& p) {
   return ids;
 }
 
+// The open tool by its QA name, by tool number.
+std::optional<std::string> tool_text(const Vexel& v) {
+  static constexpr std::array<std::string_view, 15> names{"Speed",   "Rewind", "Volume",    "Framing", "Look",
+                                                          "Transition", "Beats", "Animate", "Zoom",    "Mask",
+                                                          "Cinematic", "Bubble", "Cursor",  "Crop",    "Effect"};
+  const auto tool = v.frame.active_tool;
+  if (!tool || *tool >= names.size()) return std::nullopt;
+  return std::string(names[*tool]);
+}
+
 bool format_undecided(const core::Project& p) {
   const core::JsonValue* v = p.extra.find("formatUndecided");
   return v && v->is_bool() && v->as_bool();
@@ -88,7 +99,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.begin_object();
   w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
   w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
-  w.member_opt_string("tool", std::nullopt);
+  w.member_opt_string("tool", tool_text(v));
   w.member_bool("toolMore", false);
   w.member_string("panel", panel_text(v.panels.panel));
   w.member_bool("playing", v.playback.playing);
@@ -103,7 +114,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_uint("importing", 0);
   w.member_bool("chatThinking", false);
   w.member_bool("chatModel", false);
-  w.member_string("chatTab", "Properties");
+  w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
   w.member_opt_double("copying", std::nullopt);
   w.member_uint("pictures", 0);
   w.member_uint("recents", v.home.home_projects.size());
@@ -135,9 +146,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_string("aspect", aspect_text(p.settings.aspect));
   w.member_bool("transcribing", false);
   w.member_opt_string("busy", std::nullopt);
-  w.member_bool("framingOffer", false);
+  w.member_bool("framingOffer", v.edit.framing_offer && v.edit.framing_offer->undo_depth == v.history.undo.size() &&
+                                    v.history.redo.empty());
   w.member_bool("formatUndecided", format_undecided(p));
-  w.member_opt_uint("tourStep", std::nullopt);
+  w.member_opt_uint("tourStep", v.tour.tour_step);
   w.member_bool("sampleBar", false);
   w.member_bool("podcastWindow", false);
   w.member_bool("captionsOptions", false);

@@ -6,7 +6,6 @@
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/home.hpp"
-#include "app/ui/inspector/inspector.hpp"
 #include "app/ui/keymap.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/menu_bar.hpp"
@@ -18,6 +17,7 @@
 #include "app/ui/timeline/context_menu.hpp"
 #include "app/ui/timeline/timeline.hpp"
 #include "app/ui/top_bar.hpp"
+#include "app/ui/workspace.hpp"
 #include "app/vexel/projects.hpp"
 
 namespace app {
@@ -33,25 +33,7 @@ gui::AnyElement menu_button(const Vexel& v, const gui::WeakEntity<Vexel>& view) 
 gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Window& window) {
   gui::Div area = gui::div().flex_1().min_h(gui::px(0)).w_full().flex();
   if (!v.home.editor_open) return area.child(render_home(v, menu_button(v, view)));
-  // The side panels come from their own builders once they exist; until then the editor is the top
-  // bar over the stage and the timeline (the big preview leaves the timeline out).
-  auto editor = gui::div().id("editor").relative().size_full().flex_col();
-  editor.child(render_top_bar(v, menu_button(v, view)));
-  auto stage_area = qa_probe(
-      gui::div().id("stage-area").flex_1().min_w(gui::px(0)).min_h(gui::px(0)).flex().child(render_stage(v, window)),
-      "stage-area");
-  // The inspector stands right of the stage in Advanced mode while a clip is selected, until the
-  // side panel places it.
-  auto middle = gui::div().flex_1().min_h(gui::px(0)).flex_row().child(std::move(stage_area));
-  if (v.panels.mode == EditorMode::Advanced && v.selection.selected_clip)
-    middle = std::move(middle).child(render_inspector(v, window));
-  editor.child(std::move(middle));
-  if (!v.frame.big_preview) {
-    v.timeline.window_width = window.size().width;
-    v.timeline.window_height = window.size().height;
-    editor.child(render_timeline(v, window));
-  }
-  return area.child(qa_probe(std::move(editor), "editor"));
+  return area.child(render_workspace(v, window, menu_button(v, view)));
 }
 
 // The shortcuts overlay: the preset chips and a row per command, grouped.

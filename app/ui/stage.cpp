@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ui/framing_offer_bar.hpp"
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
@@ -399,6 +400,8 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
 
     // The picture pieces at the playhead.
     const std::vector<PicturePiece> pieces = blend_preview_pieces(v, layer_boxes_at_playhead(v));
+    // Pictures the blend preview replaced are let go now; the pieces hold the one shown.
+    v.blend_cache.retired_images.clear();
     const std::vector<PieceRect> rects = piece_rects(pieces, w, h);
 
     gui::Div root = qa_probe(gui::div(), "stage");
@@ -476,7 +479,9 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
               .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
                   (void)with_vexel(app, self, [](Vexel& vx) { vx.stage.pointer_over_stage = true; });
               });
+    if (auto offer = render_framing_offer(v, true)) root = std::move(root).child(std::move(*offer));
     root = std::move(root).child(std::move(box));
+    if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
 
     // 11. The transport row, unless the window is short and the top bar holds its controls.
     const float wh = v.frame.work_height;

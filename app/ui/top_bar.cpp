@@ -133,7 +133,6 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
         view.frame.ask_focus_pending = true;
         mark_ask_seen(view);
         view.frame.right_panel_tab = 1;
-        view.frame.properties_requested = false;
     })));
     if (!ask_seen(v))
         ask_wrapper.child(

@@ -23,6 +23,7 @@ struct SelectedGap {
 struct FramingOffer {
     std::vector<std::string> clip_ids;
     std::size_t undo_depth = 0;
+    bool wide = false;  // one of them is wider than the frame
 };
 
 struct CutReviewEntry {
@@ -55,6 +56,8 @@ struct OpenCompound {
 // Which project a name box renames: the open one (no id) or a stored one.
 struct PendingRename {
     std::optional<std::string> project_id;
+    float x = 0.0f;  // where the box opens, at the pointer
+    float y = 0.0f;
 };
 
 struct EditState {

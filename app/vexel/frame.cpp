@@ -88,12 +88,27 @@ void reload_home_lists(Vexel& v) {
         .detach();
 }
 
+bool narrow_window(const Vexel& v) {
+    const float w = v.menus.window_width;
+    return w > 0.0f && w < narrow_window_width;
+}
+
+bool drawer_allowed(const Vexel& v) {
+    if (!narrow_window(v)) return true;
+    if (v.frame.right_panel_tab == 1) return false;
+    return !v.selection.selected_clip || v.workspace.drawer_open;
+}
+
+bool side_panel_shown(const Vexel& v) {
+    if (!narrow_window(v) || v.frame.right_panel_tab == 1) return true;
+    // Where the drawer takes the room, the panel still shows for the tour's step about the tools.
+    if (!v.selection.selected_clip || v.workspace.drawer_open) return v.tour.tour_step == 1u;
+    return true;
+}
+
 float right_panel_room(const Vexel& v) {
     if (!v.home.editor_open || v.frame.big_preview) return 0.0f;
-    const float w = v.menus.window_width;
-    const bool gives_way = v.frame.right_panel_tab == 0 && w > 0.0f && w < 1180.0f &&
-                           (!v.selection.selected_clip || v.frame.properties_requested);
-    return gives_way ? 0.0f : 300.0f;
+    return side_panel_shown(v) ? side_panel_width : 0.0f;
 }
 
 std::string save_state_label(const Vexel& v) {

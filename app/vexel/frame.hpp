@@ -26,6 +26,14 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
 // an app to run it (headless operations), it lists at once.
 void reload_home_lists(Vexel& v);
 
+// Below this window width the media drawer and the side panel share one place.
+inline constexpr float narrow_window_width = 1180.0f;
+inline constexpr float side_panel_width = 300.0f;
+[[nodiscard]] bool narrow_window(const Vexel& v);
+// In a narrow window: Ask takes the place; with Properties a selected clip gets the side panel unless
+// the person opened the drawer, and nothing selected leaves the place to the drawer.
+[[nodiscard]] bool drawer_allowed(const Vexel& v);
+[[nodiscard]] bool side_panel_shown(const Vexel& v);
 // The room the right-hand panel takes beside the stage (0 or 300 px).
 [[nodiscard]] float right_panel_room(const Vexel& v);
 

@@ -8,11 +8,15 @@
 
 #include "app/qa/qa.hpp"
 #include "app/vexel/clip_labels.hpp"
+#include "app/vexel/framing_offer.hpp"
 #include "app/vexel/playback.hpp"
 #include "app/vexel/status.hpp"
 #include "media/preview/copy_map.hpp"
 #include "core/export/flatten.hpp"
 #include "media/compose/placement.hpp"
+#include "media/compose/blend_items.hpp"
+#include "media/compose/blend_preview.hpp"
+#include "media/export/blend.hpp"
 
 namespace app {
 
@@ -37,10 +41,7 @@ void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
 
 }  // namespace stage_detail
 
-bool framing_offer_due(const Vexel& v) {
-    return v.edit.framing_offer && !v.edit.framing_offer->clip_ids.empty() &&
-           v.edit.framing_offer->undo_depth == v.history.undo.size();
-}
+bool framing_offer_due(const Vexel& v) { return framing_offer_shows(v); }
 
 std::pair<float, float> preview_canvas_size(const Vexel& v) {
     const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
@@ -301,6 +302,13 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         box.bar_amount = layer.look.bars;
         box.bar_kind = layer.look.bars_ratio;
         box.blend = static_cast<std::uint8_t>(layer.blend);
+        box.source = picture->image;
+        if (layer.motion_blur && W > 0.0f && H > 0.0f)
+            box.motion_blur = media::motion_blur_offsets_for(
+                layer.shutter_angle, t, static_cast<std::uint32_t>(W), static_cast<std::uint32_t>(H), [&](double at) {
+                    const media::Placement q = media::clip_placement_at(layer, at);
+                    return media::ShutterPlacement{q.x, q.y, q.scale, q.rotation};
+                });
         box.regions.push_back({0.0f, 0.0f, 1.0f, 1.0f});
         const double ratio = stage_detail::bar_ratio(layer.look.bars_ratio);
         const double shift = layer.look.bars_y_offset;
@@ -338,9 +346,118 @@ std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<Layer
         p.scale = box.scale;
         p.opacity = box.opacity;
         p.region = {0.0f, 0.0f, 1.0f, 1.0f};
+        p.blend = box.blend;
+        p.motion_blur = box.motion_blur;
+        p.source = box.source;
         pieces.push_back(std::move(p));
     }
-    return pieces;
+    return blend_preview(v, std::move(pieces));
+}
+
+namespace blend_detail {
+
+// FNV-1a over the bytes of what shapes the picture; the key lives for one run only.
+struct KeyHash {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void bytes(const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 0x100000001b3ull;
+        }
+    }
+    template <class T>
+    void value(T x) {
+        bytes(&x, sizeof x);
+    }
+};
+
+std::shared_ptr<const media::BgraFrame> frame_of(const media::SharedRenderImage& image) {
+    auto frame = std::make_shared<media::BgraFrame>();
+    if (!image) return frame;
+    frame->width = image->width();
+    frame->height = image->height();
+    const auto pixels = image->pixels();
+    if (pixels.size() < frame->expected_size()) {
+        frame->width = frame->height = 0;
+        return frame;
+    }
+    frame->data.assign(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(frame->expected_size()));
+    return frame;
+}
+
+}  // namespace blend_detail
+
+std::pair<std::uint32_t, std::uint32_t> blend_preview_size(std::pair<float, float> canvas, float scale) {
+    const auto [cw, ch] = canvas;
+    const double longest = std::max<double>(cw, ch);
+    const double s = std::clamp(longest * scale, 540.0, 960.0) / longest;
+    const auto side = [](double x) {
+        const double r = std::round(x);
+        if (!(r >= 2.0)) return 2u;
+        return r >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(r);
+    };
+    return {side(cw * s), side(ch * s)};
+}
+
+std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> pieces) {
+    const bool needed = std::ranges::any_of(pieces, [](const PicturePiece& p) {
+        return p.blend != 0 || !p.motion_blur.empty();
+    });
+    if (!needed) return pieces;
+    const std::pair<float, float> canvas = preview_canvas_size(v);
+    const auto [w, h] = blend_preview_size(canvas, v.frame.ui_scale);
+    std::vector<media::CanvasLayer> layers;
+    for (const PicturePiece& p : pieces) {
+        media::CanvasLayer l;
+        l.bars = p.bar_amount;
+        l.bars_ratio = p.bar_kind;
+        l.fit_size = p.frame_size;
+        l.box_size = p.image_size;
+        l.region = p.region;
+        l.centre = p.centre;
+        l.scale = p.scale;
+        l.opacity = p.opacity;
+        l.blend = p.blend;
+        l.motion_blur = p.motion_blur;
+        layers.push_back(std::move(l));
+    }
+    std::vector<media::BlendDrawItem> items = media::blend_draw_items(layers, canvas.first, canvas.second);
+    blend_detail::KeyHash key;
+    key.value(w);
+    key.value(h);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const media::BlendDrawItem& item = items[i];
+        key.value(pieces[i].source ? pieces[i].source->id() : std::uint64_t{0});
+        for (const float f : item.rect) key.value(f);
+        key.value(item.opacity);
+        key.value(item.bars);
+        key.value(static_cast<std::uint8_t>(item.bars_ratio));
+        key.value(std::uint8_t{0xFF});
+        key.value(static_cast<std::uint64_t>(item.blend));
+        key.value(item.motion_blur.size());
+        for (const auto& [dx, dy] : item.motion_blur) {
+            key.value(dx);
+            key.value(dy);
+        }
+        key.value(std::size_t{4});
+        for (const float f : item.region) key.value(f);
+    }
+    BlendCache& cache = v.blend_cache;
+    if (!(cache.image && cache.key == key.h)) {
+        for (std::size_t i = 0; i < items.size(); ++i) items[i].image = blend_detail::frame_of(pieces[i].source);
+        media::BgraFrame frame = media::compose_blend_preview(items, canvas.first, canvas.second, w, h);
+        gui::Image image = gui::Image::from_bgra({frame.width, frame.height, frame.data});
+        if (cache.image) cache.retired_images.push_back(std::move(*cache.image));
+        cache.image = std::move(image);
+        cache.key = key.h;
+        ++cache.compositions;
+    }
+    PicturePiece one;
+    one.image = *cache.image;
+    one.frame_size = {static_cast<float>(w), static_cast<float>(h)};
+    one.image_size = one.frame_size;
+    return {std::move(one)};
 }
 
 void toggle_big_preview(Vexel& v) { v.frame.big_preview = !v.frame.big_preview; }

@@ -18,6 +18,7 @@
 #include "core/forms/look.hpp"
 #include "media/preview/copy_map.hpp"
 #include "media/preview/preview_frame.hpp"
+#include "media/preview/render_image.hpp"
 
 namespace app {
 
@@ -84,6 +85,8 @@ struct LayerBox {
     bool covered = false;  // a blurred fill hidden behind a clip that covers the frame
     std::uint8_t blend = 0;
     std::vector<std::array<float, 4>> regions;  // visible rectangles, frame fractions
+    media::SharedRenderImage source;            // the engine's picture behind `image`
+    std::vector<std::pair<double, double>> motion_blur;  // canvas fractions; empty without motion blur
 };
 
 // For each visible layer's key, the picture it shows: the same key, the key without its first ":out",
@@ -104,11 +107,21 @@ struct PicturePiece {
     double scale = 1.0;
     float opacity = 1.0f;
     bool under_next = false;
+    std::uint8_t blend = 0;  // 0 normal
+    std::vector<std::pair<double, double>> motion_blur;
+    media::SharedRenderImage source;  // the pixels of `image`, for the blend composition
 };
 
-// The pieces the stage draws from the layer boxes. Until blends are previewed the boxes come back
-// as they went in: one piece per box that is not covered.
+// The pieces the stage draws from the layer boxes (one per box that is not covered), passed through
+// the blend preview.
 [[nodiscard]] std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<LayerBox>& boxes);
+// Pieces that need neither a blend mode nor motion blur come back as they are. Otherwise the stack is
+// composed on the processor into one picture of 540 to 960 px on its long side (following the canvas's
+// size on screen), kept under a key of everything that shapes it so an unchanged stack is composed once;
+// the one piece that shows it covers the canvas. A replaced picture waits in the cache's retired list.
+[[nodiscard]] std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> pieces);
+// The blend picture's size for a canvas at a display scale.
+[[nodiscard]] std::pair<std::uint32_t, std::uint32_t> blend_preview_size(std::pair<float, float> canvas, float scale);
 
 // ----- handlers shared by the stage's buttons and their actions -----
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/vexel/asset_menu.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/status.hpp"
@@ -118,6 +119,8 @@ void run_menu_action(Vexel& v, const MenuAction& action) {
                 edit_with_undo_add_adjustment_layer(v);
             } else if constexpr (std::is_same_v<A, ma::AddTrack>) {
                 (void)edit_with_undo_add_track(v, core::track_kind_name(a.kind));
+            } else if constexpr (std::is_same_v<A, ma::AssetCommand>) {
+                run_asset_command(v, a);
             }
         },
         action);

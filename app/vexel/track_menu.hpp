@@ -2,6 +2,7 @@
 // The timeline's context menu and the messages that it and the track header buttons send: closing
 // a gap, pasting or bleeping at a time, selecting all, a track's mute, hide, lock, rename and
 // delete, and adding an adjustment layer or a track.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,13 +46,21 @@ struct AddAdjustmentLayer {};
 struct AddTrack {
     core::TrackKind kind = core::TrackKind::Video;
 };
+// A line of a media item's menu (app/vexel/asset_menu.hpp).
+struct AssetCommand {
+    enum class Kind : std::uint8_t { AddAtPlayhead, InsertAtPlayhead, AddToEnd, AddSound, PutOnTop, Replace, PointToFile,
+                                     SmoothPreview, Remove };
+    Kind kind = Kind::AddAtPlayhead;
+    std::string asset_id;
+    std::uint8_t value = 0;  // the smooth-preview choice
+};
 }  // namespace menu_action
 
 using MenuAction =
     std::variant<menu_action::CloseGap, menu_action::PasteAt, menu_action::BleepAt, menu_action::SelectAll,
                  menu_action::ToggleTrackMute, menu_action::ToggleTrackHidden, menu_action::ToggleTrackLock,
                  menu_action::RenameTrack, menu_action::DeleteTrack, menu_action::AddAdjustmentLayer,
-                 menu_action::AddTrack>;
+                 menu_action::AddTrack, menu_action::AssetCommand>;
 
 struct MenuEntry {
     std::optional<std::string> label;  // none: a separator

@@ -28,6 +28,8 @@
 #include "app/vexel/moments.hpp"
 #include "app/vexel/stage_state.hpp"
 #include "app/vexel/timeline_state.hpp"
+#include "app/vexel/workspace_state.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -195,7 +197,6 @@ struct FrameState {
     bool big_preview = false;
     float timeline_panel_height = 0.0f;  // set by the timeline's render; 0 while none is laid out
     std::uint8_t right_panel_tab = 0;    // 0 Properties, 1 Ask
-    bool properties_requested = false;
     bool ask_focus_pending = false;
     bool posts_open = false;
     bool posts_copied = false;
@@ -280,6 +281,10 @@ struct Vexel {
     FrameState frame;
     ExportState exporting;
     VoiceCleanWaits voice_waits;
+    WorkspaceState workspace;
+    PreviewState previews;
+    BlendCache blend_cache;
+    WelcomeTour tour;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

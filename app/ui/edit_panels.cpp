@@ -1,0 +1,324 @@
+#include "app/ui/edit_panels.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/text_input.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/appearance.hpp"
+#include "app/vexel/edit_commands.hpp"
+#include "app/vexel/selection.hpp"
+#include "app/vexel/titles.hpp"
+#include "app/vexel/tool_gate.hpp"
+#include "app/vexel/workspace.hpp"
+#include "core/forms/text_style.hpp"
+#include "core/ops/bleeps.hpp"
+#include "media/text/layout.hpp"
+#include "gui/view.hpp"
+
+namespace app {
+
+namespace edit_panels_detail {
+
+using gui::px;
+
+gui::AnyElement note(std::string_view text, float size, gui::Rgba color) {
+    return gui::div().text_size(px(size)).text_color(color).child(gui::text(std::string(text)));
+}
+
+gui::AnyElement heading(std::string text) {
+    return gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(gui::text(std::move(text)));
+}
+
+gui::Div option_chip(std::string id, std::string label, bool chosen) {
+    gui::Div c = kit::chip(std::move(id), std::move(label), chosen);
+    if (chosen) c.font_weight(500);
+    return c;
+}
+
+struct BleepSound {
+    std::string_view key;
+    std::string_view label;
+};
+constexpr std::array<BleepSound, 5> bleep_sounds{{{"tone", "TV beep"},
+                                                  {"silence", "Silence"},
+                                                  {"boing", "Boing"},
+                                                  {"quack", "Quack"},
+                                                  {"scratch", "Record scratch"}}};
+struct BleepMute {
+    std::string_view key;
+    std::string_view label;
+    std::string_view tip;
+};
+constexpr std::array<BleepMute, 2> bleep_mutes{
+    {{"main", "Speech only", "Mutes the speech and the video's own sound. Music on its own track keeps playing."},
+     {"all", "All sound", "Mutes everything, music too."}}};
+
+constexpr std::array<std::string_view, 7> loop_shown{"none", "pulse", "float", "wiggle", "shake", "flicker", "drift"};
+constexpr std::array<std::string_view, 4> accent_shown{"none", "underline", "side bar", "frame"};
+
+struct PositionPreset {
+    std::string_view label;
+    double y;
+};
+constexpr std::array<PositionPreset, 3> position_presets{{{"Top", 0.2}, {"Middle", 0.5}, {"Bottom", 0.75}}};
+
+std::string dashed(std::string_view text) {
+    std::string out(text);
+    std::ranges::replace(out, ' ', '-');
+    return out;
+}
+
+std::string panel_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+const core::Clip* clip_of(const Vexel& v, const std::optional<std::string>& id) {
+    if (!id) return nullptr;
+    const auto it = v.project.clips.find(*id);
+    return it == v.project.clips.end() ? nullptr : &it->second;
+}
+
+bool panel_is_graphic(const core::Clip& c) {
+    const auto* t = c.get_if<core::TextClip>();
+    const core::JsonObject* style = t ? t->style.if_object() : nullptr;
+    return style != nullptr && style->contains("graphic");
+}
+
+// The primary title's or caption's style, read over the base style of its kind.
+core::TextStyle primary_style(const core::Clip& c) {
+    if (const auto* t = c.get_if<core::TextClip>()) return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
+    if (const auto* k = c.get_if<core::CaptionClip>())
+        return core::TextStyle::merge_json(core::TextStyle::uppercase_default(), k->style);
+    return core::TextStyle::default_style();
+}
+
+double vertical_position(const core::Clip& c) {
+    if (const auto* t = c.get_if<core::TextClip>()) return t->transform.y;
+    if (const auto* k = c.get_if<core::CaptionClip>()) return k->transform.y;
+    return 0.5;
+}
+
+gui::AnyElement popup_list(const Vexel& v, PopupList list, std::size_t current) {
+    const bool motion = list == PopupList::Motion;
+    gui::Div box = gui::div()
+                       .flex_col()
+                       .p(px(4))
+                       .gap(px(2))
+                       .rounded(8)
+                       .bg(kit::PANEL)
+                       .border(1)
+                       .border_color(kit::HAIRLINE)
+                       // Presses inside the list are not presses outside it.
+                       .on_mouse_down(gui::MouseButton::Left,
+                                      [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
+    const std::size_t count = motion ? loop_shown.size() : accent_shown.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view name = motion ? loop_shown[i] : accent_shown[i];
+        const std::string id = std::string(motion ? "text-motion-" : "text-accent-") + dashed(name);
+        gui::Div item = qa_probe(gui::div().id(id), id);
+        item.p_x(px(8)).p_y(px(4)).rounded(6).text_size(px(12)).cursor(gui::Cursor::PointingHand);
+        if (i == current) item.font_weight(600).bg(kit::RAISED);
+        item.child(gui::text(std::string(name)));
+        item = kit::hover_raised_bright(std::move(item));
+        box.child(std::move(item).on_click(vexel_click(v, [motion, i](Vexel& view) {
+            if (motion) {
+                edit_with_undo_text_motion(view, static_cast<core::Loop>(i));
+                view.workspace.motion_popup_open = false;
+            } else {
+                edit_with_undo_text_accent(view, static_cast<core::Accent>(i));
+                view.workspace.accent_popup_open = false;
+            }
+        })));
+    }
+    return box;
+}
+
+gui::AnyElement popup_chip(const Vexel& v, PopupList list, std::size_t current) {
+    const bool motion = list == PopupList::Motion;
+    const std::string_view name = motion ? loop_shown[current] : accent_shown[current];
+    std::string label = std::string(motion ? "Motion: " : "Accent: ") + std::string(name);
+    gui::Div chip = kit::chip(motion ? "text-motion" : "text-accent", std::move(label), current != 0);
+    chip = kit::with_tip(std::move(chip),
+                         kit::tip_text(motion ? "Movement that carries on while the title shows: pulse, float, wiggle, "
+                                                "shake or flicker."
+                                              : "A line, side bar or frame that draws itself on as the title comes in."));
+    // A press on the chip while its list is open is not "outside" it: the chip's own click closes it.
+    return std::move(chip)
+        .on_click(vexel_click_at(v, [list](Vexel& view, gui::Point at) { popup_chip_click(view, list, at.x, at.y); }));
+}
+
+gui::AnyElement tool_row_element(const Vexel& v, const ToolRow& row) {
+    const std::uint8_t number = row.number();
+    const bool open = open_tool_number(v) == number;
+    const bool applies = tool_applies_to_selection(v, number);
+    const gui::Rgba color = open ? kit::TEXT : applies ? kit::MUTED : kit::DIM;
+    gui::Div r = qa_probe(gui::div().id(std::string(row.id)), row.id);
+    r.w_full()
+        .flex_row()
+        .items_center()
+        .gap(px(10))
+        .p_x(px(10))
+        .p_y(px(8))
+        .rounded(6)
+        .text_color(color)
+        .cursor(gui::Cursor::PointingHand)
+        .child(kit::glyph(row.icon, 18, color))
+        .child(gui::div().flex_1().text_size(px(13)).when(open, [](gui::Div& d) { d.font_weight(500); })
+                   .child(gui::text(std::string(row.label))))
+        .child(gui::div().text_size(px(11)).child(gui::text(open ? "▴" : "▾")));
+    if (open) r.bg(kit::RAISED);
+    if (applies) r = kit::hover_panel_bright(std::move(r));
+    r = kit::with_table_tip(std::move(r), row.id);
+    return std::move(r).on_click(vexel_click(v, [number](Vexel& view) { open_tool(view, number); }));
+}
+
+}  // namespace edit_panels_detail
+
+using namespace edit_panels_detail;
+
+gui::AnyElement render_bleep_section(Vexel& v, const core::BleepClip& bleep) {
+    auto group = gui::div().flex_row().flex_wrap().gap(px(6)).items_center();
+    for (const BleepSound& s : bleep_sounds) {
+        const std::string key(s.key);
+        group.child(option_chip("bleep-sound-" + key, std::string(s.label), bleep.sound == s.key)
+                        .on_click(vexel_click(v, [key](Vexel& view) { edit_with_undo_bleep_sound(view, key); })));
+    }
+    group.child(gui::div()
+                    .w_full()
+                    .border_t(1)
+                    .border_color(kit::HAIRLINE)
+                    .p_t(px(4))
+                    .text_size(px(10.5f))
+                    .font_weight(600)
+                    .text_color(kit::DIM)
+                    .child(gui::text("SILENCES")));
+    for (const BleepMute& m : bleep_mutes) {
+        const std::string key(m.key);
+        group.child(kit::with_tip(option_chip("bleep-mute-" + key, std::string(m.label), bleep.mute == m.key),
+                                  kit::tip_text(m.tip))
+                        .on_click(vexel_click(v, [key](Vexel& view) { edit_with_undo_bleep_mute(view, key); })));
+    }
+    const bool is_default = bleep.sound == core::bleep_sound(v.project);
+    const std::string sound = bleep.sound;
+    group.child(option_chip("bleep-default", is_default ? "Used for new bleeps" : "Use for new bleeps", is_default)
+                    .on_click(vexel_click(v, [sound](Vexel& view) { edit_with_undo_default_bleep_sound(view, sound); })));
+    return gui::div().flex_col().gap(px(8)).child(heading("Bleep")).child(std::move(group));
+}
+
+std::optional<gui::AnyElement> render_title_section(Vexel& v) {
+    const auto& edit = v.stage.canvas_text_edit;
+    if (!edit || !v.services.app) return std::nullopt;
+    const core::Clip* edited = clip_of(v, edit->clip_id);
+    if (edited == nullptr || !(edited->is<core::TextClip>() || edited->is<core::CaptionClip>())) return std::nullopt;
+    const core::Clip* primary = clip_of(v, v.selection.selected_clip);
+    if (primary == nullptr || !(primary->is<core::TextClip>() || primary->is<core::CaptionClip>())) return std::nullopt;
+    const bool advanced = v.panels.mode == EditorMode::Advanced;
+    const bool title = edited->is<core::TextClip>();
+
+    auto card = qa_probe(gui::div().id(std::string("text-card")), "text-card");
+    card.flex_col().gap(px(8)).p(px(10)).rounded(8).bg(kit::DEEP).border(1).border_color(kit::HAIRLINE);
+    card.child(heading(title ? "Text" : "Caption"));
+    card.child(gui::div().w_full().child(gui::view(edit->input)));
+
+    auto positions = gui::div().flex_row().gap(px(6));
+    const double y = vertical_position(*edited);
+    for (const PositionPreset& preset : position_presets) {
+        const std::string id = "text-pos-" + panel_lower(preset.label);
+        const double to = preset.y;
+        positions.child(kit::chip(id, std::string(preset.label), std::abs(y - preset.y) < 0.01)
+                            .on_click(vexel_click(v, [to](Vexel& view) { edit_with_undo_text_position(view, to); })));
+    }
+    card.child(std::move(positions));
+
+    if (title && (advanced || v.workspace.title_more_open)) {
+        const core::TextStyle style = primary_style(*primary);
+        card.child(gui::div().w_full().h(px(1)).bg(kit::HAIRLINE));
+        const auto motion = std::min<std::size_t>(static_cast<std::size_t>(style.motion), loop_shown.size() - 1);
+        const auto accent = std::min<std::size_t>(static_cast<std::size_t>(style.accent), accent_shown.size() - 1);
+        card.child(popup_chip(v, PopupList::Motion, motion));
+        if (v.workspace.motion_popup_open) card.child(popup_list(v, PopupList::Motion, motion));
+        card.child(popup_chip(v, PopupList::Accent, accent));
+        if (v.workspace.accent_popup_open) card.child(popup_list(v, PopupList::Accent, accent));
+    }
+    if (!advanced) {
+        const bool open = v.workspace.title_more_open;
+        card.child(qa_probe(kit::quiet_button("text-more", std::nullopt, open ? "Fewer" : "More…"), "text-more")
+                       .on_click(vexel_click(v, [](Vexel& view) {
+                           view.workspace.title_more_open = !view.workspace.title_more_open;
+                       })));
+    }
+    if (const auto shown = clip_display_text(*edited); shown && media::has_unshowable_letters(*shown))
+        card.child(qa_probe(gui::div().id(std::string("text-letters")), "text-letters")
+                       .text_size(px(12))
+                       .text_color(kit::DANGER)
+                       .child(gui::text("Some letters in this text can't be shown in the exported video yet.")));
+    return gui::AnyElement(std::move(card));
+}
+
+std::vector<gui::AnyElement> render_edit_panel(Vexel& v, std::size_t placed_before) {
+    (void)placed_before;  // the tool rows need no position of their own in this column
+    std::vector<gui::AnyElement> out;
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    const std::size_t n = ids.size();
+    std::size_t graphics = 0;
+    bool some_not_text = false;
+    for (const std::string& id : ids) {
+        const core::Clip& c = v.project.clips.at(id);
+        if (panel_is_graphic(c)) ++graphics;
+        if (!c.is<core::TextClip>()) some_not_text = true;
+    }
+    const bool mixed = n >= 2 && graphics > 0 && graphics < n && some_not_text;
+    if (mixed) out.push_back(note(mixed_selection_text, 12.5f, kit::MUTED));
+
+    const core::Clip* primary = clip_of(v, v.selection.selected_clip);
+    if (primary != nullptr) {
+        if (const auto* bleep = primary->get_if<core::BleepClip>()) {
+            out.push_back(render_bleep_section(v, *bleep));
+            return out;
+        }
+    }
+    if (mixed) return out;
+    // The graphics panel belongs to the graphics tools, which are not part of this editor yet: a
+    // selection of graphics goes on to the steps below.
+    if (primary != nullptr && primary->is<core::TextClip>() && primary->extra().contains("diagram")) {
+        auto column = gui::div().flex_col().gap(px(8));
+        column.child(note(infographic_note, 12.5f, kit::MUTED));
+        column.child(kit::primary_button("infographic-edit", std::nullopt, "Edit its words and layout")
+                         .on_click(vexel_click(v, [](Vexel& view) { open_infographic_editor(view); })));
+        out.push_back(std::move(column));
+        return out;
+    }
+    if (auto section = render_title_section(v)) {
+        out.push_back(std::move(*section));
+        return out;
+    }
+    if (!v.selection.selected_clip) {
+        out.push_back(note(nothing_selected_text, 12.5f, kit::MUTED));
+        return out;
+    }
+    if (v.panels.mode != EditorMode::Advanced) {
+        if (selected_media_clip(v) != nullptr) out.push_back(note(simple_tools_hint, 12.5f, kit::MUTED));
+        out.push_back(note(advanced_hint, 11.5f, kit::DIM));
+        return out;
+    }
+    for (const ToolRow& row : tool_table) {
+        if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
+        out.push_back(tool_row_element(v, row));
+        // The open tool's choices come from the tools panel, which is not part of this editor yet:
+        // the open row stands alone, without a Reset button.
+    }
+    return out;
+}
+
+}  // namespace app

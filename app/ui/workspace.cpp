@@ -1,0 +1,88 @@
+#include "app/ui/workspace.hpp"
+
+#include <string>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/rail.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/side_panel.hpp"
+#include "app/ui/stage.hpp"
+#include "app/ui/timeline/timeline.hpp"
+#include "app/ui/tool_strip.hpp"
+#include "app/ui/top_bar.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/frame.hpp"
+#include "app/vexel/titles.hpp"
+#include "app/vexel/tool_gate.hpp"
+#include "app/vexel/workspace.hpp"
+
+namespace app {
+
+namespace workspace_ui_detail {
+
+using gui::px;
+
+// The media drawer's place: the drawer's own panel goes here once it is part of the editor. Closed,
+// it keeps its place in the row without taking room.
+gui::AnyElement drawer_slot(bool open) {
+    return qa_probe(gui::div().id(std::string("media-drawer")), "media-drawer")
+        .flex_none()
+        .w(px(open ? 320 : 0))
+        .h_full()
+        .bg(kit::PANEL)
+        .border_r(1)
+        .border_color(kit::HAIRLINE);
+}
+
+// A press anywhere in the editor that an open Motion or Accent list did not take shuts that list.
+void press_outside_lists(Vexel& v, gui::Point at) {
+    popup_press_outside(v, PopupList::Motion, at.x, at.y);
+    popup_press_outside(v, PopupList::Accent, at.x, at.y);
+}
+
+}  // namespace workspace_ui_detail
+
+using namespace workspace_ui_detail;
+
+gui::AnyElement render_rail(Vexel& v) {
+    const bool compact = rail_compact(v);
+    gui::Div rail = qa_probe(kit::side_rail(v.panels.mode == EditorMode::Advanced).id(std::string("rail")), "rail");
+    rail = std::move(rail).h_full().min_h(px(0)).overflow_y_scroll();
+    for (const RailButton& button : rail_buttons) {
+        rail.child(kit::rail_tab(compact, button.id, button.icon, button.label, rail_button_active(v, button))
+                       .on_click(vexel_click(v, [&button](Vexel& view) { rail_click(view, button); })));
+    }
+    return rail;
+}
+
+gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement menu_button) {
+    // The title card's words box is the field that follows the primary selected title or caption.
+    start_canvas_text_edit(v, window);
+    const gui::WeakEntity<Vexel> self = v.services.self;
+    auto editor = qa_probe(gui::div().id("editor"), "editor").relative().size_full().flex_col().on_mouse_down(
+        gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window&, gui::App& app) {
+            (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
+                if (!vx.workspace.motion_popup_open && !vx.workspace.accent_popup_open) return;
+                press_outside_lists(vx, e.position);
+                cx.notify();
+            });
+        });
+    editor.child(render_top_bar(v, std::move(menu_button)));
+    auto stage = qa_probe(gui::div().id("stage-area").flex_1().min_h(px(0)).min_w(px(0)).flex().child(render_stage(v, window)),
+                          "stage-area");
+    if (v.frame.big_preview) return std::move(editor).child(std::move(stage));
+
+    auto body = gui::div().flex_row().flex_1().min_h(px(0)).w_full();
+    body.child(render_rail(v));
+    if (drawer_allowed(v)) body.child(drawer_slot(v.workspace.drawer_open));
+    body.child(std::move(stage));
+    if (side_panel_shown(v)) body.child(render_side_panel(v, window));
+    editor.child(std::move(body));
+    if (v.panels.mode != EditorMode::Advanced) editor.child(render_tool_strip(v));
+    v.timeline.window_width = window.size().width;
+    v.timeline.window_height = window.size().height;
+    editor.child(render_timeline(v, window));
+    return editor;
+}
+
+}  // namespace app
