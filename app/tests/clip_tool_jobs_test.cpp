@@ -463,6 +463,7 @@ TEST(GreenScreen, KeysTheBackdropFoundOrGreenWithASentence) {
     EXPECT_LT(key->r, 60);
     EXPECT_FLOAT_EQ(key->strength, 0.5f);
     EXPECT_TRUE(f.v().status.text.empty());
+    EXPECT_EQ(app::green_screen_row(f.v()), std::pair(std::string("Green screen: on"), true));
 
     // "Auto" keeps a strength the person set.
     f.act([](app::Vexel& v) {
@@ -521,6 +522,51 @@ TEST(LutFile, AFileThatCannotBeReadChangesNothingAndSaysSo) {
     std::ofstream(good) << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
     f.act([&](app::Vexel& v) { app::apply_lut_file(v, good.string()); });
     EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), good.string());
+    EXPECT_EQ(f.undos(), 1u);
+}
+
+// The file window answers at once with what the test put in.
+struct AnsweringWindows final : app::FileWindows {
+    platform::PathsAnswer answer;
+    std::vector<platform::OpenPathsOptions> asked;
+    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
+        return std::move(gui::one_shot<platform::PathAnswer>().second);
+    }
+    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) override {
+        asked.push_back(std::move(options));
+        auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+        tx.send(answer);
+        return std::move(rx);
+    }
+    void reveal(const fs::path&) override {}
+};
+
+TEST(LutFile, TheFileWindowsAnswerIsAppliedOrItsFailureSaid) {
+    Fixture f(moving_square());
+    const fs::path good = f.dir.path / "Warm Film.cube";
+    std::ofstream(good) << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    auto windows = std::make_shared<AnsweringWindows>();
+    windows->answer = std::unexpected(std::string("no chooser"));
+    f.act([&](app::Vexel& v) {
+        v.services.file_windows = windows;
+        app::choose_lut_file(v);  // a view that may not show file windows: nothing
+    });
+    EXPECT_TRUE(windows->asked.empty());
+    f.act([](app::Vexel& v) {
+        v.interactive = true;
+        app::choose_lut_file(v);
+    });
+    f.settle();
+    ASSERT_EQ(windows->asked.size(), 1u);
+    EXPECT_EQ(windows->asked[0].prompt, "Use LUT");
+    EXPECT_FALSE(windows->asked[0].multiple || windows->asked[0].directories);
+    EXPECT_EQ(f.v().status.text, "The file window couldn't open (no chooser).");
+
+    windows->answer = std::vector<fs::path>{good};
+    f.act([](app::Vexel& v) { app::choose_lut_file(v); });
+    f.settle();
+    EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), good.string());
+    EXPECT_EQ(app::lut_row(f.v()), std::pair(std::string("LUT: Warm Film"), true));
     EXPECT_EQ(f.undos(), 1u);
 }
 

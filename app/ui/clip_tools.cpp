@@ -52,14 +52,14 @@ gui::Quad box_quad(gui::Bounds b, gui::Rgba colour, float radius = 0.0f) {
     return q;
 }
 
-const core::Clip* selected(const Vexel& v) {
+const core::Clip* selected_for_tools(const Vexel& v) {
     if (!v.selection.selected_clip) return nullptr;
     auto it = v.project.clips.find(*v.selection.selected_clip);
     return it == v.project.clips.end() ? nullptr : &it->second;
 }
 
 std::optional<core::Mask> current_mask(const Vexel& v) {
-    const core::Clip* c = selected(v);
+    const core::Clip* c = selected_for_tools(v);
     if (c == nullptr || !c->is<core::MediaClip>()) return std::nullopt;
     return core::clip_mask(*c);
 }
@@ -86,7 +86,7 @@ gui::AnyElement with_tip_if(gui::Div d, std::string_view tip) {
     return kit::with_tip(std::move(d), kit::tip_text(tip));
 }
 
-gui::AnyElement separator() {
+gui::AnyElement tool_separator() {
     return gui::div().w(px(1)).h(px(24)).bg(kit::HAIRLINE).m_x(rems(0.25f));
 }
 
@@ -162,7 +162,7 @@ gui::AnyElement grade_wheel_cell(const Vexel& v, std::uint8_t wheel, float x, fl
 
 gui::AnyElement grade_wheels(const Vexel& v) {
     core::Grade g = media::zero_grade();
-    if (const core::Clip* c = selected(v); c != nullptr && c->is<core::MediaClip>())
+    if (const core::Clip* c = selected_for_tools(v); c != nullptr && c->is<core::MediaClip>())
         g = media::read_clip_grade(*c).value_or(g);
     return gui::div()
         .flex_row()
@@ -246,9 +246,13 @@ gui::AnyElement curve_channel_row(const Vexel& v) {
     return row;
 }
 
+std::string auto_colour_label(const Vexel& v) {
+    return v.clip_tools.colour_fix ? "Working\u2026" : "Auto colour";
+}
+
 gui::AnyElement curve_box(const Vexel& v) {
     core::Curves curves;
-    if (const core::Clip* c = selected(v); c != nullptr && c->is<core::MediaClip>())
+    if (const core::Clip* c = selected_for_tools(v); c != nullptr && c->is<core::MediaClip>())
         curves = core::clip_curves(*c).value_or(core::Curves{});
     const std::uint8_t ch = v.clip_tools.curve_channel <= 3 ? v.clip_tools.curve_channel : 0;
     const std::vector<core::CurvePoint>& list =
@@ -428,7 +432,7 @@ std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact) {
     const Weak weak = v.services.self;
     for (const ToolChip& chip : mask_section_chips(v, compact)) {
         if (chip.id.empty()) {
-            out.push_back(separator());
+            out.push_back(tool_separator());
             continue;
         }
         gui::Div d = mask_chip(chip.id, chip.label, chip.selected)
@@ -445,7 +449,7 @@ std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact) {
 // ----- green screen -----
 
 std::vector<ToolChip> key_chips(const Vexel& v) {
-    const core::Clip* c = selected(v);
+    const core::Clip* c = selected_for_tools(v);
     const std::optional<core::ChromaKey> key =
         c != nullptr && c->is<core::MediaClip>() ? core::clip_chroma_key(*c) : std::nullopt;
     const std::string_view chosen = key_chip_chosen(key);

@@ -38,6 +38,8 @@ namespace app {
                                                    std::uint32_t colour, std::uint8_t selected);
 // The channel buttons over the box.
 [[nodiscard]] gui::AnyElement curve_channel_row(const Vexel& v);
+// "Auto colour", or "Working…" while a colour fix runs (the button stays clickable).
+[[nodiscard]] std::string auto_colour_label(const Vexel& v);
 // "curve-box": 200 × 200 px with the selected clip's curve of the chosen channel.
 [[nodiscard]] gui::AnyElement curve_box(const Vexel& v);
 

@@ -4,6 +4,7 @@
 // The UI task goes into a job slot; dropping it (a stop, a replacing run) means the result is never
 // applied. The busy line names the slots and its stop empties them.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -17,9 +18,11 @@ namespace app {
 
 namespace clip_jobs_detail {
 
-template <class Body, class Done>
-gui::Task<void> background_then(gui::WeakEntity<Vexel> view, gui::App& app, Body body, Done done) {
-    using R = std::invoke_result_t<Body&>;
+// The body and completion travel as std::function: a coroutine frame holding a lambda's own type
+// would be a header type with a member of no linkage once several files share a unity unit.
+template <class R>
+gui::Task<void> background_then(gui::WeakEntity<Vexel> view, gui::App& app, std::function<R()> body,
+                                std::function<void(Vexel&, R)> done) {
     auto job = app.background().spawn(std::move(body));
     R result = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) { done(v, std::move(result)); });
@@ -31,10 +34,11 @@ gui::Task<void> background_then(gui::WeakEntity<Vexel> view, gui::App& app, Body
 // returned for a slot to hold. None when the view has no application to run tasks on.
 template <class Body, class Done>
 [[nodiscard]] std::optional<gui::Task<void>> start_clip_job(Vexel& v, Body body, Done done) {
+    using R = std::invoke_result_t<Body&>;
     if (v.services.app == nullptr) return std::nullopt;
     gui::App& app = *v.services.app;
-    return app.foreground().spawn(
-        clip_jobs_detail::background_then(v.services.self, app, std::move(body), std::move(done)));
+    return app.foreground().spawn(clip_jobs_detail::background_then<R>(
+        v.services.self, app, std::function<R()>(std::move(body)), std::function<void(Vexel&, R)>(std::move(done))));
 }
 
 // A job without a slot: nothing holds it and it cannot be stopped.

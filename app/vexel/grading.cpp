@@ -41,14 +41,14 @@ std::vector<core::CurvePoint>& channel_list(core::Curves& c, std::uint8_t channe
     }
 }
 
-core::Clip* clip_of(core::Project& p, std::string_view id) {
+core::Clip* graded_clip(core::Project& p, std::string_view id) {
     auto it = p.clips.find(std::string(id));
     return it == p.clips.end() ? nullptr : &it->second;
 }
 
 // The selected clip's grade with wheel `wheel` at (x, y), stored when it is a media clip.
 void store_wheel(core::Project& p, std::string_view id, std::uint8_t wheel, float x, float y) {
-    core::Clip* c = clip_of(p, id);
+    core::Clip* c = graded_clip(p, id);
     if (c == nullptr || !c->is<core::MediaClip>()) return;
     core::Grade g = media::read_clip_grade(*c).value_or(media::zero_grade());
     core::Wheel& w = wheel_of(g, wheel);
@@ -146,7 +146,7 @@ void curve_press(Vexel& v, gui::Point pointer, int clicks) {
         return;
     }
     const std::string id = *v.selection.selected_clip;
-    const core::Clip* c = clip_of(v.project, id);
+    const core::Clip* c = graded_clip(v.project, id);
     core::Curves curves;
     if (c != nullptr && c->is<core::MediaClip>()) curves = core::clip_curves(*c).value_or(core::Curves{});
     auto& list = channel_list(curves, channel);

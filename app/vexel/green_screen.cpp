@@ -1,5 +1,7 @@
 #include "app/vexel/green_screen.hpp"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "app/vexel/appearance.hpp"
@@ -116,6 +118,23 @@ std::string_view key_chip_chosen(const std::optional<core::ChromaKey>& key) {
     if (same(key_green)) return "key-green";
     if (same(key_blue)) return "key-blue";
     return "key-auto";
+}
+
+std::pair<std::string, bool> green_screen_row(const Vexel& v) {
+    const std::optional<KeyTarget> target = key_target(v);
+    if (target && target->key) return {"Green screen: on", true};
+    return {"Green screen", false};
+}
+
+std::pair<std::string, bool> lut_row(const Vexel& v) {
+    if (v.selection.selected_clip) {
+        auto it = v.project.clips.find(*v.selection.selected_clip);
+        if (it != v.project.clips.end() && it->second.is<core::MediaClip>()) {
+            if (auto lut = core::clip_lut(it->second); lut && !lut->empty())
+                return {"LUT: " + std::filesystem::path(*lut).stem().string(), true};
+        }
+    }
+    return {"LUT\u2026", false};
 }
 
 namespace green_screen_detail {

@@ -23,13 +23,13 @@ namespace app {
 
 namespace tracking_detail {
 
-const core::Clip* clip_of(const core::Project& p, std::string_view id) {
+const core::Clip* tracked_clip(const core::Project& p, std::string_view id) {
     auto it = p.clips.find(std::string(id));
     return it == p.clips.end() ? nullptr : &it->second;
 }
 
 const core::Clip* selected_clip(const Vexel& v) {
-    return v.selection.selected_clip ? clip_of(v.project, *v.selection.selected_clip) : nullptr;
+    return v.selection.selected_clip ? tracked_clip(v.project, *v.selection.selected_clip) : nullptr;
 }
 
 const core::Asset* asset_of(const core::Project& p, const core::MediaClip& m) {
@@ -127,7 +127,7 @@ void steady_selected_clip(Vexel& v, bool on, double strength) {
         return;
     }
     if (tracking_busy(v) || !std::isfinite(strength)) return;
-    const core::Clip* c = clip_of(v.project, id);
+    const core::Clip* c = tracked_clip(v.project, id);
     const core::MediaClip* m = c ? c->get_if<core::MediaClip>() : nullptr;
     const core::Asset* a = m ? asset_of(v.project, *m) : nullptr;
     if (a == nullptr) return;
@@ -244,7 +244,7 @@ void pin_to_video(Vexel& v) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         if (it->clip_id == overlay->id() || it->is_fill || it->is_outgoing) continue;
         if (!(it->layer.start <= t && t < it->layer.start + it->layer.duration)) continue;
-        const core::Clip* c = clip_of(v.project, it->clip_id);
+        const core::Clip* c = tracked_clip(v.project, it->clip_id);
         const core::MediaClip* vm = c ? c->get_if<core::MediaClip>() : nullptr;
         if (vm == nullptr || core::is_reversed(*vm)) continue;
         const core::Asset* a = asset_of(v.project, *vm);
