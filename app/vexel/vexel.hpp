@@ -23,6 +23,7 @@
 #include "app/vexel/appearance_state.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/export_state.hpp"
+#include "app/vexel/line_up_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "app/vexel/stage_state.hpp"
 #include "app/vexel/timeline_state.hpp"
@@ -276,6 +277,7 @@ struct Vexel {
     FrameState frame;
     ExportState exporting;
     VoiceCleanWaits voice_waits;
+    LineUpState line_up;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
