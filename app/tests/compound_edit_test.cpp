@@ -1,5 +1,6 @@
-// Editing inside compound clips on headless views: what the inner timeline shows, what closing writes
-// back and records, nested levels, saving the outermost project, and drags committed first.
+// Compound clips on headless views: making and breaking apart from the selection; editing inside: what
+// the inner timeline shows, what closing writes back and records, nested levels, saving the outermost
+// project, and drags committed first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/compound.hpp"
+#include "core/ops/compound.hpp"
 #include "core/ops/compound_edit.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -56,6 +58,53 @@ app::Vexel view(core::Project p = parent()) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     v.selection.selected_clip = "whole";
     return v;
+}
+
+TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
+    app::Vexel v = view();
+    // "whole" (a compound clip itself) and "trim" go into a new compound; the new clip is selected.
+    v.selection.also_selected = {"trim"};
+    app::make_compound(v);
+    EXPECT_EQ(v.status.text, app::compound_made_text);
+    ASSERT_EQ(v.history.undo.size(), 1u);
+    const std::optional<std::string> made = v.selection.selected_clip;
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(v.selection.also_selected.empty());
+    EXPECT_FALSE(v.project.clips.contains("whole"));
+    const std::optional<std::string> key = app::selected_compound_id(v);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(core::compound_name(v.project, *key), "Compound 3");  // K1 and K2 are counted
+
+    // Break apart puts both back under the new clip's id, with no message, and clears the selection.
+    v.status.text.clear();
+    app::break_apart_compound(v);
+    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_TRUE(v.project.clips.contains(*made + "/whole"));
+    EXPECT_TRUE(v.project.clips.contains(*made + "/trim"));
+    EXPECT_FALSE(v.project.clips.contains(*made));
+    EXPECT_FALSE(v.selection.selected_clip);
+    EXPECT_TRUE(v.status.text.empty());
+    app::undo(v);
+    app::undo(v);
+    EXPECT_EQ(v.project, parent());
+
+    // Refusals: a message and no entry; break apart on a plain clip does nothing at all.
+    v.selection.selected_clip.reset();
+    app::make_compound(v);
+    EXPECT_EQ(v.status.text, core::compound_nothing_chosen);
+    core::Project words = parent();
+    words.tracks.push_back(track("tx", TrackKind::Text));
+    put(words, text("t1", "tx", 9.0, 1.0));
+    app::Vexel w = view(words);
+    w.selection.selected_clip = "t1";
+    app::make_compound(w);
+    EXPECT_EQ(w.status.text, core::compound_needs_picture);
+    EXPECT_TRUE(w.history.undo.empty());
+    put(w.project, media("plain", "v3", 12.0, 1.0));
+    w.selection.selected_clip = "plain";
+    app::break_apart_compound(w);
+    EXPECT_TRUE(w.history.undo.empty());
+    EXPECT_EQ(w.selection.selected_clip, std::optional<std::string>("plain"));
 }
 
 TEST(CompoundEdit, OpeningShowsTheInnerTimelineWithHistoryOfItsOwn) {

@@ -6,6 +6,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/vexel/clip_commands.hpp"
 #include "app/vexel/clipboard.hpp"
+#include "app/vexel/compounds.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/selection.hpp"
 #include "gui/keys_dispatch.hpp"
@@ -54,6 +55,8 @@ void ClipCommandActions::operator()(gui::ElementNode& node) const {
     attach<vexel::DefaultTransition>(keys, *this, false, add_default_transition);
     attach<vexel::GroupClips>(keys, *this, false, group_selected_clips);
     attach<vexel::UngroupClips>(keys, *this, false, ungroup_selected_clips);
+    attach<vexel::MakeCompound>(keys, *this, false, make_compound);
+    attach<vexel::BreakApart>(keys, *this, false, break_apart_compound);
     attach<vexel::SelectForward>(keys, *this, false, select_forward);
     attach<vexel::TrimStartToPlayhead>(keys, *this, false,
                                        [](Vexel& v) { (void)trim_to_playhead(v, core::TrimEdge::Start); });

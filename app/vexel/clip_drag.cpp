@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/vexel/clip_labels.hpp"
+#include "app/vexel/compounds.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
@@ -299,6 +300,11 @@ void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, c
     const TimelineGeometry g = timeline_geometry(v);
     const gui::Modifiers m = e.modifiers;
     v.timeline.context_menu.reset();
+    // A double-click on the primary clip opens it when it is a compound clip.
+    if (e.click_count >= 2 && v.selection.selected_clip == clip_id && selected_compound_id(v)) {
+        (void)open_compound(v);
+        return;
+    }
     const float playhead_x = g.window_x(v.playback.playhead);
     if (!m.ctrl && !m.alt && !m.shift && std::abs(e.position.x - playhead_x) <= clip_drag_detail::playhead_grab_px) {
         v.timeline.playhead_grab = e.position;

@@ -4,10 +4,21 @@
 // entry of the level below. Saving always writes the outermost project with every open level in it.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/vexel/vexel.hpp"
 
 namespace app {
+
+inline constexpr std::string_view compound_made_text =
+    "Made a compound clip. Double-click it (or right-click → Open) to edit what's inside.";
+
+// Groups the selected clips (with their linked clips) into one new compound clip as one undoable edit,
+// then selects it; or says on the status line why not, changing nothing.
+void make_compound(Vexel& v);
+// Replaces the primary selected compound clip by its content as one undoable edit (then the magnet) and
+// clears the selection; nothing at all when the primary clip is no compound clip.
+void break_apart_compound(Vexel& v);
 
 // The compound id of the primary selected clip, when that is a compound clip of the shown project.
 [[nodiscard]] std::optional<std::string> selected_compound_id(const Vexel& v);

@@ -8,6 +8,7 @@
 
 #include "app/vexel/clip_commands.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/line_up.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
@@ -97,6 +98,7 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
         if (!can_split_audio(v)) return "the selected clip has no sound of its own to split off";
         return std::nullopt;
     case 3: {
+        if (v.line_up.listening) return "already listening";
         const auto pair = sync_audio_pair(v);
         if (const std::string* why = std::get_if<std::string>(&pair)) return *why;
         return std::nullopt;
@@ -139,6 +141,7 @@ void run_quick_tool(Vexel& v, QuickTool tool) {
     case 0: split_at_playhead(v); break;
     case 1: delete_selection(v); break;
     case 2: (void)split_selected_audio(v); break;
+    case 3: sync_audio(v); break;
     case 4: (void)freeze_frame_at_playhead(v); break;
     case 5: reverse_selected_clips(v); break;
     case 6: mirror_selected(v); break;

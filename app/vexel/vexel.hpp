@@ -25,6 +25,7 @@
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/export_state.hpp"
 #include "app/vexel/inspector_state.hpp"
+#include "app/vexel/line_up_state.hpp"
 #include "app/vexel/moments.hpp"
 #include "app/vexel/stage_state.hpp"
 #include "app/vexel/timeline_state.hpp"
@@ -285,6 +286,7 @@ struct Vexel {
     PreviewState previews;
     BlendCache blend_cache;
     WelcomeTour tour;
+    LineUpState line_up;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

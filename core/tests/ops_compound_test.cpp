@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/export/flatten.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/compound_edit.hpp"
 #include "core/tests/ops_support.hpp"
@@ -136,6 +137,29 @@ TEST(MakeCompound, NamesCountCompoundAssetsNestAndTheMagnetPacksAfter) {
     ASSERT_EQ(inner->clips.size(), 1u);
     EXPECT_EQ(inner->clips[0].id(), *two);  // the compound clip went in unchanged
     EXPECT_TRUE(is_compound_clip(inner->clips[0]));
+}
+
+TEST(MakeCompound, ACompoundPastedIntoItselfFlattensInBoundedRounds) {
+    Project p = timeline();
+    const std::vector<std::string> chosen = {"late"};
+    const auto made = make_compound_clip(p, chosen);
+    ASSERT_TRUE(made);
+    const std::string key(*compound_key(p.clips.at(*made)));
+    CompoundTimeline inner = *read_compound(p, key);
+    MediaClip self = media_of(p, *made);
+    self.id = "self";
+    self.track_id = "v";
+    inner.clips.push_back(Clip(self));
+    store_project_compound(p, key, inner);
+
+    const FlatProject flat = flatten_compounds(p);
+    std::size_t copies = 0;
+    for (const auto& [id, c] : flat->clips) {
+        EXPECT_FALSE(is_compound_clip(c)) << id;
+        copies += id.ends_with("/late") ? 1 : 0;
+    }
+    EXPECT_GE(copies, 1u);
+    EXPECT_LE(copies, static_cast<std::size_t>(compound_flatten_rounds));
 }
 
 TEST(CompoundStore, WrittenInPlaceReadAllOrNothingAndOtherTypesLeftAlone) {

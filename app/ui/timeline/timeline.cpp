@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/timeline/compound_crumb.hpp"
 #include "app/ui/timeline/divider.hpp"
 #include "app/vexel/clip_drag.hpp"
 #include "app/vexel/clip_labels.hpp"
@@ -603,9 +604,11 @@ gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     TimelineState& tl = v.timeline;
     tl.height = timeline_panel_height(v.panels.mode, tl.window_height, tl.custom_height);
     const TimelineGeometry g = timeline_geometry(v);
-    return gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg)
+    gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg)
         .child(body(v, g, window.app()))
         .child(timeline_divider(v));
+    if (auto crumb = render_compound_crumb(v)) panel = std::move(panel).child(std::move(*crumb));
+    return panel;
 }
 
 }  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// The narrations the project already holds, for the voice drawer: every asset whose "aiVoice" record
+// carries its spoken words. Read only; built afresh on every call, so undo and redo show at once.
+#include <string>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+struct NarrationEntry {
+    std::string asset_id;
+    std::string text;  // exactly as stored
+    friend bool operator==(const NarrationEntry&, const NarrationEntry&) = default;
+};
+
+// One entry per asset whose extra "aiVoice" is an object with a text "text", ordered by the bytes of
+// name + "|" + text (equal keys keep the assets' id order).
+[[nodiscard]] std::vector<NarrationEntry> narration_texts(const Vexel& v);
+
+}  // namespace app
