@@ -26,6 +26,7 @@
 #include "app/vexel/moments.hpp"
 #include "app/vexel/stage_state.hpp"
 #include "app/vexel/timeline_state.hpp"
+#include "app/vexel/voiceover_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -201,7 +202,6 @@ struct FrameState {
     bool format_menu_open = false;
     bool template_picker_open = false;
     bool brand_kit_open = false;
-    bool snapping_on = true;
     bool hear_video_while_recording = true;
     std::optional<std::uint8_t> active_tool;
     std::optional<std::string> selection_seen;  // the selection as the last render saw it
@@ -276,6 +276,7 @@ struct Vexel {
     FrameState frame;
     ExportState exporting;
     VoiceCleanWaits voice_waits;
+    VoiceOverState voiceover;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
