@@ -256,7 +256,7 @@ std::vector<LayerItem> build_layers(const core::Project& project) {
     const core::Track& track = project.tracks[ti];
     if (track.kind != core::TrackKind::Video || track.hidden) continue;
     const bool first_track = visit == 0;
-    collect_adjustment_layers(project, track, visit, adjustments);
+    track_adjustment_layers(project, track, visit, adjustments);
 
     std::vector<const core::Clip*> clips;
     for (const auto& [id, clip] : project.clips)
