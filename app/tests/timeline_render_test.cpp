@@ -86,7 +86,7 @@ TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     // Advanced mode at a 1000 px window: a 290 px panel at the bottom.
     EXPECT_EQ(vexel().timeline.height, 290.0f);
     const gui::Bounds body = vexel().timeline.bounds;
-    EXPECT_EQ(body.origin.y, 710.0f);
+    EXPECT_EQ(body.origin.y, 750.0f);  // under the 40 px toolbar
     EXPECT_EQ(body.size.width, 1206.0f);
     // The probe sits inside the bar's 1 px border; the element's own box is the bar.
     const auto c1 = probe("clip-c1");

@@ -25,6 +25,7 @@
 #include "app/vexel/timeline_pointer.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/export.hpp"
+#include "app/vexel/toolbar_ops.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -194,7 +195,9 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     edit_with_undo_clear_in_out(x);
     set_status_str(x, "In and out points cleared");
   });
-  handle_op<vexel::ToggleSnapping>(root, view, [](Vexel& x) { x.frame.snapping_on = !x.frame.snapping_on; });
+  handle_op<vexel::ToggleSnapping>(root, view, toggle_snapping);
+  handle_op<vexel::ZoomToFit>(root, view, fit_timeline_or_restore);
+  handle_op<vexel::GoToTime>(root, view, open_time_entry);
 }
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/vexel/clip_labels.hpp"
+#include "app/vexel/focus_zooms.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
@@ -54,19 +55,15 @@ namespace ccd = clip_commands_detail;
 // ----- delete -----
 
 bool delete_selected_zoom(Vexel& v) {
-    if (!v.selection.selected_zoom) return false;
-    const SelectedZoom zoom = *v.selection.selected_zoom;
-    bool removed = false;
-    edit_with_undo(v, [&](core::Project& p) {
-        const auto it = p.clips.find(zoom.clip_id);
-        if (it == p.clips.end() || core::clip_is_locked(p, zoom.clip_id)) return;
-        core::MediaClip* m = it->second.get_if<core::MediaClip>();
-        if (m == nullptr || !m->focus_zooms) return;
-        removed = std::erase_if(*m->focus_zooms, [&](const core::FocusZoom& z) { return z.id == zoom.zoom_id; }) > 0;
-        if (m->focus_zooms->empty()) m->focus_zooms.reset();
-    });
-    if (removed) v.selection.selected_zoom.reset();
-    return removed;
+    // A pair left over from another clip is not the selected zoom: Delete then acts on the clips.
+    const auto sel = selected_focus_zoom(v);
+    if (!sel) return false;
+    const std::string clip_id = sel->first.id();
+    const std::string zoom_id = sel->second.id;
+    edit_with_undo(v, [&](core::Project& p) { (void)core::remove_focus_zooms(p, clip_id, zoom_id); });
+    // Also on a locked track: the zoom was what Delete meant, so no clip goes instead.
+    v.selection.selected_zoom.reset();
+    return true;
 }
 
 void delete_selected_clips(Vexel& v, bool remove_empty_tracks) {

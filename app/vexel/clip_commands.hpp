@@ -25,7 +25,8 @@ inline constexpr std::string_view held_last_frame_notice =
 
 // ----- delete -----
 
-// Removes the selected focus-zoom region (one edit); false when none was selected or it is gone.
+// Removes the selected focus zoom (one edit; refused on a locked track) and clears the zoom selection;
+// false when no zoom of the primary clip is selected.
 bool delete_selected_zoom(Vexel& v);
 // Delete: the selected zoom region if there is one, else the selected clips with their linked clips;
 // the gaps close only while the magnet is on (text tracks keep theirs).

@@ -69,6 +69,7 @@ void adopt_project(Vexel& v, core::Project project) {
     (void)core::resolve_overlaps(v.project);
     v.timeline.pending_fit = true;
     v.timeline.timeline_scroll_y = 0.0f;
+    v.timeline.zoom_before_fit.reset();
     v.project_revision = 0;
     v.save.saved_revision = 0;
     v.save.save_failed = false;

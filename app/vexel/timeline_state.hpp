@@ -3,6 +3,7 @@
 // the window, and the pointer's states (drags of clips, scrubs, box selection, the scroll thumb).
 // The render itself keeps nothing; everything it shows is recomputed from these fields.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/cursor.hpp"
 #include "core/project.hpp"
 #include "gui/geometry.hpp"
 #include "gui/image.hpp"
@@ -92,6 +94,25 @@ struct ContextMenu {
     gui::Point origin;
 };
 
+// What the next box dragged on the preview does: nothing, add a focus zoom at the playhead, or aim
+// the zoom `zoom_id` anew.
+struct ZoomBoxState {
+    enum class Mode : std::uint8_t { Idle, New, Redraw };
+    Mode mode = Mode::Idle;
+    std::string zoom_id;  // Redraw only
+    friend bool operator==(const ZoomBoxState&, const ZoomBoxState&) = default;
+};
+
+// The focus-zoom tools' view state; none of it is saved.
+struct FocusZoomView {
+    ZoomBoxState zoom_box;
+    bool box_drag = false;          // a box is being dragged on the preview
+    bool auto_zoom_follow = false;  // what Auto zoom on clicks gives its zooms
+    double slow_zoom_amount = 1.2;  // the factor of the next slow zoom
+    // Cursor files read so far, by path; a file that could not be read is not kept.
+    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const core::CursorTrack>>> cursor_tracks;
+};
+
 struct TimelineState {
     float timeline_zoom = 60.0f;  // pixels per second, held to 1..400
     float timeline_scroll_x = 0.0f;
@@ -116,6 +137,11 @@ struct TimelineState {
 
     std::shared_ptr<const ContextMenu> context_menu;  // none: closed
 
+    // The zoom and scroll the fit button put aside, to come back to on its next click.
+    std::optional<std::pair<float, float>> zoom_before_fit;
+    bool time_entry_open = false;  // the go-to-time box
+    FocusZoomView focus;
+
     // Pointer states.
     std::optional<ClipDrag> clip_drag;
     std::optional<gui::Point> playhead_grab;  // the press position
@@ -129,6 +155,8 @@ struct TimelineState {
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
     // "strip:<asset id>:<index>". The bars only read them.
     std::map<std::string, gui::Image, std::less<>> thumbnails;
+    // Peak envelopes of assets' sound by asset id, 20 values a second of source time, shared read-only.
+    std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>> waveforms;
 };
 
 }  // namespace app

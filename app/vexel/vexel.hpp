@@ -31,6 +31,7 @@
 #include "app/vexel/timeline_state.hpp"
 #include "app/vexel/workspace_state.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/voiceover_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -205,7 +206,6 @@ struct FrameState {
     bool format_menu_open = false;
     bool template_picker_open = false;
     bool brand_kit_open = false;
-    bool snapping_on = true;
     bool hear_video_while_recording = true;
     std::optional<std::uint8_t> active_tool;
     std::optional<std::string> selection_seen;  // the selection as the last render saw it
@@ -287,6 +287,7 @@ struct Vexel {
     BlendCache blend_cache;
     WelcomeTour tour;
     LineUpState line_up;
+    VoiceOverState voiceover;
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

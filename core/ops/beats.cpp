@@ -97,4 +97,14 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
     return changed;
 }
 
+std::vector<double> beat_times_on_timeline(std::span<const double> beats, double start, double source_in,
+                                           double speed, double duration) {
+    std::vector<double> out;
+    const double end = source_in + duration * speed;
+    for (const double x : beats) {
+        if (source_in <= x && x < end) out.push_back(start + (x - source_in) / speed);
+    }
+    return out;
+}
+
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/passes/markers.hpp"
 
@@ -14,6 +15,10 @@ namespace core {
 // markers are then sorted by time.
 void set_beat_markers(Project& project, std::span<const double> times);
 void clear_beat_markers(Project& project);
+// The beats (seconds of a clip's source sound) inside the part the clip plays, sourceIn <= x <
+// sourceIn + duration × speed, as timeline times start + (x − sourceIn) / speed, in the given order.
+[[nodiscard]] std::vector<double> beat_times_on_timeline(std::span<const double> beats, double start, double source_in,
+                                                         double speed, double duration);
 // The clip itself, or a clip sharing its link.
 [[nodiscard]] bool is_linked_clip(const Clip& clip, std::string_view id, const std::optional<std::string>& link);
 // Lays the main track's clips end to end from the first one's start and ends each on the every-th beat

@@ -18,6 +18,13 @@ Marker marker(std::string id, double time, std::string_view flag = {}) {
     return m;
 }
 
+TEST(BeatMarkers, BeatsOfASourcePlacedOnTheTimeline) {
+    const std::vector<double> beats{4.0, 1.0, 2.0, 1.5, 0.5, 5.0};
+    // The clip plays source 1..5 at double speed from timeline 10: the end itself is left out.
+    EXPECT_EQ(beat_times_on_timeline(beats, 10.0, 1.0, 2.0, 2.0), (std::vector<double>{11.5, 10.0, 10.5, 10.25}));
+    EXPECT_TRUE(beat_times_on_timeline(beats, 0.0, 6.0, 1.0, 2.0).empty());
+}
+
 TEST(BeatMarkers, SnappedReplacedAndSorted) {
     Project p = empty_project();
     p.markers = {marker("chapter", 1.2, "chapter"), marker("note", 0.7), marker("old", 0.1, "beat")};

@@ -28,7 +28,7 @@ std::optional<AdjustmentLayer> adjustment_layer_of(const core::Clip& clip) {
   return a;
 }
 
-void collect_adjustment_layers(const core::Project& project, const core::Track& track, uint32_t visit,
+void track_adjustment_layers(const core::Project& project, const core::Track& track, uint32_t visit,
                                std::vector<AdjustmentEntry>& entries) {
   for (const auto& [id, clip] : project.clips) {
     if (clip.track_id() != track.id || !core::is_adjustment_layer(clip)) continue;

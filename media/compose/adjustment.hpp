@@ -42,7 +42,7 @@ struct AdjustmentEntry {
 [[nodiscard]] std::optional<AdjustmentLayer> adjustment_layer_of(const core::Clip& clip);
 
 // Appends an entry for every adjustment clip on the track that is not disabled, in clip-list order.
-void collect_adjustment_layers(const core::Project& project, const core::Track& track, uint32_t visit,
+void track_adjustment_layers(const core::Project& project, const core::Track& track, uint32_t visit,
                                std::vector<AdjustmentEntry>& entries);
 
 // The adjustment layers acting on a drawn layer: on a higher track, overlapping it in time, and not

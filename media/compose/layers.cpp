@@ -139,15 +139,10 @@ bool extra_true(const core::Clip& clip, std::string_view key) {
 
 std::optional<core::Grade> layer_grade(const core::Clip& clip) {
   auto grade = layers_detail::extra_record<core::Grade>(clip, "grade");
-  if (!grade) return std::nullopt;
-  // The effect-size numbers (grain size, halation threshold) only shape grain and halation, so they do
-  // not keep an otherwise empty grade.
-  const core::Grade& g = *grade;
-  const float values[] = {g.shadows.x,    g.shadows.y,    g.shadows.level, g.mids.x, g.mids.y, g.mids.level,
-                          g.highlights.x, g.highlights.y, g.highlights.level, g.grain, g.glow, g.halation};
-  for (float v : values)
-    if (!(std::fabs(v) < 0.001f)) return grade;
-  return std::nullopt;
+  // A neutral grade runs no grade step. Grain, glow and halation count only upwards (a negative grain
+  // adds none), and the effect-size numbers alone keep nothing.
+  if (!grade || grade->is_neutral()) return std::nullopt;
+  return grade;
 }
 
 core::Look layer_look(const core::Clip& clip) {
@@ -261,7 +256,7 @@ std::vector<LayerItem> build_layers(const core::Project& project) {
     const core::Track& track = project.tracks[ti];
     if (track.kind != core::TrackKind::Video || track.hidden) continue;
     const bool first_track = visit == 0;
-    collect_adjustment_layers(project, track, visit, adjustments);
+    track_adjustment_layers(project, track, visit, adjustments);
 
     std::vector<const core::Clip*> clips;
     for (const auto& [id, clip] : project.clips)

@@ -112,7 +112,7 @@ struct LayerItem {
 // class; a boolean only when it is a JSON boolean.
 [[nodiscard]] std::optional<double> extra_number(const core::Clip& clip, std::string_view key);
 [[nodiscard]] bool extra_true(const core::Clip& clip, std::string_view key);
-// The extra `grade`, dropped when all its numbers are below 0.001 in magnitude.
+// The extra `grade`, dropped when it is neutral (Grade::is_neutral).
 [[nodiscard]] std::optional<core::Grade> layer_grade(const core::Clip& clip);
 // The extra `look` through the clip look reader and the built-in look table.
 [[nodiscard]] core::Look layer_look(const core::Clip& clip);

@@ -231,6 +231,19 @@ TEST(ComposeLayers, AdjustmentRecordAndItsEasedEffect) {
   EXPECT_LT(late->effect.mix, 1.0f);
   EXPECT_DOUBLE_EQ(middle->time, 0.75);
   EXPECT_FALSE(media::adjustment_layer_of(core::Clip(clip("x", "t", "v", 0, 1))));
+
+  // Which grades are neutral: wheels by magnitude, grain, glow and halation only upwards.
+  const std::pair<const char*, bool> grades[] = {
+      {R"({"shadows":{"x":0.0009,"y":-0.0009,"level":0}})", false}, {R"({"mids":{"x":-0.001,"y":0,"level":0}})", true},
+      {R"({"grain":-0.5})", false},     {R"({"grain_size":2,"halation_threshold":0.5})", false},
+      {R"({"glow":0.001})", true},      {R"({"halation":0.0009})", false}};
+  for (const auto& [text, kept] : grades) {
+    core::MediaClip g = clip("adj", "t", "adjustment-layer", 0, 1);
+    g.extra.insert("grade", json(text));
+    const auto layer = media::adjustment_layer_of(core::Clip(g));
+    ASSERT_TRUE(layer) << text;
+    EXPECT_EQ(layer->grade.has_value(), kept) << text;
+  }
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
-#include "app/ui/timeline/compound_crumb.hpp"
 #include "app/ui/timeline/divider.hpp"
+#include "app/ui/timeline/overlays.hpp"
+#include "app/ui/timeline/toolbar.hpp"
 #include "app/vexel/clip_drag.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
@@ -21,6 +22,7 @@
 #include "app/vexel/track_menu.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "core/browse_lists.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ops/clip_props.hpp"
 #include "app/vexel/undo.hpp"
@@ -138,10 +140,11 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
                        .cursor(gui::Cursor::PointingHand)
                        .hover([](gui::StyleRefinement& r) { r.border_color = gui::with_alpha(gui::white, 0x6E); });
     if (media && core::json_flag_on(media->extra, "disabled")) bar = std::move(bar).opacity(0.35f);
+    if (span >= 18.0f && media && row.kind == core::TrackKind::Video) {
+        if (auto strip = filmstrip(v, g, *media, x, row.lane_height)) bar = std::move(bar).child(std::move(*strip));
+    }
+    add_media_overlays(bar, v, g, clip, row, sel);
     if (span >= 18.0f) {
-        if (media && row.kind == core::TrackKind::Video) {
-            if (auto strip = filmstrip(v, g, *media, x, row.lane_height)) bar = std::move(bar).child(std::move(*strip));
-        }
         const bool dark_chip = media && row.kind == core::TrackKind::Video;
         gui::Div chip = gui::div().p_x(px(4)).rounded(3).overflow_hidden().text_ellipsis().child(
             gui::text(clip_label(v, clip)));
@@ -171,14 +174,6 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
 
 void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t track_index,
           const core::Track& track);
-
-// Names of the transition kinds as people see them, in the kinds' order.
-constexpr std::array<std::string_view, 38> transition_labels{
-    "None",     "Fade",       "Dissolve",  "Slide",     "Wipe",     "Zoom",       "Blur",      "Flash",
-    "Whip",     "Spin",       "Cross zoom", "Spin blur", "Glitch",  "RGB split",  "Cover",     "Slide over",
-    "Squeeze",  "Circle",     "Clock wipe", "Blinds",    "Doors",   "Diagonal",   "Pixelate",  "Shake",
-    "Light leak", "Film burn", "Heartbeat", "TV off",    "Rewind",  "Film roll",  "Heart",     "Star",
-    "Flashback", "Slices",    "Iris",      "Roll",      "Offset",   "Spyglass"};
 
 // A media clip's incoming transition over its start: a remove button and a handle for its length.
 std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak& weak, const core::Clip& clip,
@@ -216,7 +211,7 @@ std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak&
     }
     char tip[160];
     std::snprintf(tip, sizeof tip, "%s · %.2fs: drag to make it longer or shorter",
-                  std::string(transition_labels[static_cast<std::size_t>(tr.kind)]).c_str(), tr.duration);
+                  std::string(core::transition_display_name(tr.kind)).c_str(), tr.duration);
     gui::Div handle = gui::div().id(gui::ElementId("transition-end-" + id)).absolute().right(px(-4)).top(px(-2))
                           .w(px(8)).h(px(18)).rounded(3).bg(light_text).cursor(gui::Cursor::ResizeLeftRight)
                           .on_mouse_down(gui::MouseButton::Left,
@@ -604,11 +599,12 @@ gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     TimelineState& tl = v.timeline;
     tl.height = timeline_panel_height(v.panels.mode, tl.window_height, tl.custom_height);
     const TimelineGeometry g = timeline_geometry(v);
-    gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg)
+    gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg);
+    if (auto crumb = compound_crumb(v)) panel = std::move(panel).child(std::move(*crumb));
+    return std::move(panel)
+        .child(render_timeline_toolbar(v))
         .child(body(v, g, window.app()))
         .child(timeline_divider(v));
-    if (auto crumb = render_compound_crumb(v)) panel = std::move(panel).child(std::move(*crumb));
-    return panel;
 }
 
 }  // namespace app

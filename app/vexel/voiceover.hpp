@@ -1,0 +1,29 @@
+#pragma once
+// Recording a voice-over from the timeline: the microphone records while the video plays from the
+// playhead, and the take lands on the "Voiceover" audio track where it began. UI thread.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+inline constexpr std::string_view voiceover_too_short_text = "That recording was too short.";
+inline constexpr std::string_view voiceover_not_added_text = "The recording couldn't be added.";
+inline constexpr std::string_view sound_input_place = "Settings › System › Sound › Input";
+
+// Stops a running take and adds it; otherwise stops playback, opens the microphone into a new
+// "Voiceover <time>.wav" in the recordings folder and plays from the playhead while it records.
+void toggle_voiceover(Vexel& v);
+// Ends the running take (if any): playback stops, the capture's file is added from the take's start.
+void finish_voiceover(Vexel& v);
+// Adds the recorded file as a "Voiceover N" sound asset with a clip at `start` on the "Voiceover"
+// track (made when missing), as one edit; the clip becomes the selection. False when the file cannot
+// be read as sound or no clip could be placed.
+bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start);
+
+// The folder that takes new recordings: "Recordings" beside the project store's folder.
+[[nodiscard]] std::filesystem::path recordings_dir(const std::filesystem::path& store_dir);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+// A voice-over take in progress: the microphone capture the editor polls for its level and length,
+// and where on the timeline the take began.
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What a finished capture gives: its file, its length, and a warning when it ended early.
+struct RecordedTake {
+    std::filesystem::path path;
+    double seconds = 0.0;
+    std::optional<std::string> warning;
+};
+
+// A running microphone capture, polled on the UI thread.
+class AudioRecorder {
+public:
+    virtual ~AudioRecorder() = default;
+    // The live input level: 0 silent, 1 full scale, may exceed 1.
+    [[nodiscard]] virtual float meter_level() const = 0;
+    // Seconds captured so far.
+    [[nodiscard]] virtual double recorded_seconds() const = 0;
+    // Ends the capture and finishes the file.
+    [[nodiscard]] virtual std::expected<RecordedTake, std::string> stop() = 0;
+};
+
+using MicrophoneOpener =
+    std::function<std::expected<std::unique_ptr<AudioRecorder>, std::string>(const std::filesystem::path& file)>;
+
+struct VoiceOverState {
+    std::unique_ptr<AudioRecorder> recorder;  // none: no take runs
+    double start = 0.0;                       // timeline seconds where the take began
+    // Opens the microphone into a new WAV file; empty: no microphone can be opened here.
+    MicrophoneOpener open_microphone;
+};
+
+}  // namespace app
