@@ -115,6 +115,7 @@ struct TimelineState {
     std::optional<double> snap_line;
 
     std::shared_ptr<const ContextMenu> context_menu;  // none: closed
+    bool show_all_menu_items = false;  // "More…": the next clip menu lists every entry, once
 
     // Pointer states.
     std::optional<ClipDrag> clip_drag;
@@ -129,6 +130,8 @@ struct TimelineState {
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
     // "strip:<asset id>:<index>". The bars only read them.
     std::map<std::string, gui::Image, std::less<>> thumbnails;
+    // Sound shapes by asset id: peaks at 20 a second.
+    std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>> waveforms;
 };
 
 }  // namespace app
