@@ -11,6 +11,7 @@
 #include "app/qa/qa_port.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/frame.hpp"
+#include "app/vexel/stage.hpp"
 #include "core/json.hpp"
 
 namespace app {
@@ -145,7 +146,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_string("name", p.name);
   w.member_string("aspect", aspect_text(p.settings.aspect));
   w.member_bool("transcribing", false);
-  w.member_opt_string("busy", std::nullopt);
+  const std::optional<BusyJob> busy = busy_label(v);
+  w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
   w.member_bool("framingOffer", v.edit.framing_offer && v.edit.framing_offer->undo_depth == v.history.undo.size() &&
                                     v.history.redo.empty());
   w.member_bool("formatUndecided", format_undecided(p));

@@ -159,14 +159,15 @@ TEST(LiveText, SizedFromThePreviewAndKaraokeColoursOnlyTheSpokenWord) {
     texts_of(*past.node(), leaves);
     ASSERT_EQ(leaves.size(), 1u);
     EXPECT_EQ(leaves[0]->text, "one two three");
-    // Shadow and outline: the shadow copy, eight outline copies, then the text.
+    // Shadow and outline: the shadow copy, eight outline copies, the invisible sizing copy, then the
+    // text, placed over the copies.
     layer.current_word.reset();
     layer.style.shadow = true;
     layer.style.outline = true;
     gui::AnyElement both = app::render_live_text(layer, 360, 640);
     leaves.clear();
     texts_of(*both.node(), leaves);
-    EXPECT_EQ(leaves.size(), 10u);
+    EXPECT_EQ(leaves.size(), 11u);
 }
 
 TEST(LiveText, AnUnknownFontDrawsInInterDisplayBlack) {

@@ -14,6 +14,7 @@
 #include "app/ui/stage.hpp"
 #include "app/vexel/playback.hpp"
 #include "app/vexel/stage.hpp"
+#include "app/vexel/titles.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -169,7 +170,7 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     ASSERT_TRUE(s.take_frame());
     s.with([](app::Vexel& v) {
         v.playback.playing = true;
-        v.stage.busy = app::BusyJob{2, "Finding the beat\u2026"};
+        v.stage.busy_jobs.beat = gui::Task<void>{};
     });
     const gui::Bounds bar = s.probe("busy-bar");
     const gui::Bounds preview = s.probe("preview");
@@ -180,11 +181,11 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     const gui::Bounds cancel = guitest::bounds(s.k.t, "busy-cancel");
     s.k.t.click(cancel.center());
     EXPECT_EQ(s.v().status.text, app::cancelled_text);
-    EXPECT_FALSE(s.v().stage.busy.has_value());
+    EXPECT_FALSE(app::busy_label(s.v()).has_value());
     // The voice clean-up's Cancel says nothing.
     s.with([](app::Vexel& v) {
         v.status.text.clear();
-        v.stage.busy = app::BusyJob{app::voice_cleanup_busy_kind, "Cleaning the voice\u2026 10%"};
+        v.stage.busy_jobs.voice_clean_text = "Cleaning the voice\u2026 10%";
     });
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
     EXPECT_TRUE(s.v().status.text.empty());
@@ -300,6 +301,30 @@ TEST(PicturePieces, VisibleRectanglesAroundTheNextPieceAndBars) {
     const auto boxes = app::piece_clip_boxes(gui::Image{}, {0, 0}, {10, 10}, 1.0f, {{50, 0, 40, 10}});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].node()->style.width.resolve(16, {}), 0.0f);
+}
+
+// The default style has an outline: its eight black copies must stay under the white letters.
+TEST(StageWindow, AnAddedTitleIsDrawnOnThePreview) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 5.0, false));
+    put(p, media("c1", "v1", 0.0, 5.0));  // a picture that never arrives: the box stays black
+    StageWindow s(p, {600, 700}, 1200);
+    const gui::Bounds preview = s.probe("preview");
+    const auto white = [&] {
+        const gui::BgraImage shot = s.k.t.snapshot();
+        int n = 0;
+        for (float y = preview.top() + 2; y < preview.bottom() - 2; y += 1)
+            for (float x = preview.left() + 2; x < preview.right() - 2; x += 1)
+                n += (guitest::pixel(shot, x, y) & 0xE0E0E0u) == 0xE0E0E0u;
+        return n;
+    };
+    EXPECT_EQ(white(), 0);
+    s.with([](app::Vexel& v) {
+        v.playback.playhead = 1.0;
+        (void)app::add_title(v, core::TextStyle::default_style(), app::new_title_text);
+    });
+    EXPECT_GT(white(), 100);
 }
 
 }  // namespace

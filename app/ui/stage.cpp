@@ -85,7 +85,7 @@ gui::Div busy_box(const Vexel& v, const BusyJob& job) {
                           .on_click(on_view(self, [kind](Vexel& vx) {
                               // The clip tools' jobs stop without a word: nothing was changed.
                               if (stop_clip_tools_job(vx, kind)) return;
-                              vx.stage.busy.reset();
+                              stop_busy_job(vx, kind);
                               if (kind != voice_cleanup_busy_kind) set_status_str(vx, cancelled_text);
                           })));
     return gui::div().absolute().top(px(90)).left(px(0)).right(px(0)).flex_row().justify_center().child(std::move(pill));
@@ -357,6 +357,13 @@ gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h
                    .child(gui::div().child(gui::text(layer.text.substr(word->second))).whitespace_nowrap());
     } else {
         main = std::move(main).child(gui::text(layer.text));
+    }
+    if (layer.style.shadow || layer.style.outline) {
+        // Absolutely placed children paint over in-flow ones, so the copies would cover the text: the
+        // text goes on top as the last absolute child, and an invisible in-flow copy sizes the group.
+        group = std::move(group).child(
+            title_text_element(face.family, face.weight, F, color).opacity(0.0f).child(gui::text(layer.text)));
+        main = std::move(main).absolute().top(px(0)).left(px(0)).w(gui::relative(1));
     }
     group = std::move(group).child(std::move(main));
     gui::Div box = gui::div();

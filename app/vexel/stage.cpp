@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "app/qa/qa.hpp"
@@ -526,10 +527,37 @@ std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
 }
 
 std::optional<BusyJob> busy_label(const Vexel& v) {
-    // A job that shows its percentage comes first, then the clip tools' jobs.
-    if (v.stage.busy && v.stage.busy->text.ends_with('%')) return v.stage.busy;
+    // The clip tools' jobs keep their own slots.
     if (auto job = clip_tools_busy_job(v)) return job;
-    return v.stage.busy;
+    const BusyJobs& b = v.stage.busy_jobs;
+    if (b.face_follow) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.0f%%", b.face_follow_progress * 100.0);
+        return BusyJob{0, std::string("Following the face\u2026 ") + percent};
+    }
+    if (b.picture_follow) return BusyJob{1, "Following what's in the picture\u2026"};
+    if (b.face_blur) return BusyJob{2, "Finding the face to blur\u2026"};
+    if (b.colour) return BusyJob{3, "Working out the colour\u2026"};
+    if (b.beat) return BusyJob{4, "Finding the beat\u2026"};
+    if (b.noise) return BusyJob{5, "Listening for the background noise\u2026"};
+    if (b.voice_clean_text) return BusyJob{6, *b.voice_clean_text};
+    if (b.narration_text) return BusyJob{7, *b.narration_text};
+    return std::nullopt;
+}
+
+void stop_busy_job(Vexel& v, std::uint8_t kind) {
+    BusyJobs& b = v.stage.busy_jobs;
+    switch (kind) {
+        case 0: b.face_follow.reset(); b.face_follow_progress = 0.0; break;
+        case 1: b.picture_follow.reset(); break;
+        case 2: b.face_blur.reset(); break;
+        case 3: b.colour.reset(); break;
+        case 4: b.beat.reset(); break;
+        case 5: b.noise.reset(); break;
+        case 6: b.voice_clean_text.reset(); break;
+        case 7: b.narration_text.reset(); break;
+        default: break;
+    }
 }
 
 }  // namespace app

@@ -153,7 +153,11 @@ void stage_prelude(Vexel& v, float window_scale);
 void update_output_peaks(Vexel& v, std::pair<float, float> read);
 inline constexpr float clipped_level = 0.88f;
 
-// The one background job the busy box names, or none.
+// The one background job the busy box names, or none: the first running of face following (with its
+// percentage), picture following, face blur, colour, beat finding, background noise, voice clean-up
+// and narration, kinds 0 to 7.
 [[nodiscard]] std::optional<BusyJob> busy_label(const Vexel& v);
+// The busy box's Cancel: drops the job of that kind.
+void stop_busy_job(Vexel& v, std::uint8_t kind);
 
 }  // namespace app

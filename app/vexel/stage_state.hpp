@@ -22,6 +22,8 @@
 #include "media/mix.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "media/preview/preview_ui.hpp"
+#include "media/preview/thumbnails.hpp"
+#include "media/preview/waveforms.hpp"
 #include "media/text/layer.hpp"
 
 namespace app::kit {
@@ -78,6 +80,21 @@ struct PreviewCopyProgress {
 struct BusyJob {
     std::uint8_t kind = 0;
     std::string text;
+    friend bool operator==(const BusyJob&, const BusyJob&) = default;
+};
+
+// The background jobs the busy box can name, each slot holding the running job's task (dropping the
+// task stops it). The voice clean-up and the narration keep their own progress and hand in a text.
+struct BusyJobs {
+    std::optional<gui::Task<void>> face_follow;
+    double face_follow_progress = 0.0;  // 0 .. 1
+    std::optional<gui::Task<void>> picture_follow;
+    std::optional<gui::Task<void>> face_blur;
+    std::optional<gui::Task<void>> colour;
+    std::optional<gui::Task<void>> beat;
+    std::optional<gui::Task<void>> noise;
+    std::optional<std::string> voice_clean_text;  // none while no clean-up runs
+    std::optional<std::string> narration_text;    // none while no voice is being made
 };
 
 // The field that edits the selected title's words straight over the picture.
@@ -86,6 +103,14 @@ struct CanvasTextEdit {
     gui::Entity<kit::TextInput> input;
     gui::Subscription subscription;
     bool undo_taken = false;
+};
+
+// Where the requests for a new asset's pictures and sound shape go: the thumbnail, filmstrip and
+// waveform workers. An empty sender sends nothing.
+struct AssetPreviewRequests {
+    std::function<bool(media::ThumbnailRequest)> thumbnail;
+    std::function<bool(media::FilmstripRequest)> filmstrip;
+    std::function<bool(media::WaveformRequest)> waveform;
 };
 
 struct StageState {
@@ -114,7 +139,8 @@ struct StageState {
     bool output_clipped = false;
 
     std::vector<PreviewCopyProgress> preview_copy_progress;
-    std::optional<BusyJob> busy;
+    BusyJobs busy_jobs;
+    AssetPreviewRequests asset_previews;
     std::optional<AnimHoverPreview> anim_hover_preview;
     std::optional<CanvasTextEdit> canvas_text_edit;
     bool unshowable_letters_warned = false;

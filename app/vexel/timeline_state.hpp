@@ -136,6 +136,7 @@ struct TimelineState {
     std::optional<double> snap_line;
 
     std::shared_ptr<const ContextMenu> context_menu;  // none: closed
+    bool show_all_menu_items = false;  // "More…": the next clip menu lists every entry, once
 
     // The zoom and scroll the fit button put aside, to come back to on its next click.
     std::optional<std::pair<float, float>> zoom_before_fit;

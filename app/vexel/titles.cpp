@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "app/ui/kit/text_input.hpp"
+#include "app/vexel/appearance.hpp"
+#include "app/vexel/playback.hpp"
 #include "app/vexel/status.hpp"
+#include "app/vexel/undo.hpp"
+#include "core/ops/add_clips.hpp"
 #include "base/unicode.hpp"
 #include "gui/keys_layer.hpp"
 #include "core/export/flatten.hpp"
@@ -150,6 +154,73 @@ std::optional<std::string> clip_display_text(const core::Clip& clip) {
         return out;
     }
     return std::nullopt;
+}
+
+namespace titles_detail {
+
+// The style's object form over what the stored object held: entries of other features (an
+// infographic's "diagram") stay. A style without an object form leaves no style at all.
+core::JsonValue styled_over(const core::JsonValue& stored, const core::TextStyle& style) {
+    core::JsonValue out = style.to_value();
+    if (!out.is_object()) return core::JsonValue();
+    if (stored.is_object()) {
+        for (const auto& [key, value] : stored.as_object()) {
+            if (core::TextStyle::field_index(key) >= core::TextStyle::keys.size() && !out.as_object().find(key))
+                out.as_object().insert(key, value);
+        }
+    }
+    return out;
+}
+
+}  // namespace titles_detail
+
+std::optional<std::string> add_title(Vexel& v, core::TextStyle style, std::string_view text, gui::Window* window) {
+    stop_playback(v);
+    const double t = v.playback.playhead;
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        const core::AddResult id = core::add_text_clip(p, text, t, new_title_length);
+        if (!id) return;
+        added = *id;
+        const auto it = p.clips.find(*id);
+        if (it == p.clips.end()) return;
+        if (auto* title = it->second.get_if<core::TextClip>()) title->style = titles_detail::styled_over({}, style);
+    });
+    if (!added || !v.project.clips.contains(*added)) return std::nullopt;
+    v.selection.selected_clip = *added;
+    start_canvas_text_edit(v, false);
+    if (window != nullptr && v.stage.canvas_text_edit && v.services.app != nullptr)
+        gui::focus(*window, v.stage.canvas_text_edit->input.read(*v.services.app).focus_handle);
+    return added;
+}
+
+void apply_title_style(Vexel& v, core::TextStyle style, std::string_view text, gui::Window* window) {
+    const auto& primary = v.selection.selected_clip;
+    const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
+    if (it == v.project.clips.end() || !it->second.is<core::TextClip>() || !selected_graphics(v).empty()) {
+        (void)add_title(v, std::move(style), text, window);
+        return;
+    }
+    const std::string id = *primary;
+    edit_with_undo(v, [&](core::Project& p) {
+        const auto c = p.clips.find(id);
+        if (c == p.clips.end()) return;
+        if (auto* title = c->second.get_if<core::TextClip>()) title->style = titles_detail::styled_over(title->style, style);
+    });
+}
+
+std::string title_tile_text(std::string_view tile_name, std::string_view brand_name) {
+    if (tile_name == "Like") return "\U0001F44D Like";
+    if (tile_name == "Follow") return "\u2764 Follow";
+    if (tile_name == "Subscribe") return "\U0001F514 Subscribe";
+    if (tile_name == "My brand") {
+        const auto first = brand_name.find_first_not_of(" \t\r\n\f\v");
+        if (first != std::string_view::npos) {
+            const auto last = brand_name.find_last_not_of(" \t\r\n\f\v");
+            return std::string(brand_name.substr(first, last - first + 1));
+        }
+    }
+    return std::string(new_title_text);
 }
 
 void start_canvas_text_edit(Vexel& v, bool focused) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
+#include "core/forms/text_style.hpp"
 #include "gui/window.hpp"
 #include "media/text/layer.hpp"
 
@@ -38,6 +39,23 @@ struct SplitTextLayers {
 
 // The text a clip shows: a title's text, a caption's words joined with blanks; none for other clips.
 [[nodiscard]] std::optional<std::string> clip_display_text(const core::Clip& clip);
+
+// ----- adding and restyling titles -----
+
+inline constexpr std::string_view new_title_text = "Your text here";
+inline constexpr double new_title_length = 3.0;  // seconds
+
+// Stops playback, adds a 3-second title with the style at the playhead as one edit, selects it and
+// opens it for typing on the canvas (the field takes the window's focus when a window is given).
+// Returns the new clip's id; none when nothing could be added.
+std::optional<std::string> add_title(Vexel& v, core::TextStyle style, std::string_view text,
+                                     gui::Window* window = nullptr);
+// A style tile: restyles the primary selected title (not a graphic, and no graphic selected), keeping
+// its text, timing and the style object's entries of other features; otherwise adds a new title.
+void apply_title_style(Vexel& v, core::TextStyle style, std::string_view text, gui::Window* window = nullptr);
+// A style tile's text: "Like", "Follow" and "Subscribe" with their symbol, "My brand" the brand name
+// trimmed (when any), everything else "Your text here".
+[[nodiscard]] std::string title_tile_text(std::string_view tile_name, std::string_view brand_name);
 
 // Keeps the canvas text field bound to the selected title (made, refreshed or dropped); never moves
 // the keyboard focus. Needs the view's app; `focused` tells whether the field holds the focus.

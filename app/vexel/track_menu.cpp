@@ -5,12 +5,23 @@
 #include <memory>
 
 #include "app/vexel/asset_menu.hpp"
+#include "app/vexel/clip_commands.hpp"
 #include "app/vexel/clip_labels.hpp"
+#include "app/vexel/clip_menu.hpp"
+#include "app/vexel/clipboard.hpp"
+#include "app/vexel/compounds.hpp"
+#include "app/vexel/drop.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/appearance.hpp"
+#include "app/vexel/selection.hpp"
+#include "app/vexel/storage.hpp"
+#include "app/vexel/window_helpers.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/timeline_geometry.hpp"
 #include "app/vexel/undo.hpp"
+#include "core/ops/add_clips.hpp"
 #include "core/ops/clip_props.hpp"
+#include "core/ops/compound.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/passes/selection.hpp"
 
@@ -45,8 +56,7 @@ void open_track_menu(Vexel& v, float x, float y) {
         }
     }
     const bool has_clips = !v.project.clips.empty();
-    // No clip clipboard exists yet, so pasting is offered but never enabled.
-    out.push_back(entry("Paste here", ma::PasteAt{t}, "⌘V", false));
+    out.push_back(entry("Paste here", ma::PasteAt{t}, "⌘V", !v.clip_commands.clipboard.clips.empty()));
     out.push_back(entry("Bleep here", ma::BleepAt{t}, "B", has_clips));
     out.push_back(entry("Select all", ma::SelectAll{}, "⌘A", has_clips));
     out.push_back(separator());
@@ -83,8 +93,101 @@ void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
     v.edit.pending_notice = std::string(only_video ? main_track_emptied_text : track_deleted_text);
 }
 
-void run_menu_action(Vexel& v, const MenuAction& action) {
+std::string menu_row_id(std::string_view label) {
+    std::string out = "menu";
+    bool gap = true;  // a run of other characters waits to become one "-"
+    for (const char ch : label) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+        if (!alnum) {
+            gap = true;
+            continue;
+        }
+        if (gap) out += '-';
+        gap = false;
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return out;
+}
+
+namespace track_menu_detail {
+
+// Adds a clip of the asset as one edit and selects it alone when one was made.
+template <class Add>
+void add_and_select(Vexel& v, Add&& add) {
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (core::AddResult id = add(p)) added = *id;
+    });
+    if (added && v.project.clips.contains(*added)) select_only(v, *added);
+}
+
+void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Point> menu_at) {
     namespace ma = menu_action;
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, ma::Split>) {
+                split_at_playhead(v);
+            } else if constexpr (std::is_same_v<A, ma::Cut>) {
+                cut_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Copy>) {
+                (void)copy_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Paste>) {
+                paste_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Duplicate>) {
+                duplicate_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Delete>) {
+                delete_selected_clips(v, true);
+            } else if constexpr (std::is_same_v<A, ma::RippleDelete>) {
+                ripple_delete_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::ExtractAudio>) {
+                (void)split_selected_audio(v);
+            } else if constexpr (std::is_same_v<A, ma::Unlink>) {
+                ungroup_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::FreezeFrame>) {
+                (void)freeze_frame_at_playhead(v);
+            } else if constexpr (std::is_same_v<A, ma::PlayBackwards>) {
+                reverse_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::ToggleHidden>) {
+                edit_with_undo_toggle_disabled(v);
+            } else if constexpr (std::is_same_v<A, ma::More>) {
+                if (menu_at && v.selection.selected_clip) {
+                    v.timeline.show_all_menu_items = true;
+                    open_clip_menu(v, *v.selection.selected_clip, menu_at->x, menu_at->y);
+                }
+            } else if constexpr (std::is_same_v<A, ma::MakeCompound>) {
+                make_compound(v);
+            } else if constexpr (std::is_same_v<A, ma::OpenCompound>) {
+                (void)open_compound(v);
+            } else if constexpr (std::is_same_v<A, ma::BreakApart>) {
+                break_apart_compound(v);
+            } else if constexpr (std::is_same_v<A, ma::BleepHere>) {
+                if (const auto id = edit_with_undo_add_bleep(v, marked_range(v), v.playback.playhead))
+                    select_only(v, *id);
+            } else if constexpr (std::is_same_v<A, ma::Group>) {
+                group_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::CopyLook>) {
+                const auto& primary = v.selection.selected_clip;
+                const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
+                if (it != v.project.clips.end() && it->second.is<core::MediaClip>())
+                    v.clip_commands.copied_look = it->second;
+            } else if constexpr (std::is_same_v<A, ma::PasteLook>) {
+                if (v.clip_commands.copied_look && !selected_clip_ids(v).empty())
+                    v.clip_commands.paste_look_open = true;
+            } else if constexpr (std::is_same_v<A, ma::ReplaceWith>) {
+                // Choosing the replacing file belongs to the media import, which is not built yet.
+            }
+        },
+        action);
+}
+
+}  // namespace track_menu_detail
+
+void run_menu_action(Vexel& v, MenuAction action) {
+    namespace ma = menu_action;
+    std::optional<gui::Point> menu_at;
+    if (v.timeline.context_menu) menu_at = v.timeline.context_menu->origin;
     v.timeline.context_menu.reset();
     std::visit(
         [&](const auto& a) {
@@ -94,6 +197,7 @@ void run_menu_action(Vexel& v, const MenuAction& action) {
                 edit_with_undo_close_gap(v, a.track_id, a.start, a.end);
             } else if constexpr (std::is_same_v<A, ma::PasteAt>) {
                 seek_to(v, a.time);
+                paste_clips(v);
             } else if constexpr (std::is_same_v<A, ma::BleepAt>) {
                 if (const auto id = edit_with_undo_add_bleep(v, std::nullopt, a.time)) select_only(v, *id);
             } else if constexpr (std::is_same_v<A, ma::SelectAll>) {
@@ -121,6 +225,8 @@ void run_menu_action(Vexel& v, const MenuAction& action) {
                 (void)edit_with_undo_add_track(v, core::track_kind_name(a.kind));
             } else if constexpr (std::is_same_v<A, ma::AssetCommand>) {
                 run_asset_command(v, a);
+            } else {
+                track_menu_detail::run_clip_action(v, action, menu_at);
             }
         },
         action);

@@ -1,7 +1,8 @@
 #pragma once
-// The timeline's context menu and the messages that it and the track header buttons send: closing
-// a gap, pasting or bleeping at a time, selecting all, a track's mute, hide, lock, rename and
-// delete, and adding an adjustment layer or a track.
+// The editor's one pop-up menu: what an entry can do (the clip, track, add-track and media menus all
+// build from the same closed set), the track menu, and the one routine that carries any entry out:
+// closing a gap, pasting or bleeping at a time, selecting all, a track's mute, hide, lock, rename and
+// delete, adding an adjustment layer or a track, the clip commands and the media item commands.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/track.hpp"
 
@@ -54,13 +56,43 @@ struct AssetCommand {
     std::string asset_id;
     std::uint8_t value = 0;  // the smooth-preview choice
 };
+
+// The clip menu's entries act on the selection and the playhead.
+struct Split {};
+struct Cut {};
+struct Copy {};
+struct Paste {};
+struct Duplicate {};
+struct Delete {};
+struct RippleDelete {};
+struct ExtractAudio {};
+struct Unlink {};
+struct FreezeFrame {};
+struct PlayBackwards {};
+struct ToggleHidden {};
+struct More {};  // the short menu's last entry: the same menu again with every entry
+struct MakeCompound {};
+struct OpenCompound {};
+struct BreakApart {};
+struct BleepHere {};
+struct Group {};
+struct CopyLook {};
+struct PasteLook {};
+struct ReplaceWith {
+    std::string clip_id;  // empty when nothing was selected
+};
 }  // namespace menu_action
 
 using MenuAction =
     std::variant<menu_action::CloseGap, menu_action::PasteAt, menu_action::BleepAt, menu_action::SelectAll,
                  menu_action::ToggleTrackMute, menu_action::ToggleTrackHidden, menu_action::ToggleTrackLock,
                  menu_action::RenameTrack, menu_action::DeleteTrack, menu_action::AddAdjustmentLayer,
-                 menu_action::AddTrack, menu_action::AssetCommand>;
+                 menu_action::AddTrack, menu_action::Split, menu_action::Cut, menu_action::Copy,
+                 menu_action::Paste, menu_action::Duplicate, menu_action::Delete, menu_action::RippleDelete,
+                 menu_action::ExtractAudio, menu_action::Unlink, menu_action::FreezeFrame, menu_action::PlayBackwards,
+                 menu_action::ToggleHidden, menu_action::More, menu_action::MakeCompound, menu_action::OpenCompound,
+                 menu_action::BreakApart, menu_action::BleepHere, menu_action::Group, menu_action::CopyLook,
+                 menu_action::PasteLook, menu_action::ReplaceWith, menu_action::AssetCommand>;
 
 struct MenuEntry {
     std::optional<std::string> label;  // none: a separator
@@ -76,8 +108,12 @@ inline constexpr std::string_view main_track_emptied_text =
 
 // Builds the menu for a right press at window (x, y) and keeps it open in the view.
 void open_track_menu(Vexel& v, float x, float y);
-// Closes any open menu, then carries the action out.
-void run_menu_action(Vexel& v, const MenuAction& action);
+// Closes any open menu, then carries the action out. Callers redraw.
+void run_menu_action(Vexel& v, MenuAction action);
+
+// The element id (and probe name) of a menu row: "menu-" and the label in lower case, every run of
+// other characters than letters and digits one "-", none at either end ("menu-split-at-playhead").
+[[nodiscard]] std::string menu_row_id(std::string_view label);
 
 // Deletes the track and its clips as one edit; the only video track stays, emptied.
 void edit_with_undo_delete_track(Vexel& v, std::string_view track_id);

@@ -168,6 +168,9 @@ struct ClipCommandState {
     // One-time hints, shown the first time their situation arises in a run; never cleared.
     bool gap_notice_shown = false;
     bool held_frame_notice_shown = false;
+    // The clip whose look "Copy look" took, and the chooser of what "Paste look…" applies.
+    std::optional<core::Clip> copied_look;
+    bool paste_look_open = false;
 };
 
 using HistoryState = UndoStack;

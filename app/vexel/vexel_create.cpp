@@ -12,9 +12,11 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/clip_drag.hpp"
 #include "app/vexel/inspector.hpp"
+#include "app/vexel/clip_labels.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/quit.hpp"
 #include "app/vexel/stage.hpp"
+#include "app/vexel/titles.hpp"
 #include "app/vexel/ui_layout.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/keys_layer.hpp"
@@ -81,6 +83,14 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
         cx.defer([paths = options.open_paths](Vexel& x, gui::Context<Vexel>& c) {
             start_new_project(x, 2);
             x.imports.waiting.insert(x.imports.waiting.end(), paths.begin(), paths.end());
+            c.notify();
+        });
+    }
+    if (options.add_title) {
+        cx.defer([](Vexel& x, gui::Context<Vexel>& c) {
+            (void)seek_to(x, 2.0);
+            x.panels.panel = "text";
+            (void)add_title(x, core::TextStyle::default_style(), new_title_text);
             c.notify();
         });
     }

@@ -63,7 +63,8 @@ std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
         }
         const gui::Rgba color =
             !e.enabled ? gui::rgb(0x8D94A3) : e.danger ? gui::rgb(0xFF4D5E) : gui::rgb(0xECEEF3);
-        gui::Div row = gui::div().h(gui::px(30)).p_x(gui::px(10)).rounded(6).flex_row().items_center()
+        const std::string row_id = menu_row_id(*e.label);
+        gui::Div row = gui::div().id(gui::ElementId(row_id)).h(gui::px(30)).p_x(gui::px(10)).rounded(6).flex_row().items_center()
                            .justify_between().text_size(gui::px(13)).text_color(color).whitespace_nowrap()
                            .child(gui::text(*e.label));
         if (!e.key_hint.empty())
@@ -76,7 +77,7 @@ std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
                           (void)with_vexel(app, weak, [&](Vexel& x) { run_menu_action(x, action); });
                       });
         }
-        list = std::move(list).child(std::move(row));
+        list = std::move(list).child(qa_probe(std::move(row), row_id));
     }
     gui::Div catcher = gui::div().id("menu-catcher").absolute().inset(gui::px(0))
                            .on_mouse_down(gui::MouseButton::Left, close)

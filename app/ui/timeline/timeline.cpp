@@ -16,6 +16,7 @@
 #include "app/ui/timeline/toolbar.hpp"
 #include "app/vexel/clip_drag.hpp"
 #include "app/vexel/clip_labels.hpp"
+#include "app/vexel/clip_menu.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/timeline_geometry.hpp"
 #include "app/vexel/timeline_pointer.hpp"
@@ -161,12 +162,9 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
                                  on_view(app, weak, [&](Vexel& view) { press_clip_body(view, id, drawn_start, e); });
                                  w.stop_propagation();
                              })
-              .on_mouse_down(gui::MouseButton::Right, [weak, id](const gui::MouseDownEvent&, gui::Window& w,
+              .on_mouse_down(gui::MouseButton::Right, [weak, id](const gui::MouseDownEvent& e, gui::Window& w,
                                                                  gui::App& app) {
-                  // The clip menu acts on the selection: an unselected clip becomes the only one.
-                  on_view(app, weak, [&](Vexel& view) {
-                      if (!selected(view, id)) select_only(view, id);
-                  });
+                  on_view(app, weak, [&](Vexel& view) { open_clip_menu(view, id, e.position.x, e.position.y); });
                   w.stop_propagation();
               });
     return qa_probe(std::move(bar), std::string("clip-") + id);
