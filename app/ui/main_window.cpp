@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/home.hpp"
@@ -36,8 +37,9 @@ gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Win
   // bar over the stage and the timeline (the big preview leaves the timeline out).
   auto editor = gui::div().id("editor").relative().size_full().flex_col();
   editor.child(render_top_bar(v, menu_button(v, view)));
-  editor.child(qa_probe(
-      gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex().child(render_stage(v, window)), "stage-area"));
+  gui::Div stage_area = gui::div().id("stage-area").flex_1().min_h(gui::px(0)).flex();
+  if (!v.frame.big_preview && v.imports.drawer_open) stage_area.child(render_media_drawer(v));  // left of the stage
+  editor.child(qa_probe(std::move(stage_area).child(render_stage(v, window)), "stage-area"));
   if (!v.frame.big_preview) {
     v.timeline.window_width = window.size().width;
     v.timeline.window_height = window.size().height;
