@@ -83,7 +83,7 @@ core::Project project_with_a_clip() {
     return p;
 }
 
-struct Fixture : ::testing::Test {
+struct MediaImport : ::testing::Test {
     TempDir t;
     gui::TestApp test_app;
     gui::Entity<app::Vexel> view;
@@ -115,7 +115,7 @@ struct Fixture : ::testing::Test {
 
 // ----- the import -----
 
-TEST_F(Fixture, MixedFilesBecomeAssetsAndClipsInOrderAndTheUnplayableOneIsNamedLast) {
+TEST_F(MediaImport, MixedFilesBecomeAssetsAndClipsInOrderAndTheUnplayableOneIsNamedLast) {
     open(core::new_project("Untitled"));
     const fs::path folder = t.path / "a folder";
     fs::create_directories(folder);
@@ -160,7 +160,7 @@ TEST_F(Fixture, MixedFilesBecomeAssetsAndClipsInOrderAndTheUnplayableOneIsNamedL
     EXPECT_EQ(v().project.name, "Untitled");
 }
 
-TEST_F(Fixture, ProbeFailuresAreReportedAndNothingElseChanges) {
+TEST_F(MediaImport, ProbeFailuresAreReportedAndNothingElseChanges) {
     open(project_with_a_clip());
     act([](app::Vexel& x) { app::set_status_str(x, "before"); });
     const core::Project before = v().project;
@@ -200,7 +200,7 @@ TEST_F(Fixture, ProbeFailuresAreReportedAndNothingElseChanges) {
     EXPECT_EQ(v().project.assets.size(), 5u);  // the same file twice is two assets
 }
 
-TEST_F(Fixture, TwoUnplayableVideosAreCountedAndThePictureStillComesIn) {
+TEST_F(MediaImport, TwoUnplayableVideosAreCountedAndThePictureStillComesIn) {
     open(project_with_a_clip());
     const fs::path a = truncated_mp4(t.path, "first.mp4");
     const fs::path b = truncated_mp4(t.path, "second.mp4");
@@ -211,7 +211,7 @@ TEST_F(Fixture, TwoUnplayableVideosAreCountedAndThePictureStillComesIn) {
               "to MP4 (H.264) and add it again.");
 }
 
-TEST_F(Fixture, ResultsForAProjectClosedMeanwhileAreNotAddedToTheOneOpenNow) {
+TEST_F(MediaImport, ResultsForAProjectClosedMeanwhileAreNotAddedToTheOneOpenNow) {
     open(project_with_a_clip());
     act_now([&](app::Vexel& x) {
         app::import_files(x, {mp4(), wav()}, {});
@@ -225,7 +225,7 @@ TEST_F(Fixture, ResultsForAProjectClosedMeanwhileAreNotAddedToTheOneOpenNow) {
     EXPECT_EQ(v().status.text, app::media_texts::project_closed);
 }
 
-TEST_F(Fixture, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheSameUndoStep) {
+TEST_F(MediaImport, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheSameUndoStep) {
     core::Project p = core::new_project("Untitled");
     p.extra.set("formatUndecided", core::JsonValue(true));
     open(p);
@@ -264,7 +264,7 @@ TEST_F(Fixture, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheSameU
 
 // ----- Replace -----
 
-TEST_F(Fixture, ReplaceTakesAFittingFileAndRefusesAWrongKindKeepingTheClip) {
+TEST_F(MediaImport, ReplaceTakesAFittingFileAndRefusesAWrongKindKeepingTheClip) {
     core::Project p = core::new_project("Song");
     core::Asset a;
     a.id = "song";
@@ -297,7 +297,7 @@ TEST_F(Fixture, ReplaceTakesAFittingFileAndRefusesAWrongKindKeepingTheClip) {
 
 // ----- music -----
 
-TEST_F(Fixture, MusicFoundIsImportedWithItsMessage) {
+TEST_F(MediaImport, MusicFoundIsImportedWithItsMessage) {
     open(project_with_a_clip());
     const fs::path song = t.path / "Song.WAV";
     fs::copy_file(wav(), song);
@@ -325,7 +325,7 @@ void make_pictures(const fs::path& folder, int count) {
               0);
 }
 
-TEST_F(Fixture, NumberedPicturesBecomeOneVideoMadeOnceAndImported) {
+TEST_F(MediaImport, NumberedPicturesBecomeOneVideoMadeOnceAndImported) {
     open(project_with_a_clip());
     const fs::path pics = t.path / "render";
     make_pictures(pics, 30);
@@ -374,7 +374,7 @@ TEST_F(Fixture, NumberedPicturesBecomeOneVideoMadeOnceAndImported) {
 
 // ----- free library -----
 
-TEST_F(Fixture, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhead) {
+TEST_F(MediaImport, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhead) {
     open(project_with_a_clip());
     const fs::path library = t.path / "library";
     fs::create_directories(library / "sfx");
