@@ -176,7 +176,9 @@ TEST(HomePage, GoingHomeReloadsOnceAndFilesDroppedOnHomeStartAProject) {
   f.kit.t.drop_files({700, 500}, {"/media/one.mp4", "/media/two.png"});
   EXPECT_TRUE(f.vexel().home.editor_open);
   EXPECT_TRUE(f.vexel().project.extra.contains("formatUndecided"));
-  EXPECT_EQ(f.vexel().imports.waiting, (std::vector<fs::path>{"/media/one.mp4", "/media/two.png"}));
+  // Both went through the import, which could open neither.
+  EXPECT_EQ(f.vexel().imports.pending_imports, 0u);
+  EXPECT_EQ(f.vexel().status.text, "Couldn't open 2 files. They may not be videos, photos or audio.");
 }
 
 // ----- the format chooser -----
@@ -275,7 +277,7 @@ TEST(StartKinds, QuickTileAsksForFilesToAdd) {
   ASSERT_EQ(windows->asked.size(), 1u);
   EXPECT_EQ(windows->asked[0].prompt, "Add");
   EXPECT_TRUE(windows->asked[0].multiple);
-  EXPECT_EQ(f.vexel().imports.waiting, (std::vector<fs::path>{"/media/clip.mp4"}));
+  EXPECT_EQ(f.vexel().status.text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
 }
 
 // ----- the status notice -----

@@ -434,10 +434,10 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     app::open_path(v, t.path / "clip.mp4");
     EXPECT_EQ(v.project.name, "Untitled");
     EXPECT_EQ(*v.project.extra.find("formatUndecided"), core::JsonValue(true));
-    EXPECT_EQ(v.imports.waiting, std::vector<fs::path>{t.path / "clip.mp4"});
+    EXPECT_EQ(v.status.text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
     // The extension check is exact: an upper-case one is media too.
     app::open_path(v, t.path / "Trip.KORVANE");
-    EXPECT_EQ(v.imports.waiting.back(), t.path / "Trip.KORVANE");
+    EXPECT_EQ(v.status.text, "Couldn't open Trip.KORVANE. It may not be a video, photo or audio file.");
 }
 
 // ----- Home -----

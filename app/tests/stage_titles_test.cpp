@@ -234,5 +234,80 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
     EXPECT_FALSE(view.read(k.t.app()).stage.canvas_text_edit.has_value());
 }
 
+// Typing steps: five letters are one entry, Enter ends a step; a caption keeps its other words'
+// times; typing into a clip that went away records nothing and keeps the redo list.
+TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
+    kittest::KitApp k;
+    core::Project p = titled(core::TextStyle{});
+    core::CaptionClip cap;
+    cap.id = "c";
+    cap.track_id = "t2";
+    cap.start = 6.0;
+    cap.duration = 3.0;
+    cap.words = {{"one", 0.0, 0.5, {}}, {"two", 0.5, 1.0, {}}, {"three", 1.0, 1.6, {}}};
+    p.tracks.push_back(track("t2", TrackKind::Text));
+    put(p, cap);
+    auto view = app::new_test_vexel(k.t.app(), std::move(p), {});
+    auto with = [&](auto f) {
+        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        k.t.run_ui_until_idle();
+    };
+    const auto& v = [&]() -> const app::Vexel& { return view.read(k.t.app()); };
+    auto edit_field = [&](auto change) {
+        auto input = v().stage.canvas_text_edit->input;
+        input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { change(f, cx); });
+        k.t.run_ui_until_idle();
+    };
+    auto type = [&](std::string_view letters) {
+        for (char c : letters) {
+            edit_field([&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) {
+                f.move_to(f.str().size(), cx);
+                f.replace_text_in_range(std::nullopt, std::string(1, c), cx);
+            });
+        }
+    };
+    with([](app::Vexel& x) {
+        app::select_only(x, "t");
+        app::start_canvas_text_edit(x, false);
+    });
+    type("abcde");
+    EXPECT_EQ(v().history.undo.size(), 1u);
+    edit_field([](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.submit(cx); });
+    type("fg");
+    EXPECT_EQ(v().history.undo.size(), 2u);
+    EXPECT_EQ(v().project.clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcdefg");
+    with([](app::Vexel& x) { app::undo(x); });
+    EXPECT_EQ(v().project.clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcde");
+
+    // The caption's middle word changes; the outer words keep their times.
+    with([](app::Vexel& x) {
+        app::select_only(x, "c");
+        app::start_canvas_text_edit(x, false);
+    });
+    edit_field([](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) {
+        f.select_all(cx);
+        f.replace_text_in_range(std::nullopt, "one 2 three", cx);
+    });
+    const auto& words = v().project.clips.at("c").get_if<core::CaptionClip>()->words;
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0], (core::CaptionWord{"one", 0.0, 0.5, {}}));
+    EXPECT_EQ(words[1].text, "2");
+    EXPECT_DOUBLE_EQ(words[1].start, 0.5);
+    EXPECT_DOUBLE_EQ(words[1].end, 1.0);
+    EXPECT_EQ(words[2], (core::CaptionWord{"three", 1.0, 1.6, {}}));
+
+    // A clip deleted while its field is open: a new step records nothing and the redo list stays.
+    edit_field([](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.submit(cx); });
+    with([](app::Vexel& x) {
+        app::undo(x);
+        x.project.clips.erase("c");
+    });
+    const std::size_t undo_depth = v().history.undo.size();
+    ASSERT_EQ(v().history.redo.size(), 1u);
+    with([](app::Vexel& x) { app::on_canvas_text_event(x, app::CanvasTextEvent::Changed, "lost"); });
+    EXPECT_EQ(v().history.undo.size(), undo_depth);
+    EXPECT_EQ(v().history.redo.size(), 1u);
+}
+
 }  // namespace
 }  // namespace stage_titles_test

@@ -212,7 +212,7 @@ TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {
     EXPECT_EQ(empty.v().playback.playhead, 0.0);
     EXPECT_TRUE(empty.k.t.main_window().bounds_of("stage-import").has_value());
     empty.k.t.click(guitest::bounds(empty.k.t, "stage-import").center());  // no file windows: nothing
-    EXPECT_TRUE(empty.v().imports.waiting.empty());
+    EXPECT_EQ(empty.v().imports.pending_imports, 0u);
 }
 
 TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {

@@ -15,6 +15,7 @@
 #include "app/vexel/clip_jobs.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/playback.hpp"
+#include "app/vexel/projects.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/titles.hpp"
 #include "core/ops/queries.hpp"
@@ -126,25 +127,7 @@ gui::Div empty_hint(const Vexel& v) {
         .child(gui::text(std::string(empty_hint_text)))
         .child(kit::primary_button("stage-import", "plus", add_files_label)
                    .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                       (void)with_vexel(app, self, [](Vexel& vx) {
-                           if (!vx.interactive || !vx.services.file_windows) return;
-                           // The import itself belongs to the media drawer; picked files wait for it.
-                           platform::OpenPathsOptions options;
-                           options.multiple = true;
-                           options.prompt = "Add";
-                           auto answer = vx.services.file_windows->ask_paths(std::move(options));
-                           if (vx.services.app == nullptr) return;
-                           vx.services.app->foreground()
-                               .spawn([](gui::WeakEntity<Vexel> view, gui::App& a,
-                                         gui::OneShot<platform::PathsAnswer> rx) -> gui::Task<void> {
-                                   auto picked = co_await rx;
-                                   if (!picked || !picked->has_value() || !picked->value()) co_return;
-                                   (void)with_vexel(a, view, [&](Vexel& vv) {
-                                       for (const auto& p : *picked->value()) vv.imports.waiting.push_back(p);
-                                   });
-                               }, vx.services.self, *vx.services.app, std::move(answer))
-                               .detach();
-                       });
+                       (void)with_vexel(app, self, [](Vexel& vx) { ask_files_to_add(vx); });
                    }));
 }
 

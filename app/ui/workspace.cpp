@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/rail.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/side_panel.hpp"
@@ -21,18 +22,6 @@ namespace app {
 namespace workspace_ui_detail {
 
 using gui::px;
-
-// The media drawer's place: the drawer's own panel goes here once it is part of the editor. Closed,
-// it keeps its place in the row without taking room.
-gui::AnyElement drawer_slot(bool open) {
-    return qa_probe(gui::div().id(std::string("media-drawer")), "media-drawer")
-        .flex_none()
-        .w(px(open ? 320 : 0))
-        .h_full()
-        .bg(kit::PANEL)
-        .border_r(1)
-        .border_color(kit::HAIRLINE);
-}
 
 // A press anywhere in the editor that an open Motion or Accent list did not take shuts that list.
 void press_outside_lists(Vexel& v, gui::Point at) {
@@ -74,7 +63,7 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
 
     auto body = gui::div().flex_row().flex_1().min_h(px(0)).w_full();
     body.child(render_rail(v));
-    if (drawer_allowed(v)) body.child(drawer_slot(v.workspace.drawer_open));
+    if (drawer_allowed(v)) body.child(render_media_drawer(v));
     body.child(std::move(stage));
     if (side_panel_shown(v)) body.child(render_side_panel(v, window));
     editor.child(std::move(body));

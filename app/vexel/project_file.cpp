@@ -132,7 +132,7 @@ void open_path(Vexel& v, const std::filesystem::path& path) {
     const bool project_file = ext == ".korvane" || ext == ".quenby";
     if (!project_file && ext != ".json") {
         start_new_project(v, 2);
-        v.imports.waiting.push_back(path);
+        import_files(v, {path});
         return;
     }
     auto text = core::read_file_bytes(path);

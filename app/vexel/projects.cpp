@@ -202,10 +202,6 @@ void duplicate_project(Vexel& v, std::string_view id) {
     set_status(v, fmt::format("Made a copy: “{}”.", copy->name));
 }
 
-void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths) {
-    v.imports.waiting.insert(v.imports.waiting.end(), paths.begin(), paths.end());
-}
-
 void ask_files_to_add(Vexel& v) {
     if (!v.interactive || !v.services.file_windows || !v.services.app) return;
     platform::OpenPathsOptions options;

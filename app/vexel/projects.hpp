@@ -56,7 +56,7 @@ void duplicate_project(Vexel& v, std::string_view id);
 // first are not offered yet and do nothing.
 void start_new_project(Vexel& v, std::uint64_t kind);
 
-// Queues files for the media import, in order.
+// Imports files into the open project, in order (media.hpp has the import and its requests).
 void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths);
 // The system's file window for several files to add to the open project; nothing without one.
 void ask_files_to_add(Vexel& v);

@@ -252,7 +252,17 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
                                           : e == kit::TextInputEvent::Submitted ? CanvasTextEvent::Submitted
                                           : e == kit::TextInputEvent::Cancelled ? CanvasTextEvent::Cancelled
                                                                                 : CanvasTextEvent::Blurred;
-            (void)with_vexel(a, view, [&](Vexel& vx) { on_canvas_text_event(vx, event, typed); });
+            (void)with_vexel(a, view, [&](Vexel& vx) {
+                on_canvas_text_event(vx, event, typed);
+                if (event != CanvasTextEvent::Submitted && event != CanvasTextEvent::Cancelled) return;
+                // Enter and Escape give the keyboard back to the editor, so its shortcuts work again.
+                const gui::FocusHandle field_focus = field->read(a).focus_handle;
+                for (const gui::WindowHandle h : a.windows()) {
+                    gui::Window* w = a.window(h);
+                    const auto holder = w != nullptr ? gui::focused(*w) : std::nullopt;
+                    if (holder && *holder == field_focus) gui::focus(*w, vx.links.focus_handle);
+                }
+            });
         });
     edit = CanvasTextEdit{*sel, std::move(input), std::move(sub), false};
 }

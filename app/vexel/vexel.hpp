@@ -189,9 +189,14 @@ struct TemplatePreview {
     HistoryState history;
 };
 
-// Files handed to the editor to import into the open project; the media import takes them in order.
+// The media drawer: files on their way into the project (one "Adding…" card each), the picture
+// sequence job, and the drawer's own switches.
 struct ImportState {
-    std::vector<std::filesystem::path> waiting;
+    std::uint32_t pending_imports = 0;  // imports that overlap add up
+    bool sequence_job_running = false;  // at most one picture-sequence video is made at a time
+    bool media_big_view = false;        // the project's files as big pictures over the preview
+    bool titles_expanded = false;       // the title-style grid shows every style
+    std::uint8_t sticker_movement = 0;  // the entrance motion given to stickers added from the drawer
 };
 
 // What the main window's layout works out each frame (the window size itself is kept with the menu

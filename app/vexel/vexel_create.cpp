@@ -82,7 +82,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     if (!options.open_paths.empty()) {
         cx.defer([paths = options.open_paths](Vexel& x, gui::Context<Vexel>& c) {
             start_new_project(x, 2);
-            x.imports.waiting.insert(x.imports.waiting.end(), paths.begin(), paths.end());
+            import_files(x, paths);
             c.notify();
         });
     }

@@ -1,0 +1,87 @@
+#include "app/vexel/text_tool.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/vexel/titles.hpp"
+#include "app/vexel/undo.hpp"
+#include "app/vexel/brand.hpp"
+#include "core/ops/add_clips.hpp"
+
+namespace app {
+
+void add_title(Vexel& v, const core::TextStyle& style, std::string_view text) {
+    const double at = std::isfinite(v.playback.playhead) ? v.playback.playhead : 0.0;
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        core::AddResult id = core::add_text_clip(p, text, at, 3.0);
+        if (!id) return;
+        if (auto* t = p.clips.at(*id).get_if<core::TextClip>()) t->style = style.to_value();
+        added = *id;
+    });
+    if (!added || !v.project.clips.contains(*added)) return;
+    select_only(v, *added);
+    start_canvas_text_edit(v, false);
+}
+
+void apply_title_style(Vexel& v, const core::TextStyle& style, std::string_view text) {
+    std::vector<std::string> titles;
+    for (const std::string& id : edit_targets(v)) {
+        const auto it = v.project.clips.find(id);
+        if (it != v.project.clips.end() && it->second.get_if<core::TextClip>() != nullptr) titles.push_back(id);
+    }
+    if (titles.empty()) {
+        add_title(v, style, text);
+        return;
+    }
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : titles) {
+            if (core::clip_is_locked(p, id)) continue;
+            if (auto* t = p.clips.at(id).get_if<core::TextClip>()) t->style = style.to_value();
+        }
+    });
+}
+
+std::optional<core::TextStyle> selected_title_style(const Vexel& v) {
+    if (!v.selection.selected_clip) return std::nullopt;
+    const auto it = v.project.clips.find(*v.selection.selected_clip);
+    if (it == v.project.clips.end()) return std::nullopt;
+    const core::TextClip* t = it->second.get_if<core::TextClip>();
+    if (t == nullptr) return std::nullopt;
+    return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
+}
+
+bool brand_kit_is_set(const core::BrandKit& kit) {
+    const bool named = std::any_of(kit.name.begin(), kit.name.end(),
+                                   [](unsigned char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    bool coloured = false;
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, kit.colors.size()); ++i) coloured |= !kit.colors[i].empty();
+    return named || coloured || (!kit.font.empty() && kit.font != "inter-black");
+}
+
+std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit) {
+    std::vector<core::CaptionStylePreset> out;
+    const bool brand = brand_kit_is_set(kit);
+    if (brand) out.push_back({"My brand", brand_title_style(kit)});
+    for (core::CaptionStylePreset& row : core::title_style_presets()) out.push_back(std::move(row));
+    if (v.panels.mode != EditorMode::Advanced && !v.imports.titles_expanded) {
+        const std::size_t n = core::text_look_presets().size() + 12 + (brand ? 1 : 0);
+        if (out.size() > n) out.resize(n);
+    }
+    return out;
+}
+
+std::string title_card_text(std::string_view label, const core::BrandKit& kit) {
+    if (label == "My brand") {
+        const auto first = kit.name.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) return std::string(default_title_text);
+        const auto last = kit.name.find_last_not_of(" \t\r\n");
+        return kit.name.substr(first, last - first + 1);
+    }
+    if (label == "Follow") return "❤ Follow";
+    if (label == "Like") return "👍 Like";
+    if (label == "Subscribe") return "🔔 Subscribe";
+    return std::string(default_title_text);
+}
+
+}  // namespace app
