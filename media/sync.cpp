@@ -5,6 +5,7 @@
 #include <complex>
 #include <vector>
 
+#include "media/audio_reader.hpp"
 #include "media/denoise_fft.hpp"
 
 namespace media {
@@ -75,6 +76,39 @@ std::optional<SyncMatch> align_audio_by_correlation(std::span<const float> first
     const double mean = abs_sum / static_cast<double>(searched);
     m.confidence = mean > 1e-9 ? static_cast<float>(static_cast<double>(r[best]) / mean) : 0.0f;
     return m;
+}
+
+MediaResult<std::vector<float>> read_sound_for_sync(const std::filesystem::path& path, double from, double length) {
+    auto reader = AudioReader::open(path, sync_rate);
+    if (!reader) return std::unexpected(reader.error());
+    if (from > 0.01)
+        if (auto sought = reader->seek(from); !sought) return std::unexpected(sought.error());
+    const double seconds = std::clamp(std::isfinite(length) ? length : 0.0, 0.0, 90.0);
+    const auto wanted = static_cast<std::size_t>(seconds * sync_rate);
+    std::vector<float> mono;
+    mono.reserve(wanted);
+    std::vector<float> block(2 * static_cast<std::size_t>(sync_rate));
+    while (mono.size() < wanted && !reader->is_finished()) {
+        auto got = reader->read_some(block);
+        if (!got) return std::unexpected(got.error());
+        const std::size_t frames = *got / 2;
+        for (std::size_t i = 0; i < frames && mono.size() < wanted; ++i)
+            mono.push_back(0.5f * (block[2 * i] + block[2 * i + 1]));
+        if (frames == 0) break;
+    }
+    while (!mono.empty() && mono.back() == 0.0f) mono.pop_back();
+    return mono;
+}
+
+MediaResult<std::optional<SyncMatch>> measure_sync_offset(const std::filesystem::path& reference,
+                                                          double reference_from,
+                                                          const std::filesystem::path& recording,
+                                                          double recording_from, double length) {
+    auto first = read_sound_for_sync(reference, reference_from, length);
+    if (!first) return std::unexpected(first.error());
+    auto second = read_sound_for_sync(recording, recording_from, length);
+    if (!second) return std::unexpected(second.error());
+    return align_audio_by_correlation(*first, *second, sync_rate);
 }
 
 }  // namespace media

@@ -10,6 +10,8 @@
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/status.hpp"
+#include "app/vexel/sync_audio.hpp"
+#include "app/vexel/tool_gate.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/ops/links.hpp"
 
@@ -97,6 +99,7 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
         if (!can_split_audio(v)) return "the selected clip has no sound of its own to split off";
         return std::nullopt;
     case 3: {
+        if (sync_listening(v)) return "already listening";
         const auto pair = sync_audio_pair(v);
         if (const std::string* why = std::get_if<std::string>(&pair)) return *why;
         return std::nullopt;
@@ -141,10 +144,14 @@ void run_quick_tool(Vexel& v, QuickTool tool) {
     case 2: (void)split_selected_audio(v); break;
     case 4: (void)freeze_frame_at_playhead(v); break;
     case 5: reverse_selected_clips(v); break;
+    case 3: sync_audio(v); break;
     case 6: mirror_selected(v); break;
-    default: break;
+    case 7: rotate_selected(v); break;
+    default: open_tool(v, Tool::Crop); break;
     }
 }
+
+void rotate_selected(Vexel& v) { edit_with_undo_quarter_turn(v); }
 
 void mirror_selected(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);

@@ -162,6 +162,9 @@ struct ClipCommandState {
     // One-time hints, shown the first time their situation arises in a run; never cleared.
     bool gap_notice_shown = false;
     bool held_frame_notice_shown = false;
+    // Sync audio: the task that waits for the line-up (empty when none runs) and its worker.
+    std::optional<gui::Task<void>> sync_job;
+    base::Thread sync_thread;
 };
 
 using HistoryState = UndoStack;
