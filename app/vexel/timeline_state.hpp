@@ -15,9 +15,23 @@
 #include "core/project.hpp"
 #include "gui/geometry.hpp"
 #include "gui/image.hpp"
+#include "gui/app.hpp"
 #include "gui/task.hpp"
 
+namespace app::kit {
+class TextInput;
+}
+namespace media {
+class ThumbnailThreads;
+}
+
 namespace app {
+
+// The go-to-time box while it is open; its field is made by the first render after opening.
+struct GoToTimeBox {
+    std::optional<gui::Entity<kit::TextInput>> input;
+    std::optional<gui::Subscription> subscription;
+};
 
 enum class DragEdge : std::uint8_t { Start, End };
 enum class FadeSide : std::uint8_t { In, Out };
@@ -115,6 +129,8 @@ struct TimelineState {
     std::optional<double> snap_line;
 
     std::shared_ptr<const ContextMenu> context_menu;  // none: closed
+    std::optional<GoToTimeBox> go_to_time;             // none: closed
+    bool go_to_time_closed = false;  // the box just closed: the next render gives the focus back to the view
 
     // Pointer states.
     std::optional<ClipDrag> clip_drag;
@@ -129,6 +145,10 @@ struct TimelineState {
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
     // "strip:<asset id>:<index>". The bars only read them.
     std::map<std::string, gui::Image, std::less<>> thumbnails;
+    // The "thumbnails" and "filmstrips" threads, started with the first asset that needs pictures,
+    // and the assets already asked for ("<asset id>|<file>", so a relinked file is asked again).
+    std::shared_ptr<media::ThumbnailThreads> picture_threads;
+    std::set<std::string, std::less<>> pictures_asked;
 };
 
 }  // namespace app
