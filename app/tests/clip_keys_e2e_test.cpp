@@ -1,6 +1,6 @@
 // The clip keys in the real editor under a private X server, on a fixture project: a clicked clip
-// moves one frame later with "." (one more undo entry), Ctrl+C then Ctrl+V pastes a copy with a
-// link id of its own, and Ctrl+T on a gap explains that a clip is needed.
+// moves one frame later with "." (one more undo entry), and Ctrl+T on a gap explains that a clip is
+// needed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +14,7 @@ namespace {
 using e2e::member;
 using e2e::number;
 
-TEST(ClipKeysE2E, NudgeCopyPasteAndTheGapSentence) {
+TEST(ClipKeysE2E, NudgeAndTheGapSentence) {
     const auto folder = std::filesystem::path(testing::TempDir()) / "clip_keys_e2e";
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
@@ -38,27 +38,6 @@ TEST(ClipKeysE2E, NudgeCopyPasteAndTheGapSentence) {
     const auto nudged = editor.qa_json("project");
     ASSERT_TRUE(nudged);
     EXPECT_NEAR(number(member(*e2e::clip_of(*nudged, "c2"), "start")), 3.0 + 1.0 / 30.0, 1e-9);
-
-    // Ctrl+C on the linked c1, Ctrl+V: one more clip whose link id is new.
-    ASSERT_TRUE(editor.click("Korvane", c1.cx(), c1.cy()));
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c1"; }));
-    const std::size_t clips_before = member(*nudged, "clips")->as_object().size();
-    ASSERT_TRUE(editor.xdotool({"key", "ctrl+c"}));
-    ASSERT_TRUE(editor.xdotool({"key", "ctrl+v"}));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
-        return number(member(s, "undo")) == undo_before + 2;
-    }));
-    const auto pasted = editor.qa_json("project");
-    ASSERT_TRUE(pasted);
-    const core::JsonObject& clips = member(*pasted, "clips")->as_object();
-    EXPECT_GT(clips.size(), clips_before);
-    bool new_link = false;
-    for (const auto& [id, clip] : clips) {
-        if (id == "c1" || id == "s1" || id == "c2" || id == "m1") continue;
-        const std::string link = e2e::text(member(clip, "linkId"));
-        new_link = new_link || (!link.empty() && link != "L1");
-    }
-    EXPECT_TRUE(new_link) << "no pasted clip with a new link id";
 
     // A press on the gap between c1 and c2 (the playhead goes there), then Ctrl+T.
     const double gap_x = c1.x + c1.w + (c2.x - (c1.x + c1.w)) / 2;

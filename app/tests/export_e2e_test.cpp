@@ -1,5 +1,5 @@
 // The export panel in the real editor under a private X server, on a fixture project: Export, the
-// 480p card, Export again; the Save window (a stand-in chooser on PATH that answers with a path in
+// quality choices, the 480p card, Export again; the Save window (a stand-in chooser on PATH that answers with a path in
 // the test's folder) gives the file; the done screen shows and ffprobe reads the written MP4.
 #include <gtest/gtest.h>
 
@@ -44,6 +44,7 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
         ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << probe;
     };
     click("export");
+    click("export-more");
     click("quality-480");
     click("export-go");
     ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 90s))

@@ -27,12 +27,8 @@ struct SwitchWindow {
                 app::qa_frame_begin();
                 gui::AnyElement header = app::render_segment_header(app::side_tab_of(v.panels.panel),
                                                                     gui::div().size_full().id("body"), v);
-                // The drawer's column stretches the header to its height.
-                return gui::AnyElement(gui::div()
-                                           .size_full()
-                                           .flex_row()
-                                           .child(gui::div().w(gui::px(300)).flex_row().child(std::move(header)))
-                                           .child(app::qa_frame_end_element()));
+                return gui::AnyElement(
+                    gui::div().size_full().flex_col().child(std::move(header)).child(app::qa_frame_end_element()));
             });
         });
         k.t.run_until_parked();
@@ -73,8 +69,8 @@ TEST(LeftPanelSegment, EachTabShowsItsPairWithTheRightSegmentLit) {
         EXPECT_LT(a.right(), b.left() + 0.5f) << c.panel;
         EXPECT_EQ(s.centre_pixel_left_edge(c.first), c.first_bg) << c.panel;
         EXPECT_EQ(s.centre_pixel_left_edge(c.second), c.second_bg) << c.panel;
-        // The body fills what the switch leaves.
-        EXPECT_GT(guitest::bounds(s.k.t, "body").size.height, 300.0f) << c.panel;
+        // The body sits under the switch.
+        EXPECT_GE(guitest::bounds(s.k.t, "body").top(), b.bottom()) << c.panel;
     }
 }
 

@@ -374,10 +374,10 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
     }
     EXPECT_FALSE(vexel().timeline.thumbnails.contains("strip:v:3"));
     EXPECT_LE(vexel().timeline.thumbnails.at("strip:v:0").width(), 160u);
-    // Asked once per asset and file: another render asks nothing more.
-    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 1u);
+    // Asked once per asset and file (the stand-in path, then the real file): later renders ask nothing.
+    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
     act([](app::Vexel&) {});
-    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 1u);
+    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
     EXPECT_NE(shot_of_c1(), plain);
 }
 
