@@ -92,8 +92,8 @@ struct Scene {
                        .w(gui::px(body.size.width))
                        .h(gui::px(body.size.height))
                        .bg(app::kit::PANEL)
-                       .with(app::timeline_asset_drop(view.downgrade())))
-            .child(app::render_drop_ghost(v));
+                       .with(app::timeline_asset_drop(view.downgrade()))
+                       .child(app::render_drop_ghost(v, app::timeline_geometry(v))));
     }
 
     const app::Vexel& v() { return view.read(k.t.app()); }

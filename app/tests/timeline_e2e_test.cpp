@@ -1,62 +1,35 @@
-// The real editor under a private X server: a clip bar found through the QA map is dragged 100 px
-// with xdotool; the project then holds a new start on the frame grid and one more undo entry, and a
-// screenshot shows the ruler, the playhead and the bar.
+// The real editor under a private X server on a fixture project (two generated clips and a sine
+// tone): a clip bar found through the QA map is dragged 100 px with xdotool; the project then holds
+// a new start on the frame grid and one more undo entry, and a screenshot shows the ruler, the
+// playhead and the bars with their filmstrip pictures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <set>
 #include <string>
 
-#include "core/json.hpp"
-#include "tests/support/editor_window.hpp"
+#include "app/tests/e2e_fixture.hpp"
 
 namespace timeline_e2e_test {
 namespace {
 
-const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
-    return v.is_object() ? v.as_object().find(key) : nullptr;
-}
+using namespace std::chrono_literals;
+using e2e::member;
+using e2e::number;
 
-double number(const core::JsonValue* v) { return v && v->is_number() ? v->as_double() : std::nan(""); }
-
-// The first clip on the project's first audio track, with its start.
-std::pair<std::string, double> audio_clip(const core::JsonValue& project) {
-    std::string track;
-    if (const core::JsonValue* tracks = member(project, "tracks"); tracks && tracks->is_array()) {
-        for (const core::JsonValue& t : tracks->as_array()) {
-            const core::JsonValue* kind = member(t, "kind");
-            if (kind && kind->is_string() && kind->as_string() == "audio") {
-                track = member(t, "id")->as_string();
-                break;
-            }
-        }
-    }
-    if (const core::JsonValue* clips = member(project, "clips"); clips && clips->is_object()) {
-        for (const auto& m : clips->as_object()) {
-            const core::JsonValue* on = member(m.second, "trackId");
-            if (on && on->is_string() && on->as_string() == track) return {m.first, number(member(m.second, "start"))};
-        }
-    }
-    return {};
-}
-
-TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntry) {
-    testsupport::EditorWindow editor({.program = KORVANE_EXE, .env = {{"VEXEL_SCREEN", "editor"}}});
+TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / "timeline_e2e";
+    testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    const auto project = editor.qa_json("project");
-    ASSERT_TRUE(project);
-    const auto [clip, start] = audio_clip(*project);
-    ASSERT_FALSE(clip.empty());
-    const std::string probe = "clip-" + clip;
-    // The bar shows once the timeline has laid itself out and fitted the project.
+    // The bars show once the timeline has laid itself out and fitted the project.
     const auto map = editor.wait_for("map", [&](const core::JsonValue& m) {
-        const core::JsonValue* items = member(m, "items");
-        return items && member(*items, probe) && member(*items, "playhead") && member(*items, "timeline");
+        return e2e::probe(m, "clip-c2") && e2e::probe(m, "playhead") && e2e::probe(m, "timeline");
     });
     ASSERT_TRUE(map);
-    const core::JsonArray& bar = member(*member(*map, "items"), probe)->as_array();
-    const int x = static_cast<int>(bar[0].as_double() + std::min(20.0, bar[2].as_double() / 2));
-    const int y = static_cast<int>(bar[1].as_double() + bar[3].as_double() / 2);
+    const e2e::Box bar = *e2e::probe(*map, "clip-c2");
+    const int x = static_cast<int>(bar.x + std::min(20.0, bar.w / 2)), y = bar.cy();
     const auto before = editor.qa_json("state");
     ASSERT_TRUE(before);
     const double undo_before = number(member(*before, "undo"));
@@ -72,33 +45,43 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntry) {
     for (const char* a : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(a);
     ASSERT_TRUE(editor.xdotool(args));
 
-    const auto after = editor.wait_for("state", [&](const core::JsonValue& s) {
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
         return number(member(s, "undo")) == undo_before + 1;
-    });
-    ASSERT_TRUE(after) << "no undo entry after the drag";
+    })) << "no undo entry after the drag";
     const auto moved = editor.qa_json("project");
     ASSERT_TRUE(moved);
-    const auto [same, now] = audio_clip(*moved);
-    EXPECT_EQ(same, clip);
-    EXPECT_GT(now, start);
-    const double fps = number(member(*member(*moved, "settings"), "fps"));
-    EXPECT_NEAR(now * fps, std::round(now * fps), 1e-6);
+    const double now = number(member(*e2e::clip_of(*moved, "c2"), "start"));
+    EXPECT_GT(now, 3.0);
+    EXPECT_NEAR(now * 30.0, std::round(now * 30.0), 1e-6);
 
-    // The ruler's colour, the playhead's red and the audio bar's green are on the screen.
-    const auto shot = editor.screenshot();
-    ASSERT_TRUE(shot);
-    int ruler = 0, playhead = 0, bars = 0;
-    for (int py = 0; py < shot->height; py += 2) {
-        for (int px = 0; px < shot->width; px += 2) {
-            const std::uint32_t c = shot->rgb(px, py);
-            ruler += c == 0x15171B;
-            playhead += c == 0xFF4D5E;
-            bars += c == 0x15493F;
-        }
-    }
+    // The ruler's colour and the playhead's red are on the screen, and the first bar's filmstrip
+    // fills with the many colours of the generated picture once its frames arrive.
+    const auto origin = editor.window_origin("Korvane");
+    ASSERT_TRUE(origin);
+    const auto strip_map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "filmstrip-c1").has_value(); });
+    ASSERT_TRUE(strip_map);
+    const e2e::Box strip = *e2e::probe(*strip_map, "filmstrip-c1");
+    int ruler = 0, playhead = 0;
+    std::size_t colours = 0;
+    ASSERT_TRUE(editor.wait_until([&] {
+        const auto shot = editor.screenshot();
+        if (!shot) return false;
+        ruler = playhead = 0;
+        for (int py = 0; py < shot->height; py += 2)
+            for (int px = 0; px < shot->width; px += 2) {
+                const std::uint32_t c = shot->rgb(px, py);
+                ruler += c == 0x15171B;
+                playhead += c == 0xFF4D5E;
+            }
+        std::set<std::uint32_t> seen;
+        for (int py = static_cast<int>(strip.y) + 2; py < static_cast<int>(strip.y + strip.h) - 2; py += 2)
+            for (int px = static_cast<int>(strip.x) + 2; px < static_cast<int>(strip.x + strip.w) - 2; px += 2)
+                seen.insert(shot->rgb(origin->first + px, origin->second + py));
+        colours = seen.size();
+        return colours > 40;
+    }, 20s)) << colours << " colours in the filmstrip";
     EXPECT_GT(ruler, 100);
     EXPECT_GT(playhead, 10);
-    EXPECT_GT(bars, 100);
 }
 
 }  // namespace

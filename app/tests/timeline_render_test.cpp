@@ -3,6 +3,7 @@
 // one undo entry, and the divider writing ui.json.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace timeline_render_test {
 namespace {
@@ -331,6 +333,52 @@ TEST_F(TimelineWindow, RightPressOpensTheMenuItsRowRunsAndTheCatcherCloses) {
     EXPECT_FALSE(probe("context-menu"));
     EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
     EXPECT_EQ(vexel().history.undo.size(), 1u);
+}
+
+}  // namespace
+}  // namespace timeline_render_test
+
+namespace timeline_render_test {
+namespace {
+
+// A real 3 s video behind c1 and c2: the threads fill the poster and the three filmstrip frames, and
+// the bars draw them in place of the plain bar colour.
+TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
+    const std::string src = testsupport::video_file({.seconds = 3.0}).string();
+    const auto shot_of_c1 = [&] {
+        const gui::Bounds bar = bar_box("clip-c1");
+        return guitest::pixel(kit.t.snapshot(), bar.left() + 30, bar.top() + bar.size.height / 2) & 0xFFFFFF;
+    };
+    const uint32_t plain = shot_of_c1();
+    act([&](app::Vexel& v) {
+        core::Asset& a = v.project.assets.at("v");
+        a.src = src;
+        a.duration = 3.0;
+        a.width = 320;
+        a.height = 240;
+    });
+    auto& fg = *kit.t.app().foreground().state();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const std::vector<std::string> keys = {"v", "strip:v:0", "strip:v:1", "strip:v:2"};
+    const auto all_in = [&] {
+        for (const std::string& k : keys)
+            if (!vexel().timeline.thumbnails.contains(k)) return false;
+        return true;
+    };
+    while (!all_in()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the pictures never arrived";
+        std::unique_lock lock(fg.mutex);
+        fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
+        lock.unlock();
+        kit.t.run_until_parked();
+    }
+    EXPECT_FALSE(vexel().timeline.thumbnails.contains("strip:v:3"));
+    EXPECT_LE(vexel().timeline.thumbnails.at("strip:v:0").width(), 160u);
+    // Asked once per asset and file (the stand-in path, then the real file): later renders ask nothing.
+    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
+    act([](app::Vexel&) {});
+    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
+    EXPECT_NE(shot_of_c1(), plain);
 }
 
 }  // namespace

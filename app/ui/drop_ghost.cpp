@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/selection.hpp"
 
 namespace app {
 
@@ -38,37 +38,35 @@ gui::AnyView render_dragged_asset(const DraggedAsset& asset) {
     return gui::AnyView(std::make_shared<drop_ghost_detail::DraggedAssetView>(asset));
 }
 
-gui::AnyElement render_drop_ghost(const Vexel& v) {
+gui::AnyElement render_drop_ghost(const Vexel& v, const TimelineGeometry& g) {
     const std::optional<DropGhost>& ghost = v.clip_commands.drop_ghost;
     if (!ghost) return gui::div().id("drop-ghost-none").hidden();
-    const gui::Bounds& body = v.timeline.bounds;
-    const float pps = v.timeline.timeline_zoom;
-    const float x = selection_detail::header_width(v) + 12.0f + static_cast<float>(ghost->start) * pps -
-                    v.timeline.timeline_scroll_x;
-    const float w = std::max(2.0f, static_cast<float>(ghost->duration) * pps);
-    // An existing track's lane; a new last track below the rows; another new track at the top.
-    float top = 24.0f - v.timeline.timeline_scroll_y;
-    float height = selection_detail::lane_height(v, core::TrackKind::Video);
-    const std::size_t rows = ghost->placement == 0 ? ghost->track_index
-                             : ghost->placement == 2 ? v.project.tracks.size()
-                                                     : 0;
-    for (std::size_t i = 0; i < rows && i < v.project.tracks.size(); ++i) {
-        top += 6.0f + selection_detail::lane_height(v, v.project.tracks[i].kind);
+    // An existing track's lane; a new last track below the rows; a new first track as a line under
+    // the ruler.
+    float top = 25.0f;
+    float height = 6.0f;
+    if (ghost->placement == 0) {
+        // The track list changed during the drag: nothing this frame.
+        if (ghost->track_index >= g.rows.size()) return gui::div().id("drop-ghost-none").hidden();
+        const TimelineRow& row = g.rows[ghost->track_index];
+        top = row.top - g.bounds.origin.y + tl_row_gap;
+        height = row.lane_height;
+    } else if (ghost->placement == 2) {
+        top = tl_ruler_height - g.scroll_y + g.rows_height + tl_row_gap;
+        height = 30.0f;
     }
-    if (ghost->placement == 0 && ghost->track_index < v.project.tracks.size()) {
-        height = selection_detail::lane_height(v, v.project.tracks[ghost->track_index].kind);
-    }
-    return gui::div()
-        .id("drop-ghost")
+    const float pps = g.pixels_per_second;
+    return qa_probe(gui::div().id("drop-ghost"), "drop-ghost")
         .absolute()
-        .left(gui::px(body.left() + x))
-        .top(gui::px(body.top() + top + 6.0f))
-        .w(gui::px(w))
+        .left(gui::px(g.header_width + g.lane_x(ghost->start)))
+        .top(gui::px(top))
+        .w(gui::px(std::max(6.0f, static_cast<float>(ghost->duration) * pps)))
         .h(gui::px(height))
         .rounded(6)
-        .border(1)
+        .border(2)
+        .border_dashed()
         .border_color(kit::ACCENT)
-        .bg(gui::with_alpha(kit::ACCENT, 0x33));
+        .bg(gui::with_alpha(kit::ACCENT, 0x32));
 }
 
 }  // namespace app

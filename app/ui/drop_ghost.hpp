@@ -3,8 +3,9 @@
 // the drop ghost in step with the drag over the timeline body and commit the drop, and the ghost
 // itself drawn where the new clip would go.
 //
-//   timeline body: div().with(timeline_asset_drop(view)).child(render_drop_ghost(v))
+//   timeline body: div().with(timeline_asset_drop(view)).child(render_drop_ghost(v, geometry))
 #include "app/vexel/drop.hpp"
+#include "app/vexel/timeline_geometry.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 
@@ -34,8 +35,8 @@ struct TimelineAssetDrop {
 };
 inline TimelineAssetDrop timeline_asset_drop(gui::WeakEntity<Vexel> view) { return {std::move(view)}; }
 
-// The ghost ("drop-ghost") placed absolutely in window pixels over the timeline body's parent at the
-// body's origin; an empty element when no drag hovers.
-[[nodiscard]] gui::AnyElement render_drop_ghost(const Vexel& v);
+// The ghost ("drop-ghost") placed absolutely inside the timeline body, on the render's geometry; an
+// empty element when no drag hovers.
+[[nodiscard]] gui::AnyElement render_drop_ghost(const Vexel& v, const TimelineGeometry& g);
 
 }  // namespace app

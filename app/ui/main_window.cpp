@@ -5,6 +5,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
+#include "app/ui/go_to_time_box.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/keymap.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -107,6 +108,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
+  if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
   layers.push_back(render_status_notice(v));
   return gui::div().relative().size_full().flex_col().children(std::move(layers));

@@ -15,6 +15,7 @@
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/frame.hpp"
 #include "app/vexel/inspector.hpp"
+#include "app/vexel/go_to_time.hpp"
 #include "app/vexel/playback.hpp"
 #include "app/vexel/stage.hpp"
 #include "app/vexel/project_file.hpp"
@@ -177,6 +178,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::JumpForward>(root, view, [](Vexel& x) { seek_by(x, 1.0); });
   handle_op<vexel::GoToStart>(root, view, [](Vexel& x) { seek_to(x, 0.0); });
   handle_op<vexel::GoToEnd>(root, view, [](Vexel& x) { seek_to(x, std::numeric_limits<double>::max()); });
+  handle_op<vexel::GoToTime>(root, view, open_go_to_time);
   handle_op<vexel::PlayPause>(root, view, toggle_play_pause);
   handle_op<vexel::ShuttleBack>(root, view, shuttle_back);
   handle_op<vexel::ShuttleForward>(root, view, shuttle_forward);
@@ -197,7 +199,6 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   });
   handle_op<vexel::ToggleSnapping>(root, view, toggle_snapping);
   handle_op<vexel::ZoomToFit>(root, view, fit_timeline_or_restore);
-  handle_op<vexel::GoToTime>(root, view, open_time_entry);
 }
 
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {

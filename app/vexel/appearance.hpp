@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/addons.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/bubble.hpp"
 #include "core/cursor.hpp"
@@ -21,6 +22,7 @@
 #include "core/forms/look.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/text_style.hpp"
+#include "core/forms/transition.hpp"
 
 namespace app {
 
@@ -180,11 +182,10 @@ void edit_with_undo_chroma_key(Vexel& v, std::string_view clip_id, const std::op
 void edit_with_undo_toggle_disabled(Vexel& v);
 void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill);
 void edit_with_undo_set_framing(Vexel& v, std::span<const std::string> clip_ids, bool fill);
-struct SavedLook {
-    std::string name;
-    core::JsonValue value;  // the object read from the look's file
-};
+using SavedLook = AddonLook;
 void edit_with_undo_apply_saved_look(Vexel& v, std::span<const SavedLook> looks, std::string_view name);
+// The same with the looks of the add-ons folder.
+void edit_with_undo_apply_saved_look(Vexel& v, std::string_view name);
 void edit_with_undo_shutter_angle(Vexel& v, double angle);
 void edit_with_undo_toggle_motion_blur(Vexel& v);
 
@@ -252,8 +253,18 @@ void edit_with_undo_remove_zooms(Vexel& v);
 void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effect);
 // Off: the selected clips back to scale 1 without "fillsFrame"; on: made to fill the frame.
 void edit_with_undo_fill_frame(Vexel& v, bool fill);
+// The selected media clips turned a quarter turn clockwise; a clip that filled or fitted the frame
+// keeps doing so.
+void edit_with_undo_quarter_turn(Vexel& v);
 // Kind 0 removes the selected clips' transitions.
 void edit_with_undo_remove_transitions(Vexel& v);
+// The incoming transition of that kind and length on the selected media clips, or with `every_cut`
+// on each clip of the primary clip's track that follows another without a gap; kind none removes
+// it. The primary clip's direction and strength carry over to kinds that have them.
+void edit_with_undo_transition_in(Vexel& v, core::TransitionKind kind, double duration, bool every_cut);
+// Whether a kind of transition has a direction, and a strength.
+[[nodiscard]] bool transition_keeps_direction(core::TransitionKind kind);
+[[nodiscard]] bool transition_keeps_strength(core::TransitionKind kind);
 
 // ----- infographics -----
 

@@ -281,4 +281,9 @@ void commit_curves_drag(Vexel& v) {
     ++v.project_revision;
 }
 
+void edit_with_undo_apply_saved_look(Vexel& v, std::string_view name) {
+    const std::vector<SavedLook> looks = list_addon_looks();
+    edit_with_undo_apply_saved_look(v, looks, name);
+}
+
 }  // namespace app

@@ -82,6 +82,8 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
         if (points) core::apply_ramp(p, id, points);
         else core::set_clip_speed(p, id, 1.0);
     });
+    // The shown picture's clip records no longer match the retimed clips: no boxes until a new one.
+    v.stage.shown.layers.clear();
 }
 
 std::optional<std::vector<double>> speed_ramp_preset(std::string_view id) {

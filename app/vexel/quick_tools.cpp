@@ -11,6 +11,7 @@
 #include "app/vexel/line_up.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/status.hpp"
+#include "app/vexel/tool_gate.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/ops/links.hpp"
 
@@ -145,9 +146,12 @@ void run_quick_tool(Vexel& v, QuickTool tool) {
     case 4: (void)freeze_frame_at_playhead(v); break;
     case 5: reverse_selected_clips(v); break;
     case 6: mirror_selected(v); break;
-    default: break;
+    case 7: rotate_selected(v); break;
+    default: open_tool(v, static_cast<std::uint8_t>(Tool::Crop)); break;
     }
 }
+
+void rotate_selected(Vexel& v) { edit_with_undo_quarter_turn(v); }
 
 void mirror_selected(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);

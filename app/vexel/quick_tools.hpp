@@ -28,9 +28,11 @@ struct QuickToolInfo {
 // None when the tool can run now, else a short lower-case reason.
 [[nodiscard]] std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool tool);
 // Runs the tool, or says on the status line why it cannot ("Freeze frame: put the playhead on the clip
-// first."). Sync audio starts its listening job (line_up.hpp); Rotate and Crop only check here: their
-// commands belong to the rotation and the crop tool.
+// first."). Sync audio starts the line-up job; Crop opens the crop tool.
 void run_quick_tool(Vexel& v, QuickTool tool);
+
+// The selected media clips turned a quarter turn, as one edit.
+void rotate_selected(Vexel& v);
 
 // Flips the selected pictures left to right (with their linked clips), each group once.
 void mirror_selected(Vexel& v);

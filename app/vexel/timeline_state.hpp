@@ -17,9 +17,23 @@
 #include "core/project.hpp"
 #include "gui/geometry.hpp"
 #include "gui/image.hpp"
+#include "gui/app.hpp"
 #include "gui/task.hpp"
 
+namespace app::kit {
+class TextInput;
+}
+namespace media {
+class ThumbnailThreads;
+}
+
 namespace app {
+
+// The go-to-time box while it is open; its field is made by the first render after opening.
+struct GoToTimeBox {
+    std::optional<gui::Entity<kit::TextInput>> input;
+    std::optional<gui::Subscription> subscription;
+};
 
 enum class DragEdge : std::uint8_t { Start, End };
 enum class FadeSide : std::uint8_t { In, Out };
@@ -140,8 +154,9 @@ struct TimelineState {
 
     // The zoom and scroll the fit button put aside, to come back to on its next click.
     std::optional<std::pair<float, float>> zoom_before_fit;
-    bool time_entry_open = false;  // the go-to-time box
     FocusZoomView focus;
+    std::optional<GoToTimeBox> go_to_time;             // none: closed
+    bool go_to_time_closed = false;  // the box just closed: the next render gives the focus back to the view
 
     // Pointer states.
     std::optional<ClipDrag> clip_drag;
@@ -158,6 +173,10 @@ struct TimelineState {
     std::map<std::string, gui::Image, std::less<>> thumbnails;
     // Peak envelopes of assets' sound by asset id, 20 values a second of source time, shared read-only.
     std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>> waveforms;
+    // The "thumbnails" and "filmstrips" threads, started with the first asset that needs pictures,
+    // and the assets already asked for ("<asset id>|<file>", so a relinked file is asked again).
+    std::shared_ptr<media::ThumbnailThreads> picture_threads;
+    std::set<std::string, std::less<>> pictures_asked;
 };
 
 }  // namespace app

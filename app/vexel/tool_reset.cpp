@@ -1,5 +1,6 @@
 // The quick tools' Reset button, and the removals it runs that have no command of their own elsewhere.
 #include <algorithm>
+#include <cmath>
 
 #include "app/vexel/appearance.hpp"
 #include "app/vexel/appearance_detail.hpp"
@@ -126,6 +127,21 @@ void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effe
     });
 }
 
+void edit_with_undo_quarter_turn(Vexel& v) {
+    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
+        core::MediaClip* m = media_by_id(p, id);
+        if (m == nullptr) return;
+        const core::MediaClip before = *m;
+        // Kept in [-180, 180): 0 → 90 → -180 → -90 → 0.
+        const double r = std::isfinite(m->transform.rotation) ? m->transform.rotation : 0.0;
+        double turned = std::fmod(r + 90.0 + 180.0, 360.0);
+        if (turned < 0.0) turned += 360.0;
+        m->transform.rotation = turned - 180.0;
+        refit_scale_after_turn(p, *m, before.transform.scale, core::fill_frame_scale(p, before),
+                               quarter_turn_fit_scale(p, before));
+    });
+}
+
 void edit_with_undo_fill_frame(Vexel& v, bool fill) {
     edit_targets_with_undo(v, [fill](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, id);
@@ -141,9 +157,7 @@ void edit_with_undo_fill_frame(Vexel& v, bool fill) {
 }
 
 void edit_with_undo_remove_transitions(Vexel& v) {
-    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        if (core::MediaClip* m = media_by_id(p, id)) m->transition_in.reset();
-    });
+    edit_with_undo_transition_in(v, core::TransitionKind::None, 0.5, false);
 }
 
 }  // namespace app

@@ -78,6 +78,4 @@ void open_add_track_menu(Vexel& v, gui::Point at) {
     v.timeline.context_menu = std::move(menu);
 }
 
-void open_time_entry(Vexel& v) { v.timeline.time_entry_open = true; }
-
 }  // namespace app

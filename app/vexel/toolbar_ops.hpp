@@ -29,7 +29,5 @@ void fit_timeline_or_restore(Vexel& v);
 
 // The menu of new tracks and the adjustment layer, at `at` in the window.
 void open_add_track_menu(Vexel& v, gui::Point at);
-// Opens the go-to-time box (its text starts empty).
-void open_time_entry(Vexel& v);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/qa/qa_state.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/demo.hpp"
+#include "app/shell/shell_utils.hpp"
 #include "app/shell/start_options.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/clip_drag.hpp"
@@ -35,6 +36,8 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     // The timeline height chosen in an earlier run.
     if (const auto ui = ui_layout_path(v)) v.timeline.custom_height = read_timeline_height(*ui);
     v.storage.page.data_folder = parent_folder(v.store.dir);
+    // Library downloads and add-ons live beside the projects folder.
+    if (v.store.dir.has_parent_path()) set_content_root(v.store.dir.parent_path() / "Library downloads");
     v.storage.page.usual_folder = usual_preview_folder();
     v.storage.page.settings = load_storage_settings();
     v.storage.voice_clean_folder = cache_root() / "Voice clean-up";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/drop_ghost.hpp"
 #include "app/ui/timeline/divider.hpp"
 #include "app/ui/timeline/overlays.hpp"
 #include "app/ui/timeline/toolbar.hpp"
@@ -19,6 +20,7 @@
 #include "app/vexel/clip_menu.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/timeline_geometry.hpp"
+#include "app/vexel/timeline_pictures.hpp"
 #include "app/vexel/timeline_pointer.hpp"
 #include "app/vexel/track_menu.hpp"
 #include "app/ui/kit/tips.hpp"
@@ -538,6 +540,7 @@ gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
                                                   .w(px(1)).bg(snap_color),
                                               "snap-line"));
     }
+    body = std::move(body).child(render_drop_ghost(v, g));
     const float x = g.header_width + g.lane_x(v.playback.playhead);
     if (x >= g.header_width) {
         body = std::move(body)
@@ -574,6 +577,7 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
         .on_hover([weak](bool over, gui::Window&, gui::App& a) {
             on_view(a, weak, [&](Vexel& view) { view.timeline.pointer_over = over; });
         })
+        .with(timeline_asset_drop(weak))
         .child(bounds_reporter(weak, app));
     const BoxSelect& box = v.timeline.box_select;
     if (box.state == BoxState::Active) {
@@ -596,6 +600,7 @@ gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     using namespace timeline_view_detail;
     TimelineState& tl = v.timeline;
     tl.height = timeline_panel_height(v.panels.mode, tl.window_height, tl.custom_height);
+    request_timeline_pictures(v);
     const TimelineGeometry g = timeline_geometry(v);
     gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg);
     if (auto crumb = compound_crumb(v)) panel = std::move(panel).child(std::move(*crumb));

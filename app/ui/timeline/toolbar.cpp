@@ -11,6 +11,7 @@
 #include "app/ui/level_meter.hpp"
 #include "app/vexel/compounds.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/go_to_time.hpp"
 #include "app/vexel/playback.hpp"
 #include "app/vexel/quick_tools.hpp"
 #include "app/vexel/timeline_geometry.hpp"
@@ -67,7 +68,7 @@ gui::Div timecode(const Vexel& v) {
             .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
             .child(kit::mono_text(timecode_text(v)));
     t = kit::with_tip(std::move(t), kit::tip_text("Click to type a time and jump there"));
-    return std::move(t).on_click(on_view_click(v, [](Vexel& view, gui::Window&) { open_time_entry(view); }));
+    return std::move(t).on_click(on_view_click(v, [](Vexel& view, gui::Window&) { open_go_to_time(view); }));
 }
 
 gui::Div follow_switch(const Vexel& v) {

@@ -1,0 +1,86 @@
+#pragma once
+// What the end-to-end tests of the real editor share: a small project file with ffmpeg-made media
+// in the test's own folder, and readers of the QA port's JSON replies.
+//
+// The project (30 fps, magnet off): video track "v1" with "c1" (0-2 s, linked to its sound "s1" on
+// "a1") and "c2" (3-5 s) with a gap between them; audio track "a2" with a sine tone "m1" (0-3 s).
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/json.hpp"
+#include "core/project.hpp"
+#include "core/tests/ops_support.hpp"
+#include "tests/support/editor_window.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace e2e {
+
+inline std::filesystem::path fixture_project(const std::filesystem::path& folder) {
+    using namespace opstest;
+    std::filesystem::create_directories(folder);
+    core::Project p = empty_project();
+    p.name = "Fixture run";
+    p.tracks = {track("v1", TrackKind::Video), track("a1", TrackKind::Audio), track("a2", TrackKind::Audio)};
+    const auto add = [&](const std::string& id, AssetKind kind, double seconds, bool sound,
+                         const std::filesystem::path& file) {
+        core::Asset a = asset(id, kind, seconds, sound, file.filename().string());
+        if (kind == AssetKind::Video) {
+            a.width = 320;
+            a.height = 240;
+        }
+        a.src = file.string();
+        p.assets.emplace(id, a);
+    };
+    add("va", AssetKind::Video, 2.0, true, testsupport::video_file({.seconds = 2.0, .audio = true}));
+    add("vb", AssetKind::Video, 3.0, false, testsupport::video_file({.seconds = 3.0}));
+    add("tone", AssetKind::Audio, 3.0, true, testsupport::tone_file(3.0));
+    core::MediaClip c1 = opstest::media("c1", "v1", 0.0, 2.0, "va");
+    c1.link_id = "L1";
+    c1.audio_muted = true;
+    core::MediaClip s1 = opstest::media("s1", "a1", 0.0, 2.0, "va");
+    s1.link_id = "L1";
+    put(p, c1);
+    put(p, s1);
+    put(p, opstest::media("c2", "v1", 3.0, 2.0, "vb"));
+    put(p, opstest::media("m1", "a2", 0.0, 3.0, "tone"));
+    const auto path = folder / "fixture.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
+
+inline const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
+    return v.is_object() ? v.as_object().find(key) : nullptr;
+}
+inline double number(const core::JsonValue* v) { return v && v->is_number() ? v->as_double() : std::nan(""); }
+inline std::string text(const core::JsonValue* v) { return v && v->is_string() ? v->as_string() : std::string(); }
+
+// A clip of the QA "project" reply by id; null when it is not there.
+inline const core::JsonValue* clip_of(const core::JsonValue& project, std::string_view id) {
+    const core::JsonValue* clips = member(project, "clips");
+    return clips ? member(*clips, id) : nullptr;
+}
+
+// A probe's window bounds (x, y, width, height) from the QA "map" reply.
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+    [[nodiscard]] int cx() const { return static_cast<int>(x + w / 2); }
+    [[nodiscard]] int cy() const { return static_cast<int>(y + h / 2); }
+};
+inline std::optional<Box> probe(const core::JsonValue& map, std::string_view name) {
+    const core::JsonValue* items = member(map, "items");
+    const core::JsonValue* b = items ? member(*items, name) : nullptr;
+    if (!b || !b->is_array() || b->as_array().size() < 4) return std::nullopt;
+    const auto& a = b->as_array();
+    return Box{a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()};
+}
+
+// The editor on the fixture project, opened in the editor at a fixed window size.
+inline testsupport::EditorLaunch fixture_launch(const std::filesystem::path& project) {
+    return {.program = KORVANE_EXE, .args = {project.string()}, .env = {{"VEXEL_WINDOW", "1600x900"}}};
+}
+
+}  // namespace e2e

@@ -1,0 +1,68 @@
+// The export panel in the real editor under a private X server, on a fixture project: Export, the
+// quality choices, the 480p card, Export again; the Save window (a stand-in chooser on PATH that answers with a path in
+// the test's folder) gives the file; the done screen shows and ffprobe reads the written MP4.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/tests/e2e_fixture.hpp"
+#include "platform/desktop_tools.hpp"
+
+namespace export_e2e_test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+TEST(ExportE2E, AShortClipThroughTheExportPanel) {
+    const fs::path folder = fs::path(testing::TempDir()) / "export_e2e";
+    const fs::path out = folder / "exported.mp4";
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    fs::remove(out);
+    {
+        std::ofstream chooser(bin / "zenity");
+        chooser << "#!/bin/sh\nprintf '%s\\n' '" << out.string() << "'\n";
+    }
+    ::chmod((bin / "zenity").c_str(), 0755);
+    testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
+    launch.env.emplace_back("PATH", bin.string() + ":" + platform::process_search_path());
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+
+    const auto click = [&](const std::string& probe) {
+        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
+        ASSERT_TRUE(map) << probe << " never showed";
+        const e2e::Box b = *e2e::probe(*map, probe);
+        ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << probe;
+    };
+    click("export");
+    click("export-more");
+    click("quality-480");
+    click("export-go");
+    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 90s))
+        << "the export did not finish";
+    ASSERT_TRUE(fs::is_regular_file(out));
+
+    const auto ffprobe = platform::find_program("ffprobe", platform::process_search_path());
+    ASSERT_TRUE(ffprobe);
+    const auto probed = platform::run_program(
+        *ffprobe, {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                   "stream=codec_name,width,height:format=duration", "-of", "default=nw=1", out.string()});
+    ASSERT_TRUE(probed && probed->exit_status == 0) << (probed ? probed->err : probed.error());
+    EXPECT_NE(probed->out.find("codec_name=h264"), std::string::npos) << probed->out;
+    EXPECT_NE(probed->out.find("width=480"), std::string::npos) << probed->out;
+    const auto at = probed->out.find("duration=");
+    ASSERT_NE(at, std::string::npos) << probed->out;
+    EXPECT_NEAR(std::atof(probed->out.c_str() + at + 9), 5.0, 0.2) << probed->out;
+}
+
+}  // namespace
+}  // namespace export_e2e_test

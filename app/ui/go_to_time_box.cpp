@@ -1,0 +1,69 @@
+#include "app/ui/go_to_time_box.hpp"
+
+#include <string>
+#include <utility>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/text_fields.hpp"
+#include "app/ui/kit/text_input.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/vexel/go_to_time.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/view.hpp"
+
+namespace app {
+
+using gui::px;
+
+std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& window) {
+    auto& box = v.timeline.go_to_time;
+    if (std::exchange(v.timeline.go_to_time_closed, false) && !box) gui::focus(window, v.links.focus_handle);
+    if (!box) return std::nullopt;
+    if (!box->input) {
+        if (v.services.app == nullptr) return std::nullopt;
+        gui::App& app = *v.services.app;
+        auto input = kit::new_table_field(app, "1:23 or 1:23:12");
+        box->subscription = app.subscribe<kit::TextInputEvent>(
+            input.id(), [view = v.services.self, field = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+                auto held = field.upgrade();
+                if (!held) return;
+                const std::string typed = held->read(a).str();
+                const GoToTimeEvent event = e == kit::TextInputEvent::Changed     ? GoToTimeEvent::Changed
+                                            : e == kit::TextInputEvent::Submitted ? GoToTimeEvent::Submitted
+                                            : e == kit::TextInputEvent::Cancelled ? GoToTimeEvent::Cancelled
+                                                                                  : GoToTimeEvent::Blurred;
+                (void)with_vexel(a, view, [&](Vexel& vx) {
+                    // A field of an earlier opening that reports late changes nothing.
+                    if (vx.timeline.go_to_time && vx.timeline.go_to_time->input &&
+                        vx.timeline.go_to_time->input->id() == held->id())
+                        on_go_to_time_event(vx, event, typed);
+                });
+            });
+        gui::focus(window, input.read(app).focus_handle);
+        box->input = std::move(input);
+    }
+    const float w = v.menus.window_width, h = v.menus.window_height;
+    gui::Div card = qa_probe(gui::div().id("go-to-time"), "go-to-time");
+    card.absolute()
+        .left(px(w / 2 - 120))
+        .top(px(h / 2 - 40))
+        .w(px(240))
+        .p(px(8))
+        .rounded(10)
+        .border(1)
+        .border_color(kit::LINE)
+        .bg(kit::DEEP)
+        .shadow(kit::large_shadow())
+        .flex_col()
+        .gap(px(6))
+        .child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text("Go to time")))
+        .child(gui::view(*box->input))
+        // No scrim: a click anywhere else in the window closes the box as losing the focus does.
+        .on_mouse_up_out(gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&,
+                                                                          gui::App& a) {
+            (void)with_vexel(a, view, [](Vexel& vx) { on_go_to_time_event(vx, GoToTimeEvent::Blurred, {}); });
+        });
+    return gui::AnyElement(std::move(card));
+}
+
+}  // namespace app
