@@ -410,7 +410,7 @@ TEST_F(MediaImport, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhe
             app::add_library_item(x, app::LibraryItemKind::Sticker, {"Bad", name, std::nullopt}, library);
         });
         EXPECT_EQ(v().status.text, "Couldn't add “Bad”: its file name points outside the library") << name;
-        EXPECT_FALSE(v().imports.drawer_open);  // a sticker closes the drawer even when it fails
+        EXPECT_FALSE(v().workspace.drawer_open);  // a sticker closes the drawer even when it fails
     }
     // A missing file: the sentence with the item's title, and nothing imported.
     act([&](app::Vexel& x) {

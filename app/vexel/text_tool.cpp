@@ -10,38 +10,6 @@
 
 namespace app {
 
-void add_title(Vexel& v, const core::TextStyle& style, std::string_view text) {
-    const double at = std::isfinite(v.playback.playhead) ? v.playback.playhead : 0.0;
-    std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) {
-        core::AddResult id = core::add_text_clip(p, text, at, 3.0);
-        if (!id) return;
-        if (auto* t = p.clips.at(*id).get_if<core::TextClip>()) t->style = style.to_value();
-        added = *id;
-    });
-    if (!added || !v.project.clips.contains(*added)) return;
-    select_only(v, *added);
-    start_canvas_text_edit(v, false);
-}
-
-void apply_title_style(Vexel& v, const core::TextStyle& style, std::string_view text) {
-    std::vector<std::string> titles;
-    for (const std::string& id : edit_targets(v)) {
-        const auto it = v.project.clips.find(id);
-        if (it != v.project.clips.end() && it->second.get_if<core::TextClip>() != nullptr) titles.push_back(id);
-    }
-    if (titles.empty()) {
-        add_title(v, style, text);
-        return;
-    }
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : titles) {
-            if (core::clip_is_locked(p, id)) continue;
-            if (auto* t = p.clips.at(id).get_if<core::TextClip>()) t->style = style.to_value();
-        }
-    });
-}
-
 std::optional<core::TextStyle> selected_title_style(const Vexel& v) {
     if (!v.selection.selected_clip) return std::nullopt;
     const auto it = v.project.clips.find(*v.selection.selected_clip);
@@ -74,14 +42,14 @@ std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const c
 std::string title_card_text(std::string_view label, const core::BrandKit& kit) {
     if (label == "My brand") {
         const auto first = kit.name.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos) return std::string(default_title_text);
+        if (first == std::string::npos) return std::string(new_title_text);
         const auto last = kit.name.find_last_not_of(" \t\r\n");
         return kit.name.substr(first, last - first + 1);
     }
     if (label == "Follow") return "❤ Follow";
     if (label == "Like") return "👍 Like";
     if (label == "Subscribe") return "🔔 Subscribe";
-    return std::string(default_title_text);
+    return std::string(new_title_text);
 }
 
 }  // namespace app

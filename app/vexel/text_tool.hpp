@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/titles.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/style_presets.hpp"
@@ -15,13 +16,6 @@
 
 namespace app {
 
-inline constexpr std::string_view default_title_text = "Your text here";
-
-// A text clip with `text` in `style` at the playhead for 3 s, as one edit; it becomes the selection
-// and its words can be typed on the canvas at once.
-void add_title(Vexel& v, const core::TextStyle& style, std::string_view text);
-// Gives the selected text clips the style in one edit; with none selected, adds a new title.
-void apply_title_style(Vexel& v, const core::TextStyle& style, std::string_view text);
 
 // The primary selection's style when it is a text clip (the default style under its own entries).
 [[nodiscard]] std::optional<core::TextStyle> selected_title_style(const Vexel& v);

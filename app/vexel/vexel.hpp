@@ -207,6 +207,7 @@ struct FrameState {
     bool big_preview = false;
     float timeline_panel_height = 0.0f;  // set by the timeline's render; 0 while none is laid out
     std::uint8_t right_panel_tab = 0;    // 0 Properties, 1 Ask
+    bool properties_requested = false;   // the right-hand panel is to show the selection's properties
     bool ask_focus_pending = false;
     bool posts_open = false;
     bool posts_copied = false;

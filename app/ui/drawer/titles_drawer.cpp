@@ -70,7 +70,7 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                   .w_full()
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) {
-                          add_title(x, core::TextStyle::default_style(), default_title_text);
+                          (void)add_title(x, core::TextStyle::default_style(), new_title_text);
                       });
                   }));
     col.child(gui::div().font_weight(600).child(
