@@ -213,17 +213,17 @@ TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {
     EXPECT_FALSE(app::brand_kit_is_set(kit));
     kit.name = "  \t ";
     EXPECT_FALSE(app::brand_kit_is_set(kit));
-    EXPECT_EQ(app::title_card_text("My brand", kit), "Your text here");
+    EXPECT_EQ(app::title_tile_text("My brand", kit.name), "Your text here");
     kit.name = "  Ada's Kitchen ";
     EXPECT_TRUE(app::brand_kit_is_set(kit));
-    EXPECT_EQ(app::title_card_text("My brand", kit), "Ada's Kitchen");
+    EXPECT_EQ(app::title_tile_text("My brand", kit.name), "Ada's Kitchen");
     app::VexelFakes f;
     f.store_dir = std::filesystem::path(testing::TempDir()) / "titles-store";
     const app::Vexel v = app::Vexel::for_tests(core::new_project("T"), f);
     const auto shown = app::shown_title_styles(v, kit);
     ASSERT_EQ(shown.size(), 19u);
     EXPECT_EQ(shown[0].label, "My brand");
-    EXPECT_EQ(app::title_card_text("Subscribe", kit), "🔔 Subscribe");
+    EXPECT_EQ(app::title_tile_text("Subscribe", kit.name), "🔔 Subscribe");
 }
 
 TEST(BrowserChips, IdsFromGroupNamesAndTheClickHandsOverTheGroup) {

@@ -39,17 +39,4 @@ std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const c
     return out;
 }
 
-std::string title_card_text(std::string_view label, const core::BrandKit& kit) {
-    if (label == "My brand") {
-        const auto first = kit.name.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos) return std::string(new_title_text);
-        const auto last = kit.name.find_last_not_of(" \t\r\n");
-        return kit.name.substr(first, last - first + 1);
-    }
-    if (label == "Follow") return "❤ Follow";
-    if (label == "Like") return "👍 Like";
-    if (label == "Subscribe") return "🔔 Subscribe";
-    return std::string(new_title_text);
-}
-
 }  // namespace app

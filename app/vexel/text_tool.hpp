@@ -24,7 +24,5 @@ namespace app {
 // "My brand" (when the kit is set) and the title presets, cut to the Simple-mode count unless the
 // editor is in Advanced mode or the grid is expanded.
 [[nodiscard]] std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit);
-// The words a style card's title starts with.
-[[nodiscard]] std::string title_card_text(std::string_view label, const core::BrandKit& kit);
 
 }  // namespace app

@@ -87,7 +87,7 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                         .shrink(1);
     for (const core::CaptionStylePreset& row : shown_title_styles(v, kit)) {
         const core::TextStyle style = row.style;
-        const std::string text = title_card_text(row.label, kit);
+        const std::string text = title_tile_text(row.label, kit.name);
         grid.child(render_title_style_card(row.label, row.style, selected)
                        .on_click([self, style, text](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                            (void)with_vexel(app, self, [&](Vexel& x) { apply_title_style(x, style, text); });
