@@ -1,6 +1,6 @@
 // The clip keys in the real editor under a private X server, on a fixture project: a clicked clip
-// moves one frame later with "." (one more undo entry), and Ctrl+T on a gap explains that a clip is
-// needed.
+// moves one frame later with "." (one more undo entry), Ctrl+C then Ctrl+V pastes a new clip through
+// the system clipboard, and Ctrl+T on a gap explains that a clip is needed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +39,19 @@ TEST(ClipKeysE2E, NudgeAndTheGapSentence) {
     ASSERT_TRUE(nudged);
     EXPECT_NEAR(number(member(*e2e::clip_of(*nudged, "c2"), "start")), 3.0 + 1.0 / 30.0, 1e-9);
 
+    // Copy and paste: one more undo entry, and the pasted clip is a new one that becomes the selection.
+    ASSERT_TRUE(editor.xdotool({"key", "ctrl+c"}));
+    ASSERT_TRUE(editor.xdotool({"key", "ctrl+v"}));
+    const auto pasted = editor.wait_for("state", [&](const core::JsonValue& s) {
+        return number(member(s, "undo")) == undo_before + 2;
+    });
+    ASSERT_TRUE(pasted);
+    const std::string new_id = e2e::text(member(*pasted, "selection"));
+    EXPECT_NE(new_id, "c2");
+    const auto with_paste = editor.qa_json("project");
+    ASSERT_TRUE(with_paste);
+    EXPECT_TRUE(e2e::clip_of(*with_paste, new_id)) << new_id;
+    EXPECT_TRUE(e2e::clip_of(*with_paste, "c2"));
     // A press on the gap between c1 and c2 (the playhead goes there), then Ctrl+T.
     const double gap_x = c1.x + c1.w + (c2.x - (c1.x + c1.w)) / 2;
     ASSERT_TRUE(editor.click("Korvane", gap_x, c2.cy()));
