@@ -137,7 +137,10 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
     });
     // Into an empty project the placing and the framing are one step for Undo.
     if (was_empty && depth > 0 && v.history.undo.size() > depth) v.history.undo.pop_back();
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+    // Built without the media library nothing is ever imported, so there is nothing to offer.
     make_framing_offer(v, fresh);
+#endif
     if (format && (!(*format == old_format) || same_as_video)) {
         set_status(v, fmt::format(fmt::runtime(media_texts::format_set), format->label(),
                                   same_as_video && fps ? fmt::format(" at {} frames a second", *fps) : std::string()));
