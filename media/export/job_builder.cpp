@@ -8,6 +8,7 @@
 
 #include "core/motion/keyframes.hpp"
 #include "core/motion/ramp.hpp"
+#include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/transcript_words.hpp"
 #include "core/ops/range_cut.hpp"
@@ -51,21 +52,6 @@ std::vector<std::pair<double, double>> builder_bleep_mute_ranges(const core::Pro
     }
   }
   return ranges;
-}
-
-// The clip that carries this clip's sound: for a video-track clip whose sound was detached, the
-// linked audio-track clip of the same file, start and in-point; otherwise the clip itself.
-std::string_view builder_sound_owner_id(const core::Project& project, const core::MediaClip& clip) {
-  const core::Track* track = core::find_track(project, clip.track_id);
-  if (!clip.link_id || track == nullptr || track->kind != core::TrackKind::Video) return clip.id;
-  for (const auto& [id, other] : project.clips) {
-    const auto* m = other.get_if<core::MediaClip>();
-    if (m == nullptr || id == clip.id || m->link_id != clip.link_id || m->asset_id != clip.asset_id) continue;
-    if (!(std::abs(m->start - clip.start) < 0.05) || !(std::abs(m->source_in - clip.source_in) < 0.05)) continue;
-    const core::Track* t = core::find_track(project, m->track_id);
-    if (t != nullptr && t->kind == core::TrackKind::Audio) return id;
-  }
-  return clip.id;
 }
 
 // The clip's noise reduction: "denoise" with a list of numbers "bands" and a number "amount".
@@ -121,7 +107,7 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
       (any_solo && !track->solo))
     return std::nullopt;
   if (!(clip.volume > 0.0)) return std::nullopt;
-  if (builder_sound_owner_id(project, clip) != clip.id) return std::nullopt;
+  if (core::sound_clip_for(project, clip.id) != clip.id) return std::nullopt;
   std::error_code ec;
   if (!std::filesystem::exists(asset->second.src, ec)) return std::nullopt;
   MixSource s;
