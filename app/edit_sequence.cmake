@@ -9,4 +9,5 @@ set(korvane_edit_sequence_sources
   vexel/project_file.cpp vexel/child_slot.cpp shell/store.cpp shell/data_dir.cpp shell/project_files.cpp
   shell/demo.cpp ui/kit/tips.cpp vexel/clip_switches.cpp qa/qa_port.cpp ui/keymap.cpp vexel/selection.cpp
   vexel/frame.cpp ui/shortcut_commands.cpp ui/kit/text_input.cpp shell/settings_files.cpp ui/menu_bar.cpp qa/qa.cpp
-  vexel/autosave.cpp ui/menus.cpp ui/kit/theme.cpp vexel/media.cpp)
+  vexel/autosave.cpp ui/menus.cpp ui/kit/theme.cpp vexel/media.cpp
+  vexel/timeline_geometry.cpp)

@@ -45,7 +45,7 @@ TEST(TimelinePointer, RulerScrubsAndLanesArmABox) {
         app::timeline_press(v, down(x_at(4.0), 500.0f + c.dy));
         EXPECT_EQ(v.timeline.scrubbing, c.scrub) << c.dy;
         EXPECT_NEAR(v.playback.playhead, 4.0, 1e-6);
-        EXPECT_EQ(v.timeline.box_select.state, c.scrub ? app::BoxState::None : app::BoxState::Armed);
+        EXPECT_EQ(v.selection.band.phase, c.scrub ? app::BandPhase::Idle : app::BandPhase::Pressed);
         EXPECT_EQ(v.selection.selected_clip.has_value(), c.scrub);  // a lane press clears the selection
     }
 }
@@ -68,9 +68,9 @@ TEST(TimelinePointer, PlayheadGrabVersusBox) {
             EXPECT_EQ(v.playback.playhead, 4.0);
             EXPECT_EQ(v.selection.selected_clip, "c1");
         } else {
-            EXPECT_EQ(v.timeline.box_select.state, app::BoxState::Armed);
+            EXPECT_EQ(v.selection.band.phase, app::BandPhase::Pressed);
             // With Ctrl or Shift the box adds to what was selected.
-            EXPECT_EQ(v.timeline.box_select.base.contains("c1"), c.mods.any());
+            EXPECT_EQ((std::ranges::find(v.selection.band.base, "c1") != v.selection.band.base.end()), c.mods.any());
         }
     }
 }
@@ -141,9 +141,9 @@ TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
         v.selection.selected_clip = "c2";
         app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = ctrl}));
         app::timeline_move(v, held(x_at(0.5) + 3.0f, rows_y + 12.0f, {.ctrl = ctrl}));
-        EXPECT_EQ(v.timeline.box_select.state, app::BoxState::Armed);  // under 4 px
+        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Pressed);  // under 4 px
         app::timeline_move(v, held(x_at(1.5), rows_y + 200.0f, {.ctrl = ctrl}));  // over all three rows
-        EXPECT_EQ(v.timeline.box_select.state, app::BoxState::Active);
+        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Dragging);
         std::vector<std::string> all;
         if (v.selection.selected_clip) all.push_back(*v.selection.selected_clip);
         all.insert(all.end(), v.selection.also_selected.begin(), v.selection.also_selected.end());
@@ -151,7 +151,7 @@ TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
         const std::vector<std::string> expected = ctrl ? std::vector<std::string>{"c1", "c2", "s1"} : std::vector<std::string>{"c1", "s1"};
         EXPECT_EQ(all, expected);
         app::timeline_release(v, false);
-        EXPECT_EQ(v.timeline.box_select.state, app::BoxState::None);
+        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Idle);
         EXPECT_FALSE(v.selection.also_selected.empty());  // what the box chose stays
     }
 }
@@ -260,9 +260,9 @@ TEST(TimelineEscape, CancelsTheDragThenTheBoxThenTheSelection) {
 
     app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = true}));
     app::timeline_move(v, held(x_at(1.5), rows_y + 40.0f, {.ctrl = true}));
-    ASSERT_EQ(v.timeline.box_select.state, app::BoxState::Active);
+    ASSERT_EQ(v.selection.band.phase, app::BandPhase::Dragging);
     app::dismiss_in_editor(v);  // the box goes, what it chose stays
-    EXPECT_EQ(v.timeline.box_select.state, app::BoxState::None);
+    EXPECT_EQ(v.selection.band.phase, app::BandPhase::Idle);
     EXPECT_TRUE(v.selection.selected_clip);
     app::dismiss_in_editor(v);
     EXPECT_FALSE(v.selection.selected_clip);

@@ -254,7 +254,7 @@ TEST_F(TimelineWindow, ScrollBarsStripsAndTheEmptyMessage) {
     const double playhead = vexel().playback.playhead;
     kit.t.click({100.0f, 995.0f});  // the strip under the bar, left of it
     EXPECT_EQ(vexel().playback.playhead, playhead);
-    EXPECT_EQ(vexel().timeline.box_select.state, app::BoxState::None);
+    EXPECT_EQ(vexel().selection.band.phase, app::BandPhase::Idle);
     // A press on the track far right of the thumb puts its centre there.
     kit.t.click({hbar.origin.x + 800.0f, hbar.origin.y + 5.0f});
     const gui::Bounds thumb = bar_box("tl-hscroll-thumb");

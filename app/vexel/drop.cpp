@@ -5,6 +5,7 @@
 
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/selection.hpp"
+#include "app/vexel/timeline_geometry.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/ops/add_clips.hpp"
 
@@ -13,13 +14,14 @@ namespace app {
 namespace drop_detail {
 
 double drop_time(const Vexel& v, float x) {
-    const double t = selection_detail::time_at_x(v, x);
+    const double t = timeline_geometry(v).time_at(x);
     return std::isfinite(t) ? std::max(0.0, t) : 0.0;
 }
 
 // Above the first row, where a picture becomes an overlay.
 bool above_rows(const Vexel& v, float y) {
-    return !selection_detail::track_at_y(v, y) && y < selection_detail::first_row_top(v) + 6.0f;
+    const TimelineGeometry g = timeline_geometry(v);
+    return !g.row_at_y(y) && y < g.bounds.origin.y + tl_ruler_height - g.scroll_y + tl_row_gap;
 }
 
 }  // namespace drop_detail
@@ -35,7 +37,7 @@ std::optional<std::string> place_dragged_asset(const Vexel& v, core::Project& co
         return id ? std::optional(*id) : std::nullopt;
     }
 
-    std::optional<std::string> track = selection_detail::track_at_y(v, y);
+    std::optional<std::string> track = track_id_at_y(v, y);
     if (track) {
         const core::Track* row = core::find_track(copy, *track);
         const core::TrackKind wanted = sound ? core::TrackKind::Audio : core::TrackKind::Video;
@@ -48,9 +50,9 @@ std::optional<std::string> place_dragged_asset(const Vexel& v, core::Project& co
     core::AddResult id;
     if (sound) {
         if (!track) {
-            float rows = 0.0f;
-            for (const core::Track& tr : copy.tracks) rows += 6.0f + selection_detail::lane_height(v, tr.kind);
-            if (y > selection_detail::first_row_top(v) + rows + 6.0f) {
+            // Below the last row a new sound track is made.
+            const TimelineGeometry g = timeline_geometry(v);
+            if (y > g.bounds.origin.y + tl_ruler_height - g.scroll_y + g.rows_height + tl_row_gap) {
                 track = core::insert_track(copy, core::TrackKind::Audio, copy.tracks.size());
             }
         }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/timeline_geometry.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/ops/queries.hpp"
 
@@ -152,44 +153,6 @@ std::string selection_label(const Vexel& v) {
 
 // ----- the band -----
 
-namespace selection_detail {
-
-float header_width(const Vexel& v) { return v.panels.mode == EditorMode::Advanced ? 194.0f : 100.0f; }
-
-float lane_height(const Vexel& v, core::TrackKind kind) {
-    const float h = v.timeline.window_height;
-    const bool low = h > 0.0f && h < 760.0f;
-    switch (kind) {
-    case core::TrackKind::Video: return low ? 44.0f : 60.0f;
-    case core::TrackKind::Audio: return low ? 30.0f : 36.0f;
-    case core::TrackKind::Text: return low ? 22.0f : 26.0f;
-    }
-    return low ? 44.0f : 60.0f;
-}
-
-double time_at_x(const Vexel& v, float x) {
-    const double left = static_cast<double>(v.timeline.bounds.left());
-    return (static_cast<double>(x) - left - 12.0 - static_cast<double>(header_width(v)) +
-            static_cast<double>(v.timeline.timeline_scroll_x)) /
-           static_cast<double>(v.timeline.timeline_zoom);
-}
-
-float first_row_top(const Vexel& v) {
-    return v.timeline.bounds.top() + 24.0f - v.timeline.timeline_scroll_y;
-}
-
-std::optional<std::string> track_at_y(const Vexel& v, float y) {
-    float top = first_row_top(v);
-    for (const core::Track& t : v.project.tracks) {
-        const float bottom = top + 6.0f + lane_height(v, t.kind);
-        if (top <= y && y < bottom) return t.id;
-        top = bottom;
-    }
-    return std::nullopt;
-}
-
-}  // namespace selection_detail
-
 void begin_selection_band(Vexel& v, gui::Point at, bool keep) {
     SelectionBand& band = v.selection.band;
     band.anchor = at;
@@ -223,22 +186,22 @@ void update_selection_band(Vexel& v, float x, float y) {
     }
     v.edit.selected_gap.reset();
 
-    const double ta = selection_detail::time_at_x(v, band.anchor.x);
-    const double tp = selection_detail::time_at_x(v, x);
+    const TimelineGeometry g = timeline_geometry(v);
+    const double ta = g.time_at(band.anchor.x);
+    const double tp = g.time_at(x);
     const double t0 = std::min(ta, tp);
     const double t1 = std::max(ta, tp);
     const float y0 = std::min(band.anchor.y, y);
     const float y1 = std::max(band.anchor.y, y);
 
     std::vector<std::string> list = band.base;
-    float top = selection_detail::first_row_top(v);
-    for (const core::Track& t : v.project.tracks) {
-        const float row_top = top + 6.0f;
-        const float row_bottom = row_top + selection_detail::lane_height(v, t.kind);
-        top = row_bottom;
-        if (t.locked || row_top > y1 || y0 > row_bottom) continue;
+    for (const TimelineRow& row : g.rows) {
+        const float row_top = row.top + tl_row_gap;
+        const float row_bottom = row_top + row.lane_height;
+        const core::Track* t = v.project.track_by_id(row.track_id);
+        if (t == nullptr || t->locked || row_top > y1 || y0 > row_bottom) continue;
         for (const auto& [id, clip] : v.project.clips) {
-            if (clip.track_id() != t.id) continue;
+            if (clip.track_id() != t->id) continue;
             if (clip.start() + clip.duration() > t0 && clip.start() < t1 && !sel_in::selection_has_id(list, id)) {
                 list.push_back(id);
             }

@@ -43,18 +43,5 @@ void end_selection_band(Vexel& v);
 // the band is evaluated again at the last pointer position.
 void scroll_selection_band(Vexel& v, float dx);
 
-// Timeline geometry shared by the band and asset drops, read from the view.
-namespace selection_detail {
-// 194 px with the wide (Advanced) track headers, else 100 px.
-[[nodiscard]] float header_width(const Vexel& v);
-// The lane of a track: 60, 36 or 26 px (44, 30, 22 px in a window lower than 760 px).
-[[nodiscard]] float lane_height(const Vexel& v, core::TrackKind kind);
-// The time at window x, unclamped.
-[[nodiscard]] double time_at_x(const Vexel& v, float x);
-// Window y of the first row's top.
-[[nodiscard]] float first_row_top(const Vexel& v);
-// The track whose row [top, top + 6 + lane) holds y; none above the first row or below the last.
-[[nodiscard]] std::optional<std::string> track_at_y(const Vexel& v, float y);
-}  // namespace selection_detail
 
 }  // namespace app

@@ -224,7 +224,7 @@ void keep_timeline_in_view(Vexel& v) {
     const float d = p - tl.timeline_scroll_x;
     const float view = g.view_width;
     const bool drag_moved = tl.clip_drag && tl.clip_drag->moved;
-    const bool busy = tl.scrubbing || tl.box_select.state != BoxState::None || tl.hscroll_drag.active;
+    const bool busy = tl.scrubbing || v.selection.band.phase != BandPhase::Idle || tl.hscroll_drag.active;
     if (!v.playback.playing) {
         // A NaN on either side counts as a change.
         const bool changed = !(playhead == tl.last_follow_playhead);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/vexel/clip_labels.hpp"
+#include "app/vexel/selection.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
 
@@ -13,7 +14,6 @@ namespace timeline_pointer_detail {
 
 constexpr float playhead_grab_px = 5.0f;
 constexpr float scrub_start_px = 3.0f;
-constexpr float box_start_px = 4.0f;
 constexpr double fine_scrub_rate = 0.2;
 constexpr double min_gap = 0.001;
 
@@ -51,16 +51,7 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
         tl.playhead_grab = p;
         return;
     }
-    BoxSelect box;
-    if (adding) {
-        if (v.selection.selected_clip) box.base.insert(*v.selection.selected_clip);
-        box.base.insert(v.selection.also_selected.begin(), v.selection.also_selected.end());
-    }
-    box.state = BoxState::Armed;
-    box.start = p;
-    box.current = p;
-    tl.box_select = std::move(box);
-    if (!adding) clear_selection(v);
+    begin_selection_band(v, p, adding);
     seek_to(v, g.time_at(p.x));
 }
 
@@ -88,9 +79,9 @@ void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
             tl.fine_scrub.active = false;
             seek_to(v, timeline_geometry(v).time_at(p.x));
         }
-    } else if (!tl.scrubbing && tl.box_select.state != BoxState::None) {
-        if (held) update_box_selection(v, p);
-        else tl.box_select = BoxSelect{};
+    } else if (!tl.scrubbing && v.selection.band.phase != BandPhase::Idle) {
+        if (held) update_selection_band(v, p.x, p.y);
+        else end_selection_band(v);
     } else if (tl.scrubbing) {
         if (!held) {
             tl.scrubbing = false;
@@ -105,7 +96,7 @@ void timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
         }
     }
     const bool wants_scroll = (tl.clip_drag && tl.clip_drag->moved) || tl.scrubbing ||
-                              tl.box_select.state == BoxState::Active;
+                              v.selection.band.phase == BandPhase::Dragging;
     if (wants_scroll && !tl.auto_scroll) start_auto_scroll(v);
 }
 
@@ -119,7 +110,7 @@ void timeline_release(Vexel& v, bool over) {
     tl.scrubbing = false;
     tl.fine_scrub.active = false;
     tl.hscroll_drag.active = false;
-    if (tl.box_select.state != BoxState::None) tl.box_select = BoxSelect{};
+    end_selection_band(v);
     if (finish_clip_drag(v)) set_status_str(v, space_made_text);
 }
 
@@ -147,48 +138,10 @@ void click_under_playhead(Vexel& v, float press_x, float press_y, float release_
     if (gap_end && *gap_end - gap_start > min_gap) v.edit.selected_gap = SelectedGap{*track, gap_start, *gap_end};
 }
 
-void update_box_selection(Vexel& v, gui::Point p) {
-    using namespace timeline_pointer_detail;
-    BoxSelect& box = v.timeline.box_select;
-    box.current = p;
-    if (box.state == BoxState::Armed) {
-        if (std::abs(p.x - box.start.x) < box_start_px && std::abs(p.y - box.start.y) < box_start_px) return;
-        box.state = BoxState::Active;
-    }
-    const TimelineGeometry g = timeline_geometry(v);
-    const float left = std::min(box.start.x, p.x), right = std::max(box.start.x, p.x);
-    const float top = std::min(box.start.y, p.y), bottom = std::max(box.start.y, p.y);
-    std::set<std::string, std::less<>> chosen = box.base;
-    for (const TimelineRow& row : g.rows) {
-        const core::Track* track = v.project.track_by_id(row.track_id);
-        if (!track || track->locked) continue;
-        const float lane_top = row.top + tl_row_gap;
-        if (lane_top > bottom || lane_top + row.lane_height < top) continue;
-        for (const auto& [id, clip] : v.project.clips) {
-            if (clip.track_id() != row.track_id) continue;
-            const float x0 = g.window_x(clip.start());
-            const float x1 = g.window_x(clip.start() + clip.duration());
-            if (x1 >= left && x0 <= right) chosen.insert(id);
-        }
-    }
-    // The primary stays when the box keeps it, else the lowest chosen id leads.
-    std::string primary;
-    if (v.selection.selected_clip && chosen.contains(*v.selection.selected_clip)) primary = *v.selection.selected_clip;
-    else if (!chosen.empty()) primary = *chosen.begin();
-    v.selection.also_selected.clear();
-    if (chosen.empty()) {
-        v.selection.selected_clip.reset();
-        return;
-    }
-    for (const std::string& id : chosen)
-        if (id != primary) v.selection.also_selected.push_back(id);
-    v.selection.selected_clip = std::move(primary);
-}
-
 bool auto_scroll_step(Vexel& v) {
     TimelineState& tl = v.timeline;
     const bool drag_moved = tl.clip_drag && tl.clip_drag->moved;
-    const bool box = tl.box_select.state == BoxState::Active;
+    const bool box = v.selection.band.phase == BandPhase::Dragging;
     if (!drag_moved && !tl.scrubbing && !box) {
         tl.auto_scroll_extent = 0.0f;
         (void)clamp_timeline_scroll(v);
@@ -210,10 +163,9 @@ bool auto_scroll_step(Vexel& v) {
     (void)clamp_timeline_scroll(v);
     const float change = tl.timeline_scroll_x - old;
     if (change == 0.0f) return true;
-    if (box) tl.box_select.start.x -= change;
     if (tl.clip_drag) drag_clips(v, tl.last_pointer);
     else if (tl.scrubbing) seek_to(v, timeline_geometry(v).time_at(x));
-    else if (box) update_box_selection(v, tl.last_pointer);
+    else if (box) scroll_selection_band(v, change);
     return true;
 }
 
@@ -225,8 +177,8 @@ void start_auto_scroll(Vexel& v) {
 
 bool dismiss_timeline_pointer(Vexel& v) {
     if (cancel_clip_drag(v)) return true;
-    if (v.timeline.box_select.state != BoxState::None) {
-        v.timeline.box_select = BoxSelect{};
+    if (v.selection.band.phase != BandPhase::Idle) {
+        end_selection_band(v);
         return true;
     }
     return false;

@@ -23,8 +23,6 @@ void timeline_release(Vexel& v, bool over);
 // A press and release of the grabbed playhead that did not move: selects the clip under the press,
 // else a gap between two clips of that track.
 void click_under_playhead(Vexel& v, float press_x, float press_y, float release_x);
-// The box follows the pointer; once 4 px away it selects what it covers on unlocked tracks.
-void update_box_selection(Vexel& v, gui::Point p);
 // One tick of the edge auto-scroll; false when nothing needs it any more.
 bool auto_scroll_step(Vexel& v);
 // Starts the auto-scroll task when none runs (needs the view's app and handle).

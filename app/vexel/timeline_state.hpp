@@ -80,15 +80,6 @@ struct ClipDrag {
     std::uint64_t revision = 0;
 };
 
-enum class BoxState : std::uint8_t { None, Armed, Active };
-
-struct BoxSelect {
-    BoxState state = BoxState::None;
-    gui::Point start;
-    gui::Point current;
-    std::set<std::string, std::less<>> base;  // selected before the box, kept with what it covers
-};
-
 struct FineScrub {
     bool active = false;
     float anchor_x = 0.0f;
@@ -163,7 +154,6 @@ struct TimelineState {
     std::optional<gui::Point> playhead_grab;  // the press position
     bool scrubbing = false;
     FineScrub fine_scrub;
-    BoxSelect box_select;
     HScrollDrag hscroll_drag;
     gui::Point last_pointer;
     std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task

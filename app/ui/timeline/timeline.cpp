@@ -579,13 +579,13 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
         })
         .with(timeline_asset_drop(weak))
         .child(bounds_reporter(weak, app));
-    const BoxSelect& box = v.timeline.box_select;
-    if (box.state == BoxState::Active) {
-        const float left = std::min(box.start.x, box.current.x) - g.bounds.origin.x;
-        const float top = std::min(box.start.y, box.current.y) - g.bounds.origin.y;
+    const SelectionBand& box = v.selection.band;
+    if (box.phase == BandPhase::Dragging) {
+        const float left = std::min(box.anchor.x, box.pointer.x) - g.bounds.origin.x;
+        const float top = std::min(box.anchor.y, box.pointer.y) - g.bounds.origin.y;
         b = std::move(b).child(qa_probe(gui::div().absolute().left(px(left)).top(px(top))
-                                            .w(px(std::abs(box.current.x - box.start.x)))
-                                            .h(px(std::abs(box.current.y - box.start.y))).border(1)
+                                            .w(px(std::abs(box.pointer.x - box.anchor.x)))
+                                            .h(px(std::abs(box.pointer.y - box.anchor.y))).border(1)
                                             .border_color(accent).bg(gui::with_alpha(accent, 0x1E)),
                                         "marquee"));
     }
