@@ -70,6 +70,7 @@ void dismiss_in_editor(Vexel& v) {
   if (v.shortcuts.help_open) {
     close_help_overlay(v);
   } else if (dismiss_media_sheet(v)) {
+    // Closed the files sheet; big preview and the selection wait for the next Escape.
   } else if (v.frame.big_preview) {
     v.frame.big_preview = false;
   } else if (v.edit.selected_gap) {
