@@ -317,13 +317,17 @@ TEST(StatusNotice, PlaceAndWidthFollowTheTimelineAndThePanel) {
                         {200, app::EditorMode::Advanced, false, 212, 800},
                         {200, app::EditorMode::Simple, true, 252, 560}};
   for (const Case& c : cases) {
+    // Read before the next render, which sets the timeline's height again.
+    float lift = 0, max_width = 0;
     f.update([&](app::Vexel& v) {
       v.frame.timeline_panel_height = c.timeline;
       v.panels.mode = c.mode;
       v.selection.selected_clip = c.selected ? std::optional<std::string>("c1") : std::nullopt;
+      lift = app::status_notice_lift(v);
+      max_width = app::status_notice_max_width(v);
     });
-    EXPECT_FLOAT_EQ(app::status_notice_lift(f.vexel()), c.lift);
-    EXPECT_FLOAT_EQ(app::status_notice_max_width(f.vexel()), c.max_width);
+    EXPECT_FLOAT_EQ(lift, c.lift);
+    EXPECT_FLOAT_EQ(max_width, c.max_width);
   }
 }
 

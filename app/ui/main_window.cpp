@@ -8,6 +8,7 @@
 #include "app/ui/go_to_time_box.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/keymap.hpp"
+#include "app/ui/media_sheet.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/project_menu.hpp"
@@ -103,6 +104,8 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   std::vector<gui::AnyElement> layers;
   if (auto strip = render_menu_strip(v, view)) layers.push_back(std::move(*strip));
   layers.push_back(main_window_detail::main_area(v, view, window));
+  // After the main area: the sheet stands above the height the timeline just gave itself.
+  layers.push_back(render_media_sheet(v));
   layers.push_back(render_project_overlays(v));
   layers.push_back(render_format_chooser(v));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));

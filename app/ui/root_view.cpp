@@ -15,6 +15,7 @@
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/frame.hpp"
 #include "app/vexel/inspector.hpp"
+#include "app/vexel/media_sheet.hpp"
 #include "app/vexel/go_to_time.hpp"
 #include "app/vexel/playback.hpp"
 #include "app/vexel/stage.hpp"
@@ -68,6 +69,8 @@ void close_help_overlay(Vexel& v) {
 void dismiss_in_editor(Vexel& v) {
   if (v.shortcuts.help_open) {
     close_help_overlay(v);
+  } else if (dismiss_media_sheet(v)) {
+    // Closed the files sheet; big preview and the selection wait for the next Escape.
   } else if (v.frame.big_preview) {
     v.frame.big_preview = false;
   } else if (v.edit.selected_gap) {

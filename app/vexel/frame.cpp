@@ -71,6 +71,8 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     v.menus.window_height = window_height;
     v.frame.work_height = work_height_for(v.menus);
     v.frame.ui_scale = ui_scale;
+    // The timeline's render sets it again when it lays out a panel in this frame.
+    v.frame.timeline_panel_height = 0.0f;
     schedule_autosave(v);
 }
 

@@ -600,6 +600,7 @@ gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     using namespace timeline_view_detail;
     TimelineState& tl = v.timeline;
     tl.height = timeline_panel_height(v.panels.mode, tl.window_height, tl.custom_height);
+    v.frame.timeline_panel_height = tl.height;  // the overlays built after the main area stand above it
     request_timeline_pictures(v);
     const TimelineGeometry g = timeline_geometry(v);
     gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg);
