@@ -1,17 +1,23 @@
 // The open tool's choices in the side panel, drawn by the real main window on the headless back end:
 // which sections show for which clip, the folded and unfolded speeds, the framing chips and their
-// edits; and the sound edits the Volume chips run, on the clip that carries a picture's sound.
+// edits, the cursor and camera bubble choices; and the sound edits the Volume chips run, on the clip that carries a picture's sound.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
+#include "app/vexel/appearance.hpp"
 #include "app/vexel/tool_edits.hpp"
 #include "app/vexel/tool_gate.hpp"
+#include "core/bubble.hpp"
+#include "core/cursor.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/keyframes.hpp"
+#include "media/preview/recording_files.hpp"
 
 namespace tools_panel_test {
 namespace {
@@ -105,6 +111,44 @@ TEST(ToolsPanel, FramingChipsSwitchBetweenBlurAndFillAsOneStepEach) {
     f.click("framing-rotate");
     EXPECT_DOUBLE_EQ(f.clip("video").transform.rotation, 90.0);
     EXPECT_TRUE(f.shows("Rotate 90° · now 90°"));
+}
+
+TEST(ToolsPanel, CursorAndBubbleShowForTheirOwnClipsOnly) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "tools_panel_cursor";
+    std::filesystem::create_directories(dir);
+    core::CursorTrack track;
+    track.version = 1;
+    track.samples = {{0.0, 0.5, 0.5}, {0.1, 0.6, 0.5}};
+    ASSERT_TRUE(media::write_cursor_file(dir / "rec.mp4", track));
+    core::Project p = every_kind_project();
+    p.assets.at("v").src = (dir / "rec.mp4").string();
+    p.assets.at("v").extra.set("pointerHidden", core::JsonValue(true));
+    core::Bubble bubble;
+    bubble.at = std::array<double, 2>{0.3, 0.3};
+    p.clips.at("photo").get_if<core::MediaClip>()->extra.set("bubble", bubble.to_value());
+    Editor f(p);
+
+    f.open("video", app::Tool::Cursor);
+    ASSERT_TRUE(f.probe("cursor-smooth"));
+    EXPECT_TRUE(f.probe("cursor-on"));
+    EXPECT_TRUE(f.shows("This recording was made without the pointer, so the cursor only shows while Smooth cursor is on."));
+    f.click("cursor-on");
+    EXPECT_TRUE(f.probe("cursor-off")) << "smooth cursor and ripple are on now";
+    f.click("cursor-size-huge");
+    EXPECT_EQ(f.vexel().project.clips.at("video").cursor_fx()->size, core::CursorSize::Huge);
+
+    // A bubble dragged to a place of its own: no corner chosen until one is picked; Off keeps only the shapes.
+    f.open("photo", app::Tool::Bubble);
+    ASSERT_TRUE(f.probe("bubble-corner-topleft"));
+    EXPECT_FALSE(f.probe("cursor-smooth"));
+    f.click("bubble-corner-topleft");
+    const auto stored = app::selected_bubble(f.vexel());
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->bubble.at);
+    EXPECT_EQ(stored->bubble.corner, core::Bubble::Corner::TopLeft);
+    f.click("bubble-shape-off");
+    EXPECT_TRUE(f.probe("bubble-shape-circle"));
+    EXPECT_FALSE(f.probe("bubble-size-M"));
 }
 
 // A video whose sound was split onto an audio track: the sound edits change the copy.
