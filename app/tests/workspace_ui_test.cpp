@@ -209,6 +209,7 @@ TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
     EXPECT_TRUE(speed.probe("tool-panel"));
     EXPECT_TRUE(speed.probe("speed-0.25"));
     EXPECT_FALSE(speed.probe("tool-more"));
+    EXPECT_TRUE(speed.probe("tool-reset"));
 
     PanelWindow photo("photo");
     photo.click("ctx-speed");

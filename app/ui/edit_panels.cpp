@@ -310,8 +310,14 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
     for (const ToolRow& row : tool_table) {
         if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
         out.push_back(tool_row_element(v, row));
-        if (open_tool_number(v) == row.number()) {
-            if (auto panel = render_tools_panel(v, row.number(), window)) out.push_back(std::move(*panel));
+        if (open_tool_number(v) != row.number()) continue;
+        auto panel = render_tools_panel(v, row.number(), window);
+        if (!panel) continue;  // no choices: the open row stands alone
+        out.push_back(std::move(*panel));
+        if (tool_has_reset(row.number())) {
+            const Tool tool = row.tool;
+            out.push_back(kit::hover_raised_bright(kit::button("tool-reset", std::nullopt, "Reset").text_color(kit::MUTED))
+                              .on_click(vexel_click(v, [tool](Vexel& view) { reset_tool(view, tool); })));
         }
     }
     return out;
