@@ -163,18 +163,22 @@ TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {
 struct PanelWindow {
     kittest::KitApp k;
     gui::Entity<app::Vexel> view;
-    explicit PanelWindow(const std::string& selected) : view(app::new_test_vexel(k.t.app(), every_kind_project(), {})) {
+    explicit PanelWindow(const std::string& selected, std::optional<std::uint8_t> tool = {})
+        : view(app::new_test_vexel(k.t.app(), every_kind_project(), {})) {
         view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             v.panels.mode = app::EditorMode::Advanced;
             v.selection.selected_clip = selected;
+            v.frame.active_tool = tool;
         });
         app::qa_clear_probes();
-        k.open({400, 900}, [this] {
-            return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                app::qa_frame_begin();
-                auto column = gui::div().size_full().flex_col();
-                for (auto& e : app::render_edit_panel(v, 0)) column.child(std::move(e));
-                return gui::AnyElement(std::move(column).child(app::qa_frame_end_element()));
+        k.t.open_window({.size = {400, 900}}, [this](gui::Window& window, gui::App&) {
+            return guitest::fn_view([this, &window] {
+                return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                    app::qa_frame_begin();
+                    auto column = gui::div().size_full().flex_col();
+                    for (auto& e : app::render_edit_panel(v, window, 0)) column.child(std::move(e));
+                    return gui::AnyElement(std::move(column).child(app::qa_frame_end_element()));
+                });
             });
         });
         k.t.run_until_parked();
@@ -199,6 +203,13 @@ TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
     EXPECT_EQ(w.v().frame.active_tool, std::optional<std::uint8_t>(0));
     w.click("ctx-speed");
     EXPECT_FALSE(w.v().frame.active_tool);
+
+    // The open row's choices come under it, every speed at once and no fold.
+    PanelWindow speed("video", 0);
+    EXPECT_TRUE(speed.probe("tool-panel"));
+    EXPECT_TRUE(speed.probe("speed-0.25"));
+    EXPECT_FALSE(speed.probe("tool-more"));
+    EXPECT_TRUE(speed.probe("tool-reset"));
 
     PanelWindow photo("photo");
     photo.click("ctx-speed");

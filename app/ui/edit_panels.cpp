@@ -11,6 +11,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/tools_panel.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/appearance.hpp"
 #include "app/vexel/edit_commands.hpp"
@@ -35,12 +36,6 @@ gui::AnyElement note(std::string_view text, float size, gui::Rgba color) {
 
 gui::AnyElement heading(std::string text) {
     return gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(gui::text(std::move(text)));
-}
-
-gui::Div option_chip(std::string id, std::string label, bool chosen) {
-    gui::Div c = kit::chip(std::move(id), std::move(label), chosen);
-    if (chosen) c.font_weight(500);
-    return c;
 }
 
 struct BleepSound {
@@ -266,7 +261,7 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     return gui::AnyElement(std::move(card));
 }
 
-std::vector<gui::AnyElement> render_edit_panel(Vexel& v, std::size_t placed_before) {
+std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, std::size_t placed_before) {
     (void)placed_before;  // the tool rows need no position of their own in this column
     std::vector<gui::AnyElement> out;
     const std::vector<std::string> ids = selected_clip_ids(v);
@@ -315,8 +310,15 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, std::size_t placed_befo
     for (const ToolRow& row : tool_table) {
         if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
         out.push_back(tool_row_element(v, row));
-        // The open tool's choices come from the tools panel, which is not part of this editor yet:
-        // the open row stands alone, without a Reset button.
+        if (open_tool_number(v) != row.number()) continue;
+        auto panel = render_tools_panel(v, row.number(), window);
+        if (!panel) continue;  // no choices: the open row stands alone
+        out.push_back(std::move(*panel));
+        if (tool_has_reset(row.number())) {
+            const Tool tool = row.tool;
+            out.push_back(kit::hover_raised_bright(kit::button("tool-reset", std::nullopt, "Reset").text_color(kit::MUTED))
+                              .on_click(vexel_click(v, [tool](Vexel& view) { reset_tool(view, tool); })));
+        }
     }
     return out;
 }

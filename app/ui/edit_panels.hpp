@@ -9,6 +9,7 @@
 
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
+#include "gui/window.hpp"
 
 namespace app {
 
@@ -21,7 +22,7 @@ inline constexpr const char* advanced_hint = "Want exact numbers, sliders or cur
 inline constexpr const char* infographic_note = "Change this infographic's words and colours in its panel on the left.";
 
 // `placed_before` elements are already in the caller's scrolling column.
-[[nodiscard]] std::vector<gui::AnyElement> render_edit_panel(Vexel& v, std::size_t placed_before);
+[[nodiscard]] std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, std::size_t placed_before);
 
 [[nodiscard]] gui::AnyElement render_bleep_section(Vexel& v, const core::BleepClip& bleep);
 // The title or caption card; none unless a title or caption is selected and being edited.

@@ -1,7 +1,5 @@
 #include "app/ui/side_panel.hpp"
 
-#include "app/ui/inspector/inspector.hpp"
-
 #include <string>
 
 #include "app/qa/qa.hpp"
@@ -10,6 +8,7 @@
 #include "app/ui/kit/rail.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/tools_panel.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/clip_commands.hpp"
 #include "app/vexel/frame.hpp"
@@ -56,7 +55,7 @@ gui::AnyElement quick_tile(const Vexel& v, QuickTool tool, std::string_view id, 
         .on_click(vexel_click(v, [tool](Vexel& view) { run_quick_tool(view, tool); }));
 }
 
-gui::AnyElement open_tool_block(const Vexel& v, const ToolRow& row) {
+gui::AnyElement open_tool_block(Vexel& v, gui::Window& window, const ToolRow& row) {
     const std::uint8_t number = row.number();
     auto header = gui::div().flex_row().items_center().gap(px(8));
     header.child(kit::glyph(row.icon, 20, kit::TEXT));
@@ -67,15 +66,17 @@ gui::AnyElement open_tool_block(const Vexel& v, const ToolRow& row) {
                          .on_click(vexel_click(v, [number](Vexel& view) { reset_tool(view, static_cast<Tool>(number)); })));
     header.child(kit::quiet_button("tools-done", std::nullopt, "Done")
                      .on_click(vexel_click(v, [number](Vexel& view) { open_tool(view, number); })));
-    // The tool's own choices belong to the tools panel, which is not part of this editor yet.
-    return gui::div().flex_col().gap(px(10)).child(std::move(header));
+    auto block = gui::div().flex_col().gap(px(10)).child(std::move(header));
+    if (auto panel = render_tools_panel(v, number, window))
+        block.child(gui::div().w(px(274)).flex_none().child(std::move(*panel)));
+    return block;
 }
 
 }  // namespace side_panel_detail
 
 using namespace side_panel_detail;
 
-gui::AnyElement render_simple_edit_panel(Vexel& v) {
+gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     gui::Div column = qa_probe(gui::div().id(std::string("edit-panel")), "edit-panel");
     column.flex_col()
         .gap(px(12))
@@ -110,9 +111,9 @@ gui::AnyElement render_simple_edit_panel(Vexel& v) {
     }
     const ToolRow* open = tool_row(open_tool_number(v));
     if (v.panels.mode != EditorMode::Advanced && open != nullptr && tools_clip) {
-        column.child(open_tool_block(v, *open));
+        column.child(open_tool_block(v, window, *open));
     } else {
-        for (gui::AnyElement& e : render_edit_panel(v, placed)) column.child(std::move(e));
+        for (gui::AnyElement& e : render_edit_panel(v, window, placed)) column.child(std::move(e));
     }
     auto wrapper = gui::div().relative().flex_1().min_h(px(0)).w_full().flex_col().child(std::move(column));
     if (auto bar = kit::vertical_scrollbar(v.workspace.edit_scroll, "edit-scrollbar")) wrapper.child(std::move(*bar));
@@ -127,7 +128,7 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
     if (v.frame.right_panel_tab == 1) panel.child(slot("chat-slot"));
     else if (v.panels.mode == EditorMode::Advanced) panel.child(render_inspector(v, window));
-    else panel.child(render_simple_edit_panel(v));
+    else panel.child(render_simple_edit_panel(v, window));
     return panel;
 }
 

@@ -8,6 +8,6 @@
 namespace app {
 
 gui::AnyElement render_side_panel(Vexel& v, gui::Window& window);
-gui::AnyElement render_simple_edit_panel(Vexel& v);
+gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window);
 
 }  // namespace app

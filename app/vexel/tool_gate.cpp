@@ -120,6 +120,9 @@ void open_tool(Vexel& v, std::uint8_t number) {
     if (v.frame.active_tool == number) v.frame.active_tool.reset();
     else v.frame.active_tool = number;
     v.previews.hovered_transition = {no_tool, no_tool};
+    // Every tool starts folded and without the browser of all transitions or effects.
+    v.inspector.show_all_filters = false;
+    v.previews.picker_open = false;
 }
 
 }  // namespace app

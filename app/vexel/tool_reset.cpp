@@ -145,7 +145,13 @@ void edit_with_undo_quarter_turn(Vexel& v) {
 void edit_with_undo_fill_frame(Vexel& v, bool fill) {
     edit_targets_with_undo(v, [fill](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, id);
-        if (m == nullptr) return;
+        // Music has no picture to place.
+        if (m == nullptr || !is_picture_clip(p, p.clips.at(id))) return;
+        // Filling or fitting replaces the blurred copy and any automatic framing, centred.
+        m->transform.x = 0.5;
+        m->transform.y = 0.5;
+        m->extra.remove("blurFill");
+        m->extra.remove("autoFrame");
         if (fill) {
             m->transform.scale = core::fill_frame_scale(p, *m);
             m->extra.insert("fillsFrame", core::JsonValue(true));
