@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/clip_tools.hpp"
 #include "app/ui/edit_panels.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/kit/rail.hpp"
@@ -67,8 +68,11 @@ gui::AnyElement open_tool_block(const Vexel& v, const ToolRow& row) {
                          .on_click(vexel_click(v, [number](Vexel& view) { reset_tool(view, static_cast<Tool>(number)); })));
     header.child(kit::quiet_button("tools-done", std::nullopt, "Done")
                      .on_click(vexel_click(v, [number](Vexel& view) { open_tool(view, number); })));
-    // The tool's own choices belong to the tools panel, which is not part of this editor yet.
-    return gui::div().flex_col().gap(px(10)).child(std::move(header));
+    // The tool's own choices belong to the tools panel, which is not part of this editor yet; the
+    // mask tool's short form of the mask chips stands in for its body.
+    auto block = gui::div().flex_col().gap(px(10)).child(std::move(header));
+    if (row.tool == Tool::Mask) block.child(mask_section_block(v, true));
+    return block;
 }
 
 }  // namespace side_panel_detail

@@ -9,6 +9,7 @@
 
 #include "app/vexel/appearance_detail.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/grading.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -390,15 +391,22 @@ void end_slider_drag(Vexel& v) {
     undo_detail::restart_sound(v);
 }
 
-bool route_pointer_move(Vexel& v, float x, float /*y*/, bool left_held) {
-    if (!v.inspector.slider_drag) return false;
+bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
+    // The colour wheel and curve drags follow the pointer outside their boxes too.
+    const bool grading = v.clip_tools.wheel_drag || v.appearance.curve_drag;
+    if (grading) {
+        if (left_held) (void)grading_pointer_move(v, {x, y});
+        else (void)finish_grading_drags(v);
+    }
+    if (!v.inspector.slider_drag) return grading;
     if (left_held) drag_slider_to(v, x);
     else end_slider_drag(v);
     return true;
 }
 
 bool route_pointer_up(Vexel& v) {
-    if (!v.inspector.slider_drag) return false;
+    const bool grading = finish_grading_drags(v);
+    if (!v.inspector.slider_drag) return grading;
     end_slider_drag(v);
     return true;
 }

@@ -51,5 +51,8 @@ void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& cli
 void build_colour_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
 void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
 void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
+// The clip tools' sections, each put after the tab's section it belongs behind.
+void add_colour_tool_sections(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
+void add_picture_tool_sections(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
 
 }  // namespace app::inspector_ui
