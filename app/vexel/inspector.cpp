@@ -392,23 +392,29 @@ void end_slider_drag(Vexel& v) {
 }
 
 bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
+    bool handled = false;
+    if (v.inspector.slider_drag) {
+        if (left_held) drag_slider_to(v, x);
+        else end_slider_drag(v);
+        handled = true;
+    }
     // The colour wheel and curve drags follow the pointer outside their boxes too.
-    const bool grading = v.clip_tools.wheel_drag || v.appearance.curve_drag;
-    if (grading) {
+    if (v.clip_tools.wheel_drag || v.appearance.curve_drag) {
         if (left_held) (void)grading_pointer_move(v, {x, y});
         else (void)finish_grading_drags(v);
+        handled = true;
     }
-    if (!v.inspector.slider_drag) return grading;
-    if (left_held) drag_slider_to(v, x);
-    else end_slider_drag(v);
-    return true;
+    return handled;
 }
 
 bool route_pointer_up(Vexel& v) {
-    const bool grading = finish_grading_drags(v);
-    if (!v.inspector.slider_drag) return grading;
-    end_slider_drag(v);
-    return true;
+    bool handled = false;
+    if (v.inspector.slider_drag) {
+        end_slider_drag(v);
+        handled = true;
+    }
+    handled = finish_grading_drags(v) || handled;
+    return handled;
 }
 
 // ----- keyframes -----

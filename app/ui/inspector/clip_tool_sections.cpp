@@ -114,6 +114,8 @@ void add_colour_tool_sections(Vexel& v, gui::Window& window, const core::MediaCl
     place_after(out, "Film look", curves_section(v));
 }
 
+gui::AnyElement key_chip_row(const Vexel& v) { return chip_row(render_key_chips(v)); }
+
 void add_picture_tool_sections(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
     if (clip.asset_id == core::adjustment_layer_asset) return;  // nothing of its own to mask or steady
     const core::Clip c(clip);

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/clip_tools.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/appearance.hpp"
@@ -102,8 +101,7 @@ Section film_section(Vexel& v, gui::Window& window, const core::MediaClip& clip)
 Section green_screen_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const core::Clip c(clip);
     Section s{"Green screen", {}};
-    // Off, Auto (finds the backdrop colour again), Green and Blue.
-    s.children.push_back(chip_row(render_key_chips(v)));
+    s.children.push_back(key_chip_row(v));
     if (core::clip_chroma_key(c)) {
         s.children.push_back(slider_row(v, window, SliderKind::KeyStrength, c));
         s.children.push_back(slider_row(v, window, SliderKind::KeySoft, c));
