@@ -446,6 +446,20 @@ std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact) {
     return out;
 }
 
+gui::AnyElement mask_section_block(const Vexel& v, bool compact) {
+    std::vector<gui::AnyElement> items = render_mask_section(v, compact);
+    std::optional<gui::AnyElement> hint;
+    // A sentence inside a wrapping row of chips would be as wide as its whole text.
+    if (mask_hint_shown(v) && !items.empty()) {
+        hint.emplace(std::move(items.back()));
+        items.pop_back();
+    }
+    gui::Div block = gui::div().flex_col().gap(rems(0.5f)).child(
+        gui::div().flex_row().flex_wrap().items_center().gap(rems(0.375f)).children(std::move(items)));
+    if (hint) block = std::move(block).child(std::move(*hint));
+    return block;
+}
+
 // ----- green screen -----
 
 std::vector<ToolChip> key_chips(const Vexel& v) {
@@ -525,6 +539,14 @@ gui::AnyElement render_follow_controls(const Vexel& v) {
                          on_vexel(app, weak, [](Vexel& view) { pin_button(view); });
                      });
     return kit::with_tip(std::move(d), kit::tip_text(pin_tip));
+}
+
+gui::AnyElement steady_follow_block(const Vexel& v) {
+    return gui::div()
+        .flex_col()
+        .gap(rems(0.5f))
+        .child(gui::div().flex_row().flex_wrap().gap(rems(0.375f)).children(render_steady_control(v)))
+        .child(gui::div().flex_row().child(render_follow_controls(v)));
 }
 
 }  // namespace app

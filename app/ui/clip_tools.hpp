@@ -80,6 +80,8 @@ struct ToolChip {
 [[nodiscard]] bool mask_hint_shown(const Vexel& v);
 [[nodiscard]] gui::Div mask_chip(std::string id, std::string label, bool selected);
 [[nodiscard]] std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact);
+// The mask section laid out for a panel: the chips in a wrapping row, then the hint on its own line.
+[[nodiscard]] gui::AnyElement mask_section_block(const Vexel& v, bool compact);
 
 // ----- green screen -----
 
@@ -95,5 +97,7 @@ struct ToolChip {
 // The pin button's label: "Following…", "Unpin" or "Follow the object behind it".
 [[nodiscard]] std::string pin_button_label(const Vexel& v);
 [[nodiscard]] gui::AnyElement render_follow_controls(const Vexel& v);
+// The steady chips in a wrapping row, then the pin button.
+[[nodiscard]] gui::AnyElement steady_follow_block(const Vexel& v);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/vexel/appearance_detail.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/grading.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -390,17 +391,30 @@ void end_slider_drag(Vexel& v) {
     undo_detail::restart_sound(v);
 }
 
-bool route_pointer_move(Vexel& v, float x, float /*y*/, bool left_held) {
-    if (!v.inspector.slider_drag) return false;
-    if (left_held) drag_slider_to(v, x);
-    else end_slider_drag(v);
-    return true;
+bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
+    bool handled = false;
+    if (v.inspector.slider_drag) {
+        if (left_held) drag_slider_to(v, x);
+        else end_slider_drag(v);
+        handled = true;
+    }
+    // The colour wheel and curve drags follow the pointer outside their boxes too.
+    if (v.clip_tools.wheel_drag || v.appearance.curve_drag) {
+        if (left_held) (void)grading_pointer_move(v, {x, y});
+        else (void)finish_grading_drags(v);
+        handled = true;
+    }
+    return handled;
 }
 
 bool route_pointer_up(Vexel& v) {
-    if (!v.inspector.slider_drag) return false;
-    end_slider_drag(v);
-    return true;
+    bool handled = false;
+    if (v.inspector.slider_drag) {
+        end_slider_drag(v);
+        handled = true;
+    }
+    handled = finish_grading_drags(v) || handled;
+    return handled;
 }
 
 // ----- keyframes -----

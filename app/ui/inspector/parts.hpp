@@ -51,5 +51,10 @@ void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& cli
 void build_colour_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
 void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
 void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
+// The clip tools' sections, each put after the tab's section it belongs behind.
+void add_colour_tool_sections(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
+void add_picture_tool_sections(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
+// The key colour chips of the green screen section: Off, Auto (finds the backdrop colour again), Green, Blue.
+[[nodiscard]] gui::AnyElement key_chip_row(const Vexel& v);
 
 }  // namespace app::inspector_ui

@@ -251,6 +251,7 @@ void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& cli
         out.push_back(crop_section(v, window, clip));
     }
     if (auto effects = effects_section(v, window, clip)) out.push_back(std::move(*effects));
+    add_picture_tool_sections(v, window, clip, out);
 }
 
 }  // namespace app::inspector_ui

@@ -99,36 +99,10 @@ Section film_section(Vexel& v, gui::Window& window, const core::MediaClip& clip)
 }
 
 Section green_screen_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
     const core::Clip c(clip);
-    const auto key = core::clip_chroma_key(c);
-    const auto is = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        return key && key->r == r && key->g == g && key->b == b;
-    };
-    const bool green = is(0, 200, 60);
-    const bool blue = is(20, 70, 220);
-    const std::string id = clip.id;
-    const auto put = [view, id](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        return on_view_click(view, [id, r, g, b](Vexel& x) {
-            core::ChromaKey k;
-            k.r = r;
-            k.g = g;
-            k.b = b;
-            k.strength = 0.5f;
-            k.soft = 0.4f;
-            edit_with_undo_chroma_key(x, id, k);
-        });
-    };
     Section s{"Green screen", {}};
-    std::vector<gui::AnyElement> chips;
-    chips.emplace_back(inspector_chip("key-off", "Off", !key)
-                           .on_click(on_view_click(view, [id](Vexel& x) { edit_with_undo_chroma_key(x, id, std::nullopt); })));
-    // A colour picked from the picture shows here; picking one is the key tool's.
-    if (key && !green && !blue) chips.emplace_back(inspector_chip("key-auto", "Auto", true).cursor(gui::Cursor::Arrow));
-    chips.emplace_back(inspector_chip("key-green", "Green", green).on_click(put(0, 200, 60)));
-    chips.emplace_back(inspector_chip("key-blue", "Blue", blue).on_click(put(20, 70, 220)));
-    s.children.push_back(chip_row(std::move(chips)));
-    if (key) {
+    s.children.push_back(key_chip_row(v));
+    if (core::clip_chroma_key(c)) {
         s.children.push_back(slider_row(v, window, SliderKind::KeyStrength, c));
         s.children.push_back(slider_row(v, window, SliderKind::KeySoft, c));
     }
@@ -147,6 +121,7 @@ void build_colour_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip
     out.push_back(colour_section(v, window, clip));
     out.push_back(film_section(v, window, clip));
     out.push_back(green_screen_section(v, window, clip));
+    add_colour_tool_sections(v, window, clip, out);
 }
 
 void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
