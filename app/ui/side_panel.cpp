@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
-#include "app/ui/clip_tools.hpp"
 #include "app/ui/edit_panels.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/kit/rail.hpp"
