@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "gui/icon_assets.hpp"
 #include "gui/keys_layer.hpp"
+#include "gui/png.hpp"
 #include "gui/svg.hpp"
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
@@ -44,5 +46,22 @@ struct KitApp {
     return guitest::open(t, size, std::move(build));
   }
 };
+
+// Compares the window's picture with the reference tests/golden/<name>.png, a few levels of difference
+// allowed; KORVANE_UPDATE_REFERENCE=1 writes the reference from this run. A mismatch leaves this
+// run's picture in the test's temporary folder.
+inline void expect_reference_picture(gui::TestApp& t, const std::string& name) {
+  const gui::BgraImage shot = t.snapshot();
+  const auto reference = std::filesystem::path(APP_TEST_DATA_DIR) / (name + ".png");
+  if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
+    ASSERT_TRUE(gui::write_png(shot, reference).has_value());
+  }
+  const auto verdict = gui::images_match(shot, reference, 8, 0.001);
+  if (!verdict) {
+    const auto actual = std::filesystem::path(testing::TempDir()) / (name + "_actual.png");
+    (void)gui::write_png(shot, actual);
+    ADD_FAILURE() << name << ": " << verdict.error() << " This run's picture: " << actual;
+  }
+}
 
 }  // namespace kittest

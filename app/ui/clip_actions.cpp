@@ -8,6 +8,7 @@
 #include "app/vexel/clipboard.hpp"
 #include "app/vexel/compounds.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/paste_look.hpp"
 #include "app/vexel/selection.hpp"
 #include "gui/keys_dispatch.hpp"
 #include "gui/keys_layer.hpp"
@@ -65,6 +66,8 @@ void ClipCommandActions::operator()(gui::ElementNode& node) const {
     attach<vexel::SlipRight>(keys, *this, false, [](Vexel& v) { slip_selected_clip(v, 1); });
     attach<vexel::NudgeLeft>(keys, *this, false, [](Vexel& v) { nudge_selected_clips(v, -1); });
     attach<vexel::NudgeRight>(keys, *this, false, [](Vexel& v) { nudge_selected_clips(v, 1); });
+    attach<vexel::CopyLook>(keys, *this, true, copy_look_command);
+    attach<vexel::PasteLook>(keys, *this, true, open_paste_look);
 }
 
 }  // namespace app

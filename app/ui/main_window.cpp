@@ -5,6 +5,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
+#include "app/ui/paste_look_dialog.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/keymap.hpp"
@@ -110,6 +111,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(render_format_chooser(v));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
+  if (auto paste = render_paste_look_dialog(v, view)) layers.push_back(std::move(*paste));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
   if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));

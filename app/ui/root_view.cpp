@@ -13,6 +13,7 @@
 #include "app/vexel/autosave.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/paste_look.hpp"
 #include "app/vexel/frame.hpp"
 #include "app/vexel/inspector.hpp"
 #include "app/vexel/media_sheet.hpp"
@@ -67,7 +68,9 @@ void close_help_overlay(Vexel& v) {
 }
 
 void dismiss_in_editor(Vexel& v) {
-  if (v.shortcuts.help_open) {
+  if (v.clip_commands.paste_look_open) {
+    close_paste_look(v);
+  } else if (v.shortcuts.help_open) {
     close_help_overlay(v);
   } else if (dismiss_media_sheet(v)) {
     // Closed the files sheet; big preview and the selection wait for the next Escape.

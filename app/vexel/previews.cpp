@@ -128,6 +128,11 @@ void hover_transition(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
     start_ticker(v);
 }
 
+void hover_inspector_direction(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
+    v.previews.inspector_direction = kind != no_tool;
+    hover_transition(v, kind, direction);
+}
+
 void hover_preview_item(Vexel& v, std::uint8_t sort, std::uint8_t item, bool hovered) {
     if (!hovered) {
         v.previews.hovered_preview.reset();
@@ -142,7 +147,9 @@ bool preview_ticker_step(Vexel& v) {
     const std::uint8_t tool = open_tool_number(v);
     const bool transition_tool = tool == static_cast<std::uint8_t>(Tool::Transition);
     if (v.previews.picker_open && (transition_tool || tool == static_cast<std::uint8_t>(Tool::Effects))) return true;
-    if (transition_tool && v.previews.hovered_transition.direction != no_tool) return true;
+    const bool shown_here = transition_tool || v.previews.inspector_direction;
+    if (shown_here && v.previews.hovered_transition.direction != no_tool) return true;
+    v.previews.inspector_direction = false;
     v.previews.hovered_transition.direction = no_tool;
     return false;
 }

@@ -36,11 +36,14 @@ void request_preview(Vexel& v, std::uint8_t sort, std::uint8_t item);
 // The transition tool's hover: kind 255 when the pointer left. A real kind asks for its preview in
 // that direction and restarts the loop's clock.
 void hover_transition(Vexel& v, std::uint8_t kind, std::uint8_t direction);
+// The same for a direction chip of the inspector's transition section, whose sample keeps moving
+// without the transition tool open.
+void hover_inspector_direction(Vexel& v, std::uint8_t kind, std::uint8_t direction);
 // A picker's hover over an item, or its leaving.
 void hover_preview_item(Vexel& v, std::uint8_t sort, std::uint8_t item, bool hovered);
 
 // One tick: true while something moves (the picker is open on the transition or effects tool, or the
-// transition tool has a hovered direction); otherwise the hovered direction is cleared.
+// transition tool or the inspector has a hovered direction); otherwise the hovered direction is cleared.
 [[nodiscard]] bool preview_ticker_step(Vexel& v);
 // The frame shown `elapsed_ms` after the hover began: the first for 18 % of a 2.2 s loop, the 24
 // frames over the next 68 %, the last for the rest.

@@ -35,7 +35,8 @@ double folded(double degrees) {
 double turned_rotation(double value) {
     const double v = std::clamp(value, -180.0, 180.0);
     const double quarter = std::round(v / 90.0) * 90.0;
-    return std::abs(v - quarter) <= 3.0 ? quarter : std::round(v);
+    // The pull towards a quarter turn reaches less than 3 degrees: 93 stays 93.
+    return std::abs(v - quarter) < 3.0 ? quarter : std::round(v);
 }
 
 float look_slider(double value, double lo) {
@@ -73,11 +74,10 @@ void set_mask_slider(core::MediaClip& m, SliderKind kind, double value, double t
     case SliderKind::MaskY: {
         const char* lane = kind == SliderKind::MaskX ? "maskX" : "maskY";
         const double x = std::clamp(value, 0.0, 1.0);
-        if (core::has_keyframes(m, lane)) {
-            core::set_keyframe(m, lane, t, x);
-            return;
-        }
-        (kind == SliderKind::MaskX ? mask.x : mask.y) = static_cast<float>(x);
+        // A keyed centre takes the key; the mask itself is stored all the same, so a clip without
+        // one gets the default mask its keys move.
+        if (core::has_keyframes(m, lane)) core::set_keyframe(m, lane, t, x);
+        else (kind == SliderKind::MaskX ? mask.x : mask.y) = static_cast<float>(x);
         break;
     }
     case SliderKind::MaskW: mask.w = f(value, 0.02, 1.0); break;
@@ -102,12 +102,6 @@ void set_grade_slider(core::Clip& c, SliderKind kind, double value) {
     default: return;
     }
     media::set_clip_grade(c, g);
-}
-
-void set_number_in(core::JsonObject& extra, std::string_view key, std::string_view field, double value) {
-    core::JsonValue* v = extra.find(key);
-    if (v == nullptr || !v->is_object()) return;
-    v->as_object().insert(std::string(field), core::JsonValue(value));
 }
 
 }  // namespace sliders_detail
@@ -220,13 +214,19 @@ void set_slider_value(SliderKind kind, core::Clip& clip, double value, double t)
         break;
     }
     case SliderKind::NoiseStrength: {
-        // Only the built-in clean-up (settings naming their engine) has a strength to set.
+        // Only the built-in clean-up has a strength; its settings are written afresh, amount first.
         const core::JsonValue* d = m->extra.find("denoise");
-        if (d == nullptr || !d->is_object() || d->as_object().find("engine") == nullptr) break;
-        set_number_in(m->extra, "denoise", "amount", std::clamp(value, 0.0, 0.99));
+        if (d == nullptr || !d->is_object()) break;
+        const core::JsonValue* engine = d->as_object().find("engine");
+        if (engine == nullptr || !engine->is_string() || engine->as_string() != "vexel") break;
+        core::JsonObject fresh;
+        fresh.insert("amount", core::JsonValue(std::clamp(value, 0.0, 0.99)));
+        fresh.insert("engine", core::JsonValue("vexel"));
+        m->extra.insert("denoise", core::JsonValue(std::move(fresh)));
         break;
     }
-    case SliderKind::Speed: break;
+    // The field alone: keeping the clip's length in step is the caller's (set_clip_speed).
+    case SliderKind::Speed: m->speed = std::clamp(value, 0.1, 4.0); break;
     default: set_look_slider(clip, kind, value); break;
     }
 }
@@ -238,6 +238,8 @@ void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKin
         if (c == nullptr) return;
         const bool texty = c->is<core::TextClip>() || c->is<core::CaptionClip>();
         if (text ? !texty : !c->is<core::MediaClip>()) return;
+        // Speed changes the clip's length too, so it goes through the speed command only.
+        if (kind == SliderKind::Speed) return;
         const double t = playhead - c->start();
         std::optional<core::MediaClip> before;
         if (auto* m = c->get_if<core::MediaClip>()) {

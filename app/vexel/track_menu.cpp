@@ -12,6 +12,7 @@
 #include "app/vexel/compounds.hpp"
 #include "app/vexel/drop.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/paste_look.hpp"
 #include "app/vexel/appearance.hpp"
 #include "app/vexel/selection.hpp"
 #include "app/vexel/storage.hpp"
@@ -168,13 +169,9 @@ void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Poin
             } else if constexpr (std::is_same_v<A, ma::Group>) {
                 group_selected_clips(v);
             } else if constexpr (std::is_same_v<A, ma::CopyLook>) {
-                const auto& primary = v.selection.selected_clip;
-                const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
-                if (it != v.project.clips.end() && it->second.is<core::MediaClip>())
-                    v.clip_commands.copied_look = it->second;
+                copy_look_command(v);
             } else if constexpr (std::is_same_v<A, ma::PasteLook>) {
-                if (v.clip_commands.copied_look && !selected_clip_ids(v).empty())
-                    v.clip_commands.paste_look_open = true;
+                open_paste_look(v);
             } else if constexpr (std::is_same_v<A, ma::ReplaceWith>) {
                 // Choosing the replacing file belongs to the media import, which is not built yet.
             }

@@ -6,6 +6,7 @@
 // Outside services (executors and timers, file windows, the clock) sit in `services`, so a test
 // builds a whole Vexel without a window, threads, sound device or QA port: Vexel::for_tests.
 // New concerns get a struct of their own here, not loose fields.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -171,6 +172,8 @@ struct ClipCommandState {
     // The clip whose look "Copy look" took, and the chooser of what "Paste look…" applies.
     std::optional<core::Clip> copied_look;
     bool paste_look_open = false;
+    // The parts the paste brings over, kept from one paste to the next.
+    std::array<bool, 6> paste_parts{true, true, true, false, false, false};
 };
 
 using HistoryState = UndoStack;

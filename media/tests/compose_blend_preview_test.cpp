@@ -72,6 +72,31 @@ TEST(BlendPreview, FlatRectanglesAreDrawnAndEmptyPicturesLeftOut) {
     EXPECT_EQ(at(no_view, 5, 5), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
 }
 
+// A 4 x 2 picture worked out by hand: the bottom layer's own mode (add) is ignored, the second
+// layer adds onto it and onto black, and a third layer outside its visible region draws nothing.
+TEST(BlendPreview, ASmallStackByteForByte) {
+    const auto picture = [](std::vector<std::uint8_t> bgra) {
+        auto f = std::make_shared<media::BgraFrame>();
+        f->width = 2;
+        f->height = static_cast<std::uint32_t>(bgra.size() / 8);
+        f->data.assign(bgra.begin(), bgra.end());
+        return f;
+    };
+    const auto p0 = picture({10, 20, 30, 255, 40, 50, 60, 255,  //
+                             70, 80, 90, 255, 200, 210, 220, 255});
+    const auto p1 = picture({100, 100, 100, 255, 50, 60, 70, 255,  //
+                             1, 2, 3, 255, 250, 250, 250, 255});
+    media::BlendDrawItem hidden = item(solid(1, 1, {255, 255, 255, 255}), {3, 0, 4, 1}, 0);
+    hidden.region = {0, 0, 0.5f, 1};
+    const media::BgraFrame out = media::compose_blend_preview(
+        {item(p0, {0, 0, 2, 2}, 4), item(p1, {1, 0, 3, 2}, 4), hidden}, 4, 2, 4, 2);
+    const std::vector<std::uint8_t> expected{
+        10, 20,  30,  255, 140, 150, 160, 255, 50,  60,  70,  255, 0, 0, 0, 255,  //
+        70, 80,  90,  255, 201, 212, 223, 255, 250, 250, 250, 255, 0, 0, 0, 255,
+    };
+    EXPECT_EQ(std::vector<std::uint8_t>(out.data.begin(), out.data.end()), expected);
+}
+
 TEST(EffectPreviews, SampleCardsAndFrames) {
     const auto a = media::transition_sample_card(media::sample_card_a, false);
     ASSERT_EQ(a->width, 192u);

@@ -47,6 +47,9 @@ inline gui::AnyElement labelled_row(std::string label, std::vector<gui::AnyEleme
         .children(std::move(chips));
 }
 
+// The incoming transition of a media clip.
+Section transition_section(Vexel& v, const core::MediaClip& clip);
+
 void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
 void build_colour_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);
 void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out);

@@ -41,39 +41,6 @@ constexpr std::array<K, 38> effect_display_order{
     K::Rewind,    K::Fisheye,       K::Squish,      K::SpeedLines,  K::LensStreak,     K::DreamGlow,
     K::CinemaBars, K::Vertigo};
 
-struct TransitionRow {
-    std::string_view label;
-    std::optional<core::TransitionDirection> direction;  // the direction shown when none is stored
-    std::string_view strengths;                           // "snb": soft, normal, bold offered
-};
-using D = core::TransitionDirection;
-constexpr std::array<TransitionRow, 38> transition_rows{{
-    {"None", {}, ""},          {"Fade", {}, ""},         {"Dissolve", {}, ""},     {"Slide", D::Left, ""},
-    {"Wipe", D::Right, ""},    {"Zoom", {}, ""},         {"Blur", {}, "snb"},      {"Flash", {}, "nb"},
-    {"Whip", D::Left, "snb"},  {"Spin", {}, ""},         {"Cross zoom", {}, "snb"}, {"Spin blur", {}, "snb"},
-    {"Glitch", {}, "nb"},      {"RGB split", {}, "snb"}, {"Cover", D::Left, ""},   {"Slide over", D::Left, "snb"},
-    {"Squeeze", D::Left, ""},  {"Circle", {}, ""},       {"Clock wipe", {}, ""},   {"Blinds", D::Right, ""},
-    {"Doors", {}, ""},         {"Diagonal", {}, ""},     {"Pixelate", {}, "nb"},   {"Shake", {}, "snb"},
-    {"Light leak", {}, "snb"}, {"Film burn", {}, "nb"},  {"Heartbeat", {}, ""},    {"TV off", {}, ""},
-    {"Rewind", {}, "nb"},      {"Film roll", D::Up, ""}, {"Heart", {}, ""},        {"Star", {}, ""},
-    {"Flashback", {}, "snb"},  {"Slices", {}, ""},       {"Iris", {}, ""},         {"Roll", D::Up, "snb"},
-    {"Offset", D::Left, "snb"}, {"Spyglass", {}, "snb"},
-}};
-
-// Lower case with blanks turned into hyphens.
-std::string slug(std::string_view label) {
-    std::string s;
-    for (char c : label) s += c == ' ' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return s;
-}
-
-// The shortest decimal of a chip value: 0.25, 1, 1.5.
-std::string short_number(double x) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", x);
-    return buf;
-}
-
 Section fit_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
     const core::Clip c(clip);
@@ -104,65 +71,6 @@ Section blend_section(Vexel& v, const core::MediaClip& clip) {
     s.children.push_back(chip_row(kit::blend_mode_chips(current, [view](std::uint8_t code, gui::Window&, gui::App& app) {
         (void)with_vexel(app, view, [code](Vexel& x) { edit_with_undo_blend(x, code); });
     })));
-    return s;
-}
-
-Section transition_section(Vexel& v, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
-    const core::TransitionIn t = core::media_clip_transition(clip);
-    const auto k = static_cast<std::size_t>(t.kind) < transition_rows.size() ? static_cast<std::size_t>(t.kind) : 0;
-    const TransitionRow& row = transition_rows[k];
-    Section s{"Transition in", {}};
-    std::vector<gui::AnyElement> kinds;
-    for (std::size_t i = 0; i < transition_rows.size(); ++i) {
-        const auto kind = static_cast<core::TransitionKind>(i);
-        const double length = t.duration;
-        kinds.emplace_back(inspector_chip("insp-transition-" + slug(transition_rows[i].label),
-                                          std::string(transition_rows[i].label), i == k)
-                               .on_click(on_view_click(view, [kind, length](Vexel& x) {
-                                   edit_with_undo_transition_in(x, kind, length);
-                               })));
-    }
-    s.children.push_back(chip_row(std::move(kinds)));
-    if (row.direction) {
-        static constexpr std::pair<D, std::string_view> dirs[] = {
-            {D::Left, "← Left"}, {D::Right, "→ Right"}, {D::Up, "↑ Up"}, {D::Down, "↓ Down"}};
-        const D chosen = t.direction.value_or(*row.direction);
-        std::vector<gui::AnyElement> chips;
-        for (const auto& [d, label] : dirs) {
-            chips.emplace_back(inspector_chip("insp-transition-" + std::string(core::transition_direction_name(d)),
-                                              std::string(label), d == chosen)
-                                   .on_click(on_view_click(view, [d](Vexel& x) { edit_with_undo_transition_direction(x, d); })));
-        }
-        s.children.push_back(chip_row(std::move(chips)));
-    }
-    if (!row.strengths.empty()) {
-        using S = core::TransitionStrength;
-        static constexpr std::tuple<char, S, std::string_view> all[] = {
-            {'s', S::Soft, "Soft"}, {'n', S::Normal, "Normal"}, {'b', S::Bold, "Bold"}};
-        const S chosen = t.strength.value_or(S::Normal);
-        std::vector<gui::AnyElement> chips;
-        for (const auto& [letter, strength, label] : all) {
-            if (row.strengths.find(letter) == std::string_view::npos) continue;
-            chips.emplace_back(inspector_chip("insp-transition-strength-" + slug(label), std::string(label), strength == chosen)
-                                   .on_click(on_view_click(view, [strength](Vexel& x) {
-                                       edit_with_undo_transition_strength(x, strength);
-                                   })));
-        }
-        s.children.push_back(labelled_row("Strength", std::move(chips), 64));
-    }
-    if (t.kind != core::TransitionKind::None) {
-        std::vector<gui::AnyElement> chips;
-        const core::TransitionKind kind = t.kind;
-        for (double len : {0.25, 0.5, 1.0, 1.5, 2.0}) {
-            chips.emplace_back(inspector_chip("insp-transition-len-" + short_number(len), short_number(len) + "s",
-                                              std::abs(t.duration - len) < 0.000001)
-                                   .on_click(on_view_click(view, [kind, len](Vexel& x) {
-                                       edit_with_undo_transition_in(x, kind, len);
-                                   })));
-        }
-        s.children.push_back(labelled_row("Length", std::move(chips), 64));
-    }
     return s;
 }
 
