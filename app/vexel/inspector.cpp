@@ -9,6 +9,8 @@
 
 #include "app/vexel/appearance_detail.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/keygraph.hpp"
+#include "app/vexel/speed_ramp.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -390,17 +392,35 @@ void end_slider_drag(Vexel& v) {
     undo_detail::restart_sound(v);
 }
 
-bool route_pointer_move(Vexel& v, float x, float /*y*/, bool left_held) {
-    if (!v.inspector.slider_drag) return false;
-    if (left_held) drag_slider_to(v, x);
-    else end_slider_drag(v);
-    return true;
+bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
+    bool handled = false;
+    if (v.inspector.slider_drag) {
+        if (left_held) drag_slider_to(v, x);
+        else end_slider_drag(v);
+        handled = true;
+    }
+    if (v.inspector.graphs.key_drag) {
+        if (left_held) key_graph_drag(v, x, y);
+        else (void)finish_key_graph_drag(v);
+        handled = true;
+    }
+    if (v.inspector.graphs.ramp_drag) {
+        if (left_held) ramp_graph_drag(v, y);
+        else (void)finish_ramp_drag(v);
+        handled = true;
+    }
+    return handled;
 }
 
 bool route_pointer_up(Vexel& v) {
-    if (!v.inspector.slider_drag) return false;
-    end_slider_drag(v);
-    return true;
+    bool handled = false;
+    if (v.inspector.slider_drag) {
+        end_slider_drag(v);
+        handled = true;
+    }
+    handled = finish_key_graph_drag(v) || handled;
+    handled = finish_ramp_drag(v) || handled;
+    return handled;
 }
 
 // ----- keyframes -----
