@@ -60,22 +60,24 @@ struct Editor {
         const auto s = w.qa_json("state");
         return s ? number(member(*s, "undo")) : std::nan("");
     }
-    // The item's bounds once it shows whole, scrolling the inspector down for it when needed.
+    // The item's bounds once it shows whole, scrolling the inspector for it when needed.
     std::optional<std::vector<double>> shown(const std::string& probe) {
         for (int turn = 0; turn < 12; ++turn) {
-            const auto map = w.wait_for("map", [&](const core::JsonValue& m) { return item(m, probe) != nullptr; },
-                                        std::chrono::seconds(10));
+            auto map = w.wait_for("map", [&](const core::JsonValue& m) { return item(m, probe) != nullptr; },
+                                  std::chrono::seconds(turn == 0 ? 10 : 2));
+            if (!map) map = w.qa_json("map");
             if (!map) return std::nullopt;
-            if (fully_shown(*map, probe)) {
-                const core::JsonArray& b = *item(*map, probe);
-                return std::vector<double>{b[4].as_double(), b[5].as_double(), b[6].as_double(), b[7].as_double()};
-            }
+            const core::JsonArray* b = item(*map, probe);
+            if (b && fully_shown(*map, probe))
+                return std::vector<double>{(*b)[4].as_double(), (*b)[5].as_double(), (*b)[6].as_double(), (*b)[7].as_double()};
             const core::JsonArray* panel = item(*map, "inspector");
-            if (!panel) return std::nullopt;
+            if (!panel) continue;
+            // Cut at the top: scroll up; otherwise down.
+            const std::string wheel = b && (*b)[5].as_double() < (*b)[1].as_double() ? "4" : "5";
             const int x = static_cast<int>((*panel)[0].as_double() + (*panel)[2].as_double() / 2);
             const int y = static_cast<int>((*panel)[1].as_double() + (*panel)[3].as_double() / 2);
             if (!w.xdotool({"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1", std::to_string(x),
-                            std::to_string(y), "click", "--repeat", "3", "5"}))
+                            std::to_string(y), "click", "--repeat", "3", wheel}))
                 return std::nullopt;
         }
         return std::nullopt;
@@ -94,6 +96,9 @@ struct Editor {
                                          std::to_string(x0 + (x1 - x0) * step / 6), std::to_string(y0 + (y1 - y0) * step / 6)})
                 args.push_back(s);
         }
+        // The window takes in the last move before the button goes up, as a person's hand would.
+        args.emplace_back("sleep");
+        args.emplace_back("0.1");
         return w.xdotool(args);
     }
     bool release() { return w.xdotool({"mouseup", "1"}); }
@@ -145,6 +150,7 @@ TEST(ClipGraphsE2E, DragsOnTheKeyframeAndRampGraphsAreLiveAndOneUndoEntryEach) {
     ASSERT_TRUE(editor.click_item("tab-speed"));
     ASSERT_TRUE(editor.click_item("sec-speed-ramp"));
     const auto ramp = editor.shown("ramp-graph");
+
     ASSERT_TRUE(ramp) << "the ramp graph never showed whole";
     const int rx = static_cast<int>((*ramp)[0] + (*ramp)[2] / 2), ry = static_cast<int>((*ramp)[1] + (*ramp)[3] / 2);
     ASSERT_TRUE(editor.press_and_move(rx, ry, rx, static_cast<int>((*ramp)[1]) - 30));

@@ -10,6 +10,7 @@
 #include "app/vexel/clip_position.hpp"
 #include "app/vexel/inspector.hpp"
 #include "app/vexel/keygraph.hpp"
+#include "app/vexel/autosave.hpp"
 #include "app/vexel/speed_ramp.hpp"
 #include "app/vexel/undo.hpp"
 #include "app/vexel/vexel.hpp"
@@ -104,6 +105,13 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     EXPECT_TRUE(app::route_pointer_up(v));
     EXPECT_TRUE(v.history.undo.empty());
     EXPECT_FALSE(app::route_pointer_up(v));
+
+    // Autosave writing the view into the project during a drag is no change of the person's.
+    app::ramp_graph_press(v, 300.0f, 250.0f, 1);
+    v.playback.playhead = 1.5;
+    (void)app::autosave_snapshot(v);
+    EXPECT_TRUE(app::route_pointer_up(v));
+    EXPECT_TRUE(v.history.undo.empty());
 }
 
 TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {

@@ -28,6 +28,25 @@ double ramp_held_fraction(float at, float origin, float size) {
     return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
 }
 
+// Autosave writes the save time and the view (playhead, timeline zoom) into the live project while a
+// drag is under way; that is no change of the person's and makes no undo entry.
+core::JsonObject ramp_extras_without_view(const core::JsonObject& extras) {
+    core::JsonObject out;
+    for (const auto& [key, value] : extras)
+        if (key != "view") out.set(key, value);
+    return out;
+}
+
+bool changed_since(const core::Project& now, const core::Project& before) {
+    if (now == before) return false;
+    core::Project a = now;
+    core::Project b = before;
+    a.extra = ramp_extras_without_view(now.extra);
+    b.extra = ramp_extras_without_view(before.extra);
+    b.updated_at = a.updated_at;
+    return !(a == b);
+}
+
 }  // namespace speed_ramp_detail
 
 using namespace speed_ramp_detail;
@@ -115,7 +134,7 @@ void finish_graph_drag(Vexel& v, core::Project before) {
     (void)core::resolve_overlaps(v.project);
     refresh_auto_captions(v, before);
     core::resync_word_bleeps(before, v.project);
-    if (v.project == before) return;
+    if (!changed_since(v.project, before)) return;
     v.history.push_untrimmed(std::move(before));
     ++v.project_revision;
     prune_selection(v);
