@@ -10,6 +10,8 @@
 #include "app/vexel/appearance_detail.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/grading.hpp"
+#include "app/vexel/keygraph.hpp"
+#include "app/vexel/speed_ramp.hpp"
 #include "app/vexel/status.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -404,6 +406,16 @@ bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
         else (void)finish_grading_drags(v);
         handled = true;
     }
+    if (v.inspector.graphs.key_drag) {
+        if (left_held) key_graph_drag(v, x, y);
+        else (void)finish_key_graph_drag(v);
+        handled = true;
+    }
+    if (v.inspector.graphs.ramp_drag) {
+        if (left_held) ramp_graph_drag(v, y);
+        else (void)finish_ramp_drag(v);
+        handled = true;
+    }
     return handled;
 }
 
@@ -414,6 +426,8 @@ bool route_pointer_up(Vexel& v) {
         handled = true;
     }
     handled = finish_grading_drags(v) || handled;
+    handled = finish_key_graph_drag(v) || handled;
+    handled = finish_ramp_drag(v) || handled;
     return handled;
 }
 

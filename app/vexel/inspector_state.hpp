@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/vexel/clip_graph_state.hpp"
 #include "core/project.hpp"
 #include "gui/scroll.hpp"
 
@@ -37,6 +38,7 @@ struct InspectorState {
     bool show_all_filters = false;
     std::map<std::uint8_t, SliderTrack> slider_bounds;  // by SliderKind
     std::optional<SliderDrag> slider_drag;
+    ClipGraphState graphs;  // the speed-ramp and keyframe graphs
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/vexel/undo.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
+#include "core/motion/retime.hpp"
 #include "core/ops/speed.hpp"
 
 namespace app {
@@ -23,16 +24,6 @@ void key_edit(Vexel& v, const std::function<void(core::MediaClip&, double)>& cha
         if (core::MediaClip* m = media_by_id(p, target->clip_id)) change(*m, target->local_time);
     });
 }
-
-struct RampPreset {
-    std::string_view id;
-    std::array<double, 5> points;
-};
-constexpr RampPreset ramp_presets[] = {
-    {"hero", {1, 1, 0.25, 1, 1}},          {"slow-fast", {0.4, 0.5, 1, 2, 3}}, {"fast-slow", {3, 2, 1, 0.5, 0.4}},
-    {"bullet", {1.6, 0.3, 0.3, 0.3, 1.6}}, {"montage", {2.5, 2.5, 0.6, 2.5, 2.5}}, {"flash-in", {3, 2, 1, 1, 1}},
-    {"flash-out", {1, 1, 1, 2, 3}},
-};
 
 }  // namespace motion_detail
 
@@ -87,8 +78,8 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
 }
 
 std::optional<std::vector<double>> speed_ramp_preset(std::string_view id) {
-    for (const RampPreset& r : ramp_presets)
-        if (r.id == id) return std::vector<double>(r.points.begin(), r.points.end());
+    for (const core::RampPreset& r : core::ramp_presets())
+        if (r.id == id) return std::vector<double>(std::begin(r.points), std::end(r.points));
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/clip_jobs.hpp"
+#include "app/vexel/clip_position.hpp"
 #include "app/vexel/edit_commands.hpp"
 #include "app/vexel/job_results.hpp"
 #include "app/vexel/status.hpp"
@@ -46,14 +47,6 @@ double source_end(const core::MediaClip& m) { return m.source_in + m.duration * 
 
 double visible_w(const core::Crop& c) { return std::max(1.0 - c.left - c.right, 0.02); }
 double visible_h(const core::Crop& c) { return std::max(1.0 - c.top - c.bottom, 0.02); }
-
-// A text clip's keyed x or y at clip time t: keys joined straight, the ends held; the base without keys.
-double linear_keyed_value_at(const core::ClipCommon& clip, std::string_view name, double t, double base) {
-    std::vector<core::KeyPoint> keys = core::keyframes_of(clip, name);
-    if (keys.empty()) return base;
-    for (core::KeyPoint& k : keys) k.linear = true;
-    return core::keyframes_value_at(keys, t).value_or(base);
-}
 
 void start_tracking(Vexel& v, TrackInput input, bool pin, std::string first_id, std::string second_id) {
     auto task = start_clip_job(
@@ -233,8 +226,8 @@ void pin_to_video(Vexel& v) {
         px = tr.x;
         py = tr.y;
     } else if (const auto* tc = overlay->get_if<core::TextClip>()) {
-        px = linear_keyed_value_at(*tc, "x", t - o_start, tc->transform.x);
-        py = linear_keyed_value_at(*tc, "y", t - o_start, tc->transform.y);
+        px = linear_keyed_value_at(*tc, t - o_start, "x", tc->transform.x);
+        py = linear_keyed_value_at(*tc, t - o_start, "y", tc->transform.y);
     } else {
         return;
     }

@@ -13,6 +13,8 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/clip_drag.hpp"
 #include "app/vexel/inspector.hpp"
+#include "app/vexel/keygraph.hpp"
+#include "app/vexel/speed_ramp.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/projects.hpp"
 #include "app/vexel/quit.hpp"
@@ -74,6 +76,8 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.edit.commit_pending_drags = [](Vexel& x) {
         (void)finish_clip_drag(x);
         end_slider_drag(x);
+        (void)finish_key_graph_drag(x);
+        (void)finish_ramp_drag(x);
     };
 
     // A changed project is written before the process ends. The hook keeps the view: closing the

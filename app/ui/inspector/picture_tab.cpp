@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -57,6 +58,7 @@ Section fit_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) 
     for (SliderKind k : {SliderKind::X, SliderKind::Y, SliderKind::Zoom, SliderKind::Rotation, SliderKind::Opacity})
         s.children.push_back(slider_row(v, window, k, c));
     s.children.push_back(render_keyframe_controls(v, clip));
+    s.children.push_back(render_key_graph(v, clip));
     return s;
 }
 

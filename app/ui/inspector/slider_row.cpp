@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -209,13 +210,17 @@ gui::AnyElement render_keyframe_controls(Vexel& v, const core::MediaClip& clip) 
     };
     const std::string count = n == 0 ? "Not moving" : (n == 1 ? "1 keyframe" : std::to_string(n) + " keyframes");
     return gui::div()
-        .flex_row()
-        .items_center()
-        .gap(rems(0.25f))
-        .child(std::move(toggle))
-        .child(jump("keyframe-prev", "prev", false))
-        .child(jump("keyframe-next", "next", true))
-        .child(note(count, 11.5f, kit::DIM));
+        .flex_col()
+        .gap(rems(0.5f))
+        .child(gui::div()
+                   .flex_row()
+                   .items_center()
+                   .gap(rems(0.25f))
+                   .child(std::move(toggle))
+                   .child(jump("keyframe-prev", "prev", false))
+                   .child(jump("keyframe-next", "next", true))
+                   .child(note(count, 11.5f, kit::DIM)))
+        .child(motion_preset_rows(v, clip));
 }
 
 }  // namespace app

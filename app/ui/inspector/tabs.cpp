@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/appearance.hpp"
@@ -146,6 +147,7 @@ void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
                       "when faster and deeper when slower, like a tape.")));
     s.children.push_back(chip_row(std::move(pitch)));
     out.push_back(std::move(s));
+    out.push_back(speed_ramp_section(v, clip));
 }
 
 void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {

@@ -1,0 +1,40 @@
+#pragma once
+// The speed-ramp graph's operations: what it draws for a clip, the presets, and the press and drag
+// that set one of its five points. The main window's pointer routing carries a drag on and ends it.
+// UI thread.
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+// Height on the graph of a speed: 0.2x at 0, 1x at 0.5, 5x at 1 (logarithmic).
+[[nodiscard]] double ramp_level(double speed);
+
+struct RampGraphInputs {
+    std::vector<std::array<float, 2>> curve;    // 41 points, x 0..1
+    std::vector<std::array<float, 2>> handles;  // one per ramp point
+    float baseline = 0.5f;                      // the 1x line
+    float playhead = 0.0f;                      // 0..1 of the clip's source span
+};
+[[nodiscard]] RampGraphInputs ramp_graph_inputs(const core::MediaClip& clip, double playhead);
+
+// The preset's five speeds go on the selected clip as one undo entry; an unknown id does nothing.
+void apply_ramp_preset(Vexel& v, std::string_view id);
+
+void note_ramp_graph(Vexel& v, GraphBounds bounds);
+// A press at window (x, y): a double click takes the ramp off; a single one starts dragging the
+// nearest of the five points and sets it to the height pressed.
+void ramp_graph_press(Vexel& v, float x, float y, int click_count);
+// One drag step at window height y: the point's new speed, recomputed from the press-time project.
+void ramp_graph_drag(Vexel& v, float y);
+// Ends the drag: one undo entry when the project differs from the press. False without a drag.
+bool finish_ramp_drag(Vexel& v);
+
+// The end shared by the graph drags: the edit passes run once, then one undo entry when the project
+// differs from `before` (the list is trimmed by the next edit).
+void finish_graph_drag(Vexel& v, core::Project before);
+
+}  // namespace app
