@@ -11,6 +11,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/tools_panel.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/appearance.hpp"
 #include "app/vexel/edit_commands.hpp"
@@ -315,8 +316,20 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, std::size_t placed_befo
     for (const ToolRow& row : tool_table) {
         if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
         out.push_back(tool_row_element(v, row));
-        // The open tool's choices come from the tools panel, which is not part of this editor yet:
-        // the open row stands alone, without a Reset button.
+        if (open_tool_number(v) != row.number()) continue;
+        // A tool without choices here stands alone, without a Reset button.
+        auto choices = render_tools_panel(v, row.number());
+        if (!choices) continue;
+        auto box = gui::div().flex_col().gap(px(8)).w_full().child(std::move(*choices));
+        if (tool_has_reset(row.number())) {
+            const std::uint8_t number = row.number();
+            box.child(kit::quiet_button("tool-reset", std::nullopt, "Reset")
+                          .self_align(gui::Align::Start)
+                          .on_click(vexel_click(v, [number](Vexel& view) {
+                              reset_tool(view, static_cast<Tool>(number));
+                          })));
+        }
+        out.push_back(std::move(box));
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include "app/ui/kit/rail.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/tools_panel.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/clip_commands.hpp"
 #include "app/vexel/frame.hpp"
@@ -56,7 +57,7 @@ gui::AnyElement quick_tile(const Vexel& v, QuickTool tool, std::string_view id, 
         .on_click(vexel_click(v, [tool](Vexel& view) { run_quick_tool(view, tool); }));
 }
 
-gui::AnyElement open_tool_block(const Vexel& v, const ToolRow& row) {
+gui::AnyElement open_tool_block(Vexel& v, const ToolRow& row) {
     const std::uint8_t number = row.number();
     auto header = gui::div().flex_row().items_center().gap(px(8));
     header.child(kit::glyph(row.icon, 20, kit::TEXT));
@@ -67,8 +68,9 @@ gui::AnyElement open_tool_block(const Vexel& v, const ToolRow& row) {
                          .on_click(vexel_click(v, [number](Vexel& view) { reset_tool(view, static_cast<Tool>(number)); })));
     header.child(kit::quiet_button("tools-done", std::nullopt, "Done")
                      .on_click(vexel_click(v, [number](Vexel& view) { open_tool(view, number); })));
-    // The tool's own choices belong to the tools panel, which is not part of this editor yet.
-    return gui::div().flex_col().gap(px(10)).child(std::move(header));
+    auto block = gui::div().flex_col().gap(px(10)).child(std::move(header));
+    if (auto choices = render_tools_panel(v, number)) block.child(gui::div().w(px(274)).child(std::move(*choices)));
+    return block;
 }
 
 }  // namespace side_panel_detail
