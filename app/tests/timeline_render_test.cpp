@@ -401,7 +401,9 @@ TEST_F(TimelineWindow, WaveformPeaksArriveFromTheWaveformThread) {
     ASSERT_TRUE(pump_until([&] { return vexel().timeline.waveforms.contains("t"); })) << "no peaks arrived";
     const auto& peaks = *vexel().timeline.waveforms.at("t");
     EXPECT_NEAR(static_cast<double>(peaks.size()), 40.0, 1.0);  // 20 a second
-    EXPECT_GT(*std::ranges::min_element(peaks), 0.2f);           // a steady tone: no silent stretch
+    // The fixture's mono tone peaks at 1/8, spread at -3 dB over the two channels it is read in.
+    EXPECT_NEAR(*std::ranges::max_element(peaks), 0.125f * 0.7071f, 0.01f);
+    EXPECT_GT(*std::ranges::min_element(peaks), 0.05f);            // a steady tone: no silent stretch
     const auto asked = vexel().timeline.waveforms_asked;
     EXPECT_TRUE(asked.contains("t|" + tone));
     act([](app::Vexel&) {});

@@ -187,6 +187,9 @@ struct PanelWindow {
         ASSERT_TRUE(b) << id;
         k.t.click({b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2});
         k.t.run_until_parked();
+        // The window does not watch the view: draw what the click changed.
+        k.t.main_window().refresh();
+        k.t.run_until_parked();
     }
     const app::Vexel& v() { return view.read(k.t.app()); }
 };
@@ -233,6 +236,7 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
 
     PanelWindow w("video");
     w.click("ctx-animate");
+    ASSERT_EQ(w.v().frame.active_tool, std::optional<std::uint8_t>(7)) << w.v().status.text;
     EXPECT_TRUE(w.probe("zoom-here"));
     EXPECT_FALSE(w.probe("auto-zoom-clicks"));
     w.click("ctx-zoom");
@@ -243,6 +247,7 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
         m.focus_zooms = std::vector<core::FocusZoom>{core::FocusZoom{.id = "z1", .start = 0.5, .end = 2.5}};
         cx.notify();
     });
+    w.k.t.main_window().refresh();
     w.k.t.run_until_parked();
     const std::size_t undo = w.v().history.undo.size();
     w.click("tool-reset");
