@@ -357,7 +357,7 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
          [](const app::Vexel& v) {
              const auto& c = m(v, "pic2");
              EXPECT_FALSE(has(v, "pic2", "mask"));
-             EXPECT_TRUE(c.focus_zooms->empty());
+             EXPECT_FALSE(c.focus_zooms) << "Remove zoom leaves no zoom list behind";
              EXPECT_EQ(c.crop.left, 0.0);
              EXPECT_EQ(c.transform.scale, 1.0);
              EXPECT_FALSE(has(v, "pic2", "fillsFrame"));

@@ -3,7 +3,9 @@
 // one undo entry, and the divider writing ui.json.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -76,6 +78,19 @@ struct TimelineWindow : ::testing::Test {
         kit.t.run_until_parked();
     }
     const app::Vexel& vexel() { return entity.read(kit.t.app()); }
+    // Runs what the worker threads hand the UI thread until `done` holds; false after a minute.
+    bool pump_until(const std::function<bool()>& done) {
+        auto& fg = *kit.t.app().foreground().state();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::unique_lock lock(fg.mutex);
+            fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
+            lock.unlock();
+            kit.t.run_until_parked();
+        }
+        return true;
+    }
     gui::Bounds bar_box(const std::string& id) { return kit.t.main_window().bounds_of(id).value_or(gui::Bounds{}); }
     static std::optional<app::ProbeBounds> probe(const std::string& name) {
         const app::ProbeRegistry r = app::qa_probe_snapshot();
@@ -357,21 +372,12 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
         a.width = 320;
         a.height = 240;
     });
-    auto& fg = *kit.t.app().foreground().state();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const std::vector<std::string> keys = {"v", "strip:v:0", "strip:v:1", "strip:v:2"};
-    const auto all_in = [&] {
+    ASSERT_TRUE(pump_until([&] {
         for (const std::string& k : keys)
             if (!vexel().timeline.thumbnails.contains(k)) return false;
         return true;
-    };
-    while (!all_in()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the pictures never arrived";
-        std::unique_lock lock(fg.mutex);
-        fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
-        lock.unlock();
-        kit.t.run_until_parked();
-    }
+    })) << "the pictures never arrived";
     EXPECT_FALSE(vexel().timeline.thumbnails.contains("strip:v:3"));
     EXPECT_LE(vexel().timeline.thumbnails.at("strip:v:0").width(), 160u);
     // Asked once per asset and file (the stand-in path, then the real file): later renders ask nothing.
@@ -379,6 +385,32 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
     act([](app::Vexel&) {});
     EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
     EXPECT_NE(shot_of_c1(), plain);
+}
+
+// A sine tone on the audio track: the "waveforms" thread delivers its peaks, asked once, and the bar
+// draws the waveform only from then on.
+TEST_F(TimelineWindow, WaveformPeaksArriveFromTheWaveformThread) {
+    const std::string tone = testsupport::tone_file(2.0).string();
+    act([&](app::Vexel& v) {
+        core::Asset a = asset("t", AssetKind::Audio, 2.0, true, "tone.wav");
+        a.src = tone;
+        v.project.assets.emplace("t", a);
+        put(v.project, media("m", "a1", 0.5, 2.0, "t"));
+    });
+    EXPECT_FALSE(probe("waveform-m"));
+    ASSERT_TRUE(pump_until([&] { return vexel().timeline.waveforms.contains("t"); })) << "no peaks arrived";
+    const auto& peaks = *vexel().timeline.waveforms.at("t");
+    EXPECT_NEAR(static_cast<double>(peaks.size()), 40.0, 1.0);  // 20 a second
+    // The fixture's mono tone peaks at 1/8, spread at -3 dB over the two channels it is read in.
+    EXPECT_NEAR(*std::ranges::max_element(peaks), 0.125f * 0.7071f, 0.01f);
+    EXPECT_GT(*std::ranges::min_element(peaks), 0.05f);            // a steady tone: no silent stretch
+    const auto asked = vexel().timeline.waveforms_asked;
+    EXPECT_TRUE(asked.contains("t|" + tone));
+    act([](app::Vexel&) {});
+    EXPECT_EQ(vexel().timeline.waveforms_asked, asked);
+    const auto wave = probe("waveform-m");
+    ASSERT_TRUE(wave);
+    EXPECT_GT(wave->full.size.width, 150.0f);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/ui/edit_panels.hpp"
+#include "app/ui/tools_panel.hpp"
 #include "app/vexel/framing_offer.hpp"
 #include "app/vexel/tool_gate.hpp"
+#include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
 
 namespace workspace_ui_test {
@@ -189,6 +191,9 @@ struct PanelWindow {
         ASSERT_TRUE(b) << id;
         k.t.click({b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2});
         k.t.run_until_parked();
+        // The window does not watch the view: draw what the click changed.
+        k.t.main_window().refresh();
+        k.t.run_until_parked();
     }
     const app::Vexel& v() { return view.read(k.t.app()); }
 };
@@ -215,6 +220,58 @@ TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
     photo.click("ctx-speed");
     EXPECT_FALSE(photo.v().frame.active_tool);
     EXPECT_EQ(photo.v().status.text, "Photos have no speed. Try Zoom or Animate to make a photo move.");
+}
+
+// The open tool's choices: the zoom tool in the Simple block and under the Advanced row (with Reset);
+// Animate offers the automatic zooms only where they can work; a tool without choices here and a
+// selection the tools do not take show no panel.
+TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
+    Editor f({1400, 900});
+    f.select({"video"});
+    f.click("ctx-zoom");
+    for (const char* id : {"tool-panel", "zoom-slow-in", "zoom-spot", "zoom-strength-normal", "zoom-remove", "tool-reset"})
+        EXPECT_TRUE(f.probe(id)) << id;
+    EXPECT_LE(f.bounds("tool-panel")->size.width, 274.0f);
+    f.click("zoom-strength-strong");
+    f.click("zoom-slow-in");
+    const auto& clip = *f.vexel().project.clips.at("video").get_if<core::MediaClip>();
+    EXPECT_EQ(core::motion_in_preset(clip), 1);
+    EXPECT_EQ(clip.extra.find("motionZoom")->as_double(), 1.4);
+    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    // Animate in Simple mode on a clip without a recording's clicks has nothing to offer here.
+    f.click("ctx-animate");
+    EXPECT_FALSE(f.probe("tool-panel"));
+    EXPECT_FALSE(f.probe("zoom-here"));
+    f.click("ctx-rewind");
+    EXPECT_FALSE(f.probe("tool-panel"));
+
+    PanelWindow w("video");
+    w.click("ctx-animate");
+    ASSERT_EQ(w.v().frame.active_tool, std::optional<std::uint8_t>(7)) << w.v().status.text;
+    EXPECT_TRUE(w.probe("zoom-here"));
+    EXPECT_FALSE(w.probe("auto-zoom-clicks"));
+    w.click("ctx-zoom");
+    ASSERT_TRUE(w.probe("zoom-slow-out"));
+    w.click("zoom-slow-out");
+    w.view.update(w.k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+        auto& m = *v.project.clips.at("video").get_if<core::MediaClip>();
+        m.focus_zooms = std::vector<core::FocusZoom>{core::FocusZoom{.id = "z1", .start = 0.5, .end = 2.5}};
+        cx.notify();
+    });
+    w.k.t.main_window().refresh();
+    w.k.t.run_until_parked();
+    const std::size_t undo = w.v().history.undo.size();
+    w.click("tool-reset");
+    const auto& reset = *w.v().project.clips.at("video").get_if<core::MediaClip>();
+    EXPECT_EQ(core::motion_in_preset(reset), 0);
+    EXPECT_FALSE(reset.focus_zooms) << "Reset takes the zooms off like Remove zoom";
+    EXPECT_EQ(w.v().history.undo.size(), undo + 1);
+
+    for (const char* other : {"title", "adjust", "music"}) {
+        app::Vexel v = app::Vexel::for_tests(every_kind_project(), {});
+        v.selection.selected_clip = other;
+        EXPECT_EQ(app::render_tools_panel(v, 8, w.k.t.main_window()).has_value(), std::string_view(other) == "music") << other;
+    }
 }
 
 TEST(WorkspaceWindow, TheFramingOfferBarTakesACardAndGoes) {

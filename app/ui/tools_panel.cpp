@@ -21,6 +21,7 @@
 #include "app/vexel/appearance.hpp"
 #include "app/vexel/clip_settings.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/focus_zooms.hpp"
 #include "app/vexel/framing_offer.hpp"
 #include "app/vexel/reframe.hpp"
 #include "app/vexel/selection.hpp"
@@ -237,6 +238,15 @@ void zoom_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     for (gui::AnyElement& e : render_zoom_tool(v, core::Clip(clip))) body.child(std::move(e));
 }
 
+// Animate: of its rows only the automatic zooms on recorded clicks are built. Simple mode offers them
+// only for a recording with clicks; Advanced mode always.
+bool animate_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+    const core::Clip c(clip);
+    if (!advanced(v) && !clip_has_cursor_clicks(v, c)) return false;
+    for (gui::AnyElement& e : render_focus_zoom_section(v, c)) body.child(std::move(e));
+    return true;
+}
+
 void mask_section(Body& body, Vexel& v) {
     const bool compact = !advanced(v) && !v.inspector.show_all_filters;
     for (gui::AnyElement& e : render_mask_section(v, compact)) body.child(std::move(e));
@@ -373,6 +383,9 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
         case Tool::Mask: mask_section(body, v); break;
         case Tool::Cursor: cursor_section(body, v, clip); break;
         case Tool::Bubble: bubble_section(body, v); break;
+        case Tool::Animate:
+            if (!animate_section(body, v, clip)) return std::nullopt;
+            break;
         // The other tools' choices are not part of this editor yet.
         default: return std::nullopt;
     }

@@ -247,7 +247,7 @@ enum class Tool : std::uint8_t {
 void reset_tool(Vexel& v, Tool tool);
 // Crops of the selected pictures back to none, the scale refitted.
 void edit_with_undo_reset_crop(Vexel& v);
-// Focus zooms off the selected media clips, and a zoom-in or zoom-out motion.
+// The zoom tool's Remove zoom: focus zooms off the selected media clips, and a zoom-in or zoom-out motion.
 void edit_with_undo_remove_zooms(Vexel& v);
 // The effect on the selected pictures (not adjustment layers); none removes it.
 void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effect);

@@ -9,6 +9,7 @@
 #include "app/shell/app_log.hpp"
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"
+#include "media/preview/waveforms.hpp"
 
 namespace app {
 
@@ -34,6 +35,39 @@ gui::Task<void> picture_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
     }
 }
 
+gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::WaveformReply> replies) {
+    for (;;) {
+        std::optional<media::WaveformReply> reply = co_await gui::receive(replies);
+        if (!reply) co_return;
+        const bool alive = with_vexel(app, view, [&](Vexel& v) {
+            if (reply->peaks) v.timeline.waveforms.insert_or_assign(reply->key, reply->peaks);
+        });
+        if (!alive) co_return;
+    }
+}
+
+// Peaks of every asset with sound, once per asset and file; the thread starts with the first.
+void request_waveforms(Vexel& v) {
+    TimelineState& tl = v.timeline;
+    for (const auto& [id, asset] : v.project.assets) {
+        if (!asset.has_audio || asset.src.empty()) continue;
+        std::string key = id + "|" + asset.src;
+        if (tl.waveforms_asked.contains(key)) continue;
+        tl.waveforms_asked.insert(std::move(key));
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(asset.src, ec)) continue;
+        if (!tl.waveform_thread) {
+            auto started = media::start_waveform_thread();
+            if (!started) panic(started.error());
+            tl.waveform_thread = std::move(*started);
+            v.services.app->foreground()
+                .spawn(waveform_loop(v.services.self, *v.services.app, tl.waveform_thread->replies()))
+                .detach();
+        }
+        (void)tl.waveform_thread->request({id, asset.src});
+    }
+}
+
 }  // namespace timeline_pictures_detail
 
 double poster_time(double duration) {
@@ -43,6 +77,7 @@ double poster_time(double duration) {
 
 void request_timeline_pictures(Vexel& v) {
     if (v.services.app == nullptr) return;
+    timeline_pictures_detail::request_waveforms(v);
     TimelineState& tl = v.timeline;
     for (const auto& [id, asset] : v.project.assets) {
         if (asset.kind == core::AssetKind::Audio || asset.src.empty()) continue;

@@ -25,6 +25,7 @@ class TextInput;
 }
 namespace media {
 class ThumbnailThreads;
+class WaveformThread;
 }
 
 namespace app {
@@ -167,6 +168,10 @@ struct TimelineState {
     // and the assets already asked for ("<asset id>|<file>", so a relinked file is asked again).
     std::shared_ptr<media::ThumbnailThreads> picture_threads;
     std::set<std::string, std::less<>> pictures_asked;
+    // The "waveforms" thread, started with the first asset whose sound is shown, and the assets
+    // already asked for, keyed as above.
+    std::shared_ptr<media::WaveformThread> waveform_thread;
+    std::set<std::string, std::less<>> waveforms_asked;
 };
 
 }  // namespace app

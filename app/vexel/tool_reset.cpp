@@ -5,6 +5,7 @@
 #include "app/vexel/appearance.hpp"
 #include "app/vexel/appearance_detail.hpp"
 #include "app/vexel/edit_commands.hpp"
+#include "app/vexel/focus_zooms.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -103,15 +104,7 @@ void edit_with_undo_reset_crop(Vexel& v) {
     });
 }
 
-void edit_with_undo_remove_zooms(Vexel& v) {
-    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        core::MediaClip* m = media_by_id(p, id);
-        if (m == nullptr) return;
-        if (m->focus_zooms) m->focus_zooms->clear();
-        const std::uint8_t in = core::motion_in_preset(*m);
-        if (in == core::MotionInPreset::zoom_in || in == core::MotionInPreset::zoom_out) core::set_motion_in_preset(*m, 0);
-    });
-}
+void edit_with_undo_remove_zooms(Vexel& v) { remove_zoom(v); }
 
 void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effect) {
     std::optional<core::JsonValue> value;
