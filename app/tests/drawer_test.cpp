@@ -483,7 +483,7 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     const fs::path folder = library_with("lib-stickers", R"({"stickers": [
         {"title": "Red dot", "file": "st/red.png"}, {"title": "Blue dot", "file": "st/blue.png"}]})");
     fs::create_directories(folder / "st");
-    for (const auto& [name, bgra] : {std::pair{"red.png", 0xFF3030E0u}, std::pair{"blue.png", 0xFFE05030u}}) {
+    for (const auto& [name, bgra] : {std::pair{"red.png", 0xFFE05030u}, std::pair{"blue.png", 0xFF3030E0u}}) {
         gui::BgraImage img{32, 32, std::vector<std::uint8_t>(32 * 32 * 4)};
         for (std::size_t i = 0; i < img.bytes.size(); i += 4)
             for (std::size_t c = 0; c < 4; ++c) img.bytes[i + c] = static_cast<std::uint8_t>(bgra >> (8 * c));

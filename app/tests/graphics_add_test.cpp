@@ -141,10 +141,11 @@ TEST(AddGraphic, GoesInFrontOfATitleItOverlaps) {
     EXPECT_EQ(track_names(v.project).size(), 3u);
     EXPECT_FALSE(v.project.track_by_id("t1"));
 
-    // With nothing above it at that time it stays on the first free text track.
+    // With nothing above it at that time it stays on the first free text track, and no track is made.
     v.playback.playhead = 12.0;
     app::add_graphic(v, "pill", std::nullopt);
-    EXPECT_EQ(track_of(v.project, *v.selection.selected_clip), "t0");
+    EXPECT_EQ(track_of(v.project, *v.selection.selected_clip), v.project.tracks.front().id);
+    EXPECT_EQ(track_names(v.project).size(), 3u);
 }
 
 TEST(AddGraphic, BadgesNumberOnFromTheSmallNumbersThere) {
