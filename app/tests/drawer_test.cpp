@@ -2,6 +2,7 @@
 // project state, the removal question and its two answers; and the small texts the drawer shows.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -11,11 +12,13 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/brand.hpp"
+#include "app/vexel/free_library.hpp"
 #include "app/vexel/media.hpp"
 #include "app/vexel/text_tool.hpp"
 #include "app/vexel/undo.hpp"
 #include "core/ops/add_clips.hpp"
 #include "gui/png.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace drawer_test {
 namespace {
@@ -333,6 +336,222 @@ TEST(BrandTexts, SummaryAndTitleStyleFromTheKit) {
     EXPECT_FALSE(s.outline);
     kit.colors = {""};
     EXPECT_EQ(app::brand_title_style(kit).color, "#ffffff");
+}
+
+
+// ----- the free library's drawers -----
+
+namespace fs = std::filesystem;
+
+fs::path library_with(const std::string& name, const std::string& index) {
+    const fs::path folder = fs::path(testing::TempDir()) / name;
+    fs::create_directories(folder);
+    EXPECT_TRUE(core::write_file_safely(folder / "index.json", index).has_value());
+    return folder;
+}
+
+constexpr const char* music_index = R"({
+  "music": [
+    {"title": "Sunny walk", "file": "m/sunny.wav", "mood": "happy", "seconds": 75},
+    {"title": "Slow Chill beat", "file": "m/slow.wav", "mood": "happy", "seconds": 59.6},
+    {"title": "Night drive", "file": "m/night.wav", "mood": "chill", "seconds": 3600},
+    ["Morning", "m/morning.wav", "happy", "", 12]
+  ],
+  "sounds": [{"title": "Whoosh", "file": "s/whoosh.wav", "group": "Transitions"}]
+})";
+
+TEST(FreeLibraryIndex, AFolderLoadsOnlyWithAWellFormedIndex) {
+    const fs::path good = library_with("lib-good", music_index);
+    const auto loaded = app::load_free_library_index(good);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->folder, good);
+    ASSERT_EQ(loaded->lists.music.size(), 4u);
+    EXPECT_EQ(loaded->lists.music[3].title, "Morning");
+    ASSERT_EQ(loaded->lists.sounds.size(), 1u);
+    EXPECT_EQ(loaded->lists.sounds[0].mood, "");
+    EXPECT_EQ(loaded->lists.sounds[0].seconds, 0.0);
+    EXPECT_TRUE(loaded->installed());
+
+    struct Case {
+        const char* name;
+        const char* index;
+    };
+    for (const Case c : {Case{"lib-stray", R"({"music": []} x)"}, Case{"lib-twice", R"({"music": [], "music": []})"},
+                         Case{"lib-no-file", R"({"sounds": [{"title": "No file"}]})"}}) {
+        EXPECT_FALSE(app::load_free_library_index(library_with(c.name, c.index))) << c.name;
+    }
+    EXPECT_FALSE(app::load_free_library_index(fs::path(testing::TempDir()) / "lib-none"));
+    // An index with only an empty list loads and counts as not installed.
+    const auto empty = app::load_free_library_index(library_with("lib-empty", R"({"music": []})"));
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->installed());
+}
+
+TEST(FreeLibraryIndex, TheEnvironmentFolderComesFirstAndABadOneIsPassedOver) {
+    const fs::path good = library_with("lib-env", music_index);
+    ASSERT_EQ(setenv("VEXEL_FREE_LIBRARY", good.c_str(), 1), 0);
+    EXPECT_EQ(app::free_library_dir().folder, good);
+    // No library beside the test program either: an empty one, never a failure.
+    ASSERT_EQ(setenv("VEXEL_FREE_LIBRARY", (fs::path(testing::TempDir()) / "lib-none").c_str(), 1), 0);
+    const app::LoadedLibrary none = app::free_library_dir();
+    EXPECT_TRUE(none.folder.empty());
+    EXPECT_FALSE(none.installed());
+    unsetenv("VEXEL_FREE_LIBRARY");
+}
+
+TEST(AudioDrawer, SearchKeepsLibraryOrderAndLengthsReadAsMinutes) {
+    const auto lib = app::load_free_library_index(library_with("lib-search", music_index));
+    ASSERT_TRUE(lib);
+    const auto titles = [&](std::string_view query) {
+        std::vector<std::string> out;
+        for (const auto* item : app::audio_rows(*lib, app::AudioTab::Music, query)) out.push_back(item->title);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(titles("Chill"), (V{"Slow Chill beat", "Night drive"}));  // title in any case, or mood
+    EXPECT_EQ(titles("   "), (V{"Sunny walk", "Slow Chill beat", "Night drive", "Morning"}));
+    EXPECT_EQ(titles("chill be"), (V{"Slow Chill beat"}));  // one substring, blank included
+    EXPECT_EQ(titles("happy drive"), V{});
+    EXPECT_EQ(app::audio_rows(*lib, app::AudioTab::Sounds, "trans").size(), 1u);
+
+    for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{
+             {75.0, "1:15"}, {3600.0, "60:00"}, {59.6, "1:00"}, {0.0, "0:00"}, {-4.0, "0:00"}})
+        EXPECT_EQ(app::library_length_text(seconds), text) << seconds;
+}
+
+TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
+    core::Project p = three_assets();
+    core::Asset voice = asset("vo", "Voiceover 2", core::AssetKind::Audio, 4.0, 3);
+    p.assets.emplace(voice.id, voice);
+    DrawerApp d(p);
+    const fs::path folder = library_with("lib-drawer", music_index);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "audio";
+    });
+    expect_picture(d.kit.t, "drawer_audio_music");
+    EXPECT_TRUE(d.shows("mine-add-0"));   // song.wav
+    EXPECT_FALSE(d.shows("mine-add-1"));  // the voice-over is not the person's music
+    EXPECT_TRUE(d.shows("music-play-3"));
+    EXPECT_TRUE(d.shows("music-add-0"));
+    EXPECT_FALSE(d.shows("audio-none"));
+
+    // Typing in the search box: ids count the kept rows; nothing kept shows the hint.
+    d.click("audio-search");
+    d.kit.t.inject(gui::TextInput{"night"});
+    d.kit.t.run_until_parked();
+    EXPECT_EQ(d.v().drawers.audio_search.text, "night");
+    EXPECT_TRUE(d.shows("music-add-0"));
+    EXPECT_FALSE(d.shows("music-add-1"));
+    d.kit.t.inject(gui::TextInput{"zz"});
+    d.kit.t.run_until_parked();
+    EXPECT_TRUE(d.shows("audio-none"));
+
+    // The other tab empties the search.
+    d.click("audio-tab-sounds");
+    EXPECT_EQ(d.v().drawers.audio_search.text, "");
+    EXPECT_TRUE(d.shows("sound-add-0"));
+    EXPECT_FALSE(d.shows("audio-none"));
+
+    // Without a library: the note in place of the search and list, your music still listed.
+    d.act([](app::Vexel& v) { v.drawers.library = {}; });
+    EXPECT_FALSE(d.shows("audio-list"));
+    EXPECT_TRUE(d.shows("mine-add-0"));
+}
+
+TEST(AudioDrawer, TheAddButtonCopiesTheSongAndPutsItUnderTheVideo) {
+    core::Project p = core::new_project("Music");
+    p.id = "music-project";
+    DrawerApp d(p);
+    const fs::path folder = library_with("lib-add", music_index);
+    fs::create_directories(folder / "m");
+    fs::copy_file(testsupport::tone_file(2.0), folder / "m" / "night.wav", fs::copy_options::overwrite_existing);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "audio";
+        v.playback.playhead = 0.0;
+    });
+    d.click("music-add-2");
+    ASSERT_EQ(d.v().project.assets.size(), 1u);
+    const core::Asset& added = d.v().project.assets.begin()->second;
+    EXPECT_EQ(added.name, "Night drive");
+    EXPECT_EQ(added.kind, core::AssetKind::Audio);
+    EXPECT_EQ(d.v().project.clips.size(), 1u);
+}
+
+TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
+    const fs::path folder = library_with("lib-stickers", R"({"stickers": [
+        {"title": "Red dot", "file": "st/red.png"}, {"title": "Blue dot", "file": "st/blue.png"}]})");
+    fs::create_directories(folder / "st");
+    for (const auto& [name, bgra] : {std::pair{"red.png", 0xFFE05030u}, std::pair{"blue.png", 0xFF3030E0u}}) {
+        gui::BgraImage img{32, 32, std::vector<std::uint8_t>(32 * 32 * 4)};
+        for (std::size_t i = 0; i < img.bytes.size(); i += 4)
+            for (std::size_t c = 0; c < 4; ++c) img.bytes[i + c] = static_cast<std::uint8_t>(bgra >> (8 * c));
+        ASSERT_TRUE(gui::write_png(img, folder / "st" / name).has_value());
+    }
+    core::Project p = core::new_project("Stickers");
+    p.id = "stickers-project";
+    DrawerApp d(p);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "stickers";
+    });
+    expect_picture(d.kit.t, "drawer_stickers");
+    EXPECT_TRUE(d.shows("seg-stickers"));
+    EXPECT_TRUE(d.shows("sticker-1"));
+
+    // With nothing selected a chip only chooses the movement.
+    d.click("sticker-move-spin");
+    EXPECT_EQ(d.v().imports.sticker_movement, 14);
+    EXPECT_TRUE(d.v().history.undo.empty());
+
+    d.click("sticker-0");
+    ASSERT_EQ(d.v().project.assets.size(), 1u);
+    EXPECT_EQ(d.v().project.assets.begin()->second.name, "Red dot");
+    EXPECT_EQ(d.v().project.clips.size(), 1u);
+
+    d.act([](app::Vexel& v) { v.drawers.library = {}; });
+    EXPECT_FALSE(d.shows("sticker-move-spin"));
+    EXPECT_FALSE(d.shows("sticker-list"));
+}
+
+TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
+    DrawerApp d(three_assets());
+    d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
+    EXPECT_TRUE(d.shows("gfx-tab-Shapes"));
+    EXPECT_TRUE(d.shows("gfx-add-box"));
+    EXPECT_FALSE(d.shows("gfx-add-arrow"));
+
+    d.click("gfx-search");
+    d.kit.t.inject(gui::TextInput{"arrow"});
+    d.kit.t.run_until_parked();
+    ASSERT_EQ(d.v().drawers.graphics_search.text, "arrow");
+    expect_picture(d.kit.t, "drawer_shapes_arrow");
+    for (const char* id : {"gfx-add-arrow", "gfx-add-double", "gfx-add-curve", "gfx-add-dashed"})
+        EXPECT_TRUE(d.shows(id)) << id;
+    for (const char* id : {"gfx-add-line", "gfx-add-box", "gfx-tab-Shapes", "gfx-layout-0", "gfx-none"})
+        EXPECT_FALSE(d.shows(id)) << id;
+
+    d.click("gfx-add-curve");
+    ASSERT_TRUE(d.v().selection.selected_clip);
+    const auto& added = *d.v().project.clips.at(*d.v().selection.selected_clip).get_if<core::TextClip>();
+    EXPECT_FLOAT_EQ(core::TextStyle::merge_json(core::TextStyle{}, added.style).graphic->bend, -0.4f);
+    EXPECT_EQ(d.v().history.undo.size(), 1u);
+
+    d.kit.t.inject(gui::TextInput{" green"});
+    d.kit.t.run_until_parked();
+    EXPECT_TRUE(d.shows("gfx-none"));
+}
+
+TEST(ShapesDrawer, TheTemplatesCategoryListsTheSevenLayouts) {
+    DrawerApp d(three_assets());
+    d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
+    d.click("gfx-tab-Templates");
+    EXPECT_EQ(d.v().drawers.graphics_category, 4);
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(d.shows(fmt::format("gfx-layout-{}", k))) << k;
+    EXPECT_FALSE(d.shows("gfx-add-box"));
+    d.click("gfx-layout-5");
+    EXPECT_EQ(d.v().history.undo.size(), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/level_meter.hpp"
+#include "app/vexel/graphics.hpp"
 #include "app/vexel/clip_jobs.hpp"
 #include "app/vexel/clip_labels.hpp"
 #include "app/vexel/playback.hpp"
@@ -459,6 +460,10 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (text_image)
         box = std::move(box).child(gui::img(*text_image).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)));
     box = std::move(box)
+              .on_drop<DraggedGraphic>([self](const DraggedGraphic& g, gui::Window& win, gui::App& app) {
+                  const gui::Point at = win.mouse_position();
+                  (void)with_vexel(app, self, [&](Vexel& vx) { drop_graphic_on_canvas(vx, g, at.x, at.y); });
+              })
               .on_hover([self](bool hovered, gui::Window&, gui::App& app) {
                   (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
                       if (vx.stage.pointer_over_stage == hovered) return;

@@ -23,6 +23,7 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/appearance_state.hpp"
 #include "app/vexel/clip_tools_state.hpp"
+#include "app/vexel/drawer_state.hpp"
 #include "app/vexel/edit_state.hpp"
 #include "app/vexel/export_state.hpp"
 #include "app/vexel/inspector_state.hpp"
@@ -284,6 +285,7 @@ struct Vexel {
     ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
     InspectorState inspector;
     ImportState imports;
+    DrawerState drawers;  // the music, stickers and shapes drawers
     MomentsState moments = MomentsState::default_state();
     StorageState storage;
     ClipCommandState clip_commands;

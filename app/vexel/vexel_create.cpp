@@ -20,6 +20,7 @@
 #include "app/vexel/quit.hpp"
 #include "app/vexel/stage.hpp"
 #include "app/vexel/titles.hpp"
+#include "app/vexel/free_library.hpp"
 #include "app/vexel/ui_layout.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/keys_layer.hpp"
@@ -70,6 +71,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     });
 
     reload_project_lists(v);
+    reload_library_lists(v);
     start_stage_services(v, nullptr);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.

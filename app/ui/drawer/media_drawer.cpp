@@ -8,6 +8,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/drop_ghost.hpp"
+#include "app/ui/left_panel_segment.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -16,6 +17,7 @@
 #include "app/vexel/media.hpp"
 #include "app/vexel/window_helpers.hpp"
 #include "app/vexel/projects.hpp"
+#include "app/vexel/workspace.hpp"
 #include "core/ops/delete.hpp"
 
 namespace app {
@@ -303,6 +305,12 @@ gui::Div render_files_drawer(const Vexel& v) {
 }
 
 gui::AnyElement render_media_drawer(Vexel& v) {
+    switch (drawer_page(v)) {
+        case DrawerPage::Audio: return render_audio_drawer(v);
+        case DrawerPage::Stickers: return render_segment_header(5, render_stickers_drawer(v), v);
+        case DrawerPage::Shapes: return render_segment_header(6, render_shapes_drawer(v), v);
+        default: break;
+    }
     if (v.panels.panel == "text") {
         // brand.json sits beside the projects folder, as the other settings files do.
         const std::filesystem::path parent = v.store.dir.parent_path();

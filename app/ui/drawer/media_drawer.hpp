@@ -38,6 +38,16 @@ enum class TileSize { Small, Large };
 // One "Adding…" card per file still being imported.
 [[nodiscard]] std::vector<gui::AnyElement> adding_placeholders(const Vexel& v);
 
+// The free library's music and sounds drawer ("audio-drawer") and stickers drawer ("stickers-drawer").
+[[nodiscard]] gui::Div render_audio_drawer(Vexel& v);
+[[nodiscard]] gui::Div render_stickers_drawer(Vexel& v);
+// The shapes and diagrams drawer ("infographic-drawer"); brings the thumbnail caches up to date first.
+[[nodiscard]] gui::Div render_shapes_drawer(Vexel& v);
+// A drawer's search field ("audio-search", "gfx-search"), made on the first render with an app;
+// what is typed goes to `search.text`.
+[[nodiscard]] gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_view id,
+                                                  std::string_view placeholder);
+
 // "00:45", "75:00": whole seconds (negative as 0) as minutes and seconds, each at least two digits.
 [[nodiscard]] std::string tile_length_text(double seconds);
 

@@ -1,0 +1,249 @@
+// The free library's drawers: music and sounds ("audio-drawer") and stickers ("stickers-drawer"),
+// and the search field the drawers share with the shapes drawer.
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/drawer/media_drawer.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/edit_commands.hpp"
+#include "app/vexel/free_library.hpp"
+#include "app/vexel/media.hpp"
+#include "gui/png.hpp"
+
+namespace app {
+
+namespace library_drawers_detail {
+
+using gui::px;
+using gui::rems;
+
+gui::Div note(std::string_view text, float size, gui::Rgba color) {
+    return gui::div().text_size(px(size)).text_color(color).child(gui::text(std::string(text)));
+}
+
+gui::Div small_heading(std::string_view text) {
+    return gui::div().text_size(px(11)).font_weight(600).text_color(kit::DIM).child(gui::text(std::string(text)));
+}
+
+gui::Div round_button(std::string id, std::string_view icon, float icon_size, gui::Rgba ground, gui::Rgba ink,
+                      std::string_view tip) {
+    gui::Div b = qa_probe(gui::div().id(id), id);
+    b.flex_none()
+        .size(px(28))
+        .rounded_full()
+        .bg(ground)
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .cursor(gui::Cursor::PointingHand)
+        .child(kit::glyph(icon, icon_size, ink));
+    return kit::with_tip(std::move(b), kit::tip_text(tip));
+}
+
+gui::Div library_tab(std::string_view id, std::string_view label, bool lit) {
+    return qa_probe(gui::div().id(std::string(id)), id)
+        .p_x(rems(0.625f))
+        .p_y(px(5))
+        .rounded(7)
+        .border(1)
+        .border_color(lit ? kit::ACCENT : kit::HAIRLINE)
+        .bg(lit ? gui::rgba(0x7C5CFF24) : kit::PANEL)
+        .text_size(px(12))
+        .cursor(gui::Cursor::PointingHand)
+        .child(gui::text(std::string(label)));
+}
+
+std::optional<gui::Image> sticker_picture(Vexel& v, const std::filesystem::path& file) {
+    auto [it, fresh] = v.drawers.sticker_pictures.try_emplace(file);
+    if (fresh) {
+        if (auto png = gui::read_png(file)) it->second = gui::Image::from_bgra(png->view());
+    }
+    return it->second;
+}
+
+}  // namespace library_drawers_detail
+
+gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_view id, std::string_view placeholder) {
+    if (!search.input && v.services.app != nullptr) {
+        gui::App& app = *v.services.app;
+        auto input = kit::TextInput::create(app, std::string(placeholder), search.text);
+        // The view is found again through its handle, and the search by which of the two it is.
+        const bool audio = &search == &v.drawers.audio_search;
+        search.changes = app.subscribe<kit::TextInputEvent>(
+            input.id(), [view = v.services.self, field = input.downgrade(), audio](const kit::TextInputEvent& e,
+                                                                                    gui::App& a) {
+                if (e != kit::TextInputEvent::Changed) return;
+                auto f = field.upgrade();
+                if (!f) return;
+                const std::string typed = f->read(a).str();
+                (void)with_vexel(a, view, [&](Vexel& x) {
+                    (audio ? x.drawers.audio_search : x.drawers.graphics_search).text = typed;
+                });
+            });
+        search.input = std::move(input);
+    }
+    if (!search.input) return gui::AnyElement(gui::div());
+    return gui::AnyElement(qa_probe(gui::div().id(std::string(id)), id)
+                               .w_full()
+                               .p_x(gui::px(8))
+                               .p_y(gui::px(4))
+                               .rounded(6)
+                               .bg(kit::PANEL)
+                               .child(gui::view(*search.input)));
+}
+
+gui::Div render_audio_drawer(Vexel& v) {
+    using namespace library_drawers_detail;
+    gui::Div col = drawer_column("audio-drawer");
+    col.child(gui::div().font_weight(600).child(gui::text("Music and sounds")));
+    col.child(gui::div()
+                  .flex_row()
+                  .gap(rems(0.5f))
+                  .child(kit::with_tip(kit::primary_button("audio-add-mine", std::nullopt, "Add my music…")
+                                           .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, false); })),
+                                       kit::tip_text("Pick songs from this computer")))
+                  .child(kit::with_tip(kit::button("audio-add-folder", std::nullopt, "Add a folder…")
+                                           .text_color(kit::MUTED)
+                                           .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, true); })),
+                                       kit::tip_text("Add every song in a folder"))));
+
+    const std::vector<const core::Asset*> mine = your_music(v);
+    if (!mine.empty()) {
+        col.child(small_heading("YOUR MUSIC"));
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            const std::string id = mine[i]->id;
+            col.child(gui::div()
+                          .flex_row()
+                          .items_center()
+                          .gap(rems(0.5f))
+                          .child(gui::div()
+                                     .flex_1()
+                                     .min_w(px(0))
+                                     .flex_col()
+                                     .child(gui::div().text_size(px(13)).whitespace_nowrap().text_ellipsis().overflow_hidden().child(
+                                         gui::text(mine[i]->name)))
+                                     .child(kit::mono_text(tile_length_text(mine[i]->duration))
+                                                .text_size(px(11))
+                                                .text_color(kit::DIM)))
+                          .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
+                                              "Add at the playhead")
+                                     .size(px(26))
+                                     .on_click(vexel_click(v, [id](Vexel& x) {
+                                         edit_with_undo_add_asset_at_playhead(x, id);
+                                     }))));
+        }
+    }
+    col.child(note(library_texts::terms, 12, kit::MUTED));
+    const bool music = v.drawers.audio_tab == AudioTab::Music;
+    col.child(gui::div()
+                  .flex_row()
+                  .gap(rems(0.375f))
+                  .child(library_tab("audio-tab-music", "Music", music)
+                             .on_click(vexel_click(v, [](Vexel& x) { set_audio_tab(x, AudioTab::Music); })))
+                  .child(library_tab("audio-tab-sounds", "Sound effects", !music)
+                             .on_click(vexel_click(v, [](Vexel& x) { set_audio_tab(x, AudioTab::Sounds); }))));
+    if (!v.drawers.library.installed()) {
+        col.child(note(library_texts::missing, 12, kit::DIM));
+        return col;
+    }
+    col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search"));
+    const std::vector<const core::LibraryItem*> rows = audio_rows(v.drawers.library, v.drawers.audio_tab,
+                                                                   v.drawers.audio_search.text);
+    if (rows.empty() && !v.drawers.audio_search.text.empty() &&
+        v.drawers.audio_search.text.find_first_not_of(" \t\r\n\f\v") != std::string::npos)
+        col.child(qa_probe(gui::div().id("audio-none"), "audio-none")
+                      .text_size(px(12.5f))
+                      .text_color(kit::MUTED)
+                      .child(gui::text(std::string(library_texts::no_match))));
+
+    const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
+    const std::string_view kind = music ? "music" : "sound";
+    gui::Div list = qa_probe(gui::div().id("audio-list"), "audio-list").flex_1().min_h(px(0)).overflow_y_scroll().flex_col().gap(px(2));
+    std::string previous;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const core::LibraryItem& item = *rows[n];
+        const std::string& key = music ? item.mood : item.group;
+        if (key != previous) list.child(small_heading(key).p_t(px(6)));
+        previous = key;
+        const bool playing = library_item_playing(v, item, now);
+        const core::LibraryItem copy = item;
+        const bool sound = !music;
+        list.child(kit::hover_panel(gui::div()
+                                        .flex_row()
+                                        .items_center()
+                                        .gap(rems(0.5f))
+                                        .p(px(4))
+                                        .rounded(7)
+                                        .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play",
+                                                            13, playing ? kit::ACCENT : kit::RAISED, kit::TEXT,
+                                                            playing ? "Stop" : "Listen"))
+                                        .child(gui::div()
+                                                   .flex_1()
+                                                   .min_w(px(0))
+                                                   .flex_col()
+                                                   .child(gui::div()
+                                                              .text_size(px(13))
+                                                              .whitespace_nowrap()
+                                                              .text_ellipsis()
+                                                              .overflow_hidden()
+                                                              .child(gui::text(item.title)))
+                                                   .child(kit::mono_text(library_length_text(item.seconds))
+                                                              .text_size(px(10.5f))
+                                                              .text_color(kit::DIM)))
+                                        .child(round_button(fmt::format("{}-add-{}", kind, n), "plus", 14, kit::ACCENT,
+                                                            kit::WHITE,
+                                                            sound ? "Add at the playhead"
+                                                                  : "Add as background music (from the playhead to the end)")
+                                                   .on_click(vexel_click(v, [copy, sound](Vexel& x) {
+                                                       add_audio_row(x, copy, sound);
+                                                   })))));
+    }
+    col.child(std::move(list));
+    return col;
+}
+
+gui::Div render_stickers_drawer(Vexel& v) {
+    using namespace library_drawers_detail;
+    gui::Div col = drawer_column("stickers-drawer");
+    col.child(gui::div().font_weight(600).child(gui::text("Stickers")));
+    col.child(note("Click a sticker to add it at the playhead.", 12, kit::MUTED));
+    if (!v.drawers.library.installed()) {
+        col.child(note(library_texts::missing, 12, kit::DIM));
+        return col;
+    }
+    gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
+    for (const StickerMovement& m : sticker_movements) {
+        const std::uint8_t preset = m.preset;
+        chips.child(kit::chip(fmt::format("sticker-move-{}", m.key), std::string(m.label),
+                              v.imports.sticker_movement == preset)
+                        .on_click(vexel_click(v, [preset](Vexel& x) { set_sticker_movement(x, preset); })));
+    }
+    col.child(gui::div().flex_col().gap(px(6)).child(note("Movement", 12, kit::MUTED)).child(std::move(chips)));
+
+    gui::Div tiles = gui::div().w_full().flex_row().flex_wrap().gap(px(6));
+    const auto& stickers = v.drawers.library.lists.stickers;
+    for (std::size_t i = 0; i < stickers.size(); ++i) {
+        const core::LibraryItem& item = stickers[i];
+        const std::string id = fmt::format("sticker-{}", i);
+        gui::Div tile = qa_probe(gui::div().id(id), id);
+        tile.flex_none().size(px(58)).rounded(8).bg(kit::PANEL).overflow_hidden().cursor(gui::Cursor::PointingHand);
+        if (auto picture = sticker_picture(v, library_item_file(v.drawers.library, item)))
+            tile.child(gui::img(*picture).size_full().object_contain());
+        const core::LibraryItem copy = item;
+        tile.on_click(vexel_click(v, [copy](Vexel& x) { add_sticker(x, copy); }));
+        tiles.child(kit::with_tip(kit::hover_raised(std::move(tile)), kit::tip_text(item.title)));
+    }
+    col.child(qa_probe(gui::div().id("sticker-list"), "sticker-list")
+                  .flex_1()
+                  .min_h(px(70))
+                  .overflow_y_scroll()
+                  .flex_col()
+                  .child(std::move(tiles)));
+    col.child(note("Stickers: Microsoft Fluent Emoji (MIT licence) and packs from the library.", 11, kit::DIM));
+    return col;
+}
+
+}  // namespace app

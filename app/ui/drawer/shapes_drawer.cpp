@@ -1,0 +1,177 @@
+// The shapes and diagrams drawer ("infographic-drawer"): the graphic catalogue and the diagram
+// layouts as small pictures, by category or by search; a click adds one at the playhead, a shape
+// dragged onto the preview lands where it is dropped.
+#include <array>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/drawer/media_drawer.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/appearance.hpp"
+#include "app/vexel/graphics.hpp"
+#include "core/graphics/search_and_times.hpp"
+
+namespace app {
+
+namespace shapes_drawer_detail {
+
+using gui::px;
+using gui::rems;
+
+constexpr std::array<std::string_view, 5> blurbs{
+    "Boxes and badges for labels and steps.",
+    "Arrows that point at things. Drag the end dots to aim them, and the middle dot to bend them.",
+    "Draw attention to part of your video.",
+    "Numbers count up from zero when they appear. Double-click one to type your own number.",
+    "Ready-made layouts. Every piece lands as its own element, so you can still change each one.",
+};
+
+gui::Div note(std::string_view text, float size) {
+    return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
+}
+
+gui::Div tile_frame(std::string id) {
+    gui::Div tile = qa_probe(gui::div().id(id), id);
+    tile.flex_none()
+        .w(px(132))
+        .flex_col()
+        .gap(px(4))
+        .p(px(6))
+        .rounded(8)
+        .bg(kit::PANEL)
+        .border(1)
+        .border_color(kit::HAIRLINE)
+        .cursor(gui::Cursor::PointingHand);
+    return kit::hover_raised(std::move(tile));
+}
+
+// The pill under the pointer while a shape is dragged.
+class DraggedGraphicView final : public gui::View {
+public:
+    explicit DraggedGraphicView(DraggedGraphic graphic) : graphic_(std::move(graphic)) {}
+    gui::AnyElement render() override {
+        return gui::div()
+            .id("dragged-graphic")
+            .p_y(rems(0.375f))
+            .p_x(rems(0.75f))
+            .rounded(8)
+            .bg(kit::ACCENT)
+            .shadow({{gui::rgba(0x0000001A), {0, 10}, 15, -3}, {gui::rgba(0x0000001A), {0, 4}, 6, -4}})
+            .text_color(kit::TEXT)
+            .text_size(px(12))
+            .font_weight(500)
+            .whitespace_nowrap()
+            .child(gui::text(graphic_.title));
+    }
+
+private:
+    DraggedGraphic graphic_;
+};
+
+gui::AnyView render_dragged_graphic(const DraggedGraphic& g) {
+    return gui::AnyView(std::make_shared<DraggedGraphicView>(g));
+}
+
+}  // namespace shapes_drawer_detail
+
+bool graphic_matches(const core::GraphicCatalogEntry& entry, std::string_view query) {
+    return core::catalog_entry_matches(entry, query);
+}
+
+gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entry) {
+    using namespace shapes_drawer_detail;
+    const std::string name(entry.name);
+    gui::Div tile = tile_frame("gfx-add-" + name);
+    const auto& pictures = v.drawers.shape_thumbnails.pictures;
+    if (const auto it = pictures.find(entry.name); it != pictures.end())
+        tile.child(gui::img(it->second).w(px(120)).h(px(84)).rounded(6));
+    else
+        tile.child(gui::div().w(px(120)).h(px(84)).rounded(6).bg(kit::DEEP));
+    tile.child(gui::div().text_size(px(12)).font_weight(600).child(gui::text(std::string(entry.title))));
+    tile.child(note(entry.about, 10.5f));
+    tile.on_click(vexel_click(v, [name](Vexel& x) { add_graphic(x, name, std::nullopt); }));
+    tile.on_drag<DraggedGraphic>(DraggedGraphic{name, std::string(entry.title)},
+                                 [](const DraggedGraphic& g, gui::Point, gui::Window&, gui::App&) {
+                                     return render_dragged_graphic(g);
+                                 });
+    return tile;
+}
+
+gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
+    using namespace shapes_drawer_detail;
+    gui::Div tile = tile_frame(fmt::format("gfx-layout-{}", kind));
+    const auto& pictures = v.drawers.diagram_thumbnails.pictures;
+    const bool tall = v.drawers.diagram_thumbnails.tall.value_or(true);
+    gui::Div frame = gui::div().w(px(120)).h(px(84)).flex_row().items_center().justify_center().rounded(6).bg(kit::DEEP);
+    if (const auto it = pictures.find(kind); it != pictures.end())
+        frame.child(gui::img(it->second).w(px(tall ? 42.0f : 120.0f)).h(px(tall ? 75.0f : 67.5f)));
+    tile.child(std::move(frame));
+    tile.child(gui::div().text_size(px(12)).font_weight(600).child(
+        gui::text(std::string(core::diagram_layout_labels[kind]))));
+    tile.on_click(vexel_click(v, [kind](Vexel& x) { edit_with_undo_add_infographic(x, kind); }));
+    return tile;
+}
+
+gui::Div render_shapes_drawer(Vexel& v) {
+    using namespace shapes_drawer_detail;
+    refresh_graphic_thumbnails(v);
+    gui::Div col = drawer_column("infographic-drawer");
+    col.child(gui::div().font_weight(600).child(gui::text("Shapes & diagrams")));
+    col.child(note("Click anything to add it to your video, or drag it onto the preview.", 11.5f));
+    col.child(render_search_field(v, v.drawers.graphics_search, "gfx-search", "Search shapes"));
+
+    const std::string& query = v.drawers.graphics_search.text;
+    const bool searching = query.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+    const std::uint8_t category = std::min<std::uint8_t>(v.drawers.graphics_category, 4);
+    gui::Div grid = gui::div().w_full().flex_row().flex_wrap().gap(px(6));
+    if (searching) {
+        std::vector<const core::GraphicCatalogEntry*> shapes;
+        for (const auto& entry : core::graphic_catalog)
+            if (graphic_matches(entry, query)) shapes.push_back(&entry);
+        std::vector<std::uint8_t> layouts;
+        for (std::uint8_t k = 0; k < core::diagram_layout_labels.size(); ++k) {
+            if (core::catalog_entry_matches(core::diagram_layout_labels[k],
+                                            core::graphic_group_label(core::GraphicGroup::Templates),
+                                            core::diagram_layout_search_words, query))
+                layouts.push_back(k);
+        }
+        if (shapes.empty() && layouts.empty())
+            col.child(qa_probe(gui::div().id("gfx-none"), "gfx-none")
+                          .text_size(px(12))
+                          .text_color(kit::DIM)
+                          .child(gui::text("Nothing matches that. Try \"arrow\", \"number\" or \"circle\".")));
+        for (const auto* entry : shapes) grid.child(render_shape_tile(v, *entry));
+        for (const std::uint8_t k : layouts) grid.child(render_diagram_tile(v, k));
+    } else {
+        gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(4)).p(px(4)).rounded(8).bg(kit::PANEL).border(1).border_color(
+            kit::HAIRLINE);
+        for (std::uint8_t c = 0; c < 5; ++c) {
+            const std::string_view title = core::graphic_group_labels[c];
+            chips.child(kit::chip(fmt::format("gfx-tab-{}", title), std::string(title), c == category)
+                            .on_click(vexel_click(v, [c](Vexel& x) { x.drawers.graphics_category = c; })));
+        }
+        col.child(std::move(chips));
+        col.child(note(blurbs[category], 11.5f));
+        if (category == 4) {
+            for (std::uint8_t k = 0; k < 7; ++k) grid.child(render_diagram_tile(v, k));
+        } else {
+            for (const auto& entry : core::graphic_catalog)
+                if (static_cast<std::uint8_t>(entry.group) == category) grid.child(render_shape_tile(v, entry));
+        }
+    }
+    col.child(qa_probe(gui::div().id("gfx-grid"), "gfx-grid")
+                  .flex_1()
+                  .min_h(px(0))
+                  .overflow_y_scroll()
+                  .flex_col()
+                  .child(std::move(grid)));
+    col.child(note("Tip: double-click a shape on the preview to type inside it.", 11.5f));
+    return col;
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+// Ready-made graphics: the starting values of a catalogue graphic for the project's frame, adding one
+// at the playhead (moved off an identical one already at the centre, or centred on a drop point) as
+// one edit, and the small pictures the shapes drawer shows of each graphic and diagram layout.
+// UI thread for the commands; the picture makers touch no view.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/vexel/vexel.hpp"
+#include "core/forms/text_style.hpp"
+#include "core/frame_format.hpp"
+#include "gui/image.hpp"
+
+namespace app {
+
+// One graphic clip ready to be placed: x, y is a shape's centre or a line's start point.
+struct GraphicPiece {
+    std::string text;
+    core::TextStyle style;  // its `graphic` holds the shape
+    double opacity = 1.0;
+    double delay = 0.0;
+    float x = 0.5f;
+    float y = 0.5f;
+};
+
+// Counted from the project before a graphic is made: graphics that are not lines (they turn the
+// palette), number badges among them (the next badge's number) and the placement try.
+struct GraphicCounts {
+    std::uint32_t graphics = 0;
+    std::uint32_t numbers = 0;
+    std::uint32_t attempt = 0;
+};
+
+// The payload of a shape tile dragged onto the preview: catalogue name and title.
+struct DraggedGraphic {
+    std::string name;
+    std::string title;
+};
+
+[[nodiscard]] GraphicCounts count_graphics(const core::Project& project);
+// The graphic a catalogue name adds in this frame format; none for a name outside the catalogue.
+[[nodiscard]] std::optional<GraphicPiece> graphic_sample_values(std::string_view name, core::FrameFormat format,
+                                                                const GraphicCounts& counts);
+// A text clip already holds a graphic of the same kind and ends at (almost) the piece's place.
+[[nodiscard]] bool same_place_taken(const core::Project& project, const GraphicPiece& piece);
+// Puts the piece on a text track in front of any text it overlaps; the new clip's id.
+std::optional<std::string> place_graphic_piece(core::Project& project, const GraphicPiece& piece, double start,
+                                               double duration);
+// Adds the named graphic for 3 s at the playhead as one edit with undo and selects it; a drop point
+// (fractions of the frame) becomes its centre. An unknown name changes nothing.
+void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float, float>> drop);
+// A graphic dropped on the preview at a window position: added only inside the picture.
+void drop_graphic_on_canvas(Vexel& v, const DraggedGraphic& graphic, float window_x, float window_y);
+
+// Frames of 1:1, 4:5 and 9:16 are tall, 16:9 is wide; a custom frame is tall when not wider than high.
+[[nodiscard]] bool frame_is_tall(core::FrameFormat format);
+// The 80 x 56 picture of one catalogue graphic as it looks in the frame, on the drawer's panel colour
+// (straight-alpha BGRA); none for a name without sample values.
+[[nodiscard]] std::optional<gui::BgraImage> shape_thumbnail(std::string_view name, core::FrameFormat format);
+// Brings both thumbnail caches up to date for the project's frame orientation.
+void refresh_graphic_thumbnails(Vexel& v);
+
+}  // namespace app
