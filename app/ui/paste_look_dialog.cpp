@@ -84,6 +84,7 @@ std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::Wea
                     .text_color(kit::TEXT)
                     .on_mouse_down(gui::MouseButton::Left,
                                    [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                    .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
                     .child(gui::div().text_size(px(15)).child(gui::text(paste_look_title(v))))
                     .child(gui::div()
                                .text_size(px(12))
@@ -103,6 +104,8 @@ std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::Wea
                                                        [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
                                                            (void)with_vexel(app, view, close_paste_look);
                                                        })
+                                        // Clicks end here too: nothing under the dialog may act.
+                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
                                         .child(std::move(card)),
                                     "paste-look-scrim"));
 }
