@@ -12,6 +12,7 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/tests/vexel_window.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector.hpp"
 #include "app/vexel/vexel.hpp"
@@ -53,48 +54,20 @@ private:
     gui::Entity<app::Vexel> entity_;
 };
 
-struct GraphsWindow : ::testing::Test {
-    shell_test::TempDir dir;
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> entity;
+struct GraphsWindow : ::testing::Test, vexeltest::VexelWindow {
     void SetUp() override {
         core::Project p = empty_project();
         p.tracks = {track("v1", TrackKind::Video), track("v2", TrackKind::Video)};
         p.assets.emplace("v", asset("v", AssetKind::Video, 20.0, false));
         put(p, media("c1", "v1", 0.0, 4.0));
         put(p, media("c2", "v2", 0.0, 4.0));
-        app::VexelFakes fakes;
-        fakes.store_dir = dir.path / "Projects";
-        entity = app::new_test_vexel(kit.t.app(), std::move(p), std::move(fakes));
-        act([](app::Vexel& v) {
+        open<GraphsHost>(std::move(p), {1000, 2400}, [](app::Vexel& v) {
             v.panels.mode = app::EditorMode::Advanced;
             v.selection.selected_clip = "c1";
             v.selection.also_selected = {"c2"};
         });
-        kit.t.open_window({.size = {1000, 2400}},
-                          [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<GraphsHost>(e)); });
-        kit.t.run_until_parked();
     }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
     const core::MediaClip& clip(const std::string& id) { return media_of(vexel().project, id); }
-    static std::optional<gui::Bounds> probe(const std::string& name) {
-        const app::ProbeRegistry r = app::qa_probe_snapshot();
-        const auto it = r.find(name);
-        return it == r.end() ? std::nullopt : std::optional(it->second.full);
-    }
-    void click(const std::string& name) {
-        const auto b = probe(name);
-        ASSERT_TRUE(b) << name;
-        kit.t.click({b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2});
-        kit.t.run_until_parked();
-    }
     bool chosen(const std::string& name) {
         const auto b = probe(name);
         EXPECT_TRUE(b) << name;

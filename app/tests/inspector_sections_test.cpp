@@ -14,6 +14,7 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/tests/vexel_window.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/paste_look_dialog.hpp"
 #include "app/vexel/inspector.hpp"
@@ -79,44 +80,14 @@ core::Project sample() {
     return p;
 }
 
-struct Sections : ::testing::Test {
-    shell_test::TempDir dir;
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> entity;
+struct Sections : ::testing::Test, vexeltest::VexelWindow {
     void SetUp() override {
-        app::VexelFakes fakes;
-        fakes.store_dir = dir.path / "Projects";
-        entity = app::new_test_vexel(kit.t.app(), sample(), std::move(fakes));
-        act([](app::Vexel& v) {
+        core::Project p = sample();
+        open<Host>(std::move(p), {300, 900}, [](app::Vexel& v) {
             v.panels.mode = app::EditorMode::Advanced;
             v.selection.selected_clip = "video";
             v.playback.playhead = 1.0;
         });
-        kit.t.open_window({.size = {300, 900}},
-                          [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
-        kit.t.run_until_parked();
-    }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
-    static std::optional<gui::Bounds> probe(const std::string& name) {
-        const app::ProbeRegistry r = app::qa_probe_snapshot();
-        const auto it = r.find(name);
-        return it == r.end() ? std::nullopt : std::optional(it->second.full);
-    }
-    static gui::Point centre(const gui::Bounds& b) {
-        return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
-    }
-    void click(const std::string& name) {
-        const auto b = probe(name);
-        ASSERT_TRUE(b) << name;
-        kit.t.click(centre(*b));
-        kit.t.run_until_parked();
     }
 };
 

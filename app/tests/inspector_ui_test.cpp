@@ -13,6 +13,7 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/tests/vexel_window.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector.hpp"
 #include "app/vexel/vexel.hpp"
@@ -72,43 +73,16 @@ core::Project sample() {
     return p;
 }
 
-struct InspectorWindow : ::testing::Test {
-    shell_test::TempDir dir;
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> entity;
+struct InspectorWindow : ::testing::Test, vexeltest::VexelWindow {
     void SetUp() override {
-        app::VexelFakes fakes;
-        fakes.store_dir = dir.path / "Projects";
-        entity = app::new_test_vexel(kit.t.app(), sample(), std::move(fakes));
-        act([](app::Vexel& v) {
+        core::Project p = sample();
+        open<Host>(std::move(p), {1000, 1400}, [](app::Vexel& v) {
             v.panels.mode = app::EditorMode::Advanced;
             v.selection.selected_clip = "c1";
             v.playback.playhead = 1.0;
         });
-        kit.t.open_window({.size = {1000, 1400}},
-                          [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
-        kit.t.run_until_parked();
     }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
     const core::MediaClip& clip(const std::string& id) { return media_of(vexel().project, id); }
-    static std::optional<gui::Bounds> probe(const std::string& name) {
-        const app::ProbeRegistry r = app::qa_probe_snapshot();
-        const auto it = r.find(name);
-        return it == r.end() ? std::nullopt : std::optional(it->second.full);
-    }
-    void click(const std::string& name) {
-        const auto b = probe(name);
-        ASSERT_TRUE(b) << name;
-        kit.t.click({b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2});
-        kit.t.run_until_parked();
-    }
     // A press on the track at fraction `from`, moves to `to`, release there (inside the 1000 px window,
     // or the window never sees the release).
     void drag_slider(const std::string& name, double from, double to, int steps = 4) {
