@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/e2e_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "core/json.hpp"
 #include "core/project.hpp"
@@ -17,11 +18,8 @@
 namespace clip_graphs_e2e_test {
 namespace {
 
-const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
-    return v.is_object() ? v.as_object().find(key) : nullptr;
-}
-
-double number(const core::JsonValue* v) { return v && v->is_number() ? v->as_double() : std::nan(""); }
+using e2e::member;
+using e2e::number;
 
 // An item's visible and full bounds: x, y, w, h twice.
 const core::JsonArray* item(const core::JsonValue& map, std::string_view probe) {
@@ -106,23 +104,7 @@ struct Editor {
 
 TEST(ClipGraphsE2E, DragsOnTheKeyframeAndRampGraphsAreLiveAndOneUndoEntryEach) {
     shell_test::TempDir files;
-    const std::filesystem::path video = files.path / "clip.mp4";
-    ASSERT_EQ(testsupport::run_program({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                        "testsrc2=size=160x120:rate=30:duration=2", "-pix_fmt", "yuv420p",
-                                        video.string()}),
-              0);
-    core::Project p = opstest::empty_project();
-    p.id = "graphs-e2e";
-    p.name = "Graphs";
-    p.tracks = {opstest::track("v1", core::TrackKind::Video)};
-    core::Asset a = opstest::asset("v", core::AssetKind::Video, 2.0, false);
-    a.src = video.string();
-    a.width = 160;
-    a.height = 120;
-    p.assets.emplace("v", a);
-    opstest::put(p, opstest::media("c1", "v1", 0.0, 2.0));
-    const std::filesystem::path path = files.path / "graphs.korvane";
-    shell_test::write_text(path, core::project_to_json(p));
+    const std::filesystem::path path = e2e::one_clip_project(files.path, "graphs.korvane", 160, 120);
 
     testsupport::EditorWindow window({.program = KORVANE_EXE, .args = {path.string()}, .env = {{"VEXEL_MODE", "advanced"}}});
     if (window.no_display()) GTEST_SKIP() << window.failure();

@@ -52,6 +52,26 @@ inline std::filesystem::path fixture_project(const std::filesystem::path& folder
     return path;
 }
 
+// A project with one 2 s ffmpeg-made video clip "c1" on track "v1", written as `folder`/`file`.
+inline std::filesystem::path one_clip_project(const std::filesystem::path& folder, const std::string& file,
+                                              int width, int height) {
+    using namespace opstest;
+    std::filesystem::create_directories(folder);
+    core::Project p = empty_project();
+    p.id = std::filesystem::path(file).stem().string();
+    p.name = "One clip";
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("v", AssetKind::Video, 2.0, false);
+    a.src = testsupport::video_file({.width = width, .height = height, .seconds = 2.0}).string();
+    a.width = width;
+    a.height = height;
+    p.assets.emplace("v", a);
+    put(p, media("c1", "v1", 0.0, 2.0));
+    const auto path = folder / file;
+    std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
+
 inline const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
     return v.is_object() ? v.as_object().find(key) : nullptr;
 }

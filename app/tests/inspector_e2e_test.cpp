@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/e2e_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "core/json.hpp"
 #include "core/project.hpp"
@@ -18,11 +19,8 @@
 namespace inspector_e2e_test {
 namespace {
 
-const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
-    return v.is_object() ? v.as_object().find(key) : nullptr;
-}
-
-double number(const core::JsonValue* v) { return v && v->is_number() ? v->as_double() : std::nan(""); }
+using e2e::member;
+using e2e::number;
 
 const core::JsonArray* item(const core::JsonValue& map, std::string_view probe) {
     const core::JsonValue* items = member(map, "items");
@@ -40,23 +38,7 @@ double clip_scale(const core::JsonValue& project) {
 
 TEST(InspectorE2E, DraggingTheSizeSliderAcrossSetsTheLargestSizeWithOneUndoEntry) {
     shell_test::TempDir files;
-    const std::filesystem::path video = files.path / "clip.mp4";
-    ASSERT_EQ(testsupport::run_program({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                        "testsrc2=size=320x240:rate=30:duration=2", "-pix_fmt", "yuv420p",
-                                        video.string()}),
-              0);
-    core::Project p = opstest::empty_project();
-    p.id = "inspector-e2e";
-    p.name = "Inspector";
-    p.tracks = {opstest::track("v1", core::TrackKind::Video)};
-    core::Asset a = opstest::asset("v", core::AssetKind::Video, 2.0, false);
-    a.src = video.string();
-    a.width = 320;
-    a.height = 240;
-    p.assets.emplace("v", a);
-    opstest::put(p, opstest::media("c1", "v1", 0.0, 2.0));
-    const std::filesystem::path path = files.path / "inspector.korvane";
-    shell_test::write_text(path, core::project_to_json(p));
+    const std::filesystem::path path = e2e::one_clip_project(files.path, "inspector.korvane", 320, 240);
 
     testsupport::EditorWindow editor({.program = KORVANE_EXE, .args = {path.string()}, .env = {{"VEXEL_MODE", "advanced"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
