@@ -61,12 +61,12 @@ inline std::filesystem::path one_clip_project(const std::filesystem::path& folde
     p.id = std::filesystem::path(file).stem().string();
     p.name = "One clip";
     p.tracks = {track("v1", TrackKind::Video)};
-    core::Asset a = asset("v", AssetKind::Video, 2.0, false);
+    core::Asset a = opstest::asset("v", AssetKind::Video, 2.0, false);
     a.src = testsupport::video_file({.width = width, .height = height, .seconds = 2.0}).string();
     a.width = width;
     a.height = height;
     p.assets.emplace("v", a);
-    put(p, media("c1", "v1", 0.0, 2.0));
+    put(p, opstest::media("c1", "v1", 0.0, 2.0));
     const auto path = folder / file;
     std::ofstream(path) << core::project_to_json(p);
     return path;
