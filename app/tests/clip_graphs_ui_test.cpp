@@ -26,34 +26,7 @@ namespace {
 using namespace opstest;
 using opstest::media;
 
-class GraphsHost final : public gui::View {
-public:
-    explicit GraphsHost(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
-    gui::AnyElement render() override {
-        gui::Window* w = gui::Window::current();
-        w->note_rendered_entity(entity_.id());
-        app::qa_frame_begin();
-        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            auto root = gui::div().relative().size_full().flex_row().justify_end().child(app::render_inspector(v, *w));
-            const gui::WeakEntity<app::Vexel> weak = v.services.self;
-            root = std::move(root)
-                       .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
-                           (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
-                               (void)app::route_pointer_move(x, e.position.x, e.position.y,
-                                                             e.pressed_button == gui::MouseButton::Left);
-                           });
-                       })
-                       .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-                           (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::route_pointer_up(x); });
-                       });
-            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
-        });
-    }
-
-private:
-    gui::Entity<app::Vexel> entity_;
-};
-
+// The inspector at the right of a tall window, so both graphs fit.
 struct GraphsWindow : ::testing::Test, vexeltest::VexelWindow {
     void SetUp() override {
         core::Project p = empty_project();
@@ -61,7 +34,7 @@ struct GraphsWindow : ::testing::Test, vexeltest::VexelWindow {
         p.assets.emplace("v", asset("v", AssetKind::Video, 20.0, false));
         put(p, media("c1", "v1", 0.0, 4.0));
         put(p, media("c2", "v2", 0.0, 4.0));
-        open<GraphsHost>(std::move(p), {1000, 2400}, [](app::Vexel& v) {
+        open<vexeltest::InspectorHost>(std::move(p), {1000, 2400}, [](app::Vexel& v) {
             v.panels.mode = app::EditorMode::Advanced;
             v.selection.selected_clip = "c1";
             v.selection.also_selected = {"c2"};

@@ -91,25 +91,13 @@ struct DrawerApp {
     }
 };
 
-void expect_picture(gui::TestApp& t, const std::string& name) {
-    const gui::BgraImage shot = t.snapshot();
-    const auto reference = std::filesystem::path(APP_TEST_DATA_DIR) / (name + ".png");
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(gui::write_png(shot, reference).has_value());
-    }
-    const auto verdict = gui::images_match(shot, reference, 8, 0.001);
-    if (!verdict) {
-        const auto actual = std::filesystem::path(testing::TempDir()) / (name + "_actual.png");
-        (void)gui::write_png(shot, actual);
-        ADD_FAILURE() << name << ": " << verdict.error() << " This run's picture: " << actual;
-    }
-}
+using kittest::expect_reference_picture;
 
 TEST(FilesDrawer, AnEmptyProjectShowsTheDropZoneAndNothingBelowIt) {
     core::Project p = core::new_project("Empty");
     p.id = "empty-project";
     DrawerApp d(p);
-    expect_picture(d.kit.t, "drawer_files_empty");
+    expect_reference_picture(d.kit.t, "drawer_files_empty");
     EXPECT_TRUE(d.shows("import"));
     EXPECT_TRUE(d.shows("image-sequence"));
     EXPECT_TRUE(d.shows("media-drop-zone"));
@@ -123,7 +111,7 @@ TEST(FilesDrawer, AnEmptyProjectShowsTheDropZoneAndNothingBelowIt) {
 TEST(FilesDrawer, TilesInImportOrderWithTheirLengthsAndAnAddingCard) {
     DrawerApp d(three_assets());
     d.act([](app::Vexel& v) { v.imports.pending_imports = 1; });
-    expect_picture(d.kit.t, "drawer_files_three");
+    expect_reference_picture(d.kit.t, "drawer_files_three");
     for (const char* id : {"asset-v1", "add-v1", "del-v1", "on-top-v1", "asset-s1", "add-s1", "del-s1", "on-top-p1"})
         EXPECT_TRUE(d.shows(id)) << id;
     EXPECT_FALSE(d.shows("on-top-s1"));  // sound has no picture to lay on top
@@ -176,7 +164,7 @@ TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
 TEST(TitlesDrawer, SimpleModeShowsTheFirst18AndMoreOpensTheRest) {
     DrawerApp d(three_assets());
     d.act([](app::Vexel& v) { v.panels.panel = "text"; });
-    expect_picture(d.kit.t, "drawer_titles_simple");
+    expect_reference_picture(d.kit.t, "drawer_titles_simple");
     const auto cards = [&] {
         std::size_t n = 0;
         app::qa_clear_probes();
@@ -429,7 +417,7 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
         v.drawers.library = *app::load_free_library_index(folder);
         v.panels.panel = "audio";
     });
-    expect_picture(d.kit.t, "drawer_audio_music");
+    expect_reference_picture(d.kit.t, "drawer_audio_music");
     EXPECT_TRUE(d.shows("mine-add-0"));   // song.wav
     EXPECT_FALSE(d.shows("mine-add-1"));  // the voice-over is not the person's music
     EXPECT_TRUE(d.shows("music-play-3"));
@@ -496,7 +484,7 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
         v.drawers.library = *app::load_free_library_index(folder);
         v.panels.panel = "stickers";
     });
-    expect_picture(d.kit.t, "drawer_stickers");
+    expect_reference_picture(d.kit.t, "drawer_stickers");
     EXPECT_TRUE(d.shows("seg-stickers"));
     EXPECT_TRUE(d.shows("sticker-1"));
 
@@ -526,7 +514,7 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
     d.kit.t.inject(gui::TextInput{"arrow"});
     d.kit.t.run_until_parked();
     ASSERT_EQ(d.v().drawers.graphics_search.text, "arrow");
-    expect_picture(d.kit.t, "drawer_shapes_arrow");
+    expect_reference_picture(d.kit.t, "drawer_shapes_arrow");
     for (const char* id : {"gfx-add-arrow", "gfx-add-double", "gfx-add-curve", "gfx-add-dashed"})
         EXPECT_TRUE(d.shows(id)) << id;
     for (const char* id : {"gfx-add-line", "gfx-add-box", "gfx-tab-Shapes", "gfx-layout-0", "gfx-none"})

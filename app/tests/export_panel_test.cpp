@@ -54,19 +54,7 @@ struct PanelApp : Fixture {
     }
 };
 
-void expect_picture(gui::TestApp& t, const std::string& name) {
-    const gui::BgraImage shot = t.snapshot();
-    const auto reference = std::filesystem::path(APP_TEST_DATA_DIR) / (name + ".png");
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        ASSERT_TRUE(gui::write_png(shot, reference).has_value());
-    }
-    const auto verdict = gui::images_match(shot, reference, 8, 0.001);
-    if (!verdict) {
-        const auto actual = std::filesystem::path(testing::TempDir()) / (name + "_actual.png");
-        (void)gui::write_png(shot, actual);
-        ADD_FAILURE() << name << ": " << verdict.error() << " This run's picture: " << actual;
-    }
-}
+using kittest::expect_reference_picture;
 
 TEST(ExportPanelPictures, ChoicesScreenInBothModesForTallAndWideProjects) {
     struct Case {
@@ -90,7 +78,7 @@ TEST(ExportPanelPictures, ChoicesScreenInBothModesForTallAndWideProjects) {
             v.exporting.panel->quality.format = core::ExportFormat::Mp4;
             PanelApp::settle_size(v, 3'400'000);
         });
-        expect_picture(a.t, c.name);
+        expect_reference_picture(a.t, c.name);
         EXPECT_TRUE(a.shows("export-go"));
         EXPECT_EQ(a.shows("export-shape-note"), c.format == core::FrameFormat::Landscape && c.platform == 1)
             << c.name;
@@ -107,14 +95,14 @@ TEST(ExportPanelPictures, DoneAndFailedScreens) {
         v.exporting.panel->screen = app::ExportDone{"/videos/holiday/Trip.mov"};
         v.exporting.rate_prompt = true;
     });
-    expect_picture(a.t, "export_done");
+    expect_reference_picture(a.t, "export_done");
     EXPECT_TRUE(a.shows("export-rate-link"));
 
     a.act([&](app::Vexel& v) {
         v.exporting.panel->screen = app::ExportFailed{"No space left on device"};
         v.exporting.panel->show_error_details = true;
     });
-    expect_picture(a.t, "export_failed");
+    expect_reference_picture(a.t, "export_failed");
 }
 
 TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {

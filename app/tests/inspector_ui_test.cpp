@@ -28,36 +28,6 @@ namespace {
 using namespace opstest;
 using opstest::media;
 
-// The inspector at the right of a 1000 x 1400 window, probes on.
-class Host final : public gui::View {
-public:
-    explicit Host(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
-    gui::AnyElement render() override {
-        gui::Window* w = gui::Window::current();
-        w->note_rendered_entity(entity_.id());
-        app::qa_frame_begin();
-        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            app::sync_effect_scope(v);
-            auto root = gui::div().relative().size_full().flex_row().justify_end().child(app::render_inspector(v, *w));
-            // The main window's routing: drags follow the pointer and end at the release.
-            const gui::WeakEntity<app::Vexel> weak = v.services.self;
-            root = std::move(root)
-                       .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
-                           (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
-                               (void)app::route_pointer_move(x, e.position.x, e.position.y,
-                                                             e.pressed_button == gui::MouseButton::Left);
-                           });
-                       })
-                       .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-                           (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::route_pointer_up(x); });
-                       });
-            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
-        });
-    }
-
-private:
-    gui::Entity<app::Vexel> entity_;
-};
 
 // "v1" over "v2" (video) over "a1" (audio); "c1" a 4 s video clip with sound on v1, "c2" under it on v2.
 core::Project sample() {
@@ -76,7 +46,7 @@ core::Project sample() {
 struct InspectorWindow : ::testing::Test, vexeltest::VexelWindow {
     void SetUp() override {
         core::Project p = sample();
-        open<Host>(std::move(p), {1000, 1400}, [](app::Vexel& v) {
+        open<vexeltest::InspectorHost>(std::move(p), {1000, 1400}, [](app::Vexel& v) {
             v.panels.mode = app::EditorMode::Advanced;
             v.selection.selected_clip = "c1";
             v.playback.playhead = 1.0;

@@ -11,10 +11,43 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/ui/inspector/inspector.hpp"
+#include "app/vexel/inspector.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 
 namespace vexeltest {
+
+// The inspector at the window's right, with the main window's pointer routing: drags follow the
+// pointer and end at the release.
+class InspectorHost final : public gui::View {
+public:
+    explicit InspectorHost(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(entity_.id());
+        app::qa_frame_begin();
+        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            app::sync_effect_scope(v);
+            auto root = gui::div().relative().size_full().flex_row().justify_end().child(app::render_inspector(v, *w));
+            const gui::WeakEntity<app::Vexel> weak = v.services.self;
+            root = std::move(root)
+                       .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
+                           (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
+                               (void)app::route_pointer_move(x, e.position.x, e.position.y,
+                                                             e.pressed_button == gui::MouseButton::Left);
+                           });
+                       })
+                       .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                           (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::route_pointer_up(x); });
+                       });
+            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
+        });
+    }
+
+private:
+    gui::Entity<app::Vexel> entity_;
+};
 
 struct VexelWindow {
     shell_test::TempDir dir;
