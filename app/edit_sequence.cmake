@@ -4,10 +4,10 @@
 # appearance steps, which need it, are left out there). A new call from these files into another editor
 # file adds that file here.
 set(korvane_edit_sequence_sources
-  vexel/undo.cpp vexel/undo_list.cpp vexel/edit_commands.cpp vexel/vexel.cpp vexel/compounds.cpp
-  vexel/job_results.cpp vexel/assistant_undo.cpp vexel/status.cpp vexel/moments.cpp vexel/projects.cpp
-  vexel/project_file.cpp vexel/child_slot.cpp shell/store.cpp shell/data_dir.cpp shell/project_files.cpp
-  shell/demo.cpp ui/kit/tips.cpp vexel/clip_switches.cpp qa/qa_port.cpp ui/keymap.cpp vexel/selection.cpp
-  vexel/frame.cpp ui/shortcut_commands.cpp ui/kit/text_input.cpp shell/settings_files.cpp ui/menu_bar.cpp qa/qa.cpp
-  vexel/autosave.cpp ui/menus.cpp ui/kit/theme.cpp vexel/media.cpp
-  vexel/timeline_geometry.cpp)
+  vexel/edit/undo.cpp vexel/edit/undo_list.cpp vexel/edit/edit_commands.cpp vexel/vexel.cpp vexel/clips/compounds.cpp
+  vexel/edit/job_results.cpp vexel/assistant/assistant_undo.cpp vexel/edit/status.cpp vexel/shorts/moments.cpp vexel/project/projects.cpp
+  vexel/project/project_file.cpp vexel/shorts/child_slot.cpp shell/store.cpp shell/data_dir.cpp shell/project_files.cpp
+  shell/demo.cpp vexel/kit/tip_texts.cpp vexel/look/clip_switches.cpp vexel/shortcuts/keymap.cpp vexel/timeline/selection.cpp
+  vexel/workspace/frame.cpp vexel/shortcuts/shortcut_commands.cpp vexel/kit/text_input.cpp shell/settings_files.cpp vexel/workspace/menu_bar.cpp
+  vexel/project/autosave.cpp vexel/workspace/menus.cpp vexel/media/media.cpp
+  vexel/timeline/timeline_geometry.cpp)

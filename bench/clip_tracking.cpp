@@ -1,7 +1,7 @@
 // Runs the steadying analysis and the mask-following tracker over a generated 60 s 1920 × 1080 clip
 // (a patterned square gliding over a shaking test picture) and prints each one's speed in seconds of
 // video per second of work, with its ratio to FFmpeg decoding the same file (`-f null`) in this run.
-#include "app/vexel/tracking.hpp"
+#include "app/vexel/look/tracking.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 #include <chrono>

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/vexel/export.hpp"
-#include "app/vexel/export_size.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/export/export_size.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "app/vexel/media.hpp"
+#include "app/vexel/media/media.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 

@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
-#include "app/vexel/clip_labels.hpp"
-#include "app/vexel/stage.hpp"
-#include "app/vexel/titles.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "tests/support/media_fixtures.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/clip_drag.hpp"
-#include "app/vexel/timeline_geometry.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/vexel/undo.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "core/project.hpp"
 
 namespace {

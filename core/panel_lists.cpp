@@ -6,17 +6,12 @@
 #include <system_error>
 
 #include "base/unicode.hpp"
+#include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 
 namespace core {
 
 namespace panel_lists_detail {
-
-std::uint64_t import_key(const Asset& a) {
-    const JsonValue* v = a.extra.find("importOrder");
-    if (v && v->is_unsigned()) return v->as_unsigned();
-    return std::numeric_limits<std::uint64_t>::max();
-}
 
 // The last component of a stored path, with "\" and "/" both separators and trailing separators and
 // "." components ignored; ".." or no name at all gives the empty text.
@@ -62,8 +57,8 @@ bool catalog_item_installed(const CatalogItem& item, const std::optional<std::fi
 }
 
 bool compare_assets_for_list(const Asset& a, const Asset& b) {
-    const std::uint64_t ka = pld::import_key(a);
-    const std::uint64_t kb = pld::import_key(b);
+    const std::uint64_t ka = import_order(a);
+    const std::uint64_t kb = import_order(b);
     if (ka != kb) return ka < kb;
     return a.name < b.name;
 }

@@ -10,8 +10,8 @@
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/frame.hpp"
-#include "app/vexel/stage.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/workspace/frame.hpp"
 #include "core/json.hpp"
 
 namespace app {

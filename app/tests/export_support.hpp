@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/export.hpp"
+#include "app/vexel/export/export.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/kit/text_input.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/kit/text_input.hpp"
 #include "gui/icon_assets.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/png.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // A headless view with a laid-out timeline: Advanced mode (194 px headers), the body at (0, 500),
 // 1206 x 250 px, so the lanes start at x = 206 and the first row at y = 524; 100 px per second.
-#include "app/vexel/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 

@@ -12,7 +12,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/inspector/inspector.hpp"
-#include "app/vexel/inspector.hpp"
+#include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "app/ui/actions.hpp"
 #include "app/ui/root_view.hpp"
-#include "app/vexel/clip_commands.hpp"
-#include "app/vexel/clipboard.hpp"
-#include "app/vexel/compounds.hpp"
-#include "app/vexel/edit_commands.hpp"
-#include "app/vexel/paste_look.hpp"
-#include "app/vexel/selection.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/timeline/selection.hpp"
 #include "gui/keys_dispatch.hpp"
 #include "gui/keys_layer.hpp"
 

@@ -4,8 +4,8 @@
 // itself drawn where the new clip would go.
 //
 //   timeline body: div().with(timeline_asset_drop(view)).child(render_drop_ghost(v, geometry))
-#include "app/vexel/drop.hpp"
-#include "app/vexel/timeline_geometry.hpp"
+#include "app/vexel/timeline/drop.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 

@@ -7,22 +7,22 @@
 #include <string_view>
 
 #include "app/qa/qa.hpp"
-#include "app/ui/kit/text_input.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/appearance.hpp"
-#include "app/vexel/edit_commands.hpp"
-#include "app/vexel/selection.hpp"
-#include "app/vexel/titles.hpp"
-#include "app/vexel/tool_gate.hpp"
-#include "app/vexel/workspace.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/bleeps.hpp"
-#include "media/text/layout.hpp"
 #include "gui/view.hpp"
+#include "media/text/layout.hpp"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/frame.hpp"
+#include "app/vexel/workspace/frame.hpp"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/frame.hpp"
-#include "app/vexel/projects.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/frame.hpp"
 
 namespace app {
 

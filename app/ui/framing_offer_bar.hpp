@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/framing_offer.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
 #include "gui/element.hpp"
 
 namespace app {

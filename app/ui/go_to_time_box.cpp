@@ -5,9 +5,9 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/text_fields.hpp"
-#include "app/ui/kit/text_input.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/go_to_time.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/timeline/go_to_time.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 

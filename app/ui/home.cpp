@@ -12,9 +12,9 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/frame.hpp"
-#include "app/vexel/project_file.hpp"
-#include "app/vexel/projects.hpp"
+#include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/frame.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/time.hpp"
 

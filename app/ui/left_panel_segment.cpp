@@ -35,7 +35,7 @@ gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string
     if (value == current) s.bg(kit::RAISED).text_color(kit::TEXT);
     else s = kit::hover_bright_text(std::move(s).text_color(kit::MUTED));
     return std::move(s).child(gui::text(std::string(label))).on_click(vexel_click(v, [value](Vexel& view) {
-        view.frame.properties_requested = true;
+        view.workspace.drawer_open = true;  // the left panel takes the room of a narrow window
         // A free-library sound preview would stop here for any tab but music; the editor has no
         // such preview player yet.
         view.panels.panel = std::string(side_tab_panel(value));

@@ -6,7 +6,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
-#include "app/vexel/stage.hpp"
+#include "app/vexel/stage/stage.hpp"
 
 namespace app {
 

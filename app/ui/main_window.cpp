@@ -5,13 +5,12 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
-#include "app/ui/paste_look_dialog.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/ui/home.hpp"
-#include "app/ui/keymap.hpp"
-#include "app/ui/media_sheet.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/ui/media_sheet.hpp"
 #include "app/ui/menu_bar.hpp"
+#include "app/ui/paste_look_dialog.hpp"
 #include "app/ui/project_menu.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/ui/shortcut_editor.hpp"
@@ -21,7 +20,8 @@
 #include "app/ui/timeline/timeline.hpp"
 #include "app/ui/top_bar.hpp"
 #include "app/ui/workspace.hpp"
-#include "app/vexel/projects.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/keymap.hpp"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
-#include "app/vexel/paste_look.hpp"
+#include "app/vexel/look/paste_look.hpp"
 
 namespace app {
 

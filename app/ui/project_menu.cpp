@@ -8,7 +8,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/projects.hpp"
+#include "app/vexel/project/projects.hpp"
 
 namespace app {
 

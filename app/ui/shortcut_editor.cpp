@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
-#include "app/ui/keymap.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/vexel/shortcuts/keymap.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {

@@ -10,12 +10,12 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/clip_commands.hpp"
-#include "app/vexel/frame.hpp"
-#include "app/vexel/quick_tools.hpp"
-#include "app/vexel/selection.hpp"
-#include "app/vexel/tool_gate.hpp"
-#include "app/vexel/workspace.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/clips/quick_tools.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/stage.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"

@@ -4,8 +4,8 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/frame.hpp"
-#include "app/vexel/status.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/workspace/frame.hpp"
 
 namespace app {
 

@@ -7,9 +7,9 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/selection.hpp"
-#include "app/vexel/tool_gate.hpp"
-#include "app/vexel/workspace.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 
 namespace app {
 

@@ -9,11 +9,11 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/frame.hpp"
-#include "app/vexel/project_file.hpp"
-#include "app/vexel/projects.hpp"
-#include "app/vexel/undo.hpp"
-#include "app/vexel/export.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/frame.hpp"
 
 namespace app {
 

@@ -12,10 +12,10 @@
 #include "app/ui/tool_strip.hpp"
 #include "app/ui/top_bar.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/frame.hpp"
-#include "app/vexel/titles.hpp"
-#include "app/vexel/tool_gate.hpp"
-#include "app/vexel/workspace.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 
 namespace app {
 

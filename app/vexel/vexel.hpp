@@ -1,7 +1,7 @@
 #pragma once
 // The editor's root state. One Vexel holds the open project and everything the main window shows
 // about it, in one member struct per concern; the operations on it are free functions in the
-// app/vexel/<area>.hpp files (`save_project_now(Vexel&)`). Only the UI thread touches it.
+// app/vexel/<room>/<area>.hpp files (`save_project_now(Vexel&)`). Only the UI thread touches it.
 //
 // Outside services (executors and timers, file windows, the clock) sit in `services`, so a test
 // builds a whole Vexel without a window, threads, sound device or QA port: Vexel::for_tests.
@@ -17,23 +17,22 @@
 #include <utility>
 #include <vector>
 
-#include "app/qa/qa_port.hpp"
-#include "app/shell/storage_settings.hpp"
-#include "app/ui/shortcut_capture.hpp"
-#include "app/shell/store.hpp"
-#include "app/vexel/appearance_state.hpp"
-#include "app/vexel/clip_tools_state.hpp"
-#include "app/vexel/drawer_state.hpp"
-#include "app/vexel/edit_state.hpp"
-#include "app/vexel/export_state.hpp"
-#include "app/vexel/inspector_state.hpp"
-#include "app/vexel/line_up_state.hpp"
-#include "app/vexel/moments.hpp"
-#include "app/vexel/stage_state.hpp"
-#include "app/vexel/timeline_state.hpp"
-#include "app/vexel/workspace_state.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/voiceover_state.hpp"
+#include "app/shell/storage_settings.hpp"
+#include "app/shell/store.hpp"
+#include "app/vexel/clips/line_up_state.hpp"
+#include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/export/export_state.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
+#include "app/vexel/library/drawer_state.hpp"
+#include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/shortcuts/shortcut_capture.hpp"
+#include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -68,6 +67,7 @@ struct VexelServices {
     std::function<std::string()> now_iso8601;
     std::function<std::pair<std::uint16_t, std::uint16_t>()> local_hour_minute;
     std::function<std::optional<std::filesystem::path>()> documents_folder;
+    std::function<void()> picture_shown;  // a new preview picture went on the stage (the QA counters)
 };
 
 // What a test puts in place of the real services.
@@ -211,7 +211,6 @@ struct FrameState {
     bool big_preview = false;
     float timeline_panel_height = 0.0f;  // set by the timeline's render; 0 while none is laid out
     std::uint8_t right_panel_tab = 0;    // 0 Properties, 1 Ask
-    bool properties_requested = false;   // the right-hand panel is to show the selection's properties
     bool ask_focus_pending = false;
     bool posts_open = false;
     bool posts_copied = false;
@@ -257,10 +256,11 @@ struct ShortcutsState {
 };
 
 // What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA
-// port and the UI tasks it owns (dropping the view ends them).
+// port and the UI tasks it owns (dropping the view ends them). The QA port reads the view, so the
+// view holds it only as an opaque handle.
 struct WindowLinks {
     gui::FocusHandle focus_handle;
-    std::optional<QaPortTasks> qa;
+    std::shared_ptr<void> qa;
     std::vector<gui::Task<void>> tasks;
     std::vector<gui::Subscription> subscriptions;
 };

@@ -8,9 +8,9 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/edit_commands.hpp"
-#include "app/vexel/free_library.hpp"
-#include "app/vexel/media.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/library/free_library.hpp"
+#include "app/vexel/media/media.hpp"
 #include "gui/png.hpp"
 
 namespace app {

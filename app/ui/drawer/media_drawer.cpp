@@ -8,16 +8,16 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/drop_ghost.hpp"
-#include "app/ui/left_panel_segment.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
-#include "app/vexel/drop.hpp"
-#include "app/vexel/edit_commands.hpp"
-#include "app/vexel/media.hpp"
-#include "app/vexel/window_helpers.hpp"
-#include "app/vexel/projects.hpp"
-#include "app/vexel/workspace.hpp"
+#include "app/ui/left_panel_segment.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/timeline/drop.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 #include "core/ops/delete.hpp"
 
 namespace app {

@@ -1,7 +1,7 @@
 #pragma once
 // The media drawer: the 300 px column left of the stage with the drawer the side panel chose, and
 // the files drawer's pieces (the project's files as tiles, one "Adding…" card per file on its way).
-// Builders only; their clicks call the operations of app/vexel/media.hpp.
+// Builders only; their clicks call the operations of app/vexel/media/media.hpp.
 #include <cstddef>
 #include <optional>
 #include <string_view>

@@ -12,8 +12,8 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/appearance.hpp"
-#include "app/vexel/graphics.hpp"
+#include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "core/graphics/search_and_times.hpp"
 
 namespace app {

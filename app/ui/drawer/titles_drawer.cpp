@@ -6,7 +6,7 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
-#include "app/vexel/text_tool.hpp"
+#include "app/vexel/text/text_tool.hpp"
 #include "media/text/raster.hpp"
 
 namespace app {

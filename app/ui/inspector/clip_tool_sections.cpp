@@ -12,9 +12,9 @@
 #include "app/ui/clip_tools.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
-#include "app/vexel/appearance.hpp"
-#include "app/vexel/grading.hpp"
-#include "app/vexel/stage.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/grading.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "core/forms/mask.hpp"
 #include "core/ops/queries.hpp"
 

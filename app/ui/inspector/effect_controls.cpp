@@ -13,7 +13,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
-#include "app/vexel/appearance.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "media/effects/effects.hpp"
 
 namespace app {

@@ -8,8 +8,8 @@
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
-#include "app/vexel/inspector.hpp"
-#include "app/vexel/selection.hpp"
+#include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/timeline/selection.hpp"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/appearance.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "gui/element.hpp"

@@ -6,7 +6,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
-#include "app/vexel/keygraph.hpp"
+#include "app/vexel/look/keygraph.hpp"
 #include "gui/window.hpp"
 
 namespace app::inspector_ui {

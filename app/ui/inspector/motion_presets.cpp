@@ -6,7 +6,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
-#include "app/vexel/appearance.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "core/motion/presets.hpp"
 
 namespace app::inspector_ui {

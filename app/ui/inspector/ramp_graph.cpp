@@ -9,8 +9,8 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
 #include "app/ui/kit/tips.hpp"
-#include "app/vexel/appearance.hpp"
-#include "app/vexel/speed_ramp.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/speed_ramp.hpp"
 #include "core/motion/retime.hpp"
 #include "gui/window.hpp"
 

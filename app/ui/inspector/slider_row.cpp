@@ -10,9 +10,9 @@
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
-#include "app/vexel/appearance.hpp"
-#include "app/vexel/inspector.hpp"
-#include "app/vexel/keyframes.hpp"
+#include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/timeline/keyframes.hpp"
 #include "core/motion/keyframes.hpp"
 
 namespace app {

@@ -13,8 +13,8 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/parts.hpp"
-#include "app/vexel/clip_settings.hpp"
-#include "app/vexel/previews.hpp"
+#include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/look/previews.hpp"
 #include "core/forms/transition.hpp"
 
 namespace app::inspector_ui {

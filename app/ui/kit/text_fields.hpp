@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ui/kit/text_input.hpp"
+#include "app/vexel/kit/text_input.hpp"
 
 namespace app::kit {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/kit/text_input.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/kit/text_input.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/paint.hpp"
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/vexel/kit/tip_texts.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 #include "gui/view.hpp"
@@ -29,10 +30,6 @@ inline constexpr float tip_lift_px = 46;
 inline constexpr float tip_lift_below_y = 90;
 inline constexpr float tip_max_width_px = 360;
 
-// The stored tooltip of an element id (exact, case-sensitive match), key symbols kept.
-std::optional<std::string> tip_for_id(std::string_view id);
-// ⇧ ⌘ ⌥ ⌫ written as "Shift+", "Ctrl+", "Alt+" and "Backspace"; every other character is kept.
-std::string key_symbols_to_words(std::string_view text);
 
 // The text a tooltip shows: key symbols as words.
 SharedText tip_text(std::string_view text);

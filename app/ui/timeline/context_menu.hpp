@@ -3,7 +3,7 @@
 // the list at the pointer, kept inside the window.
 #include <optional>
 
-#include "app/vexel/track_menu.hpp"
+#include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 

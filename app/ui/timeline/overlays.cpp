@@ -8,8 +8,8 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
-#include "app/vexel/clip_drag.hpp"
-#include "app/vexel/focus_zooms.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/focus_zooms.hpp"
 #include "core/motion/keyframes.hpp"
 #include "gui/color.hpp"
 

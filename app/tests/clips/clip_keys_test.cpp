@@ -1,0 +1,239 @@
+// The clip commands in a headless window: their keys reach them only in the editor, the clipboard and
+// delete actions leave a focused text field alone, and an asset dragged over the timeline shows the
+// drop ghost until it leaves, then drops as one undo entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+#include <vector>
+
+#include "app/tests/kit_fixture.hpp"
+#include "app/ui/clip_actions.hpp"
+#include "app/ui/drop_ghost.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/keys_simulate.hpp"
+
+namespace clip_keys_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;
+
+core::Project project() {
+    core::Project p = empty_project();
+    p.tracks = {track("ov", TrackKind::Video), track("main", TrackKind::Video), track("a1", TrackKind::Audio)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0, true, "Beach.mp4"));
+    p.assets.emplace("snd", asset("snd", AssetKind::Audio, 3.0, true, "Song.mp3"));
+    put(p, media("c1", "main", 0.0, 2.0));
+    put(p, media("c2", "main", 2.0, 2.0));
+    return p;
+}
+
+// A window whose root carries the editor's context and the clip command handlers while `editor` is
+// set, a text field, a media tile that drags an asset, and a timeline body at (0, 300).
+struct Scene {
+    kittest::KitApp k;
+    app::Keymap keymap;
+    gui::Entity<app::Vexel> view;
+    gui::Entity<app::kit::TextInput> field;
+    bool editor = true;
+    const gui::Bounds body{{0, 300}, {1000, 300}};
+
+    Scene() {
+        gui::App& a = k.t.app();
+        app::register_key_bindings(a, keymap);
+        view = app::new_test_vexel(a, project(), {});
+        (void)view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            v.timeline.bounds = body;
+            v.timeline.timeline_zoom = 100.0f;
+            v.timeline.window_height = 900.0f;
+        });
+        field = app::kit::TextInput::create(a, "Name", "", false);
+        k.open({1000, 700}, [this] { return build(); });
+        // The root draws from the view: any change of it redraws the window.
+        redraw = a.observe(view.id(), [this](gui::App&) { k.t.main_window().refresh(); });
+    }
+    gui::Subscription redraw;
+
+    gui::AnyElement build() {
+        const app::Vexel& v = view.read(k.t.app());
+        auto root = gui::div().id("root").size_full().relative();
+        if (editor) {
+            root = std::move(root).with(gui::key_context("Editor")).with(app::clip_command_actions(view.downgrade()));
+        }
+        return std::move(root)
+            .child(gui::div().id("field").absolute().left(gui::px(10)).top(gui::px(10)).w(gui::px(300)).child(gui::view(field)))
+            .child(gui::div()
+                       .id("tile")
+                       .absolute()
+                       .left(gui::px(400))
+                       .top(gui::px(10))
+                       .size(gui::px(60))
+                       .bg(app::kit::RAISED)
+                       .on_drag<app::DraggedAsset>(app::DraggedAsset{"v", "Beach.mp4"},
+                                                   [](const app::DraggedAsset& a, gui::Point, gui::Window&, gui::App&) {
+                                                       return app::render_dragged_asset(a);
+                                                   }))
+            .child(gui::div()
+                       .id("timeline")
+                       .absolute()
+                       .left(gui::px(body.left()))
+                       .top(gui::px(body.top()))
+                       .w(gui::px(body.size.width))
+                       .h(gui::px(body.size.height))
+                       .bg(app::kit::PANEL)
+                       .with(app::timeline_asset_drop(view.downgrade()))
+                       .child(app::render_drop_ghost(v, app::timeline_geometry(v))));
+    }
+
+    const app::Vexel& v() { return view.read(k.t.app()); }
+    template <class F>
+    void change(F f) {
+        (void)view.update(k.t.app(), [&](app::Vexel& x, gui::Context<app::Vexel>& cx) {
+            f(x);
+            cx.notify();
+        });
+        k.t.run_until_parked();
+    }
+    void keys(std::string_view s) { ASSERT_TRUE(gui::simulate_keystrokes(k.t, s).has_value()) << s; }
+};
+
+TEST(ClipKeys, KeysReachTheCommandsOnlyInTheEditor) {
+    Scene s;
+    s.change([](app::Vexel& v) { app::select_only(v, "c2"); });
+    s.keys(".");
+    EXPECT_NEAR(s.v().project.clips.at("c2").start(), 2.0 + 1.0 / 30.0, 1e-9);
+    EXPECT_EQ(s.v().history.undo.size(), 1u);
+    s.keys("secondary-c");
+    EXPECT_EQ(s.v().clip_commands.clipboard.clips.size(), 1u);
+    s.change([](app::Vexel& v) { v.playback.playhead = 10.0; });
+    s.keys("secondary-v");
+    EXPECT_EQ(s.v().project.clips.size(), 3u);
+    s.keys("secondary-a");
+    EXPECT_EQ(app::selected_clip_ids(s.v()).size(), 3u);
+
+    // Home: no editor context, so the same keys do nothing.
+    s.editor = false;
+    s.change([](app::Vexel& v) { app::select_only(v, "c1"); });
+    const std::size_t entries = s.v().history.undo.size();
+    for (const char* key : {".", "delete", "secondary-d", "secondary-t", "q"}) s.keys(key);
+    EXPECT_EQ(s.v().history.undo.size(), entries);
+    EXPECT_DOUBLE_EQ(s.v().project.clips.at("c1").start(), 0.0);
+}
+
+TEST(ClipKeys, ClipboardAndDeleteLeaveAFocusedTextFieldAlone) {
+    Scene s;
+    s.change([](app::Vexel& v) { app::select_only(v, "c1"); });
+    const gui::Bounds f = guitest::bounds(s.k.t, "field");
+    s.k.t.click(f.center());
+    gui::Window& w = s.k.t.main_window();
+    ASSERT_TRUE(gui::focused(w));
+    // Fired from a menu, and typed: neither reaches the clips while the field holds the focus.
+    for (const gui::Action* a : std::initializer_list<const gui::Action*>{
+             new vexel::CopyClips, new vexel::CutClips, new vexel::PasteClips, new vexel::DeleteSelection,
+             new vexel::RippleDelete, new vexel::SelectAll}) {
+        (void)gui::dispatch_action(w, *a);
+        delete a;
+    }
+    s.k.t.run_until_parked();
+    s.keys("secondary-c secondary-x delete");
+    EXPECT_TRUE(s.v().clip_commands.clipboard.clips.empty());
+    EXPECT_EQ(s.v().project.clips.size(), 2u);
+    EXPECT_EQ(app::selected_clip_ids(s.v()), std::vector<std::string>{"c1"});
+
+    gui::blur(w);
+    s.keys("delete");
+    EXPECT_FALSE(s.v().project.clips.contains("c1"));
+    EXPECT_EQ(s.v().history.undo.size(), 1u);
+}
+
+TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
+    Scene s;
+    gui::TestApp& t = s.k.t;
+    t.mouse_move({430, 40});
+    t.mouse_down({430, 40});
+    t.mouse_move({500, 100}, gui::MouseButton::Left);  // dragging, not yet over the timeline
+    ASSERT_NE(t.main_window().active_drag<app::DraggedAsset>(), nullptr);
+    EXPECT_FALSE(s.v().clip_commands.drop_ghost);
+    EXPECT_TRUE(t.main_window().bounds_of("dragged-asset").has_value());
+
+    // Over the main track's row (rows from y 324: ov 324..390, main 390..456), at 5 s.
+    t.mouse_move({612, 420}, gui::MouseButton::Left);
+    ASSERT_TRUE(s.v().clip_commands.drop_ghost);
+    EXPECT_EQ(s.v().clip_commands.drop_ghost->track_index, 1u);
+    EXPECT_DOUBLE_EQ(s.v().clip_commands.drop_ghost->start, 5.0);
+    const auto ghost = t.main_window().bounds_of("drop-ghost");
+    ASSERT_TRUE(ghost.has_value());
+    EXPECT_FLOAT_EQ(ghost->left(), 612.0f);
+    EXPECT_FLOAT_EQ(ghost->top(), 396.0f);
+    EXPECT_FLOAT_EQ(ghost->size.width, 2000.0f);
+
+    t.mouse_move({612, 200}, gui::MouseButton::Left);  // left the timeline
+    EXPECT_FALSE(s.v().clip_commands.drop_ghost);
+    EXPECT_FALSE(t.main_window().bounds_of("drop-ghost").has_value());
+    EXPECT_EQ(s.v().history.undo.size(), 0u);
+
+    t.mouse_move({612, 420}, gui::MouseButton::Left);
+    t.mouse_up({612, 420});
+    EXPECT_FALSE(s.v().clip_commands.drop_ghost);
+    EXPECT_EQ(s.v().history.undo.size(), 1u);
+    const auto ids = app::selected_clip_ids(s.v());
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(s.v().project.clips.at(ids[0]).track_id(), "main");
+    EXPECT_DOUBLE_EQ(s.v().project.clips.at(ids[0]).start(), 5.0);
+}
+
+// The editor window's own root view carries the same handlers while a project is open.
+TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
+    kittest::KitApp k;
+    gui::App& a = k.t.app();
+    app::Keymap keymap;
+    app::register_key_bindings(a, keymap);
+    const std::filesystem::path store =
+        std::filesystem::path(testing::TempDir()) / ("clip-keys-" + std::to_string(::getpid()));
+    app::VexelFakes fakes;
+    fakes.store_dir = store / "Projects";
+    gui::Entity<app::Vexel> view = app::new_test_vexel(a, project(), std::move(fakes));
+    (void)k.t.open_window({.size = {1000, 700}}, [&](gui::Window&, gui::App&) { return gui::any_view(view); });
+    auto change = [&](auto f) {
+        (void)view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        k.t.run_until_parked();
+    };
+    change([](app::Vexel& v) { app::select_only(v, "c1"); });
+    ASSERT_TRUE(gui::simulate_keystrokes(k.t, ". secondary-c").has_value());
+    EXPECT_NEAR(view.read(a).project.clips.at("c1").start(), 1.0 / 30.0, 1e-9);
+    EXPECT_EQ(view.read(a).clip_commands.clipboard.clips.size(), 1u);
+    change([](app::Vexel& v) {
+        v.playback.playhead = 9.0;
+        app::clear_selection(v);
+    });
+    ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-v secondary-t").has_value());
+    EXPECT_EQ(view.read(a).project.clips.size(), 3u);
+    EXPECT_EQ(view.read(a).history.undo.size(), 3u);
+    // The pasted clip is selected, so the transition goes into it.
+    const std::string pasted = *view.read(a).selection.selected_clip;
+    EXPECT_TRUE(view.read(a).project.clips.at(pasted).get_if<core::MediaClip>()->transition_in);
+    change([](app::Vexel& v) {
+        app::clear_selection(v);
+        v.playback.playhead = 20.0;
+    });
+    ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-t").has_value());  // on a gap now: the sentence
+    EXPECT_EQ(view.read(a).status.text, std::string(app::transition_needs_clip_text));
+    std::filesystem::remove_all(store);
+}
+
+}  // namespace
+}  // namespace clip_keys_test

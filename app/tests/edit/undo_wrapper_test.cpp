@@ -1,0 +1,403 @@
+// The edit wrapper, the undo and redo lists, assistant groups and the status line, on headless views.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/vexel/assistant/assistant_undo.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/ops/bleeps.hpp"
+#include "core/ops/captions.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/test_app.hpp"
+
+namespace undo_wrapper_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;  // the media namespace shares the name
+using namespace std::chrono_literals;
+
+// Two video tracks (the second locked) and an audio track, one clip on each.
+core::Project three_tracks() {
+    core::Project p = empty_project();
+    p.tracks = {track("v2", TrackKind::Video), track("v1", TrackKind::Video, true), track("a1", TrackKind::Audio)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    put(p, media("c1", "v2", 0.0, 4.0));
+    put(p, media("c2", "v1", 0.0, 4.0));
+    put(p, media("c3", "a1", 0.0, 4.0));
+    return p;
+}
+
+app::Vexel view(core::Project p = three_tracks()) { return app::Vexel::for_tests(std::move(p), {}); }
+
+void set_volume(core::Project& p, const std::string& id, double volume) {
+    p.clips.at(id).get_if<core::MediaClip>()->volume = volume;
+}
+
+TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
+    app::Vexel v = view();
+    for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
+    ASSERT_EQ(v.history.undo.size(), 200u);
+    EXPECT_EQ(v.project_revision, 200u);
+    // The 201st change drops exactly one, the oldest.
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 5.0); });
+    ASSERT_EQ(v.history.undo.size(), 200u);
+    EXPECT_DOUBLE_EQ(v.history.undo.front().clips.at("c1").get_if<core::MediaClip>()->volume, 0.001);
+    EXPECT_DOUBLE_EQ(v.history.undo.back().clips.at("c1").get_if<core::MediaClip>()->volume, 0.2);
+    EXPECT_EQ(v.project_revision, 201u);
+}
+
+TEST(EditWrapper, NoOpKeepsRedoAndRevisionButStillClearsGapAndRestartsSound) {
+    app::Vexel v = view();
+    int restarts = 0;
+    v.edit.restart_sound = [&](app::Vexel&) { ++restarts; };
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.5); });
+    app::undo(v);
+    ASSERT_EQ(v.history.redo.size(), 1u);
+    const auto revision = v.project_revision;
+    v.playback.playing = true;
+    v.edit.selected_gap = app::SelectedGap{"v2", 5.0, 6.0};
+    v.edit.framing_offer = app::FramingOffer{{"c1"}, 0};
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 1.0); });  // already 1
+    EXPECT_EQ(v.history.redo.size(), 1u);
+    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_EQ(v.project_revision, revision);
+    EXPECT_FALSE(v.edit.selected_gap);
+    EXPECT_TRUE(v.edit.framing_offer);
+    EXPECT_EQ(restarts, 1);
+    // A real change empties redo and drops the framing offer.
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.7); });
+    EXPECT_TRUE(v.history.redo.empty());
+    EXPECT_FALSE(v.edit.framing_offer);
+    EXPECT_EQ(restarts, 2);
+}
+
+TEST(EditWrapper, APassAloneMakesAChange) {
+    app::Vexel v = view();
+    v.selection.selected_clip = "c1";
+    // A zero-length clip is removed by the overlap pass: that removal is the change.
+    app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c1").common().duration = 0.0; });
+    EXPECT_FALSE(v.project.clips.contains("c1"));
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_FALSE(v.selection.selected_clip);  // pruned with its clip
+}
+
+// One talking clip (a word every 0.5 s) with automatic captions three words at a time and a bleep bound
+// to two of its words.
+core::Project talking() {
+    core::Project p = empty_project();
+    p.tracks = {track("main"), track("audio", TrackKind::Audio)};
+    p.assets.emplace("cam", asset("cam", AssetKind::Video, 10.0));
+    std::vector<core::TranscriptWord> words;
+    for (int i = 0; i < 12; ++i) words.push_back({"w" + std::to_string(i) + (i % 4 == 3 ? "." : ""), i * 0.5, i * 0.5 + 0.35});
+    core::words_to_json(p, "cam", words, "en");
+    put(p, media("c1", "main", 0.0, 6.0, "cam"));
+    (void)core::build_caption_clips(p, 3, true);
+    (void)core::bleep_words(p, core::timeline_words(p), 2, 3, std::nullopt);
+    return p;
+}
+
+// Start and word count of every automatic caption, by start.
+std::vector<std::pair<double, std::size_t>> auto_captions(const core::Project& p) {
+    std::vector<std::pair<double, std::size_t>> out;
+    for (const auto& [id, c] : p.clips) {
+        const auto* cap = c.get_if<core::CaptionClip>();
+        if (cap != nullptr && cap->origin == "auto") out.emplace_back(cap->start, cap->words.size());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const core::BleepClip& only_bleep(const core::Project& p) {
+    const auto bleeps = core::bleep_clips_by_start(p);
+    EXPECT_EQ(bleeps.size(), 1u);
+    return *bleeps.at(0);
+}
+
+void move_talking_clip(app::Vexel& v, double to) {
+    app::edit_with_undo(v, [to](core::Project& p) { p.clips.at("c1").common().start = to; });
+}
+
+TEST(EditWrapper, WordsFollowAMovedClipInTheSameEntry) {
+    app::Vexel v = view(talking());
+    const core::Project start = v.project;
+    const auto captions = auto_captions(start);
+    ASSERT_GE(captions.size(), 2u);
+    const core::BleepClip bleep = only_bleep(start);
+    ASSERT_TRUE(bleep.asset);
+
+    move_talking_clip(v, 2.0);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    const auto moved = auto_captions(v.project);
+    ASSERT_EQ(moved.size(), captions.size());
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_NEAR(moved[i].first, captions[i].first + 2.0, 1e-9);
+        EXPECT_EQ(moved[i].second, captions[i].second);
+    }
+    EXPECT_EQ(only_bleep(v.project).id, bleep.id);
+    EXPECT_NEAR(only_bleep(v.project).start, bleep.start + 2.0, 1e-9);
+    EXPECT_TRUE(only_bleep(v.project).asset);
+
+    app::undo(v);
+    EXPECT_EQ(v.project, start);
+
+    // The rebuild takes the captions panel's words-at-a-time choice.
+    v.panels.caption_words_choice = 0;
+    move_talking_clip(v, 1.0);
+    for (const auto& [at, words] : auto_captions(v.project)) EXPECT_EQ(words, 1u) << at;
+    app::undo(v);
+
+    // Captions and bleeps on locked tracks stay where they are.
+    for (core::Track& t : v.project.tracks) t.locked = t.kind == core::TrackKind::Text;
+    const core::Project locked = v.project;
+    move_talking_clip(v, 2.0);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_DOUBLE_EQ(v.project.clips.at("c1").start(), 2.0);
+    for (const auto& [id, c] : locked.clips) {
+        if (id != "c1") {
+            EXPECT_EQ(v.project.clips.at(id), c) << id;
+        }
+    }
+    EXPECT_EQ(v.project.clips.size(), locked.clips.size());
+}
+
+TEST(EditWrapper, LockedTrackGuard) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> primary;
+        std::vector<std::string> also;
+        std::size_t entries;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"no selection", std::nullopt, {}, 0, false},
+        {"one of two locked", "c1", {"c2"}, 1, true},
+        {"all locked", "c2", {}, 0, true},
+        {"none locked", "c3", {"c1"}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::Vexel v = view();
+        v.selection.selected_clip = c.primary;
+        v.selection.also_selected = c.also;
+        const core::Project before = v.project;
+        app::edit_targets_with_undo(v, [](core::Project& p, const std::string& id) { set_volume(p, id, 0.25); });
+        EXPECT_EQ(v.history.undo.size(), c.entries);
+        EXPECT_EQ(v.edit.pending_notice.has_value(), c.notice);
+        if (c.notice) {
+            EXPECT_EQ(*v.edit.pending_notice, app::locked_track_notice);
+        }
+        EXPECT_EQ(v.project.clips.at("c2"), before.clips.at("c2"));  // the locked clip never changes
+    }
+}
+
+TEST(EditWrapper, EditTargetsPutThePrimaryFirstThenAscendingExistingIds) {
+    app::Vexel v = view();
+    v.selection.selected_clip = "c2";
+    v.selection.also_selected = {"c3", "gone", "c2", "c1"};
+    EXPECT_EQ(app::edit_targets(v), (std::vector<std::string>{"c2", "c1", "c3"}));
+}
+
+TEST(UndoRedo, StepsClampThePlayheadAndClearAGoneSelection) {
+    app::Vexel v = view();
+    app::edit_with_undo(v, [](core::Project& p) { put(p, media("long", "v2", 4.0, 10.0)); });
+    v.selection.selected_clip = "long";
+    v.selection.also_selected = {"c1"};
+    v.playback.playhead = 12.0;
+    v.edit.pending_media_removal = "v";
+    app::undo(v);
+    EXPECT_DOUBLE_EQ(v.playback.playhead, 4.0);
+    EXPECT_FALSE(v.selection.selected_clip);
+    EXPECT_TRUE(v.selection.also_selected.empty());
+    EXPECT_FALSE(v.edit.pending_media_removal);
+    EXPECT_EQ(v.project_revision, 2u);
+    app::redo(v);
+    EXPECT_TRUE(v.project.clips.contains("long"));
+    EXPECT_EQ(v.project_revision, 3u);
+    // Empty lists do nothing at all.
+    app::redo(v);
+    EXPECT_EQ(v.project_revision, 3u);
+    app::undo(v);
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.1); });
+    EXPECT_TRUE(v.history.redo.empty());
+}
+
+TEST(UndoRedo, GoneIdsLeaveTheSelectionWhenThePrimaryStays) {
+    app::Vexel v = view();
+    app::edit_with_undo(v, [](core::Project& p) { put(p, media("x", "v2", 4.0, 2.0)); });
+    v.selection.selected_clip = "c1";
+    v.selection.also_selected = {"x"};
+    app::undo(v);
+    EXPECT_EQ(v.selection.selected_clip, "c1");
+    EXPECT_TRUE(v.selection.also_selected.empty());
+}
+
+TEST(UndoList, UntrimmedPushesWaitForTheRenderAndNestedTimelinesMergeBack) {
+    app::Vexel v = view();
+    for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
+    // A nested timeline: its own lists, then one entry in the parent's for everything done inside.
+    const core::Project parent = v.project;
+    app::UndoStack outer = v.history.set_aside();
+    EXPECT_TRUE(v.history.undo.empty());
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.3); });
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.4); });
+    v.history.merge_pop(std::move(outer), parent, v.project);
+    EXPECT_EQ(v.history.undo.size(), 201u);
+    app::show_pending_notice(v);
+    EXPECT_EQ(v.history.undo.size(), 200u);
+    EXPECT_EQ(v.history.undo.back(), parent);
+    // Closing unchanged adds nothing.
+    const core::Project same = v.project;
+    app::UndoStack again = v.history.set_aside();
+    v.history.merge_pop(std::move(again), same, v.project);
+    EXPECT_EQ(v.history.undo.size(), 200u);
+}
+
+TEST(AssistantGroup, ARequestIsOneEntryAndAnUnchangedOneKeepsRedo) {
+    app::Vexel v = view();
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
+    app::undo(v);
+    ASSERT_EQ(v.history.redo.size(), 1u);
+
+    // Unchanged overall: the redo list is what it was.
+    app::begin_assistant_group(v);
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.5); });
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 1.0); });
+    app::end_assistant_group(v);
+    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_EQ(v.history.redo.size(), 1u);
+
+    // Three changing steps: one entry, and one Undo takes all three back.
+    const core::Project before = v.project;
+    app::begin_assistant_group(v);
+    for (double vol : {0.2, 0.3, 0.4}) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", vol); });
+    app::end_assistant_group(v);
+    ASSERT_EQ(v.history.undo.size(), 1u);
+    EXPECT_TRUE(v.history.redo.empty());
+    app::undo(v);
+    EXPECT_EQ(v.project, before);
+}
+
+TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
+    app::Vexel v = view();
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
+    const core::Project after_first = v.project;
+    app::begin_assistant_group(v);
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.5); });
+    EXPECT_EQ(app::assistant_undo_step(v), std::nullopt);  // takes back the step just made
+    EXPECT_EQ(v.project, after_first);
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.6); });
+    app::end_assistant_group(v);
+    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history.undo.back(), after_first);
+
+    app::Vexel fresh = view();
+    app::begin_assistant_group(fresh);
+    EXPECT_EQ(app::assistant_undo_step(fresh), std::string(app::nothing_to_undo_reply));
+    EXPECT_EQ(app::assistant_redo_step(fresh), std::string(app::nothing_to_redo_reply));
+    app::end_assistant_group(fresh);
+    EXPECT_TRUE(fresh.history.undo.empty());
+}
+
+TEST(AssistantGroup, UndoingTheLastRequestOnlyWhileNothingChangedSince) {
+    using Mark = std::optional<app::AssistantRequestMark>;
+    app::Vexel v = view();
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
+    const core::Project before = v.project;
+    auto run_request = [&](double volume) {
+        app::begin_assistant_group(v);
+        app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", volume); });
+        app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", volume); });
+        app::end_assistant_group(v);
+        return app::AssistantRequestMark{true, false, v.project_revision};
+    };
+    // The chat: an older request, a reply, the newest request, a question after it.
+    std::vector<Mark> chat = {app::AssistantRequestMark{true, false, 0}, std::nullopt, run_request(0.5), std::nullopt};
+    ASSERT_TRUE(app::undo_assistant_edit(v, chat));
+    EXPECT_EQ(v.project, before);  // both steps at once
+    EXPECT_TRUE(chat[2]->undone);
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));  // already undone; the older one is not reached
+    EXPECT_EQ(v.project, before);
+
+    // Anything changed since (an edit, an Undo, a Redo, a drag in progress) keeps the request.
+    chat.push_back(run_request(0.6));
+    app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.7); });
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
+    chat.push_back(run_request(0.8));
+    app::undo(v);
+    app::redo(v);
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
+    chat.push_back(run_request(0.3));
+    v.edit.commit_pending_drags = [](app::Vexel& view) {
+        view.edit.commit_pending_drags = nullptr;
+        app::edit_with_undo(view, [&](core::Project& p) { set_volume(p, "c1", 0.1); });
+    };
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
+    EXPECT_FALSE(chat.back()->undone);
+    // A request that was not applied is not undone either.
+    chat.push_back(app::AssistantRequestMark{false, false, v.project_revision});
+    EXPECT_FALSE(app::undo_assistant_edit(v, chat));
+}
+
+// ----- status line on the virtual clock -----
+
+struct StatusLine : ::testing::Test {
+    gui::TestApp test_app;
+    gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), three_tracks(), {});
+    void act(const std::function<void(app::Vexel&)>& f) {
+        entity.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        test_app.run_until_parked();
+    }
+    const app::Vexel& vexel() { return entity.read(test_app.app()); }
+};
+
+TEST_F(StatusLine, ANewerMessageGetsItsOwnSevenSeconds) {
+    act([](app::Vexel& v) { app::set_status(v, "first"); });
+    test_app.advance_clock(5s);
+    act([](app::Vexel& v) { app::set_status(v, "second"); });
+    test_app.advance_clock(2500ms);  // the first timer would have fired here
+    EXPECT_EQ(vexel().status.text, "second");
+    test_app.advance_clock(4400ms);
+    EXPECT_EQ(vexel().status.text, "second");
+    test_app.advance_clock(200ms);
+    EXPECT_EQ(vexel().status.text, "");
+}
+
+TEST_F(StatusLine, ClosingThenANewMessageKeepsTheNewOneItsFullTime) {
+    act([](app::Vexel& v) { app::set_status(v, "first"); });
+    test_app.advance_clock(3s);
+    act([](app::Vexel& v) { app::dismiss_status(v); });
+    EXPECT_EQ(vexel().status.text, "");
+    test_app.advance_clock(1s);
+    act([](app::Vexel& v) { app::set_status_str(v, "again"); });
+    test_app.advance_clock(6900ms);
+    EXPECT_EQ(vexel().status.text, "again");
+    test_app.advance_clock(200ms);
+    EXPECT_EQ(vexel().status.text, "");
+}
+
+TEST_F(StatusLine, KeySymbolsAreWrittenOutAndTheFormatOfferGoesWithItsMessage) {
+    act([](app::Vexel& v) {
+        app::set_status(v, "Project set to 9:16 to match your video.");
+        v.status.offers_format = true;
+        app::set_status(v, "Press \u21E7\u2318E or \u2325\u232B");
+    });
+    EXPECT_EQ(vexel().status.text, "Press Shift+Ctrl+E or Alt+Backspace");
+    EXPECT_FALSE(vexel().status.offers_format);
+    // A pending notice left by an edit shows at the next render.
+    act([](app::Vexel& v) {
+        v.edit.pending_notice = std::string(app::locked_track_notice);
+        app::show_pending_notice(v);
+    });
+    EXPECT_EQ(vexel().status.text, app::locked_track_notice);
+    EXPECT_FALSE(vexel().edit.pending_notice);
+}
+
+}  // namespace
+}  // namespace undo_wrapper_test

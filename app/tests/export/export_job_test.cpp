@@ -1,0 +1,393 @@
+// The export panel's operations on a headless view: opening, checks and refusals, the chosen file,
+// the "export" thread with real FFmpeg exports of small generated projects, stopping, the background
+// checks and the wait for voice clean-up.
+#include <atomic>
+
+#include "app/tests/export_support.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/export/export_size.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "dfnet/cleaner.hpp"
+
+namespace export_job_test {
+namespace {
+
+using namespace export_test;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::ranges::sort(out);
+    return out;
+}
+
+TEST(ExportPanelOpen, DefaultsFollowTheFrameFormat) {
+    struct Case {
+        core::FrameFormat format;
+        std::size_t platform;
+        core::QualityLevel level;
+        std::uint32_t fps;
+    };
+    for (const Case& c : {Case{core::FrameFormat::Portrait, 1, core::QualityLevel::High, 0},
+                          Case{core::FrameFormat::Landscape, 0, core::QualityLevel::High, 0},
+                          Case{core::FrameFormat::Square, 0, core::QualityLevel::Standard, 30},
+                          Case{core::FrameFormat::Custom(1200, 1200), 0, core::QualityLevel::High, 0},
+                          Case{core::FrameFormat::Custom(1000, 1500), 1, core::QualityLevel::High, 0}}) {
+        core::Project p = core::new_project("P");
+        p.settings.aspect = c.format;
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        v.playback.playing = true;
+        app::open_export_panel(v);
+        ASSERT_TRUE(v.exporting.panel);
+        EXPECT_FALSE(v.playback.playing);
+        EXPECT_EQ(v.exporting.panel->platform, c.platform) << c.format.stored_text();
+        EXPECT_EQ(v.exporting.panel->quality,
+                  (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
+            << c.format.stored_text();
+        EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
+        // The shortcut opens no second panel, and never over Home; Escape closes the choices.
+        EXPECT_FALSE(app::on_export_video_action(v));
+        EXPECT_TRUE(app::dismiss_export_panel(v));
+        v.home.editor_open = false;
+        EXPECT_FALSE(app::on_export_video_action(v));
+        EXPECT_FALSE(v.exporting.panel);
+    }
+}
+
+TEST(ExportChecks, SourceFilesAndBlockers) {
+    shell_test::TempDir dir;
+    core::Project p = core::new_project("P");
+    auto add_asset = [&](std::string id, std::string src) {
+        core::Asset a;
+        a.id = id;
+        a.name = id + ".mp4";
+        a.kind = core::AssetKind::Video;
+        a.src = std::move(src);
+        p.assets.emplace(id, a);
+    };
+    const fs::path there = dir.path / "there.mp4";
+    shell_test::write_text(there, "bytes");
+    fs::create_directories(dir.path / "folder");
+    add_asset("a-there", there.string());
+    add_asset("b-gone", (dir.path / "gone.mp4").string());
+    add_asset("c-folder", (dir.path / "folder").string());
+    add_asset("d-builtin", "local:sticker.mp4");
+    add_asset("e-unused", (dir.path / "unused.mp4").string());
+    add_asset("adjustment-layer", "");
+    const std::string track = p.tracks[1].id;
+    p.clips.emplace("1", media_clip("1", "b-gone", track, 0, 1));
+    p.clips.emplace("2", media_clip("2", "a-there", track, 1, 1));
+    p.clips.emplace("3", media_clip("3", "b-gone", track, 2, 1));
+    p.clips.emplace("4", media_clip("4", "c-folder", track, 3, 1));
+    p.clips.emplace("5", media_clip("5", "d-builtin", track, 4, 1));
+    p.clips.emplace("6", media_clip("6", "adjustment-layer", track, 5, 1));
+    p.clips.emplace("7", media_clip("7", "no-such-asset", track, 6, 1));
+    app::Vexel v = app::Vexel::for_tests(p, {});
+
+    std::vector<std::string> ids;
+    for (const auto& f : app::export_source_files(v)) ids.push_back(f.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"b-gone", "a-there", "c-folder"}));
+    EXPECT_EQ(app::unreadable_sources(app::export_source_files(v)),
+              (std::vector<app::MissingFile>{{"b-gone", "b-gone.mp4"}, {"c-folder", "c-folder.mp4"}}));
+    EXPECT_EQ(app::export_blocker(v),
+              "These files can't be found, so the video would have black or silent parts: b-gone.mp4, "
+              "c-folder.mp4. Find them first.");
+    // A file that exists but may not be read counts as missing (root reads everything).
+    if (::geteuid() != 0) {
+        fs::permissions(there, fs::perms::none);
+        EXPECT_EQ(app::unreadable_sources(app::export_source_files(v)).size(), 3u);
+    }
+
+    // Nothing on the timeline wins over missing files.
+    v.project.clips.clear();
+    EXPECT_EQ(app::export_blocker(v), std::string(app::export_texts::nothing_to_export));
+}
+
+TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
+    Fixture f(video_project(1.0));
+    const fs::path out_dir = f.dir.path / "out";
+    fs::create_directories(out_dir);
+    shell_test::write_text(out_dir / "clip.mp4", "an earlier export");
+    f.windows->answer = platform::PathAnswer(std::optional<fs::path>(out_dir / "clip.mp4"));
+    f.act([](app::Vexel& v) {
+        Fixture::open_small(v);
+        app::open_save_window(v);
+    });
+    ASSERT_EQ(f.windows->asked.size(), 1u);
+    EXPECT_EQ(f.windows->asked[0].suggested_name, "Trip.mp4");
+    ASSERT_TRUE(f.on_screen<app::ExportRunning>() || f.on_screen<app::ExportDone>());
+    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    const fs::path done = std::get<app::ExportDone>(f.panel().screen).output;
+    EXPECT_EQ(done, out_dir / "clip (2).mp4");
+    EXPECT_GT(fs::file_size(done), 1000u);
+    EXPECT_EQ(shell_test::read_text(out_dir / "clip.mp4"), "an earlier export");
+    EXPECT_EQ(names_in(out_dir), (std::vector<std::string>{"clip (2).mp4", "clip.mp4"}));
+    // The finished export is counted in support.json.
+    EXPECT_EQ(core::Memory::load(f.dir.path / "data" / "support.json").exports, 1u);
+
+    // "Make another" starts over; a reveal gets its own copy of the path.
+    f.act([&](app::Vexel& v) { app::on_export_reveal_click(v, done); });
+    EXPECT_EQ(f.windows->revealed, std::vector<fs::path>{done});
+}
+
+TEST(ExportJob, ChosenEndingsDecideTheFormatAndLeaveANotice) {
+    Fixture f(video_project(1.0));
+    const fs::path out = f.dir.path / "talk.webm";
+    f.act([&](app::Vexel& v) {
+        Fixture::open_small(v);
+        app::export_to_chosen_file(v, out, std::nullopt);
+    });
+    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    EXPECT_EQ(std::get<app::ExportDone>(f.panel().screen).output, f.dir.path / "talk.mp4");
+    EXPECT_EQ(f.panel().notice, std::string(core::kChangedEndingNotice));
+
+    // A .mov ending turns the panel to ProRes with its own notice; the next Save window clears it.
+    f.act([&](app::Vexel& v) {
+        Fixture::open_small(v);
+        app::export_to_chosen_file(v, f.dir.path / "cut.mov", core::ExportFormat::Mp4);
+    });
+    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    EXPECT_EQ(f.panel().quality.format, core::ExportFormat::ProRes);
+    EXPECT_EQ(f.panel().notice, std::string(app::export_texts::prores_notice));
+    EXPECT_TRUE(fs::exists(f.dir.path / "cut.mov"));
+    f.windows->answer.reset();
+    f.act([](app::Vexel& v) { app::open_save_window(v); });
+    EXPECT_FALSE(f.panel().notice);
+}
+
+TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
+    Fixture f(video_project(6.0));
+    const fs::path out_dir = f.dir.path / "out";
+    fs::create_directories(out_dir);
+    f.act([&](app::Vexel& v) {
+        app::open_export_panel(v);
+        app::export_to_chosen_file(v, out_dir / "long.mp4", std::nullopt);
+        // The cross asks first; "Keep exporting" takes the question back.
+        app::on_export_x_click(v);
+    });
+    ASSERT_TRUE(f.on_screen<app::ExportRunning>());
+    EXPECT_TRUE(f.panel().confirm_stop);
+    f.act([](app::Vexel& v) {
+        EXPECT_FALSE(app::on_export_scrim_click(v));
+        EXPECT_FALSE(app::dismiss_export_panel(v)) << "Escape leaves a running export alone";
+        app::on_export_keep_click(v);
+        EXPECT_FALSE(v.exporting.panel->confirm_stop);
+        app::on_export_stop_click(v);
+    });
+    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    EXPECT_TRUE(f.on_screen<app::ExportChoices>());
+    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::stopped));
+    EXPECT_TRUE(fs::is_empty(out_dir)) << "no file and no part file";
+
+    // "Stop and close" from the running screen: the thread is stopped and waited for.
+    f.act([&](app::Vexel& v) {
+        app::export_to_chosen_file(v, out_dir / "long.mp4", std::nullopt);
+        app::on_export_stop_close_click(v);
+    });
+    EXPECT_FALSE(f.vexel().exporting.panel);
+    EXPECT_FALSE(f.vexel().exporting.worker.running());
+    EXPECT_FALSE(f.vexel().storage.export_active) << "cleaned voices may be cleared again";
+    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::stopped));
+    EXPECT_TRUE(fs::is_empty(out_dir));
+}
+
+TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
+    // Nothing to export: the status line says so and no thread starts.
+    {
+        Fixture f(core::new_project("Empty"));
+        f.act([&](app::Vexel& v) {
+            Fixture::open_small(v);
+            app::open_save_window(v);
+            app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
+        });
+        EXPECT_TRUE(f.windows->asked.empty());
+        EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::nothing_to_export));
+        EXPECT_TRUE(f.on_screen<app::ExportChoices>());
+    }
+    // A missing source: named on the status line and listed by the panel's check.
+    {
+        core::Project p = video_project(1.0);
+        p.assets.at("vid").src = "/nonexistent/beach.mp4";
+        Fixture f(std::move(p));
+        f.act([&](app::Vexel& v) {
+            Fixture::open_small(v);
+            app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
+            app::start_file_check(v);
+        });
+        EXPECT_EQ(f.vexel().status.text,
+                  "These files can't be found, so the video would have black or silent parts: beach.mp4. Find "
+                  "them first.");
+        f.wait_for([&] { return !f.panel().file_check_running; });
+        EXPECT_EQ(f.panel().missing_files, (std::vector<app::MissingFile>{{"vid", "beach.mp4"}}));
+        EXPECT_FALSE(fs::exists(f.dir.path / "x.mp4"));
+    }
+    // The engine fails (the folder is gone): the failed screen keeps its text, the sentence explains.
+    // Then the crash path of the thread, once; the next export runs normally.
+    {
+        Fixture f(video_project(1.0));
+        f.act([&](app::Vexel& v) {
+            Fixture::open_small(v);
+            app::export_to_chosen_file(v, f.dir.path / "no-folder" / "x.mp4", std::nullopt);
+        });
+        f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+        ASSERT_TRUE(f.on_screen<app::ExportFailed>());
+        EXPECT_FALSE(std::get<app::ExportFailed>(f.panel().screen).message.empty());
+
+        f.act([&](app::Vexel& v) {
+            app::on_export_retry_click(v);
+            v.exporting.test_panic = true;
+            app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
+        });
+        f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+        ASSERT_TRUE(f.on_screen<app::ExportFailed>());
+        EXPECT_EQ(std::get<app::ExportFailed>(f.panel().screen).message, std::string(app::export_texts::crashed));
+        f.act([&](app::Vexel& v) {
+            app::on_export_retry_click(v);
+            app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
+        });
+        f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+        EXPECT_TRUE(f.on_screen<app::ExportDone>());
+    }
+}
+
+TEST(ExportJob, AResultAfterTheJobWasLeftChangesNothing) {
+    shell_test::TempDir dir;
+    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "data" / "Projects"});
+    app::on_export_progress(v, 0.5);
+    app::on_export_finished(v, std::nullopt, true);
+    EXPECT_FALSE(v.exporting.panel);
+    app::open_export_panel(v);
+    app::on_export_finished(v, std::string("late"), false);
+    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
+
+    // The outcome table on a running screen.
+    auto running = [&](bool cancelled) {
+        auto flag = std::make_shared<std::atomic<bool>>(cancelled);
+        v.exporting.panel->screen = app::ExportRunning{"/x/out.mp4", {}, flag, 0.3};
+    };
+    running(false);
+    app::on_export_finished(v, std::string("first"), false);
+    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting.panel->screen).message, "first");
+    running(false);
+    app::on_export_finished(v, std::nullopt, false);
+    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting.panel->screen).message,
+              std::string(app::export_texts::unfinished));
+    running(true);
+    v.exporting.panel->confirm_stop = true;
+    app::on_export_finished(v, std::nullopt, false);
+    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting.panel->screen));
+    EXPECT_FALSE(v.exporting.panel->confirm_stop);
+    // A stop that came too late for a finished file: the file was saved, so the done screen says so.
+    running(true);
+    app::on_export_finished(v, std::nullopt, true);
+    EXPECT_TRUE(std::holds_alternative<app::ExportDone>(v.exporting.panel->screen));
+}
+
+TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
+    Fixture f(video_project(2.0));
+    f.act([](app::Vexel& v) {
+        Fixture::open_small(v);
+        app::start_size_estimate(v);
+        app::start_file_check(v);
+    });
+    // Started on the same UI turn; both may well have finished by now, so start them afresh by hand.
+    f.wait_for([&] { return !f.panel().size.running_key && !f.panel().file_check_running; });
+    const auto key = app::size_key(f.panel().quality, 0, 2.0, f.vexel().project_revision);
+    ASSERT_TRUE(f.panel().size.cache.contains(key));
+    EXPECT_GT(f.panel().size.cache.at(key), 0.0);
+    EXPECT_EQ(*app::export_size_text(f.vexel()), "00:02 long · " +
+                                                     core::file_size_text(f.panel().size.cache.at(key) + 48000));
+    EXPECT_TRUE(f.panel().missing_files.empty());
+
+    // A known key starts nothing; a new quality starts one, and while it runs no second one starts.
+    f.view->update(f.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        app::start_size_estimate(v);
+        EXPECT_FALSE(v.exporting.panel->size.running_key);
+        v.exporting.panel->quality.short_side = 720;
+        app::start_size_estimate(v);
+        const auto running = v.exporting.panel->size.running_key;
+        ASSERT_TRUE(running);
+        v.exporting.panel->quality.short_side = 480;
+        app::start_size_estimate(v);
+        EXPECT_EQ(v.exporting.panel->size.running_key, running);
+        // The file check ran just now for this revision: none again within 3 s.
+        app::start_file_check(v);
+        EXPECT_FALSE(v.exporting.panel->file_check_running);
+        ++v.project_revision;
+        app::start_file_check(v);
+        EXPECT_TRUE(v.exporting.panel->file_check_running);
+        // Closing and reopening: the late results find a fresh panel and change nothing.
+        app::close_export_panel(v);
+        app::open_export_panel(v);
+    });
+    // Wait for both threads to end; their results reach no task.
+    f.act([](app::Vexel& v) {
+        v.exporting.size_thread = {};
+        v.exporting.files_thread = {};
+    });
+    EXPECT_TRUE(f.panel().size.cache.empty());
+    EXPECT_FALSE(f.panel().size.running_key);
+    EXPECT_FALSE(f.panel().last_file_check);
+    EXPECT_FALSE(f.panel().file_check_running);
+}
+
+TEST(ExportVoiceClean, AnExportWaitsForTheCleanUpAndStartsWhenItEnds) {
+    core::Project p = video_project(1.0);
+    const fs::path tone = testsupport::tone_file(1.0);
+    core::Asset voice;
+    voice.id = "voice";
+    voice.name = "voice.wav";
+    voice.kind = core::AssetKind::Audio;
+    voice.duration = 1.0;
+    voice.has_audio = true;
+    voice.src = tone.string();
+    p.assets.emplace(voice.id, voice);
+    core::Clip clip = media_clip("v2", "voice", p.tracks[2].id, 0, 1.0);
+    core::JsonObject denoise;
+    denoise.set("engine", core::JsonValue("vexel"));
+    clip.get_if<core::MediaClip>()->extra.set("denoise", core::JsonValue(std::move(denoise)));
+    p.clips.emplace("v2", std::move(clip));
+    Fixture f(std::move(p));
+    std::vector<fs::path> queued;
+    const fs::path out = f.dir.path / "voice.mp4";
+    f.act([&](app::Vexel& v) {
+        v.voice_waits.queue = [&](const fs::path& s) { return queued.push_back(s), true; };
+        Fixture::open_small(v);
+        app::export_to_chosen_file(v, out, std::nullopt);
+    });
+    EXPECT_EQ(queued, std::vector<fs::path>{tone});
+    EXPECT_TRUE(f.on_screen<app::ExportChoices>());
+    EXPECT_EQ(f.vexel().voice_waits.waiting_jobs.size(), 1u);
+    EXPECT_EQ(f.vexel().voice_waits.pending, 1u);
+    f.act([&](app::Vexel& v) { app::export_to_chosen_file(v, out, std::nullopt); });
+    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::still_cleaning));
+    EXPECT_EQ(f.vexel().voice_waits.waiting_jobs.size(), 1u);
+
+    // The clean-up finishes: its copy is in the cache, and the one export starts.
+    const fs::path copy = dfnet::voice_clean_cache_path(f.dir.path / "voices", tone);
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(tone, copy);
+    f.act([&](app::Vexel& v) { app::on_voice_cleaned(v, {tone}); });
+    EXPECT_TRUE(f.vexel().voice_waits.waiting_jobs.empty());
+    EXPECT_EQ(f.vexel().voice_waits.done, 1u);
+    f.wait_for([&] { return f.on_screen<app::ExportDone>() || f.on_screen<app::ExportFailed>(); });
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(f.dir.path / "voice (2).mp4"));
+
+    // Cancelling drops a waiting export without running it.
+    f.act([&](app::Vexel& v) {
+        fs::remove(copy);
+        app::export_to_chosen_file(v, f.dir.path / "again.mp4", std::nullopt);
+        app::cancel_voice_clean(v);
+        app::on_voice_cleaned(v, {tone});
+    });
+    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::cancelled_export));
+    EXPECT_FALSE(fs::exists(f.dir.path / "again.mp4"));
+}
+
+}  // namespace
+}  // namespace export_job_test

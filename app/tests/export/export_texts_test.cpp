@@ -1,0 +1,134 @@
+// The export panel's wording: failure sentences, file names, notes and the chip lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/vexel/export/export_texts.hpp"
+#include "media/ffmpeg.hpp"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace export_texts_test {
+namespace {
+
+TEST(ExportTexts, FailureSentencesFollowTheTable) {
+    const std::string space =
+        "There isn't enough free space on that drive. Free some up, or save somewhere else, and try again.";
+    const std::string denied = "The app isn't allowed to save there. Pick another folder and try again.";
+    const std::string in_use =
+        "That file is open in another program. Close it, or save under a different name, and try again.";
+    const std::string encoder =
+        "This computer can't make that kind of video. Try the Best (1080p) choice, or another quality, and try "
+        "again.";
+    const std::string other =
+        "Something went wrong while writing the video. Check there's free space on the drive and try again.";
+    // What the engine reports when an encoder cannot be opened, in FFmpeg's own words.
+    const std::string encoder_error = media::media_error(AVERROR_ENCODER_NOT_FOUND).message();
+    struct Case {
+        std::string error;
+        const std::string& sentence;
+    };
+    for (const Case& c : {Case{std::strerror(ENOSPC), space}, Case{"DISK FULL", space},
+                          Case{"permission denied and disk full", space}, Case{std::strerror(EACCES), denied},
+                          Case{"Access is denied.", denied}, Case{std::strerror(EROFS), denied},
+                          Case{"Device or resource busy", in_use},
+                          Case{"The process cannot access the file because another process has locked it", other},
+                          Case{encoder_error, encoder}, Case{"Unknown codec", encoder},
+                          Case{std::strerror(ENOENT), other}, Case{"", other}}) {
+        EXPECT_EQ(app::export_failure_sentence(c.error), c.sentence) << c.error;
+    }
+}
+
+TEST(ExportTexts, FileNamesAndMissingFiles) {
+    using core::ExportFormat;
+    EXPECT_EQ(app::default_export_file_name("My trip: day 2 / Rome!", ExportFormat::Mp4), "My trip day 2 Rome.mp4");
+    EXPECT_EQ(app::default_export_file_name("  Vlog   #12 ", ExportFormat::Audio), "Vlog 12.m4a");
+    EXPECT_EQ(app::default_export_file_name("Café_2024-final", ExportFormat::Hevc), "Café_2024-final.mp4");
+    EXPECT_EQ(app::default_export_file_name("?!", ExportFormat::ProRes), "My video.mov");
+    EXPECT_EQ(app::default_export_file_name("a\tb", ExportFormat::Mp4), "a b.mp4");
+
+    auto files = [](std::initializer_list<const char*> names) {
+        std::vector<app::MissingFile> out;
+        for (const char* n : names) out.push_back({n, n});
+        return out;
+    };
+    EXPECT_FALSE(app::missing_files_message({}));
+    const std::string lead = "These files can't be found, so the video would have black or silent parts: ";
+    EXPECT_EQ(app::missing_files_message(files({"intro.mov"})), lead + "intro.mov. Find them first.");
+    EXPECT_EQ(app::missing_files_message(files({"a", "b", "c"})), lead + "a, b, c. Find them first.");
+    EXPECT_EQ(app::missing_files_message(files({"a", "b", "c", "d", "e"})),
+              lead + "a, b, c and 2 more. Find them first.");
+}
+
+TEST(ExportTexts, NotesForLongAndWideVideos) {
+    core::Project p = core::new_project("P");
+    const core::Quality q{1080, 30, core::QualityLevel::Standard, core::ExportFormat::Mp4};
+    EXPECT_FALSE(app::long_export_note(p, q, 600, false, 0));
+    EXPECT_EQ(app::long_export_note(p, q, 1200, false, 0),
+              "This is a long one (20:00): about 1829 MB, and about 81-161 minutes to make. Keep the computer "
+              "plugged in and awake.");
+    EXPECT_EQ(app::long_export_note(p, q, 601, true, 2.5e9).value().substr(0, 41),
+              "This is a long one (10:01): about 2.5 GB,");
+    const core::Quality sound{1080, 0, core::QualityLevel::Standard, core::ExportFormat::Audio};
+    EXPECT_EQ(app::long_export_note(p, sound, 7200, false, 0),
+              "This is a long one (120:00), about 173 MB. Sound alone only takes a minute or two.");
+    // 23.976 counts as 24 frames a second.
+    const core::Quality film{1080, 23976, core::QualityLevel::Standard, core::ExportFormat::Mp4};
+    EXPECT_NE(app::long_export_note(p, film, 1200, true, 1e9).value().find("about 65-129 minutes"), std::string::npos);
+
+    EXPECT_EQ(app::wide_video_note(1920, 1080, "Shorts"),
+              "This video is wide, so it exports wide (1920 × 1080) and plays small on Shorts, with black bars "
+              "above and below. To fill a phone screen, make it tall (9:16) first.");
+    const auto tiktok = app::platform_presets(core::FrameFormat::Portrait)[2];
+    EXPECT_FALSE(app::platform_length_note(&tiktok, 600.4));
+    EXPECT_FALSE(app::platform_length_note(nullptr, 6000));
+    const auto shorts = app::platform_presets(core::FrameFormat::Portrait)[1];
+    EXPECT_EQ(app::platform_length_note(&shorts, 180.6),
+              "Shorts takes videos up to 3 minutes. This one is 03:01 long, so it may be refused or cut short "
+              "there. Trim it first, or post it somewhere else.");
+    EXPECT_EQ(app::length_text(3725), "62:05");
+    EXPECT_EQ(app::length_text(-3), "00:00");
+}
+
+TEST(ExportTexts, PlatformListsAndChipLines) {
+    auto names = [](const core::FrameFormat& f) {
+        std::vector<std::string> out;
+        for (const auto& p : app::platform_presets(f)) out.emplace_back(p.name);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names(core::FrameFormat::Portrait), (V{"YouTube", "Shorts", "TikTok", "Reels"}));
+    EXPECT_EQ(names(core::FrameFormat::Landscape), (V{"YouTube", "Shorts", "TikTok", "Reels"}));
+    EXPECT_EQ(names(core::FrameFormat::Feed), (V{"Instagram", "Facebook"}));
+    EXPECT_EQ(names(core::FrameFormat::Custom(1000, 1000)), (V{"YouTube", "Instagram", "Facebook"}));
+    EXPECT_EQ(names(core::FrameFormat::Custom(1000, 1500)), (V{"YouTube", "Shorts", "TikTok", "Reels"}));
+
+    core::Project tall = core::new_project("P");
+    const auto list = app::platform_presets(tall.settings.aspect);
+    const core::Quality q{1080, 0, core::QualityLevel::High, core::ExportFormat::Mp4};
+    EXPECT_EQ(app::quality_label(tall, q), "1080p · 30 fps");
+    EXPECT_EQ(app::quality_label(tall, {720, 29970, core::QualityLevel::High, core::ExportFormat::Mp4}),
+              "720p · 29.97 fps");
+    EXPECT_EQ(app::export_size_label(tall, q, &list[1]), "1080×1920, 3 min");
+    EXPECT_EQ(app::export_size_label(tall, q, &list[2]), "1080×1920, 10 min");
+    EXPECT_EQ(app::export_size_label(tall, q, &list[0]), "1080×1920");
+    core::Project wide = tall;
+    wide.settings.aspect = core::FrameFormat::Landscape;
+    EXPECT_EQ(app::export_size_label(wide, q, &list[1]), "1920×1080 wide, 3 min");
+    EXPECT_EQ(app::export_size_label(wide, q, nullptr), "1920×1080");
+    core::Project custom = tall;
+    custom.settings.aspect = core::FrameFormat::Custom(1000, 1500);
+    EXPECT_EQ(app::export_size_label(custom, q, nullptr), "1080×1620");
+
+    // A platform sets size, rate and level and never the file kind; past the list it is "Other".
+    const core::Quality sound{720, 60, core::QualityLevel::Smaller, core::ExportFormat::Audio};
+    EXPECT_EQ(app::quality_for_platform(tall.settings.aspect, 2, sound),
+              (core::Quality{1080, 30, core::QualityLevel::Standard, core::ExportFormat::Audio}));
+    EXPECT_EQ(app::quality_for_platform(tall.settings.aspect, 4, sound),
+              (core::Quality{1080, 0, core::QualityLevel::Standard, core::ExportFormat::Audio}));
+}
+
+}  // namespace
+}  // namespace export_texts_test

@@ -1,0 +1,408 @@
+// The inspector in a headless window, read through its probes and pixels and driven by the mouse:
+// which tabs each clip kind gets, the accordion, slider drags with their one undo entry, keyframe
+// buttons, effect chips and the chip choices that depend on thresholds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/tests/vexel_window.hpp"
+#include "app/ui/inspector/inspector.hpp"
+#include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/motion/keyframes.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/test_app.hpp"
+
+namespace inspector_ui_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;
+
+
+// "v1" over "v2" (video) over "a1" (audio); "c1" a 4 s video clip with sound on v1, "c2" under it on v2.
+core::Project sample() {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video), track("v2", TrackKind::Video), track("a1", TrackKind::Audio)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0, true));
+    p.assets.emplace("m", asset("m", AssetKind::Audio, 20.0, true));
+    p.assets.emplace("photo", asset("photo", AssetKind::Image, 0.0, false));
+    p.assets.emplace("photo-sound", asset("photo-sound", AssetKind::Image, 0.0, true));
+    put(p, media("c1", "v1", 0.0, 4.0));
+    put(p, media("c2", "v2", 0.0, 4.0));
+    put(p, media("song", "a1", 0.0, 4.0, "m"));
+    return p;
+}
+
+struct InspectorWindow : ::testing::Test, vexeltest::VexelWindow {
+    void SetUp() override {
+        core::Project p = sample();
+        open<vexeltest::InspectorHost>(std::move(p), {1000, 1400}, [](app::Vexel& v) {
+            v.panels.mode = app::EditorMode::Advanced;
+            v.selection.selected_clip = "c1";
+            v.playback.playhead = 1.0;
+        });
+    }
+    const core::MediaClip& clip(const std::string& id) { return media_of(vexel().project, id); }
+    // A press on the track at fraction `from`, moves to `to`, release there (inside the 1000 px window,
+    // or the window never sees the release).
+    void drag_slider(const std::string& name, double from, double to, int steps = 4) {
+        const auto b = probe(name);
+        ASSERT_TRUE(b) << name;
+        const auto at = [&](double f) {
+            return gui::Point{b->origin.x + static_cast<float>(f) * b->size.width, b->origin.y + b->size.height / 2};
+        };
+        kit.t.mouse_down(at(from));
+        for (int i = 1; i <= steps; ++i) kit.t.mouse_move(at(from + (to - from) * i / steps), gui::MouseButton::Left);
+        kit.t.mouse_up(at(to));
+        kit.t.run_until_parked();
+    }
+    // A chip is drawn chosen with the accent tint inside its border; an unchosen one on the panel grey.
+    bool chosen(const std::string& name) {
+        const auto b = probe(name);
+        EXPECT_TRUE(b) << name;
+        if (!b) return false;
+        const gui::BgraImage shot = kit.t.snapshot();
+        const auto x = static_cast<std::uint32_t>(b->origin.x) + 5;
+        const auto y = static_cast<std::uint32_t>(b->origin.y + b->size.height / 2);
+        return (shot.pixel(x, y) & 0xFFFFFF) != 0x1C1F25;
+    }
+};
+
+TEST_F(InspectorWindow, EachClipKindGetsItsTabsAndAStoredTabIsKeptWhileFallingBack) {
+    act([](app::Vexel& v) {
+        put(v.project, media("pic", "v1", 5.0, 3.0, "photo"));
+        put(v.project, media("pics", "v1", 9.0, 3.0, "photo-sound"));
+        core::MediaClip layer = media("adj", "v1", 13.0, 2.0, "adjustment-layer");
+        put(v.project, layer);
+        layer.id = "adj-fx";
+        layer.start = 16.0;
+        layer.extra.insert("rangeEffect", core::ClipEffect{}.to_value());
+        put(v.project, layer);
+        put(v.project, media("lost", "v1", 19.0, 1.0, "gone"));
+    });
+    struct Case {
+        std::string clip;
+        std::vector<std::string> tabs;
+    };
+    const Case cases[] = {
+        {"c1", {"video", "colour", "speed", "audio", "tools"}},
+        {"song", {"speed", "audio", "tools"}},
+        {"pic", {"video", "colour", "tools"}},
+        {"pics", {"video", "colour", "audio", "tools"}},
+        {"adj", {"colour", "speed", "tools"}},
+        {"adj-fx", {"video", "colour", "speed", "tools"}},
+        {"lost", {"video", "colour", "speed", "tools"}},
+    };
+    for (const Case& c : cases) {
+        act([&](app::Vexel& v) { v.selection.selected_clip = c.clip; });
+        for (const std::string name : {"video", "colour", "speed", "audio", "tools"}) {
+            const bool shown = std::ranges::find(c.tabs, name) != c.tabs.end();
+            EXPECT_EQ(probe("tab-" + name).has_value(), shown) << c.clip << " tab " << name;
+        }
+    }
+    // Sound chosen on the video; the photo has no Sound tab and shows its first tab, Picture, while
+    // Sound stays the choice for the next clip with sound.
+    act([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
+    click("tab-audio");
+    EXPECT_EQ(vexel().inspector.tab, app::InspectorTab::Audio);
+    EXPECT_TRUE(probe("slider-volume"));
+    act([](app::Vexel& v) { v.selection.selected_clip = "pic"; });
+    EXPECT_TRUE(probe("sec-fit--position---size"));
+    EXPECT_FALSE(probe("slider-volume"));
+    EXPECT_EQ(vexel().inspector.tab, app::InspectorTab::Audio);
+    act([](app::Vexel& v) { v.selection.selected_clip = "song"; });
+    EXPECT_TRUE(probe("slider-volume"));
+    // Nothing selected, or an id naming no clip: the empty state.
+    act([](app::Vexel& v) { v.selection.selected_clip = "nowhere"; });
+    EXPECT_TRUE(probe("inspector"));
+    EXPECT_FALSE(probe("tab-tools"));
+}
+
+TEST_F(InspectorWindow, SectionHeadersWorkAsAnAccordionAndBlendNeedsAVideoTrackBelow) {
+    // Picture tab of c1: the first section is open, the others show only their headers.
+    EXPECT_TRUE(probe("sec-fit--position---size"));
+    EXPECT_TRUE(probe("sec-blend"));
+    EXPECT_TRUE(probe("sec-transition-in"));
+    EXPECT_TRUE(probe("sec-crop"));
+    EXPECT_TRUE(probe("sec-effects"));
+    EXPECT_TRUE(probe("slider-zoom"));
+    EXPECT_FALSE(probe("slider-crop-left"));
+    click("sec-crop");
+    EXPECT_EQ(vexel().inspector.open_section, "Crop");
+    EXPECT_TRUE(probe("slider-crop-left"));
+    EXPECT_FALSE(probe("slider-zoom"));
+    // A click on the open header closes every section of the tab; on another tab that key is no
+    // choice, so its first section opens.
+    click("sec-crop");
+    EXPECT_EQ(vexel().inspector.open_section, "-video");
+    EXPECT_FALSE(probe("slider-crop-left"));
+    EXPECT_FALSE(probe("slider-zoom"));
+    click("tab-colour");
+    EXPECT_TRUE(probe("slider-exposure"));
+    act([](app::Vexel& v) { v.inspector.all_sections_open = true; });
+    EXPECT_TRUE(probe("slider-glow"));
+    EXPECT_TRUE(probe("key-green"));
+    // c2 lies on the last video track: nothing under it to blend with.
+    act([](app::Vexel& v) {
+        v.inspector.tab = app::InspectorTab::Video;
+        v.selection.selected_clip = "c2";
+    });
+    EXPECT_FALSE(probe("sec-blend"));
+    act([](app::Vexel& v) { v.project.tracks.push_back(track("v3", TrackKind::Video)); });
+    EXPECT_TRUE(probe("sec-blend"));
+    click("insp-blend-screen");
+    EXPECT_EQ(core::blend_mode(clip("c2")), "screen");
+    // A caption's only section shows without a header; its slider moves every caption.
+    act([](app::Vexel& v) {
+        core::CaptionClip a;
+        a.id = "cap-a";
+        a.track_id = "t";
+        a.duration = 2;
+        core::CaptionClip b = a;
+        b.id = "cap-b";
+        b.start = 3;
+        put(v.project, a);
+        put(v.project, b);
+        v.selection.selected_clip = "cap-a";
+    });
+    EXPECT_FALSE(probe("sec-position"));
+    drag_slider("slider-text-y", 0.5, 1.2);
+    for (const char* id : {"cap-a", "cap-b"})
+        EXPECT_DOUBLE_EQ(vexel().project.clips.at(id).get_if<core::CaptionClip>()->transform.y, 0.95) << id;
+    EXPECT_EQ(vexel().history.undo.size(), 2u);  // the blend, then the drag
+}
+
+TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerChangingDrag) {
+    // Half way along the size track: 0.25 + 0.5 × 3.75, changing live while the button is held.
+    drag_slider("slider-zoom", 0.1, 0.5);
+    EXPECT_NEAR(clip("c1").transform.scale, 2.125, 0.01);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_FALSE(vexel().inspector.slider_drag);
+    // Past the ends: exactly the limits.
+    drag_slider("slider-zoom", 0.5, 1.2);
+    EXPECT_EQ(clip("c1").transform.scale, 4.0);
+    drag_slider("slider-zoom", 0.5, -2.0);
+    EXPECT_EQ(clip("c1").transform.scale, 0.25);
+    EXPECT_EQ(vexel().history.undo.size(), 3u);
+    // Out and back to where it started: no entry.
+    act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = 0.25; });
+    const std::size_t before = vexel().history.undo.size();
+    const auto b = probe("slider-zoom");
+    ASSERT_TRUE(b);
+    kit.t.mouse_down({b->origin.x + 1, b->origin.y + 9});
+    kit.t.mouse_move({b->origin.x + b->size.width * 0.6f, b->origin.y + 9}, gui::MouseButton::Left);
+    kit.t.run_until_parked();
+    EXPECT_GT(clip("c1").transform.scale, 2.0);  // live, before the release
+    kit.t.mouse_move({b->origin.x - 50, b->origin.y + 9}, gui::MouseButton::Left);
+    kit.t.mouse_up({b->origin.x - 50, b->origin.y + 9});
+    kit.t.run_until_parked();
+    EXPECT_EQ(clip("c1").transform.scale, 0.25);
+    EXPECT_EQ(vexel().history.undo.size(), before);
+
+    // The speed track at 37 %: 0.1 + 0.37 × 3.9 = 1.543, stored in steps of 0.05.
+    click("tab-speed");
+    drag_slider("slider-speed", 0.2, 0.37);
+    EXPECT_DOUBLE_EQ(clip("c1").speed, 1.55);
+    // A 1 s clip fades for at most half a second.
+    act([](app::Vexel& v) {
+        v.project.clips.at("c1").get_if<core::MediaClip>()->duration = 1.0;
+        v.project.clips.at("c1").get_if<core::MediaClip>()->speed = 1.0;
+        v.inspector.tab = app::InspectorTab::Audio;
+        v.playback.playhead = 0.5;
+    });
+    drag_slider("slider-fade-in", 0.5, 1.2);
+    EXPECT_DOUBLE_EQ(clip("c1").fade_in, 0.5);
+    // A release unseen by the window: the next move without the button ends the drag, with its entry.
+    const std::size_t at = vexel().history.undo.size();
+    const auto vol = probe("slider-volume");
+    ASSERT_TRUE(vol);
+    kit.t.mouse_down({vol->origin.x + vol->size.width * 0.25f, vol->origin.y + 9});
+    kit.t.mouse_move({vol->origin.x, vol->origin.y + 9});
+    kit.t.run_until_parked();
+    EXPECT_FALSE(vexel().inspector.slider_drag);
+    EXPECT_DOUBLE_EQ(clip("c1").volume, 0.5);
+    EXPECT_EQ(vexel().history.undo.size(), at + 1);
+}
+
+TEST_F(InspectorWindow, VolumeAndFadesOfAVideoWithSplitSoundChangeTheLinkedClip) {
+    act([](app::Vexel& v) {
+        auto& c1 = *v.project.clips.at("c1").get_if<core::MediaClip>();
+        c1.link_id = "L";
+        core::MediaClip sound = c1;
+        sound.id = "c1-sound";
+        sound.track_id = "a1";
+        sound.start = 0.0;
+        sound.audio_muted = true;
+        put(v.project, sound);
+        v.project.clips.erase("song");
+        v.inspector.tab = app::InspectorTab::Audio;
+    });
+    EXPECT_TRUE(chosen("insp-mute"));
+    drag_slider("slider-volume", 0.1, 1.0);
+    EXPECT_DOUBLE_EQ(clip("c1-sound").volume, 2.0);
+    EXPECT_FALSE(clip("c1-sound").audio_muted);  // a volume change unmutes
+    EXPECT_DOUBLE_EQ(clip("c1").volume, 1.0);
+    click("insp-mute");
+    EXPECT_TRUE(clip("c1-sound").audio_muted);
+    EXPECT_TRUE(chosen("insp-mute"));
+}
+
+TEST_F(InspectorWindow, KeyTogglesAndJumpArrowsOfASetting) {
+    EXPECT_TRUE(probe("key-x"));
+    EXPECT_FALSE(probe("key-prev-x"));
+    click("key-x");
+    EXPECT_TRUE(core::has_keyframe_at(clip("c1"), "x", 1.0));
+    // Keyed: both arrows, neither with a key to go to.
+    EXPECT_TRUE(probe("key-prev-x"));
+    EXPECT_TRUE(probe("key-next-x"));
+    act([](app::Vexel& v) { v.playback.playhead = 3.0; });
+    drag_slider("slider-x", 0.5, 0.8);  // a keyed setting gets a key where the playhead is
+    EXPECT_TRUE(core::has_keyframe_at(clip("c1"), "x", 3.0));
+    EXPECT_NEAR(core::value_at(clip("c1"), "x", 1.0), 0.5, 1e-9);
+    click("key-prev-x");
+    EXPECT_NEAR(vexel().playback.playhead, 1.0, 1e-9);
+    click("key-next-x");
+    EXPECT_NEAR(vexel().playback.playhead, 3.0, 1e-9);
+    // 10 ms after the key still counts as on it: the toggle removes it.
+    act([](app::Vexel& v) { v.playback.playhead = 3.01; });
+    click("key-x");
+    EXPECT_FALSE(core::has_keyframe_at(clip("c1"), "x", 3.0));
+    // The block's toggle keys all five settings and counts the key times.
+    act([](app::Vexel& v) { v.playback.playhead = 2.0; });
+    click("keyframe-toggle");
+    for (const char* p : {"x", "y", "scale", "rotation", "opacity"})
+        EXPECT_TRUE(core::has_keyframe_at(clip("c1"), p, 2.0)) << p;
+    click("keyframe-prev");
+    EXPECT_NEAR(vexel().playback.playhead, 1.0, 1e-9);
+}
+
+TEST_F(InspectorWindow, EffectChipsCarrySettingsOverWithinTheNewKindsLimits) {
+    click("sec-effects");
+    // A new clip starts at "Part of the clip"; the whole clip is chosen here.
+    EXPECT_TRUE(chosen("insp-effect-scope-part"));
+    EXPECT_FALSE(probe("insp-effect-none"));
+    click("insp-effect-scope-whole");
+    EXPECT_TRUE(chosen("insp-effect-none"));
+    click("insp-effect-vhs");
+    auto effect = core::clip_effect(vexel().project.clips.at("c1"));
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->kind, core::ClipEffectKind::Vhs);
+    EXPECT_FLOAT_EQ(effect->strength, 1.0f);
+    click("effectctl-more");
+    click("effectctl-speed-faster");
+    click("effectctl-mix-50%");
+    EXPECT_FLOAT_EQ(core::clip_effect(vexel().project.clips.at("c1"))->speed, 2.0f);
+    drag_slider("slider-effect-strength", 0.5, 0.4);
+    // Strobe goes no faster than 1: its speed chips stop at Normal; the mix carries over.
+    click("insp-effect-strobe");
+    effect = core::clip_effect(vexel().project.clips.at("c1"));
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->kind, core::ClipEffectKind::Strobe);
+    EXPECT_FLOAT_EQ(effect->speed, 1.0f);
+    EXPECT_FLOAT_EQ(effect->mix, 0.5f);
+    EXPECT_NEAR(effect->strength, 0.4f, 0.01f);
+    EXPECT_TRUE(chosen("effectctl-speed-normal"));
+    EXPECT_FALSE(probe("effectctl-speed-fast"));
+    // Mirror has no strength: no slider, and Sparkle offers amounts up to "More".
+    click("insp-effect-mirror");
+    EXPECT_FALSE(probe("slider-effect-strength"));
+    EXPECT_FALSE(probe("effectctl-speed-slow"));
+    click("insp-effect-sparkle");
+    EXPECT_TRUE(probe("effectctl-amount-more"));
+    EXPECT_FALSE(probe("effectctl-amount-lots"));
+    EXPECT_FALSE(probe("effectctl-size-huge"));
+    const std::size_t entries = vexel().history.undo.size();
+    click("insp-effect-sparkle");  // already chosen: nothing
+    EXPECT_EQ(vexel().history.undo.size(), entries);
+    click("effectctl-reroll");
+    click("effectctl-reroll");
+    EXPECT_EQ(core::clip_effect(vexel().project.clips.at("c1"))->seed, 2u);
+    click("insp-effect-none");
+    EXPECT_FALSE(core::clip_effect(vexel().project.clips.at("c1")));
+}
+
+TEST_F(InspectorWindow, APartEffectGoesOnANewLayerAndAWholeClipEffectIsNoted) {
+    act([](app::Vexel& v) {
+        v.project.clips.at("c1").extra().insert("effect", core::ClipEffect{}.to_value());  // a whole-clip glitch
+        v.inspector.open_section = "Effects";
+    });
+    EXPECT_TRUE(probe("insp-effect-whole-remove"));
+    EXPECT_TRUE(probe("insp-effect-lane-shared"));
+    EXPECT_FALSE(chosen("insp-effect-glitch"));
+    click("insp-effect-rain");
+    const std::string layer = vexel().selection.selected_clip.value_or("");
+    ASSERT_NE(layer, "c1");
+    const auto part = core::clip_range_effect(vexel().project.clips.at(layer));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->kind, core::ClipEffectKind::Rain);
+    EXPECT_EQ(vexel().project.clips.at(layer).duration(), 3.0);
+    EXPECT_NE(vexel().status.text.find("The effect runs from 0:00 to 0:03."), std::string::npos) << vexel().status.text;
+    // The layer shows its part effect: only "Part of the clip", and None takes the layer away.
+    EXPECT_FALSE(probe("insp-effect-scope-whole"));
+    EXPECT_TRUE(chosen("insp-effect-rain"));
+    click("insp-effect-none");
+    EXPECT_FALSE(vexel().project.clips.contains(layer));
+    EXPECT_EQ(vexel().selection.selected_clip, "c1");
+}
+
+TEST_F(InspectorWindow, ChipChoicesFollowTheirThresholds) {
+    act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = 1.0005; });
+    EXPECT_TRUE(chosen("insp-fit"));
+    EXPECT_FALSE(chosen("insp-fill"));
+    act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = 1.002; });
+    EXPECT_FALSE(chosen("insp-fit"));
+    EXPECT_FALSE(chosen("insp-fill"));
+    click("insp-fill");
+    EXPECT_TRUE(core::json_flag_on(clip("c1").extra, "fillsFrame"));
+
+    // Green screen chips by colour: the green preset, then one step off it counts as a picked colour.
+    act([](app::Vexel& v) {
+        v.inspector.tab = app::InspectorTab::Colour;
+        v.inspector.open_section = "Green screen";
+    });
+    EXPECT_TRUE(chosen("key-off"));
+    EXPECT_FALSE(probe("slider-key-strength"));
+    click("key-green");
+    EXPECT_TRUE(chosen("key-green"));
+    EXPECT_TRUE(probe("slider-key-strength"));
+    act([](app::Vexel& v) {
+        core::ChromaKey k;
+        k.g = 201;
+        v.project.clips.at("c1").extra().insert("chromaKey", k.to_value());
+    });
+    EXPECT_FALSE(chosen("key-green"));
+    EXPECT_TRUE(chosen("key-auto"));
+    click("key-blue");
+    const auto key = core::clip_chroma_key(vexel().project.clips.at("c1"));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->b, 220);
+
+    // Speed presets: within a millionth counts as the preset; a click retimes the clip.
+    act([](app::Vexel& v) {
+        v.inspector.tab = app::InspectorTab::Speed;
+        v.project.clips.at("c1").get_if<core::MediaClip>()->speed = 1.0000001;
+    });
+    EXPECT_TRUE(chosen("insp-speed-1"));
+    act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->speed = 1.00001; });
+    EXPECT_FALSE(chosen("insp-speed-1"));
+    act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->speed = 1.0; });
+    click("insp-speed-2");
+    EXPECT_DOUBLE_EQ(clip("c1").speed, 2.0);
+    EXPECT_DOUBLE_EQ(clip("c1").duration, 2.0);
+    EXPECT_TRUE(chosen("insp-keep-pitch"));
+    click("insp-keep-pitch");
+    EXPECT_TRUE(core::json_flag_on(clip("c1").extra, "pitchShift"));
+}
+
+}  // namespace
+}  // namespace inspector_ui_test

@@ -1,0 +1,546 @@
+// The media drawer on the headless test app: reference pictures of the files drawer, its offers by
+// project state, the removal question and its two answers; and the small texts the drawer shows.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/ui/drawer/browser_chips.hpp"
+#include "app/ui/drawer/media_drawer.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/library/free_library.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/text/brand.hpp"
+#include "app/vexel/text/text_tool.hpp"
+#include "core/ops/add_clips.hpp"
+#include "gui/png.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace drawer_test {
+namespace {
+
+core::Asset asset(std::string id, std::string name, core::AssetKind kind, double seconds, std::uint64_t order) {
+    core::Asset a;
+    a.id = std::move(id);
+    a.name = std::move(name);
+    a.kind = kind;
+    a.duration = seconds;
+    a.src = "local:" + a.name;  // never counted missing
+    if (kind != core::AssetKind::Audio) {
+        a.width = 1920;
+        a.height = 1080;
+    }
+    a.extra.set("importOrder", core::JsonValue(order));
+    return a;
+}
+
+core::Project three_assets() {
+    core::Project p = core::new_project("Drawer");
+    p.id = "drawer-project";
+    for (core::Asset a : {asset("v1", "beach.mp4", core::AssetKind::Video, 75.4, 0),
+                          asset("s1", "song.wav", core::AssetKind::Audio, 45.0, 1),
+                          asset("p1", "cat.png", core::AssetKind::Image, 5.0, 2)})
+        p.assets.emplace(a.id, a);
+    return p;
+}
+
+struct DrawerApp {
+    kittest::KitApp kit;
+    gui::Entity<app::Vexel> view;
+
+    explicit DrawerApp(core::Project p) {
+        app::VexelFakes f;
+        f.store_dir = std::filesystem::path(testing::TempDir()) / "drawer-store";
+        f.now_iso8601 = [] { return std::string("2025-06-01T12:00:00.000Z"); };
+        f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
+        view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
+        kit.t.open_window({.size = {300, 640}}, [this](gui::Window&, gui::App&) {
+            return guitest::fn_view([this] {
+                gui::Window* w = gui::Window::current();
+                w->note_rendered_entity(view.id());
+                return w->app().update(view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
+                    return gui::AnyElement(gui::div().size_full().flex_row().bg(app::kit::PANEL).child(
+                        app::render_media_drawer(v)));
+                });
+            });
+        });
+        kit.t.run_until_parked();
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(kit.t.app()); }
+    bool shows(const std::string& name) {
+        app::qa_clear_probes();
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        app::qa_frame_end();
+        return app::qa_probe_snapshot().contains(name);
+    }
+    void click(const std::string& id) {
+        const gui::Bounds b = guitest::bounds(kit.t, id);
+        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
+    }
+};
+
+using kittest::expect_reference_picture;
+
+TEST(FilesDrawer, AnEmptyProjectShowsTheDropZoneAndNothingBelowIt) {
+    core::Project p = core::new_project("Empty");
+    p.id = "empty-project";
+    DrawerApp d(p);
+    expect_reference_picture(d.kit.t, "drawer_files_empty");
+    EXPECT_TRUE(d.shows("import"));
+    EXPECT_TRUE(d.shows("image-sequence"));
+    EXPECT_TRUE(d.shows("media-drop-zone"));
+    EXPECT_FALSE(d.shows("media-list"));
+    // A file on its way: the drop zone goes at once and its card shows under the heading.
+    d.act([](app::Vexel& v) { v.imports.pending_imports = 1; });
+    EXPECT_FALSE(d.shows("media-drop-zone"));
+    EXPECT_TRUE(d.shows("media-list"));
+}
+
+TEST(FilesDrawer, TilesInImportOrderWithTheirLengthsAndAnAddingCard) {
+    DrawerApp d(three_assets());
+    d.act([](app::Vexel& v) { v.imports.pending_imports = 1; });
+    expect_reference_picture(d.kit.t, "drawer_files_three");
+    for (const char* id : {"asset-v1", "add-v1", "del-v1", "on-top-v1", "asset-s1", "add-s1", "del-s1", "on-top-p1"})
+        EXPECT_TRUE(d.shows(id)) << id;
+    EXPECT_FALSE(d.shows("on-top-s1"));  // sound has no picture to lay on top
+    const gui::Bounds first = guitest::bounds(d.kit.t, "asset-v1");
+    const gui::Bounds second = guitest::bounds(d.kit.t, "asset-s1");
+    EXPECT_EQ(first.size.width, 128);
+    EXPECT_EQ(first.size.height, 80);
+    EXPECT_LT(first.left(), second.left());
+
+    // The big view takes the list over; the button says how to close it.
+    d.click("media-expand");
+    EXPECT_TRUE(d.v().imports.media_big_view);
+    EXPECT_FALSE(d.shows("asset-v1"));
+    d.click("media-expand");
+    EXPECT_FALSE(d.v().imports.media_big_view);
+}
+
+TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
+    core::Project p = three_assets();
+    (void)core::add_asset_clip(p, "v1", std::nullopt, std::nullopt);
+    (void)core::add_asset_clip(p, "v1", std::nullopt, std::nullopt);
+    DrawerApp d(p);
+
+    // An unused file goes at once.
+    d.click("del-p1");
+    EXPECT_FALSE(d.v().project.assets.contains("p1"));
+    EXPECT_EQ(d.v().status.text, "Removed “cat.png”. Undo brings it back. Your original file wasn't touched.");
+
+    d.click("del-v1");
+    EXPECT_TRUE(d.v().project.assets.contains("v1"));
+    EXPECT_TRUE(d.shows("media-remove-yes"));
+    d.click("media-remove-no");
+    EXPECT_FALSE(d.v().edit.pending_media_removal);
+    EXPECT_FALSE(d.shows("media-remove-yes"));
+
+    d.click("del-v1");
+    d.click("media-remove-yes");
+    EXPECT_FALSE(d.v().project.assets.contains("v1"));
+    EXPECT_TRUE(d.v().project.clips.empty());
+    EXPECT_EQ(d.v().status.text,
+              "Removed “beach.mp4” and 2 clips from the video. Undo brings it back. Your original file wasn't touched.");
+    d.act([](app::Vexel& v) { app::undo(v); });
+    EXPECT_EQ(d.v().project.clips.size(), 2u);
+
+    // A question for a file that went meanwhile draws no box.
+    d.act([](app::Vexel& v) { v.edit.pending_media_removal = "gone"; });
+    EXPECT_FALSE(d.shows("media-remove-yes"));
+}
+
+TEST(TitlesDrawer, SimpleModeShowsTheFirst18AndMoreOpensTheRest) {
+    DrawerApp d(three_assets());
+    d.act([](app::Vexel& v) { v.panels.panel = "text"; });
+    expect_reference_picture(d.kit.t, "drawer_titles_simple");
+    const auto cards = [&] {
+        std::size_t n = 0;
+        app::qa_clear_probes();
+        d.kit.t.main_window().refresh();
+        d.kit.t.run_until_parked();
+        app::qa_frame_end();
+        for (const auto& [name, box] : app::qa_probe_snapshot()) n += name.starts_with("title-style-") ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(cards(), 18u);
+    EXPECT_TRUE(d.shows("titles-more"));
+    d.click("titles-more");
+    EXPECT_EQ(cards(), 47u);
+    d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
+    EXPECT_EQ(cards(), 47u);
+    EXPECT_FALSE(d.shows("titles-more"));
+
+    // A card adds a title when none is selected, and then restyles it instead of adding another.
+    d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });
+    const auto card_id = [](std::string label) {
+        std::replace(label.begin(), label.end(), ' ', '-');
+        return "title-style-" + label;
+    };
+    d.click(card_id(app::shown_title_styles(d.v(), {})[0].label));
+    ASSERT_EQ(d.v().project.clips.size(), 1u);
+    const std::string id = d.v().project.clips.begin()->first;
+    EXPECT_EQ(d.v().selection.selected_clip, id);
+    EXPECT_EQ(d.v().project.clips.at(id).get_if<core::TextClip>()->text, "Your text here");
+    d.click(card_id(app::shown_title_styles(d.v(), {})[1].label));
+    EXPECT_EQ(d.v().project.clips.size(), 1u);
+    EXPECT_EQ(app::selected_title_style(d.v()), app::shown_title_styles(d.v(), {})[1].style);
+}
+
+TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {
+    core::BrandKit kit;
+    kit.font = "inter-black";
+    EXPECT_FALSE(app::brand_kit_is_set(kit));
+    kit.name = "  \t ";
+    EXPECT_FALSE(app::brand_kit_is_set(kit));
+    EXPECT_EQ(app::title_tile_text("My brand", kit.name), "Your text here");
+    kit.name = "  Ada's Kitchen ";
+    EXPECT_TRUE(app::brand_kit_is_set(kit));
+    EXPECT_EQ(app::title_tile_text("My brand", kit.name), "Ada's Kitchen");
+    app::VexelFakes f;
+    f.store_dir = std::filesystem::path(testing::TempDir()) / "titles-store";
+    const app::Vexel v = app::Vexel::for_tests(core::new_project("T"), f);
+    const auto shown = app::shown_title_styles(v, kit);
+    ASSERT_EQ(shown.size(), 19u);
+    EXPECT_EQ(shown[0].label, "My brand");
+    EXPECT_EQ(app::title_tile_text("Subscribe", kit.name), "🔔 Subscribe");
+}
+
+TEST(BrowserChips, IdsFromGroupNamesAndTheClickHandsOverTheGroup) {
+    EXPECT_EQ(app::browse_group_chip_id("Slides & wipes"), "browse-group-slideswipes");
+    EXPECT_EQ(app::browse_group_chip_id("Sparkle & weather"), "browse-group-sparkleweather");
+    EXPECT_EQ(app::browse_group_chip_id("Cinema"), "browse-group-cinema");
+
+    kittest::KitApp kit;
+    std::optional<std::string> current;  // the browser's group: none is "All"
+    int chosen = 0;
+    kit.open({400, 60}, [&] {
+        auto choose = [&](const std::optional<std::string>& g, gui::Window&, gui::App&) {
+            current = g;
+            ++chosen;
+        };
+        gui::Div row = gui::div().flex_row().gap(gui::px(4)).bg(app::kit::DEEP);
+        row.child(app::browse_group_chip("browse-group-all", "All", !current, std::nullopt, choose));
+        for (const char* g : {"Smooth", "Fast", "Fun"})
+            row.child(app::browse_group_chip(app::browse_group_chip_id(g), g, current == g, std::string(g), choose));
+        return gui::AnyElement(std::move(row));
+    });
+    kit.t.run_until_parked();
+    const auto click = [&](const std::string& id) {
+        const gui::Bounds b = guitest::bounds(kit.t, id);
+        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
+    };
+    const auto lit_pixel = [&](const std::string& id) {
+        const gui::Bounds b = guitest::bounds(kit.t, id);
+        // Inside the padding at mid height, clear of the rounded corners and the label.
+        return kit.t.snapshot().pixel(static_cast<std::uint32_t>(b.left() + 3),
+                                      static_cast<std::uint32_t>(b.top() + b.size.height / 2)) &
+               0xFFFFFFu;
+    };
+    const auto plain = lit_pixel("browse-group-fast");
+    EXPECT_NE(lit_pixel("browse-group-all"), plain);
+    click("browse-group-fast");
+    EXPECT_EQ(current, "Fast");
+    kit.t.main_window().refresh();
+    kit.t.run_until_parked();
+    EXPECT_EQ(lit_pixel("browse-group-all"), plain);
+    EXPECT_NE(lit_pixel("browse-group-fast"), plain);
+    click("browse-group-fast");  // the lit chip keeps its group
+    EXPECT_EQ(current, "Fast");
+    click("browse-group-all");
+    EXPECT_FALSE(current);
+    EXPECT_EQ(chosen, 3);
+}
+
+TEST(MediaList, OrderByImportNumberThenName) {
+    core::Project p = core::new_project("Order");
+    core::Asset none = asset("n", "b-none.mp4", core::AssetKind::Video, 1, 0);
+    none.extra = {};
+    core::Asset negative = asset("m", "a-negative.mp4", core::AssetKind::Video, 1, 0);
+    negative.extra.set("importOrder", core::JsonValue(-3));
+    for (core::Asset a : {asset("z", "z.mp4", core::AssetKind::Video, 1, 1), asset("y", "y.mp4", core::AssetKind::Video, 1, 1),
+                          asset("x", "x.mp4", core::AssetKind::Video, 1, 0), none, negative})
+        p.assets.emplace(a.id, a);
+    app::VexelFakes f;
+    f.store_dir = std::filesystem::path(testing::TempDir()) / "drawer-order-store";
+    app::Vexel v = app::Vexel::for_tests(p, f);
+    std::vector<std::string> names;
+    for (const core::Asset* a : app::sorted_assets(v)) names.push_back(a->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"x.mp4", "y.mp4", "z.mp4", "a-negative.mp4", "b-none.mp4"}));
+}
+
+TEST(MediaList, LengthTexts) {
+    for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{
+             {45.0, "00:45"}, {4500.0, "75:00"}, {59.6, "01:00"}, {-3.0, "00:00"}, {std::nan(""), "00:00"}})
+        EXPECT_EQ(app::tile_length_text(seconds), text) << seconds;
+}
+
+TEST(BrandTexts, SummaryAndTitleStyleFromTheKit) {
+    core::BrandKit kit;
+    EXPECT_EQ(app::brand_kit_summary(kit), "Adds your brand.");
+    core::TextStyle s = app::brand_title_style(kit);
+    EXPECT_EQ(s.font, "inter-black");
+    EXPECT_EQ(s.color, "#ffffff");
+    EXPECT_TRUE(s.outline);
+    EXPECT_FALSE(s.background);
+    EXPECT_EQ(s.accent, core::Accent::None);
+    EXPECT_FLOAT_EQ(s.size, 0.055f);
+    EXPECT_EQ(s.anim_in, core::Anim::Pop);
+
+    kit.logo = "logo.png";
+    kit.logo_corner = core::LogoCorner::BottomRight;
+    EXPECT_EQ(app::brand_kit_summary(kit), "Adds your logo (bottom-right).");
+    kit.logo.reset();
+    kit.intro = "intro.mp4";
+    kit.outro = "outro.mp4";
+    EXPECT_EQ(app::brand_kit_summary(kit), "Adds your intro and your outro.");
+    kit.logo = "logo.png";
+    kit.logo_corner = core::LogoCorner::TopLeft;
+    EXPECT_EQ(app::brand_kit_summary(kit), "Adds your intro, your outro and your logo (top-left).");
+
+    kit.colors = {"#ff8a00", "", "#1e6bff"};
+    kit.font = "anton";
+    s = app::brand_title_style(kit);
+    EXPECT_EQ(s.font, "anton");
+    EXPECT_EQ(s.color, "#ff8a00");
+    EXPECT_FALSE(s.background);
+    EXPECT_TRUE(s.outline);
+    EXPECT_EQ(s.accent_color, "#1e6bff");
+    EXPECT_EQ(s.accent, core::Accent::Underline);
+    kit.colors = {"#111111", "#222222"};
+    s = app::brand_title_style(kit);
+    EXPECT_EQ(s.background, "#222222");
+    EXPECT_FALSE(s.outline);
+    kit.colors = {""};
+    EXPECT_EQ(app::brand_title_style(kit).color, "#ffffff");
+}
+
+
+// ----- the free library's drawers -----
+
+namespace fs = std::filesystem;
+
+fs::path library_with(const std::string& name, const std::string& index) {
+    const fs::path folder = fs::path(testing::TempDir()) / name;
+    fs::create_directories(folder);
+    EXPECT_TRUE(core::write_file_safely(folder / "index.json", index).has_value());
+    return folder;
+}
+
+constexpr const char* music_index = R"({
+  "music": [
+    {"title": "Sunny walk", "file": "m/sunny.wav", "mood": "happy", "seconds": 75},
+    {"title": "Slow Chill beat", "file": "m/slow.wav", "mood": "happy", "seconds": 59.6},
+    {"title": "Night drive", "file": "m/night.wav", "mood": "chill", "seconds": 3600},
+    ["Morning", "m/morning.wav", "happy", "", 12]
+  ],
+  "sounds": [{"title": "Whoosh", "file": "s/whoosh.wav", "group": "Transitions"}]
+})";
+
+TEST(FreeLibraryIndex, AFolderLoadsOnlyWithAWellFormedIndex) {
+    const fs::path good = library_with("lib-good", music_index);
+    const auto loaded = app::load_free_library_index(good);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->folder, good);
+    ASSERT_EQ(loaded->lists.music.size(), 4u);
+    EXPECT_EQ(loaded->lists.music[3].title, "Morning");
+    ASSERT_EQ(loaded->lists.sounds.size(), 1u);
+    EXPECT_EQ(loaded->lists.sounds[0].mood, "");
+    EXPECT_EQ(loaded->lists.sounds[0].seconds, 0.0);
+    EXPECT_TRUE(loaded->installed());
+
+    struct Case {
+        const char* name;
+        const char* index;
+    };
+    for (const Case c : {Case{"lib-stray", R"({"music": []} x)"}, Case{"lib-twice", R"({"music": [], "music": []})"},
+                         Case{"lib-no-file", R"({"sounds": [{"title": "No file"}]})"}}) {
+        EXPECT_FALSE(app::load_free_library_index(library_with(c.name, c.index))) << c.name;
+    }
+    EXPECT_FALSE(app::load_free_library_index(fs::path(testing::TempDir()) / "lib-none"));
+    // An index with only an empty list loads and counts as not installed.
+    const auto empty = app::load_free_library_index(library_with("lib-empty", R"({"music": []})"));
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->installed());
+}
+
+TEST(FreeLibraryIndex, TheEnvironmentFolderComesFirstAndABadOneIsPassedOver) {
+    const fs::path good = library_with("lib-env", music_index);
+    ASSERT_EQ(setenv("VEXEL_FREE_LIBRARY", good.c_str(), 1), 0);
+    EXPECT_EQ(app::free_library_dir().folder, good);
+    // No library beside the test program either: an empty one, never a failure.
+    ASSERT_EQ(setenv("VEXEL_FREE_LIBRARY", (fs::path(testing::TempDir()) / "lib-none").c_str(), 1), 0);
+    const app::LoadedLibrary none = app::free_library_dir();
+    EXPECT_TRUE(none.folder.empty());
+    EXPECT_FALSE(none.installed());
+    unsetenv("VEXEL_FREE_LIBRARY");
+}
+
+TEST(AudioDrawer, SearchKeepsLibraryOrderAndLengthsReadAsMinutes) {
+    const auto lib = app::load_free_library_index(library_with("lib-search", music_index));
+    ASSERT_TRUE(lib);
+    const auto titles = [&](std::string_view query) {
+        std::vector<std::string> out;
+        for (const auto* item : app::audio_rows(*lib, app::AudioTab::Music, query)) out.push_back(item->title);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(titles("Chill"), (V{"Slow Chill beat", "Night drive"}));  // title in any case, or mood
+    EXPECT_EQ(titles("   "), (V{"Sunny walk", "Slow Chill beat", "Night drive", "Morning"}));
+    EXPECT_EQ(titles("chill be"), (V{"Slow Chill beat"}));  // one substring, blank included
+    EXPECT_EQ(titles("happy drive"), V{});
+    EXPECT_EQ(app::audio_rows(*lib, app::AudioTab::Sounds, "trans").size(), 1u);
+
+    for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{
+             {75.0, "1:15"}, {3600.0, "60:00"}, {59.6, "1:00"}, {0.0, "0:00"}, {-4.0, "0:00"}})
+        EXPECT_EQ(app::library_length_text(seconds), text) << seconds;
+}
+
+TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
+    core::Project p = three_assets();
+    core::Asset voice = asset("vo", "Voiceover 2", core::AssetKind::Audio, 4.0, 3);
+    p.assets.emplace(voice.id, voice);
+    DrawerApp d(p);
+    const fs::path folder = library_with("lib-drawer", music_index);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "audio";
+    });
+    expect_reference_picture(d.kit.t, "drawer_audio_music");
+    EXPECT_TRUE(d.shows("mine-add-0"));   // song.wav
+    EXPECT_FALSE(d.shows("mine-add-1"));  // the voice-over is not the person's music
+    EXPECT_TRUE(d.shows("music-play-3"));
+    EXPECT_TRUE(d.shows("music-add-0"));
+    EXPECT_FALSE(d.shows("audio-none"));
+
+    // Typing in the search box: ids count the kept rows; nothing kept shows the hint.
+    d.click("audio-search");
+    d.kit.t.inject(gui::TextInput{"night"});
+    d.kit.t.run_until_parked();
+    EXPECT_EQ(d.v().drawers.audio_search.text, "night");
+    EXPECT_TRUE(d.shows("music-add-0"));
+    EXPECT_FALSE(d.shows("music-add-1"));
+    d.kit.t.inject(gui::TextInput{"zz"});
+    d.kit.t.run_until_parked();
+    EXPECT_TRUE(d.shows("audio-none"));
+
+    // The other tab empties the search.
+    d.click("audio-tab-sounds");
+    EXPECT_EQ(d.v().drawers.audio_search.text, "");
+    EXPECT_TRUE(d.shows("sound-add-0"));
+    EXPECT_FALSE(d.shows("audio-none"));
+
+    // Without a library: the note in place of the search and list, your music still listed.
+    d.act([](app::Vexel& v) { v.drawers.library = {}; });
+    EXPECT_FALSE(d.shows("audio-list"));
+    EXPECT_TRUE(d.shows("mine-add-0"));
+}
+
+TEST(AudioDrawer, TheAddButtonCopiesTheSongAndPutsItUnderTheVideo) {
+    core::Project p = core::new_project("Music");
+    p.id = "music-project";
+    DrawerApp d(p);
+    const fs::path folder = library_with("lib-add", music_index);
+    fs::create_directories(folder / "m");
+    fs::copy_file(testsupport::tone_file(2.0), folder / "m" / "night.wav", fs::copy_options::overwrite_existing);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "audio";
+        v.playback.playhead = 0.0;
+    });
+    d.click("music-add-2");
+    ASSERT_EQ(d.v().project.assets.size(), 1u);
+    const core::Asset& added = d.v().project.assets.begin()->second;
+    EXPECT_EQ(added.name, "Night drive");
+    EXPECT_EQ(added.kind, core::AssetKind::Audio);
+    EXPECT_EQ(d.v().project.clips.size(), 1u);
+}
+
+TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
+    const fs::path folder = library_with("lib-stickers", R"({"stickers": [
+        {"title": "Red dot", "file": "st/red.png"}, {"title": "Blue dot", "file": "st/blue.png"}]})");
+    fs::create_directories(folder / "st");
+    for (const auto& [name, bgra] : {std::pair{"red.png", 0xFFE05030u}, std::pair{"blue.png", 0xFF3030E0u}}) {
+        gui::BgraImage img{32, 32, std::vector<std::uint8_t>(32 * 32 * 4)};
+        for (std::size_t i = 0; i < img.bytes.size(); i += 4)
+            for (std::size_t c = 0; c < 4; ++c) img.bytes[i + c] = static_cast<std::uint8_t>(bgra >> (8 * c));
+        ASSERT_TRUE(gui::write_png(img, folder / "st" / name).has_value());
+    }
+    core::Project p = core::new_project("Stickers");
+    p.id = "stickers-project";
+    DrawerApp d(p);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "stickers";
+    });
+    expect_reference_picture(d.kit.t, "drawer_stickers");
+    EXPECT_TRUE(d.shows("seg-stickers"));
+    EXPECT_TRUE(d.shows("sticker-1"));
+
+    // With nothing selected a chip only chooses the movement.
+    d.click("sticker-move-spin");
+    EXPECT_EQ(d.v().imports.sticker_movement, 14);
+    EXPECT_TRUE(d.v().history.undo.empty());
+
+    d.click("sticker-0");
+    ASSERT_EQ(d.v().project.assets.size(), 1u);
+    EXPECT_EQ(d.v().project.assets.begin()->second.name, "Red dot");
+    EXPECT_EQ(d.v().project.clips.size(), 1u);
+
+    d.act([](app::Vexel& v) { v.drawers.library = {}; });
+    EXPECT_FALSE(d.shows("sticker-move-spin"));
+    EXPECT_FALSE(d.shows("sticker-list"));
+}
+
+TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
+    DrawerApp d(three_assets());
+    d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
+    EXPECT_TRUE(d.shows("gfx-tab-Shapes"));
+    EXPECT_TRUE(d.shows("gfx-add-box"));
+    EXPECT_FALSE(d.shows("gfx-add-arrow"));
+
+    d.click("gfx-search");
+    d.kit.t.inject(gui::TextInput{"arrow"});
+    d.kit.t.run_until_parked();
+    ASSERT_EQ(d.v().drawers.graphics_search.text, "arrow");
+    expect_reference_picture(d.kit.t, "drawer_shapes_arrow");
+    for (const char* id : {"gfx-add-arrow", "gfx-add-double", "gfx-add-curve", "gfx-add-dashed"})
+        EXPECT_TRUE(d.shows(id)) << id;
+    for (const char* id : {"gfx-add-line", "gfx-add-box", "gfx-tab-Shapes", "gfx-layout-0", "gfx-none"})
+        EXPECT_FALSE(d.shows(id)) << id;
+
+    d.click("gfx-add-curve");
+    ASSERT_TRUE(d.v().selection.selected_clip);
+    const auto& added = *d.v().project.clips.at(*d.v().selection.selected_clip).get_if<core::TextClip>();
+    EXPECT_FLOAT_EQ(core::TextStyle::merge_json(core::TextStyle{}, added.style).graphic->bend, -0.4f);
+    EXPECT_EQ(d.v().history.undo.size(), 1u);
+
+    d.kit.t.inject(gui::TextInput{" green"});
+    d.kit.t.run_until_parked();
+    EXPECT_TRUE(d.shows("gfx-none"));
+}
+
+TEST(ShapesDrawer, TheTemplatesCategoryListsTheSevenLayouts) {
+    DrawerApp d(three_assets());
+    d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
+    d.click("gfx-tab-Templates");
+    EXPECT_EQ(d.v().drawers.graphics_category, 4);
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(d.shows(fmt::format("gfx-layout-{}", k))) << k;
+    EXPECT_FALSE(d.shows("gfx-add-box"));
+    d.click("gfx-layout-5");
+    EXPECT_EQ(d.v().history.undo.size(), 1u);
+}
+
+}  // namespace
+}  // namespace drawer_test

@@ -1,0 +1,253 @@
+// Small shared operations of the root view on headless views: the busy label, zoom to fit with the
+// timeline's own width, and the checks before a media item is removed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/tests/timeline_support.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
+#include "core/forms/compound.hpp"
+
+namespace window_helpers_test {
+namespace {
+
+using namespace tltest;
+using tltest::media;
+
+TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
+    struct Case {
+        std::function<void(app::Vexel&)> start;
+        std::optional<app::BusyJob> label;
+    };
+    const Case cases[] = {
+        {[](app::Vexel&) {}, std::nullopt},
+        // A clip tool's job and a voice clean-up together: the clip tool's job is named.
+        {[](app::Vexel& v) {
+             v.clip_tools.tracking_job = gui::Task<void>{};
+             v.stage.busy_jobs.voice_clean_text = "Cleaning the voice… 10%";
+         },
+         app::BusyJob{app::tracking_busy_kind, std::string(app::following_busy_text)}},
+        {[](app::Vexel& v) { v.clip_tools.face_job = gui::Task<void>{}; },
+         app::BusyJob{app::face_busy_kind, std::string(app::face_busy_text)}},
+        {[](app::Vexel& v) { v.clip_tools.colour_fix = gui::Task<void>{}; },
+         app::BusyJob{app::colour_busy_kind, std::string(app::colour_busy_text)}},
+        {[](app::Vexel& v) {
+             v.stage.busy_jobs.voice_clean_text = "Cleaning the voice… 10%";
+             v.stage.busy_jobs.narration_text = "Making the voice…";
+         },
+         app::BusyJob{6, "Cleaning the voice… 10%"}},
+        {[](app::Vexel& v) { v.stage.busy_jobs.narration_text = "Making the voice… 2 of 3"; },
+         app::BusyJob{7, "Making the voice… 2 of 3"}},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+        c.start(v);
+        EXPECT_EQ(app::busy_label(v), c.label) << (c.label ? c.label->text : "none");
+        if (!c.label) continue;
+        // Cancel drops that job (the busy pill tries the clip tools' slots first); the label moves on
+        // to the next one or goes.
+        if (!app::stop_clip_tools_job(v, c.label->kind)) app::stop_busy_job(v, c.label->kind);
+        const auto next = app::busy_label(v);
+        EXPECT_TRUE(!next || next->kind > c.label->kind) << c.label->text;
+    }
+}
+
+TEST(ZoomToFit, UsesTheTimelinesOwnWidthAndHoldsTheZoom) {
+    // two_clips ends at 7 s; the timeline body is 1206 px wide in Advanced mode (194 px headers).
+    struct Case {
+        const char* name;
+        float timeline_width;
+        float timeline_height;
+        app::EditorMode mode;
+        double project_end;  // a clip is added to reach it (0: as it is)
+        float zoom;
+    };
+    const Case cases[] = {
+        {"advanced", 1206.0f, 250.0f, app::EditorMode::Advanced, 0.0, (1206.0f - 194.0f - 12.0f - 40.0f) / 7.0f},
+        {"simple", 1206.0f, 250.0f, app::EditorMode::Simple, 0.0, (1206.0f - 100.0f - 12.0f - 40.0f) / 7.0f},
+        // Rows (66 + 42) taller than the body less ruler and scroll strip: the vertical bar takes 10 px.
+        {"vertical bar", 1206.0f, 140.0f, app::EditorMode::Advanced, 0.0,
+         (1206.0f - 194.0f - 12.0f - 10.0f - 40.0f) / 7.0f},
+        // A narrow timeline: the lanes keep 100 px.
+        {"narrow", 250.0f, 250.0f, app::EditorMode::Advanced, 0.0, 60.0f / 7.0f},
+        {"very long", 1206.0f, 250.0f, app::EditorMode::Advanced, 5000.0, 1.0f},
+        {"short", 3000.0f, 250.0f, app::EditorMode::Simple, 0.0, 400.0f},
+    };
+    for (const Case& c : cases) {
+        core::Project p = two_clips();
+        if (c.project_end > 0.0) put(p, media("far", "v1", c.project_end - 1.0, 1.0));
+        app::Vexel v = laid_out_view(p);
+        v.panels.mode = c.mode;
+        v.timeline.bounds.size = {c.timeline_width, c.timeline_height};
+        v.timeline.window_width = 1920.0f;  // the window is wider than the timeline
+        v.timeline.timeline_scroll_x = 35.0f;
+        app::zoom_timeline_to_fit(v);
+        EXPECT_FLOAT_EQ(v.timeline.timeline_zoom, c.zoom) << c.name;
+        EXPECT_EQ(v.timeline.timeline_scroll_x, 0.0f) << c.name;
+    }
+    // An empty project counts as 5 seconds.
+    app::Vexel empty = laid_out_view(empty_project());
+    app::zoom_timeline_to_fit(empty);
+    EXPECT_FLOAT_EQ(empty.timeline.timeline_zoom, (1206.0f - 194.0f - 12.0f - 40.0f) / 5.0f);
+}
+
+// The asset "v" (named "Beach.mp4") used by c1 and c2 on v1, the unused asset "u" ("Song.wav"), and
+// "w" used only inside the compound clip K1.
+core::Project media_project() {
+    core::Project p = two_clips();
+    p.assets.at("v").name = "Beach.mp4";
+    p.assets.emplace("u", asset("u", AssetKind::Audio, 9.0, true, "Song.wav"));
+    p.assets.emplace("w", asset("w", AssetKind::Video, 9.0, true, "Inner.mp4"));
+    core::CompoundTimeline inner;
+    inner.tracks = {track("v9", TrackKind::Video)};
+    inner.clips = {media("i1", "v9", 0.0, 2.0, "w")};
+    core::store_project_compound(p, "K1", inner);
+    return p;
+}
+
+TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string asset;
+        std::function<void(app::Vexel&)> setup;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"unknown id", "nope", [](app::Vexel&) {}, ""},
+        {"compound open", "u",
+         [](app::Vexel& v) { v.edit.open_compounds.push_back(app::OpenCompound{v.project, "K1", {}, 0.0}); },
+         "Close the compound clip first, then remove “Song.wav” from the whole video."},
+        {"inside a compound", "w", [](app::Vexel&) {},
+         "“Inner.mp4” is used inside a compound clip. Open that clip and remove it there first."},
+        {"locked track", "v", [](app::Vexel& v) { v.project.track_by_id("v1")->locked = true; },
+         "“Beach.mp4” is used on a locked track. Unlock the track first."},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(media_project());
+        c.setup(v);
+        const core::Project before = v.project;
+        app::remove_media(v, c.asset);
+        EXPECT_EQ(v.project, before) << c.name;
+        EXPECT_EQ(v.status.text, c.status) << c.name;
+        EXPECT_FALSE(v.edit.pending_media_removal) << c.name;
+        EXPECT_TRUE(v.history.undo.empty()) << c.name;
+    }
+}
+
+TEST(RemoveMedia, UsedAssetsAskFirstUnusedOnesGoAtOnce) {
+    app::Vexel v = laid_out_view(media_project());
+    app::remove_media(v, "v");
+    EXPECT_EQ(v.edit.pending_media_removal, "v");
+    EXPECT_EQ(v.project, media_project());
+    // The confirmation's answer.
+    app::remove_asset(v, "v");
+    EXPECT_FALSE(v.edit.pending_media_removal);
+    EXPECT_FALSE(v.project.assets.contains("v"));
+    EXPECT_TRUE(v.project.clips.empty());
+    EXPECT_EQ(v.status.text, "Removed “Beach.mp4” and 2 clips from the video. Undo brings it back. Your original "
+                             "file wasn't touched.");
+    ASSERT_EQ(v.history.undo.size(), 1u);
+
+    app::remove_media(v, "u");
+    EXPECT_FALSE(v.project.assets.contains("u"));
+    EXPECT_EQ(v.status.text, "Removed “Song.wav”. Undo brings it back. Your original file wasn't touched.");
+    app::undo(v);
+    app::undo(v);
+    EXPECT_EQ(v.project, media_project());
+
+    // A removal the project refuses by the time it is confirmed says so and records nothing.
+    v.project.track_by_id("v1")->locked = true;
+    app::remove_asset(v, "v");
+    EXPECT_EQ(v.status.text, "“Beach.mp4” could not be removed (it is on a locked track or inside a compound clip).");
+    EXPECT_TRUE(v.project.assets.contains("v"));
+    EXPECT_EQ(v.history.undo.size(), 0u);
+}
+
+// Records what the preview-copy engine is asked for.
+class CopyRequests final : public app::PreviewCopyEngine {
+public:
+    std::filesystem::path folder() const override { return "/cache/Preview copies"; }
+    std::expected<void, std::string> set_folder(const std::filesystem::path&) override { return {}; }
+    void set_limit(std::uint64_t) override {}
+    void stop_queue() override {}
+    bool release_preview_files(std::chrono::milliseconds) override { return true; }
+    std::pair<std::uint64_t, std::uint64_t> clear_all() override { return {0, 0}; }
+    void prune_queue() override {}
+    std::uint64_t jobs_in_progress() const override { return 0; }
+    std::uint64_t measure(const std::filesystem::path&) const override { return 0; }
+    void request(const std::filesystem::path& source, bool) override { sources.push_back(source); }
+    void forget_source(const std::filesystem::path&) override {}
+    std::vector<std::filesystem::path> sources;
+};
+
+TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "asset_previews";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "clip.mp4";
+    std::ofstream(file) << "x";  // the workers are stand-ins: only the file's existence counts here
+    struct Case {
+        const char* name;
+        core::AssetKind kind;
+        double duration;
+        bool sound;
+        std::string src;
+        std::string sent;  // what went out, in order
+    };
+    const std::string f = file.string();
+    const Case cases[] = {
+        {"short video", AssetKind::Video, 1.5, true, f, "thumb 0.5|copy|strip 1.5"},
+        {"long silent video", AssetKind::Video, 10.0, false, f, "thumb 1|copy|strip 10"},
+        {"picture", AssetKind::Image, 5.0, false, f, "thumb 0"},
+        {"sound", AssetKind::Audio, 30.0, true, f, ""},
+        {"missing file", AssetKind::Video, 10.0, true, (dir / "gone.mp4").string(), ""},
+        {"no file name", AssetKind::Video, 10.0, true, "", ""},
+    };
+    for (const Case& c : cases) {
+        auto engine = std::make_shared<CopyRequests>();
+        app::Vexel v = app::Vexel::for_tests(empty_project(), {.preview_engine = engine});
+        std::string sent;
+        const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
+        v.stage.asset_previews.thumbnail = [&](media::ThumbnailRequest r) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%g", r.time);
+            note(std::string("thumb ") + at);
+            return true;
+        };
+        v.stage.asset_previews.filmstrip = [&](media::FilmstripRequest r) {
+            char d[32];
+            std::snprintf(d, sizeof d, "%g", r.duration);
+            note(std::string("strip ") + d);
+            return true;
+        };
+        core::Asset a = asset("a1", c.kind, c.duration, c.sound);
+        a.src = c.src;
+        // The copy request is noted when the strip is asked for: it comes between poster and strip.
+        const std::size_t copies_before = engine->sources.size();
+        auto strip = v.stage.asset_previews.filmstrip;
+        v.stage.asset_previews.filmstrip = [&, strip](media::FilmstripRequest r) {
+            if (engine->sources.size() > copies_before) note("copy");
+            return strip(r);
+        };
+        app::request_asset_previews(v, a);
+        EXPECT_EQ(sent, c.sent) << c.name;
+
+        // What the view already holds is not asked again.
+        sent.clear();
+        v.timeline.thumbnails[a.id] = gui::Image{};
+        app::request_asset_previews(v, a);
+        EXPECT_EQ(sent, "") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace window_helpers_test

@@ -1,0 +1,703 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/shell/demo.hpp"
+#include "app/shell/project_files.hpp"
+#include "app/shell/store.hpp"
+#include "app/vexel/project/autosave.hpp"
+#include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/project/quit.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/ops/queries.hpp"
+#include "gui/test_app.hpp"
+
+namespace projects_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* fake_now = "2025-06-01T12:00:00.000Z";
+constexpr const char* old_time = "2024-01-01T00:00:00.000Z";
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "korvane-projects-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string read(const fs::path& p) { return core::read_file_bytes(p).value_or("<unreadable>"); }
+void write(const fs::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
+
+// A project with one medium, so it counts as worth saving.
+core::Project with_media(std::string name = "Trip") {
+    core::Project p = core::new_project(std::move(name));
+    p.updated_at = old_time;
+    core::Asset a;
+    a.id = "clipA";
+    a.name = "a.mp4";
+    a.src = "local:a.mp4";
+    p.assets.emplace(a.id, a);
+    return p;
+}
+
+// Answers each file window with what the test set, or with no answer at all.
+struct FakeFileWindows final : app::FileWindows {
+    std::vector<platform::NewPathOptions> asked_new;
+    std::vector<platform::OpenPathsOptions> asked_open;
+    std::optional<platform::PathAnswer> new_answer;
+    std::optional<platform::PathsAnswer> paths_answer;
+    std::vector<fs::path> revealed;
+
+    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions options) override {
+        asked_new.push_back(std::move(options));
+        auto [tx, rx] = gui::one_shot<platform::PathAnswer>();
+        if (new_answer) tx.send(*new_answer);
+        return std::move(rx);
+    }
+    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) override {
+        asked_open.push_back(std::move(options));
+        auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+        if (paths_answer) tx.send(*paths_answer);
+        return std::move(rx);
+    }
+    void reveal(const fs::path& path) override { revealed.push_back(path); }
+};
+
+app::VexelFakes fakes_for(const fs::path& store_dir) {
+    app::VexelFakes f;
+    f.store_dir = store_dir;
+    f.now_iso8601 = [] { return std::string(fake_now); };
+    f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 41}; };
+    return f;
+}
+
+// ----- saving -----
+
+TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
+    struct Row {
+        const char* name;
+        std::function<void(app::Vexel&)> setup;
+        bool written;
+        const char* updated_at;  // of the stored document
+    };
+    const std::vector<Row> rows{
+        {"empty project", [](app::Vexel& v) { v.project = core::new_project("E"), ++v.project_revision; }, false, ""},
+        {"on Home", [](app::Vexel& v) { v.home.editor_open = false, ++v.project_revision; }, false, ""},
+        {"template preview",
+         [](app::Vexel& v) { v.template_preview = app::TemplatePreview{v.project, {}}, ++v.project_revision; }, false,
+         ""},
+        {"unchanged, never stored", [](app::Vexel&) {}, false, ""},
+        {"unchanged, stored",
+         [](app::Vexel& v) {
+             core::Project stale = v.project;
+             stale.name = "Stale";
+             ASSERT_TRUE(app::project_store_save(v.store, stale));
+         },
+         true, old_time},
+        {"changed", [](app::Vexel& v) { ++v.project_revision; }, true, fake_now},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir t;
+        app::Vexel v = app::Vexel::for_tests(with_media(), fakes_for(t.path));
+        row.setup(v);
+        const fs::path stored = t.path / (v.project.id + ".json");
+        app::save_if_changed(v);
+        EXPECT_EQ(fs::exists(stored), row.written);
+        EXPECT_EQ(v.save.saved_revision, v.project_revision);
+        if (row.written) {
+            EXPECT_EQ(app::project_store_load(v.store, v.project.id)->updated_at, row.updated_at);
+            EXPECT_EQ(app::project_store_load(v.store, v.project.id)->name, "Trip");
+            EXPECT_EQ(v.save.last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
+        }
+    }
+}
+
+TEST(SaveNow, AFailedWriteKeepsTheOldDocumentAndTheProjectUnsaved) {
+    TempDir t;
+    app::Vexel v = app::Vexel::for_tests(with_media("Old"), fakes_for(t.path));
+    ASSERT_TRUE(app::save_project_now(v));
+    const std::string before = read(t.path / (v.project.id + ".json"));
+
+    v.project.name = "New";
+    ++v.project_revision;
+    // The temp name taken by a folder makes every write fail, whatever the user may write.
+    const fs::path blocker = t.path / ("." + v.project.id + ".json.tmp");
+    fs::create_directory(blocker);
+    EXPECT_FALSE(app::save_project_now(v));
+    EXPECT_TRUE(v.save.save_failed);
+    EXPECT_EQ(v.save.saved_revision, v.project_revision);
+    EXPECT_EQ(read(t.path / (v.project.id + ".json")), before);
+    EXPECT_EQ(app::project_store_load(v.store, v.project.id)->name, "Old");
+
+    app::save_draft(v);
+    EXPECT_EQ(v.status.text, app::project_texts::draft_failed);
+
+    // Still unsaved for Home although the revision was caught up: going Home writes it once it can.
+    fs::remove(blocker);
+    app::go_home(v);
+    EXPECT_FALSE(v.save.save_failed);
+    EXPECT_EQ(app::project_store_load(v.store, v.project.id)->name, "New");
+    EXPECT_FALSE(v.home.editor_open);
+    ASSERT_EQ(v.home.home_projects.size(), 1u);  // a window-free view reloads the lists at once
+    EXPECT_EQ(v.home.home_projects[0].name, "New");
+}
+
+TEST(SaveDraft, SaysWhatHappened) {
+    TempDir t;
+    app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::save_draft(v);
+    EXPECT_EQ(v.status.text, app::project_texts::nothing_to_save);
+    v.project = with_media();
+    v.template_preview = app::TemplatePreview{};
+    app::save_draft(v);
+    EXPECT_EQ(v.status.text, app::project_texts::preview_only);
+    v.template_preview.reset();
+    app::save_draft(v);
+    EXPECT_EQ(v.status.text, app::project_texts::draft_saved);
+    EXPECT_EQ(app::project_store_load(v.store, v.project.id)->updated_at, fake_now);
+}
+
+// ----- the saved view -----
+
+TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
+    TempDir t;
+    core::Project p = with_media();
+    core::MediaClip c;
+    c.id = "c1";
+    c.track_id = p.tracks[1].id;
+    c.asset_id = "clipA";
+    c.duration = 10;
+    p.clips.emplace("c1", core::Clip(c));
+    app::Vexel v = app::Vexel::for_tests(p, fakes_for(t.path));
+    v.playback.playhead = 4.5;
+    v.timeline.timeline_zoom = 0.1f;
+    v.timeline.timeline_scroll_x = 12.0f;
+    v.panels.mode = app::EditorMode::Advanced;
+    v.panels.panel = "words";
+    ASSERT_TRUE(app::save_project_now(v));
+    const std::string text = read(t.path / (p.id + ".json"));
+    EXPECT_NE(text.find("\"view\": {\n    \"playhead\": 4.5,\n    \"zoom\": 0.10000000149011612,\n    \"scrollX\": 12.0,\n"
+                        "    \"mode\": \"advanced\",\n    \"panel\": \"words\"\n  }"),
+              std::string::npos)
+        << text;
+
+    struct Case {
+        const char* view;
+        double playhead;
+        float zoom;
+        bool fit;
+        app::EditorMode mode;
+        const char* panel;
+    };
+    for (const Case k : {
+             // A stored zoom is held to 1..400 pixels per second, in double before it is narrowed.
+             Case{R"({"playhead": 4.5, "zoom": 0.5, "scrollX": -3, "mode": "advanced", "panel": "voice"})", 4.5, 1.0f,
+                  false, app::EditorMode::Advanced, "voice"},
+             Case{R"({"zoom": 1e300, "scrollX": 1e300})", 0, 400.0f, false, app::EditorMode::Simple, "media"},
+             Case{R"({"playhead": 99, "zoom": 0, "scrollX": 3, "mode": "Advanced", "panel": "Words"})", 10, 60.0f,
+                  true, app::EditorMode::Simple, "media"},
+             Case{R"({"playhead": -2, "zoom": 2})", 0, 60.0f, true, app::EditorMode::Simple, "media"},
+             Case{R"("not an object")", 0, 60.0f, true, app::EditorMode::Simple, "media"},
+         }) {
+        SCOPED_TRACE(k.view);
+        std::string doc = core::project_to_json(p);
+        doc.insert(doc.rfind('}'), std::string(",\n  \"view\": ") + k.view);
+        auto read_back = core::project_from_json(doc);
+        ASSERT_TRUE(read_back) << read_back.error();
+        app::Vexel w = app::Vexel::for_tests(core::new_project("x"), fakes_for(t.path / "other"));
+        app::adopt_project(w, std::move(*read_back));
+        EXPECT_EQ(w.playback.playhead, k.playhead);
+        EXPECT_EQ(w.timeline.timeline_zoom, k.zoom);
+        EXPECT_EQ(w.timeline.pending_fit, k.fit);
+        EXPECT_GE(w.timeline.timeline_scroll_x, 0.0f);
+        EXPECT_EQ(w.panels.mode, k.mode);
+        EXPECT_EQ(w.panels.panel, k.panel);
+    }
+}
+
+TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
+    TempDir t;
+    app::Vexel v = app::Vexel::for_tests(with_media("First"), fakes_for(t.path));
+    const std::string first_id = v.project.id;
+    v.project_revision = 5;
+    v.history.undo.push_back(v.project);
+    v.selection.selected_clip = "x";
+    v.playback.playing = true;
+    v.playback.playback_rate = 2.0;
+    v.save.save_failed = true;
+    app::adopt_project(v, with_media("Second"));
+    EXPECT_EQ(app::project_store_load(v.store, first_id)->name, "First");
+    EXPECT_EQ(v.project.name, "Second");
+    EXPECT_EQ(v.project_revision, 0u);
+    EXPECT_EQ(v.save.saved_revision, 0u);
+    EXPECT_FALSE(v.save.save_failed);
+    EXPECT_FALSE(v.save.last_saved_at);
+    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_FALSE(v.selection.selected_clip);
+    EXPECT_FALSE(v.playback.playing);
+    EXPECT_EQ(v.playback.playback_rate, 1.0);
+    EXPECT_TRUE(v.timeline.pending_fit);
+    EXPECT_TRUE(v.home.editor_open);
+
+    // Edits made in a template preview are never written.
+    v.template_preview = app::TemplatePreview{v.project, {}};
+    v.project.name = "Previewed";
+    ++v.project_revision;
+    const std::string second_id = v.project.id;
+    app::adopt_project(v, with_media("Third"));
+    EXPECT_FALSE(v.template_preview);
+    EXPECT_FALSE(app::project_store_exists(v.store, second_id));
+}
+
+// ----- Save and Save As through the file windows -----
+
+struct SaveAsFixture : ::testing::Test {
+    TempDir t;
+    gui::TestApp test_app;
+    std::shared_ptr<FakeFileWindows> windows = std::make_shared<FakeFileWindows>();
+    gui::Entity<app::Vexel> view;
+
+    void SetUp() override {
+        app::VexelFakes f = fakes_for(t.path / "store");
+        f.file_windows = windows;
+        f.documents_folder = t.path / "Documents";
+        view = app::new_test_vexel(test_app.app(), with_media("My video: part 2"), std::move(f));
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        test_app.run_until_parked();
+    }
+    const app::Vexel& vexel() { return view.read(test_app.app()); }
+};
+
+TEST_F(SaveAsFixture, SaveWithoutAFileAsksForOneAndForcesTheExtension) {
+    windows->new_answer = platform::PathAnswer(std::optional(t.path / "Trip.KORVANE"));
+    act([](app::Vexel& v) { app::save_project(v); });
+    ASSERT_EQ(windows->asked_new.size(), 1u);
+    EXPECT_EQ(windows->asked_new[0].suggested_name, "My video- part 2.korvane");
+    EXPECT_EQ(windows->asked_new[0].folder, t.path / "Documents");
+    const fs::path file = t.path / "Trip.korvane";
+    EXPECT_EQ(vexel().status.text,
+              "Saved as Trip.korvane. It keeps itself up to date as you edit; double-click it to carry on later.");
+    EXPECT_EQ(read(file), read(t.path / "store" / (vexel().project.id + ".json")));
+    EXPECT_FALSE(fs::exists(t.path / "Trip.KORVANE"));
+
+    // Save now writes both, without a window; Save As offers the file's own folder.
+    act([](app::Vexel& v) {
+        v.project.name = "Renamed";
+        ++v.project_revision;
+        app::save_project(v);
+    });
+    EXPECT_EQ(vexel().status.text, "Saved to Trip.korvane");
+    EXPECT_EQ(windows->asked_new.size(), 1u);
+    EXPECT_EQ(core::project_from_json(read(file))->name, "Renamed");
+    windows->new_answer.reset();
+    act([](app::Vexel& v) { app::save_project_as(v); });
+    EXPECT_EQ(windows->asked_new.back().folder, t.path);
+}
+
+TEST_F(SaveAsFixture, CancelErrorAndFailedWrite) {
+    act([](app::Vexel& v) { v.status.text = "before"; });
+    act([](app::Vexel& v) { app::save_project_as(v); });  // no answer: the window was dropped
+    windows->new_answer = platform::PathAnswer(std::optional<fs::path>());
+    act([](app::Vexel& v) { app::save_project_as(v); });  // cancelled
+    EXPECT_EQ(vexel().status.text, "before");
+    EXPECT_FALSE(vexel().project.extra.contains("projectFile"));
+
+    windows->new_answer = platform::PathAnswer(std::unexpected(std::string("no display")));
+    act([](app::Vexel& v) { app::save_project_as(v); });
+    EXPECT_EQ(vexel().status.text, "The file window couldn't open (no display).");
+
+    const fs::path missing = t.path / "gone" / "clip.mp4";
+    windows->new_answer = platform::PathAnswer(std::optional(missing));
+    act([](app::Vexel& v) { app::save_project_as(v); });
+    EXPECT_EQ(vexel().status.text, "Couldn't save to " + (t.path / "gone" / "clip.korvane").string() + ".");
+    EXPECT_FALSE(vexel().project.extra.contains("projectFile"));
+    EXPECT_TRUE(vexel().save.save_failed);
+}
+
+TEST_F(SaveAsFixture, SaveOnHomeDoesNothingAndTheProjectsFolderIsShown) {
+    act([](app::Vexel& v) {
+        v.home.editor_open = false;
+        app::save_project_action(v);
+        app::show_projects_folder(v);
+    });
+    EXPECT_TRUE(windows->asked_new.empty());
+    ASSERT_EQ(windows->revealed.size(), 1u);
+    EXPECT_EQ(windows->revealed[0], t.path / "store");
+    EXPECT_TRUE(fs::is_directory(t.path / "store"));
+    act([&](app::Vexel& v) {
+        v.project.extra.set("projectFile", core::JsonValue((t.path / "Trip.korvane").string()));
+        app::show_projects_folder(v);
+    });
+    EXPECT_EQ(windows->revealed.back(), t.path / "Trip.korvane");
+}
+
+TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
+    core::Project a = with_media("A");
+    core::Project b = with_media("B");
+    write(t.path / "a.korvane", core::project_to_json(a));
+    write(t.path / "b.korvane", core::project_to_json(b));
+    windows->paths_answer = platform::PathsAnswer(std::optional(std::vector<fs::path>{t.path / "a.korvane", t.path / "b.korvane"}));
+    act([](app::Vexel& v) { app::open_project_window(v); });
+    ASSERT_EQ(windows->asked_open.size(), 1u);
+    EXPECT_FALSE(windows->asked_open[0].multiple);
+    EXPECT_EQ(windows->asked_open[0].prompt, "Open");
+    EXPECT_EQ(vexel().project.name, "A");
+    EXPECT_FALSE(app::project_store_exists(vexel().store, b.id));
+
+    // Paths queued for the running editor open one after another, in order.
+    auto [tx, rx] = base::Channel<fs::path>::unbounded();
+    auto task = test_app.app().foreground().spawn(app::open_files_task(rx, view.downgrade(), test_app.app()));
+    tx.send(t.path / "b.korvane");
+    tx.send(t.path / "a.korvane");
+    test_app.run_until_parked();
+    EXPECT_EQ(vexel().project.name, "A");
+    EXPECT_TRUE(app::project_store_exists(vexel().store, b.id));
+    { auto drop = std::move(tx); }
+    test_app.run_until_parked();
+    EXPECT_TRUE(task.done());
+}
+
+// ----- opening paths -----
+
+TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
+    TempDir t;
+    app::Vexel v = app::Vexel::for_tests(with_media("Open"), fakes_for(t.path / "store"));
+    const std::string first_id = v.project.id;
+    ++v.project_revision;
+
+    // A ".korvane" file that was moved: it now belongs where it was opened from, and is rewritten there.
+    core::Project trip = with_media("Trip");
+    trip.extra.set("projectFile", core::JsonValue("/elsewhere/Trip.korvane"));
+    write(t.path / "Trip.korvane", core::project_to_json(trip));
+    app::open_path(v, t.path / "Trip.korvane");
+    EXPECT_EQ(app::project_store_load(v.store, first_id)->name, "Open");  // the old one was saved first
+    EXPECT_EQ(v.project.name, "Trip");
+    EXPECT_EQ(app::project_file_of(v.project), t.path / "Trip.korvane");
+    EXPECT_EQ(read(t.path / "Trip.korvane"), read(t.path / "store" / (trip.id + ".json")));
+
+    core::Project old = with_media("Old name");
+    write(t.path / "old.quenby", core::project_to_json(old));
+    app::open_path(v, t.path / "old.quenby");
+    EXPECT_EQ(app::project_file_of(v.project), t.path / "old.quenby");
+
+    // A ".json" from elsewhere never chooses the file the next save overwrites.
+    const fs::path victim = t.path / "victim.txt";
+    write(victim, "precious");
+    core::Project foreign = with_media("Foreign");
+    foreign.extra.set("projectFile", core::JsonValue(victim.string()));
+    write(t.path / "foreign.json", core::project_to_json(foreign));
+    app::open_path(v, t.path / "foreign.json");
+    EXPECT_EQ(v.project.name, "Foreign");
+    EXPECT_FALSE(app::project_file_of(v.project));
+    EXPECT_EQ(read(victim), "precious");
+    EXPECT_TRUE(app::project_store_exists(v.store, foreign.id));
+    // ... unless it names the opened file itself.
+    core::Project own = with_media("Own");
+    own.extra.set("projectFile", core::JsonValue((t.path / "own.json").string()));
+    write(t.path / "own.json", core::project_to_json(own));
+    app::open_path(v, t.path / "own.json");
+    EXPECT_EQ(app::project_file_of(v.project), t.path / "own.json");
+
+    // Not a project: a sentence, and the open project stays.
+    write(t.path / "notes.json", "shopping list");
+    app::open_path(v, t.path / "notes.json");
+    EXPECT_EQ(v.status.text, "notes.json, isn't a Korvane project, or it's damaged.");
+    EXPECT_EQ(v.project.name, "Own");
+    app::open_path(v, t.path / "Missing.korvane");
+    EXPECT_EQ(v.status.text, "Missing.korvane, isn't a Korvane project, or it's damaged.");
+
+    // Any other file starts a new project whose frame format is still open, with the file to import.
+    app::open_path(v, t.path / "clip.mp4");
+    EXPECT_EQ(v.project.name, "Untitled");
+    EXPECT_EQ(*v.project.extra.find("formatUndecided"), core::JsonValue(true));
+    EXPECT_EQ(v.status.text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
+    // The extension check is exact: an upper-case one is media too.
+    app::open_path(v, t.path / "Trip.KORVANE");
+    EXPECT_EQ(v.status.text, "Couldn't open Trip.KORVANE. It may not be a video, photo or audio file.");
+}
+
+// ----- Home -----
+
+TEST(Home, OpenDeleteBringBackAndCopy) {
+    TempDir t;
+    app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    core::Project trip = with_media("Trip");
+    core::Asset gone;
+    gone.id = "gone";
+    gone.src = (t.path / "moved.mp4").string();
+    trip.assets.emplace("gone", gone);
+    core::Asset adj;
+    adj.id = "adjustment-layer";
+    trip.assets.emplace("adjustment-layer", adj);
+    ASSERT_TRUE(app::project_store_save(v.store, trip));
+    write(t.path / "broken.json", "{");
+
+    app::open_stored_project(v, "broken");
+    EXPECT_EQ(v.status.text, app::project_texts::open_failed);
+    EXPECT_EQ(v.project.name, "E");
+    app::open_stored_project(v, trip.id);
+    EXPECT_EQ(v.project.name, "Trip");
+    EXPECT_EQ(v.status.text, app::missing_media_text(1));
+    EXPECT_EQ(v.status.text.substr(0, 48), "1 file this project uses can't be found (moved, ");
+    EXPECT_EQ(app::missing_media_text(2).substr(0, 8), "2 files ");
+
+    app::go_home(v);
+    v.home.home_projects.clear();  // not listed (yet): the file still moves, the name stays empty
+    app::delete_project(v, trip.id);
+    EXPECT_EQ(v.status.text, "Deleted “”. You can bring it back from Recently deleted.");
+    app::restore_project(v, trip.id);
+    app::delete_project(v, trip.id);
+    EXPECT_EQ(v.status.text, "Deleted “Trip”. You can bring it back from Recently deleted.");
+    ASSERT_EQ(v.home.deleted_projects.size(), 1u);
+    EXPECT_TRUE(v.home.home_projects.empty());
+    app::delete_project(v, trip.id);
+    EXPECT_EQ(v.status.text, app::project_texts::delete_failed);
+
+    app::restore_project(v, trip.id);
+    EXPECT_EQ(v.status.text, app::project_texts::restored);
+    ASSERT_EQ(v.home.home_projects.size(), 1u);
+    app::restore_project(v, trip.id);
+    EXPECT_EQ(v.status.text, app::project_texts::restore_failed);
+
+    app::duplicate_project(v, trip.id);
+    EXPECT_EQ(v.status.text, "Made a copy: “Trip copy”.");
+    EXPECT_EQ(v.home.home_projects.size(), 2u);
+    app::duplicate_project(v, "nothing");
+    EXPECT_EQ(v.status.text, app::project_texts::copy_failed);
+}
+
+// ----- autosave on the virtual clock -----
+
+struct AutosaveFixture : ::testing::Test {
+    TempDir t;
+    gui::TestApp test_app;
+    gui::Entity<app::Vexel> view;
+    fs::path stored;
+
+    void SetUp() override {
+        view = app::new_test_vexel(test_app.app(), with_media("Auto"), fakes_for(t.path));
+        stored = t.path / (vexel().project.id + ".json");
+    }
+    // One edit as the window makes it: the project changes, then the next render looks at the autosave.
+    void edit(std::string name) {
+        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            v.project.name = std::move(name);
+            ++v.project_revision;
+            app::schedule_autosave(v);
+        });
+        test_app.run_until_parked();
+    }
+    void render() {
+        view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
+        test_app.run_until_parked();
+    }
+    void wait(gui::Duration d) {
+        test_app.advance_clock(d);
+        test_app.run_until_parked();
+    }
+    const app::Vexel& vexel() { return view.read(test_app.app()); }
+    std::string stored_name() { return core::project_from_json(read(stored)).value_or(core::Project{}).name; }
+};
+
+TEST_F(AutosaveFixture, QuittingWritesUnsavedWorkAtOnceAndOnlyWhileTheViewLives) {
+    app::save_on_quit(test_app.app(), view.downgrade());
+    edit("before quitting");  // its autosave is still waiting
+    EXPECT_FALSE(fs::exists(stored));
+    test_app.app().finish_quit();
+    EXPECT_EQ(stored_name(), "before quitting");
+    EXPECT_EQ(vexel().save.saved_revision, vexel().project_revision);
+    EXPECT_FALSE(vexel().save.pending_autosave);
+}
+
+TEST(Quit, NothingIsWrittenForAnUnchangedNewProjectOrAGoneView) {
+    TempDir t;
+    gui::TestApp test_app;
+    auto unchanged = app::new_test_vexel(test_app.app(), with_media("Untouched"), fakes_for(t.path / "a"));
+    app::save_on_quit(test_app.app(), unchanged.downgrade());
+    {
+        auto gone = app::new_test_vexel(test_app.app(), with_media("Gone"), fakes_for(t.path / "b"));
+        gone.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ++v.project_revision; });
+        app::save_on_quit(test_app.app(), gone.downgrade());
+    }
+    test_app.run_until_parked();
+    test_app.app().finish_quit();
+    EXPECT_FALSE(fs::exists(t.path / "a"));
+    EXPECT_FALSE(fs::exists(t.path / "b"));
+}
+
+TEST_F(AutosaveFixture, TwoEditsCloseTogetherAreWrittenOnceAfterTheDelay) {
+    edit("one");
+    wait(100ms);
+    edit("two");
+    wait(499ms);
+    EXPECT_FALSE(fs::exists(stored));
+    wait(1ms);
+    EXPECT_EQ(stored_name(), "two");  // the one write took both edits
+    EXPECT_EQ(core::project_from_json(read(stored))->updated_at, fake_now);
+    EXPECT_FALSE(vexel().save.pending_autosave);
+    EXPECT_EQ(vexel().save.last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
+
+    // The second edit came after the autosave was scheduled, so the next render writes once more.
+    fs::remove(stored);
+    render();
+    wait(599ms);
+    EXPECT_FALSE(fs::exists(stored));
+    wait(1ms);
+    EXPECT_TRUE(fs::exists(stored));
+    render();
+    wait(2s);  // nothing changed since: nothing more
+    EXPECT_FALSE(vexel().save.pending_autosave);
+}
+
+TEST_F(AutosaveFixture, EmptyProjectsAndHomeAreNeverWritten) {
+    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.project = core::new_project("Empty");
+        ++v.project_revision;
+        app::schedule_autosave(v);
+        EXPECT_FALSE(v.save.pending_autosave);
+        EXPECT_EQ(v.save.saved_revision, v.project_revision);
+        v.project = with_media();
+        v.home.editor_open = false;
+        ++v.project_revision;
+        app::schedule_autosave(v);
+        EXPECT_FALSE(v.save.pending_autosave);
+    });
+    wait(2s);
+    EXPECT_TRUE(fs::is_empty(t.path));
+}
+
+TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
+    const fs::path blocker = t.path / ("." + vexel().project.id + ".json.tmp");
+    fs::create_directory(blocker);
+    edit("a");
+    wait(600ms);
+    EXPECT_TRUE(vexel().save.save_failed);
+    EXPECT_EQ(vexel().status.text, app::autosave_failed_text);
+    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.status.text = "other"; });
+    edit("b");
+    wait(600ms);
+    EXPECT_TRUE(vexel().save.save_failed);
+    EXPECT_EQ(vexel().status.text, "other");
+    render();
+    wait(2s);  // a failed autosave is not retried before the next change
+    EXPECT_EQ(vexel().status.text, "other");
+
+    fs::remove(blocker);
+    edit("c");
+    wait(600ms);
+    EXPECT_FALSE(vexel().save.save_failed);
+    EXPECT_EQ(stored_name(), "c");
+}
+
+TEST_F(AutosaveFixture, SavingNowCancelsThePendingAutosave) {
+    edit("pending");
+    EXPECT_TRUE(vexel().save.pending_autosave);
+    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { EXPECT_TRUE(app::save_project_now(v)); });
+    EXPECT_FALSE(vexel().save.pending_autosave);
+    fs::remove(stored);
+    wait(2s);
+    EXPECT_FALSE(fs::exists(stored));
+}
+
+// ----- the demo project -----
+
+TEST(Demo, ItsFactsAndTwoBuilds) {
+    const core::Project a = app::demo_project();
+    EXPECT_EQ(a.name, "Podcast ep. 42 — the best part");
+    ASSERT_EQ(a.assets.size(), 3u);
+    EXPECT_EQ(a.assets.at("ep42").src, "local:ep42.mp4");
+    EXPECT_EQ(a.assets.at("ep42").duration, 3492);
+    EXPECT_EQ(a.assets.at("ep42").width, 1920u);
+    EXPECT_EQ(a.assets.at("broll").name, "b-roll.mp4");
+    EXPECT_EQ(a.assets.at("music").kind, core::AssetKind::Audio);
+    EXPECT_FALSE(a.assets.at("music").width);
+    EXPECT_TRUE(a.assets.at("music").has_audio);
+    ASSERT_EQ(a.tracks.size(), 3u);
+    EXPECT_EQ(a.tracks[0].name, "Captions");
+    EXPECT_EQ(a.tracks[1].name, "Video 1");
+    EXPECT_EQ(a.tracks[2].name, "Audio 1");
+    EXPECT_DOUBLE_EQ(core::duration(a), 27.5);
+
+    struct Placed {
+        std::string asset;
+        double start, length, from;
+    };
+    std::vector<Placed> video;
+    for (const auto& id : core::track_clip_ids(a, a.tracks[1].id)) {
+        const auto& m = *a.clips.at(id).get_if<core::MediaClip>();
+        video.push_back({m.asset_id, m.start, m.duration, m.source_in});
+    }
+    ASSERT_EQ(video.size(), 3u);
+    EXPECT_EQ(video[0].asset, "ep42");
+    EXPECT_EQ(video[0].from, 1834);
+    EXPECT_EQ(video[1].start, 9);
+    EXPECT_EQ(video[1].from, 1900);
+    EXPECT_EQ(video[2].asset, "broll");
+    EXPECT_EQ(video[2].start, 20);
+    EXPECT_EQ(video[2].length, 7.5);
+    const auto music = core::track_clip_ids(a, a.tracks[2].id);
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_EQ(a.clips.at(music[0]).start(), 0);
+    EXPECT_EQ(a.clips.at(music[0]).duration(), 27.5);
+
+    std::vector<const core::CaptionClip*> captions;
+    for (const auto& id : core::track_clip_ids(a, a.tracks[0].id)) captions.push_back(a.clips.at(id).get_if<core::CaptionClip>());
+    ASSERT_EQ(captions.size(), 7u);
+    const double starts[7] = {0, 3, 6.6, 10.8, 13.8, 17.4, 21.6};
+    for (std::size_t i = 0; i < 7; ++i) {
+        ASSERT_TRUE(captions[i]);
+        EXPECT_NEAR(captions[i]->start, starts[i], 1e-9);
+        EXPECT_EQ(captions[i]->origin, "ai");
+        EXPECT_EQ(captions[i]->preset, "highlight");
+        EXPECT_EQ(captions[i]->highlight_color, "#ffd400");
+        EXPECT_EQ(captions[i]->transform.y, 0.68);
+    }
+    EXPECT_NEAR(captions[6]->start + captions[6]->duration, 24.6, 1e-9);
+    ASSERT_EQ(captions[0]->words.size(), 3u);
+    EXPECT_EQ(captions[0]->words[2].start, 2);
+    EXPECT_EQ(captions[0]->words[2].end, 3);
+    ASSERT_EQ(captions[3]->words.size(), 2u);
+    EXPECT_EQ(captions[3]->words[0].text, "honestly");
+    EXPECT_EQ(captions[3]->words[1].start, 1.5);
+    EXPECT_EQ(captions[3]->words[1].end, 3);
+
+    // A second build is a project of its own with the same content.
+    const core::Project b = app::demo_project();
+    EXPECT_NE(a.id, b.id);
+    EXPECT_EQ(a.assets, b.assets);
+    std::set<std::string> ids_a, ids_b;
+    for (const auto& [id, c] : a.clips) ids_a.insert(id);
+    for (const auto& [id, c] : b.clips) ids_b.insert(id);
+    EXPECT_EQ(ids_a.size(), 11u);
+    std::vector<std::string> common;
+    std::set_intersection(ids_a.begin(), ids_a.end(), ids_b.begin(), ids_b.end(), std::back_inserter(common));
+    EXPECT_TRUE(common.empty());
+    EXPECT_DOUBLE_EQ(core::duration(b), 27.5);
+}
+
+}  // namespace
+}  // namespace projects_test

@@ -1,0 +1,225 @@
+// The stage's operations on headless views: the preview's size, the layer list of a render pass,
+// pairing layers with the engine's pictures, hidden fills, adjustment targets and the sound levels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+#include "media/preview/render_image.hpp"
+
+namespace stage_ops_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;
+
+app::Vexel view(core::Project p) { return app::Vexel::for_tests(std::move(p), {}); }
+
+TEST(PreviewCanvasSize, FitsTheFrameIntoTheStageLessItsReserve) {
+    struct Case {
+        const char* what;
+        float stage_w, stage_h, work_height;
+        bool big_preview, offer;
+        core::FrameFormat format;
+        float w, h;
+    };
+    const Case cases[] = {
+        {"tall window", 1200, 900, 1200, false, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920, 802},
+        {"short window", 1200, 900, 900, false, false, core::FrameFormat::Portrait, 488.25f, 868},
+        {"short window, big preview", 1200, 900, 900, true, false, core::FrameFormat::Portrait, 802.0f * 1080 / 1920, 802},
+        {"framing offer above", 1200, 900, 1200, false, true, core::FrameFormat::Portrait, 426.375f, 758},
+        {"framing offer under", 1200, 759, 1200, false, true, core::FrameFormat::Portrait, 661.0f * 1080 / 1920, 661},
+        {"not measured", 0, 0, 0, false, false, core::FrameFormat::Landscape, 520, 292.5f},
+        {"tiny stage", 100, 100, 1200, false, false, core::FrameFormat::Square, 120, 120},
+        {"custom", 1048, 1098, 1200, false, false, core::FrameFormat::Custom(2000, 1000), 1000, 500},
+    };
+    for (const Case& c : cases) {
+        core::Project p = empty_project();
+        p.settings.aspect = c.format;
+        app::Vexel v = view(std::move(p));
+        v.stage.stage_size = {c.stage_w, c.stage_h};
+        v.frame.work_height = c.work_height;
+        v.frame.big_preview = c.big_preview;
+        if (c.offer) v.edit.framing_offer = app::FramingOffer{{"c1"}, 0};
+        const auto [w, h] = app::preview_canvas_size(v);
+        EXPECT_NEAR(w, c.w, 0.01) << c.what;
+        EXPECT_NEAR(h, c.h, 0.01) << c.what;
+    }
+}
+
+TEST(PreviewCanvasSize, QualityStepsWithTheCanvasAndTheWindowScale) {
+    EXPECT_EQ(app::preview_quality_for({135, 240}, 1.0), 360u);
+    EXPECT_EQ(app::preview_quality_for({200, 360}, 1.0), 540u);
+    EXPECT_EQ(app::preview_quality_for({200, 360}, 2.0), 1080u);
+    EXPECT_EQ(app::preview_quality_for({480, NAN}, 1.0), 720u);
+}
+
+TEST(LayerPictures, PairByKeyThenWithoutOutThenByPositionOnlyWhenCountsMatch) {
+    using Keys = std::vector<std::string>;
+    using Pairs = std::vector<std::optional<std::size_t>>;
+    struct Case {
+        Keys layers, pictures;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        {{"a", "b"}, {"b", "a"}, {1, 0}},
+        {{"a:out", "b"}, {"b", "a"}, {1, 0}},
+        {{"a:out:bg", "a:bg"}, {"a:bg", "x"}, {0, 0}},
+        {{"a", "b", "c"}, {"x", "y", "z"}, {0, 1, 2}},
+        {{"a", "b", "c"}, {"x", "y"}, {std::nullopt, std::nullopt, std::nullopt}},
+        {{"a", "b", "c"}, {"x", "b"}, {std::nullopt, 1, std::nullopt}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::pair_layer_pictures(c.layers, c.pictures), c.expected);
+}
+
+// A landscape video with a blurred fill in a tall frame, and the engine's pictures for it.
+struct FilledView {
+    app::Vexel v = view([] {
+        core::Project p = empty_project();
+        p.tracks = {track("v1", TrackKind::Video)};
+        core::Asset a = asset("v", AssetKind::Video, 20.0);
+        a.width = 1920;
+        a.height = 1080;
+        a.src = "/nowhere/wide.mp4";
+        p.assets.emplace("v", a);
+        core::MediaClip c = media("c1", "v1", 0.0, 5.0);
+        c.extra.set("blurFill", core::JsonValue(true));
+        put(p, c);
+        return p;
+    }());
+    void show_pictures() {
+        const auto layers = app::cached_layers(v);
+        v.stage.shown.layers = app::wanted_pictures_of_layers(*layers, v.playback.playhead);
+        v.stage.shown.images.clear();
+        for (const auto& l : v.stage.shown.layers) {
+            ::media::LayerImage img;
+            img.id = l.id;
+            img.image = ::media::frame_to_render_image(::media::BgraFrame{{}, 16, 9, 0.0});
+            img.drawn_width = img.turned_width = 1920;
+            img.drawn_height = img.turned_height = 1080;
+            v.stage.shown.images.push_back(img);
+        }
+    }
+    void set_scale(double s) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = s; }
+};
+
+TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
+    FilledView f;
+    f.v.playback.playhead = 1.0;
+    f.show_pictures();
+    ASSERT_EQ(f.v.stage.shown.layers.size(), 2u);
+    EXPECT_EQ(f.v.stage.shown.layers[0].id, "c1:bg");
+    EXPECT_EQ(f.v.stage.shown.layers[1].id, "c1");
+    auto boxes = app::layer_boxes_at_playhead(f.v);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(boxes[0].covered);
+    EXPECT_NEAR(boxes[1].fit_size[0], 1080.0f, 0.01);
+    EXPECT_NEAR(boxes[1].fit_size[1], 607.5f, 0.01);
+    EXPECT_EQ(app::blend_preview_pieces(f.v, boxes).size(), 2u);
+    // Scaled up to cover the tall frame, the clip hides its fill.
+    f.set_scale(1920.0 / 607.5);
+    boxes = app::layer_boxes_at_playhead(f.v);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].covered);
+    EXPECT_EQ(app::blend_preview_pieces(f.v, boxes).size(), 1u);
+    // Stale pictures draw no boxes at all; outside its span the clip has none.
+    f.v.stage.shown.layers.clear();
+    EXPECT_TRUE(app::layer_boxes_at_playhead(f.v).empty());
+    f.show_pictures();
+    f.v.playback.playhead = 7.0;
+    EXPECT_TRUE(app::layer_boxes_at_playhead(f.v).empty());
+}
+
+TEST(LayerCache, OneListPerRenderPassAndAFreshOneOutside) {
+    FilledView f;
+    const auto a = app::cached_layers(f.v);
+    const auto b = app::cached_layers(f.v);
+    EXPECT_NE(a.get(), b.get());
+    app::begin_render_pass(f.v);
+    const auto c = app::cached_layers(f.v);
+    EXPECT_EQ(c.get(), app::cached_layers(f.v).get());
+    app::end_render_pass(f.v);
+    EXPECT_FALSE(f.v.stage.layer_cache);
+    EXPECT_NE(c.get(), app::cached_layers(f.v).get());
+}
+
+TEST(AdjustmentTarget, TheFirstClipOfTheFirstListedTrackUnderTheLayersStart) {
+    struct Case {
+        const char* what;
+        std::optional<core::JsonValue> only_tracks;
+        double other_start, other_length;
+        std::optional<std::string> expected;
+    };
+    const auto tracks = [](core::JsonValue first) {
+        core::JsonArray a;
+        a.push_back(std::move(first));
+        a.push_back(core::JsonValue("v9"));
+        return core::JsonValue(std::move(a));
+    };
+    const Case cases[] = {
+        {"target", tracks(core::JsonValue("v1")), 1.0, 4.0, "c1"},
+        {"ends at the layer's start", tracks(core::JsonValue("v1")), 0.0, 2.0, std::nullopt},
+        {"starts just after", tracks(core::JsonValue("v1")), 2.0000005, 3.0, "c1"},
+        {"starts too late", tracks(core::JsonValue("v1")), 2.01, 3.0, std::nullopt},
+        {"no list", std::nullopt, 1.0, 4.0, std::nullopt},
+        {"empty list", core::JsonValue(core::JsonArray{}), 1.0, 4.0, std::nullopt},
+        {"not a list", core::JsonValue("v1"), 1.0, 4.0, std::nullopt},
+        {"number first", tracks(core::JsonValue(1.0)), 1.0, 4.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        core::Project p = empty_project();
+        p.tracks = {track("v1", TrackKind::Video), track("fx", TrackKind::Video)};
+        p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+        put(p, media("c1", "v1", c.other_start, c.other_length));
+        core::MediaClip layer = media("adj", "fx", 2.0, 3.0, "adjustment-layer");
+        if (c.only_tracks) layer.extra.set("onlyTracks", *c.only_tracks);
+        put(p, layer);
+        // A second adjustment layer on the target track is never a target.
+        core::MediaClip other = media("adj0", "v1", 1.0, 4.0, "adjustment-layer");
+        put(p, other);
+        const app::Vexel v = view(std::move(p));
+        EXPECT_EQ(app::adjustment_target_clip(v, "adj"), c.expected) << c.what;
+    }
+}
+
+TEST(OutputPeaks, HeldWhilePlayingClippedFromPoint88AndZeroWhenStopped) {
+    app::Vexel v = view(empty_project());
+    v.playback.playing = true;
+    app::update_output_peaks(v, {0.5f, 0.2f});
+    app::update_output_peaks(v, {0.1f, 0.3f});
+    EXPECT_FLOAT_EQ(v.stage.output_peaks.first, 0.5f * 0.82f);
+    EXPECT_FLOAT_EQ(v.stage.output_peaks.second, 0.3f);
+    EXPECT_FALSE(v.stage.output_clipped);
+    app::update_output_peaks(v, {0.88f, 0.0f});
+    EXPECT_TRUE(v.stage.output_clipped);
+    v.playback.playing = false;
+    app::update_output_peaks(v, {0.7f, 0.7f});
+    EXPECT_EQ(v.stage.output_peaks, (std::pair{0.0f, 0.0f}));
+    EXPECT_TRUE(v.stage.output_clipped);  // it stays set
+}
+
+TEST(PreviewCopyProgress, RowsFollowWholePercentsAndAFinishedCopyLeavesEveryRow) {
+    app::Vexel v = view(empty_project());
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.501));
+    EXPECT_FALSE(app::on_preview_copy_progress(v, "/m//a.mp4", 0.509));  // still 50 %
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.51));
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/b.mp4", 0.0));
+    ASSERT_EQ(v.stage.preview_copy_progress.size(), 2u);
+    EXPECT_DOUBLE_EQ(v.stage.preview_copy_progress[0].progress, 0.51);
+    // Too little disk: a sentence, rows untouched.
+    EXPECT_FALSE(app::on_preview_copy_progress(v, "/m/a.mp4", -1.0));
+    EXPECT_EQ(v.status.text, app::disk_full_copy_text);
+    EXPECT_EQ(v.stage.preview_copy_progress.size(), 2u);
+    v.stage.preview_copy_progress.push_back({"/m/a.mp4", 0.2});
+    EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 1.0));
+    ASSERT_EQ(v.stage.preview_copy_progress.size(), 1u);
+    EXPECT_EQ(v.stage.preview_copy_progress[0].path, "/m/b.mp4");
+}
+
+}  // namespace
+}  // namespace stage_ops_test

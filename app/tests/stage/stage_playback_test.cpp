@@ -1,0 +1,250 @@
+// Playback on the headless app's virtual clock: ticks are sent by the test in place of the ticker
+// thread, the sound goes to a real mixer without an output device, seen through a recording wrapper.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/test_app.hpp"
+
+namespace stage_playback_test {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace opstest;
+using opstest::media;
+
+// A mixer with no output device (no audio driver can start), wrapped to record what it is told.
+class RecordingSound final : public app::PlaybackSound {
+public:
+    RecordingSound() : mixer_([] {
+          setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+          return ::media::start_audio_mixer();
+      }()) {}
+    void play(double from, std::vector<::media::MixSource> sources) override {
+        plays.push_back(from);
+        mixer_.play(from, std::move(sources));
+    }
+    void stop() override {
+        ++stops;
+        mixer_.stop();
+    }
+    std::optional<double> clock() const override { return mixer_.clock(); }
+    bool has_device() const override { return mixer_.has_stream(); }
+    std::pair<float, float> take_levels() override { return mixer_.take_levels(); }
+
+    std::vector<double> plays;
+    int stops = 0;
+
+private:
+    ::media::Mixer mixer_;
+};
+
+core::Project ten_seconds() {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video), track("a1", TrackKind::Audio)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    put(p, media("c1", "v1", 0.0, 10.0));
+    return p;
+}
+
+struct Fixture {
+    gui::TestApp t;
+    gui::Entity<app::Vexel> view;
+    std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>();
+    std::vector<base::Sender<app::PlaybackTick>> tickers;
+
+    explicit Fixture(core::Project p = ten_seconds()) : view(app::new_test_vexel(t.app(), std::move(p), {})) {
+        with([&](app::Vexel& v) {
+            app::attach_playback_sound(v, sound);
+            v.playback.start_ticker = [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
+                tickers.push_back(std::move(tx));
+                return base::Thread{};
+            };
+        });
+    }
+    template <class F>
+    void with(F f) {
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        t.run_ui_until_idle();
+    }
+    const app::Vexel& v() { return view.read(t.app()); }
+    // Moves the virtual clock and delivers one tick of the newest ticker.
+    void tick_after(std::chrono::nanoseconds d) {
+        t.advance_clock(d);
+        ASSERT_FALSE(tickers.empty());
+        (void)tickers.back().try_send(app::PlaybackTick{});
+        t.run_ui_until_idle();
+    }
+};
+
+TEST(Playback, ShuttleRatesDoubleUpToEightAndOnlyNormalSpeedIsHeard) {
+    Fixture f;
+    std::vector<double> rates;
+    for (int i = 0; i < 5; ++i) {
+        f.with([](app::Vexel& v) { app::shuttle_forward(v); });
+        rates.push_back(f.v().playback.playback_rate);
+    }
+    EXPECT_EQ(rates, (std::vector<double>{1, 2, 4, 8, 8}));
+    EXPECT_EQ(f.sound->plays, (std::vector<double>{0.0}));
+    // Back while playing forwards restarts backwards at -1, then doubles.
+    f.with([](app::Vexel& v) { v.playback.playhead = 5.0; app::shuttle_back(v); });
+    EXPECT_EQ(f.v().playback.playback_rate, -1.0);
+    f.with([](app::Vexel& v) { app::shuttle_back(v); });
+    EXPECT_EQ(f.v().playback.playback_rate, -2.0);
+    f.with([](app::Vexel& v) { app::shuttle_stop(v); });
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_EQ(f.v().playback.playback_rate, 1.0);
+    EXPECT_EQ(f.v().playback.playhead, 5.0);
+}
+
+TEST(Playback, StartsOverAtTheEndAndBackwardsAtTheStartDoesNothing) {
+    Fixture f;
+    f.with([](app::Vexel& v) { v.playback.playhead = 9.995; app::toggle_play_pause(v); });
+    EXPECT_TRUE(f.v().playback.playing);
+    EXPECT_EQ(f.v().playback.playhead, 0.0);
+    f.with([](app::Vexel& v) { app::stop_playback(v); v.playback.playhead = 0.005; app::shuttle_back(v); });
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_FALSE(f.v().playback.playback_task.has_value());
+    // An empty project never plays.
+    Fixture empty(empty_project());
+    empty.with([](app::Vexel& v) { app::start_playback(v, 1.0); });
+    EXPECT_FALSE(empty.v().playback.playing);
+}
+
+TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {
+    Fixture f;
+    f.with([](app::Vexel& v) { v.playback.playhead = 8.0; app::start_playback(v, 1.0); });
+    f.tick_after(500ms);
+    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 8.5);
+    f.tick_after(2s);
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 10.0);
+    EXPECT_GE(f.sound->stops, 1);
+    // Backwards at rate -2 runs down to 0.
+    f.with([](app::Vexel& v) { v.playback.playhead = 1.0; app::start_playback(v, -2.0); });
+    f.tick_after(1s);
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_EQ(f.v().playback.playhead, 0.0);
+}
+
+TEST(Playback, LoopsBetweenInAndOutAndRunsOnWhenStartedPastOut) {
+    Fixture f;
+    f.with([](app::Vexel& v) {
+        v.project.extra.set("markIn", core::JsonValue(2.0));
+        v.project.extra.set("markOut", core::JsonValue(5.0));
+        v.playback.loop_playback = true;
+        v.playback.playhead = 1.0;
+        app::start_playback(v, 1.0);
+    });
+    f.tick_after(4100ms);
+    // Back at In and playing again on a new ticker, the sound restarted there.
+    EXPECT_TRUE(f.v().playback.playing);
+    EXPECT_EQ(f.v().playback.playhead, 2.0);
+    ASSERT_EQ(f.tickers.size(), 2u);
+    EXPECT_EQ(f.sound->plays.back(), 2.0);
+    f.tick_after(1s);
+    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 3.0);
+
+    f.with([](app::Vexel& v) { app::stop_playback(v); v.playback.playhead = 6.0; app::start_playback(v, 1.0); });
+    f.tick_after(5s);
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_EQ(f.v().playback.playhead, 10.0);
+}
+
+TEST(Playback, StopKeepsThePlayheadAndLoopSaysSo) {
+    Fixture f;
+    f.with([](app::Vexel& v) { app::start_playback(v, 1.0); });
+    f.tick_after(1250ms);
+    f.with([](app::Vexel& v) { app::toggle_play_pause(v); });
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 1.25);
+    EXPECT_FALSE(f.v().playback.playback_task.has_value());
+    f.with([](app::Vexel& v) { app::toggle_loop(v); });
+    EXPECT_EQ(f.v().status.text, app::loop_on_text);
+    f.with([](app::Vexel& v) { app::toggle_loop(v); });
+    EXPECT_EQ(f.v().status.text, app::loop_off_text);
+}
+
+TEST(Playback, AnEditOrUndoWhilePlayingRestartsTheSoundAtThePlayhead) {
+    Fixture f;
+    f.with([](app::Vexel& v) { app::start_playback(v, 1.0); });
+    f.tick_after(1500ms);
+    f.with([](app::Vexel& v) {
+        app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c1").get_if<core::MediaClip>()->volume = 0.5; });
+    });
+    ASSERT_EQ(f.sound->plays.size(), 2u);
+    EXPECT_DOUBLE_EQ(f.sound->plays.back(), 1.5);
+    f.tick_after(500ms);
+    f.with([](app::Vexel& v) { app::undo(v); });
+    ASSERT_EQ(f.sound->plays.size(), 3u);
+    EXPECT_DOUBLE_EQ(f.sound->plays.back(), 2.0);
+    // Playback itself went on: the same ticker.
+    EXPECT_TRUE(f.v().playback.playing);
+    EXPECT_EQ(f.tickers.size(), 1u);
+    // Silent playback and fast playback hear nothing when edited.
+    f.with([](app::Vexel& v) { app::start_playback(v, 2.0); });
+    f.with([](app::Vexel& v) { app::undo(v); app::redo(v); });
+    EXPECT_EQ(f.sound->plays.size(), 3u);
+}
+
+TEST(Playback, ATickerThatCannotStartStopsPlaybackWithASentence) {
+    Fixture f;
+    f.with([](app::Vexel& v) {
+        v.playback.start_ticker = [](base::Sender<app::PlaybackTick>) -> std::expected<base::Thread, std::string> {
+            return std::unexpected(std::string("Resource temporarily unavailable"));
+        };
+        app::start_playback(v, 1.0);
+    });
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_FALSE(f.v().playback.playback_task.has_value());
+    EXPECT_EQ(f.v().status.text, "Couldn't start playback-ticks thread (Resource temporarily unavailable).");
+}
+
+TEST(Playback, TheTickerThreadTicksIntoOneSlotAndEndsWhenNobodyListens) {
+    auto [tx, rx] = base::Channel<app::PlaybackTick>::bounded(1);
+    auto thread = app::start_playback_ticker(std::move(tx));
+    ASSERT_TRUE(thread.has_value()) << thread.error();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(rx.recv_timeout(2s).has_value());
+    // Never more than one tick waits, however long nobody takes them.
+    EXPECT_LE(rx.size(), 1u);
+    { auto gone = std::move(rx); }
+    thread->join();  // ends at its next send
+}
+
+TEST(Seek, HoldsToTheProjectPutsOnTheFrameGridAndStopsPlayback) {
+    struct Case {
+        double to;
+        std::uint32_t fps;
+        double expected;
+    };
+    for (const Case c : {Case{-5.0, 30, 0.0}, Case{99.0, 30, 10.0}, Case{1.02, 30, 31.0 / 30.0},
+                         Case{1.01, 30, 1.0}, Case{1.02, 0, 31.0 / 30.0}, Case{std::nan(""), 30, 0.0},
+                         Case{1.01, 25, 1.0}}) {
+        core::Project p = ten_seconds();
+        p.settings.fps = c.fps;
+        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        EXPECT_DOUBLE_EQ(app::seek_to(v, c.to), c.expected) << c.to << " at " << c.fps;
+        EXPECT_DOUBLE_EQ(v.playback.playhead, c.expected);
+    }
+    app::Vexel empty = app::Vexel::for_tests(empty_project(), {});
+    EXPECT_EQ(app::seek_to(empty, 3.0), 0.0);
+
+    Fixture f;
+    f.with([](app::Vexel& v) { app::start_playback(v, 2.0); });
+    f.with([](app::Vexel& v) { (void)app::seek_to(v, 4.0); });
+    EXPECT_FALSE(f.v().playback.playing);
+    EXPECT_EQ(f.v().playback.playback_rate, 1.0);
+    EXPECT_EQ(f.v().playback.playhead, 4.0);
+}
+
+}  // namespace
+}  // namespace stage_playback_test

@@ -1,0 +1,331 @@
+// The stage drawn in a headless window: the preview box's size, a real preview engine's picture of a
+// generated video, requests to the engine, the transport row, the level meter, notices and the busy box.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/ui/level_meter.hpp"
+#include "app/ui/stage.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace stage_ui_test {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace opstest;
+using opstest::media;
+
+core::Project with_video(double seconds = 2.0) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("v", AssetKind::Video, seconds, false);
+    a.width = 320;
+    a.height = 240;
+    a.src = testsupport::video_file({.seconds = seconds}).string();
+    p.assets.emplace("v", a);
+    put(p, media("c1", "v1", 0.0, seconds));
+    return p;
+}
+
+// A window whose whole content is the stage of one view, rendered the way the main window does.
+struct StageWindow {
+    kittest::KitApp k;
+    gui::Entity<app::Vexel> view;
+
+    StageWindow(core::Project p, gui::Size size, float work_height, bool engine = false)
+        : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
+        with([&](app::Vexel& v) {
+            v.frame.work_height = work_height;
+            if (engine) v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+        });
+        app::qa_clear_probes();
+        k.open(size, [this] {
+            gui::Window* w = gui::Window::current();
+            w->note_rendered_entity(view.id());
+            return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                app::qa_frame_begin();
+                app::begin_render_pass(v);
+                (void)app::request_stage_pictures(v);
+                gui::AnyElement stage = app::render_stage(v, *w);
+                app::end_render_pass(v);
+                return gui::AnyElement(gui::div().size_full().flex_row().child(std::move(stage)).child(app::qa_frame_end_element()));
+            });
+        });
+        k.t.run_until_parked();
+    }
+    template <class F>
+    void with(F f) {
+        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        k.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(k.t.app()); }
+    // Waits for the frame of the last request and hands it to the view (earlier ones are turned down).
+    bool take_frame() {
+        for (int i = 0; i < 4; ++i) {
+            auto frame = v().stage.engine->frames().recv_timeout(30s);
+            if (!frame) return false;
+            bool shown = false;
+            with([&](app::Vexel& vx) { shown = app::take_preview_frame(vx, std::move(*frame)); });
+            if (shown) return true;
+        }
+        return false;
+    }
+    gui::Bounds probe(const std::string& name) {
+        const auto probes = app::qa_probe_snapshot();
+        EXPECT_TRUE(probes.contains(name)) << name;
+        return probes.contains(name) ? probes.at(name).full : gui::Bounds{};
+    }
+    // The share of pixels inside `b` brighter than near-black.
+    double lit_share(const gui::Bounds& b) {
+        const gui::BgraImage shot = k.t.snapshot();
+        std::size_t lit = 0, all = 0;
+        for (float y = b.top() + 4; y < b.bottom() - 4; y += 3)
+            for (float x = b.left() + 4; x < b.right() - 4; x += 3) {
+                const uint32_t p = guitest::pixel(shot, x, y);
+                ++all;
+                if (((p >> 16) & 0xFF) > 40 || ((p >> 8) & 0xFF) > 40 || (p & 0xFF) > 40) ++lit;
+            }
+        return all ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+    }
+};
+
+TEST(StageWindow, ThePreviewBoxTakesTheSizeOfTheStageTable) {
+    struct Case {
+        float work_height;
+        float w, h;
+        bool transport;
+    };
+    for (const Case c : {Case{1200, 802.0f * 1080 / 1920, 802, true}, Case{900, 488.25f, 868, false}}) {
+        StageWindow s(empty_project(), {1200, 900}, c.work_height);
+        const gui::Bounds preview = s.probe("preview");
+        // The probe reports the box inside its 1 px border.
+        EXPECT_NEAR(preview.size.width + 2, c.w, 0.6) << c.work_height;
+        EXPECT_NEAR(preview.size.height + 2, c.h, 0.6) << c.work_height;
+        EXPECT_NEAR(preview.left() - 1, (1200 - c.w) / 2, 0.6);
+        EXPECT_EQ(app::qa_probe_snapshot().contains("play"), c.transport);
+        EXPECT_TRUE(app::qa_probe_snapshot().contains("stage"));
+    }
+}
+
+TEST(StageWindow, AGeneratedVideoShowsOnceItsFrameArrivesAndACopyNeverBlanksIt) {
+    StageWindow s(with_video(), {600, 500}, 1200, true);
+    // The first render asks at the unmeasured size; the measured one asks again at its quality.
+    const std::uint64_t sent = s.v().stage.requests_sent;
+    EXPECT_GE(sent, 1u);
+    EXPECT_EQ(s.v().stage.engine->render_height(), 720u);
+    const gui::Bounds preview = s.probe("preview");
+    EXPECT_LT(s.lit_share(preview), 0.01);  // black until the picture comes
+    ASSERT_TRUE(s.take_frame());
+    // The 4:3 picture fills the width of the tall box: about 42 % of it.
+    EXPECT_GT(s.lit_share(preview), 0.3);
+
+    // An unchanged render asks for nothing; a new quality asks once.
+    s.with([](app::Vexel&) {});
+    EXPECT_EQ(s.v().stage.requests_sent, sent);
+    s.with([](app::Vexel& v) { v.stage.ui_scale_milli = 2000; });
+    EXPECT_EQ(s.v().stage.requests_sent, sent + 1);
+    EXPECT_EQ(s.v().stage.engine->render_height(), 1080u);
+    ASSERT_TRUE(s.take_frame());
+    s.with([](app::Vexel&) {});
+    EXPECT_EQ(s.v().stage.requests_sent, sent + 1);
+
+    // A finished preview copy asks exactly once more and keeps the picture until the new one comes.
+    s.with([](app::Vexel& v) { app::preview_copy_finished(v); });
+    EXPECT_EQ(s.v().stage.requests_sent, sent + 2);
+    EXPECT_GT(s.lit_share(preview), 0.3);
+    s.with([](app::Vexel&) {});
+    EXPECT_EQ(s.v().stage.requests_sent, sent + 2);
+    ASSERT_TRUE(s.take_frame());
+    EXPECT_GT(s.lit_share(preview), 0.3);
+}
+
+TEST(StageWindow, TheViewsFrameTaskBringsThePictureByItself) {
+    StageWindow s(with_video(), {600, 500}, 1200, true);
+    s.with([](app::Vexel& v) { app::start_preview_loop(v); });
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (s.v().stage.shown.images.empty() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
+        s.k.t.run_until_parked();
+    }
+    ASSERT_FALSE(s.v().stage.shown.images.empty());
+    EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
+}
+
+TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
+    StageWindow s(with_video(), {600, 500}, 1200, true);
+    ASSERT_TRUE(s.take_frame());
+    s.with([](app::Vexel& v) {
+        v.playback.playing = true;
+        v.stage.busy_jobs.narration_text = "Voice 2 of 3";  // short: the narrow preview holds the pill
+    });
+    const gui::Bounds bar = s.probe("busy-bar");
+    const gui::Bounds preview = s.probe("preview");
+    EXPECT_TRUE(preview.contains(bar.origin));
+    EXPECT_NEAR(bar.top(), 91.0f, 0.5f);  // inside the pill's border
+    const gui::BgraImage shot = s.k.t.snapshot();
+    EXPECT_EQ(guitest::pixel(shot, bar.left() + 8, bar.top() + bar.size.height / 2), 0xFF252932u);
+    const gui::Bounds cancel = guitest::bounds(s.k.t, "busy-cancel");
+    s.k.t.click(cancel.center());
+    EXPECT_EQ(s.v().status.text, app::cancelled_text);
+    EXPECT_FALSE(app::busy_label(s.v()).has_value());
+    // The voice clean-up's Cancel says nothing.
+    s.with([](app::Vexel& v) {
+        v.status.text.clear();
+        v.stage.busy_jobs.voice_clean_text = "Cleaning the voice\u2026 10%";
+    });
+    s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
+    EXPECT_TRUE(s.v().status.text.empty());
+}
+
+TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {
+    StageWindow s(with_video(), {900, 700}, 1200);
+    s.k.t.click(guitest::bounds(s.k.t, "play").center());
+    EXPECT_TRUE(s.v().playback.playing);
+    s.with([](app::Vexel& v) { app::stop_playback(v); v.playback.playhead = 1.2; });
+    s.k.t.click(guitest::bounds(s.k.t, "to-start").center());
+    EXPECT_EQ(s.v().playback.playhead, 0.0);
+    s.k.t.click(guitest::bounds(s.k.t, "to-end").center());
+    EXPECT_EQ(s.v().playback.playhead, 2.0);
+    // Full screen flips both ways.
+    s.k.t.click(guitest::bounds(s.k.t, "big-preview").center());
+    EXPECT_TRUE(s.v().frame.big_preview);
+    s.k.t.click(guitest::bounds(s.k.t, "big-preview").center());
+    EXPECT_FALSE(s.v().frame.big_preview);
+
+    // "to-end" of an empty project stays at 0, and the empty project asks for files.
+    StageWindow empty(empty_project(), {900, 700}, 1200);
+    empty.k.t.click(guitest::bounds(empty.k.t, "to-end").center());
+    EXPECT_EQ(empty.v().playback.playhead, 0.0);
+    EXPECT_TRUE(empty.k.t.main_window().bounds_of("stage-import").has_value());
+    empty.k.t.click(guitest::bounds(empty.k.t, "stage-import").center());  // no file windows: nothing
+    EXPECT_EQ(empty.v().imports.pending_imports, 0u);
+}
+
+TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
+    core::Project p = with_video();
+    core::MediaClip second = media("c2", "v1", 2.0, 1.0);
+    second.source_in = 0.5;
+    put(p, second);
+    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.playback.playhead = 0.5;
+    app::stage_prelude(v, 2.0f);
+    EXPECT_EQ(v.stage.ui_scale_milli, 2000u);
+    EXPECT_EQ(v.stage.requests_sent, 1u);
+    const auto& ahead = v.stage.engine->last_prefetch();
+    ASSERT_EQ(ahead.size(), 1u);
+    EXPECT_DOUBLE_EQ(ahead[0].time, 0.5);
+}
+
+TEST(StageTexts, TransportTimeAndPreviewCopyNotice) {
+    struct TimeCase {
+        double playhead;
+        const char* text;
+    };
+    for (const TimeCase c : {TimeCase{59.6, "01:00"}, TimeCase{0.4, "00:00"}, TimeCase{-3.0, "00:00"},
+                             TimeCase{0.5, "00:01"}, TimeCase{3660.0, "61:00"}, TimeCase{std::nan(""), "00:00"}})
+        EXPECT_EQ(app::transport_time_text(c.playhead), c.text) << c.playhead;
+    EXPECT_FALSE(app::preview_copy_text({}).has_value());
+    EXPECT_EQ(app::preview_copy_text({{"a", 0.0}}), "Preparing smooth preview \u00b7 0%");
+    EXPECT_EQ(app::preview_copy_text({{"a", 0.5}, {"b", 0.25}}), "Preparing smooth preview of 2 videos \u00b7 38%");
+}
+
+TEST(LevelMeter, FillsFromMinus48DecibelsWithWarningColours) {
+    struct Case {
+        float peak;
+        float width;  // of 64 px
+        unsigned color;
+    };
+    for (const Case c : {Case{0.0f, 0.0f, 0x34C759}, Case{-1.0f, 0.0f, 0x34C759}, Case{1.0f, 64.0f, 0xFF4D5E},
+                         Case{0.6f, 58.08f, 0xFFD60A}, Case{2.0f, 64.0f, 0xFF4D5E}, Case{0.88f, 62.52f, 0xFF4D5E}}) {
+        EXPECT_NEAR(app::level_fill_fraction(c.peak) * 64.0f, c.width, 0.1f) << c.peak;
+        EXPECT_EQ(app::level_fill_color(c.peak), c.color) << c.peak;
+    }
+    EXPECT_LT(app::level_fill_fraction(0.004f) * 64.0f, 0.1f);
+    // Drawn in the transport row: the bar's fill follows the held level.
+    StageWindow s(empty_project(), {900, 700}, 1200);
+    s.with([](app::Vexel& v) { v.stage.output_peaks = {1.0f, 0.0f}; });
+    const gui::Bounds meter = s.probe("level-meter");
+    EXPECT_NEAR(meter.size.width, 64.0f, 0.5f);
+    const gui::BgraImage shot = s.k.t.snapshot();
+    EXPECT_EQ(guitest::pixel(shot, meter.left() + 60, meter.top() + 1), 0xFFFF4D5Eu);
+    EXPECT_EQ(guitest::pixel(shot, meter.left() + 60, meter.bottom() - 1), 0xFF252932u);
+}
+
+TEST(PicturePieces, VisibleRectanglesAroundTheNextPieceAndBars) {
+    const float W = 400, H = 300;
+    app::PicturePiece under;
+    under.frame_size = {1080, 1920};
+    under.image_size = {1080, 1920};
+    under.under_next = true;
+    app::PicturePiece next = under;
+    next.under_next = false;
+    struct Case {
+        const char* what;
+        app::PieceRect next_rect;
+        std::size_t bands;
+    };
+    for (const Case c : {Case{"covers all", {-10, -10, 500, 400}, 0}, Case{"middle", {100, 100, 200, 200}, 4},
+                         Case{"touches the top", {100, 0, 200, 200}, 3}}) {
+        const std::vector<app::PicturePiece> pieces{under, next};
+        const std::vector<app::PieceRect> rects{{0, 0, W, H}, c.next_rect};
+        EXPECT_EQ(app::visible_piece_rects(pieces, rects, 0, W, H).size(), c.bands) << c.what;
+    }
+    // The last piece has nothing over it: its own region.
+    const std::vector<app::PicturePiece> last{under};
+    const auto own = app::visible_piece_rects(last, {{0, 0, W, H}}, 0, W, H);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0], (app::PieceRect{0, 0, W, H}));
+    // A piece covered all over still draws its bars.
+    app::PicturePiece barred = under;
+    barred.bar_amount = 1.0f;
+    barred.bar_kind = core::FilmBarRatio::Scope239;
+    const auto elements =
+        app::picture_piece_elements({barred, next}, {{0, 0, W, H}, {-10, -10, 500, 400}}, W, H);
+    EXPECT_EQ(elements.size(), 2u + 1u);  // top and bottom bars, then the next piece's one box
+    // A rectangle running backwards gives a box of width 0.
+    const auto boxes = app::piece_clip_boxes(gui::Image{}, {0, 0}, {10, 10}, 1.0f, {{50, 0, 40, 10}});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].node()->style.width.resolve(16, {}), 0.0f);
+}
+
+// The default style has an outline: its eight black copies must stay under the white letters.
+TEST(StageWindow, AnAddedTitleIsDrawnOnThePreview) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 5.0, false));
+    put(p, media("c1", "v1", 0.0, 5.0));  // a picture that never arrives: the box stays black
+    StageWindow s(p, {600, 700}, 1200);
+    const gui::Bounds preview = s.probe("preview");
+    const auto white = [&] {
+        const gui::BgraImage shot = s.k.t.snapshot();
+        int n = 0;
+        for (float y = preview.top() + 2; y < preview.bottom() - 2; y += 1)
+            for (float x = preview.left() + 2; x < preview.right() - 2; x += 1)
+                n += (guitest::pixel(shot, x, y) & 0xE0E0E0u) == 0xE0E0E0u;
+        return n;
+    };
+    EXPECT_EQ(white(), 0);
+    s.with([](app::Vexel& v) {
+        v.playback.playhead = 1.0;
+        (void)app::add_title(v, core::TextStyle::default_style(), app::new_title_text);
+    });
+    EXPECT_GT(white(), 100);
+}
+
+}  // namespace
+}  // namespace stage_ui_test

@@ -1,0 +1,136 @@
+// Adding a title at the playhead and restyling the selected one from a style tile, on headless views.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "core/forms/graphic.hpp"
+#include "core/forms/text_style.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace title_add_test {
+namespace {
+
+using namespace opstest;
+
+// A video "c1" 0..10 on v1 and the title "t" 1..3 on t1, styled in red with an infographic's drawing
+// kept in its style object.
+core::Project fixture() {
+    core::Project p = empty_project();
+    p.tracks = {track("t1", TrackKind::Text), track("v1", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    put(p, opstest::media("c1", "v1", 0.0, 10.0));
+    core::TextClip t = text("t", "t1", 1.0, 2.0);
+    core::TextStyle red;
+    red.color = "#ff0000";
+    t.style = red.to_value();
+    t.style.as_object().insert("diagram", core::JsonValue("bars"));
+    put(p, t);
+    return p;
+}
+
+core::TextStyle big_yellow() {
+    core::TextStyle s;
+    s.color = "#ffff00";
+    s.size = 0.09f;
+    return s;
+}
+
+const core::TextClip& title_of(const app::Vexel& v, const std::string& id) {
+    return *v.project.clips.at(id).get_if<core::TextClip>();
+}
+
+TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
+    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    v.playback.playhead = 4.5;
+    v.playback.playing = true;
+    v.playback.playback_rate = 2.0;  // fast-forwarding
+    v.selection.selected_clip = "c1";
+    v.selection.also_selected = {"t"};
+    const auto id = app::add_title(v, core::TextStyle::default_style(), app::new_title_text);
+    ASSERT_TRUE(id);
+    const core::TextClip& t = title_of(v, *id);
+    EXPECT_EQ(t.text, "Your text here");
+    EXPECT_DOUBLE_EQ(t.start, 4.5);
+    EXPECT_DOUBLE_EQ(t.duration, 3.0);
+    EXPECT_EQ(t.style, core::TextStyle::default_style().to_value());
+    EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle{}, t.style), core::TextStyle::default_style());
+    EXPECT_EQ(v.selection.selected_clip, *id);
+    EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"t"}));  // the rest stays selected
+    EXPECT_FALSE(v.playback.playing);
+    EXPECT_EQ(v.playback.playback_rate, 1.0);
+    ASSERT_EQ(v.history.undo.size(), 1u);
+    app::undo(v);
+    EXPECT_EQ(v.project, fixture());
+}
+
+TEST(AddTitle, RestylingKeepsTextTimingAndOtherStyleEntries) {
+    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    v.selection.selected_clip = "t";
+    app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
+    const core::TextClip& t = title_of(v, "t");
+    EXPECT_EQ(t.text, "title");
+    EXPECT_DOUBLE_EQ(t.start, 1.0);
+    EXPECT_DOUBLE_EQ(t.duration, 2.0);
+    EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle{}, t.style), big_yellow());
+    const core::JsonValue* diagram = t.style.as_object().find("diagram");
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(*diagram, core::JsonValue("bars"));
+    EXPECT_EQ(v.project.clips.size(), 2u);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    // The same style again changes nothing and records nothing.
+    app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    app::undo(v);
+    EXPECT_EQ(title_of(v, "t").style, fixture().clips.at("t").get_if<core::TextClip>()->style);
+}
+
+TEST(AddTitle, ATileWithoutAPlainTitleSelectedAddsOne) {
+    core::Project with_graphic = fixture();
+    core::TextClip g = text("g", "t1", 5.0, 2.0);
+    core::TextStyle shape;
+    shape.graphic = core::Graphic{};
+    g.style = shape.to_value();
+    put(with_graphic, g);
+    struct Case {
+        const char* name;
+        core::Project project;
+        std::optional<std::string> selected;
+        std::vector<std::string> also;
+    };
+    const Case cases[] = {{"nothing selected", fixture(), std::nullopt, {}},
+                          {"a video selected", fixture(), "c1", {}},
+                          {"a title gone", fixture(), "missing", {}},
+                          {"a graphic selected with the title", with_graphic, "t", {"g"}}};
+    for (const Case& c : cases) {
+        app::Vexel v = app::Vexel::for_tests(c.project, {});
+        v.playback.playhead = 6.0;
+        v.selection.selected_clip = c.selected;
+        v.selection.also_selected = c.also;
+        app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
+        ASSERT_EQ(v.project.clips.size(), c.project.clips.size() + 1) << c.name;
+        ASSERT_TRUE(v.selection.selected_clip) << c.name;
+        const core::TextClip& added = title_of(v, *v.selection.selected_clip);
+        EXPECT_EQ(added.text, "🔔 Subscribe") << c.name;
+        EXPECT_DOUBLE_EQ(added.start, 6.0) << c.name;
+        EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle{}, added.style), big_yellow()) << c.name;
+        EXPECT_EQ(title_of(v, "t").style, title_of(app::Vexel::for_tests(c.project, {}), "t").style) << c.name;
+    }
+}
+
+TEST(AddTitle, TileTexts) {
+    struct Case {
+        const char* tile;
+        const char* brand;
+        const char* text;
+    };
+    const Case cases[] = {{"Like", "", "👍 Like"},           {"Follow", "", "❤ Follow"},
+                          {"Subscribe", "x", "🔔 Subscribe"}, {"My brand", "  Acme Co \t", "Acme Co"},
+                          {"My brand", "   ", "Your text here"}, {"My brand", "", "Your text here"},
+                          {"Bold", "Acme", "Your text here"}};
+    for (const Case& c : cases) EXPECT_EQ(app::title_tile_text(c.tile, c.brand), c.text) << c.tile << "|" << c.brand;
+}
+
+}  // namespace
+}  // namespace title_add_test

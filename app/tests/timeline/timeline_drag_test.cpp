@@ -1,0 +1,367 @@
+// Clip presses and drags replayed from the press-time project: the start threshold, moves with
+// snapping and track changes, copy-drags, trims with their messages, roll, slip, fades, volume and
+// transition length; Escape, a drag brought back, and Undo.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/tests/timeline_support.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "core/forms/transition.hpp"
+#include "core/ids.hpp"
+#include "core/ops/transcript.hpp"
+
+namespace timeline_drag_test {
+namespace {
+
+using namespace tltest;
+using tltest::media;
+
+constexpr float v1_y = rows_y + 30.0f;   // inside the v1 lane
+constexpr float a1_y = rows_y + 66.0f + 20.0f;  // inside the a1 lane
+
+gui::MouseDownEvent down(float x, float y, gui::Modifiers m = {}) {
+    gui::MouseDownEvent e;
+    e.position = {x, y};
+    e.modifiers = m;
+    e.click_count = 1;
+    return e;
+}
+
+void press_body(app::Vexel& v, const std::string& id, float x, float y = v1_y, gui::Modifiers m = {}) {
+    app::press_clip_body(v, id, v.project.clips.at(id).start(), down(x, y, m));
+}
+
+TEST(TimelineSnap, CandidatesToleranceAndOrder) {
+    core::Project p = two_clips();
+    p.markers.push_back({"m", 4.0, "Intro", "#ffb020", {}});
+    const app::SnapContext c{true, 2.0, 100.0f};  // tolerance 0.08 s
+    struct Case {
+        double t;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {2.079, 2.0},          // the playhead
+        {2.0805, std::nullopt},  // just past the tolerance
+        {0.05, 0.0},           // the timeline start
+        {4.03, 4.0},           // a marker
+        {5.07, 5.0},           // another clip's start
+        {6.95, 7.0},           // ... and its end
+        {1.02, std::nullopt},  // the dragged clip's own edges never pull
+    };
+    for (const Case& k : cases) EXPECT_EQ(app::snap_time(c, k.t, p, "c1"), k.expected) << k.t;
+    // Equally close: the earlier candidate (marker before clip edges, playhead before 0) wins.
+    p.markers[0].time = 4.96;
+    put(p, media("c3", "a1", 5.04, 1.0));
+    EXPECT_EQ(app::snap_time(c, 5.0, p, "c2"), 4.96);
+    EXPECT_EQ(app::snap_time({true, 0.04, 100.0f}, 0.02, p, "c1"), 0.04);
+    EXPECT_EQ(app::snap_time({false, 2.0, 100.0f}, 2.0, p, "c1"), std::nullopt);
+}
+
+TEST(TimelineDrag, StepIsAPureReplayOfTheSnapshot) {
+    app::Vexel v = laid_out_view(two_clips());
+    press_body(v, "c1", x_at(2.0));
+    ASSERT_TRUE(v.timeline.clip_drag);
+    const app::ClipDrag drag = *v.timeline.clip_drag;
+    const app::TimelineGeometry g = app::timeline_geometry(v);
+    const app::DragContext ctx = app::drag_context(v, g);
+    // Inside the threshold nothing happens; 3 px starts the drag.
+    EXPECT_FALSE(app::clip_drag_step(drag, ctx, {x_at(2.0) + 2.0f, v1_y + 2.0f}));
+    EXPECT_TRUE(app::clip_drag_step(drag, ctx, {x_at(2.0), v1_y + 3.0f}));
+    const auto a = app::clip_drag_step(drag, ctx, {x_at(4.5), v1_y});
+    const auto b = app::clip_drag_step(drag, ctx, {x_at(4.5), v1_y});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->project, b->project);  // nothing accumulates between steps
+    EXPECT_NEAR(start_of(a->project, "c1"), 3.5, 1e-9);
+    EXPECT_EQ(drag.snapshot, two_clips());
+    // A dragged clip missing from the snapshot makes every step a no-op.
+    app::ClipDrag gone = drag;
+    gone.snapshot.clips.erase("c1");
+    EXPECT_FALSE(app::clip_drag_step(gone, ctx, {x_at(4.5), v1_y}));
+}
+
+TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip) {
+    struct Case {
+        double playhead;
+        double press_time;
+        double expected_playhead;
+    };
+    const Case cases[] = {
+        {0.0, 2.0, 2.0},                   // after the playhead: to the clicked point
+        {1.5, 2.0, 1.5},                   // the playhead already crosses the clip
+        {0.0, 2.9999, 3.0 - 1.0 / 30.0},   // the very last frame: one frame before the end
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(two_clips());
+        v.selection.selected_clip = "c2";
+        v.playback.playhead = c.playhead;
+        v.playback.playing = true;
+        press_body(v, "c1", x_at(c.press_time));
+        EXPECT_FALSE(v.playback.playing);  // a press stops playback
+        app::drag_clips(v, {x_at(c.press_time) + 2.0f, v1_y + 2.0f});
+        EXPECT_FALSE(v.timeline.clip_drag->moved);
+        EXPECT_FALSE(app::finish_clip_drag(v));
+        EXPECT_EQ(v.selection.selected_clip, "c1");
+        EXPECT_TRUE(v.selection.also_selected.empty());
+        EXPECT_NEAR(v.playback.playhead, c.expected_playhead, 1e-6) << c.press_time;
+        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_EQ(v.project, two_clips());
+    }
+}
+
+TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
+    app::Vexel v = laid_out_view(two_clips());
+    press_body(v, "c1", x_at(2.0));  // grab offset 1 s
+    app::drag_clips(v, {x_at(4.03), v1_y});  // end at 5.03 snaps to c2's start
+    EXPECT_NEAR(start_of(v.project, "c1"), 3.0, 1e-9);
+    EXPECT_EQ(v.timeline.snap_line, 5.0);
+    app::drag_clips(v, {x_at(0.2), v1_y});  // past the start
+    EXPECT_EQ(start_of(v.project, "c1"), 0.0);
+    app::drag_clips(v, {x_at(2.5), v1_y});
+    EXPECT_NEAR(start_of(v.project, "c1"), 1.5, 1e-9);
+    EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+    EXPECT_FALSE(app::finish_clip_drag(v));
+    EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+    ASSERT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history.undo.back(), two_clips());
+}
+
+TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {
+    core::Project p = two_clips();
+    p.settings.magnetic = true;
+    app::Vexel v = laid_out_view(p);
+    press_body(v, "c2", x_at(6.0));
+    app::drag_clips(v, {x_at(6.03), v1_y + 5.0f});
+    EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+}
+
+TEST(TimelineDrag, TrackChangesOnlyToTracksThatTakeTheClip) {
+    core::Project p = two_clips();
+    p.assets.emplace("i", asset("i", AssetKind::Image, 0.0, false));
+    put(p, media("p1", "v1", 8.0, 2.0, "i"));
+    app::Vexel v = laid_out_view(p);
+    press_body(v, "p1", x_at(9.0));
+    app::drag_clips(v, {x_at(10.0), a1_y});  // a picture over the audio track
+    EXPECT_EQ(track_of(v.project, "p1"), "v1");
+    EXPECT_NEAR(start_of(v.project, "p1"), 9.0, 1e-9);
+    (void)app::finish_clip_drag(v);
+
+    press_body(v, "c1", x_at(2.0));
+    app::drag_clips(v, {x_at(2.0), a1_y});  // a video may go to an audio track
+    EXPECT_EQ(track_of(v.project, "c1"), "a1");
+}
+
+TEST(TimelineDrag, CopyDragOfLinkedClipsLinksTheCopiesToTheFirst) {
+    core::Project p = two_clips();
+    p.tracks.push_back(track("a2", TrackKind::Audio));
+    auto linked = [](core::MediaClip m, std::string link) {
+        m.link_id = std::move(link);
+        return m;
+    };
+    put(p, linked(media("c1", "v1", 1.0, 2.0), "L1"));
+    put(p, linked(media("c2", "v1", 5.0, 2.0), "L2"));
+    put(p, linked(media("s1", "a1", 1.0, 2.0), "L1"));
+    put(p, linked(media("s2", "a1", 5.0, 2.0), "L2"));
+    for (bool locked_sound : {false, true}) {
+        core::Project q = p;
+        if (locked_sound) {
+            q.tracks[2].locked = true;
+            q.clips.at("s2").common().track_id = "a2";
+        }
+        app::Vexel v = laid_out_view(q);
+        v.selection.selected_clip = "c2";
+        v.selection.also_selected = {"c1"};
+        press_body(v, "c1", x_at(2.0), v1_y, {.alt = true});
+        ASSERT_TRUE(v.timeline.clip_drag);
+        ASSERT_EQ(v.timeline.clip_drag->copies.size(), 4u);
+        app::drag_clips(v, {x_at(12.0), v1_y});
+        EXPECT_FALSE(app::finish_clip_drag(v));
+        const std::size_t expected = locked_sound ? 3u : 4u;  // copies never land on a locked track
+        ASSERT_EQ(v.project.clips.size(), 4u + expected);
+        for (const char* id : {"c1", "c2", "s1", "s2"}) EXPECT_EQ(v.project.clips.at(id), q.clips.at(id)) << id;
+        std::optional<std::string> shared;
+        for (const auto& [id, clip] : v.project.clips) {
+            if (q.clips.contains(id)) continue;
+            EXPECT_NE(clip.track_id(), "a2");
+            EXPECT_GT(clip.start(), 10.0);
+            ASSERT_TRUE(clip.link_id());
+            if (!shared) shared = *clip.link_id();
+            EXPECT_EQ(*clip.link_id(), *shared);
+        }
+        // The pressed clip's copy leads the selection of copies.
+        ASSERT_TRUE(v.selection.selected_clip);
+        const core::Clip& primary = v.project.clips.at(*v.selection.selected_clip);
+        EXPECT_FALSE(q.clips.contains(primary.id()));
+        EXPECT_NEAR(primary.start(), 11.0, 1e-9);
+        EXPECT_EQ(v.selection.also_selected.size(), expected - 1);
+        EXPECT_EQ(v.history.undo.size(), 1u);
+    }
+}
+
+TEST(TimelineDrag, TrimStopsWithTheReasonOnTheStatusLine) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    p.assets.emplace("short", asset("short", AssetKind::Video, 3.0));
+    p.assets.emplace("i", asset("i", AssetKind::Image, 0.0, false));
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    auto from = [](core::MediaClip m, double in) {
+        m.source_in = in;
+        return m;
+    };
+    put(p, from(media("a", "v1", 0.0, 2.0, "short"), 1.0));  // 1 s of source before, none after
+    put(p, media("b", "v1", 2.5, 1.0, "i"));
+    put(p, from(media("c", "v1", 6.0, 2.0), 5.0));
+    struct Case {
+        const char* clip;
+        app::DragEdge edge;
+        double to;
+        std::optional<std::string_view> message;
+    };
+    const Case cases[] = {
+        {"a", app::DragEdge::End, 2.3, app::trim_file_end_text},
+        {"a", app::DragEdge::Start, -0.5, app::trim_timeline_start_text},
+        {"c", app::DragEdge::Start, 3.0, app::trim_neighbour_text},
+        {"b", app::DragEdge::End, 5.5, std::nullopt},  // a picture has no end
+        {"c", app::DragEdge::Start, 6.5, std::nullopt},  // shortening never complains
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(p);
+        v.timeline.snapping = false;
+        v.edit.pending_notice = "earlier";
+        const core::Clip& clip = v.project.clips.at(c.clip);
+        const float x = x_at(c.edge == app::DragEdge::Start ? clip.start() : clip.start() + clip.duration());
+        app::press_trim_handle(v, c.clip, c.edge, down(x, v1_y));
+        app::drag_clips(v, {x_at(c.to), v1_y});
+        if (c.message) EXPECT_EQ(v.edit.pending_notice, std::string(*c.message)) << c.clip;
+        else EXPECT_EQ(v.edit.pending_notice, "earlier") << c.clip;
+    }
+}
+
+TEST(TimelineDrag, RollAndSlip) {
+    core::Project p = two_clips();
+    p.clips.at("c2").common().start = 3.0;  // touching c1's end
+    p.clips.at("c2").get_if<core::MediaClip>()->source_in = 5.0;
+    app::Vexel v = laid_out_view(p);
+    v.timeline.snapping = false;
+    app::press_trim_handle(v, "c1", app::DragEdge::End, down(x_at(3.0), v1_y, {.alt = true}));
+    ASSERT_TRUE(std::holds_alternative<app::DragRoll>(v.timeline.clip_drag->kind));
+    app::drag_clips(v, {x_at(3.5), v1_y});
+    EXPECT_NEAR(duration_of(v.project, "c1"), 2.5, 1e-9);
+    EXPECT_NEAR(start_of(v.project, "c2"), 3.5, 1e-9);
+    EXPECT_NEAR(start_of(v.project, "c2") + duration_of(v.project, "c2"), 5.0, 1e-9);
+    (void)app::finish_clip_drag(v);
+
+    press_body(v, "c2", x_at(4.0), v1_y, {.ctrl = true, .alt = true});
+    ASSERT_TRUE(std::holds_alternative<app::DragSlip>(v.timeline.clip_drag->kind));
+    const double in = media_of(v.project, "c2").source_in;
+    app::drag_clips(v, {x_at(5.0), v1_y});  // right by 1 s: the source goes 1 s earlier
+    EXPECT_NEAR(media_of(v.project, "c2").source_in, in - 1.0, 1e-6);
+    EXPECT_NEAR(start_of(v.project, "c2"), 3.5, 1e-9);
+}
+
+TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
+    core::Project p = two_clips();
+    p.clips.at("c2").common().duration = 3.0;
+    put(p, media("tiny", "a1", 9.0, 0.08));
+    struct Case {
+        const char* clip;
+        app::ClipDragKind kind;
+        gui::Point to;
+        double expected;
+    };
+    const float y = v1_y;
+    const Case cases[] = {
+        {"c2", app::DragFade{app::FadeSide::In}, {x_at(7.9), y}, 1.5},  // beyond the middle
+        {"c2", app::DragFade{app::FadeSide::In}, {x_at(5.44), y}, 0.4},
+        {"c2", app::DragFade{app::FadeSide::In}, {x_at(5.451), y}, 0.5},
+        {"c2", app::DragFade{app::FadeSide::Out}, {x_at(7.5), y}, 0.5},
+        {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y - 100.0f}, 2.0},  // the full span up
+        {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y - 500.0f}, 2.0},
+        {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y + 1.5f}, 1.0},   // 0.97 sticks to 1
+        {"c2", app::DragVolume{1.0, 100.0f}, {0.0f, y + 2.5f}, 0.95},
+        {"c2", app::DragTransitionLength{}, {x_at(5.76), y}, 0.75},
+        {"tiny", app::DragTransitionLength{}, {x_at(15.0), y}, 0.1},  // at least 0.1 whatever the pointer
+        {"tiny", app::DragTransitionLength{}, {x_at(8.0), y}, 0.1},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(p);
+        v.timeline.clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, true};
+        app::drag_clips(v, c.to);
+        const core::MediaClip& m = media_of(v.project, c.clip);
+        double got = 0.0;
+        if (const auto* f = std::get_if<app::DragFade>(&c.kind))
+            got = f->side == app::FadeSide::In ? m.fade_in : m.fade_out;
+        else if (std::holds_alternative<app::DragVolume>(c.kind)) got = m.volume;
+        else got = core::media_clip_transition(m).duration;
+        EXPECT_NEAR(got, c.expected, 1e-9) << c.clip << " to " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(v.timeline.snap_line, std::nullopt);
+    }
+}
+
+TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
+    // With a transcript: the steps lend it along instead of copying it, and it must come back whole.
+    core::Project p = two_clips();
+    core::words_to_json(p, "v", std::vector<core::TranscriptWord>{{"hello", 0.5, 0.9}, {"there", 1.0, 1.4}}, "en");
+    app::Vexel v = laid_out_view(p);
+    press_body(v, "c1", x_at(2.0));
+    app::drag_clips(v, {x_at(8.0), v1_y});
+    EXPECT_NE(v.project, p);
+    EXPECT_TRUE(app::cancel_clip_drag(v));
+    EXPECT_EQ(v.project, p);
+    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_FALSE(app::cancel_clip_drag(v));
+
+    // Brought back to where it started: nothing to record.
+    press_body(v, "c1", x_at(2.0));
+    app::drag_clips(v, {x_at(8.0), v1_y});
+    app::drag_clips(v, {x_at(2.0), v1_y});
+    EXPECT_FALSE(app::finish_clip_drag(v));
+    EXPECT_EQ(v.project, p);
+    EXPECT_TRUE(v.history.undo.empty());
+
+    // A real move: one entry; one Undo gives the press-time project back.
+    press_body(v, "c1", x_at(2.0));
+    for (float t = 2.1f; t < 9.0f; t += 0.37f) app::drag_clips(v, {x_at(t), v1_y});
+    EXPECT_FALSE(app::finish_clip_drag(v));
+    ASSERT_EQ(v.history.undo.size(), 1u);
+    app::undo(v);
+    EXPECT_EQ(v.project, p);
+}
+
+TEST(TimelineDrag, LockedTrackSelectsButDragsNothing) {
+    core::Project p = two_clips();
+    p.tracks[0].locked = true;
+    app::Vexel v = laid_out_view(p);
+    v.playback.playing = true;
+    press_body(v, "c1", x_at(2.0));
+    EXPECT_EQ(v.selection.selected_clip, "c1");
+    EXPECT_FALSE(v.playback.playing);
+    EXPECT_FALSE(v.timeline.clip_drag);
+    press_body(v, "c1", x_at(2.0), v1_y, {.alt = true});
+    EXPECT_FALSE(v.timeline.clip_drag);
+}
+
+TEST(TimelineDrag, PressSelectionRules) {
+    app::Vexel v = laid_out_view(two_clips());
+    put(v.project, media("c3", "a1", 0.0, 1.0));
+    v.selection.selected_clip = "c2";
+    v.selection.also_selected = {"c1", "c3"};
+    press_body(v, "c3", x_at(0.5), a1_y);  // one of several: becomes primary, the set stays
+    EXPECT_EQ(v.selection.selected_clip, "c3");
+    EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"c1", "c2"}));
+    press_body(v, "c1", x_at(2.0), v1_y, {.ctrl = true});  // Ctrl toggles without a drag
+    EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"c2"}));
+    press_body(v, "c3", x_at(0.5), a1_y, {.shift = true});  // toggling the primary off: lowest id leads
+    EXPECT_EQ(v.selection.selected_clip, "c2");
+    EXPECT_TRUE(v.selection.also_selected.empty());
+    // Near the playhead without modifiers: a grab, nothing else.
+    v.playback.playhead = 2.0;
+    press_body(v, "c1", x_at(2.0) + 5.0f);
+    EXPECT_EQ(v.timeline.playhead_grab, (gui::Point{x_at(2.0) + 5.0f, v1_y}));
+    EXPECT_EQ(v.selection.selected_clip, "c2");
+}
+
+}  // namespace
+}  // namespace timeline_drag_test

@@ -1,0 +1,417 @@
+// The timeline panel in a headless window: bars placed where the geometry says (read through their
+// probes), far bars culled, the playhead drawn, a real pointer drag through the element tree with
+// one undo entry, and the divider writing ui.json.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/qa/qa.hpp"
+#include "app/shell/start_options.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/tests/timeline_support.hpp"
+#include "app/ui/timeline/context_menu.hpp"
+#include "app/ui/timeline/timeline.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/ui_layout.hpp"
+#include "gui/test_app.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace timeline_render_test {
+namespace {
+
+using namespace tltest;
+using tltest::media;
+
+// The editor's main window stand-in: the timeline at the bottom of a 1206 x 1000 window, probes on.
+class Host final : public gui::View {
+public:
+    explicit Host(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(entity_.id());
+        app::qa_frame_begin();
+        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            v.timeline.window_width = 1206.0f;
+            v.timeline.window_height = 1000.0f;
+            auto root = gui::div().relative().size_full().flex_col().justify_end().child(app::render_timeline(v, *w));
+            if (auto menu = app::render_context_menu(v)) root = std::move(root).child(std::move(*menu));
+            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
+        });
+    }
+
+private:
+    gui::Entity<app::Vexel> entity_;
+};
+
+struct TimelineWindow : ::testing::Test {
+    shell_test::TempDir dir;
+    kittest::KitApp kit;
+    gui::Entity<app::Vexel> entity;
+    void SetUp() override {
+        core::Project p = two_clips();
+        put(p, media("far", "v1", 100.0, 2.0));
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        entity = app::new_test_vexel(kit.t.app(), p, std::move(fakes));
+        act([](app::Vexel& v) {
+            v.panels.mode = app::EditorMode::Advanced;
+            v.timeline.pending_fit = false;
+            v.timeline.timeline_zoom = 100.0f;
+            v.playback.playhead = 4.0;
+        });
+        kit.t.open_window({.size = {1206, 1000}},
+                          [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
+        kit.t.run_until_parked();
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
+    // Runs what the worker threads hand the UI thread until `done` holds; false after a minute.
+    bool pump_until(const std::function<bool()>& done) {
+        auto& fg = *kit.t.app().foreground().state();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::unique_lock lock(fg.mutex);
+            fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
+            lock.unlock();
+            kit.t.run_until_parked();
+        }
+        return true;
+    }
+    gui::Bounds bar_box(const std::string& id) { return kit.t.main_window().bounds_of(id).value_or(gui::Bounds{}); }
+    static std::optional<app::ProbeBounds> probe(const std::string& name) {
+        const app::ProbeRegistry r = app::qa_probe_snapshot();
+        const auto it = r.find(name);
+        return it == r.end() ? std::nullopt : std::optional(it->second);
+    }
+};
+
+TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
+    // Advanced mode at a 1000 px window: a 290 px panel at the bottom.
+    EXPECT_EQ(vexel().timeline.height, 290.0f);
+    const gui::Bounds body = vexel().timeline.bounds;
+    EXPECT_EQ(body.origin.y, 750.0f);  // under the 40 px toolbar
+    EXPECT_EQ(body.size.width, 1206.0f);
+    // The probe sits inside the bar's 1 px border; the element's own box is the bar.
+    const auto c1 = probe("clip-c1");
+    ASSERT_TRUE(c1);
+    const app::TimelineGeometry g = app::timeline_geometry(vexel());
+    EXPECT_FLOAT_EQ(c1->full.origin.x, g.window_x(1.0) + 1.0f);
+    EXPECT_FLOAT_EQ(c1->full.size.width, 198.0f - 2.0f);
+    const gui::Bounds bar = bar_box("clip-c1");
+    EXPECT_FLOAT_EQ(bar.origin.x, 306.0f);
+    EXPECT_FLOAT_EQ(bar.size.width, 198.0f);
+    EXPECT_FLOAT_EQ(bar.origin.y, g.rows[0].top + app::tl_row_gap);
+    EXPECT_FLOAT_EQ(bar.size.height, 60.0f);
+    EXPECT_TRUE(probe("clip-c2"));
+    EXPECT_FALSE(probe("clip-far"));
+    EXPECT_TRUE(probe("trim-start-c1"));
+    const auto playhead = probe("playhead");
+    ASSERT_TRUE(playhead);
+    EXPECT_FLOAT_EQ(playhead->full.origin.x, g.window_x(4.0) - 1.0f);
+    // Scrolled far enough, the far clip shows and c1 is culled.
+    act([](app::Vexel& v) { v.timeline.timeline_scroll_x = 9800.0f; });
+    EXPECT_TRUE(probe("clip-far"));
+    EXPECT_FALSE(probe("clip-c1"));
+    EXPECT_FALSE(probe("playhead"));  // left of the lanes
+}
+
+TEST_F(TimelineWindow, DraggingABarMovesItOnTheFrameGridWithOneUndoEntry) {
+    const auto c1 = probe("clip-c1");
+    ASSERT_TRUE(c1);
+    const gui::Point from{c1->full.origin.x + 60.0f, c1->full.origin.y + 30.0f};
+    kit.t.drag(from, {from.x + 100.0f, from.y}, 8);
+    EXPECT_FALSE(vexel().timeline.clip_drag);
+    const double start = start_of(vexel().project, "c1");
+    EXPECT_NEAR(start, 2.0, 1e-9);
+    EXPECT_NEAR(start * 30.0, std::round(start * 30.0), 1e-9);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().selection.selected_clip, "c1");
+    EXPECT_FLOAT_EQ(bar_box("clip-c1").origin.x, 406.0f);
+}
+
+TEST_F(TimelineWindow, PressOnEmptyLaneMovesThePlayheadAndClearsTheSelection) {
+    act([](app::Vexel& v) { v.selection.selected_clip = "c2"; });
+    const gui::Bounds body = vexel().timeline.bounds;
+    kit.t.click({app::timeline_geometry(vexel()).window_x(8.0), body.origin.y + 40.0f});
+    EXPECT_NEAR(vexel().playback.playhead, 8.0, 1e-5);
+    EXPECT_FALSE(vexel().selection.selected_clip);
+    // A ruler press scrubs: the playhead follows the pointer while the button is held.
+    kit.t.drag({app::timeline_geometry(vexel()).window_x(2.0), body.origin.y + 10.0f},
+               {app::timeline_geometry(vexel()).window_x(3.0), body.origin.y + 10.0f}, 4);
+    EXPECT_NEAR(vexel().playback.playhead, 3.0, 1e-5);
+}
+
+std::string read_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TimelineWindow, DividerDragAndDoubleClickWriteUiJson) {
+    const auto divider = probe("timeline-divider");
+    ASSERT_TRUE(divider);
+    const std::filesystem::path file = dir.path / "ui.json";
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const float y = divider->full.origin.y + 4.0f;
+    act([&](app::Vexel& v) {
+        app::divider_press(v, y);
+        app::divider_move(v, y - 60.0f, true);
+        app::divider_move(v, y - 60.0f, false);  // released outside: ends at the next move and saves
+    });
+    EXPECT_EQ(vexel().timeline.height, 350.0f);
+    EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": 350.0\n}");
+    act([&](app::Vexel& v) {
+        app::divider_press(v, y);
+        app::divider_move(v, y - 5000.0f, true);  // held at the window height less 316
+        app::divider_release(v);
+    });
+    EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": 684.0\n}");
+    const auto moved = probe("timeline-divider");
+    ASSERT_TRUE(moved);
+    const gui::Point at{600.0f, moved->full.origin.y + 4.0f};
+    kit.t.mouse_down(at, gui::MouseButton::Left, {}, 1);
+    kit.t.mouse_up(at);
+    kit.t.mouse_down(at, gui::MouseButton::Left, {}, 2);
+    kit.t.mouse_up(at);
+    EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": null\n}");
+    EXPECT_EQ(vexel().timeline.height, 290.0f);
+    EXPECT_EQ(app::read_timeline_height(file), std::nullopt);
+}
+
+}  // namespace
+}  // namespace timeline_render_test
+
+namespace timeline_render_test {
+namespace {
+
+TEST_F(TimelineWindow, HeaderButtonsByModeAndKindWithRowIndexIds) {
+    act([](app::Vexel& v) { v.project.tracks.push_back(track("t1", TrackKind::Text)); });
+    struct Case {
+        app::EditorMode mode;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {app::EditorMode::Advanced,
+         {"track-mute-0", "track-hide-0", "track-lock-0", "track-delete-0", "track-mute-1", "track-lock-1",
+          "track-delete-1", "track-hide-2", "track-lock-2", "track-delete-2"},
+         {"track-hide-1", "track-mute-2", "track-name-0"}},
+        {app::EditorMode::Simple,
+         {"track-mute-0", "track-mute-1", "track-name-0", "track-name-1", "track-name-2"},
+         {"track-hide-0", "track-lock-0", "track-delete-0", "track-mute-2"}},
+    };
+    for (const Case& c : cases) {
+        act([&](app::Vexel& v) { v.panels.mode = c.mode; });
+        for (const std::string& id : c.present) EXPECT_TRUE(probe(id)) << id;
+        for (const std::string& id : c.absent) EXPECT_FALSE(probe(id)) << id;
+    }
+    // A click sends the row's message; the press does not reach the timeline.
+    const auto mute = probe("track-mute-1");
+    ASSERT_TRUE(mute);
+    const double playhead = vexel().playback.playhead;
+    kit.t.click({mute->full.origin.x + 11.0f, mute->full.origin.y + 11.0f});
+    EXPECT_TRUE(vexel().project.track_by_id("a1")->muted);
+    EXPECT_EQ(vexel().playback.playhead, playhead);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+}
+
+TEST_F(TimelineWindow, GapSelectsAndCloses) {
+    // Gaps 0..1 and 3..5 on v1 at 100 px per second.
+    ASSERT_TRUE(probe("gap-0-1"));
+    EXPECT_TRUE(probe("gap-0-0"));
+    EXPECT_FALSE(probe("close-gap"));
+    const gui::Bounds gap = bar_box("gap-0-1");
+    EXPECT_FLOAT_EQ(gap.origin.x, app::timeline_geometry(vexel()).window_x(3.0));
+    EXPECT_FLOAT_EQ(gap.size.width, 200.0f);
+    kit.t.click({gap.origin.x + 50.0f, gap.origin.y + 20.0f});
+    ASSERT_TRUE(vexel().edit.selected_gap);
+    EXPECT_EQ(vexel().edit.selected_gap->start, 3.0);
+    EXPECT_NEAR(vexel().playback.playhead, 3.5, 1e-5);
+    const auto button = probe("close-gap");
+    ASSERT_TRUE(button);
+    kit.t.click({button->full.origin.x + 5.0f, button->full.origin.y + 5.0f});
+    EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
+    EXPECT_FALSE(vexel().edit.selected_gap);
+    EXPECT_FLOAT_EQ(bar_box("gap-0-1").origin.x, app::timeline_geometry(vexel()).window_x(5.0));  // the next one
+    // A locked track shows no gaps.
+    act([](app::Vexel& v) { v.project.tracks[0].locked = true; });
+    EXPECT_FALSE(probe("gap-0-0"));
+}
+
+}  // namespace
+}  // namespace timeline_render_test
+
+#include "core/forms/transition.hpp"
+
+namespace timeline_render_test {
+namespace {
+
+TEST_F(TimelineWindow, ScrollBarsStripsAndTheEmptyMessage) {
+    // 102 s at 100 px/s is far wider than the 1000 px viewport.
+    const gui::Bounds hbar = bar_box("tl-hscroll");
+    EXPECT_FLOAT_EQ(hbar.origin.x, 206.0f);
+    EXPECT_FLOAT_EQ(hbar.size.width, 1000.0f);
+    EXPECT_NEAR(bar_box("tl-hscroll-thumb").size.width, 1000.0f * 1000.0f / 10700.0f, 0.01f);
+    EXPECT_FALSE(probe("tl-track-scroll"));  // two rows fit
+    const double playhead = vexel().playback.playhead;
+    kit.t.click({100.0f, 995.0f});  // the strip under the bar, left of it
+    EXPECT_EQ(vexel().playback.playhead, playhead);
+    EXPECT_EQ(vexel().selection.band.phase, app::BandPhase::Idle);
+    // A press on the track far right of the thumb puts its centre there.
+    kit.t.click({hbar.origin.x + 800.0f, hbar.origin.y + 5.0f});
+    const gui::Bounds thumb = bar_box("tl-hscroll-thumb");
+    EXPECT_NEAR(thumb.origin.x + thumb.size.width / 2.0f, hbar.origin.x + 800.0f, 0.5f);
+
+    for (int i = 0; i < 4; ++i) act([i](app::Vexel& v) { v.project.tracks.push_back(track("x" + std::to_string(i))); });
+    EXPECT_TRUE(probe("tl-track-scroll"));
+    EXPECT_FALSE(probe("timeline-empty"));
+    act([](app::Vexel& v) { v.project.clips.clear(); });
+    EXPECT_TRUE(probe("timeline-empty"));
+    EXPECT_FALSE(probe("tl-hscroll"));
+}
+
+TEST_F(TimelineWindow, TransitionMarkerRemovesAndDragsItsLength) {
+    act([](app::Vexel& v) {
+        core::TransitionIn tr;
+        tr.kind = core::TransitionKind::Dissolve;
+        tr.duration = 0.5;
+        v.project.clips.at("c2").get_if<core::MediaClip>()->transition_in = tr.to_value();
+    });
+    EXPECT_TRUE(probe("transition-marker"));
+    EXPECT_TRUE(probe("transition-x-c2"));
+    const gui::Bounds handle = bar_box("transition-end-c2");
+    kit.t.drag({handle.origin.x + 4.0f, handle.origin.y + 9.0f}, {handle.origin.x + 29.0f, handle.origin.y + 9.0f}, 5);
+    EXPECT_NEAR(core::media_clip_transition(media_of(vexel().project, "c2")).duration, 0.75, 1e-9);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    // At 30 px per second a 0.75 s marker is too narrow for the remove button.
+    act([](app::Vexel& v) { v.timeline.timeline_zoom = 30.0f; });
+    EXPECT_TRUE(probe("transition-marker"));
+    EXPECT_FALSE(probe("transition-x-c2"));
+    act([](app::Vexel& v) { v.timeline.timeline_zoom = 100.0f; });
+    const auto x = probe("transition-x-c2");
+    ASSERT_TRUE(x);
+    kit.t.click({x->full.origin.x + 5.0f, x->full.origin.y + 5.0f});
+    EXPECT_FALSE(media_of(vexel().project, "c2").transition_in);
+    EXPECT_FALSE(probe("transition-marker"));
+}
+
+}  // namespace
+}  // namespace timeline_render_test
+
+namespace timeline_render_test {
+namespace {
+
+TEST(ContextMenuPlace, KeptInsideTheWindowAndSizedByItsLines) {
+    app::ContextMenu menu;
+    menu.entries.push_back({"Mute track", app::menu_action::SelectAll{}, "", true, false});
+    menu.origin = {790.0f, 20.0f};
+    EXPECT_EQ(app::context_menu_place(menu, 800.0f, 600.0f).left, 800.0f - 240.0f - 8.0f);
+    EXPECT_EQ(app::context_menu_place(menu, 800.0f, 600.0f).width, 240.0f);
+    menu.entries.push_back({std::string(100, 'x'), app::menu_action::SelectAll{}, "", true, false});
+    menu.origin = {0.0f, 590.0f};
+    const app::MenuPlace wide = app::context_menu_place(menu, 800.0f, 600.0f);
+    EXPECT_EQ(wide.width, 440.0f);
+    EXPECT_EQ(wide.left, 4.0f);
+    EXPECT_EQ(wide.top, 600.0f - (10.0f + 60.0f) - 8.0f);
+    EXPECT_EQ(app::context_menu_place(menu, 300.0f, 600.0f).width, 284.0f);
+}
+
+TEST_F(TimelineWindow, RightPressOpensTheMenuItsRowRunsAndTheCatcherCloses) {
+    const app::TimelineGeometry g = app::timeline_geometry(vexel());
+    const gui::Point over_gap{g.window_x(4.0), g.rows[0].top + 30.0f};
+    kit.t.mouse_down(over_gap, gui::MouseButton::Right);
+    kit.t.mouse_up(over_gap, gui::MouseButton::Right);
+    const auto menu = probe("context-menu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(bar_box("context-menu").origin.x, over_gap.x);
+    // A press outside closes it without doing anything else.
+    kit.t.click({50.0f, 50.0f});
+    EXPECT_FALSE(probe("context-menu"));
+    EXPECT_TRUE(vexel().history.undo.empty());
+    kit.t.mouse_down(over_gap, gui::MouseButton::Right);
+    kit.t.mouse_up(over_gap, gui::MouseButton::Right);
+    const gui::Bounds box = bar_box("context-menu");
+    kit.t.click({box.origin.x + 40.0f, box.origin.y + 5.0f + 15.0f});  // the first line: Close gap (2.0 s)
+    EXPECT_FALSE(probe("context-menu"));
+    EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
+    EXPECT_EQ(vexel().history.undo.size(), 1u);
+}
+
+}  // namespace
+}  // namespace timeline_render_test
+
+namespace timeline_render_test {
+namespace {
+
+// A real 3 s video behind c1 and c2: the threads fill the poster and the three filmstrip frames, and
+// the bars draw them in place of the plain bar colour.
+TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
+    const std::string src = testsupport::video_file({.seconds = 3.0}).string();
+    const auto shot_of_c1 = [&] {
+        const gui::Bounds bar = bar_box("clip-c1");
+        return guitest::pixel(kit.t.snapshot(), bar.left() + 30, bar.top() + bar.size.height / 2) & 0xFFFFFF;
+    };
+    const uint32_t plain = shot_of_c1();
+    act([&](app::Vexel& v) {
+        core::Asset& a = v.project.assets.at("v");
+        a.src = src;
+        a.duration = 3.0;
+        a.width = 320;
+        a.height = 240;
+    });
+    const std::vector<std::string> keys = {"v", "strip:v:0", "strip:v:1", "strip:v:2"};
+    ASSERT_TRUE(pump_until([&] {
+        for (const std::string& k : keys)
+            if (!vexel().timeline.thumbnails.contains(k)) return false;
+        return true;
+    })) << "the pictures never arrived";
+    EXPECT_FALSE(vexel().timeline.thumbnails.contains("strip:v:3"));
+    EXPECT_LE(vexel().timeline.thumbnails.at("strip:v:0").width(), 160u);
+    // Asked once per asset and file (the stand-in path, then the real file): later renders ask nothing.
+    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
+    act([](app::Vexel&) {});
+    EXPECT_EQ(vexel().timeline.pictures_asked.size(), 2u);
+    EXPECT_NE(shot_of_c1(), plain);
+}
+
+// A sine tone on the audio track: the "waveforms" thread delivers its peaks, asked once, and the bar
+// draws the waveform only from then on.
+TEST_F(TimelineWindow, WaveformPeaksArriveFromTheWaveformThread) {
+    const std::string tone = testsupport::tone_file(2.0).string();
+    act([&](app::Vexel& v) {
+        core::Asset a = asset("t", AssetKind::Audio, 2.0, true, "tone.wav");
+        a.src = tone;
+        v.project.assets.emplace("t", a);
+        put(v.project, media("m", "a1", 0.5, 2.0, "t"));
+    });
+    EXPECT_FALSE(probe("waveform-m"));
+    ASSERT_TRUE(pump_until([&] { return vexel().timeline.waveforms.contains("t"); })) << "no peaks arrived";
+    const auto& peaks = *vexel().timeline.waveforms.at("t");
+    EXPECT_NEAR(static_cast<double>(peaks.size()), 40.0, 1.0);  // 20 a second
+    // The fixture's mono tone peaks at 1/8, spread at -3 dB over the two channels it is read in.
+    EXPECT_NEAR(*std::ranges::max_element(peaks), 0.125f * 0.7071f, 0.01f);
+    EXPECT_GT(*std::ranges::min_element(peaks), 0.05f);            // a steady tone: no silent stretch
+    const auto asked = vexel().timeline.waveforms_asked;
+    EXPECT_TRUE(asked.contains("t|" + tone));
+    act([](app::Vexel&) {});
+    EXPECT_EQ(vexel().timeline.waveforms_asked, asked);
+    const auto wave = probe("waveform-m");
+    ASSERT_TRUE(wave);
+    EXPECT_GT(wave->full.size.width, 150.0f);
+}
+
+}  // namespace
+}  // namespace timeline_render_test

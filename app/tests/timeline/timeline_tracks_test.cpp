@@ -1,0 +1,151 @@
+// The timeline's context menu and the track commands it and the header buttons send.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/timeline_support.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/track_menu.hpp"
+#include "core/ids.hpp"
+
+namespace timeline_tracks_test {
+namespace {
+
+using namespace tltest;
+using tltest::media;
+
+// The lines of the open menu: labels, "-" for separators, "!" before the danger entry, "~" before
+// disabled ones.
+std::vector<std::string> lines(const app::Vexel& v) {
+    std::vector<std::string> out;
+    if (!v.timeline.context_menu) return out;
+    for (const app::MenuEntry& e : v.timeline.context_menu->entries) {
+        if (!e.label) out.push_back("-");
+        else out.push_back(std::string(e.danger ? "!" : "") + (e.enabled ? "" : "~") + *e.label);
+    }
+    return out;
+}
+
+const std::vector<std::string> adds{"Add adjustment layer (colour for everything under it)", "Add video track",
+                                    "Add audio track", "Add text track"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(TrackMenu, EntriesByPlaceAndTrack) {
+    core::Project p = two_clips();
+    p.tracks.push_back(track("t1", TrackKind::Text));
+    p.tracks[1].muted = true;
+    app::Vexel v = laid_out_view(p);
+    const std::vector<std::string> common{"~Paste here", "Bleep here", "Select all", "-"};
+    struct Case {
+        float x;
+        float y;
+        std::vector<std::string> expected;
+    };
+    const float audio_y = rows_y + 66.0f + 10.0f;
+    const float text_y = rows_y + 66.0f + 42.0f + 10.0f;
+    const Case cases[] = {
+        {x_at(2.0), rows_y + 500.0f, joined(common, adds)},  // below the rows
+        {x_at(4.0), rows_y + 10.0f,                          // over the gap 3..5
+         joined(joined({"Close gap (2.0 s)", "-"}, common),
+                joined({"Mute track", "Hide track", "Lock track", "Rename track…", "!Delete track", "-"}, adds))},
+        {10.0f, rows_y + 10.0f,  // left of time 0: t = 0, in the gap before c1
+         joined(joined({"Close gap (1.0 s)", "-"}, common),
+                joined({"Mute track", "Hide track", "Lock track", "Rename track…", "!Delete track", "-"}, adds))},
+        {x_at(9.0), audio_y,  // after the last clip: no gap
+         joined(common, joined({"Unmute track", "Lock track", "Rename track…", "!Delete track", "-"}, adds))},
+        {x_at(9.0), text_y,
+         joined(common, joined({"Hide track", "Lock track", "Rename track…", "!Delete track", "-"}, adds))},
+    };
+    for (const Case& c : cases) {
+        app::open_track_menu(v, c.x, c.y);
+        EXPECT_EQ(lines(v), c.expected) << c.x << "," << c.y;
+        EXPECT_EQ(v.timeline.context_menu->origin, (gui::Point{c.x, c.y}));
+    }
+    // Without clips, bleeping and selecting all are offered but disabled.
+    app::Vexel empty = laid_out_view(empty_project());
+    app::open_track_menu(empty, 300.0f, 900.0f);
+    EXPECT_EQ(lines(empty), joined({"~Paste here", "~Bleep here", "~Select all", "-"}, adds));
+}
+
+TEST(TrackMenu, ActionsCloseTheMenuAndEditOnce) {
+    app::Vexel v = laid_out_view(two_clips());
+    app::open_track_menu(v, x_at(4.0), rows_y + 10.0f);
+    ASSERT_TRUE(v.timeline.context_menu);
+    const app::MenuAction close = *v.timeline.context_menu->entries.front().action;
+    app::run_menu_action(v, close);
+    EXPECT_FALSE(v.timeline.context_menu);
+    EXPECT_NEAR(start_of(v.project, "c2"), 3.0, 1e-9);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+
+    app::run_menu_action(v, app::menu_action::ToggleTrackMute{"a1"});
+    EXPECT_TRUE(v.project.track_by_id("a1")->muted);
+    app::run_menu_action(v, app::menu_action::ToggleTrackMute{"a1"});
+    EXPECT_FALSE(v.project.track_by_id("a1")->muted);
+    app::run_menu_action(v, app::menu_action::SelectAll{});
+    EXPECT_EQ(v.selection.also_selected.size() + 1, v.project.clips.size());
+}
+
+TEST(TrackMenu, AddVideoTrackLandsAboveTheTopVideoTrack) {
+    core::ScopedIdSeed seed(1);
+    app::Vexel v = laid_out_view(core::new_project("P"));
+    app::run_menu_action(v, app::menu_action::AddTrack{core::TrackKind::Video});
+    ASSERT_EQ(v.project.tracks.size(), 4u);
+    EXPECT_EQ(v.project.tracks[0].kind, core::TrackKind::Text);
+    EXPECT_EQ(v.project.tracks[1].kind, core::TrackKind::Video);
+    EXPECT_EQ(v.project.tracks[2].name, "Video 1");
+    EXPECT_EQ(v.history.undo.size(), 1u);
+}
+
+TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
+    core::Project p = two_clips();
+    put(p, media("s1", "a1", 0.0, 2.0));
+    app::Vexel v = laid_out_view(p);
+    app::run_menu_action(v, app::menu_action::DeleteTrack{"v1"});
+    ASSERT_TRUE(v.project.track_by_id("v1"));
+    EXPECT_EQ(v.project.clips.size(), 1u);
+    EXPECT_EQ(v.edit.pending_notice, std::string(app::main_track_emptied_text));
+    app::run_menu_action(v, app::menu_action::DeleteTrack{"a1"});
+    EXPECT_FALSE(v.project.track_by_id("a1"));
+    EXPECT_TRUE(v.project.clips.empty());
+    EXPECT_EQ(v.edit.pending_notice, std::string(app::track_deleted_text));
+    ASSERT_EQ(v.history.undo.size(), 2u);
+    app::undo(v);
+    app::undo(v);
+    EXPECT_EQ(v.project, p);
+}
+
+}  // namespace
+}  // namespace timeline_tracks_test
+
+#include "app/vexel/timeline/go_to_time.hpp"
+
+namespace timeline_tracks_test {
+namespace {
+
+TEST(GoToTime, TypedTimesMoveThePlayheadOthersExplain) {
+    core::Project p = two_clips();
+    put(p, media("long", "v1", 3000.0, 1000.0));
+    struct Case {
+        const char* text;
+        std::optional<double> to;
+    };
+    const Case cases[] = {
+        {"1:02:15", 62.5}, {"1:0:0:0", 3600.0}, {"1;30", 90.0}, {" 83.5 ", 83.5}, {"1:75", 135.0},
+        {"-3", std::nullopt}, {"abc", std::nullopt}, {"1:2:3:4:5", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(p);
+        v.playback.playhead = 7.0;
+        EXPECT_EQ(app::submit_go_to_time(v, c.text), c.to.has_value()) << c.text;
+        EXPECT_NEAR(v.playback.playhead, c.to.value_or(7.0), 1e-9) << c.text;
+        EXPECT_EQ(v.status.text, c.to ? "" : std::string(app::go_to_time_help_text)) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace timeline_tracks_test

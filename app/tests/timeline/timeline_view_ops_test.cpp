@@ -1,0 +1,211 @@
+// The timeline's geometry and the operations that move its view: panel height, ticks, the track hit
+// test, fit, zoom steps, the wheel, the scroll thumb and keeping the playhead in view.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/tests/timeline_support.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
+
+namespace timeline_view_ops_test {
+namespace {
+
+using namespace tltest;
+using tltest::media;
+using app::EditorMode;
+
+TEST(TimelineGeometry, PanelHeightByWindowAndMode) {
+    struct Case {
+        EditorMode mode;
+        float window;
+        std::optional<float> custom;
+        float expected;
+    };
+    const Case cases[] = {
+        {EditorMode::Advanced, 700, {}, 189},  {EditorMode::Advanced, 900, {}, 270},
+        {EditorMode::Advanced, 1200, {}, 290}, {EditorMode::Simple, 1200, {}, 236},
+        {EditorMode::Advanced, 400, 500, 140},  // the largest height wins over a saved one
+        {EditorMode::Simple, 1200, 100, 140},   // never below 140
+        {EditorMode::Simple, 1200, 600, 600},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(app::timeline_panel_height(c.mode, c.window, c.custom), c.expected) << c.window;
+}
+
+TEST(TimelineGeometry, TickStepsAndLabels) {
+    EXPECT_EQ(app::timeline_tick_step(64.0f), 1.0);
+    EXPECT_EQ(app::timeline_tick_step(63.9f), 2.0);
+    EXPECT_EQ(app::timeline_tick_step(400.0f), 0.5);
+    EXPECT_EQ(app::timeline_tick_step(1.0f), 120.0);
+    EXPECT_EQ(app::timeline_tick_step(0.1f), 600.0);
+    EXPECT_EQ(app::timeline_tick_label(65.0, 1.0), "1:05");
+    EXPECT_EQ(app::timeline_tick_label(1.5, 0.5), "0:01.5");
+    EXPECT_EQ(app::timeline_tick_label(5.5, 0.5), "0:05.5");
+    EXPECT_EQ(app::timeline_tick_label(240.0, 120.0), "4:00");
+    EXPECT_EQ(app::timeline_tick_label(0.0, 120.0), "0:00");
+
+    app::Vexel v = laid_out_view(two_clips());
+    v.timeline.timeline_scroll_x = 250.0f;  // 2.5 s scrolled away at 1 s ticks
+    const app::TimelineGeometry g = app::timeline_geometry(v);
+    const app::TickRange r = app::timeline_tick_range(g, 1.0);
+    EXPECT_EQ(r.first, 2);
+    EXPECT_EQ(r.count, 13 + 2);  // ceil(1206 / 100) ticks plus two
+}
+
+TEST(TimelineGeometry, TrackHitTestFollowsRowsAndCompactHeights) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    app::Vexel v = laid_out_view(p);
+    v.timeline.window_height = 759.0f;  // compact: the row is 44 + 6 px
+    EXPECT_EQ(app::track_id_at_y(v, rows_y + 44.0f), "v1");
+    EXPECT_EQ(app::track_id_at_y(v, rows_y + 49.9f), "v1");
+    EXPECT_EQ(app::track_id_at_y(v, rows_y + 50.0f), std::nullopt);
+    EXPECT_EQ(app::track_id_at_y(v, rows_y - 0.1f), std::nullopt);
+
+    app::Vexel w = laid_out_view(two_clips());
+    w.timeline.window_height = 0.0f;  // before the first layout: the normal heights
+    EXPECT_EQ(app::track_id_at_y(w, rows_y + 65.9f), "v1");
+    EXPECT_EQ(app::track_id_at_y(w, rows_y + 66.0f), "a1");
+    EXPECT_EQ(app::track_id_at_y(w, rows_y + 66.0f + 42.0f), std::nullopt);
+    // The hit test and the geometry the render draws agree, also scrolled.
+    w.timeline.timeline_scroll_y = 30.0f;
+    const app::TimelineGeometry g = app::timeline_geometry(w);
+    for (float y = 480.0f; y < 700.0f; y += 0.5f) {
+        const auto row = g.row_at_y(y);
+        EXPECT_EQ(app::track_id_at_y(w, y), row ? std::optional(g.rows[*row].track_id) : std::nullopt) << y;
+    }
+}
+
+TEST(TimelineGeometry, FitUsesAtLeastFiveSeconds) {
+    app::Vexel v = laid_out_view(empty_project());
+    EXPECT_FLOAT_EQ(app::fit_pixels_per_second(v), 192.0f);  // (1000 - 40) / 5
+    app::Vexel w = laid_out_view(two_clips());
+    EXPECT_FLOAT_EQ(app::fit_pixels_per_second(w), 960.0f / 7.0f);
+}
+
+core::Project long_project() {
+    core::Project p = two_clips();
+    put(p, media("c3", "v1", 100.0, 20.0));
+    return p;
+}
+
+TEST(TimelineZoom, StepsAreHeldAndKeepThePlayheadInPlace) {
+    app::Vexel v = laid_out_view(long_project());
+    v.timeline.timeline_zoom = 300.0f;
+    app::zoom_timeline_step(v, app::zoom_in_factor);
+    EXPECT_EQ(v.timeline.timeline_zoom, 400.0f);
+    v.timeline.timeline_zoom = 1.2f;
+    app::zoom_timeline_step(v, app::zoom_out_factor);
+    EXPECT_EQ(v.timeline.timeline_zoom, 1.0f);
+
+    v.timeline.timeline_zoom = 100.0f;
+    v.playback.playhead = 10.0;
+    v.timeline.timeline_scroll_x = 500.0f;
+    app::zoom_timeline_step(v, app::zoom_in_factor);
+    EXPECT_EQ(v.timeline.timeline_zoom, 150.0f);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 1000.0f);
+}
+
+gui::ScrollWheelEvent wheel(float x, float dx, float dy, gui::Modifiers m = {}) {
+    gui::ScrollWheelEvent e;
+    e.position = {x, 600.0f};
+    e.delta.value = {dx, dy};
+    e.modifiers = m;
+    return e;
+}
+
+TEST(TimelineZoom, CtrlWheelKeepsTheTimeUnderThePointer) {
+    app::Vexel v = laid_out_view(long_project());
+    v.timeline.timeline_scroll_x = 300.0f;
+    const float pointer = 700.0f;
+    const double before = app::timeline_geometry(v).time_at(pointer);
+    app::scroll_timeline_by_wheel(v, wheel(pointer, 0, 100, {.ctrl = true}));
+    EXPECT_FLOAT_EQ(v.timeline.timeline_zoom, 150.0f);
+    EXPECT_NEAR(app::timeline_geometry(v).time_at(pointer), before, 1e-4);
+    // A large step changes the zoom at most by 2 in and 0.5 out.
+    app::scroll_timeline_by_wheel(v, wheel(pointer, 0, 5000, {.ctrl = true}));
+    EXPECT_FLOAT_EQ(v.timeline.timeline_zoom, 300.0f);
+    app::scroll_timeline_by_wheel(v, wheel(pointer, 0, -5000, {.ctrl = true}));
+    EXPECT_FLOAT_EQ(v.timeline.timeline_zoom, 150.0f);
+}
+
+TEST(TimelineScroll, WheelScrollsRowsOnlyWhenTheyOverflow) {
+    app::Vexel v = laid_out_view(long_project());
+    v.timeline.timeline_scroll_x = 300.0f;
+    app::scroll_timeline_by_wheel(v, wheel(700, 0, -40));  // rows fit: a vertical wheel scrolls sideways
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 340.0f);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 0.0f);
+
+    for (int i = 0; i < 4; ++i) v.project.tracks.push_back(track("x" + std::to_string(i), TrackKind::Video));
+    app::scroll_timeline_by_wheel(v, wheel(700, 0, -40));
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 340.0f);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 40.0f);
+    app::scroll_timeline_by_wheel(v, wheel(700, 0, -40, {.shift = true}));
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 380.0f);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 40.0f);
+    app::scroll_timeline_by_wheel(v, wheel(700, 0, -100000));
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 5 * 66.0f + 42 + 6 + 14 - 226);  // held at the last row
+}
+
+TEST(TimelineScroll, ThumbJumpsFollowsAndHoldsAtTheEnds) {
+    app::Vexel v = laid_out_view(long_project());  // 120 s at 100 px/s: extent 12500, view 1000
+    const app::TimelineGeometry g = app::timeline_geometry(v);
+    const auto bar = g.hscrollbar();
+    ASSERT_TRUE(bar);
+    EXPECT_FLOAT_EQ(bar->thumb_length, 80.0f);
+    // A press on the track puts the thumb's centre under the pointer.
+    app::press_hscroll_track(v, lanes_x + 500.0f);
+    const auto moved = app::timeline_geometry(v).hscrollbar();
+    EXPECT_NEAR(moved->thumb_offset + moved->thumb_length / 2, 500.0f, 0.01f);
+    // A press on the thumb itself changes nothing until the pointer moves.
+    const float before = v.timeline.timeline_scroll_x;
+    app::press_hscroll_thumb(v, lanes_x + moved->thumb_offset + 10.0f);
+    EXPECT_EQ(v.timeline.timeline_scroll_x, before);
+    EXPECT_FLOAT_EQ(v.timeline.hscroll_drag.grab, 10.0f);
+    app::drag_hscroll_thumb(v, -5000.0f, 10.0f);
+    EXPECT_EQ(v.timeline.timeline_scroll_x, 0.0f);
+    app::drag_hscroll_thumb(v, 50000.0f, 10.0f);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 12500.0f - 1000.0f);
+}
+
+TEST(TimelineScroll, FollowRulesWhilePausedAndPlaying) {
+    app::Vexel v = laid_out_view(long_project());
+    v.timeline.last_track_count = v.project.tracks.size();
+    // Paused: a playhead off screen lands at a fifth of the view.
+    v.playback.playhead = 50.0;
+    app::keep_timeline_in_view(v);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 5000.0f - 200.0f);
+    // The same playhead again: the view stays where the person scrolled it.
+    v.timeline.timeline_scroll_x = 0.0f;
+    app::keep_timeline_in_view(v);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 0.0f);
+
+    // Playing: held at 60 % of the view once past it.
+    v.playback.playing = true;
+    v.playback.playhead = 7.0;  // 700 px in, the view is 1000
+    app::keep_timeline_in_view(v);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 100.0f);
+    // Not while the pointer is over the timeline.
+    v.timeline.pointer_over = true;
+    v.playback.playhead = 8.0;
+    app::keep_timeline_in_view(v);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 100.0f);
+    // Off screen: a fifth of the way towards centring per render.
+    v.timeline.pointer_over = false;
+    v.playback.playhead = 30.0;
+    app::keep_timeline_in_view(v);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 100.0f + (3000.0f - 500.0f - 100.0f) * 0.2f);
+}
+
+TEST(TimelineScroll, NewMainTrackIsBroughtIntoView) {
+    app::Vexel v = laid_out_view(long_project());
+    for (int i = 0; i < 4; ++i) v.project.tracks.insert(v.project.tracks.begin(), track("t" + std::to_string(i), TrackKind::Text));
+    for (int i = 0; i < 3; ++i) v.project.tracks.insert(v.project.tracks.begin(), track("o" + std::to_string(i), TrackKind::Video));
+    // Rows above v1: 3 x 66 + 4 x 32 = 326; its bottom at 6 + 326 + 60 + 6 = 398 must fit 226 - 14 px.
+    app::keep_timeline_in_view(v);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_y, 398.0f - 212.0f);
+}
+
+}  // namespace
+}  // namespace timeline_view_ops_test

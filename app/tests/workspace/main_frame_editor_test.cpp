@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/project_files.hpp"
+#include "app/shell/store.hpp"
+#include "app/tests/main_frame_support.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/project/autosave.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "gui/keys_layer.hpp"
+
+namespace main_frame_editor_test {
+namespace {
+
+using namespace frame_test;
+
+// ----- breakpoints -----
+
+TEST(MenuStrip, BreakpointIsByWindowHeight) {
+  struct Case {
+    float height;
+    float work;
+  };
+  for (const Case& c : {Case{790, 760}, Case{789, 789}, Case{0, -30}, Case{1100, 1070}}) {
+    app::MenuBarState menus;
+    menus.menu_bar_on = true;
+    menus.window_height = c.height;
+    EXPECT_FLOAT_EQ(app::work_height_for(menus), c.work) << c.height;
+  }
+
+  // In a window: the strip above everything, or the menu button in the top bar and in Home's header.
+  for (bool editor : {false, true}) {
+    for (float height : {790.f, 789.f}) {
+      MainFrame f({1440, height}, editor, project_with_media(), nullptr, /*menu_bar=*/true);
+      const bool strip = height >= 790;
+      const std::string at = std::to_string(int(height)) + (editor ? " editor" : " home");
+      EXPECT_EQ(f.probe("menu-bar"), strip) << at;
+      EXPECT_EQ(f.probe("menu-burger"), !strip) << at;
+      EXPECT_FLOAT_EQ(f.vexel().frame.work_height, strip ? height - 30 : height) << at;
+      if (editor) {
+        EXPECT_FLOAT_EQ(f.bounds("top-bar")->top(), strip ? 30 : 0) << at;
+      } else if (!strip) {
+        EXPECT_LT(f.bounds("menu-burger")->left(), 232) << at;  // in Home's left column
+      }
+    }
+  }
+}
+
+TEST(TopBar, CompactsByWidthAndTakesTheFormatGroupInAShortWindow) {
+  struct Case {
+    float width;
+    float height;
+    bool find_label;  // "Find a tool" with its label
+    bool find_icon;   // the icon form of it
+    bool ask_label;
+    const char* post;
+    bool format_group;
+  };
+  const Case cases[] = {
+      {1600, 1200, true, false, true, "Write post", false},
+      {1400, 1200, false, true, true, "Post", false},
+      {1250, 1200, false, false, true, "Post", false},
+      {1100, 1200, false, false, false, "Post", false},
+      {1600, 1110, true, false, true, "Write post", false},  // work height 1080
+      {1600, 1100, true, false, true, "Write post", true},   // work height 1070
+  };
+  for (const Case& c : cases) {
+    MainFrame f({c.width, c.height}, /*editor=*/true, project_with_media(), nullptr, /*menu_bar=*/true);
+    const std::string at = std::to_string(int(c.width)) + "x" + std::to_string(int(c.height));
+    EXPECT_EQ(f.shows("Find a tool"), c.find_label) << at;
+    EXPECT_EQ(f.probe("shortcuts"), c.find_label || c.find_icon) << at;
+    EXPECT_EQ(f.shows("Ask"), c.ask_label) << at;
+    EXPECT_TRUE(f.probe("topbar-ask")) << at;
+    EXPECT_TRUE(f.shows(c.post)) << at;
+    EXPECT_EQ(f.probe("format-button"), c.format_group) << at;
+    EXPECT_EQ(f.probe("record"), c.format_group) << at;
+    for (const char* id : {"back", "project-name", "save-status", "mode-simple", "mode-advanced", "undo", "redo",
+                           "posts-open", "export"})
+      EXPECT_TRUE(f.probe(id)) << at << " " << id;
+    EXPECT_FLOAT_EQ(f.bounds("top-bar")->size.height, 52);
+  }
+}
+
+TEST(TopBar, ModeSwitchAskDotAndFormatMenu) {
+  MainFrame f({1600, 1000}, /*editor=*/true);
+  f.update([](app::Vexel& v) { v.frame.active_tool = 3; });
+  f.click("mode-simple");  // already selected: the tool stays
+  EXPECT_EQ(f.vexel().frame.active_tool, std::optional<std::uint8_t>(3));
+  f.click("mode-advanced");
+  EXPECT_EQ(f.vexel().panels.mode, app::EditorMode::Advanced);
+  EXPECT_FALSE(f.vexel().frame.active_tool);
+
+  EXPECT_TRUE(f.probe("topbar-ask-new"));
+  f.click("topbar-ask");
+  EXPECT_FALSE(f.probe("topbar-ask-new"));
+  EXPECT_EQ(f.vexel().frame.right_panel_tab, 1);
+  EXPECT_TRUE(fs::exists(f.dir.path / "ask-seen"));  // beside the projects folder: gone after a restart too
+
+  // The format menu drops down from the top bar and a row sets the format as one edit.
+  f.click("format-button");
+  const auto button = *f.bounds("format-button");
+  const auto menu = *f.bounds("format-menu");
+  EXPECT_NEAR(menu.top(), button.top() + 38, 0.5);
+  EXPECT_NEAR(menu.left() + menu.size.width, button.left() + button.size.width, 0.5);
+  f.click("format-16:9");
+  EXPECT_EQ(f.vexel().project.settings.aspect, core::FrameFormat::Landscape);
+  EXPECT_FALSE(f.vexel().frame.format_menu_open);
+  EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+  EXPECT_TRUE(f.shows("YouTube video"));
+}
+
+// ----- actions -----
+
+TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
+  MainFrame f({1440, 900}, /*editor=*/true);
+  f.update([](app::Vexel& v) { app::edit_with_undo(v, [](core::Project& p) { p.name = "edited"; }); });
+  EXPECT_TRUE(f.probe("undo"));
+
+  f.update([](app::Vexel& v) { app::open_export_panel(v); });
+  EXPECT_FALSE(f.dispatch(vexel::Undo{}));
+  EXPECT_FALSE(f.dispatch(vexel::ToggleBigPreview{}));
+  EXPECT_EQ(f.vexel().project.name, "edited");
+  EXPECT_FALSE(f.vexel().frame.big_preview);
+  EXPECT_TRUE(f.dispatch(vexel::ShowShortcuts{}));  // the application group still answers
+  EXPECT_TRUE(f.vexel().shortcuts.help_open);
+  EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
+  EXPECT_FALSE(f.vexel().shortcuts.help_open);
+
+  f.update([](app::Vexel& v) { app::close_export_panel(v); });
+  EXPECT_TRUE(f.dispatch(vexel::Undo{}));
+  EXPECT_NE(f.vexel().project.name, "edited");
+  EXPECT_TRUE(f.dispatch(vexel::Undo{}));  // an empty undo list: handled, nothing changes
+  EXPECT_TRUE(f.vexel().history.undo.empty());
+
+  // Delete is the text field's while one has the focus.
+  f.update([](app::Vexel& v) { v.edit.selected_gap = app::SelectedGap{"no-track", 1.0, 2.0}; });
+  gui::FocusHandle field;
+  gui::focus(f.window(), field);
+  f.dispatch(vexel::DeleteSelection{});
+  EXPECT_TRUE(f.vexel().edit.selected_gap);
+  gui::blur(f.window());
+  f.dispatch(vexel::DeleteSelection{});
+  EXPECT_FALSE(f.vexel().edit.selected_gap);
+}
+
+TEST(RootActions, EscapeChainAndToggles) {
+  MainFrame f({1440, 900}, /*editor=*/true);
+  f.dispatch(vexel::ToggleBigPreview{});
+  EXPECT_TRUE(f.vexel().frame.big_preview);
+  EXPECT_TRUE(f.probe("top-bar"));
+  f.update([](app::Vexel& v) {
+    v.shortcuts.help_open = true;
+    v.selection.selected_clip = "c1";
+  });
+  f.dispatch(vexel::Dismiss{});  // the help overlay first
+  EXPECT_FALSE(f.vexel().shortcuts.help_open);
+  EXPECT_TRUE(f.vexel().frame.big_preview);
+  f.dispatch(vexel::Dismiss{});  // then big preview
+  EXPECT_FALSE(f.vexel().frame.big_preview);
+  f.dispatch(vexel::Dismiss{});  // then the selection
+  EXPECT_FALSE(f.vexel().selection.selected_clip);
+
+  f.dispatch(vexel::ToggleLoop{});
+  EXPECT_EQ(f.vexel().status.text, "Loop on: playback repeats (the In–Out part, if marked).");
+  f.dispatch(vexel::ToggleLoop{});
+  EXPECT_EQ(f.vexel().status.text, "Loop off.");
+  f.update([](app::Vexel& v) { app::dismiss_status(v); });
+  f.dispatch(vexel::ClearInOut{});  // nothing marked: no status
+  EXPECT_TRUE(f.vexel().status.text.empty());
+
+  f.dispatch(vexel::GoHome{});
+  EXPECT_FALSE(f.vexel().home.editor_open);
+  EXPECT_FALSE(f.dispatch(vexel::ToggleBigPreview{}));  // no editor keys on Home
+  f.dispatch(vexel::NewProject{});
+  EXPECT_TRUE(f.vexel().home.editor_open);
+  EXPECT_TRUE(f.vexel().project.extra.contains("formatUndecided"));
+}
+
+TEST(Readers, InOutAndSelection) {
+  MainFrame f({800, 800}, /*editor=*/true);
+  f.update([](app::Vexel& v) {
+    v.project.extra.set("markIn", core::JsonValue("3"));
+    v.project.extra.set("markOut", core::JsonValue(std::uint64_t{7}));
+    v.selection.selected_clip = "a";
+    v.selection.also_selected = {"b"};
+  });
+  EXPECT_FALSE(app::mark_in(f.vexel()));
+  EXPECT_EQ(app::mark_out(f.vexel()), 7.0);
+  EXPECT_TRUE(app::is_clip_selected(f.vexel(), "a"));
+  EXPECT_TRUE(app::is_clip_selected(f.vexel(), "b"));
+  EXPECT_FALSE(app::is_clip_selected(f.vexel(), "c"));
+  EXPECT_TRUE(f.vexel().frame.selection_changed);
+  EXPECT_EQ(f.vexel().frame.selection_seen, std::optional<std::string>("a"));
+}
+
+// ----- autosave as the window shows it, with the real store -----
+
+struct AutosaveWindow : ::testing::Test {
+  MainFrame f{{1600, 1200}, /*editor=*/true};
+  fs::path stored() { return f.store_dir / (f.vexel().project.id + ".json"); }
+  std::string stored_name() {
+    auto text = core::read_file_bytes(stored());
+    return text ? core::project_from_json(*text).value_or(core::Project{}).name : std::string("<none>");
+  }
+  void edit(std::string name) {
+    f.update([&](app::Vexel& v) {
+      v.project.name = name;
+      ++v.project_revision;
+    });
+  }
+  std::string label() {
+    for (const auto& s : f.texts())
+      if (s.starts_with("Sav") || s.starts_with("All") || s.starts_with("⚠")) return s;
+    return {};
+  }
+};
+
+TEST_F(AutosaveWindow, TwoQuickEditsGiveOneWrite) {
+  EXPECT_EQ(label(), "All changes saved ✓");
+  edit("one");
+  EXPECT_EQ(label(), "Saving…");
+  f.wait(300ms);
+  edit("two");
+  f.wait(299ms);
+  EXPECT_FALSE(fs::exists(stored()));
+  f.wait(1ms);
+  EXPECT_EQ(stored_name(), "two");  // one write took both edits
+  // The second edit came while the write was pending, so one more autosave follows it.
+  EXPECT_EQ(label(), "Saving…");
+  f.wait(600ms);
+  EXPECT_EQ(label(), "Saved 09:05 ✓");
+  const auto written = fs::last_write_time(stored());
+  f.wait(2s);
+  EXPECT_EQ(fs::last_write_time(stored()), written);  // nothing changed since: no further write
+}
+
+TEST_F(AutosaveWindow, AnEmptyProjectIsNeverWritten) {
+  f.click("back");
+  f.click("start-blank");
+  f.click("fmt-youtube");
+  f.update([](app::Vexel& v) { ++v.project_revision; });
+  f.wait(2s);
+  EXPECT_TRUE(fs::is_empty(f.store_dir));
+  EXPECT_EQ(f.vexel().save.saved_revision, f.vexel().project_revision);
+  EXPECT_EQ(label(), "All changes saved ✓");
+}
+
+TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewerState) {
+  // The store cannot take the file: its temporary name is taken by a folder.
+  const fs::path blocker = f.store_dir / ("." + f.vexel().project.id + ".json.tmp");
+  fs::create_directory(blocker);
+  edit("first");
+  f.wait(600ms);
+  EXPECT_EQ(label(), "⚠ Couldn't save · Retry");
+  EXPECT_EQ(f.vexel().status.text, app::autosave_failed_text);
+  EXPECT_TRUE(f.probe("notice"));
+  f.click("notice-close");
+  edit("second");
+  f.wait(600ms);
+  EXPECT_TRUE(f.vexel().status.text.empty());  // once per run of failures
+  EXPECT_EQ(label(), "⚠ Couldn't save · Retry");
+
+  f.click("save-status");  // the retry, failing again
+  EXPECT_EQ(f.vexel().status.text, "Couldn't save the draft. Check there is space on the disk.");
+
+  fs::remove(blocker);
+  f.click("back");
+  EXPECT_EQ(stored_name(), "second");
+  EXPECT_FALSE(f.vexel().save.save_failed);
+}
+
+}  // namespace
+}  // namespace main_frame_editor_test

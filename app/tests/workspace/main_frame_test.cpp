@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/store.hpp"
+#include "app/tests/main_frame_support.hpp"
+#include "app/ui/home.hpp"
+#include "app/ui/status_notice.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/project/autosave.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "core/frame_format.hpp"
+
+namespace main_frame_test {
+namespace {
+
+using namespace frame_test;
+
+void store_project(const fs::path& dir, const std::string& name, const std::string& updated) {
+  core::Project p = project_with_media(name);
+  p.updated_at = updated;
+  ASSERT_TRUE(app::project_store_save(app::ProjectStore{dir}, p));
+}
+
+// ----- Home -----
+
+TEST(HomePage, StartTilesQuickTilesDropAreaAndEmptyText) {
+  MainFrame f({1440, 900});
+  for (const char* probe : {"nav-home", "nav-templates", "nav-brand", "nav-help", "start-short", "start-moments",
+                            "start-template", "start-blank", "quick-0", "quick-1", "quick-screen", "home-drop-area",
+                            "home-open-file", "home-scroll"})
+    EXPECT_TRUE(f.probe(probe)) << probe;
+  EXPECT_TRUE(f.shows("What do you want to make?"));
+  EXPECT_TRUE(f.shows("Projects you make will show up here. They save as you go."));
+  EXPECT_FALSE(f.probe("recently-deleted"));
+  EXPECT_FALSE(f.probe("top-bar"));
+
+  // The four start cards share one row in equal widths, at most 1040 px in all.
+  const auto first = *f.bounds("start-short");
+  for (const char* id : {"start-moments", "start-template", "start-blank"}) {
+    const auto b = *f.bounds(id);
+    EXPECT_FLOAT_EQ(b.top(), first.top()) << id;
+    EXPECT_NEAR(b.size.width, first.size.width, 0.5) << id;
+  }
+  EXPECT_LE(f.bounds("start-blank")->left() + f.bounds("start-blank")->size.width - first.left(), 1040.5f);
+  // The left column is 232 px wide; Home's own item does nothing.
+  EXPECT_NEAR(f.bounds("home-scroll")->left(), 232, 0.5);
+  f.click("nav-home");
+  EXPECT_FALSE(f.vexel().home.editor_open);
+  f.click("nav-help");
+  EXPECT_TRUE(f.vexel().shortcuts.help_open);
+}
+
+TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
+  MainFrame f({1440, 900});
+  store_project(f.store_dir, "older", "2026-03-01T10:00:00.000Z");
+  store_project(f.store_dir, "a same second", "2026-03-06T11:40:00.000Z");
+  store_project(f.store_dir, "B same second", "2026-03-06T11:40:00.000Z");
+  store_project(f.store_dir, "just now", "2026-03-06T11:59:40.000Z");
+  f.update([](app::Vexel& v) { app::reload_home_lists(v); });
+
+  std::vector<std::string> names;
+  for (const auto& p : f.vexel().home.home_projects) names.push_back(p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"just now", "B same second", "a same second", "older"}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(f.probe("recent-" + std::to_string(i)));
+    EXPECT_TRUE(f.probe("recent-menu-" + std::to_string(i)));
+  }
+  EXPECT_LT(f.bounds("recent-0")->left(), f.bounds("recent-1")->left());
+  EXPECT_NEAR(f.bounds("recent-0")->size.width, 150, 0.5);
+  EXPECT_TRUE(f.shows("Just now"));
+  EXPECT_TRUE(f.shows("20 min ago"));
+  EXPECT_FALSE(f.shows("Projects you make will show up here. They save as you go."));
+
+  // The menu button opens the project menu without opening the project; the card opens it.
+  f.click("recent-menu-1");
+  ASSERT_TRUE(f.vexel().home.project_menu);
+  EXPECT_EQ(f.vexel().home.project_menu->id, f.vexel().home.home_projects[1].id);
+  EXPECT_FALSE(f.vexel().home.editor_open);
+  f.kit.t.click({1400, 880});  // closes the menu
+  f.click("recent-3");
+  EXPECT_TRUE(f.vexel().home.editor_open);
+  EXPECT_EQ(f.vexel().project.name, "older");
+}
+
+TEST(HomePage, CardLengthBadge) {
+  struct Case {
+    double seconds;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "00:00"}, Case{75.4, "01:15"}, Case{6000, "100:00"}, Case{-3, "00:00"}})
+    EXPECT_EQ(app::card_length_text(c.seconds), c.text) << c.seconds;
+}
+
+TEST(HomePage, RecentlyDeletedUnfoldsAndBringsBack) {
+  MainFrame f({1440, 900});
+  for (const char* name : {"x", "y", "z"}) store_project(f.store_dir, name, "2026-03-01T10:00:00.000Z");
+  f.update([](app::Vexel& v) {
+    for (const auto& p : app::project_store_list(v.store)) ASSERT_TRUE(app::project_store_trash(v.store, p.id));
+    app::reload_home_lists(v);
+  });
+  EXPECT_TRUE(f.shows("▸ Recently deleted (3)"));
+  EXPECT_FALSE(f.probe("restore-0"));
+  f.click("recently-deleted");
+  EXPECT_TRUE(f.shows("▾ Recently deleted (3)"));
+  for (const char* id : {"restore-0", "restore-1", "restore-2"}) EXPECT_TRUE(f.probe(id)) << id;
+  f.click("restore-1");
+  EXPECT_EQ(f.vexel().status.text, "Brought back.");
+  EXPECT_EQ(f.vexel().home.home_projects.size(), 1u);
+  EXPECT_TRUE(f.shows("▾ Recently deleted (2)"));
+}
+
+TEST(HomePage, ProjectMenuDuplicatesAndDeletesAfterAsking) {
+  MainFrame f({1440, 900});
+  store_project(f.store_dir, "Trip", "2026-03-01T10:00:00.000Z");
+  f.update([](app::Vexel& v) { app::reload_home_lists(v); });
+  f.click("recent-menu-0");
+  f.click("project-duplicate");
+  EXPECT_EQ(f.vexel().status.text, "Made a copy: “Trip copy”.");
+  ASSERT_EQ(f.vexel().home.home_projects.size(), 2u);
+  EXPECT_FALSE(f.probe("project-menu-scrim"));
+
+  f.click("recent-menu-0");
+  f.kit.t.click({1400, 880});  // beside the menu: it closes, nothing else happens
+  EXPECT_FALSE(f.vexel().home.project_menu);
+  EXPECT_FALSE(f.vexel().home.editor_open);
+
+  f.click("recent-menu-1");
+  f.click("project-delete");
+  EXPECT_TRUE(f.shows("Delete “" + f.vexel().home.home_projects[1].name + "”?"));
+  f.click("delete-cancel");
+  EXPECT_FALSE(f.vexel().home.pending_delete);
+  EXPECT_EQ(f.vexel().home.home_projects.size(), 2u);
+  f.click("recent-menu-1");
+  f.click("project-delete");
+  f.click("delete-confirm");
+  EXPECT_EQ(f.vexel().home.home_projects.size(), 1u);
+  EXPECT_TRUE(f.shows("▸ Recently deleted (1)"));
+}
+
+TEST(HomePage, OnlyTheNewestReloadIsShown) {
+  MainFrame f({1440, 900});
+  store_project(f.store_dir, "first", "2026-03-01T10:00:00.000Z");
+  // Two reloads in flight: the store changes between them, and the older one finishes last.
+  f.view.update(f.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    v.services.app = nullptr;  // lists at once, as an older reload that already read the store
+    app::reload_home_lists(v);
+    v.services.app = &f.kit.t.app();
+  });
+  store_project(f.store_dir, "second", "2026-03-02T10:00:00.000Z");
+  f.update([](app::Vexel& v) {
+    app::reload_home_lists(v);  // generation 2, in the background
+    v.home.home_projects.clear();
+    ++v.home.list_generation;   // a newer reload has started since
+  });
+  EXPECT_TRUE(f.vexel().home.home_projects.empty());  // the older result was dropped
+  f.update([](app::Vexel& v) { app::reload_home_lists(v); });
+  EXPECT_EQ(f.vexel().home.home_projects.size(), 2u);
+}
+
+TEST(HomePage, GoingHomeReloadsOnceAndFilesDroppedOnHomeStartAProject) {
+  MainFrame f({1440, 900}, /*editor=*/true);
+  EXPECT_TRUE(f.probe("top-bar"));
+  f.update([](app::Vexel& v) {
+    v.interactive = true;
+    ++v.project_revision;
+  });
+  f.click("back");
+  EXPECT_FALSE(f.vexel().home.editor_open);
+  EXPECT_FALSE(f.vexel().home.lists_stale);
+  EXPECT_EQ(f.vexel().home.list_generation, 1u);
+  ASSERT_EQ(f.vexel().home.home_projects.size(), 1u);  // the project just left, written on the way
+
+  f.kit.t.drop_files({700, 500}, {"/media/one.mp4", "/media/two.png"});
+  EXPECT_TRUE(f.vexel().home.editor_open);
+  EXPECT_TRUE(f.vexel().project.extra.contains("formatUndecided"));
+  // Both went through the import, which could open neither.
+  EXPECT_EQ(f.vexel().imports.pending_imports, 0u);
+  EXPECT_EQ(f.vexel().status.text, "Couldn't open 2 files. They may not be videos, photos or audio.");
+}
+
+// ----- the format chooser -----
+
+TEST(FormatChooser, CardsInOrderAndEveryWayOut) {
+  MainFrame f({1440, 900});
+  EXPECT_FALSE(f.probe("format-chooser"));
+  f.click("start-blank");
+  ASSERT_TRUE(f.probe("format-chooser"));
+  const std::vector<std::string> order{"fmt-youtube", "fmt-shorts", "fmt-square", "fmt-portrait", "fmt-same"};
+  for (size_t i = 1; i < order.size(); ++i)
+    EXPECT_LT(f.bounds(order[i - 1])->left(), f.bounds(order[i])->left()) << order[i];
+  EXPECT_NEAR(f.bounds("fmt-youtube")->size.width, 180, 0.5);
+
+  // Inside the card's padding: stays; on the dimmed area: closes.
+  const auto card = *f.bounds("format-chooser-card");
+  f.kit.t.click({card.left() + 6, card.top() + 6});
+  EXPECT_TRUE(f.vexel().frame.format_chooser_open);
+  f.kit.t.click({5, 5});
+  EXPECT_FALSE(f.vexel().frame.format_chooser_open);
+  EXPECT_FALSE(f.vexel().home.editor_open);
+
+  f.click("start-blank");
+  f.click("fmt-cancel");
+  EXPECT_FALSE(f.vexel().frame.format_chooser_open);
+
+  f.click("start-blank");
+  EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));  // Escape closes it too
+  EXPECT_FALSE(f.vexel().frame.format_chooser_open);
+
+  f.click("start-blank");
+  f.click("fmt-later");
+  EXPECT_TRUE(f.vexel().home.editor_open);
+  EXPECT_TRUE(f.vexel().project.extra.contains("formatUndecided"));
+  EXPECT_FALSE(f.probe("format-chooser"));
+}
+
+TEST(FormatChooser, EachChoiceStartsItsProject) {
+  struct Case {
+    const char* card;
+    core::FrameFormat format;
+    bool undecided;
+  };
+  const Case cases[] = {{"fmt-youtube", core::FrameFormat::Landscape, false},
+                        {"fmt-shorts", core::FrameFormat::Portrait, false},
+                        {"fmt-square", core::FrameFormat::Square, false},
+                        {"fmt-portrait", core::FrameFormat::Feed, false},
+                        {"fmt-same", core::FrameFormat::Portrait, true}};
+  for (const Case& c : cases) {
+    MainFrame f({1440, 900});
+    f.click("start-blank");
+    f.click(c.card);
+    EXPECT_TRUE(f.vexel().home.editor_open) << c.card;
+    EXPECT_FALSE(f.vexel().frame.format_chooser_open) << c.card;
+    EXPECT_EQ(f.vexel().project.settings.aspect, c.format) << c.card;
+    EXPECT_EQ(f.vexel().project.extra.contains("formatSameAsVideo"), c.undecided) << c.card;
+  }
+}
+
+TEST(FormatChooser, NarrowWindowWrapsTheCards) {
+  MainFrame f({700, 900});
+  f.click("start-blank");
+  const auto card = *f.bounds("format-chooser-card");
+  EXPECT_LE(card.size.width, 0.96f * 700 + 0.5f);
+  EXPECT_GT(f.bounds("fmt-same")->top(), f.bounds("fmt-youtube")->top());
+}
+
+TEST(StartKinds, FormatTravelsInTheKind) {
+  for (core::FrameFormat fmt : {core::FrameFormat::Portrait, core::FrameFormat::Square, core::FrameFormat::Feed,
+                                core::FrameFormat::Landscape, core::FrameFormat::Custom(1440, 1080)}) {
+    const std::uint64_t kind = app::start_kind_with_format(app::start_kind::format, fmt);
+    EXPECT_EQ(kind & 0xffff, app::start_kind::format);
+    EXPECT_EQ(app::start_kind_format(kind), fmt) << fmt.label();
+  }
+}
+
+TEST(StartKinds, QuickTileAsksForFilesToAdd) {
+  struct Windows final : app::FileWindows {
+    std::vector<platform::OpenPathsOptions> asked;
+    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
+      return gui::one_shot<platform::PathAnswer>().second;
+    }
+    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions o) override {
+      asked.push_back(o);
+      auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+      tx.send(std::vector<fs::path>{"/media/clip.mp4"});
+      return std::move(rx);
+    }
+    void reveal(const fs::path&) override {}
+  };
+  auto windows = std::make_shared<Windows>();
+  MainFrame f({1440, 900}, false, project_with_media(), windows);
+  f.click("quick-1");
+  EXPECT_TRUE(f.vexel().home.editor_open);
+  EXPECT_EQ(f.vexel().project.settings.aspect, core::FrameFormat::Landscape);
+  ASSERT_EQ(windows->asked.size(), 1u);
+  EXPECT_EQ(windows->asked[0].prompt, "Add");
+  EXPECT_TRUE(windows->asked[0].multiple);
+  EXPECT_EQ(f.vexel().status.text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
+}
+
+// ----- the status notice -----
+
+TEST(StatusNotice, OnTopOfEverythingAndGoneAfterSevenSeconds) {
+  MainFrame f({1440, 900});
+  f.click("start-blank");
+  f.update([](app::Vexel& v) { app::set_status(v, "Hello there"); });
+  ASSERT_TRUE(f.probe("notice"));
+  // On Home (no timeline) it stands 24 px above the bottom, centred.
+  const auto b = app::qa_probe_snapshot().at("notice").full;
+  EXPECT_NEAR(b.top() + b.size.height, 900 - 24, 1.0);  // the probe lies inside the 1 px border
+  EXPECT_NEAR(b.left() + b.size.width / 2, 720, 0.5);
+
+  f.wait(6999ms);
+  EXPECT_TRUE(f.probe("notice"));
+  f.wait(1ms);
+  EXPECT_FALSE(f.probe("notice"));
+
+  // Over the chooser's scrim, the notice takes the pointer: its close button works and the chooser stays.
+  f.update([](app::Vexel& v) { app::set_status(v, "Again"); });
+  f.click("notice-close");
+  EXPECT_TRUE(f.vexel().status.text.empty());
+  EXPECT_TRUE(f.vexel().frame.format_chooser_open);
+}
+
+TEST(StatusNotice, PlaceAndWidthFollowTheTimelineAndThePanel) {
+  MainFrame f({1000, 1200}, /*editor=*/true);
+  struct Case {
+    float timeline;
+    app::EditorMode mode;
+    bool selected;
+    float lift;
+    float max_width;
+  };
+  const Case cases[] = {{0, app::EditorMode::Simple, false, 24, 800},
+                        {200, app::EditorMode::Advanced, false, 212, 800},
+                        {200, app::EditorMode::Simple, true, 252, 560}};
+  for (const Case& c : cases) {
+    // Read before the next render, which sets the timeline's height again.
+    float lift = 0, max_width = 0;
+    f.update([&](app::Vexel& v) {
+      v.frame.timeline_panel_height = c.timeline;
+      v.panels.mode = c.mode;
+      v.selection.selected_clip = c.selected ? std::optional<std::string>("c1") : std::nullopt;
+      lift = app::status_notice_lift(v);
+      max_width = app::status_notice_max_width(v);
+    });
+    EXPECT_FLOAT_EQ(lift, c.lift);
+    EXPECT_FLOAT_EQ(max_width, c.max_width);
+  }
+}
+
+TEST(StatusNotice, CloseAndChangeFormat) {
+  MainFrame f({1440, 900}, /*editor=*/true);
+  f.update([](app::Vexel& v) { app::set_status(v, std::string(400, 'w') + " long"); });
+  EXPECT_LE(f.bounds("notice-close")->left() + 34, 1440 * 0.9f);  // the text wraps; the close button stays in
+  f.click("notice-close");
+  EXPECT_TRUE(f.vexel().status.text.empty());
+  EXPECT_FALSE(f.vexel().status.task);
+
+  f.update([](app::Vexel& v) {
+    app::set_status(v, "Project set to 16:9 to match your video.");
+    v.status.offers_format = true;
+  });
+  f.click("notice-change-format");
+  EXPECT_TRUE(f.vexel().status.text.empty());
+  EXPECT_TRUE(f.vexel().frame.format_menu_open);
+}
+
+}  // namespace
+}  // namespace main_frame_test

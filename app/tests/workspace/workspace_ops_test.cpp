@@ -1,0 +1,528 @@
+// The workspace's operations on headless views: where the drawer and the side panel go by window
+// width, the Ask tab, the open drawer and the tour; the rail; the tool gate and the tool strip's click;
+// the framing offer after an import, where it may show, its cards and each card's edit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/tests/workspace_support.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/asset_menu.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "core/forms/layer_steps.hpp"
+#include "core/ops/face_frame.hpp"
+#include "gui/test_app.hpp"
+
+namespace workspace_ops_test {
+namespace {
+
+using workspace_test::every_kind_project;
+
+app::Vexel view(core::Project p = every_kind_project()) { return app::Vexel::for_tests(std::move(p), {}); }
+
+TEST(WorkspaceLayout, DrawerAndSidePanelShareTheRoomOfANarrowWindow) {
+    struct Case {
+        const char* what;
+        float width;
+        bool ask, selected, drawer_open;
+        std::optional<std::uint32_t> tour;
+        bool drawer, panel;
+    };
+    const Case cases[] = {
+        {"narrow, clip, drawer closed", 1179, false, true, false, {}, false, true},
+        {"narrow, clip, drawer open", 1179, false, true, true, {}, true, false},
+        {"narrow, nothing selected", 1179, false, false, false, {}, true, false},
+        {"narrow, nothing selected, drawer open", 1179, false, false, true, {}, true, false},
+        {"narrow, Ask, nothing selected", 1179, true, false, true, {}, false, true},
+        {"narrow, Ask, clip", 1179, true, true, false, {}, false, true},
+        {"narrow, tour step 1", 1179, false, false, false, 1u, true, true},
+        {"narrow, tour step 2", 1179, false, false, false, 2u, true, false},
+        {"wide enough", 1180, false, false, true, {}, true, true},
+        {"wide, Ask", 1180, true, true, false, {}, true, true},
+        {"not measured yet", 0, false, true, false, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = view();
+        v.menus.window_width = c.width;
+        v.frame.right_panel_tab = c.ask ? 1 : 0;
+        if (c.selected) v.selection.selected_clip = "video";
+        v.workspace.drawer_open = c.drawer_open;
+        v.tour.tour_step = c.tour;
+        EXPECT_EQ(app::drawer_allowed(v), c.drawer) << c.what;
+        EXPECT_EQ(app::side_panel_shown(v), c.panel) << c.what;
+        v.home.editor_open = true;
+        EXPECT_EQ(app::right_panel_room(v), c.panel ? 300.0f : 0.0f) << c.what;
+    }
+}
+
+TEST(WorkspaceLayout, RailOpensPagesAndKeepsTheSubPageOfAnActiveButton) {
+    app::Vexel v = view();
+    const auto& by_id = [](std::string_view id) -> const app::RailButton& {
+        for (const auto& b : app::rail_buttons)
+            if (b.id == id) return b;
+        throw std::runtime_error("no rail button");
+    };
+    struct Step {
+        const char* click;
+        app::DrawerPage before, after;
+    };
+    const Step steps[] = {
+        {"rail-captions", app::DrawerPage::Words, app::DrawerPage::Words},
+        {"rail-captions", app::DrawerPage::Media, app::DrawerPage::Captions},
+        {"rail-stickers", app::DrawerPage::Shapes, app::DrawerPage::Shapes},
+        {"rail-stickers", app::DrawerPage::Text, app::DrawerPage::Stickers},
+        {"rail-voice", app::DrawerPage::Media, app::DrawerPage::Voice},
+        {"rail-media", app::DrawerPage::Voice, app::DrawerPage::Media},
+    };
+    for (const Step& s : steps) {
+        app::set_drawer_page(v, s.before);
+        v.workspace.drawer_open = false;
+        app::rail_click(v, by_id(s.click));
+        EXPECT_EQ(app::drawer_page(v), s.after) << s.click;
+        EXPECT_TRUE(v.workspace.drawer_open) << s.click;
+    }
+    app::set_drawer_page(v, app::DrawerPage::Words);
+    EXPECT_TRUE(app::rail_button_active(v, by_id("rail-captions")));
+    EXPECT_FALSE(app::rail_button_active(v, by_id("rail-text")));
+
+    for (const auto& [height, compact] :
+         std::initializer_list<std::pair<float, bool>>{{1079.0f, true}, {1080.0f, false}, {0.0f, false}}) {
+        v.frame.work_height = height;
+        EXPECT_EQ(app::rail_compact(v), compact) << height;
+    }
+}
+
+TEST(ToolGate, WhichToolsApplyFollowsThePrimaryClip) {
+    using app::Tool;
+    const auto n = [](Tool t) { return static_cast<std::uint8_t>(t); };
+    struct Case {
+        const char* clip;
+        std::vector<Tool> apply;
+    };
+    const std::vector<Tool> picture{Tool::FitFill, Tool::Filters, Tool::Transition, Tool::Animate, Tool::Zoom,
+                                    Tool::Mask,    Tool::Cinematic, Tool::Crop, Tool::Effects};
+    auto with = [](std::vector<Tool> base, std::initializer_list<Tool> more) {
+        base.insert(base.end(), more);
+        return base;
+    };
+    const Case cases[] = {
+        {"video", with(picture, {Tool::Speed, Tool::Rewind, Tool::Volume, Tool::Beats})},
+        {"photo", picture},
+        {"music", {Tool::Speed, Tool::Rewind, Tool::Volume, Tool::Beats}},
+        {"adjust", {}},  // its asset id names no asset of the project
+        {"title", {}},
+        {"beep", {}},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = view();
+        v.selection.selected_clip = c.clip;
+        for (std::uint8_t t = 0; t < 15; ++t) {
+            const bool expected = std::ranges::find(c.apply, static_cast<Tool>(t)) != c.apply.end();
+            EXPECT_EQ(app::tool_applies_to_selection(v, t), expected) << c.clip << " tool " << int(t);
+        }
+    }
+    app::Vexel v = view();
+    EXPECT_FALSE(app::tool_applies_to_selection(v, n(Tool::Crop)));  // nothing selected
+    v.selection.selected_clip = "combined";
+    EXPECT_FALSE(app::tool_applies_to_selection(v, n(Tool::Speed)));  // its asset is not in the project
+}
+
+TEST(ToolGate, ARefusedToolSaysWhyAndAnOpenToolClosesOnTheSecondClick) {
+    struct Case {
+        const char* clip;
+        app::Tool tool;
+        const char* says;
+    };
+    const Case cases[] = {
+        {nullptr, app::Tool::Crop, "Click a clip on the timeline first."},
+        {"photo", app::Tool::Speed, "Photos have no speed. Try Zoom or Animate to make a photo move."},
+        {"photo", app::Tool::Rewind, "A photo has nothing to play backwards. Click a video or a sound."},
+        {"adjust", app::Tool::Crop, "An adjustment layer only changes colour: use Filters."},
+        {"music", app::Tool::Crop, "Music has no picture. This tool changes videos and photos: click one on the timeline."},
+        {"title", app::Tool::Crop, "This tool changes videos and photos, not a title. Click a video or photo on the timeline."},
+        {"video", app::Tool::Bubble, "Click the camera bubble first."},
+        {"video", app::Tool::Cursor, "Click a screen recording first (this one has no cursor data)."},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = view();
+        if (c.clip) v.selection.selected_clip = c.clip;
+        app::open_tool(v, static_cast<std::uint8_t>(c.tool));
+        EXPECT_FALSE(v.frame.active_tool) << c.says;
+        EXPECT_EQ(v.status.text, c.says);
+    }
+
+    app::Vexel v = view();
+    v.selection.selected_clip = "video";
+    v.workspace.drawer_open = true;
+    app::tool_strip_click(v, static_cast<std::uint8_t>(app::Tool::Crop));
+    EXPECT_EQ(v.frame.active_tool, std::optional<std::uint8_t>(13));
+    EXPECT_FALSE(v.workspace.drawer_open);
+    app::tool_strip_click(v, static_cast<std::uint8_t>(app::Tool::Crop));
+    EXPECT_EQ(app::open_tool_number(v), app::no_tool);
+    EXPECT_TRUE(v.status.text.empty());
+}
+
+// A project of one frame format with the generated clip sizes placed on the main track.
+core::Project framing_project(core::FrameFormat format, std::uint32_t w, std::uint32_t h, core::AssetKind kind =
+                                                                                              core::AssetKind::Video) {
+    using namespace opstest;
+    core::Project p = empty_project();
+    p.settings.aspect = format;
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("v", kind, 5.0, true);
+    a.width = w;
+    a.height = h;
+    p.assets.emplace("v", a);
+    put(p, opstest::media("c1", "v1", 0.0, 5.0, "v"));
+    return p;
+}
+
+std::vector<std::string> card_ids(const app::Vexel& v) {
+    std::vector<std::string> ids;
+    for (const auto& c : app::framing_offer_cards(v)) ids.emplace_back(c.id);
+    return ids;
+}
+
+TEST(FramingOffer, AnImportOffersFramingsForPicturesOffTheFramesShape) {
+    using Ids = std::vector<std::string>;
+    const Ids five{"offer-follow", "offer-blur", "offer-fill", "offer-layout", "offer-keep"};
+    const Ids three{"offer-blur", "offer-fill", "offer-keep"};
+    const Ids wide_no_layout{"offer-follow", "offer-blur", "offer-fill", "offer-keep"};
+    struct Case {
+        const char* what;
+        core::FrameFormat format;
+        std::uint32_t w, h;
+        core::AssetKind kind;
+        bool offered;
+        Ids cards;
+        bool fills;
+    };
+    const Case cases[] = {
+        {"16:9 in 9:16", core::FrameFormat::Portrait, 1920, 1080, core::AssetKind::Video, true, five, false},
+        {"9:16 in 16:9", core::FrameFormat::Landscape, 1080, 1920, core::AssetKind::Video, true, three, false},
+        {"16:9 in 16:9", core::FrameFormat::Landscape, 1920, 1080, core::AssetKind::Video, false, {}, true},
+        {"4:3 photo in 16:9", core::FrameFormat::Landscape, 1440, 1080, core::AssetKind::Image, true, three, false},
+        {"16:9 in 1200x1000", core::FrameFormat::Custom(1200, 1000), 1920, 1080, core::AssetKind::Video, true,
+         wide_no_layout, false},
+        {"16:9 in 1000x1000", core::FrameFormat::Custom(1000, 1000), 1920, 1080, core::AssetKind::Video, true, five,
+         false},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = view(framing_project(c.format, c.w, c.h, c.kind));
+        const std::vector<std::string> added{"c1"};
+        app::frame_imported_clips(v, added);
+        const core::MediaClip& m = opstest::media_of(v.project, "c1");
+        EXPECT_EQ(m.extra.contains("fillsFrame"), c.fills) << c.what;
+        EXPECT_EQ(m.extra.contains("blurFill"), !c.fills) << c.what;
+        EXPECT_EQ(v.history.undo.size(), 1u) << c.what;
+        ASSERT_EQ(v.edit.framing_offer.has_value(), c.offered) << c.what;
+        if (!c.offered) continue;
+        EXPECT_EQ(v.edit.framing_offer->undo_depth, 1u) << c.what;
+        EXPECT_TRUE(app::framing_offer_shows(v)) << c.what;
+        EXPECT_EQ(card_ids(v), c.cards) << c.what;
+    }
+}
+
+TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
+    const auto offered = [] {
+        app::Vexel v = view(framing_project(core::FrameFormat::Portrait, 1920, 1080));
+        const std::vector<std::string> added{"c1"};
+        app::frame_imported_clips(v, added);
+        v.selection.selected_clip = "c1";
+        return v;
+    };
+    {
+        app::Vexel v = offered();
+        app::set_drawer_page(v, app::DrawerPage::Text);
+        EXPECT_FALSE(app::framing_offer_shows(v)) << "another drawer page";
+        app::set_drawer_page(v, app::DrawerPage::Media);
+        v.stage.busy_jobs.narration_text = "Working…";
+        EXPECT_FALSE(app::framing_offer_shows(v)) << "a job runs";
+        v.stage.busy_jobs.narration_text.reset();
+        app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));
+        EXPECT_TRUE(app::framing_offer_shows(v)) << "Fit & Fill keeps it";
+        app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));
+        EXPECT_TRUE(app::framing_offer_shows(v)) << "closing Fit & Fill brings it back";
+        app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Speed));
+        EXPECT_FALSE(v.edit.framing_offer) << "another tool drops it";
+    }
+    {
+        app::Vexel v = offered();
+        v.stage.stage_size = {1200.0f, 760.0f};
+        EXPECT_TRUE(app::framing_offer_upper_slot(v));
+        const float tall = app::preview_canvas_size(v).second;
+        v.stage.stage_size = {900.0f, 759.0f};
+        EXPECT_FALSE(app::framing_offer_upper_slot(v));
+        EXPECT_TRUE(app::framing_offer_narrow(v));
+        v.stage.stage_size = {1200.0f, 760.0f};
+        app::set_drawer_page(v, app::DrawerPage::Text);
+        EXPECT_FLOAT_EQ(app::preview_canvas_size(v).second, tall + 44.0f) << "the bar's room comes back";
+    }
+    {
+        // An edit hides it; undo brings the length back but leaves a redo, so it stays away and a card
+        // then only drops the offer.
+        app::Vexel v = offered();
+        app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
+        v.edit.framing_offer = app::FramingOffer{{"c1"}, 1, true};  // as remembered before the edit
+        EXPECT_FALSE(app::framing_offer_shows(v));
+        app::undo(v);
+        EXPECT_FALSE(app::framing_offer_shows(v));
+        const core::Project before = v.project;
+        app::apply_framing_choice(v, app::FramingChoice::FillFrame);
+        EXPECT_FALSE(v.edit.framing_offer);
+        EXPECT_TRUE(v.project == before);
+    }
+}
+
+TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
+    const auto offered = [](core::FrameFormat format = core::FrameFormat::Portrait) {
+        app::Vexel v = view(framing_project(format, 1920, 1080));
+        const std::vector<std::string> added{"c1"};
+        app::frame_imported_clips(v, added);
+        return v;
+    };
+    {
+        app::Vexel v = offered();
+        app::apply_framing_choice(v, app::FramingChoice::FillFrame);
+        const core::MediaClip& m = opstest::media_of(v.project, "c1");
+        EXPECT_TRUE(m.extra.contains("fillsFrame"));
+        EXPECT_FALSE(m.extra.contains("blurFill"));
+        EXPECT_NEAR(m.transform.scale, core::fill_frame_scale(v.project, m), 1e-9);
+        EXPECT_GT(m.transform.scale, 3.0);
+        EXPECT_EQ(v.history.undo.size(), 2u);
+        EXPECT_FALSE(v.edit.framing_offer);
+    }
+    {
+        app::Vexel v = offered();
+        app::apply_framing_choice(v, app::FramingChoice::LeaveAsIs);
+        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_FALSE(v.edit.framing_offer);
+    }
+    {
+        app::Vexel v = offered();
+        app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
+        EXPECT_EQ(v.history.undo.size(), 2u);
+        EXPECT_TRUE(app::has_headline_layout(v.project));
+        EXPECT_EQ(v.status.text, app::headline_layout_text);
+        int headlines = 0, actions = 0;
+        for (const auto& [id, clip] : v.project.clips) {
+            const auto* t = clip.get_if<core::TextClip>();
+            if (t == nullptr) continue;
+            const std::string role = t->extra.find("layout")->as_string();
+            if (role == "headline") {
+                ++headlines;
+                EXPECT_EQ(t->text, "Your headline here");
+                EXPECT_DOUBLE_EQ(t->transform.y, 0.17);
+                EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>(id));
+            } else if (role == "action") {
+                ++actions;
+                EXPECT_EQ(t->text, "Follow for more");
+                EXPECT_DOUBLE_EQ(t->transform.y, 0.8);
+            }
+        }
+        EXPECT_EQ(headlines, 1);
+        EXPECT_EQ(actions, 1);
+        // A 16:9 picture in a tall frame stays at scale 1 over its blurred copy.
+        const core::MediaClip& m = opstest::media_of(v.project, "c1");
+        EXPECT_DOUBLE_EQ(m.transform.scale, 1.0);
+        EXPECT_TRUE(m.extra.contains("blurFill"));
+
+        // Turned off again: the layout titles and the emptied text tracks go, the picture is reset.
+        app::edit_with_undo_headline_layout(v);
+        EXPECT_FALSE(app::has_headline_layout(v.project));
+        EXPECT_FALSE(opstest::media_of(v.project, "c1").extra.contains("blurFill"));
+        for (const core::Track& t : v.project.tracks) EXPECT_NE(t.kind, core::TrackKind::Text);
+    }
+    {
+        // A layout that already exists is left as it is.
+        app::Vexel v = offered();
+        app::edit_with_undo_headline_layout(v);
+        v.edit.framing_offer = app::FramingOffer{{"c1"}, v.history.undo.size(), true};
+        const core::Project before = v.project;
+        app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
+        EXPECT_TRUE(v.project == before);
+        EXPECT_FALSE(v.edit.framing_offer);
+    }
+    // The layout scale: capped at 1 for a wide picture, 0.6 for a tall one in a tall frame.
+    const core::Project p = framing_project(core::FrameFormat::Portrait, 1080, 1920);
+    EXPECT_DOUBLE_EQ(*app::headline_layout_scale(p, opstest::media_of(p, "c1"), 1080.0 / 1920.0), 0.6);
+}
+
+TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
+    gui::TestApp t;
+    gui::Entity<app::Vexel> e = app::new_test_vexel(t.app(), every_kind_project(), {});
+    const auto run = [&](auto f) {
+        e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+    };
+    const auto state = [&] { return e.read(t.app()).workspace; };
+    run([](app::Vexel& v) { app::popup_chip_click(v, app::PopupList::Motion, 10, 10); });
+    EXPECT_TRUE(state().motion_popup_open);
+    // The press on the chip closes the list from outside; its click, 0.3 s later and 2 px off, only
+    // clears the record.
+    run([](app::Vexel& v) { app::popup_press_outside(v, app::PopupList::Motion, 10, 10); });
+    t.advance_clock(std::chrono::milliseconds(300));
+    run([](app::Vexel& v) { app::popup_chip_click(v, app::PopupList::Motion, 12, 12); });
+    EXPECT_FALSE(state().motion_popup_open);
+    EXPECT_FALSE(state().popup_dismiss);
+    // The same chip clicked 2 s after a dismissal opens the list.
+    run([](app::Vexel& v) {
+        v.workspace.motion_popup_open = true;
+        app::popup_press_outside(v, app::PopupList::Motion, 10, 10);
+    });
+    t.advance_clock(std::chrono::seconds(2));
+    run([](app::Vexel& v) { app::popup_chip_click(v, app::PopupList::Motion, 10, 10); });
+    EXPECT_TRUE(state().motion_popup_open);
+    // A press that closed Motion does not guard Accent, and opening Accent shuts Motion.
+    run([](app::Vexel& v) {
+        app::popup_press_outside(v, app::PopupList::Motion, 50, 10);
+        app::popup_chip_click(v, app::PopupList::Accent, 50, 10);
+    });
+    EXPECT_TRUE(state().accent_popup_open);
+    EXPECT_FALSE(state().motion_popup_open);
+}
+
+TEST(EditPanelOps, TextPositionMovesTheTitleOrEveryCaption) {
+    app::Vexel v = view();
+    v.selection.selected_clip = "cap";
+    app::edit_with_undo_text_position(v, 0.75);
+    for (const auto& [id, clip] : v.project.clips) {
+        if (const auto* c = clip.get_if<core::CaptionClip>()) {
+            EXPECT_DOUBLE_EQ(c->transform.y, 0.75);
+        }
+    }
+    v.selection.selected_clip = "title";
+    app::edit_with_undo_text_position(v, 0.2);
+    EXPECT_DOUBLE_EQ(v.project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.2);
+    EXPECT_EQ(v.history.undo.size(), 2u);
+
+    // The infographic button opens the text page, or keeps the shapes page that holds its editor.
+    app::set_drawer_page(v, app::DrawerPage::Audio);
+    app::open_infographic_editor(v);
+    EXPECT_EQ(app::drawer_page(v), app::DrawerPage::Text);
+    app::set_drawer_page(v, app::DrawerPage::Shapes);
+    v.workspace.drawer_open = false;
+    app::open_infographic_editor(v);
+    EXPECT_EQ(app::drawer_page(v), app::DrawerPage::Shapes);
+    EXPECT_TRUE(v.workspace.drawer_open);
+}
+
+}  // namespace
+}  // namespace workspace_ops_test
+
+namespace workspace_ops_test {
+namespace {
+
+std::vector<std::pair<std::string, bool>> menu_lines(const app::Vexel& v) {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const app::MenuEntry& e : v.timeline.context_menu->entries) out.emplace_back(e.label.value_or("—"), e.enabled);
+    return out;
+}
+
+TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
+    using Lines = std::vector<std::pair<std::string, bool>>;
+    core::Project p = every_kind_project();
+    const auto gen = std::filesystem::path(testing::TempDir()) / "asset_menu_photo.png";
+    std::ofstream(gen) << "not really a picture, only a file that exists";
+    p.assets.at("p").src = gen.string();
+    app::Vexel v = view(std::move(p));
+    v.selection.selected_clip = "video";
+
+    app::open_asset_menu(v, "m", 10, 20);  // music, in use, its file moved away
+    EXPECT_EQ(menu_lines(v), (Lines{{"Add at playhead", true},
+                                    {"Insert at the playhead (push the rest later)", false},
+                                    {"Add to the end", true},
+                                    {"Add only its sound", false},
+                                    {"Put on top of the video", false},
+                                    {"Replace the selected clip", false},
+                                    {"Find this missing file…", true},
+                                    {"Remove from project and video…", true}}));
+    EXPECT_TRUE(v.timeline.context_menu->entries.back().danger);
+    EXPECT_EQ(v.timeline.context_menu->origin, (gui::Point{10, 20}));
+
+    app::open_asset_menu(v, "p", 0, 0);  // a photo whose file is there
+    const Lines photo = menu_lines(v);
+    EXPECT_EQ(photo[1], (std::pair<std::string, bool>{"Insert at the playhead (push the rest later)", true}));
+    EXPECT_EQ(photo[3].second, false);
+    EXPECT_EQ(photo[4].second, true);
+    EXPECT_EQ(photo[5], (std::pair<std::string, bool>{"Replace the selected clip", true}));
+    EXPECT_EQ(photo[6].first, "Point to a different file…");
+    EXPECT_EQ(photo.size(), 8u) << "no smooth-preview lines for a photo";
+
+    v.selection.selected_clip.reset();
+    v.project.assets.at("v").extra.set("smoothPreview", core::JsonValue("off"));
+    app::open_asset_menu(v, "v", 0, 0);
+    const Lines video = menu_lines(v);
+    ASSERT_EQ(video.size(), 12u);
+    EXPECT_EQ(video[3].second, true) << "a video with sound";
+    EXPECT_EQ(video[5].second, false) << "nothing selected to replace";
+    EXPECT_EQ(video[7].first, "Smooth preview: Automatic");
+    EXPECT_EQ(video[8].first, "✓ Smooth preview: Off");
+    EXPECT_EQ(video[9].first, "Smooth preview: On");
+    EXPECT_EQ(video[10].first, "—");
+
+    // The add-track menu replaces it, and its lines add what they name.
+    app::open_add_track_menu(v, 5, 5);
+    EXPECT_EQ(menu_lines(v), (Lines{{"Video track (videos, photos, stickers)", true},
+                                    {"Text track (titles)", true},
+                                    {"Audio track (music, voice, sound effects)", true},
+                                    {"—", true},
+                                    {"Adjustment layer (colour for everything under it)", true}}));
+    const std::size_t tracks = v.project.tracks.size();
+    app::run_menu_action(v, *v.timeline.context_menu->entries[1].action);
+    EXPECT_EQ(v.project.tracks.size(), tracks + 1);
+    EXPECT_FALSE(v.timeline.context_menu);
+}
+
+TEST(AssetMenu, CommandsAddReplaceAndRemove) {
+    app::Vexel v = view();
+    v.playback.playhead = 1.0;
+    const auto run = [&](app::menu_action::AssetCommand::Kind kind, std::string asset) {
+        app::run_menu_action(v, app::menu_action::AssetCommand{kind, std::move(asset), 0});
+    };
+    using K = app::menu_action::AssetCommand::Kind;
+    run(K::PutOnTop, "p");
+    ASSERT_TRUE(v.selection.selected_clip);
+    EXPECT_EQ(opstest::media_of(v.project, *v.selection.selected_clip).asset_id, "p");
+    run(K::AddSound, "v");
+    ASSERT_TRUE(v.selection.selected_clip);
+    const std::string sound = *v.selection.selected_clip;
+    EXPECT_EQ(v.project.track_by_id(v.project.clips.at(sound).track_id())->kind, core::TrackKind::Audio);
+
+    // A photo may take a video's place; music may not.
+    v.selection.selected_clip = "video";
+    run(K::Replace, "m");
+    EXPECT_EQ(opstest::media_of(v.project, "video").asset_id, "v");
+    run(K::Replace, "p");
+    EXPECT_EQ(opstest::media_of(v.project, "video").asset_id, "p");
+
+    // An asset in use waits for a yes; an unused one goes at once, as one edit.
+    v.project.assets.emplace("spare", opstest::asset("spare", core::AssetKind::Audio, 1.0));
+    run(K::Remove, "m");
+    EXPECT_EQ(v.edit.pending_media_removal, std::optional<std::string>("m"));
+    EXPECT_TRUE(v.project.assets.contains("m"));
+    const std::size_t undo = v.history.undo.size();
+    run(K::Remove, "spare");
+    EXPECT_FALSE(v.project.assets.contains("spare"));
+    EXPECT_EQ(v.history.undo.size(), undo + 1);
+
+    app::begin_rename(v, std::nullopt, 40, 8);
+    ASSERT_TRUE(v.edit.pending_rename);
+    EXPECT_FALSE(v.edit.pending_rename->project_id);
+    EXPECT_FLOAT_EQ(v.edit.pending_rename->x, 40);
+}
+
+}  // namespace
+}  // namespace workspace_ops_test

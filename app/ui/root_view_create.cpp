@@ -1,0 +1,114 @@
+// The main window's view, built once inside the window's root builder: it starts the QA port, which
+// reads the view, so it stands with the window and not with the state.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/qa/qa.hpp"
+#include "app/qa/qa_port.hpp"
+#include "app/qa/qa_state.hpp"
+#include "app/shell/data_dir.hpp"
+#include "app/shell/demo.hpp"
+#include "app/shell/shell_utils.hpp"
+#include "app/shell/start_options.hpp"
+#include "app/shell/storage_settings.hpp"
+#include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/library/free_library.hpp"
+#include "app/vexel/look/keygraph.hpp"
+#include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/project/quit.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/ui_layout.hpp"
+#include "gui/keys_layer.hpp"
+
+namespace app {
+
+Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
+    gui::App& app = cx.app();
+    const StartOptions options = read_start_options();
+
+    Vexel v;
+    core::Project demo = demo_project();
+    if (options.aspect) demo.settings.aspect = *options.aspect;
+
+    v.store = editor_project_store();
+    // The timeline height chosen in an earlier run.
+    if (const auto ui = ui_layout_path(v)) v.timeline.custom_height = read_timeline_height(*ui);
+    v.storage.page.data_folder = parent_folder(v.store.dir);
+    // Library downloads and add-ons live beside the projects folder.
+    if (v.store.dir.has_parent_path()) set_content_root(v.store.dir.parent_path() / "Library downloads");
+    v.storage.page.usual_folder = usual_preview_folder();
+    v.storage.page.settings = load_storage_settings();
+    v.storage.voice_clean_folder = cache_root() / "Voice clean-up";
+
+    v.home.editor_open = options.editor_screen;
+    v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
+    v.inspector.all_sections_open = options.all_advanced_open;
+    v.project = std::move(demo);
+    v.playback.playhead = 12.0;
+    v.timeline.timeline_zoom = 28.0f;
+    v.timeline.pending_fit = true;
+    v.interactive = true;
+    v.menus.menu_bar_on = true;
+
+    v.services.app = &app;
+    v.services.self = cx.weak_entity();
+    v.services.file_windows = system_file_windows();
+    gui::focus(window, v.links.focus_handle);
+
+    // The QA port answers from the view as the window last showed it.
+    const gui::WindowHandle handle = window.handle();
+    auto qa = start_qa_port(app.foreground(), [weak = cx.weak_entity(), &app, handle](const std::string& command)
+                                                  -> std::optional<std::string> {
+        auto strong = weak.upgrade();
+        gui::Window* w = app.window(handle);
+        if (!strong || !w) return std::nullopt;
+        return handle_qa_command(strong->read(app), *w, command);
+    });
+    if (qa) {
+        v.links.qa = std::make_shared<QaPortTasks>(std::move(*qa));
+        v.services.picture_shown = [] { qa_picture_shown(); };
+    }
+
+    reload_project_lists(v);
+    reload_library_lists(v);
+    start_stage_services(v, nullptr);
+    // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
+    // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
+    v.edit.commit_pending_drags = [](Vexel& x) {
+        (void)finish_clip_drag(x);
+        end_slider_drag(x);
+        (void)finish_key_graph_drag(x);
+        (void)finish_ramp_drag(x);
+    };
+
+    // A changed project is written before the process ends. The hook keeps the view: closing the
+    // last window drops the window's hold on it before the application quits.
+    app.on_app_quit([view = cx.entity()](gui::App& a) {
+           view.update(a, [](Vexel& x, gui::Context<Vexel>&) { save_before_quit(x); });
+       }).detach();
+
+    if (!options.open_paths.empty()) {
+        cx.defer([paths = options.open_paths](Vexel& x, gui::Context<Vexel>& c) {
+            start_new_project(x, 2);
+            import_files(x, paths);
+            c.notify();
+        });
+    }
+    if (options.add_title) {
+        cx.defer([](Vexel& x, gui::Context<Vexel>& c) {
+            (void)seek_to(x, 2.0);
+            x.panels.panel = "text";
+            (void)add_title(x, core::TextStyle::default_style(), new_title_text);
+            c.notify();
+        });
+    }
+    return v;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#include "app/vexel/assistant/assistant_undo.hpp"
+
+#include "app/vexel/edit/undo.hpp"
+
+namespace app {
+
+bool undo_assistant_edit(Vexel& v, std::span<std::optional<AssistantRequestMark>> history) {
+    // A drag in progress is a change since the request: it must count against it.
+    commit_pending_drags(v);
+    for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
+        if (!*entry) continue;
+        AssistantRequestMark& mark = **entry;
+        if (!mark.applied || mark.undone || mark.revision != v.project_revision || v.history.undo.empty()) return false;
+        mark.undone = true;
+        undo(v);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace app

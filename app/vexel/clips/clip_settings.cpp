@@ -1,0 +1,119 @@
+// Speed, pitch, mute, ducking, blend and incoming-transition switches of the selected clips.
+#include "app/vexel/clips/clip_settings.hpp"
+
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "core/forms/transition.hpp"
+#include "core/motion/keyframes.hpp"
+#include "core/ops/clip_props.hpp"
+#include "core/ops/speed.hpp"
+
+namespace app {
+
+namespace clip_settings_detail {
+
+using namespace appearance_detail;
+
+bool is_compound(const core::MediaClip& m) { return m.asset_id.starts_with("compound:"); }
+
+// Sets or removes a true flag on the clips that carry the selected clips' sound.
+void set_sound_flag(Vexel& v, const char* key, bool on) {
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, id));
+        if (m == nullptr || core::clip_is_locked(p, m->id)) return;
+        if (on) m->extra.insert(key, core::JsonValue(true));
+        else (void)core::json_map_remove(m->extra, key);
+    });
+}
+
+void edit_transitions(Vexel& v, const std::function<void(core::TransitionIn&)>& change) {
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        core::MediaClip* m = media_by_id(p, id);
+        if (m == nullptr) return;
+        core::TransitionIn t = core::media_clip_transition(*m);
+        change(t);
+        if (t.kind == core::TransitionKind::None) m->transition_in.reset();
+        else m->transition_in = t.to_value();
+    });
+}
+
+}  // namespace clip_settings_detail
+
+using namespace clip_settings_detail;
+
+const core::MediaClip& sound_clip_of(const core::Project& p, const core::MediaClip& clip) {
+    const core::MediaClip* owner = media_by_id(p, core::sound_clip_for(p, clip.id));
+    return owner ? *owner : clip;
+}
+
+void edit_with_undo_speed(Vexel& v, double speed) {
+    if (!std::isfinite(speed)) return;
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        const core::MediaClip* m = media_by_id(p, id);
+        if (m != nullptr && !is_compound(*m)) core::set_clip_speed(p, id, speed);
+    });
+}
+
+void edit_with_undo_keep_pitch(Vexel& v) {
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    const core::MediaClip* first = nullptr;
+    for (const std::string& id : ids)
+        if ((first = media_by_id(v.project, id)) != nullptr) break;
+    if (first == nullptr) return;
+    const bool shift = !core::json_flag_on(first->extra, "pitchShift");
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        core::MediaClip* m = media_by_id(p, id);
+        if (m == nullptr) return;
+        if (shift) m->extra.insert("pitchShift", core::JsonValue(true));
+        else (void)core::json_map_remove(m->extra, "pitchShift");
+    });
+}
+
+void edit_with_undo_set_muted(Vexel& v, bool muted) {
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, id));
+        if (m != nullptr && !core::clip_is_locked(p, m->id)) m->audio_muted = muted;
+    });
+}
+
+void edit_with_undo_duck(Vexel& v) {
+    const core::MediaClip* first = primary_media(v);
+    if (first == nullptr) return;
+    set_sound_flag(v, "duck", !core::json_flag_on(sound_clip_of(v.project, *first).extra, "duck"));
+}
+
+void edit_with_undo_blend(Vexel& v, std::uint8_t mode) {
+    static constexpr std::string_view names[] = {"normal", "screen", "multiply", "overlay",
+                                                 "add",    "darken", "softlight"};
+    if (mode >= std::size(names)) return;
+    const std::vector<std::string> ids = edit_targets(v);
+    if (ids.empty()) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        core::set_blend_mode(p, ids, mode == 0 ? std::nullopt : std::optional<std::string_view>(names[mode]));
+    });
+}
+
+void edit_with_undo_transition_in(Vexel& v, core::TransitionKind kind, double length) {
+    if (!std::isfinite(length) || length <= 0.0) return;
+    edit_transitions(v, [&](core::TransitionIn& t) {
+        t.kind = kind;
+        t.duration = length;
+    });
+}
+
+void edit_with_undo_transition_direction(Vexel& v, core::TransitionDirection direction) {
+    edit_transitions(v, [&](core::TransitionIn& t) { t.direction = direction; });
+}
+
+void edit_with_undo_transition_strength(Vexel& v, core::TransitionStrength strength) {
+    edit_transitions(v, [&](core::TransitionIn& t) { t.strength = strength; });
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#include "app/vexel/clips/clipboard.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "core/ops/paste.hpp"
+
+namespace app {
+
+namespace clipboard_detail {
+
+// The new clips become the selection: the first is primary, all of them the further set.
+void select_pasted(Vexel& v, std::vector<std::string> ids) {
+    std::erase_if(ids, [&](const std::string& id) { return !v.project.clips.contains(id); });
+    clear_selection(v);
+    if (ids.empty()) return;
+    v.selection.selected_clip = ids.front();
+    std::sort(ids.begin(), ids.end());
+    v.selection.also_selected = std::move(ids);
+}
+
+}  // namespace clipboard_detail
+
+bool copy_clips(Vexel& v) {
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.empty()) return false;
+    ClipClipboard board;
+    std::set<std::string, std::less<>> asset_ids;
+    for (const std::string& id : core::with_linked_clips(v.project, ids)) {
+        const core::Clip& c = v.project.clips.at(id);
+        board.clips.push_back(c);
+        if (const core::MediaClip* m = c.get_if<core::MediaClip>()) {
+            const auto a = v.project.assets.find(m->asset_id);
+            if (a != v.project.assets.end() && asset_ids.insert(m->asset_id).second) board.assets.push_back(a->second);
+        }
+    }
+    v.clip_commands.clipboard = std::move(board);
+    return !v.clip_commands.clipboard.clips.empty();
+}
+
+void cut_clips(Vexel& v) {
+    if (copy_clips(v)) delete_selected_clips(v, false);
+}
+
+void paste_clips(Vexel& v) {
+    const ClipClipboard board = v.clip_commands.clipboard;
+    if (board.clips.empty()) return;
+    double at = std::isfinite(v.playback.playhead) ? v.playback.playhead : 0.0;
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    if (main && core::magnet_on(v.project) &&
+        std::ranges::any_of(board.clips, [&](const core::Clip& c) { return c.track_id() == *main; })) {
+        at = nearest_main_track_cut(v, at);
+    }
+    std::vector<std::string> pasted;
+    edit_with_undo(v, [&](core::Project& p) {
+        pasted = core::paste_clips(p, board.clips, at);
+        // A paste into another project brings the media it needs; assets already there are kept as they are.
+        for (const std::string& id : pasted) {
+            const auto c = p.clips.find(id);
+            const core::MediaClip* m = c == p.clips.end() ? nullptr : c->second.get_if<core::MediaClip>();
+            if (m == nullptr || p.assets.contains(m->asset_id)) continue;
+            const auto a = std::ranges::find_if(board.assets, [&](const core::Asset& x) { return x.id == m->asset_id; });
+            if (a != board.assets.end()) p.assets.emplace(a->id, *a);
+        }
+    });
+    for (const core::Clip& c : board.clips) {
+        const core::Track* t = core::find_track(v.project, c.track_id());
+        if (t != nullptr && t->locked) {
+            v.edit.pending_notice = std::string(paste_locked_notice);
+            break;
+        }
+    }
+    clipboard_detail::select_pasted(v, std::move(pasted));
+}
+
+void duplicate_clips(Vexel& v) {
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.empty()) return;
+    std::vector<std::string> copies;
+    edit_with_undo(v, [&](core::Project& p) { copies = core::duplicate_clips(p, ids); });
+    clipboard_detail::select_pasted(v, std::move(copies));
+}
+
+}  // namespace app

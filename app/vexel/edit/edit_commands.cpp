@@ -1,0 +1,857 @@
+#include "app/vexel/edit/edit_commands.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/shell/store.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "base/unicode.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/ids.hpp"
+#include "core/motion/keyframes.hpp"
+#include "core/motion/retime.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/adjustment.hpp"
+#include "core/ops/bleeps.hpp"
+#include "core/ops/chapter_words.hpp"
+#include "core/ops/delete.hpp"
+#include "core/ops/drag.hpp"
+#include "core/ops/face_frame.hpp"
+#include "core/ops/freeze.hpp"
+#include "core/ops/magnet.hpp"
+#include "core/ops/moves.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/range_cut.hpp"
+#include "core/ops/reverse.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/ops/trim.hpp"
+#include "core/passes/chapters.hpp"
+#include "core/passes/markers.hpp"
+
+namespace app {
+
+namespace {
+
+bool finite(double x) { return std::isfinite(x); }
+
+core::MediaClip* media_of(core::Project& p, std::string_view id) {
+    auto it = p.clips.find(std::string(id));
+    return it == p.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+}
+
+const core::Clip* clip_of(const core::Project& p, std::string_view id) {
+    auto it = p.clips.find(std::string(id));
+    return it == p.clips.end() ? nullptr : &it->second;
+}
+
+std::optional<double> extra_number(const core::Project& p, std::string_view key) {
+    const core::JsonValue* v = p.extra.find(key);
+    if (v == nullptr || !v->is_number()) return std::nullopt;
+    return v->as_double();
+}
+
+void sort_markers(core::Project& p) {
+    std::stable_sort(p.markers.begin(), p.markers.end(),
+                     [](const core::Marker& a, const core::Marker& b) { return core::total_less(a.time, b.time); });
+}
+
+bool on_video_track(const core::Project& p, const std::string& id) {
+    const core::Clip* c = clip_of(p, id);
+    if (c == nullptr) return false;
+    const core::Track* t = p.track_by_id(c->track_id());
+    return t != nullptr && t->kind == core::TrackKind::Video;
+}
+
+}  // namespace
+
+// ----- single edits -----
+
+void edit_with_undo_volume(Vexel& v, std::span<const LoudnessResult> results, std::size_t& failures,
+                           bool& needed_more) {
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const LoudnessResult& r : results) {
+            core::MediaClip* m = media_of(p, r.clip_id);
+            if (m == nullptr) continue;
+            if (!r.lufs || !finite(*r.lufs)) {
+                ++failures;
+                continue;
+            }
+            double gain = std::pow(10.0, (-14.0 - *r.lufs) / 20.0);
+            if (gain > 4.0) needed_more = true;
+            gain = std::clamp(gain, 0.05, 4.0);
+            core::KeyframeList* keys = nullptr;
+            if (m->keyframes) {
+                auto it = m->keyframes->find("volume");
+                if (it != m->keyframes->end() && !it->second.empty()) keys = &it->second;
+            }
+            if (keys == nullptr) {
+                m->volume = gain;
+                continue;
+            }
+            double peak = -INFINITY;
+            for (const core::Keyframe& k : *keys) {
+                if (!std::isnan(k.v)) peak = std::max(peak, k.v);
+            }
+            if (!(peak > 1e-6)) continue;
+            const double factor = gain / peak;
+            for (core::Keyframe& k : *keys) k.v *= factor;
+            m->volume *= factor;
+        }
+    });
+}
+
+void edit_with_undo_noise_settings(Vexel& v, std::span<const NoiseResult> results, float amount, std::string& error) {
+    if (!std::isfinite(amount)) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const NoiseResult& r : results) {
+            core::MediaClip* m = media_of(p, r.clip_id);
+            if (m == nullptr) continue;
+            if (!r.bands) {
+                error = r.error;
+                continue;
+            }
+            core::JsonArray bands;
+            for (float b : *r.bands) bands.push_back(core::JsonValue(std::isfinite(b) ? b : 0.0f));
+            core::JsonObject denoise;
+            denoise.set("amount", core::JsonValue(amount));
+            denoise.set("bands", core::JsonValue(std::move(bands)));
+            m->extra.set("denoise", core::JsonValue(std::move(denoise)));
+        }
+    });
+}
+
+void edit_with_undo_beat_markers(Vexel& v, std::span<const double> times) {
+    edit_with_undo(v, [&](core::Project& p) {
+        core::remove_beat_markers(p.markers);
+        for (double t : times) {
+            if (!finite(t)) continue;
+            core::Marker m;
+            m.id = core::new_id();
+            m.time = core::snap_to_frames(p, t);
+            m.label = "Beat";
+            m.color = "#ffb020";
+            m.extra.set("beat", core::JsonValue(true));
+            p.markers.push_back(std::move(m));
+        }
+        sort_markers(p);
+    });
+}
+
+void edit_with_undo_clear_beat_markers(Vexel& v) {
+    edit_with_undo(v, [](core::Project& p) { core::remove_beat_markers(p.markers); });
+}
+
+void edit_with_undo_delete_marker(Vexel& v, std::string_view marker_id) {
+    edit_with_undo(v, [&](core::Project& p) {
+        std::erase_if(p.markers, [&](const core::Marker& m) { return m.id == marker_id; });
+    });
+}
+
+void edit_with_undo_close_gap(Vexel& v, std::string_view track_id, double start, double end) {
+    if (!finite(start) || !finite(end)) return;
+    edit_with_undo(v, [&](core::Project& p) { core::close_gap(p, track_id, start, end); });
+}
+
+void edit_with_undo_toggle_magnet(Vexel& v) {
+    edit_with_undo(v, [](core::Project& p) {
+        p.settings.magnetic = !core::magnet_on(p);
+        core::apply_magnet(p);
+    });
+}
+
+void edit_with_undo_blur_fill(Vexel& v, std::span<const std::string> clip_ids, double amount) {
+    if (!finite(amount)) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : clip_ids) {
+            if (core::MediaClip* m = media_of(p, id)) m->extra.set("blurFillAmount", core::JsonValue(amount));
+        }
+    });
+}
+
+void edit_with_undo_shift_for_sync(Vexel& v, std::span<const std::string> clip_ids, double offset) {
+    if (!finite(offset)) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        std::vector<core::ShiftPlacement> placements;
+        for (const std::string& id : clip_ids) {
+            if (const core::Clip* c = clip_of(p, id)) placements.push_back({id, c->track_id(), c->start() + offset});
+        }
+        core::shift_clips(p, placements);
+    });
+}
+
+void edit_with_undo_replace_clip_media(Vexel& v, std::string_view clip_id, std::string_view asset_id) {
+    if (!v.selection.selected_clip) return;
+    edit_with_undo(v, [&](core::Project& p) { (void)core::replace_clip_media(p, clip_id, asset_id); });
+}
+
+void edit_with_undo_freeze_picture(Vexel& v, std::string_view clip_id, double time, double length,
+                                   std::optional<std::string>& new_clip) {
+    new_clip.reset();
+    if (!finite(time) || !finite(length)) return;
+    edit_with_undo(v, [&](core::Project& p) { new_clip = core::insert_freeze_frame(p, clip_id, time, length); });
+    if (new_clip && !v.project.clips.contains(*new_clip)) new_clip.reset();
+}
+
+void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std::optional<std::string>& new_clip) {
+    new_clip.reset();
+    if (!finite(start)) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (core::AddResult id = core::add_text_clip(p, text, start, 3.0)) new_clip = *id;
+    });
+    if (new_clip && !v.project.clips.contains(*new_clip)) new_clip.reset();
+}
+
+void edit_with_undo_track_flags(Vexel& v, std::string_view track_id, std::string_view word) {
+    edit_with_undo(v, [&](core::Project& p) {
+        core::Track* t = p.track_by_id(track_id);
+        if (t == nullptr) return;
+        if (word == "mute") t->muted = true;
+        else if (word == "unmute") t->muted = false;
+        else if (word == "lock") t->locked = true;
+        else if (word == "unlock") t->locked = false;
+        else if (word == "hide") t->hidden = true;
+        else if (word == "show") t->hidden = false;
+    });
+}
+
+bool edit_with_undo_add_track(Vexel& v, std::string_view kind) {
+    if (kind != "video" && kind != "audio" && kind != "text") return false;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (kind == "video") {
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < p.tracks.size(); ++i) {
+                if (p.tracks[i].kind == core::TrackKind::Video) {
+                    at = i;
+                    break;
+                }
+            }
+            (void)core::insert_track(p, core::TrackKind::Video, at);
+        } else if (kind == "audio") {
+            (void)core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
+        } else {
+            (void)core::insert_track(p, core::TrackKind::Text, 0);
+        }
+    });
+    return true;
+}
+
+double edit_with_undo_cut_ranges(Vexel& v, std::span<const std::pair<double, double>> ranges) {
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& r : ranges) {
+        if (finite(r.first) && finite(r.second)) kept.push_back(r);
+    }
+    double removed = 0.0;
+    if (kept.empty()) return removed;
+    edit_with_undo(v, [&](core::Project& p) { removed = core::cut_ranges(p, kept); });
+    return removed;
+}
+
+bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_ids, std::string_view property,
+                                  double from, double to) {
+    if (!finite(from) || !finite(to)) return false;
+    std::string lane = "rotation";
+    double unit = 1.0;
+    if (property == "size") {
+        lane = "scale";
+        unit = 100.0;
+    } else if (property == "opacity") {
+        lane = "opacity";
+        unit = 100.0;
+    }
+    for (const std::string& id : clip_ids) {
+        if (core::clip_is_locked(v.project, id)) return false;
+    }
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : clip_ids) {
+            core::MediaClip* m = media_of(p, id);
+            if (m == nullptr) continue;
+            const double end = std::max(m->duration, 0.1);
+            core::set_keyframes(*m, lane, {core::KeyPoint{0.0, from / unit, false}, core::KeyPoint{end, to / unit, false}});
+        }
+    });
+    return true;
+}
+
+namespace {
+
+std::vector<core::KeyPoint> clip_time_keys(const core::MediaClip& m, std::span<const MotionKey> keys) {
+    std::vector<core::KeyPoint> out;
+    for (const MotionKey& k : keys) {
+        const double t = core::clip_time_of_source(m, k.source_time);
+        if (finite(t) && finite(k.value)) out.push_back({t, k.value, true});
+    }
+    return out;
+}
+
+}  // namespace
+
+void edit_with_undo_steady_track(Vexel& v, std::string_view clip_id, double zoom, double strength,
+                                 std::span<const MotionKey> dx, std::span<const MotionKey> dy,
+                                 std::span<const MotionKey> turn) {
+    if (!finite(zoom) || !finite(strength)) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        core::MediaClip* m = media_of(p, clip_id);
+        if (m == nullptr) return;
+        m->extra.set("steady", core::JsonValue(core::JsonObject{{"zoom", core::JsonValue(zoom)},
+                                                                 {"strength", core::JsonValue(strength)}}));
+        const auto kx = clip_time_keys(*m, dx);
+        const auto ky = clip_time_keys(*m, dy);
+        const auto kt = clip_time_keys(*m, turn);
+        if (!m->keyframes && !(kx.empty() && ky.empty() && kt.empty())) m->keyframes = core::KeyframesMap{};
+        core::clip_replace_keyframes(*m, "steadyX", kx);
+        core::clip_replace_keyframes(*m, "steadyY", ky);
+        core::clip_replace_keyframes(*m, "steadyTurn", kt);
+    });
+}
+
+void edit_with_undo_mask_track(Vexel& v, std::string_view clip_id, std::span<const TrackedSample> path) {
+    edit_with_undo(v, [&](core::Project& p) {
+        core::MediaClip* m = media_of(p, clip_id);
+        if (m == nullptr) return;
+        const double visible_x = std::max(1.0 - m->crop.left - m->crop.right, 0.02);
+        const double visible_y = std::max(1.0 - m->crop.top - m->crop.bottom, 0.02);
+        std::vector<core::KeyPoint> xs, ys, scales;
+        bool resized = false;
+        for (const TrackedSample& s : path) {
+            const double t = core::clip_time_of_source(*m, s.source_time);
+            if (!finite(t) || !finite(s.x) || !finite(s.y) || !finite(s.scale)) continue;
+            xs.push_back({t, (s.x - m->crop.left) / visible_x, true});
+            ys.push_back({t, (s.y - m->crop.top) / visible_y, true});
+            scales.push_back({t, s.scale, true});
+            if (std::abs(s.scale - 1.0) > 0.03) resized = true;
+        }
+        if (!m->keyframes && !xs.empty()) m->keyframes = core::KeyframesMap{};
+        core::clip_replace_keyframes(*m, "maskX", core::thin_keyframes(std::move(xs)));
+        core::clip_replace_keyframes(*m, "maskY", core::thin_keyframes(std::move(ys)));
+        core::clip_replace_keyframes(*m, "maskScale",
+                                     resized ? core::thin_keyframes(std::move(scales)) : std::vector<core::KeyPoint>{});
+    });
+}
+
+std::optional<std::size_t> position_of_clip_at_time(const core::Project& p, std::span<const std::string> ids,
+                                                    double time) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const core::Clip* c = clip_of(p, ids[i]);
+        if (c != nullptr && c->start() <= time && time < c->start() + c->duration()) return i;
+    }
+    return std::nullopt;
+}
+
+// ----- at the playhead -----
+
+void split_at_playhead(Vexel& v) {
+    const double t = v.playback.playhead;
+    if (!finite(t)) return;
+    std::vector<std::string> kept;
+    for (const std::string& id : edit_targets(v)) {
+        const core::Clip& c = v.project.clips.at(id);
+        if (c.start() < t && t < c.start() + c.duration()) kept.push_back(id);
+    }
+    if (!kept.empty()) {
+        edit_with_undo(v, [&](core::Project& p) { (void)core::split_at(p, t, kept); });
+        for (const std::string& id : kept) {
+            if (core::clip_is_locked(v.project, id)) {
+                v.edit.pending_notice = std::string(locked_track_notice);
+                break;
+            }
+        }
+        return;
+    }
+    bool cut = false;
+    edit_with_undo(v, [&](core::Project& p) { cut = !core::split_at(p, t).empty(); });
+    if (!cut) v.edit.pending_notice = std::string(nothing_under_playhead_notice);
+}
+
+void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
+    const double t = v.playback.playhead;
+    if (!finite(t)) return;
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        const auto a = p.assets.find(std::string(asset_id));
+        if (a == p.assets.end()) return;
+        const double fps = core::effective_fps(p);
+        const double length = a->second.kind == core::AssetKind::Image ? 5.0 : a->second.duration;
+        const double len = core::snap_to_frames(length, fps);
+        if (!(len > 0.0) || !finite(len)) return;
+        (void)core::split_at(p, t);
+
+        const std::optional<std::string> main = core::main_track_id(p);
+        const bool magnet = core::magnet_on(p);
+        const double half = 0.5 / fps;
+        std::set<std::string> pushed_tracks;
+        for (const core::Track& tr : p.tracks) {
+            if (tr.locked || (magnet && main && tr.id == *main)) continue;
+            pushed_tracks.insert(tr.id);
+        }
+        std::vector<std::string> later;
+        for (const auto& [id, c] : p.clips) {
+            if (pushed_tracks.contains(c.track_id()) && c.start() >= t - half) later.push_back(id);
+        }
+        // Each clip moves once: the later clips of the pushed tracks and their unlocked linked clips.
+        std::vector<std::string> moving;
+        for (const std::string& id : core::with_linked_clips(p, later)) {
+            if (!core::clip_is_locked(p, id)) moving.push_back(id);
+        }
+        std::map<std::string, double> start_before;
+        for (const std::string& id : moving) start_before[id] = p.clips.at(id).start();
+
+        if (magnet && main && a->second.kind != core::AssetKind::Audio) {
+            // Making room on the main track already moves its clips' partners and what lies over them.
+            // A sound never lands there: it would overwrite its track before the push, so it takes the
+            // other road.
+            if (core::AddResult id = core::add_asset_clip(p, asset_id, *main, t)) added = *id;
+            for (const std::string& id : moving) {
+                auto it = p.clips.find(id);
+                if (it != p.clips.end() && it->second.start() == start_before[id]) it->second.common().start += len;
+            }
+        } else {
+            for (const std::string& id : moving) p.clips.at(id).common().start += len;
+            const std::optional<std::string_view> track =
+                main ? std::optional<std::string_view>(*main) : std::nullopt;
+            if (core::AddResult id = core::add_asset_clip(p, asset_id, track, t)) added = *id;
+        }
+    });
+    if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
+}
+
+double nearest_main_track_cut(const Vexel& v, double t) {
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    if (!main) return t;
+    std::vector<const core::Clip*> on_main;
+    for (const auto& [id, c] : v.project.clips) {
+        if (c.track_id() == *main) on_main.push_back(&c);
+    }
+    std::stable_sort(on_main.begin(), on_main.end(),
+                     [](const core::Clip* a, const core::Clip* b) { return core::total_less(a->start(), b->start()); });
+    std::vector<double> cuts;
+    for (const core::Clip* c : on_main) {
+        cuts.push_back(c->start());
+        cuts.push_back(c->start() + c->duration());
+    }
+    cuts.push_back(0.0);
+    double best = cuts.front();
+    for (double c : cuts) {
+        if (std::abs(c - t) < std::abs(best - t)) best = c;
+    }
+    return best;
+}
+
+void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
+    double t = v.playback.playhead;
+    if (!finite(t)) return;
+    const auto a = v.project.assets.find(std::string(asset_id));
+    const bool sound = a != v.project.assets.end() && a->second.kind == core::AssetKind::Audio;
+    if (a != v.project.assets.end() && !sound && core::magnet_on(v.project)) t = nearest_main_track_cut(v, t);
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        core::AddResult id = sound ? core::add_sound_clip(p, asset_id, t) : core::add_asset_clip(p, asset_id, std::nullopt, t);
+        if (!id) return;
+        added = *id;
+        // A picture landing on the main track is framed at once: it fills a frame of nearly its own
+        // shape, otherwise it fits with blurred sides.
+        const std::optional<std::string> main = core::main_track_id(p);
+        const auto clip = p.clips.find(*added);
+        if (sound || !main || clip == p.clips.end() || clip->second.track_id() != *main) return;
+        const core::MediaClip* m = clip->second.get_if<core::MediaClip>();
+        const auto asset = m ? p.assets.find(m->asset_id) : p.assets.end();
+        if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return;
+        if (const std::optional<double> r = core::clip_frame_aspect(p, clip->second))
+            set_clip_framing(p, *added, core::aspect_matches_frame(*r));
+    });
+    if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
+}
+
+void edit_with_undo_add_marker(Vexel& v) {
+    const double t = v.playback.playhead;
+    if (!finite(t)) return;
+    for (const core::Marker& m : v.project.markers) {
+        if (std::abs(m.time - t) < 0.001) return;
+    }
+    edit_with_undo(v, [&](core::Project& p) {
+        core::Marker m;
+        m.id = core::new_id();
+        m.label = "Marker " + std::to_string(p.markers.size() + 1);
+        m.color = "#ffb020";
+        m.time = t;
+        p.markers.push_back(std::move(m));
+        sort_markers(p);
+    });
+}
+
+// ----- In and Out -----
+
+void edit_with_undo_mark_in(Vexel& v) {
+    const double t = v.playback.playhead;
+    if (!finite(t)) return;
+    const std::optional<double> out = extra_number(v.project, "markOut");
+    edit_with_undo(v, [&](core::Project& p) {
+        p.extra.set("markIn", core::JsonValue(t));
+        if (out && t >= *out) p.extra.remove("markOut");
+    });
+}
+
+void edit_with_undo_mark_out(Vexel& v) {
+    const double t = v.playback.playhead;
+    if (!finite(t)) return;
+    const std::optional<double> in = extra_number(v.project, "markIn");
+    edit_with_undo(v, [&](core::Project& p) {
+        p.extra.set("markOut", core::JsonValue(t));
+        if (in && *in >= t) p.extra.remove("markIn");
+    });
+}
+
+void edit_with_undo_clear_in_out(Vexel& v) {
+    if (!extra_number(v.project, "markIn") && !extra_number(v.project, "markOut")) return;
+    edit_with_undo(v, [](core::Project& p) {
+        p.extra.remove("markIn");
+        p.extra.remove("markOut");
+    });
+}
+
+std::optional<std::pair<double, double>> marked_range(const Vexel& v) {
+    const auto in = extra_number(v.project, "markIn");
+    const auto out = extra_number(v.project, "markOut");
+    if (!in && !out) return std::nullopt;
+    // One mark alone runs to the project's start or end; marks past the end count as the end.
+    const double length = std::max(core::duration(v.project), 0.0);
+    const double from = std::clamp(in.value_or(0.0), 0.0, length);
+    const double to = std::clamp(out.value_or(length), 0.0, length);
+    if (!(to - from > 0.001)) return std::nullopt;
+    return std::pair{from, to};
+}
+
+double edit_with_undo_cut_reviewed(Vexel& v) {
+    std::optional<CutReview> review = std::move(v.edit.cut_review);
+    v.edit.cut_review.reset();
+    if (!review) return 0.0;
+    // Times found before a later change would cut the wrong stretches.
+    if (review->revision != v.project_revision) {
+        set_status_str(v, review_stale_text);
+        return 0.0;
+    }
+    std::vector<std::pair<double, double>> ranges;
+    for (const CutReviewEntry& e : review->entries) {
+        if (e.chosen) ranges.emplace_back(e.start, e.end);
+    }
+    if (ranges.empty()) return 0.0;
+    return edit_with_undo_cut_ranges(v, ranges);
+}
+
+// ----- reverse and rewind -----
+
+namespace {
+
+struct Part {
+    std::string clip_id;
+    double from = 0.0;
+    double to = 0.0;
+};
+
+std::optional<Part> rewind_part(const Vexel& v) {
+    if (!v.selection.selected_clip) return std::nullopt;
+    const core::Clip* c = clip_of(v.project, *v.selection.selected_clip);
+    if (c == nullptr) return std::nullopt;
+    const double s = c->start();
+    const double e = s + c->duration();
+    Part part{c->id(), s, e};
+    if (v.edit.rewind_start && v.edit.rewind_end) {
+        const double lo = std::isnan(s) ? *v.edit.rewind_start : std::max(*v.edit.rewind_start, s);
+        const double hi = std::isnan(e) ? *v.edit.rewind_end : std::min(*v.edit.rewind_end, e);
+        if (hi - lo > 0.001) {
+            part.from = lo;
+            part.to = hi;
+        }
+    }
+    return part;
+}
+
+// The backwards-playing tools on a locked clip say so, rather than calling the part too short.
+bool refuse_locked(Vexel& v, const Part& part) {
+    if (!core::clip_is_locked(v.project, part.clip_id)) return false;
+    v.edit.rewind_start.reset();
+    v.edit.rewind_end.reset();
+    set_status_str(v, locked_track_notice);
+    return true;
+}
+
+}  // namespace
+
+void edit_with_undo_reverse(Vexel& v) {
+    const std::optional<Part> part = rewind_part(v);
+    if (!part || refuse_locked(v, *part)) return;
+    std::vector<std::string> ids;
+    edit_with_undo(v, [&](core::Project& p) { ids = core::reverse_range(p, part->clip_id, part->from, part->to); });
+    select_new_clips_and_report(v, std::move(ids), reverse_done_text);
+}
+
+void edit_with_undo_rewind(Vexel& v) {
+    const std::optional<Part> part = rewind_part(v);
+    if (!part || refuse_locked(v, *part)) return;
+    std::vector<std::string> ids;
+    const double speed = v.edit.rewind_speed;
+    const bool tape = v.edit.tape_look;
+    edit_with_undo(v, [&](core::Project& p) {
+        ids = core::add_rewind(p, part->clip_id, part->from, part->to, speed);
+        if (!tape) return;
+        core::ClipEffect effect;
+        effect.kind = core::ClipEffectKind::Rewind;
+        effect.strength = 1.0f;
+        for (const std::string& id : ids) {
+            core::MediaClip* m = media_of(p, id);
+            if (m != nullptr && on_video_track(p, id)) m->extra.set("effect", effect.to_value());
+        }
+    });
+    select_new_clips_and_report(v, std::move(ids), rewind_done_text);
+}
+
+void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::string_view message) {
+    v.edit.rewind_start.reset();
+    v.edit.rewind_end.reset();
+    if (ids.empty()) {
+        set_status_str(v, part_too_short_text);
+        return;
+    }
+    std::string chosen = ids.front();
+    for (const std::string& id : ids) {
+        if (on_video_track(v.project, id)) {
+            chosen = id;
+            break;
+        }
+    }
+    select_only(v, std::move(chosen));
+    set_status_str(v, message);
+}
+
+// ----- renames -----
+
+void rename_project(Vexel& v, const std::optional<std::string>& project_id, std::string_view text) {
+    const std::string name(base::trim_white_space(text));
+    if (name.empty()) return;
+    if (!project_id) {
+        edit_with_undo(v, [&](core::Project& p) { p.name = name; });
+        return;
+    }
+    if (!project_store_rename(v.store, *project_id, name)) {
+        set_status_str(v, rename_failed_text);
+        return;
+    }
+    if (*project_id == v.project.id) {
+        // The stored file now has the new name; no Undo or Redo may bring the old one back.
+        v.project.name = name;
+        v.history.rename_all(name);
+        for (OpenCompound& level : v.edit.open_compounds) {
+            level.parent.name = name;
+            level.history.rename_all(name);
+        }
+        if (v.edit.assistant_group) {
+            for (core::Project& p : v.edit.assistant_group->undo) p.name = name;
+            for (core::Project& p : v.edit.assistant_group->redo) p.name = name;
+            v.edit.assistant_group->before.name = name;
+        }
+    }
+    reload_project_lists(v);
+}
+
+void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::string_view text) {
+    const std::string name(base::trim_white_space(text));
+    if (name.empty()) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (core::Track* t = p.track_by_id(track_id)) t->name = name;
+    });
+}
+
+void submit_project_rename(Vexel& v, std::string_view text) {
+    std::optional<PendingRename> pending = std::move(v.edit.pending_rename);
+    v.edit.pending_rename.reset();
+    if (pending) rename_project(v, pending->project_id, text);
+}
+
+void cancel_project_rename(Vexel& v) { v.edit.pending_rename.reset(); }
+
+void submit_track_rename(Vexel& v, std::string_view text) {
+    std::optional<std::string> pending = std::move(v.edit.pending_track_rename);
+    v.edit.pending_track_rename.reset();
+    if (pending) edit_with_undo_rename_track(v, *pending, text);
+}
+
+void cancel_track_rename(Vexel& v) { v.edit.pending_track_rename.reset(); }
+
+// ----- transitions -----
+
+void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id) {
+    edit_with_undo(v, [&](core::Project& p) {
+        if (core::clip_is_locked(p, clip_id)) return;
+        if (core::MediaClip* m = media_of(p, clip_id)) m->transition_in.reset();
+    });
+}
+
+// ----- bleeps and chapters -----
+
+std::vector<std::string> keep_bleep_ids(std::vector<std::string> ids, const Vexel& v) {
+    std::erase_if(ids, [&](const std::string& id) {
+        const core::Clip* c = clip_of(v.project, id);
+        return c == nullptr || !c->is<core::BleepClip>();
+    });
+    return ids;
+}
+
+std::vector<std::string> selected_bleeps(const Vexel& v) { return keep_bleep_ids(edit_targets(v), v); }
+
+std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std::pair<double, double>> range,
+                                                    double time) {
+    if (!finite(time)) return std::nullopt;
+    if (range && (!finite(range->first) || !finite(range->second))) return std::nullopt;
+    std::optional<std::string> id;
+    edit_with_undo(v, [&](core::Project& p) { id = core::bleep_at(p, range, time); });
+    if (!id || !v.project.clips.contains(*id)) return std::nullopt;
+    select_only(v, *id);
+    return id;
+}
+
+std::size_t edit_with_undo_bleep_words(Vexel& v) {
+    // A choice made before any later edit, Undo or Redo indexes words that may have moved.
+    const auto& chosen = v.edit.word_selection;
+    if (!chosen || chosen->revision != v.project_revision) return 0;
+    const std::size_t first = std::min(chosen->first, chosen->last);
+    const std::size_t last = std::max(chosen->first, chosen->last);
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    if (last >= words.size()) return 0;
+    std::vector<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) { added = core::bleep_words(p, words, first, last, std::nullopt); });
+    v.edit.word_selection.reset();
+    // The passes after the edit may have merged or dropped some of them.
+    std::erase_if(added, [&](const std::string& id) { return !v.project.clips.contains(id); });
+    if (!added.empty()) select_only(v, added.front());
+    return added.size();
+}
+
+namespace {
+
+template <class F>
+void edit_selected_bleeps(Vexel& v, F&& change) {
+    const std::vector<std::string> bleeps = selected_bleeps(v);
+    if (bleeps.empty()) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : bleeps) {
+            auto it = p.clips.find(id);
+            if (it == p.clips.end()) continue;
+            if (core::BleepClip* b = it->second.get_if<core::BleepClip>()) change(*b);
+        }
+    });
+}
+
+}  // namespace
+
+void edit_with_undo_bleep_sound(Vexel& v, std::string_view sound) {
+    if (!core::is_bleep_sound(sound)) return;
+    edit_selected_bleeps(v, [&](core::BleepClip& b) { b.sound = std::string(sound); });
+}
+
+void edit_with_undo_bleep_mute(Vexel& v, std::string_view mode) {
+    if (mode != "all" && mode != "main") return;
+    edit_selected_bleeps(v, [&](core::BleepClip& b) { b.mute = std::string(mode); });
+}
+
+void edit_with_undo_bleep_mask(Vexel& v, std::string_view mask) {
+    edit_with_undo(v, [&](core::Project& p) { core::set_bleep_mask(p, mask); });
+}
+
+void edit_with_undo_default_bleep_sound(Vexel& v, std::string_view sound) {
+    edit_with_undo(v, [&](core::Project& p) { core::set_bleep_sound(p, sound); });
+}
+
+std::size_t edit_with_undo_chapters(Vexel& v) {
+    std::vector<core::ChapterMark> chapters = core::parse_chapter_list(v.edit.chapter_text);
+    std::erase_if(chapters, [](const core::ChapterMark& c) { return !finite(c.start); });
+    if (chapters.empty()) return 0;
+    edit_with_undo(v, [&](core::Project& p) { core::set_chapter_markers(p, chapters); });
+    v.edit.chapters_placed = true;
+    return chapters.size();
+}
+
+// ----- adjustment layers -----
+
+void edit_with_undo_add_adjustment_layer(Vexel& v) {
+    const double t = v.playback.playhead;
+    if (!finite(t)) return;
+    std::optional<std::string> id;
+    edit_with_undo(v, [&](core::Project& p) { id = core::add_adjustment_layer_at(p, t); });
+    if (id && v.project.clips.contains(*id)) select_only(v, *id);
+}
+
+namespace {
+
+bool is_layer(const core::Clip* c) { return c != nullptr && c->is<core::MediaClip>() && core::clip_range_effect(*c); }
+
+}  // namespace
+
+std::optional<std::pair<double, double>> range_effect_span(const Vexel& v, std::string_view clip_id) {
+    const core::Clip* c = clip_of(v.project, clip_id);
+    if (c == nullptr) return std::nullopt;
+    const double cs = c->start();
+    const double ce = cs + c->duration();
+    if (const auto marks = marked_range(v)) {
+        const double s = std::max(marks->first, cs);
+        const double e = std::min(marks->second, ce);
+        if (e - s > 1e-6) return std::pair{s, e};
+    }
+    const double e = std::min(cs + 3.0, ce);
+    if (e - cs > 1e-6) return std::pair{cs, e};
+    return std::nullopt;
+}
+
+std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::ClipEffect& effect) {
+    if (!v.selection.selected_clip) return std::nullopt;
+    const std::string primary = *v.selection.selected_clip;
+    if (is_layer(clip_of(v.project, primary))) {
+        edit_with_undo(v, [&](core::Project& p) {
+            if (core::MediaClip* m = media_of(p, primary)) m->extra.set("rangeEffect", effect.to_value());
+        });
+        return primary;
+    }
+    const auto span = range_effect_span(v, primary);
+    if (!span) return std::nullopt;
+    std::optional<std::string> id;
+    const bool new_lane = v.edit.effect_on_new_track;
+    edit_with_undo(v, [&](core::Project& p) {
+        id = core::add_range_effect_layer(p, primary, span->first, span->second, effect, new_lane);
+    });
+    if (!id || !v.project.clips.contains(*id)) return std::nullopt;
+    select_only(v, *id);
+    return id;
+}
+
+std::optional<std::string> adjustment_target_clip(const Vexel& v, std::string_view layer_id) {
+    const core::Clip* layer = clip_of(v.project, layer_id);
+    if (layer == nullptr || !layer->is<core::MediaClip>()) return std::nullopt;
+    const core::JsonValue* only = layer->extra().find("onlyTracks");
+    if (only == nullptr || !only->is_array() || only->as_array().empty() || !only->as_array().front().is_string())
+        return std::nullopt;
+    const std::string& track = only->as_array().front().as_string();
+    const double t = layer->start();
+    for (const auto& [id, c] : v.project.clips) {
+        if (!c.is<core::MediaClip>() || c.track_id() != track || core::is_adjustment_layer(c)) continue;
+        // A clip starting within a microsecond after the layer still counts as under it.
+        if (c.start() <= t + 0.000001 && c.start() + c.duration() > t) return id;
+    }
+    return std::nullopt;
+}
+
+void edit_with_undo_remove_adjustment_layer(Vexel& v) {
+    if (!v.selection.selected_clip) return;
+    const std::string layer = *v.selection.selected_clip;
+    if (!is_layer(clip_of(v.project, layer))) return;
+    const std::optional<std::string> target = adjustment_target_clip(v, layer);
+    edit_with_undo(v, [&](core::Project& p) {
+        const std::string ids[] = {layer};
+        core::delete_clips(p, ids);
+    });
+    if (target && v.project.clips.contains(*target)) select_only(v, *target);
+    else clear_selection(v);
+}
+
+}  // namespace app

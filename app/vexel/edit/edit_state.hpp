@@ -1,0 +1,103 @@
+#pragma once
+// What the edit commands keep in the root view beyond the project: the notice an edit leaves for the
+// status line, the clicked gap, tool marks and the transcript panel's choices they act on.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/vexel/edit/undo_list.hpp"
+
+namespace app {
+
+struct Vexel;
+
+struct SelectedGap {
+    std::string track_id;
+    double start = 0.0;
+    double end = 0.0;
+};
+
+// Clips just imported whose picture does not fit the frame; offered while the history still has this depth.
+struct FramingOffer {
+    std::vector<std::string> clip_ids;
+    std::size_t undo_depth = 0;
+    bool wide = false;  // one of them is wider than the frame
+};
+
+struct CutReviewEntry {
+    std::string label;
+    double start = 0.0;
+    double end = 0.0;
+    bool chosen = false;
+};
+
+// Pauses or filler words proposed for cutting, found at `revision`.
+struct CutReview {
+    std::vector<CutReviewEntry> entries;
+    std::uint64_t revision = 0;
+};
+
+struct WordSelection {
+    std::size_t first = 0;  // indices into the placed words
+    std::size_t last = 0;
+    std::uint64_t revision = 0;
+};
+
+// One open level of compound clips: what was shown before it, to come back to on closing.
+struct OpenCompound {
+    core::Project parent;  // unchanged while the level is open
+    std::string compound_id;
+    UndoStack history;  // the parent's lists, waiting
+    double playhead = 0.0;
+};
+
+// Which project a name box renames: the open one (no id) or a stored one.
+struct PendingRename {
+    std::optional<std::string> project_id;
+    float x = 0.0f;  // where the box opens, at the pointer
+    float y = 0.0f;
+};
+
+struct EditState {
+    std::optional<std::string> pending_notice;  // shown on the status line at the next render
+    std::optional<SelectedGap> selected_gap;
+    std::optional<FramingOffer> framing_offer;
+    std::optional<std::string> pending_media_removal;  // asset id
+
+    // Rewind tool
+    std::optional<double> rewind_start;
+    std::optional<double> rewind_end;
+    double rewind_speed = 2.0;
+    bool tape_look = true;
+
+    std::optional<CutReview> cut_review;
+    std::optional<WordSelection> word_selection;
+    std::string chapter_text;  // the chapter list, one per line
+    bool chapters_placed = false;
+    bool effect_on_new_track = false;  // a new adjustment layer gets a track of its own
+
+    std::optional<PendingRename> pending_rename;
+    std::optional<std::string> pending_track_rename;
+
+    // An assistant request in progress: the lists as they were before its first step.
+    std::optional<UndoStack::Checkpoint> assistant_group;
+
+    // Compound clips open for editing, innermost last; empty at the top level.
+    std::vector<OpenCompound> open_compounds;
+
+    // Finishes a drag gesture in progress as its own change; set by the timeline. Run before every
+    // edit, Undo, Redo, adoption and compound open or close, so history never moves under a drag.
+    std::function<void(Vexel&)> commit_pending_drags;
+    bool committing_drags = false;
+
+    // Hands the playing sound the edited project; set by the window with a mixer.
+    std::function<void(Vexel&)> restart_sound;
+    // Queues voice clean-up for media of a restored project that asks for it.
+    std::function<void(Vexel&)> queue_voice_cleanups;
+
+    bool in_edit = false;  // guards against an edit started inside another
+};
+
+}  // namespace app

@@ -1,0 +1,156 @@
+#include "app/vexel/edit/undo.hpp"
+
+#include "app/vexel/timeline/selection.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ops/bleeps.hpp"
+#include "core/ops/captions.hpp"
+#include "core/ops/overlaps.hpp"
+
+namespace app {
+
+namespace {
+
+bool clip_exists(const core::Project& p, const std::string& id) { return p.clips.contains(id); }
+
+}  // namespace
+
+std::vector<std::string> edit_targets(const Vexel& v) { return selected_clip_ids(v); }
+
+void prune_selection(Vexel& v) {
+    auto& sel = v.selection;
+    std::erase_if(sel.also_selected, [&](const std::string& id) { return !clip_exists(v.project, id); });
+    if (sel.selected_clip && !clip_exists(v.project, *sel.selected_clip)) sel.selected_clip.reset();
+    if (!sel.selected_clip && !sel.also_selected.empty()) {
+        auto first = std::min_element(sel.also_selected.begin(), sel.also_selected.end());
+        sel.selected_clip = *first;
+        sel.also_selected.erase(first);
+    }
+}
+
+void clear_selection(Vexel& v) {
+    // The band is left alone: a press clears the selection right after it starts one.
+    v.selection.selected_clip.reset();
+    v.selection.also_selected.clear();
+    v.selection.selected_zoom.reset();
+    v.edit.selected_gap.reset();
+}
+
+void select_only(Vexel& v, std::string clip_id) {
+    v.selection.selected_zoom.reset();
+    v.edit.selected_gap.reset();
+    v.selection.also_selected.clear();
+    v.selection.selected_clip = std::move(clip_id);
+}
+
+void commit_pending_drags(Vexel& v) {
+    // The hook's own edit comes back here; it must not commit again.
+    if (!v.edit.commit_pending_drags || v.edit.committing_drags) return;
+    v.edit.committing_drags = true;
+    v.edit.commit_pending_drags(v);
+    v.edit.committing_drags = false;
+}
+
+void refresh_auto_captions(Vexel& v, const core::Project& before) {
+    (void)core::refresh_auto_captions(before, v.project, core::words_at_a_time(v.panels.caption_words_choice));
+}
+
+bool changed_since(const core::Project& now, const core::Project& before) {
+    if (now == before) return false;
+    core::Project a = now;
+    core::Project b = before;
+    const auto without_view = [](const core::JsonObject& extras) {
+        core::JsonObject out;
+        for (const auto& [key, value] : extras)
+            if (key != "view") out.set(key, value);
+        return out;
+    };
+    a.extra = without_view(now.extra);
+    b.extra = without_view(before.extra);
+    b.updated_at = a.updated_at;
+    return !(a == b);
+}
+
+namespace undo_detail {
+
+void restart_sound(Vexel& v) {
+    if (v.playback.playing && v.edit.restart_sound) v.edit.restart_sound(v);
+}
+
+void finish_edit(Vexel& v, core::Project before) {
+    // Project-wide passes, inside the edit so one Undo takes back the edit and what they did: overlaps
+    // settled, automatic captions and word-bound bleeps put back on the words they follow. A pass alone
+    // can make an edit count as a change.
+    (void)core::resolve_overlaps(v.project);
+    refresh_auto_captions(v, before);
+    core::resync_word_bleeps(before, v.project);
+    if (!(v.project == before)) {
+        v.edit.framing_offer.reset();
+        v.history.record(std::move(before));
+        ++v.project_revision;
+    }
+    prune_selection(v);
+    restart_sound(v);
+}
+
+}  // namespace undo_detail
+
+void after_undo_redo(Vexel& v) {
+    ++v.project_revision;
+    v.edit.selected_gap.reset();
+    v.edit.pending_media_removal.reset();
+    if (v.selection.selected_clip && !clip_exists(v.project, *v.selection.selected_clip)) {
+        clear_selection(v);
+    } else {
+        // Selected ids whose clips are gone are dropped, whatever the primary.
+        std::erase_if(v.selection.also_selected, [&](const std::string& id) { return !clip_exists(v.project, id); });
+    }
+    const double end = core::duration(v.project);
+    if (!std::isnan(end) && std::isfinite(v.playback.playhead)) v.playback.playhead = std::min(v.playback.playhead, end);
+    if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
+    undo_detail::restart_sound(v);
+}
+
+void undo(Vexel& v) {
+    commit_pending_drags(v);
+    if (v.history.step_undo(v.project)) after_undo_redo(v);
+}
+
+void redo(Vexel& v) {
+    commit_pending_drags(v);
+    if (v.history.step_redo(v.project)) after_undo_redo(v);
+}
+
+void begin_assistant_group(Vexel& v) {
+    if (v.edit.assistant_group) return;
+    v.edit.assistant_group = v.history.take_checkpoint(v.project);
+}
+
+void end_assistant_group(Vexel& v) {
+    if (!v.edit.assistant_group) return;
+    UndoStack::Checkpoint c = std::move(*v.edit.assistant_group);
+    v.edit.assistant_group.reset();
+    v.history.restore_checkpoint(std::move(c), v.project);
+}
+
+std::optional<std::string> assistant_undo_step(Vexel& v) {
+    end_assistant_group(v);
+    std::optional<std::string> reply;
+    if (v.history.undo.empty()) reply = std::string(nothing_to_undo_reply);
+    else undo(v);
+    begin_assistant_group(v);
+    return reply;
+}
+
+std::optional<std::string> assistant_redo_step(Vexel& v) {
+    end_assistant_group(v);
+    std::optional<std::string> reply;
+    if (v.history.redo.empty()) reply = std::string(nothing_to_redo_reply);
+    else redo(v);
+    begin_assistant_group(v);
+    return reply;
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#pragma once
+// The one road by which the editor changes the open project: snapshot, edit, the project-wide passes,
+// comparison, and an undo entry only when something really changed. Also the selection the edits act
+// on, the locked-track guard, Undo, Redo and assistant requests recorded as one entry.
+#include <cassert>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+inline constexpr std::string_view locked_track_notice =
+    "Some of those clips are on a locked track, so they weren't changed. Unlock the track to edit them.";
+inline constexpr std::string_view nothing_to_undo_reply = "There is nothing to undo.";
+inline constexpr std::string_view nothing_to_redo_reply = "There is nothing to redo.";
+inline constexpr std::string_view nothing_changed_reply =
+    "Nothing changed. The clip may be locked, or that can't be done to this kind of clip.";
+
+// ----- selection -----
+
+// The clips the selection commands act on: selected_clip_ids (selection.hpp).
+[[nodiscard]] std::vector<std::string> edit_targets(const Vexel& v);
+// Drops selected ids whose clip is gone; without a primary, the first remaining id becomes it.
+void prune_selection(Vexel& v);
+void clear_selection(Vexel& v);
+void select_only(Vexel& v, std::string clip_id);
+
+// ----- the wrapper -----
+
+// Commits a drag gesture in progress (the timeline's hook), once; no hook or nothing pending: nothing.
+void commit_pending_drags(Vexel& v);
+
+// Makes the automatic captions again, with the captions panel's words-at-a-time choice, when the edit
+// from `before` moved or changed the spoken words on the timeline.
+void refresh_auto_captions(Vexel& v, const core::Project& before);
+
+// Whether the person changed the project since `before`. Autosave writes the save time and the view
+// (playhead, timeline zoom) into the live project while a drag is under way; that is no change of
+// the person's, so a drag that ends with only those changed makes no undo entry.
+[[nodiscard]] bool changed_since(const core::Project& now, const core::Project& before);
+
+namespace undo_detail {
+// The passes, the comparison and the record; `before` is the snapshot taken ahead of the edit.
+void finish_edit(Vexel& v, core::Project before);
+void restart_sound(Vexel& v);
+
+struct EditScope {
+    Vexel& v;
+    explicit EditScope(Vexel& view) : v(view) {
+        // An edit run inside another would record its change twice.
+        assert(!v.edit.in_edit && "nested edit_with_undo");
+        v.edit.in_edit = true;
+    }
+    ~EditScope() { v.edit.in_edit = false; }
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+};
+}  // namespace undo_detail
+
+// Runs `edit(project)` on the live project as one undoable change. Never fails, never redraws.
+template <class F>
+void edit_with_undo(Vexel& v, F&& edit) {
+    commit_pending_drags(v);
+    undo_detail::EditScope scope(v);
+    core::Project before = v.project;
+    v.edit.selected_gap.reset();
+    std::forward<F>(edit)(v.project);
+    undo_detail::finish_edit(v, std::move(before));
+}
+
+// One edit over the edit targets that lie on unlocked tracks: `change(project, clip_id)` for each, in
+// target order. Nothing at all without targets; the locked-track notice when any target is locked.
+template <class F>
+void edit_targets_with_undo(Vexel& v, F&& change) {
+    const std::vector<std::string> targets = edit_targets(v);
+    if (targets.empty()) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : targets) {
+            if (!core::clip_is_locked(p, id)) change(p, id);
+        }
+    });
+    for (const std::string& id : targets) {
+        if (core::clip_is_locked(v.project, id)) {
+            v.edit.pending_notice = std::string(locked_track_notice);
+            break;
+        }
+    }
+}
+
+// ----- Undo and Redo -----
+
+void undo(Vexel& v);
+void redo(Vexel& v);
+// The clean-up after every Undo or Redo step.
+void after_undo_redo(Vexel& v);
+
+// ----- assistant requests -----
+
+// Before the first step of a request: its steps' edits collect on a list of their own.
+void begin_assistant_group(Vexel& v);
+// After the last step: the request becomes one undo entry (none when nothing changed overall).
+void end_assistant_group(Vexel& v);
+// A step asking for Undo or Redo: closes the group, steps, and opens a new group for the steps after.
+// The reply when there was nothing to step.
+std::optional<std::string> assistant_undo_step(Vexel& v);
+std::optional<std::string> assistant_redo_step(Vexel& v);
+
+}  // namespace app

@@ -1,0 +1,566 @@
+#include "app/vexel/export/export.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <set>
+
+#include "app/shell/app_log.hpp"
+#include "app/shell/data_dir.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export_size.hpp"
+#include "core/export/flatten.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/ops/queries.hpp"
+#include "dfnet/clean_job.hpp"
+#include "media/export/encoder.hpp"
+#include "media/export/job_builder.hpp"
+#include "media/export/progress.hpp"
+#include "media/export/run.hpp"
+#include "media/ffmpeg_resources.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+// ----- the worker -----
+
+void ExportWorker::start(base::Thread thread, CancelFlag cancel) {
+    stop();
+    thread_ = std::move(thread);
+    cancel_ = std::move(cancel);
+}
+
+namespace export_detail {
+
+ExportPanel fresh_panel(const core::Project& project) {
+    ExportPanel panel;
+    const core::FrameFormat& format = project.settings.aspect;
+    panel.platform = default_platform_index(format);
+    panel.quality = quality_for_platform(format, panel.platform, core::DEFAULT_QUALITY);
+    panel.quality.format = core::ExportFormat::Mp4;
+    return panel;
+}
+
+bool is_running(const ExportPanel& panel) { return std::holds_alternative<ExportRunning>(panel.screen); }
+
+void set_cancel_if_running(ExportPanel& panel) {
+    if (auto* running = std::get_if<ExportRunning>(&panel.screen); running && running->cancel)
+        running->cancel->store(true);
+}
+
+gui::Task<void> export_job_task(base::Receiver<ExportMsg> rx, gui::WeakEntity<Vexel> view, gui::App& app) {
+    std::optional<std::string> failure;
+    bool reached_end = false;
+    for (;;) {
+        auto receiving = gui::receive(rx);
+        std::optional<ExportMsg> msg = co_await receiving;
+        if (!msg) break;
+        if (const auto* p = std::get_if<ExportProgressMsg>(&*msg)) {
+            if (p->fraction >= 1.0) reached_end = true;
+            const double fraction = p->fraction;
+            (void)with_vexel(app, view, [&](Vexel& v) { on_export_progress(v, fraction); });
+        } else {
+            failure = std::get<ExportFailedMsg>(*msg).text;
+        }
+    }
+    (void)with_vexel(app, view, [&](Vexel& v) { on_export_finished(v, std::move(failure), reached_end); });
+}
+
+gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui::WeakEntity<Vexel> view,
+                                gui::App& app, std::uint64_t revision) {
+    auto receiving = gui::receive(rx);
+    std::optional<std::vector<MissingFile>> result = co_await receiving;
+    if (!result) co_return;
+    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+        if (on_file_check_result(v, std::move(*result), revision)) cx.notify();
+    });
+}
+
+gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui::WeakEntity<Vexel> view,
+                                 gui::App& app, core::ExportFormat picked) {
+    std::optional<platform::PathAnswer> got = co_await answer;
+    if (!got) co_return;  // nobody answered: as if cancelled
+    platform::PathAnswer result = std::move(*got);
+    if (!result) {
+        write_app_log("the Save window could not be opened");
+        const std::string why = result.error();
+        (void)with_vexel(app, view, [&](Vexel& v) {
+            // Without a chooser program the sentence says which programs are missing.
+            if (why == platform::kNoChooserSentence)
+                set_status(v, "The Save window couldn't open: " + why + ".");
+            else
+                set_status_str(v, export_texts::save_window_failed);
+        });
+        co_return;
+    }
+    if (!*result) co_return;  // cancelled
+    fs::path chosen = std::move(**result);
+    (void)with_vexel(app, view, [&](Vexel& v) { export_to_chosen_file(v, std::move(chosen), picked); });
+}
+
+gui::Task<void> find_file_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
+                               gui::App& app, std::string asset_id) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got || !*got || !**got || (**got)->empty()) co_return;  // no answer, a failure, or cancelled
+    const fs::path chosen = (**got)->front();
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!v.project.assets.contains(asset_id)) return;
+        edit_with_undo(v, [&](core::Project& p) {
+            if (auto it = p.assets.find(asset_id); it != p.assets.end()) it->second.src = chosen.string();
+        });
+        // The list is checked again at the next drawing.
+        if (v.exporting.panel) v.exporting.panel->last_file_check.reset();
+    });
+}
+
+// Opens the path for reading without following it into a folder; closes it at once.
+bool readable_file(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    char probe = 0;
+    // A folder opens for reading on this system but cannot be read.
+    const bool ok = ::read(fd, &probe, 0) >= 0 && !fs::is_directory(path);
+    ::close(fd);
+    return ok;
+}
+
+std::optional<fs::path> existing_folder(std::optional<fs::path> folder) {
+    std::error_code ec;
+    if (folder && !folder->empty() && fs::is_directory(*folder, ec)) return folder;
+    return std::nullopt;
+}
+
+}  // namespace export_detail
+
+using namespace export_detail;
+
+// ----- opening and closing -----
+
+void open_export_panel(Vexel& v) {
+    v.playback.playback_rate = 1.0;
+    if (v.playback.playing) {
+        v.playback.playing = false;
+        if (v.edit.restart_sound) v.edit.restart_sound(v);
+    }
+    if (!media::hevc_probe_result() && !v.exporting.hevc_probe.joinable()) {
+        auto probe = base::spawn_named("hevc-probe", [] { (void)media::export_hevc_encoder_found(); });
+        if (!probe) panic("failed to spawn thread");
+        v.exporting.hevc_probe = std::move(*probe);
+    }
+    // A panel left running keeps its export going only through its cancel flag: opening afresh stops it.
+    if (v.exporting.panel) close_export_panel(v);
+    v.exporting.panel = fresh_panel(v.project);
+}
+
+void close_export_panel(Vexel& v) {
+    if (v.exporting.panel) {
+        set_cancel_if_running(*v.exporting.panel);
+        if (is_running(*v.exporting.panel)) {
+            v.exporting.worker.stop();
+            v.storage.export_active = false;
+        }
+        v.exporting.panel->size_stop->store(true);
+    }
+    v.exporting.panel.reset();
+    v.exporting.rate_prompt = false;
+}
+
+bool dismiss_export_panel(Vexel& v) {
+    if (!v.exporting.panel || !std::holds_alternative<ExportChoices>(v.exporting.panel->screen)) return false;
+    close_export_panel(v);
+    return true;
+}
+
+bool on_export_video_action(Vexel& v) {
+    if (!v.home.editor_open || v.exporting.panel) return false;
+    open_export_panel(v);
+    return true;
+}
+
+const PlatformPreset* chosen_preset(const Vexel& v) {
+    if (!v.exporting.panel) return nullptr;
+    const auto list = platform_presets(v.project.settings.aspect);
+    return v.exporting.panel->platform < list.size() ? &list[v.exporting.panel->platform] : nullptr;
+}
+
+// ----- checks -----
+
+std::vector<SourceFile> export_source_files(const Vexel& v) {
+    const core::FlatProject flat = core::flatten_compounds(v.project);
+    std::vector<SourceFile> out;
+    std::set<std::string> seen;
+    for (const auto& [id, clip] : flat->clips) {
+        const auto* media = clip.get_if<core::MediaClip>();
+        if (media == nullptr) continue;
+        const auto asset = flat->assets.find(media->asset_id);
+        if (asset == flat->assets.end()) continue;
+        const core::Asset& a = asset->second;
+        if (a.id == "adjustment-layer" || a.src.starts_with("local:") || !seen.insert(a.id).second) continue;
+        out.push_back(SourceFile{a.id, a.name, fs::path(a.src)});
+    }
+    return out;
+}
+
+std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files) {
+    std::vector<MissingFile> out;
+    for (SourceFile& f : files)
+        if (!readable_file(f.path)) out.push_back(MissingFile{std::move(f.id), std::move(f.name)});
+    return out;
+}
+
+std::optional<std::string> export_blocker(const Vexel& v) {
+    if (!(core::duration(v.project) > 0.0)) return std::string(export_texts::nothing_to_export);
+    const std::vector<MissingFile> missing = unreadable_sources(export_source_files(v));
+    return missing_files_message(missing);
+}
+
+void start_file_check(Vexel& v) {
+    if (!v.exporting.panel || !v.services.app) return;
+    ExportPanel& panel = *v.exporting.panel;
+    if (panel.file_check_running) return;
+    const gui::Instant now = v.services.app->foreground().state()->now();
+    if (panel.last_file_check && panel.last_file_check->first == v.project_revision &&
+        now - panel.last_file_check->second < std::chrono::seconds(3))
+        return;
+    auto [tx, rx] = base::Channel<std::vector<MissingFile>>::bounded(1);
+    auto thread = base::spawn_named("export-files", [files = export_source_files(v), tx = std::move(tx)]() mutable {
+        (void)tx.send(unreadable_sources(std::move(files)));
+    });
+    if (!thread) panic("start file check thread");
+    v.exporting.files_thread = std::move(*thread);
+    panel.file_check_running = true;
+    panel.file_check_handle = v.services.app->foreground().spawn(
+        file_check_task(std::move(rx), v.services.self, *v.services.app, v.project_revision));
+}
+
+bool on_file_check_result(Vexel& v, std::vector<MissingFile> missing, std::uint64_t revision) {
+    if (!v.exporting.panel) return false;
+    ExportPanel& panel = *v.exporting.panel;
+    panel.file_check_running = false;
+    const gui::Instant now = v.services.app ? v.services.app->foreground().state()->now() : gui::Clock::now();
+    panel.last_file_check = std::pair(revision, now);
+    if (missing == panel.missing_files) return false;
+    panel.missing_files = std::move(missing);
+    return true;
+}
+
+void find_missing_file(Vexel& v, const std::string& asset_id) {
+    const auto asset = v.project.assets.find(asset_id);
+    if (asset == v.project.assets.end() || !v.services.file_windows || !v.services.app) return;
+    platform::OpenPathsOptions options;
+    options.prompt = "Find " + asset->second.name;
+    options.start_folder = existing_folder(fs::path(asset->second.src).parent_path());
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(find_file_task(std::move(answer), v.services.self, *v.services.app, asset_id))
+        .detach();
+}
+
+// ----- Save window -----
+
+fs::path export_save_folder() {
+    if (auto f = existing_folder(xdg_user_dir("VIDEOS"))) return *f;
+    if (auto f = existing_folder(xdg_user_dir("DOWNLOAD"))) return *f;
+    if (auto home = env_text("HOME"); home && !home->empty()) return fs::path(*home);
+    return temp_dir();
+}
+
+void open_save_window(Vexel& v) {
+    if (auto why = export_blocker(v)) {
+        set_status(v, std::move(*why));
+        return;
+    }
+    if (v.exporting.panel) v.exporting.panel->notice.reset();
+    const core::ExportFormat format =
+        v.exporting.panel ? v.exporting.panel->quality.format : core::DEFAULT_QUALITY.format;
+    if (!v.services.file_windows || !v.services.app) {
+        set_status_str(v, export_texts::save_window_failed);
+        return;
+    }
+    platform::NewPathOptions options;
+    options.folder = export_save_folder();
+    options.suggested_name = default_export_file_name(v.project.name, format);
+    options.prompt = "Export video";
+    // The desktop choosers do not report which type was picked: the ending typed decides, over the
+    // panel's format.
+    auto answer = v.services.file_windows->ask_new_path(std::move(options));
+    v.services.app->foreground()
+        .spawn(save_window_task(std::move(answer), v.services.self, *v.services.app, format))
+        .detach();
+}
+
+void export_to_chosen_file(Vexel& v, fs::path path, std::optional<core::ExportFormat> picked) {
+    const core::ExportFormat current = v.exporting.panel ? v.exporting.panel->quality.format : core::ExportFormat::Mp4;
+    auto [format, notice] = core::format_for_file_ending(path, picked.value_or(current), media::hevc_probe_result());
+    if (format != current) {
+        if (v.exporting.panel) v.exporting.panel->quality.format = format;
+        if (auto why = export_blocker(v)) {
+            set_status(v, std::move(*why));
+            return;
+        }
+        if (format == core::ExportFormat::ProRes && !notice) notice = std::string(export_texts::prores_notice);
+    }
+    if (v.exporting.panel) v.exporting.panel->notice = std::move(notice);
+    start_export(v, std::move(path));
+}
+
+// ----- the export job -----
+
+void start_export(Vexel& v, fs::path path) {
+    if (auto why = export_blocker(v)) {
+        set_status(v, std::move(*why));
+        return;
+    }
+    if (std::vector<fs::path> sources = voice_clean_assets(v); !sources.empty()) {
+        const bool waiting = std::ranges::any_of(v.voice_waits.waiting_jobs,
+                                                 [](const WaitingJob& j) { return j.kind == "export"; });
+        if (waiting) {
+            set_status_str(v, export_texts::still_cleaning);
+            return;
+        }
+        VoiceCleanWaits& w = v.voice_waits;
+        for (const fs::path& s : sources) {
+            w.awaited.insert(s);
+            if (w.queue && w.queue(s)) {
+                if (w.pending == 0) w.total = w.done = 0;
+                ++w.pending;
+                ++w.total;
+            }
+        }
+        w.waiting_jobs.push_back(WaitingJob{
+            std::move(sources), v.project.id,
+            [path = std::move(path)](Vexel& view) { start_export(view, path); }, "export"});
+        return;
+    }
+    if (!v.services.app) return;  // no executor: nothing can receive the job's messages
+
+    const core::Quality quality = v.exporting.panel ? v.exporting.panel->quality : core::DEFAULT_QUALITY;
+    fs::path output = core::export_output_path(path, quality);
+    std::optional<std::pair<double, double>> range;
+    if (!(v.exporting.panel && v.exporting.panel->whole_video)) range = marked_range(v);
+    core::Project project = export_size_project(v);
+    std::vector<media::MixSource> sounds = media::build_mix_sources(project, v.storage.voice_clean_folder);
+    media::ExportJob job = media::build_export_job(project, output, quality, std::move(sounds), range);
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto [tx, rx] = base::Channel<ExportMsg>::unbounded();
+    const bool test_panic = std::exchange(v.exporting.test_panic, false);
+    // One export at a time: an earlier one still running is stopped first.
+    v.exporting.worker.stop();
+    auto thread = base::spawn_named("export", [job = std::move(job), tx = std::move(tx), cancel, test_panic]() mutable {
+        export_thread_main(std::move(job), std::move(tx), std::move(cancel), test_panic);
+    });
+    if (!thread) panic("start export thread");
+    v.exporting.worker.start(std::move(*thread), cancel);
+    v.storage.export_active = true;
+
+    gui::Task<void> task =
+        v.services.app->foreground().spawn(export_job_task(std::move(rx), v.services.self, *v.services.app));
+    if (!v.exporting.panel) {
+        v.exporting.panel = fresh_panel(v.project);
+        v.exporting.panel->platform = 0;
+        v.exporting.panel->quality = quality;
+    }
+    ExportPanel& panel = *v.exporting.panel;
+    panel.screen = ExportRunning{std::move(output), v.services.app->foreground().state()->now(), cancel, 0.0};
+    panel.job_handle = std::move(task);
+}
+
+void export_thread_main(media::ExportJob job, base::Sender<ExportMsg> sender, CancelFlag cancel, bool test_panic) {
+    media::lower_thread_priority();
+    try {
+        if (test_panic) panic("the export was asked to panic (test)");
+        media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
+        auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
+        if (result)
+            (void)sender.send(ExportProgressMsg{1.0});
+        else
+            (void)sender.send(ExportFailedMsg{result.error().message()});
+    } catch (...) {
+        write_app_log("an export hit a problem");
+        (void)sender.send(ExportFailedMsg{std::string(export_texts::crashed)});
+    }
+}
+
+void on_export_progress(Vexel& v, double fraction) {
+    if (!v.exporting.panel) return;
+    if (auto* running = std::get_if<ExportRunning>(&v.exporting.panel->screen)) running->progress = fraction;
+}
+
+void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end) {
+    if (!v.exporting.panel) return;
+    ExportPanel& panel = *v.exporting.panel;
+    auto* running = std::get_if<ExportRunning>(&panel.screen);
+    if (running == nullptr) return;
+    v.storage.export_active = false;
+    // A stop that came after the file was finished and moved into place saved it after all: say so.
+    const bool finished = reached_end && !failure;
+    if (running->cancel && running->cancel->load() && !finished) {
+        panel.screen = ExportChoices{};
+        panel.confirm_stop = false;
+        set_status_str(v, export_texts::stopped);
+    } else if (failure) {
+        panel.screen = ExportFailed{std::move(*failure)};
+        write_app_log("an export failed");
+    } else if (reached_end) {
+        panel.screen = ExportDone{running->output};
+        write_app_log("an export finished");
+        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch()).count();
+        note_finished_export(v, secs > 0 ? std::uint64_t(secs) : 0);
+    } else {
+        panel.screen = ExportFailed{std::string(export_texts::unfinished)};
+        write_app_log("an export failed");
+    }
+}
+
+// ----- voice clean-up waits -----
+
+std::vector<fs::path> voice_clean_assets(const Vexel& v) {
+    const core::FlatProject flat = core::flatten_compounds(v.project);
+    std::vector<fs::path> out;
+    for (const auto& [id, clip] : flat->clips) {
+        const auto* media = clip.get_if<core::MediaClip>();
+        if (media == nullptr || !media::voice_clean_amount(*media)) continue;
+        const auto asset = flat->assets.find(media->asset_id);
+        if (asset == flat->assets.end() || asset->second.src.empty()) continue;
+        const fs::path src(asset->second.src);
+        if (media::cleaned_audio_path(v.storage.voice_clean_folder, src)) continue;
+        if (std::ranges::find(out, src) == out.end()) out.push_back(src);
+    }
+    return out;
+}
+
+void on_voice_cleaned(Vexel& v, const std::vector<fs::path>& sources) {
+    VoiceCleanWaits& w = v.voice_waits;
+    for (const fs::path& s : sources) {
+        if (w.awaited.erase(s) > 0 && w.pending > 0) {
+            --w.pending;
+            ++w.done;
+        }
+    }
+    std::vector<WaitingJob> ready;
+    std::erase_if(w.waiting_jobs, [&](WaitingJob& job) {
+        const bool done = std::ranges::none_of(job.sources, [&](const fs::path& s) { return w.awaited.contains(s); });
+        if (done) ready.push_back(std::move(job));
+        return done;
+    });
+    for (WaitingJob& job : ready)
+        if (job.project_id == v.project.id && job.action) job.action(v);
+}
+
+void cancel_voice_clean(Vexel& v) {
+    const bool had_jobs = !v.voice_waits.waiting_jobs.empty();
+    v.voice_waits.waiting_jobs.clear();
+    v.voice_waits.awaited.clear();
+    v.voice_waits.pending = 0;
+    set_status_str(v, had_jobs ? export_texts::cancelled_export : export_texts::cancelled_clean);
+}
+
+void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
+    if (!v.storage.page.data_folder) return;
+    const fs::path file = *v.storage.page.data_folder / "support.json";
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    core::Memory m = core::Memory::load(file);
+    ++m.exports;
+    if (m.first_seen == 0) m.first_seen = unix_seconds;
+    const auto no_check = env_text("VEXEL_NO_UPDATE_CHECK");
+    const bool quiet = no_check && !no_check->empty() && *no_check != "0";
+    if (!quiet && m.exports > 2 && !m.review_done && !m.rate_link_shown) {
+        m.rate_link_shown = true;
+        v.exporting.rate_prompt = true;
+    }
+    (void)core::write_file_safely(file, core::json_to_string(m.to_value()));
+}
+
+// ----- the panel's buttons -----
+
+void on_export_stop_click(Vexel& v) {
+    if (v.exporting.panel) set_cancel_if_running(*v.exporting.panel);
+}
+
+void on_export_keep_click(Vexel& v) {
+    if (v.exporting.panel) v.exporting.panel->confirm_stop = false;
+}
+
+void on_export_stop_close_click(Vexel& v) {
+    close_export_panel(v);
+    set_status_str(v, export_texts::stopped);
+}
+
+void on_export_close_click(Vexel& v) { close_export_panel(v); }
+
+void on_export_x_click(Vexel& v) {
+    if (v.exporting.panel && is_running(*v.exporting.panel))
+        v.exporting.panel->confirm_stop = true;
+    else
+        close_export_panel(v);
+}
+
+bool on_export_scrim_click(Vexel& v) {
+    if (v.exporting.panel && is_running(*v.exporting.panel)) return false;
+    close_export_panel(v);
+    return true;
+}
+
+void on_export_details_click(Vexel& v) {
+    if (v.exporting.panel) v.exporting.panel->show_error_details = !v.exporting.panel->show_error_details;
+}
+
+void on_export_retry_click(Vexel& v) {
+    if (v.exporting.panel && !std::holds_alternative<ExportChoices>(v.exporting.panel->screen))
+        v.exporting.panel->screen = ExportChoices{};
+}
+
+void on_export_reveal_click(Vexel& v, const fs::path& output) {
+    if (v.services.file_windows) v.services.file_windows->reveal(output);
+}
+
+void on_platform_click(Vexel& v, std::size_t index) {
+    if (!v.exporting.panel) return;
+    v.exporting.panel->platform = index;
+    v.exporting.panel->quality = quality_for_platform(v.project.settings.aspect, index, v.exporting.panel->quality);
+}
+
+void on_other_platform_click(Vexel& v) {
+    if (!v.exporting.panel) return;
+    on_platform_click(v, platform_presets(v.project.settings.aspect).size());
+}
+
+void on_sound_only_click(Vexel& v) {
+    if (v.exporting.panel) v.exporting.panel->quality.format = core::ExportFormat::Audio;
+}
+
+void on_more_click(Vexel& v) {
+    if (v.exporting.panel) v.exporting.panel->more_open = !v.exporting.panel->more_open;
+}
+
+void on_range_click(Vexel& v, bool whole_video) {
+    if (v.exporting.panel) v.exporting.panel->whole_video = whole_video;
+}
+
+void set_export_quality(Vexel& v, core::Quality quality) {
+    if (v.exporting.panel) v.exporting.panel->quality = quality;
+}
+
+void on_make_tall_click(Vexel& v) {
+    if (v.project.settings.aspect != core::FrameFormat::Portrait) {
+        edit_with_undo(v, [](core::Project& p) {
+            p.settings.aspect = core::FrameFormat::Portrait;
+            (void)p.extra.remove("formatUndecided");
+            (void)p.extra.remove("formatSameAsVideo");
+        });
+    }
+    if (v.exporting.panel)
+        v.exporting.panel->quality =
+            quality_for_platform(v.project.settings.aspect, v.exporting.panel->platform, v.exporting.panel->quality);
+}
+
+}  // namespace app

@@ -1,0 +1,192 @@
+#include "app/vexel/export/export_texts.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/unicode.hpp"
+
+namespace app {
+
+namespace export_texts_detail {
+
+constexpr PlatformPreset kYouTube{std::nullopt, "YouTube", "YT", 0xe62117, 1080, 0, false, core::QualityLevel::High};
+constexpr PlatformPreset kShorts{180.0, "Shorts", "YT", 0xe62117, 1080, 0, true, core::QualityLevel::High};
+constexpr PlatformPreset kTikTok{600.0, "TikTok", "TT", 0x111111, 1080, 30, true, core::QualityLevel::Standard};
+constexpr PlatformPreset kReels{180.0, "Reels", "IG", 0xdd2a7b, 1080, 30, true, core::QualityLevel::Standard};
+constexpr PlatformPreset kInstagram{std::nullopt, "Instagram", "IG", 0xdd2a7b, 1080, 30, false,
+                                    core::QualityLevel::Standard};
+constexpr PlatformPreset kFacebook{std::nullopt, "Facebook", "FB", 0x1877f2, 1080, 30, false,
+                                   core::QualityLevel::Standard};
+
+constexpr std::array kVideoList{kYouTube, kShorts, kTikTok, kReels};
+constexpr std::array kSquareList{kInstagram, kFacebook};
+constexpr std::array kWideCustomList{kYouTube, kInstagram, kFacebook};
+
+std::pair<std::uint32_t, std::uint32_t> output_size(const core::Project& project, std::uint32_t short_side) {
+    return core::export_frame_size(project.settings.aspect, short_side);
+}
+
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
+    return std::ranges::any_of(words, [&](std::string_view w) { return text.find(w) != std::string_view::npos; });
+}
+
+}  // namespace export_texts_detail
+
+using namespace export_texts_detail;
+
+std::span<const PlatformPreset> platform_presets(const core::FrameFormat& format) {
+    using Kind = core::FrameFormat::Kind;
+    switch (format.kind()) {
+        case Kind::Square:
+        case Kind::Feed: return kSquareList;
+        case Kind::Custom:
+            if (format.custom_width() >= format.custom_height()) return kWideCustomList;
+            return kVideoList;
+        default: return kVideoList;
+    }
+}
+
+std::size_t default_platform_index(const core::FrameFormat& format) {
+    using Kind = core::FrameFormat::Kind;
+    if (format.kind() == Kind::Portrait) return 1;
+    if (format.kind() == Kind::Custom && format.custom_width() < format.custom_height()) return 1;
+    return 0;
+}
+
+core::Quality quality_for_platform(const core::FrameFormat& format, std::size_t index, core::Quality quality) {
+    const auto list = platform_presets(format);
+    if (index < list.size()) {
+        quality.short_side = list[index].short_side;
+        quality.fps = list[index].fps;
+        quality.level = list[index].level;
+    } else {
+        quality.short_side = 1080;
+        quality.fps = 0;
+        quality.level = core::QualityLevel::Standard;
+    }
+    return quality;
+}
+
+std::string fps_text(std::uint32_t fps) {
+    switch (fps) {
+        case 23976: return "23.976";
+        case 29970: return "29.97";
+        case 59940: return "59.94";
+        default: return std::to_string(fps);
+    }
+}
+
+std::string quality_label(const core::Project& project, const core::Quality& quality) {
+    const auto [w, h] = output_size(project, quality.short_side);
+    const std::string f = quality.fps == 0 ? std::to_string(project.settings.fps) : fps_text(quality.fps);
+    return fmt::format("{}p · {} fps", std::min(w, h), f);
+}
+
+std::string export_size_label(const core::Project& project, const core::Quality& quality,
+                              const PlatformPreset* preset) {
+    const auto [w, h] = output_size(project, quality.short_side);
+    std::string text = fmt::format("{}×{}", w, h);
+    if (preset != nullptr) {
+        if (preset->tall && w > h) text += " wide";
+        if (preset->max_seconds) text += fmt::format(", {} min", std::llround(*preset->max_seconds / 60.0));
+    }
+    return text;
+}
+
+std::string length_text(double seconds) {
+    const double held = std::isnan(seconds) ? 0.0 : std::max(seconds, 0.0);
+    const auto total = static_cast<std::uint64_t>(std::min(std::round(held), 1.8e19));
+    return fmt::format("{:02}:{:02}", total / 60, total % 60);
+}
+
+std::string default_export_file_name(std::string_view project_name, core::ExportFormat format) {
+    std::string cleaned;
+    for (base::CodePoint cp : base::CodePoints(project_name)) {
+        const char32_t c = cp.value;
+        if (base::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_')
+            base::append_utf8(cleaned, c);
+        else
+            cleaned.push_back(' ');
+    }
+    std::string stem;
+    for (std::string_view piece : base::split_white_space(cleaned)) {
+        if (!stem.empty()) stem.push_back(' ');
+        stem += piece;
+    }
+    if (stem.empty()) stem = "My video";
+    return stem + "." + std::string(core::format_ending(format));
+}
+
+std::optional<std::string> missing_files_message(std::span<const MissingFile> missing) {
+    if (missing.empty()) return std::nullopt;
+    std::string names;
+    for (std::size_t i = 0; i < missing.size() && i < 3; ++i) {
+        if (i > 0) names += ", ";
+        names += missing[i].name;
+    }
+    const std::string more = missing.size() > 3 ? fmt::format(" and {} more", missing.size() - 3) : std::string();
+    return fmt::format("These files can't be found, so the video would have black or silent parts: {}{}. Find them first.",
+                       names, more);
+}
+
+std::optional<std::string> long_export_note(const core::Project& project, const core::Quality& quality,
+                                            double length, bool known, double bytes) {
+    if (!(length > 600.0)) return std::nullopt;
+    std::string size;
+    if (known) {
+        size = core::file_size_text(bytes);
+    } else {
+        const double rate =
+            quality.format == core::ExportFormat::Audio
+                ? 24000.0
+                : (double(core::video_bitrate(project.settings.aspect, project.settings.fps, quality)) + 192000.0) *
+                      0.125;
+        const double mb = rate * length / 1'000'000.0;
+        size = mb < 1.0 ? std::string("under 1 MB") : fmt::format("about {:.0f} MB", mb);
+    }
+    const std::string len = length_text(length);
+    if (quality.format == core::ExportFormat::Audio)
+        return fmt::format("This is a long one ({}), {}. Sound alone only takes a minute or two.", len, size);
+    const auto [w, h] = output_size(project, quality.short_side);
+    const auto [num, den] = core::export_frame_rate(quality.fps, project.settings.fps);
+    const std::uint64_t d = std::max<std::uint32_t>(den, 1);
+    const std::uint64_t f = num / d + (num % d != 0 ? 1 : 0);
+    const double work = double(f) * (double(w) * double(h) * 4.0) * length / 62'000'000.0;
+    const auto low = std::max<std::int64_t>(std::int64_t(std::ceil(work / 60.0)), 1);
+    const auto high = std::max<std::int64_t>(std::int64_t(std::ceil(2.0 * work / 60.0)), 2);
+    return fmt::format("This is a long one ({}): {}, and about {}-{} minutes to make. Keep the computer plugged in and awake.",
+                       len, size, low, high);
+}
+
+std::string wide_video_note(std::uint32_t width, std::uint32_t height, std::string_view platform) {
+    return fmt::format("This video is wide, so it exports wide ({} × {}) and plays small on {}, with black bars above "
+                       "and below. To fill a phone screen, make it tall (9:16) first.",
+                       width, height, platform);
+}
+
+std::optional<std::string> platform_length_note(const PlatformPreset* preset, double length) {
+    if (preset == nullptr || !preset->max_seconds || !(length > *preset->max_seconds + 0.5)) return std::nullopt;
+    return fmt::format("{} takes videos up to {} minutes. This one is {} long, so it may be refused or cut short "
+                       "there. Trim it first, or post it somewhere else.",
+                       preset->name, std::llround(*preset->max_seconds / 60.0), length_text(length));
+}
+
+std::string export_failure_sentence(std::string_view error) {
+    const std::string text = base::to_lower(error);
+    // The system's own wording for a full disk comes first, before the plain word rules.
+    if (contains_any(text, {"no space left on device", "space", "disk full"}))
+        return "There isn't enough free space on that drive. Free some up, or save somewhere else, and try again.";
+    if (contains_any(text, {"permission", "denied", "read-only"}))
+        return "The app isn't allowed to save there. Pick another folder and try again.";
+    if (contains_any(text, {"in use", "busy", "sharing"}))
+        return "That file is open in another program. Close it, or save under a different name, and try again.";
+    if (contains_any(text, {"encoder", "codec"}))
+        return "This computer can't make that kind of video. Try the Best (1080p) choice, or another quality, and "
+               "try again.";
+    return "Something went wrong while writing the video. Check there's free space on the drive and try again.";
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// What the music, stickers and shapes drawers keep on the root view: the free library as loaded, the
+// audio tab and the two search boxes, the sound being listened to, the open shapes category and the
+// thumbnail caches (made again only when the frame's orientation changes).
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/vexel/kit/text_input.hpp"
+#include "core/forms/template.hpp"
+#include "gui/app.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+
+namespace app {
+
+// The free library's index with the folder it was read from (empty when none was found).
+struct LoadedLibrary {
+    std::filesystem::path folder;
+    core::FreeLibrary lists;
+    // Any of the three lists has an item.
+    [[nodiscard]] bool installed() const {
+        return !lists.music.empty() || !lists.sounds.empty() || !lists.stickers.empty();
+    }
+};
+
+// A drawer's search field and what it held the last time it changed.
+struct DrawerSearch {
+    std::optional<gui::Entity<kit::TextInput>> input;  // made on the first render with an app
+    std::optional<gui::Subscription> changes;
+    std::string text;
+};
+
+enum class AudioTab : std::uint8_t { Music = 0, Sounds = 1 };
+
+struct ListeningItem {
+    std::filesystem::path file;
+    std::optional<gui::Instant> ends;
+};
+
+struct ShapeThumbnails {
+    std::optional<bool> tall;  // the orientation they were drawn for; none: not made yet
+    std::map<std::string, gui::Image, std::less<>> pictures;  // by catalogue name
+    std::uint32_t made = 0;    // how many times the set was drawn
+};
+struct DiagramThumbnails {
+    std::optional<bool> tall;
+    std::map<std::uint8_t, gui::Image> pictures;  // by diagram kind
+};
+
+struct DrawerState {
+    LoadedLibrary library;
+    AudioTab audio_tab = AudioTab::Music;
+    DrawerSearch audio_search;
+    std::optional<ListeningItem> preview_sound;
+    std::uint8_t graphics_category = 0;  // 0..3 catalogue groups, 4 the diagram layouts
+    DrawerSearch graphics_search;
+    ShapeThumbnails shape_thumbnails;
+    DiagramThumbnails diagram_thumbnails;
+    // Sticker pictures read from their files; none for a file that would not read.
+    std::map<std::filesystem::path, std::optional<gui::Image>> sticker_pictures;
+};
+
+}  // namespace app

@@ -1,0 +1,141 @@
+#include "app/vexel/library/free_library.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/media/media.hpp"
+#include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace free_library_detail {
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n\f\v");
+    return std::string(s.substr(first, last - first + 1));
+}
+
+bool holds(std::string_view haystack, std::string_view query) {
+    return base::to_lower(haystack).find(query) != std::string::npos;
+}
+
+LibraryEntry entry_of(const core::LibraryItem& item) {
+    LibraryEntry e{item.title, item.file, std::nullopt};
+    if (item.folder) e.folder = std::filesystem::path(*item.folder);
+    return e;
+}
+
+}  // namespace free_library_detail
+
+std::expected<LoadedLibrary, std::string> load_free_library_index(const std::filesystem::path& folder) {
+    if (folder.empty()) return std::unexpected(std::string("no folder"));
+    const core::FormResult<std::string> text = core::read_file_bytes(folder / "index.json");
+    if (!text) return std::unexpected(text.error());
+    core::FormResult<core::FreeLibrary> lists = core::free_library_from_json(*text);
+    if (!lists) return std::unexpected(lists.error());
+    return LoadedLibrary{folder, std::move(*lists)};
+}
+
+LoadedLibrary free_library_dir() {
+    std::vector<std::filesystem::path> candidates;
+    if (const char* env = std::getenv("VEXEL_FREE_LIBRARY"); env != nullptr && *env != '\0') candidates.emplace_back(env);
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !program.empty()) {
+        candidates.push_back(program.parent_path() / ".." / "Resources" / "library");
+        candidates.push_back(program.parent_path() / "library");
+    }
+    for (const std::filesystem::path& folder : candidates) {
+        if (auto loaded = load_free_library_index(folder)) return std::move(*loaded);
+    }
+    return {};
+}
+
+void reload_library_lists(Vexel& v) { v.drawers.library = free_library_dir(); }
+
+std::filesystem::path library_item_file(const LoadedLibrary& library, const core::LibraryItem& item) {
+    return (item.folder ? std::filesystem::path(*item.folder) : library.folder) / item.file;
+}
+
+std::vector<const core::LibraryItem*> audio_rows(const LoadedLibrary& library, AudioTab tab, std::string_view query) {
+    using namespace free_library_detail;
+    const std::string q = base::to_lower(trimmed(query));
+    const auto& items = tab == AudioTab::Music ? library.lists.music : library.lists.sounds;
+    std::vector<const core::LibraryItem*> rows;
+    for (const core::LibraryItem& item : items) {
+        if (q.empty() || holds(item.title, q) || holds(item.mood, q) || holds(item.group, q)) rows.push_back(&item);
+    }
+    return rows;
+}
+
+std::string library_length_text(double seconds) {
+    const double s = std::isfinite(seconds) && seconds > 0.0 ? std::round(seconds) : 0.0;
+    const auto whole = static_cast<std::uint64_t>(std::min(s, 1e15));
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+bool library_item_playing(const Vexel& v, const core::LibraryItem& item, gui::Instant now) {
+    const auto& playing = v.drawers.preview_sound;
+    if (!playing || playing->file != library_item_file(v.drawers.library, item)) return false;
+    return !playing->ends || now < *playing->ends;
+}
+
+std::vector<const core::Asset*> your_music(const Vexel& v) {
+    std::vector<const core::Asset*> out;
+    for (const auto& [id, a] : v.project.assets) {
+        if (a.kind != core::AssetKind::Audio) continue;
+        if (a.src.find("Free library") != std::string::npos || a.name.starts_with("Voiceover") ||
+            a.extra.contains("aiVoice"))
+            continue;
+        out.push_back(&a);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const core::Asset* a, const core::Asset* b) { return a->name < b->name; });
+    return out;
+}
+
+void set_audio_tab(Vexel& v, AudioTab tab) {
+    v.drawers.audio_tab = tab;
+    DrawerSearch& search = v.drawers.audio_search;
+    search.text.clear();
+    if (search.input && v.services.app != nullptr) {
+        // Emptied whole: text, caret, selection and its undo list.
+        search.input->update(*v.services.app, [](kit::TextInput& input, kit::TextInput::Cx& cx) {
+            input.set_text("", cx);
+            input.undo_stack.clear();
+            input.redo_stack.clear();
+        });
+    }
+}
+
+void add_audio_row(Vexel& v, const core::LibraryItem& item, bool sound) {
+    add_library_item(v, sound ? LibraryItemKind::Sound : LibraryItemKind::Music, free_library_detail::entry_of(item),
+                     v.drawers.library.folder);
+}
+
+void add_sticker(Vexel& v, const core::LibraryItem& item) {
+    add_library_item(v, LibraryItemKind::Sticker, free_library_detail::entry_of(item), v.drawers.library.folder);
+}
+
+void set_sticker_movement(Vexel& v, std::uint8_t preset) {
+    v.imports.sticker_movement = preset;
+    const auto& primary = v.selection.selected_clip;
+    const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
+    if (it == v.project.clips.end()) return;
+    const auto* media = it->second.get_if<core::MediaClip>();
+    if (media == nullptr) return;
+    const auto asset = v.project.assets.find(media->asset_id);
+    if (asset == v.project.assets.end() || asset->second.kind != core::AssetKind::Image) return;
+    if (core::main_track_id(v.project) == std::optional<std::string>(media->track_id)) return;
+    edit_with_undo_motion_in_preset(v, preset);
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#include "app/vexel/look/clip_jobs.hpp"
+
+namespace app {
+
+std::optional<BusyJob> clip_tools_busy_job(const Vexel& v) {
+    const ClipToolsState& t = v.clip_tools;
+    if (t.tracking_job) return BusyJob{tracking_busy_kind, std::string(following_busy_text)};
+    if (t.face_job) return BusyJob{face_busy_kind, std::string(face_busy_text)};
+    if (t.colour_fix) return BusyJob{colour_busy_kind, std::string(colour_busy_text)};
+    return std::nullopt;
+}
+
+bool stop_clip_tools_job(Vexel& v, std::uint8_t kind) {
+    std::optional<gui::Task<void>>* slot = nullptr;
+    switch (kind) {
+    case tracking_busy_kind: slot = &v.clip_tools.tracking_job; break;
+    case face_busy_kind: slot = &v.clip_tools.face_job; break;
+    case colour_busy_kind: slot = &v.clip_tools.colour_fix; break;
+    default: return false;
+    }
+    if (!*slot) return false;
+    slot->reset();  // drops the UI task where it waits: its result is never applied
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,183 @@
+#include "app/vexel/look/green_screen.hpp"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/clip_jobs.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/ops/queries.hpp"
+#include "media/kernels/chroma.hpp"
+#include "media/kernels/lut.hpp"
+#include "media/video_reader.hpp"
+
+namespace app {
+
+namespace green_screen_detail {
+
+struct KeyTarget {
+    std::string clip_id;
+    KeyScanInput input;
+    std::optional<core::ChromaKey> key;
+};
+
+// The primary selected media clip with its asset: the frame it shows at the playhead (its nearest end
+// when the playhead is outside it).
+std::optional<KeyTarget> key_target(const Vexel& v) {
+    if (!v.selection.selected_clip) return std::nullopt;
+    auto it = v.project.clips.find(*v.selection.selected_clip);
+    if (it == v.project.clips.end()) return std::nullopt;
+    const core::MediaClip* m = it->second.get_if<core::MediaClip>();
+    if (m == nullptr) return std::nullopt;
+    KeyTarget t;
+    t.clip_id = m->id;
+    t.key = core::clip_chroma_key(it->second);
+    auto asset = v.project.assets.find(m->asset_id);
+    if (asset != v.project.assets.end()) {
+        const double at = std::clamp(v.playback.playhead, m->start, m->start + m->duration);
+        t.input = {asset->second.src, core::source_time_at(*m, at)};
+    }
+    return t;
+}
+
+bool has_asset(const Vexel& v, std::string_view clip_id) {
+    auto it = v.project.clips.find(std::string(clip_id));
+    const core::MediaClip* m = it == v.project.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+    return m != nullptr && v.project.assets.contains(m->asset_id);
+}
+
+}  // namespace green_screen_detail
+
+using namespace green_screen_detail;
+
+std::optional<core::ChromaKey> key_colour_scan(const KeyScanInput& input) {
+    auto reader = media::VideoReader::open(input.path, 160, 160);
+    if (!reader) return std::nullopt;
+    auto frame = reader->frame_at(input.source_time);
+    if (!frame) return std::nullopt;
+    return media::detect_key_color(*frame);
+}
+
+void toggle_green_screen(Vexel& v) {
+    const std::optional<KeyTarget> target = key_target(v);
+    if (!target) return;
+    if (target->key) {
+        edit_with_undo_chroma_key(v, target->clip_id, std::nullopt);
+        return;
+    }
+    if (!has_asset(v, target->clip_id)) return;
+    // Nothing holds this job: a second click before it ends starts a second one; the later one wins.
+    start_detached_clip_job(
+        v, [input = target->input] { return key_colour_scan(input); },
+        [id = target->clip_id](Vexel& view, std::optional<core::ChromaKey> found) {
+            finish_green_screen(view, found, id);
+        });
+}
+
+void redetect_key_colour(Vexel& v) {
+    const std::optional<KeyTarget> target = key_target(v);
+    if (!target || !has_asset(v, target->clip_id)) return;
+    const float strength = target->key ? target->key->strength : 0.35f;
+    const float soft = target->key ? target->key->soft : 0.1f;
+    start_detached_clip_job(
+        v, [input = target->input] { return key_colour_scan(input); },
+        [id = target->clip_id, strength, soft](Vexel& view, std::optional<core::ChromaKey> found) {
+            finish_key_redetect(view, found, id, strength, soft);
+        });
+}
+
+void finish_green_screen(Vexel& v, const std::optional<core::ChromaKey>& found, std::string_view clip_id) {
+    if (found) {
+        core::ChromaKey key = *found;
+        key.strength = 0.5f;
+        key.soft = 0.4f;
+        edit_with_undo_chroma_key(v, clip_id, key);
+        return;
+    }
+    edit_with_undo_chroma_key(v, clip_id, key_green);
+    set_status_str(v, no_backdrop_text);
+}
+
+void finish_key_redetect(Vexel& v, const std::optional<core::ChromaKey>& found, std::string_view clip_id,
+                         float strength, float soft) {
+    core::ChromaKey key = found.value_or(key_green);
+    key.strength = strength;
+    key.soft = soft;
+    edit_with_undo_chroma_key(v, clip_id, key);
+    if (!found) set_status_str(v, no_backdrop_text);
+}
+
+std::string_view key_chip_chosen(const std::optional<core::ChromaKey>& key) {
+    if (!key) return "key-off";
+    auto same = [&](const core::ChromaKey& preset) {
+        return key->r == preset.r && key->g == preset.g && key->b == preset.b;
+    };
+    if (same(key_green)) return "key-green";
+    if (same(key_blue)) return "key-blue";
+    return "key-auto";
+}
+
+std::pair<std::string, bool> green_screen_row(const Vexel& v) {
+    const std::optional<KeyTarget> target = key_target(v);
+    if (target && target->key) return {"Green screen: on", true};
+    return {"Green screen", false};
+}
+
+std::pair<std::string, bool> lut_row(const Vexel& v) {
+    if (v.selection.selected_clip) {
+        auto it = v.project.clips.find(*v.selection.selected_clip);
+        if (it != v.project.clips.end() && it->second.is<core::MediaClip>()) {
+            if (auto lut = core::clip_lut(it->second); lut && !lut->empty())
+                return {"LUT: " + std::filesystem::path(*lut).stem().string(), true};
+        }
+    }
+    return {"LUT\u2026", false};
+}
+
+namespace green_screen_detail {
+
+gui::Task<void> lut_answer_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
+                                gui::App& app) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got) co_return;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!*got) {
+            set_status(v, fmt::format("The file window couldn't open ({}).", got->error()));
+            return;
+        }
+        const auto& chosen = **got;
+        if (chosen && !chosen->empty()) apply_lut_file(v, chosen->front().string());
+    });
+}
+
+}  // namespace green_screen_detail
+
+void choose_lut_file(Vexel& v) {
+    if (!v.interactive || !v.services.file_windows || !v.services.app) return;
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.directories = false;
+    options.multiple = false;
+    options.prompt = "Use LUT";
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(green_screen_detail::lut_answer_task(std::move(answer), v.services.self, *v.services.app))
+        .detach();
+}
+
+void apply_lut_file(Vexel& v, const std::string& path) {
+    if (auto lut = media::load_look(path); !lut) {
+        set_status(v, lut.error());
+        return;
+    }
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        auto it = p.clips.find(id);
+        if (it == p.clips.end()) return;
+        if (auto* m = it->second.get_if<core::MediaClip>()) m->extra.insert("lut", core::JsonValue(path));
+    });
+}
+
+}  // namespace app

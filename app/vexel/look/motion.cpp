@@ -1,0 +1,86 @@
+// Keyframe buttons, motion presets and speed ramps of the selected clips.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_detail.hpp"
+#include "core/motion/keyframes.hpp"
+#include "core/motion/presets.hpp"
+#include "core/motion/retime.hpp"
+#include "core/ops/speed.hpp"
+
+namespace app {
+
+namespace motion_detail {
+
+using namespace appearance_detail;
+
+void key_edit(Vexel& v, const std::function<void(core::MediaClip&, double)>& change) {
+    const std::optional<KeyframeTarget> target = playhead_in_selected_clip(v);
+    if (!target) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (core::MediaClip* m = media_by_id(p, target->clip_id)) change(*m, target->local_time);
+    });
+}
+
+}  // namespace motion_detail
+
+using namespace motion_detail;
+
+std::optional<KeyframeTarget> playhead_in_selected_clip(const Vexel& v) {
+    const core::Clip* c = primary_media_clip(v);
+    if (c == nullptr) return std::nullopt;
+    double t = std::max(0.0, v.playback.playhead - c->start());
+    t = std::min(t, c->duration());
+    if (!std::isfinite(t)) t = 0.0;
+    return KeyframeTarget{c->id(), t};
+}
+
+void edit_with_undo_toggle_transform_keyframe(Vexel& v) {
+    key_edit(v, [](core::MediaClip& m, double t) { core::toggle_transform_keyframe(m, t); });
+}
+void edit_with_undo_toggle_property_keyframe(Vexel& v, std::string_view property) {
+    key_edit(v, [name = std::string(property)](core::MediaClip& m, double t) { core::toggle_keyframe(m, name, t); });
+}
+void edit_with_undo_toggle_volume_keyframe(Vexel& v) {
+    key_edit(v, [](core::MediaClip& m, double t) { core::toggle_volume_keyframe(m, t); });
+}
+void edit_with_undo_set_steady(Vexel& v, bool on) {
+    key_edit(v, [on](core::MediaClip& m, double) { core::set_steady(m, on); });
+}
+
+void edit_with_undo_motion_in_preset(Vexel& v, std::uint8_t preset) {
+    if (preset > core::MotionInPreset::last) return;
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        if (core::MediaClip* m = media_by_id(p, id)) core::set_motion_in_preset(*m, preset);
+    });
+}
+void edit_with_undo_motion_out_preset(Vexel& v, std::uint8_t preset) {
+    if (preset > core::MotionOutPreset::last) return;
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        if (core::MediaClip* m = media_by_id(p, id)) core::set_motion_out_preset(*m, preset);
+    });
+}
+
+void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>>& points) {
+    const std::string* primary = primary_id(v);
+    if (primary == nullptr) return;
+    if (points && std::ranges::any_of(*points, [](double x) { return !std::isfinite(x); })) return;
+    const std::string id = *primary;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (points) core::apply_ramp(p, id, points);
+        else core::set_clip_speed(p, id, 1.0);
+    });
+    // The shown picture's clip records no longer match the retimed clips: no boxes until a new one.
+    v.stage.shown.layers.clear();
+}
+
+std::optional<std::vector<double>> speed_ramp_preset(std::string_view id) {
+    for (const core::RampPreset& r : core::ramp_presets())
+        if (r.id == id) return std::vector<double>(std::begin(r.points), std::end(r.points));
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include "app/vexel/look/paste_look.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "core/forms/layer_steps.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/speed.hpp"
+
+namespace app {
+
+namespace paste_look_detail {
+
+enum Part : std::size_t { Colour, Framing, Crop, Sound, Speed, Transition };
+
+// The colour keys, in the order they are written.
+constexpr std::string_view colour_keys[] = {"look", "lut", "curves", "grade"};
+
+void paste_colour(const core::MediaClip& from, core::MediaClip& to) {
+    for (std::string_view key : colour_keys) {
+        if (const core::JsonValue* value = from.extra.find(key)) to.extra.insert(std::string(key), *value);
+        else (void)to.extra.remove(key);
+    }
+}
+
+// After framing: a source that filled the frame makes the target fill its own frame at the same
+// relative zoom; a source that sat at its quarter-turn fit makes the target fit after its turn.
+void refit_framing(const core::Project& p, const core::MediaClip& from, core::MediaClip& to) {
+    const double from_fill = core::fill_frame_scale(p, from);
+    const bool filled = !core::json_flag_on(from.extra, "blurFill") && from.transform.scale >= 0.999 * from_fill &&
+                        (from_fill > 1.001 || core::json_flag_on(from.extra, "fillsFrame"));
+    if (filled) {
+        to.transform.scale = from.transform.scale * core::fill_frame_scale(p, to) / std::max(from_fill, 1e-6);
+        to.extra.insert("fillsFrame", core::JsonValue(true));
+    } else if (std::abs(from.transform.scale - quarter_turn_fit_scale(p, from)) <= 0.001) {
+        to.transform.scale = quarter_turn_fit_scale(p, to);
+        (void)to.extra.remove("fillsFrame");
+    }
+}
+
+void paste_onto(core::Project& p, const core::MediaClip& from, const std::array<bool, 6>& parts,
+                const std::string& id) {
+    if (parts[Speed]) {
+        if (appearance_detail::clip_by_id(p, id) != nullptr) core::set_clip_speed(p, id, from.speed);
+    }
+    core::MediaClip* to = appearance_detail::media_by_id(p, id);
+    if (to == nullptr) return;
+    const core::MediaClip before = *to;
+    if (parts[Colour]) paste_colour(from, *to);
+    if (parts[Framing]) to->transform = from.transform;
+    if (parts[Crop]) to->crop = from.crop;
+    if (parts[Sound]) {
+        to->volume = from.volume;
+        to->audio_muted = from.audio_muted;
+        // A fade never takes more than half of the clip it lands on.
+        to->fade_in = std::min(from.fade_in, to->duration * 0.5);
+        to->fade_out = std::min(from.fade_out, to->duration * 0.5);
+    }
+    if (parts[Transition]) to->transition_in = from.transition_in;
+    if (parts[Framing]) {
+        refit_framing(p, from, *to);
+    } else if (parts[Crop]) {
+        refit_scale_after_turn(p, *to, before.transform.scale, core::fill_frame_scale(p, before),
+                               quarter_turn_fit_scale(p, before));
+    }
+}
+
+}  // namespace paste_look_detail
+
+bool copy_look(Vexel& v) {
+    if (!v.selection.selected_clip) return false;
+    const auto it = v.project.clips.find(*v.selection.selected_clip);
+    if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) return false;
+    v.clip_commands.copied_look = it->second;
+    return true;
+}
+
+void copy_look_command(Vexel& v) {
+    if (copy_look(v)) set_status(v, std::string(look_copied_notice));
+}
+
+void open_paste_look(Vexel& v) {
+    if (v.clip_commands.copied_look && !selected_clip_ids(v).empty()) v.clip_commands.paste_look_open = true;
+}
+
+void close_paste_look(Vexel& v) { v.clip_commands.paste_look_open = false; }
+
+void on_paste_part_click(Vexel& v, std::size_t index) {
+    if (index < v.clip_commands.paste_parts.size())
+        v.clip_commands.paste_parts[index] = !v.clip_commands.paste_parts[index];
+}
+
+std::string paste_look_title(const Vexel& v) {
+    const std::size_t n = selected_clip_ids(v).size();
+    if (n == 1) return "Paste look onto this clip";
+    return "Paste look onto " + std::to_string(n) + " clips";
+}
+
+void apply_paste_look(Vexel& v) {
+    const std::array<bool, 6> parts = v.clip_commands.paste_parts;
+    if (std::ranges::none_of(parts, [](bool b) { return b; })) return;
+    v.clip_commands.paste_look_open = false;
+    if (!v.clip_commands.copied_look) return;
+    const core::MediaClip* from = v.clip_commands.copied_look->get_if<core::MediaClip>();
+    if (from == nullptr) return;
+    const core::MediaClip source = *from;
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        if (id == source.id) return;
+        paste_look_detail::paste_onto(p, source, parts, id);
+    });
+}
+
+}  // namespace app

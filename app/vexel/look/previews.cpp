@@ -1,0 +1,163 @@
+#include "app/vexel/look/previews.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "media/preview/effect_previews.hpp"
+
+namespace app {
+
+namespace previews_detail {
+
+constexpr std::array<std::string_view, 4> direction_names{"left", "right", "up", "down"};
+
+std::vector<gui::Image> to_images(std::vector<media::BgraFrame> frames) {
+    std::vector<gui::Image> images;
+    images.reserve(frames.size());
+    for (const media::BgraFrame& f : frames) images.push_back(gui::Image::from_bgra({f.width, f.height, f.data}));
+    return images;
+}
+
+// Draws one preview: an effect, or a transition in a direction.
+std::vector<gui::Image> draw_preview(std::uint8_t sort, std::uint8_t item, std::uint8_t direction) {
+    if (sort == preview_sort_effect) return to_images(media::render_effect_preview_frames(static_cast<core::ClipEffectKind>(item)));
+    return to_images(media::render_transition_preview_frames(static_cast<core::TransitionKind>(item),
+                                                             static_cast<core::TransitionDirection>(direction)));
+}
+
+gui::Task<void> finish_preview(gui::WeakEntity<Vexel> view, gui::App& app, std::string key, std::uint8_t sort,
+                               std::uint8_t item, std::uint8_t direction) {
+    auto job = app.background().spawn([sort, item, direction] { return draw_preview(sort, item, direction); });
+    std::vector<gui::Image> images = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        v.previews.preview_pending.erase(key);
+        // Item and direction previews share the one bound, so no hovering can grow the cache without end.
+        if (v.previews.preview_cache.size() >= preview_cache_limit) v.previews.preview_cache.clear();
+        v.previews.preview_cache.insert_or_assign(key, std::move(images));
+    });
+}
+
+gui::Task<void> ticker(gui::WeakEntity<Vexel> view, gui::App& app) {
+    for (;;) {
+        co_await app.foreground().timer(preview_tick);
+        bool going = false;
+        const bool alive = view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+            going = preview_ticker_step(v);
+            if (going) {
+                cx.notify();
+                return;
+            }
+            // The loop ends; releasing its handle here is its last act, not a cancel.
+            if (v.previews.preview_ticker) {
+                v.previews.preview_ticker->detach();
+                v.previews.preview_ticker.reset();
+            }
+        });
+        if (!alive || !going) co_return;
+    }
+}
+
+void start_job(Vexel& v, std::string key, std::uint8_t sort, std::uint8_t item, std::uint8_t direction) {
+    v.previews.preview_pending.insert(key);
+    ++v.previews.jobs_started;
+    if (!v.services.app) return;
+    v.services.app->foreground()
+        .spawn(finish_preview(v.services.self, *v.services.app, std::move(key), sort, item, direction))
+        .detach();
+}
+
+void start_ticker(Vexel& v) {
+    if (v.previews.preview_ticker || !v.services.app) return;
+    v.previews.preview_ticker = v.services.app->foreground().spawn(ticker(v.services.self, *v.services.app));
+}
+
+bool known(const Vexel& v, const std::string& key) {
+    return v.previews.preview_cache.contains(key) || v.previews.preview_pending.contains(key);
+}
+
+gui::Instant preview_now(const Vexel& v) { return v.services.app ? v.services.app->now() : gui::Clock::now(); }
+
+}  // namespace previews_detail
+
+using namespace previews_detail;
+
+std::uint8_t default_preview_direction(std::uint8_t kind) {
+    switch (static_cast<core::TransitionKind>(kind)) {
+        case core::TransitionKind::Wipe:
+        case core::TransitionKind::Blinds: return 1;
+        case core::TransitionKind::FilmRoll:
+        case core::TransitionKind::Roll: return 2;
+        default: return 0;
+    }
+}
+
+std::string transition_preview_key(std::uint8_t kind, std::uint8_t direction) {
+    if (kind >= transition_labels.size() || direction >= direction_names.size()) return {};
+    return std::string(transition_labels[kind]) + "-" + std::string(direction_names[direction]);
+}
+
+std::string preview_key(std::uint8_t sort, std::uint8_t item) {
+    if (sort == preview_sort_effect) {
+        if (item >= core::clip_effect_kind_names.size()) return {};
+        return "fx-" + std::string(core::clip_effect_kind_names[item]);
+    }
+    return transition_preview_key(item, default_preview_direction(item));
+}
+
+void request_preview(Vexel& v, std::uint8_t sort, std::uint8_t item) {
+    std::string key = preview_key(sort, item);
+    if (key.empty()) return;
+    if (!known(v, key)) {
+        const std::uint8_t direction = sort == preview_sort_effect ? 0 : default_preview_direction(item);
+        start_job(v, std::move(key), sort, item, direction);
+    }
+    start_ticker(v);
+}
+
+void hover_transition(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
+    v.previews.hovered_transition = {kind, kind == no_tool ? no_tool : direction};
+    if (kind == 0 || kind >= transition_labels.size()) return;
+    std::string key = transition_preview_key(kind, direction);
+    if (key.empty()) return;
+    if (!known(v, key)) start_job(v, std::move(key), preview_sort_transition, kind, direction);
+    v.previews.preview_clock = preview_now(v);
+    start_ticker(v);
+}
+
+void hover_inspector_direction(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
+    v.previews.inspector_direction = kind != no_tool;
+    hover_transition(v, kind, direction);
+}
+
+void hover_preview_item(Vexel& v, std::uint8_t sort, std::uint8_t item, bool hovered) {
+    if (!hovered) {
+        v.previews.hovered_preview.reset();
+        return;
+    }
+    v.previews.hovered_preview = HoveredPreview{sort, item};
+    v.previews.preview_clock = preview_now(v);
+    request_preview(v, sort, item);
+}
+
+bool preview_ticker_step(Vexel& v) {
+    const std::uint8_t tool = open_tool_number(v);
+    const bool transition_tool = tool == static_cast<std::uint8_t>(Tool::Transition);
+    if (v.previews.picker_open && (transition_tool || tool == static_cast<std::uint8_t>(Tool::Effects))) return true;
+    const bool shown_here = transition_tool || v.previews.inspector_direction;
+    if (shown_here && v.previews.hovered_transition.direction != no_tool) return true;
+    v.previews.inspector_direction = false;
+    v.previews.hovered_transition.direction = no_tool;
+    return false;
+}
+
+std::size_t preview_frame_at(std::int64_t elapsed_ms) {
+    const double cycle = static_cast<double>(((elapsed_ms % 2200) + 2200) % 2200) / 2200.0;
+    const double p = std::clamp((cycle - 0.18) / 0.68, 0.0, 1.0);
+    return std::min<std::size_t>(23, static_cast<std::size_t>(std::lround(p * 23.0)));
+}
+
+}  // namespace app

@@ -1,0 +1,125 @@
+#include "app/vexel/look/speed_ramp.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_detail.hpp"
+#include "core/motion/ramp.hpp"
+#include "core/motion/retime.hpp"
+#include "core/ops/bleeps.hpp"
+#include "core/ops/overlaps.hpp"
+#include "core/ops/speed.hpp"
+
+namespace app {
+
+namespace speed_ramp_detail {
+
+// The points the graph shows and edits: the ramp, or five copies of the even speed.
+std::vector<double> ramp_working_points(const core::MediaClip& clip) {
+    if (core::has_speed_ramp(clip)) return *clip.speed_ramp;
+    return std::vector<double>(5, std::clamp(clip.speed, 0.2, 5.0));
+}
+
+double ramp_held_fraction(float at, float origin, float size) {
+    const double f = (static_cast<double>(at) - origin) / std::max(static_cast<double>(size), 1.0);
+    return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
+}
+
+}  // namespace speed_ramp_detail
+
+using namespace speed_ramp_detail;
+
+double ramp_level(double speed) { return (std::log(speed) + std::log(5.0)) / std::log(25.0); }
+
+RampGraphInputs ramp_graph_inputs(const core::MediaClip& clip, double playhead) {
+    RampGraphInputs in;
+    const std::vector<double> points = ramp_working_points(clip);
+    in.curve.reserve(41);
+    for (int i = 0; i <= 40; ++i) {
+        const double u = i / 40.0;
+        in.curve.push_back({static_cast<float>(u), static_cast<float>(ramp_level(core::ramp_factor_at(points, u)))});
+    }
+    const std::size_t n = points.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 0.0;
+        in.handles.push_back({static_cast<float>(x), static_cast<float>(ramp_level(std::clamp(points[k], 0.2, 5.0)))});
+    }
+    const double duration = std::max(clip.duration, 0.0);
+    double local = std::clamp(playhead - clip.start, 0.0, duration);
+    if (!std::isfinite(local)) local = 0.0;
+    const double span = std::max(clip.speed * duration, 1e-9);
+    const double f = core::source_offset_at(clip, local) / span;
+    in.playhead = std::isfinite(f) ? static_cast<float>(std::clamp(f, 0.0, 1.0)) : 0.0f;
+    return in;
+}
+
+void apply_ramp_preset(Vexel& v, std::string_view id) {
+    if (auto points = speed_ramp_preset(id)) edit_with_undo_speed_ramp(v, points);
+}
+
+void note_ramp_graph(Vexel& v, GraphBounds bounds) { v.inspector.graphs.ramp_bounds = bounds; }
+
+void ramp_graph_press(Vexel& v, float x, float y, int click_count) {
+    if (!v.selection.selected_clip) return;
+    // A drag whose release was never seen becomes its own entry before anything else happens.
+    (void)finish_ramp_drag(v);
+    if (click_count >= 2) {
+        edit_with_undo_speed_ramp(v, std::nullopt);
+        return;
+    }
+    const GraphBounds& b = v.inspector.graphs.ramp_bounds;
+    const auto point = static_cast<std::size_t>(std::lround(4.0 * ramp_held_fraction(x, b.left, b.width)));
+    commit_pending_drags(v);
+    v.inspector.graphs.ramp_drag = RampDrag{*v.selection.selected_clip, v.project, point};
+    ramp_graph_drag(v, y);
+}
+
+void ramp_graph_drag(Vexel& v, float y) {
+    if (!v.inspector.graphs.ramp_drag) return;
+    const RampDrag& drag = *v.inspector.graphs.ramp_drag;
+    const GraphBounds& b = v.inspector.graphs.ramp_bounds;
+    const double a = 1.0 - ramp_held_fraction(y, b.top, b.height);
+    double s = std::exp(a * std::log(25.0) - std::log(5.0));
+    // Near 1x snaps to exactly normal speed; elsewhere steps of 0.05.
+    s = std::abs(s - 1.0) < 0.07 ? 1.0 : std::round(20.0 * s) / 20.0;
+    core::Project next = drag.before;
+    const core::MediaClip* m = appearance_detail::media_by_id(next, drag.clip_id);
+    if (m == nullptr) return;
+    std::vector<double> points;
+    if (core::has_speed_ramp(*m)) {
+        points = *m->speed_ramp;
+        points.resize(5, 1.0);
+    } else {
+        points.assign(5, std::clamp(m->speed, 0.2, 5.0));
+    }
+    points[std::min<std::size_t>(drag.point, 4)] = s;
+    core::apply_ramp(next, drag.clip_id, points);
+    v.project = std::move(next);
+    ++v.project_revision;
+    // The shown picture's clip records no longer match the retimed clip.
+    v.stage.shown.layers.clear();
+}
+
+bool finish_ramp_drag(Vexel& v) {
+    if (!v.inspector.graphs.ramp_drag) return false;
+    core::Project before = std::move(v.inspector.graphs.ramp_drag->before);
+    v.inspector.graphs.ramp_drag.reset();
+    finish_graph_drag(v, std::move(before));
+    return true;
+}
+
+void finish_graph_drag(Vexel& v, core::Project before) {
+    (void)core::resolve_overlaps(v.project);
+    refresh_auto_captions(v, before);
+    core::resync_word_bleeps(before, v.project);
+    if (!changed_since(v.project, before)) return;
+    v.history.push_untrimmed(std::move(before));
+    ++v.project_revision;
+    prune_selection(v);
+    undo_detail::restart_sound(v);
+}
+
+}  // namespace app

@@ -1,0 +1,182 @@
+#include "app/vexel/media/asset_menu.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/storage.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace asset_menu_detail {
+
+using Command = menu_action::AssetCommand;
+using Kind = Command::Kind;
+
+MenuEntry line(std::string label, Kind kind, std::string_view asset_id, bool enabled = true, std::uint8_t value = 0) {
+    MenuEntry e;
+    e.label = std::move(label);
+    e.action = Command{kind, std::string(asset_id), value};
+    e.enabled = enabled;
+    return e;
+}
+
+const core::Asset* find_asset(const core::Project& p, std::string_view id) {
+    const auto it = p.assets.find(std::string(id));
+    return it == p.assets.end() ? nullptr : &it->second;
+}
+
+bool file_missing(const core::Asset& a) {
+    if (a.id == core::adjustment_layer_asset || a.src.starts_with("local:")) return false;
+    std::error_code ec;
+    return !std::filesystem::exists(a.src, ec);
+}
+
+bool used_on_timeline(const core::Project& p, std::string_view asset_id) {
+    for (const auto& [id, clip] : p.clips)
+        if (const auto* m = clip.get_if<core::MediaClip>(); m && m->asset_id == asset_id) return true;
+    return false;
+}
+
+void open_menu(Vexel& v, std::vector<MenuEntry> entries, float x, float y) {
+    auto menu = std::make_shared<ContextMenu>();
+    menu->entries = std::move(entries);
+    menu->origin = gui::Point{x, y};
+    v.timeline.context_menu = std::move(menu);
+}
+
+// One edit that adds a clip of the asset; the new clip becomes the only selected one.
+void add_with(Vexel& v, const std::function<core::AddResult(core::Project&)>& add) {
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (auto id = add(p)) added = std::move(*id);
+    });
+    if (added && v.project.clips.contains(*added)) select_only(v, *added);
+}
+
+}  // namespace asset_menu_detail
+
+using namespace asset_menu_detail;
+
+std::vector<MenuEntry> smooth_preview_menu_items(const core::Asset* asset) {
+    if (asset == nullptr || asset->kind != core::AssetKind::Video) return {};
+    const SmoothPreview current = smooth_preview_choice(*asset);
+    std::vector<MenuEntry> out;
+    for (const auto& [choice, name] : {std::pair{SmoothPreview::Automatic, "Automatic"}, {SmoothPreview::Off, "Off"},
+                                       {SmoothPreview::On, "On"}}) {
+        std::string label = std::string(choice == current ? "✓ " : "") + "Smooth preview: " + name;
+        out.push_back(line(std::move(label), Kind::SmoothPreview, asset->id, true, static_cast<std::uint8_t>(choice)));
+    }
+    out.emplace_back();
+    return out;
+}
+
+bool replace_clip_asset(core::Project& p, std::string_view clip_id, std::string_view asset_id) {
+    const auto it = p.clips.find(std::string(clip_id));
+    if (it == p.clips.end()) return false;
+    auto* m = it->second.get_if<core::MediaClip>();
+    const core::Asset* to = find_asset(p, asset_id);
+    const core::Asset* from = m ? find_asset(p, m->asset_id) : nullptr;
+    if (m == nullptr || to == nullptr || from == nullptr) return false;
+    const bool sound_to = to->kind == core::AssetKind::Audio;
+    const bool sound_from = from->kind == core::AssetKind::Audio;
+    if (sound_to != sound_from) return false;
+    m->asset_id = std::string(asset_id);
+    return true;
+}
+
+void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {
+    const core::Asset* asset = find_asset(v.project, asset_id);
+    const bool audio = asset && asset->kind == core::AssetKind::Audio;
+    const bool known = asset != nullptr;
+    std::vector<MenuEntry> out;
+    out.push_back(line("Add at playhead", Kind::AddAtPlayhead, asset_id));
+    out.push_back(line("Insert at the playhead (push the rest later)", Kind::InsertAtPlayhead, asset_id, known && !audio));
+    out.push_back(line("Add to the end", Kind::AddToEnd, asset_id));
+    out.push_back(line("Add only its sound", Kind::AddSound, asset_id,
+                       known && asset->kind == core::AssetKind::Video && asset->has_audio));
+    out.push_back(line("Put on top of the video", Kind::PutOnTop, asset_id, known && !audio));
+    bool replaceable = false;
+    if (v.selection.selected_clip) {
+        core::Project trial = v.project;
+        replaceable = replace_clip_asset(trial, *v.selection.selected_clip, asset_id);
+    }
+    out.push_back(line("Replace the selected clip", Kind::Replace, asset_id, replaceable));
+    const bool missing = known && file_missing(*asset);
+    out.push_back(line(missing ? "Find this missing file…" : "Point to a different file…", Kind::PointToFile, asset_id));
+    for (MenuEntry& e : smooth_preview_menu_items(asset)) out.push_back(std::move(e));
+    MenuEntry remove = line(used_on_timeline(v.project, asset_id) ? "Remove from project and video…" : "Remove from project",
+                            Kind::Remove, asset_id);
+    remove.danger = true;
+    out.push_back(std::move(remove));
+    open_menu(v, std::move(out), x, y);
+}
+
+void open_add_track_menu(Vexel& v, float x, float y) {
+    const auto track = [](std::string label, core::TrackKind kind) {
+        MenuEntry e;
+        e.label = std::move(label);
+        e.action = menu_action::AddTrack{kind};
+        return e;
+    };
+    std::vector<MenuEntry> out;
+    out.push_back(track("Video track (videos, photos, stickers)", core::TrackKind::Video));
+    out.push_back(track("Text track (titles)", core::TrackKind::Text));
+    out.push_back(track("Audio track (music, voice, sound effects)", core::TrackKind::Audio));
+    out.emplace_back();
+    MenuEntry adjustment;
+    adjustment.label = "Adjustment layer (colour for everything under it)";
+    adjustment.action = menu_action::AddAdjustmentLayer{};
+    out.push_back(std::move(adjustment));
+    open_menu(v, std::move(out), x, y);
+}
+
+void begin_rename(Vexel& v, std::optional<std::string> project_id, float x, float y) {
+    v.home.project_menu.reset();
+    // A new box: the next render fills its field with the current name.
+    v.edit.pending_rename = PendingRename{std::move(project_id), x, y};
+}
+
+void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
+    const std::string& id = c.asset_id;
+    switch (c.kind) {
+        case Kind::AddAtPlayhead: edit_with_undo_add_asset_at_playhead(v, id); break;
+        case Kind::InsertAtPlayhead: edit_with_undo_insert_asset(v, id); break;
+        case Kind::AddToEnd:
+            add_with(v, [&](core::Project& p) { return core::add_asset_clip(p, id, std::nullopt, std::nullopt); });
+            break;
+        case Kind::AddSound: {
+            const double t = v.playback.playhead;
+            add_with(v, [&](core::Project& p) { return core::add_sound_clip(p, id, t); });
+            break;
+        }
+        case Kind::PutOnTop: {
+            const double t = v.playback.playhead;
+            add_with(v, [&](core::Project& p) { return core::add_overlay_clip(p, id, t); });
+            break;
+        }
+        case Kind::Replace: {
+            if (!v.selection.selected_clip) break;
+            const std::string clip = *v.selection.selected_clip;
+            edit_with_undo(v, [&](core::Project& p) { (void)replace_clip_asset(p, clip, id); });
+            break;
+        }
+        case Kind::PointToFile: set_status_str(v, relink_missing_text); break;
+        case Kind::SmoothPreview: set_smooth_preview(v, id, static_cast<SmoothPreview>(c.value)); break;
+        case Kind::Remove:
+            if (used_on_timeline(v.project, id)) {
+                // Clips use it: the removal waits for the person's yes.
+                v.edit.pending_media_removal = id;
+            } else {
+                edit_with_undo(v, [&](core::Project& p) { p.assets.erase(id); });
+            }
+            break;
+    }
+}
+
+}  // namespace app

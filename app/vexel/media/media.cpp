@@ -1,0 +1,440 @@
+#include "app/vexel/media/media.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
+#include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/ids.hpp"
+#include "core/motion/bubble_layout.hpp"
+#include "core/motion/presets.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/captions.hpp"
+#include "core/ops/clip_props.hpp"
+#include "core/ops/delete.hpp"
+#include "core/ops/face_frame.hpp"
+#include "core/ops/freeze.hpp"
+#include "core/ops/queries.hpp"
+#include "core/panel_lists.hpp"
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+#include "media/video_reader.hpp"
+#endif
+
+namespace app {
+
+namespace media_detail {
+
+namespace fs = std::filesystem;
+
+std::string file_name_text(const fs::path& p) { return base::to_valid_utf8(p.filename().string()); }
+
+core::AssetKind asset_kind_of(const media::MediaInfo& info) {
+    switch (info.kind) {
+        case 1: return core::AssetKind::Audio;
+        case 2: return core::AssetKind::Image;
+        default: return core::AssetKind::Video;
+    }
+}
+
+bool extra_flag(const core::JsonObject& extra, std::string_view key) {
+    const core::JsonValue* v = extra.find(key);
+    return v != nullptr && v->is_bool() && v->as_bool();
+}
+
+// The open project can take results started for `project_id`.
+bool import_target_open(const Vexel& v, const std::string& project_id) {
+    return v.home.editor_open && v.project.id == project_id;
+}
+
+core::Asset asset_from_probe(const fs::path& path, const media::MediaInfo& info, std::size_t order) {
+    core::Asset a;
+    a.id = core::new_id();
+    a.name = file_name_text(path);
+    a.kind = asset_kind_of(info);
+    a.duration = std::isfinite(info.duration) && info.duration > 0.0 ? info.duration : 0.0;
+    a.has_audio = info.has_audio;
+    if (a.kind != core::AssetKind::Audio) {
+        a.width = static_cast<std::uint32_t>(std::max(0, info.width));
+        a.height = static_cast<std::uint32_t>(std::max(0, info.height));
+    }
+    a.src = path.string();
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(path, ec);
+    if (!ec) a.size = static_cast<std::uint64_t>(bytes);
+    a.extra.set("importOrder", core::JsonValue(static_cast<std::uint64_t>(order)));
+    if (a.kind == core::AssetKind::Video && info.fps > 0.0) a.extra.set("fps", core::JsonValue(info.fps));
+    return a;
+}
+
+gui::Task<void> import_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<fs::path> paths,
+                            std::string project_id, ImportRequest request) {
+    auto job = app.background().spawn([paths = std::move(paths)] { return probe_files(paths); });
+    std::vector<ProbedFile> results = co_await job;
+    // A view that went away meanwhile drops the results without a word.
+    (void)with_vexel(app, view, [&](Vexel& v) { finish_import(v, project_id, std::move(results), std::move(request)); });
+}
+
+// The frame step after a plain import: the format of an undecided project from its first video, and
+// the framing of the new clips on the main track. `was_empty`: the project had no clip before.
+void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty) {
+    std::optional<core::FrameFormat> format;
+    std::optional<std::uint32_t> fps;
+    bool same_as_video = false;
+    const auto video = std::find_if(added.begin(), added.end(),
+                                    [](const core::Asset& a) { return a.kind == core::AssetKind::Video; });
+    if (video != added.end() && video->width && video->height && *video->width > 0 && *video->height > 0 &&
+        extra_flag(v.project.extra, "formatUndecided")) {
+        same_as_video = extra_flag(v.project.extra, "formatSameAsVideo");
+        if (same_as_video) {
+            format = core::FrameFormat::from_size(*video->width, *video->height);
+            const core::JsonValue* rate = video->extra.find("fps");
+            fps = core::project_fps_for_rate(rate != nullptr && rate->is_number() ? rate->as_double() : 0.0);
+        } else {
+            format = core::nearest_standard_format(*video->width, *video->height);
+        }
+    }
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    if (!main) return;
+    std::vector<std::string> fresh;
+    for (const std::string& id : core::track_clip_ids(v.project, *main, {})) {
+        const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
+        if (m == nullptr || m->extra.contains("autoFrame")) continue;
+        const bool is_new = std::any_of(added.begin(), added.end(), [&](const core::Asset& a) {
+            return a.id == m->asset_id && a.kind != core::AssetKind::Audio;
+        });
+        if (is_new) fresh.push_back(id);
+    }
+    if (!format && fresh.empty()) return;
+
+    const std::size_t depth = v.history.undo.size();
+    const core::FrameFormat old_format = v.project.settings.aspect;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (format) {
+            p.settings.aspect = *format;
+            (void)p.extra.remove("formatUndecided");
+            (void)p.extra.remove("formatSameAsVideo");
+            if (same_as_video && fps) p.settings.fps = *fps;
+            for (const auto& [id, clip] : p.clips) {
+                if (const std::optional<double> r = core::clip_frame_aspect(p, clip))
+                    set_clip_framing(p, id, core::aspect_matches_frame(*r));
+            }
+            core::set_camera_bubbles(p);
+        }
+        for (const std::string& id : fresh) {
+            const auto it = p.clips.find(id);
+            if (it == p.clips.end()) continue;
+            if (const std::optional<double> r = core::clip_frame_aspect(p, it->second))
+                set_clip_framing(p, id, core::aspect_matches_frame(*r));
+        }
+    });
+    // Into an empty project the placing and the framing are one step for Undo.
+    if (was_empty && depth > 0 && v.history.undo.size() > depth) v.history.undo.pop_back();
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+    // Built without the media library nothing is ever imported, so there is nothing to offer.
+    make_framing_offer(v, fresh);
+#endif
+    if (format && (!(*format == old_format) || same_as_video)) {
+        set_status(v, fmt::format(fmt::runtime(media_texts::format_set), format->label(),
+                                  same_as_video && fps ? fmt::format(" at {} frames a second", *fps) : std::string()));
+        v.status.offers_format = true;
+    }
+}
+
+void report_open_failures(Vexel& v, const std::vector<std::string>& failures) {
+    if (failures.size() == 1) set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_one), failures.front()));
+    else if (failures.size() > 1) set_status(v, fmt::format(fmt::runtime(media_texts::open_failed_many), failures.size()));
+}
+
+// Runs `then` with the chosen paths when the window answers with some.
+gui::Task<void> paths_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app,
+                           std::function<void(Vexel&, std::vector<std::filesystem::path>)> then) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got) co_return;
+    (void)with_vexel(app, view, [&](Vexel& v) { on_paths_answer(v, *got, then); });
+}
+
+gui::Task<void> music_scan_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<fs::path> paths,
+                                bool folders) {
+    auto job = app.background().spawn([paths = std::move(paths), folders] { return core::scan_music_paths(paths, folders); });
+    core::MusicScanResult scan = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) { import_music_files(v, scan); });
+}
+
+}  // namespace media_detail
+
+// ----- the import -----
+
+std::vector<ProbedFile> probe_files(const std::vector<std::filesystem::path>& paths) {
+    std::vector<ProbedFile> out;
+    out.reserve(paths.size());
+#ifdef KORVANE_SEQUENCE_NO_MEDIA
+    // The edit-sequence test builds this file without the media library: nothing can be opened.
+    for (const auto& path : paths) out.push_back({path, std::unexpected(std::string("no media library")), std::nullopt});
+#else
+    for (const auto& path : paths) {
+        ProbedFile f{path, std::unexpected(std::string()), std::nullopt};
+        media::MediaResult<media::MediaInfo> info = media::probe_media(path);
+        if (!info) {
+            f.probe = std::unexpected(info.error().message());
+        } else {
+            if (info->kind == 0) {
+                // A video counts only when its first frame decodes; a tiny picture keeps this cheap.
+                media::MediaResult<media::VideoReader> reader = media::VideoReader::open(path, 64, 64);
+                bool decoded = false;
+                if (reader) decoded = reader->frame_at(0.0).has_value();
+                if (!decoded) f.playback_problem = info->codec;
+            }
+            f.probe = std::move(*info);
+        }
+        out.push_back(std::move(f));
+    }
+#endif
+    return out;
+}
+
+void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths) { import_files(v, paths, {}); }
+
+void import_files(Vexel& v, std::vector<std::filesystem::path> paths, ImportRequest request) {
+    if (paths.empty()) return;
+    v.imports.pending_imports += static_cast<std::uint32_t>(paths.size());
+    const std::string project_id = v.project.id;
+    if (v.services.app == nullptr) {
+        std::vector<ProbedFile> results = probe_files(paths);
+        finish_import(v, project_id, std::move(results), std::move(request));
+        return;
+    }
+    v.services.app->foreground()
+        .spawn(media_detail::import_task(v.services.self, *v.services.app, std::move(paths), project_id,
+                                         std::move(request)))
+        .detach();
+}
+
+void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFile> results, ImportRequest request) {
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(results.size(), UINT32_MAX));
+    v.imports.pending_imports -= std::min(v.imports.pending_imports, n);
+    if (results.empty()) return;
+    if (!media_detail::import_target_open(v, project_id)) {
+        set_status_str(v, media_texts::project_closed);
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> unplayable;
+    std::vector<ProbedFile> usable;
+    for (ProbedFile& f : results) {
+        if (f.playback_problem) unplayable.emplace_back(media_detail::file_name_text(f.path), *f.playback_problem);
+        else usable.push_back(std::move(f));
+    }
+    add_imported_media(v, std::move(usable), std::move(request));
+    if (!unplayable.empty()) {
+        const std::string more =
+            unplayable.size() > 1 ? fmt::format(" (and {} more)", unplayable.size() - 1) : std::string();
+        const std::string& codec = unplayable.front().second;
+        set_status(v, fmt::format(fmt::runtime(media_texts::unplayable), unplayable.front().first, more,
+                                  codec.empty() ? std::string(media_texts::unusual_format) : codec));
+    }
+}
+
+void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest request) {
+    std::vector<core::Asset> added;
+    std::vector<std::string> failures;
+    const std::size_t before = v.project.assets.size();
+    for (const ProbedFile& f : files) {
+        if (!f.probe) {
+            failures.push_back(media_detail::file_name_text(f.path));
+            continue;
+        }
+        added.push_back(media_detail::asset_from_probe(f.path, *f.probe, before + added.size()));
+    }
+    if (added.empty()) {
+        media_detail::report_open_failures(v, failures);
+        return;
+    }
+    const bool was_empty = v.project.clips.empty();
+    if (was_empty) v.timeline.pending_fit = true;
+    const auto named = std::find_if(added.begin(), added.end(),
+                                    [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
+    const std::string stem = base::to_valid_utf8(
+        std::filesystem::path((named != added.end() ? *named : added.front()).name).stem().string());
+
+    std::optional<PlacementRequest> placement = std::move(request.placement);
+    std::optional<std::string> replace = std::move(request.replace_target);
+    if (placement) replace.reset();
+    std::optional<std::string> placed;
+    bool replaced = false;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (placement) {
+            core::Asset a = added.front();
+            a.name = placement->title;
+            const std::string id = a.id;
+            p.assets.insert_or_assign(id, std::move(a));
+            core::AddResult clip = placement->kind == LibraryItemKind::Music   ? core::add_music_clip(p, id, placement->at)
+                                   : placement->kind == LibraryItemKind::Sound ? core::add_sound_clip(p, id, placement->at)
+                                                                               : core::add_overlay_clip(p, id, placement->at);
+            if (!clip) return;
+            placed = *clip;
+            if (placement->kind != LibraryItemKind::Sticker) return;
+            if (core::MediaClip* m = p.clips.at(*clip).get_if<core::MediaClip>()) {
+                const double fps = std::max(1.0, static_cast<double>(p.settings.fps));
+                m->duration = std::max(1.0, std::round(3.0 * fps)) / fps;
+                m->transform.x = 0.5;
+                m->transform.y = 0.35;
+                m->transform.scale = 0.3;
+                core::set_motion_in_preset(*m, placement->motion_in);
+            }
+        } else if (replace) {
+            const std::string id = added.front().id;
+            p.assets.insert_or_assign(id, added.front());
+            replaced = core::replace_clip_media(p, *replace, id);
+        } else {
+            if (p.name == "Untitled" && !stem.empty()) p.name = stem;
+            for (const core::Asset& a : added) p.assets.insert_or_assign(a.id, a);
+            if (was_empty) {
+                for (const core::Asset& a : added) (void)core::add_asset_clip(p, a.id, std::nullopt, std::nullopt);
+            }
+        }
+    });
+    if (placed && v.project.clips.contains(*placed)) {
+        select_only(v, *placed);
+        const core::MediaClip* m = v.project.clips.at(*placed).get_if<core::MediaClip>();
+        if (placement->kind == LibraryItemKind::Music && m != nullptr && m->volume < 1.0)
+            set_status_str(v, media_texts::music_quieter);
+    }
+    if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
+    if (!placement && !replace) {
+        media_detail::frame_step(v, added, was_empty);
+        if (!was_empty) {
+            const std::size_t n = added.size();
+            set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
+                                      n == 1 ? "it" : "a file"));
+        }
+    }
+    media_detail::report_open_failures(v, failures);
+}
+
+
+void ask_paths_then(Vexel& v, platform::OpenPathsOptions options,
+                    std::function<void(Vexel&, std::vector<std::filesystem::path>)> then) {
+    if (!v.interactive || !v.services.file_windows || v.services.app == nullptr) return;
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(media_detail::paths_task(std::move(answer), v.services.self, *v.services.app, std::move(then)))
+        .detach();
+}
+
+void on_paths_answer(Vexel& v, const platform::PathsAnswer& answer,
+                     const std::function<void(Vexel&, std::vector<std::filesystem::path>)>& then) {
+    if (!answer) {
+        set_status(v, fmt::format(fmt::runtime(media_texts::window_failed), answer.error()));
+        return;
+    }
+    if (!*answer || (*answer)->empty()) return;
+    then(v, **answer);
+}
+
+// ----- the media list -----
+
+std::vector<const core::Asset*> sorted_assets(const Vexel& v) {
+    std::vector<const core::Asset*> out;
+    out.reserve(v.project.assets.size());
+    for (const auto& [id, a] : v.project.assets) out.push_back(&a);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const core::Asset* x, const core::Asset* y) { return core::compare_assets_for_list(*x, *y); });
+    return out;
+}
+
+// ----- music and Replace -----
+
+void ask_music_to_import(Vexel& v, bool folders) {
+    platform::OpenPathsOptions options;
+    options.files = !folders;
+    options.directories = folders;
+    options.multiple = true;
+    options.prompt = "Add";
+    ask_paths_then(v, std::move(options), [folders](Vexel& x, std::vector<std::filesystem::path> paths) {
+        if (x.services.app == nullptr) {
+            import_music_files(x, core::scan_music_paths(paths, folders));
+            return;
+        }
+        x.services.app->foreground()
+            .spawn(media_detail::music_scan_task(x.services.self, *x.services.app, std::move(paths), folders))
+            .detach();
+    });
+}
+
+void import_music_files(Vexel& v, const core::MusicScanResult& scan) {
+    if (scan.files.empty()) {
+        set_status_str(v, core::no_music_found_text);
+        return;
+    }
+    import_files(v, scan.files, {});
+    set_status(v, core::music_added_text(scan));
+}
+
+void replace_with_file(Vexel& v, std::string clip_id) {
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.multiple = false;
+    options.prompt = "Replace";
+    ask_paths_then(v, std::move(options), [id = std::move(clip_id)](Vexel& x, std::vector<std::filesystem::path> paths) {
+        replace_from_paths(x, id, paths);
+    });
+}
+
+void replace_from_paths(Vexel& v, std::string clip_id, const std::vector<std::filesystem::path>& paths) {
+    if (paths.empty()) return;
+    ImportRequest request;
+    request.replace_target = std::move(clip_id);
+    import_files(v, {paths.front()}, std::move(request));
+}
+
+// ----- free library -----
+
+std::filesystem::path library_copy_folder(const Vexel& v) {
+    const std::filesystem::path parent = v.store.dir.parent_path();
+    if (parent.empty()) return std::filesystem::temp_directory_path() / "Korvane Free library";
+    return parent / "Free library";
+}
+
+std::expected<void, std::string> copy_library_file(const std::filesystem::path& source,
+                                                   const std::filesystem::path& dest) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) return std::unexpected(std::string("the file isn't there"));
+    core::FormResult<std::string> bytes = core::read_file_bytes(source);
+    if (!bytes) return std::unexpected(bytes.error());
+    core::FormResult<void> written = core::write_file_safely(dest, *bytes);
+    if (!written) return std::unexpected(written.error());
+    return {};
+}
+
+void add_library_item(Vexel& v, LibraryItemKind kind, const LibraryEntry& entry,
+                      const std::filesystem::path& library_folder) {
+    if (kind == LibraryItemKind::Sticker) v.workspace.drawer_open = false;
+    const std::filesystem::path source = core::library_path_inside(entry.folder.value_or(library_folder), entry.file);
+    const std::filesystem::path dest = core::library_path_inside(library_copy_folder(v), entry.file);
+    if (source.empty() || dest.empty()) {
+        set_status(v, fmt::format(fmt::runtime(media_texts::library_add_failed), entry.title,
+                                  media_texts::library_name_refused));
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(dest, ec)) {
+        std::filesystem::create_directories(dest.parent_path(), ec);
+        if (auto copied = copy_library_file(source, dest); !copied) {
+            set_status(v, fmt::format(fmt::runtime(media_texts::library_add_failed), entry.title, copied.error()));
+            return;
+        }
+    }
+    ImportRequest request;
+    request.placement = PlacementRequest{entry.title, v.playback.playhead, kind, v.imports.sticker_movement};
+    import_files(v, {dest}, std::move(request));
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "app/vexel/media/media_sheet.hpp"
+
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/menu_bar.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace media_sheet_detail {
+
+constexpr float drawer_edge = 386.0f;
+constexpr float margin = 10.0f;
+constexpr float top_below_menu_strip = 94.0f;
+constexpr float top_without_strip = 64.0f;
+
+bool files_page(const Vexel& v) { return drawer_page(v) == DrawerPage::Media; }
+
+}  // namespace media_sheet_detail
+
+std::vector<const core::Asset*> media_sheet_assets(const Vexel& v) {
+    std::vector<const core::Asset*> out = sorted_assets(v);
+    std::erase_if(out, [](const core::Asset* a) { return a->id == core::adjustment_layer_asset; });
+    return out;
+}
+
+bool media_sheet_shown(const Vexel& v) {
+    if (!v.imports.media_big_view || v.frame.big_preview || !v.home.editor_open) return false;
+    if (!media_sheet_detail::files_page(v)) return false;
+    // A narrow window gives a selected clip the side panel unless the person brought the drawer
+    // back; the sheet belongs to the drawer's side and follows it.
+    return !narrow_window(v) || !v.selection.selected_clip || v.workspace.drawer_open;
+}
+
+MediaSheetPlace media_sheet_place(const Vexel& v) {
+    using namespace media_sheet_detail;
+    return {.top = menu_strip_shown(v.menus) ? top_below_menu_strip : top_without_strip,
+            .left = drawer_edge,
+            .right = right_panel_room(v) + margin,
+            .bottom = v.frame.timeline_panel_height + margin};
+}
+
+void close_media_sheet(Vexel& v) { v.imports.media_big_view = false; }
+
+bool dismiss_media_sheet(Vexel& v) {
+    if (!v.imports.media_big_view || !media_sheet_detail::files_page(v)) return false;
+    close_media_sheet(v);
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#include "app/vexel/media/window_helpers.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "core/ops/captions.hpp"
+#include "core/ops/delete.hpp"
+
+namespace app {
+
+void remove_media(Vexel& v, std::string_view asset_id) {
+    const auto asset = v.project.assets.find(std::string(asset_id));
+    if (asset == v.project.assets.end()) return;
+    const std::string& name = asset->second.name;
+    const auto say = [&](std::string_view text) { set_status(v, fmt::format(fmt::runtime(text), name)); };
+    if (!v.edit.open_compounds.empty()) return say(remove_media_compound_open_text);
+    const auto [ids, in_compound] = core::clips_using_asset(v.project, asset_id);
+    if (in_compound) return say(remove_media_inside_compound_text);
+    if (std::ranges::any_of(ids, [&](const std::string& id) { return core::clip_is_locked(v.project, id); }))
+        return say(remove_media_locked_text);
+    if (!ids.empty()) {
+        v.edit.pending_media_removal = std::string(asset_id);
+        return;
+    }
+    remove_asset(v, asset_id);
+}
+
+void remove_asset(Vexel& v, std::string_view asset_id) {
+    v.edit.pending_media_removal.reset();
+    const auto asset = v.project.assets.find(std::string(asset_id));
+    if (asset == v.project.assets.end()) return;
+    const std::string name = asset->second.name;
+    const bool captions_from_it =
+        v.project.transcripts.contains(std::string(asset_id)) &&
+        std::ranges::any_of(v.project.clips, [](const auto& kv) {
+            return kv.second.template is<core::CaptionClip>() && kv.second.common().origin == "auto";
+        });
+    std::optional<std::size_t> removed;
+    edit_with_undo(v, [&](core::Project& p) {
+        const auto result = core::remove_asset(p, asset_id);
+        if (!result) return;
+        removed = *result;
+        // The transcripts changed, which the wrapper's caption refresh leaves alone: rebuild here.
+        if (captions_from_it)
+            (void)core::build_caption_clips(p, core::words_at_a_time(v.panels.caption_words_choice), false);
+    });
+    if (!removed) {
+        set_status(v, fmt::format(fmt::runtime(remove_asset_refused_text), name));
+        return;
+    }
+    const std::string more = *removed == 0 ? std::string()
+                                           : fmt::format(" and {} {} from the video", *removed,
+                                                         *removed == 1 ? "clip" : "clips");
+    set_status(v, fmt::format(fmt::runtime(remove_asset_done_text), name, more));
+}
+
+void request_asset_previews(Vexel& v, const core::Asset& asset) {
+    const std::filesystem::path path(asset.src);
+    std::error_code ec;
+    if (asset.src.empty() || !std::filesystem::exists(path, ec)) return;
+    const AssetPreviewRequests& send = v.stage.asset_previews;
+    if (asset.kind == core::AssetKind::Audio || v.timeline.thumbnails.contains(asset.id)) return;
+    const bool video = asset.kind == core::AssetKind::Video;
+    const double at = video ? std::min(asset.duration / 3.0, 1.0) : 0.0;
+    if (send.thumbnail) (void)send.thumbnail(media::ThumbnailRequest{asset.id, path, at});
+    if (!video) return;
+    if (v.storage.page.engine) (void)request_preview_copy(v.storage.page, asset);
+    if (send.filmstrip) (void)send.filmstrip(media::FilmstripRequest{asset.id, path, asset.duration});
+}
+
+}  // namespace app

@@ -1,9 +1,0 @@
-#include "app/vexel/moments.hpp"
-
-namespace app {
-
-MomentsState MomentsState::default_state() {
-    return MomentsState{};
-}
-
-}  // namespace app

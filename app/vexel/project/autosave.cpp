@@ -1,0 +1,64 @@
+#include "app/vexel/project/autosave.hpp"
+
+#include "app/shell/project_files.hpp"
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/project/project_file.hpp"
+
+namespace app {
+
+namespace autosave_detail {
+
+gui::Task<void> autosave_task(gui::WeakEntity<Vexel> view, gui::App& app, std::uint64_t revision) {
+    co_await app.foreground().timer(autosave_delay);
+    std::optional<AutosaveSnapshot> snapshot = view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
+        return autosave_snapshot(v);
+    });
+    if (!snapshot) co_return;
+    auto job = app.background().spawn([s = std::move(*snapshot)] { return background_save(s); });
+    StoreResult<void> result = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) { save_result_callback(v, result, revision); });
+}
+
+}  // namespace autosave_detail
+
+void schedule_autosave(Vexel& v) {
+    if (!v.home.editor_open || v.save.pending_autosave || v.project_revision == v.save.saved_revision) return;
+    if (v.project.assets.empty() && v.project.clips.empty()) {
+        v.save.saved_revision = v.project_revision;
+        return;
+    }
+    if (!v.services.app) return;
+    v.save.pending_autosave = v.services.app->foreground().spawn(
+        autosave_detail::autosave_task(v.services.self, *v.services.app, v.project_revision));
+}
+
+AutosaveSnapshot autosave_snapshot(Vexel& v) {
+    v.project.updated_at = v.now_iso8601();
+    store_view_state(v);
+    return AutosaveSnapshot{project_to_save(v), v.store, next_save_ticket()};
+}
+
+StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {
+    return save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
+}
+
+void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64_t revision) {
+    // The task is ending; releasing its handle here is the task's last act, not a cancel.
+    if (v.save.pending_autosave) {
+        v.save.pending_autosave->detach();
+        v.save.pending_autosave.reset();
+    }
+    if (!result) {
+        if (!v.save.save_failed) {
+            v.save.save_failed = true;
+            set_status(v, autosave_failed_text);
+        }
+    } else {
+        v.save.save_failed = false;
+        v.save.last_saved_at = v.local_hour_minute();
+    }
+    v.save.saved_revision = revision;
+}
+
+}  // namespace app

@@ -1,0 +1,193 @@
+#include "app/vexel/project/project_file.hpp"
+
+#include <fmt/format.h>
+
+#include "app/shell/project_files.hpp"
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace project_file_detail {
+
+constexpr std::array<std::string_view, 8> panel_words{"media", "captions", "text",        "words",
+                                                      "audio", "stickers", "infographic", "voice"};
+
+gui::Task<void> save_as_window_task(gui::OneShot<platform::PathAnswer> answer, gui::WeakEntity<Vexel> view,
+                                    gui::App& app) {
+    std::optional<platform::PathAnswer> got = co_await answer;
+    if (!got) co_return;
+    platform::PathAnswer result = std::move(*got);
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!result) set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
+        else if (*result) finish_save_as(v, std::move(**result));
+    });
+}
+
+gui::Task<void> open_window_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
+                                 gui::App& app) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got) co_return;
+    platform::PathsAnswer result = std::move(*got);
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!result) set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
+        else if (*result && !(*result)->empty()) open_path(v, (*result)->front());
+    });
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+}  // namespace project_file_detail
+
+void store_view_state(Vexel& v) {
+    core::JsonObject view;
+    view.set("playhead", core::JsonValue(v.playback.playhead));
+    view.set("zoom", core::JsonValue(v.timeline.timeline_zoom));
+    view.set("scrollX", core::JsonValue(v.timeline.timeline_scroll_x));
+    view.set("mode", core::JsonValue(v.panels.mode == EditorMode::Advanced ? "advanced" : "simple"));
+    view.set("panel", core::JsonValue(v.panels.panel));
+    v.project.extra.set("view", core::JsonValue(std::move(view)));
+}
+
+void restore_view_state(Vexel& v) {
+    const core::JsonValue* view_value = v.project.extra.find("view");
+    const core::JsonObject* view = view_value ? view_value->if_object() : nullptr;
+    if (!view) return;
+    if (const auto* ph = view->find("playhead"); ph && ph->is_number())
+        v.playback.playhead = std::clamp(ph->as_double(), 0.0, core::duration(v.project));
+    const auto* zoom = view->find("zoom");
+    const auto* scroll = view->find("scrollX");
+    if (zoom && zoom->is_number() && zoom->as_double() > 0 && scroll && scroll->is_number()) {
+        // Held in double before narrowing, so a huge or tiny stored value cannot become inf or 0.
+        v.timeline.timeline_zoom = static_cast<float>(std::clamp(zoom->as_double(), 1.0, 400.0));
+        const double sx = scroll->as_double();
+        v.timeline.timeline_scroll_x = std::isfinite(sx) ? static_cast<float>(std::clamp(sx, 0.0, 1e9)) : 0.0f;
+        v.timeline.pending_fit = false;
+    }
+    if (const auto* mode = view->find("mode"); mode && mode->is_string()) {
+        if (mode->as_string() == "simple") v.panels.mode = EditorMode::Simple;
+        else if (mode->as_string() == "advanced") v.panels.mode = EditorMode::Advanced;
+    }
+    if (const auto* panel = view->find("panel"); panel && panel->is_string()) {
+        for (const auto word : project_file_detail::panel_words)
+            if (panel->as_string() == word) v.panels.panel = std::string(word);
+    }
+}
+
+void save_project(Vexel& v) {
+    // Inside a compound clip the shown project is the inner one; the file belongs to the outermost.
+    const auto file = v.edit.open_compounds.empty() ? project_file_of(v.project)
+                                                    : project_file_of(v.edit.open_compounds.front().parent);
+    if (!file) {
+        save_project_as(v);
+        return;
+    }
+    if (save_project_now(v)) set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(*file)));
+    else set_status(v, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file->string()));
+}
+
+void save_project_as(Vexel& v) {
+    close_all_compounds(v);
+    if (!v.interactive || !v.services.file_windows || !v.services.app) return;
+    std::filesystem::path folder;
+    if (const auto file = project_file_of(v.project); file && file->has_parent_path()) {
+        folder = file->parent_path();
+    } else if (auto docs = v.services.documents_folder ? v.services.documents_folder() : std::nullopt) {
+        folder = *docs;
+    } else {
+        std::error_code ec;
+        folder = std::filesystem::current_path(ec);
+    }
+    platform::NewPathOptions options;
+    options.folder = std::move(folder);
+    options.suggested_name = safe_file_name(v.project.name) + ".korvane";
+    options.prompt = "Save As";
+    auto answer = v.services.file_windows->ask_new_path(std::move(options));
+    v.services.app->foreground()
+        .spawn(project_file_detail::save_as_window_task(std::move(answer), v.services.self, *v.services.app))
+        .detach();
+}
+
+void finish_save_as(Vexel& v, std::filesystem::path chosen) {
+    if (chosen.extension().string() != ".korvane") chosen.replace_extension("korvane");
+    std::optional<core::JsonValue> previous = v.project.extra.insert("projectFile", core::JsonValue(chosen.string()));
+    if (!save_project_now(v)) {
+        if (previous) v.project.extra.set("projectFile", std::move(*previous));
+        else v.project.extra.remove("projectFile");
+        set_status(v, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), chosen.string()));
+        return;
+    }
+    set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
+}
+
+void open_path(Vexel& v, const std::filesystem::path& path) {
+    const std::string ext = path.extension().string();
+    const bool project_file = ext == ".korvane" || ext == ".quenby";
+    if (!project_file && ext != ".json") {
+        start_new_project(v, 2);
+        import_files(v, {path});
+        return;
+    }
+    auto text = core::read_file_bytes(path);
+    std::expected<core::Project, std::string> project = std::unexpected(std::string());
+    if (text) project = core::project_from_json(*text);
+    if (!project) {
+        set_status(v, fmt::format(fmt::runtime(project_file_texts::not_a_project), file_name_text(path)));
+        return;
+    }
+    if (project_file) {
+        project->extra.set("projectFile", core::JsonValue(path.string()));
+    } else if (const auto named = project_file_of(*project);
+               named && !project_file_detail::same_file(*named, path)) {
+        // A document from elsewhere must not choose which file the next save overwrites.
+        project->extra.remove("projectFile");
+    }
+    adopt_project(v, std::move(*project));
+    (void)save_project_now(v);
+    if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
+}
+
+void show_projects_folder(Vexel& v) {
+    std::error_code ec;
+    std::filesystem::create_directories(v.store.dir, ec);
+    if (!v.services.file_windows) return;
+    const auto file = project_file_of(v.project);
+    v.services.file_windows->reveal(file ? *file : v.store.dir);
+}
+
+void open_project_window(Vexel& v) {
+    if (!v.services.file_windows || !v.services.app) return;
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.directories = false;
+    options.multiple = false;
+    options.prompt = "Open";
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(project_file_detail::open_window_task(std::move(answer), v.services.self, *v.services.app))
+        .detach();
+}
+
+void save_project_action(Vexel& v) {
+    if (v.home.editor_open) save_project(v);
+}
+
+gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view,
+                                gui::App& app) {
+    for (;;) {
+        auto receiving = gui::receive(queue);
+        std::optional<std::filesystem::path> next = co_await receiving;
+        if (!next) co_return;
+        const std::filesystem::path path = std::move(*next);
+        if (!with_vexel(app, view, [&](Vexel& v) { open_path(v, path); })) co_return;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,240 @@
+#include "app/vexel/project/projects.hpp"
+
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include "app/shell/demo.hpp"
+#include "app/shell/project_files.hpp"
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/project_file.hpp"
+#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "core/ops/overlaps.hpp"
+
+namespace app {
+
+namespace projects_detail {
+
+bool is_empty_project(const core::Project& p) { return p.assets.empty() && p.clips.empty(); }
+
+void stop_playback(Vexel& v) {
+    v.playback.playback_rate = 1.0;
+    v.playback.playing = false;
+}
+
+void stop_moments(Vexel& v) {
+    stop_child_process(v.moments.writer_child);
+    if (v.moments.cancel) v.moments.cancel->store(true);
+    const bool quick_look = v.moments.quick_look;
+    v.moments = MomentsState::default_state();
+    v.moments.quick_look = quick_look;
+}
+
+gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
+                               gui::App& app) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got) co_return;
+    platform::PathsAnswer result = std::move(*got);
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!result) set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
+        else if (*result) import_files(v, **result);
+    });
+}
+
+}  // namespace projects_detail
+
+std::string missing_media_text(std::size_t count) {
+    return fmt::format(
+        "{} {} this project uses can't be found (moved, renamed or deleted). In the Media list, right-click the "
+        "ones marked Missing and choose \"Find this missing file\".",
+        count, count == 1 ? "file" : "files");
+}
+
+void adopt_project(Vexel& v, core::Project project) {
+    commit_pending_drags(v);
+    if (v.template_preview) {
+        // The previewed edits are never written.
+        v.template_preview.reset();
+        v.save.saved_revision = v.project_revision;
+    }
+    // The old project is saved at its root, with what was done inside its compounds.
+    close_all_compounds(v);
+    save_if_changed(v);
+    projects_detail::stop_playback(v);
+    projects_detail::stop_moments(v);
+    v.project = std::move(project);
+    (void)core::resolve_overlaps(v.project);
+    v.timeline.pending_fit = true;
+    v.timeline.timeline_scroll_y = 0.0f;
+    v.timeline.zoom_before_fit.reset();
+    v.project_revision = 0;
+    v.save.saved_revision = 0;
+    v.save.save_failed = false;
+    v.save.last_saved_at.reset();
+    v.history.undo.clear();
+    v.history.redo.clear();
+    v.selection = SelectionState{};
+    v.playback.playhead = 0.0;
+    v.home.editor_open = true;
+    restore_view_state(v);
+}
+
+bool save_project_now(Vexel& v) {
+    v.save.pending_autosave.reset();
+    store_view_state(v);
+    const std::uint64_t ticket = next_save_ticket();
+    const auto saved = save_project_files(v.store, project_to_save(v), ticket);
+    if (saved) {
+        v.save.save_failed = false;
+        v.save.last_saved_at = v.local_hour_minute();
+    } else {
+        v.save.save_failed = true;
+    }
+    v.save.saved_revision = v.project_revision;
+    return saved.has_value();
+}
+
+void save_if_changed(Vexel& v) {
+    v.save.pending_autosave.reset();
+    if (v.template_preview || projects_detail::is_empty_project(v.project) || !v.home.editor_open) {
+        v.save.saved_revision = v.project_revision;
+        return;
+    }
+    // A failed save leaves the project unsaved, although the autosave does not retry it by itself.
+    if (v.project_revision != v.save.saved_revision || v.save.save_failed) {
+        v.project.updated_at = v.now_iso8601();
+        (void)save_project_now(v);
+        return;
+    }
+    // An unchanged project that was never stored is not added to the store.
+    if (project_store_exists(v.store, v.project.id)) (void)save_project_now(v);
+}
+
+void go_home(Vexel& v) {
+    if (v.template_preview) {
+        TemplatePreview preview = std::move(*v.template_preview);
+        v.template_preview.reset();
+        v.project = std::move(preview.project);
+        v.history = std::move(preview.history);
+        return;
+    }
+    projects_detail::stop_playback(v);
+    close_all_compounds(v);
+    save_if_changed(v);
+    v.home.editor_open = false;
+    if (v.interactive) v.home.lists_stale = true;
+    else reload_project_lists(v);
+}
+
+void save_draft(Vexel& v) {
+    if (v.template_preview) {
+        set_status(v, project_texts::preview_only);
+        return;
+    }
+    if (projects_detail::is_empty_project(v.project)) {
+        set_status(v, project_texts::nothing_to_save);
+        return;
+    }
+    v.project.updated_at = v.now_iso8601();
+    (void)save_project_now(v);
+    set_status(v, v.save.save_failed ? project_texts::draft_failed : project_texts::draft_saved);
+}
+
+void open_stored_project(Vexel& v, std::string_view id) {
+    auto project = project_store_load(v.store, id);
+    if (!project) {
+        set_status(v, project_texts::open_failed);
+        return;
+    }
+    adopt_project(v, std::move(*project));
+    if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
+}
+
+void reload_project_lists(Vexel& v) {
+    v.home.home_projects = project_store_list(v.store);
+    v.home.deleted_projects = project_store_list(recently_deleted(v.store));
+    v.home.lists_stale = false;
+}
+
+std::size_t count_missing_media(const Vexel& v) {
+    std::size_t missing = 0;
+    for (const auto& [id, asset] : v.project.assets) {
+        if (id == "adjustment-layer" || asset.src.starts_with("local:")) continue;
+        struct stat st {};
+        if (::stat(asset.src.c_str(), &st) != 0) ++missing;
+    }
+    return missing;
+}
+
+void delete_project(Vexel& v, std::string_view id) {
+    v.home.pending_delete.reset();
+    std::string name;
+    for (const auto& s : v.home.home_projects)
+        if (s.id == id) name = s.name;
+    if (!project_store_trash(v.store, id)) {
+        set_status(v, project_texts::delete_failed);
+        return;
+    }
+    reload_project_lists(v);
+    set_status(v, fmt::format("Deleted “{}”. You can bring it back from Recently deleted.", name));
+}
+
+void restore_project(Vexel& v, std::string_view id) {
+    if (!project_store_restore(v.store, id)) {
+        set_status(v, project_texts::restore_failed);
+        return;
+    }
+    reload_project_lists(v);
+    set_status(v, project_texts::restored);
+}
+
+void duplicate_project(Vexel& v, std::string_view id) {
+    v.home.project_menu.reset();
+    auto copy = project_store_duplicate(v.store, id);
+    if (!copy) {
+        set_status(v, project_texts::copy_failed);
+        return;
+    }
+    reload_project_lists(v);
+    set_status(v, fmt::format("Made a copy: “{}”.", copy->name));
+}
+
+void ask_files_to_add(Vexel& v) {
+    if (!v.interactive || !v.services.file_windows || !v.services.app) return;
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.multiple = true;
+    options.prompt = "Add";
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(projects_detail::add_files_task(std::move(answer), v.services.self, *v.services.app))
+        .detach();
+}
+
+void start_new_project(Vexel& v, std::uint64_t kind) {
+    core::Project p = core::new_project("Untitled");
+    bool ask_for_files = false;
+    switch (kind & 0xffff) {
+    case 2: p.extra.set("formatUndecided", core::JsonValue(true)); break;
+    case 3: p = demo_project(); break;
+    case 4:
+        p.settings.aspect = start_kind_format(kind);
+        ask_for_files = true;
+        break;
+    case 5: p.settings.aspect = start_kind_format(kind); break;
+    case 6:
+        p.extra.set("formatUndecided", core::JsonValue(true));
+        p.extra.set("formatSameAsVideo", core::JsonValue(true));
+        ask_for_files = true;
+        break;
+    default: return;  // the kinds that pick a video first are not offered yet
+    }
+    v.frame.format_chooser_open = false;
+    adopt_project(v, std::move(p));
+    if (ask_for_files) ask_files_to_add(v);
+}
+
+}  // namespace app

@@ -1,0 +1,101 @@
+#include "app/vexel/project/storage.hpp"
+
+#include <fmt/format.h>
+
+#include "app/shell/storage_tasks.hpp"
+#include "app/shell/voice_clean_service.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/project_file.hpp"
+
+namespace app {
+
+namespace vexel_storage_detail {
+
+gui::Task<void> folder_window_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
+                                   gui::App& app) {
+    std::optional<platform::PathsAnswer> got = co_await answer;
+    if (!got) co_return;
+    platform::PathsAnswer result = std::move(*got);
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!result) {
+            set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
+        } else if (*result && !(*result)->empty() && v.storage.page.engine) {
+            set_preview_folder(v.storage.page, (*result)->front());
+        }
+    });
+}
+
+}  // namespace vexel_storage_detail
+
+StoragePage& storage_page(Vexel& v) { return v.storage.page; }
+
+void open_storage_settings(Vexel& v) {
+    if (!v.storage.page.engine) return;
+    if (open_storage_settings(v.storage.page) && v.services.app) {
+        v.services.app->foreground()
+            .spawn(storage_measuring_task<Vexel>(v.services.self, *v.services.app, &storage_page))
+            .detach();
+    }
+}
+
+void clear_preview_copies(Vexel& v) {
+    if (!v.storage.page.engine) return;
+    clear_preview_copies(v.storage.page);
+    if (v.services.app) {
+        v.services.app->foreground()
+            .spawn(storage_clear_task<Vexel>(v.services.self, *v.services.app, &storage_page))
+            .detach();
+    }
+}
+
+void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choice) {
+    const auto found = v.project.assets.find(std::string(asset_id));
+    if (found == v.project.assets.end() || smooth_preview_choice(found->second) == choice) return;
+    const std::string id(asset_id);
+    // The edit wrapper also prunes the selection and hands playing sound the new project.
+    edit_with_undo(v, [&](core::Project& p) {
+        if (auto it = p.assets.find(id); it != p.assets.end()) (void)set_asset_smooth_preview(it->second, choice);
+    });
+
+    StoragePage& page = v.storage.page;
+    if (!page.engine) return;
+    const auto asset = v.project.assets.find(id);
+    if (asset == v.project.assets.end()) return;
+    page.engine->forget_source(asset->second.src);
+    if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
+    page.settings.used = page.engine->measure(page.engine->folder());
+    if (page.engine->jobs_in_progress() > 0 && v.services.app) {
+        v.services.app->foreground()
+            .spawn(storage_settle_task<Vexel>(v.services.self, *v.services.app, &storage_page))
+            .detach();
+    }
+}
+
+void clear_cleaned_voices(Vexel& v) {
+    StorageSettings& s = v.storage.page.settings;
+    if (v.storage.export_active) {
+        s.status = std::string(export_uses_voices_text);
+        return;
+    }
+    const std::uint64_t freed = clear_voice_clean_cache(v.storage.voice_clean_folder);
+    s.status = fmt::format(
+        "Cleared {}. Your recordings are untouched; Korvane cleans a voice again when a clip needs it.",
+        size_text(freed));
+    if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
+}
+
+void choose_preview_folder(Vexel& v) {
+    if (!v.services.file_windows || !v.services.app) return;
+    platform::OpenPathsOptions options;
+    options.files = false;
+    options.directories = true;
+    options.multiple = false;
+    options.prompt = std::string(keep_preview_copies_here_label);
+    auto answer = v.services.file_windows->ask_paths(std::move(options));
+    v.services.app->foreground()
+        .spawn(vexel_storage_detail::folder_window_task(std::move(answer), v.services.self, *v.services.app))
+        .detach();
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include "app/vexel/recording/voiceover.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "core/ids.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/queries.hpp"
+#include "media/probe.hpp"
+
+namespace app {
+
+namespace voiceover_detail {
+
+// "Voiceover 2026-12-17 12.30.05.wav": the time stamp without colons, which some systems refuse.
+std::filesystem::path take_file(const Vexel& v) {
+    std::string stamp = v.now_iso8601().substr(0, 19);
+    std::ranges::replace(stamp, 'T', ' ');
+    std::ranges::replace(stamp, ':', '.');
+    return recordings_dir(v.store.dir) / ("Voiceover " + stamp + ".wav");
+}
+
+std::string microphone_error_text(const std::string& error) {
+    if (error.find("icrophone") == std::string::npos) return error;
+    return error + " Plug one in, or pick it in " + std::string(sound_input_place) +
+           ", then press the microphone again.";
+}
+
+}  // namespace voiceover_detail
+
+std::filesystem::path recordings_dir(const std::filesystem::path& store_dir) {
+    return store_dir.parent_path() / "Recordings";
+}
+
+void toggle_voiceover(Vexel& v) {
+    if (v.voiceover.recorder) {
+        finish_voiceover(v);
+        return;
+    }
+    stop_playback(v);
+    const std::filesystem::path file = voiceover_detail::take_file(v);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::expected<std::unique_ptr<AudioRecorder>, std::string> opened =
+        std::unexpected(std::string("No microphone could be opened on this computer."));
+    if (v.voiceover.open_microphone) opened = v.voiceover.open_microphone(file);
+    if (!opened || !*opened) {
+        set_status(v, voiceover_detail::microphone_error_text(opened ? std::string("No microphone could be opened.")
+                                                                     : opened.error()));
+        return;
+    }
+    v.voiceover.recorder = std::move(*opened);
+    v.playback.silent_playback = !v.frame.hear_video_while_recording;
+    if (v.playback.playhead >= core::duration(v.project)) v.playback.playhead = 0.0;
+    start_playback(v, 1.0);
+    v.voiceover.start = v.playback.playhead;
+}
+
+void finish_voiceover(Vexel& v) {
+    std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover.recorder);
+    if (!recorder) return;
+    stop_playback(v);
+    v.playback.silent_playback = false;
+    auto take = recorder->stop();
+    if (!take) {
+        set_status(v, take.error());
+        return;
+    }
+    if (!(take->seconds > 0.2)) {
+        set_status_str(v, voiceover_too_short_text);
+        return;
+    }
+    if (!add_voiceover(v, take->path, v.voiceover.start)) {
+        set_status_str(v, voiceover_not_added_text);
+        return;
+    }
+    if (take->warning) set_status(v, *take->warning + " What was recorded up to then is on the timeline.");
+}
+
+bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
+    const auto info = media::probe_media(file);
+    if (!info || !info->has_audio) return false;
+    core::Asset asset;
+    asset.id = core::new_id();
+    std::size_t n = 1;
+    for (const auto& [id, a] : v.project.assets)
+        if (a.name.starts_with("Voiceover")) ++n;
+    asset.name = "Voiceover " + std::to_string(n);
+    asset.kind = core::AssetKind::Audio;
+    asset.duration = info->duration;
+    asset.width = 0;
+    asset.height = 0;
+    asset.has_audio = true;
+    asset.src = file.string();
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec) asset.size = size;
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        p.assets.insert_or_assign(asset.id, asset);
+        std::optional<std::string> track;
+        for (const core::Track& t : p.tracks)
+            if (t.kind == core::TrackKind::Audio && t.name == "Voiceover") {
+                track = t.id;
+                break;
+            }
+        if (!track) {
+            track = core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
+            if (core::Track* t = p.track_by_id(*track)) t->name = "Voiceover";
+        }
+        if (auto clip = core::add_asset_clip(p, asset.id, *track, start)) added = *clip;
+    });
+    if (!added || !v.project.clips.contains(*added)) return false;
+    select_only(v, *added);
+    return true;
+}
+
+}  // namespace app

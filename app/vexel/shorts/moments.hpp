@@ -1,0 +1,77 @@
+#pragma once
+// The best-moments block of the editor's root view: the moments found in a long talking video, which
+// of them are ticked, the running job and what the last making of Shorts left behind. Only the UI
+// thread touches it; the "moments" job shares just the cancel flag and the writer's child slot.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/shorts/child_slot.hpp"
+#include "gui/task.hpp"
+
+namespace app {
+
+// Stored as a 64-bit value.
+enum class MomentsPhase : std::uint64_t { Downloading = 0, Finding = 1, Listening = 2, Exporting = 3 };
+
+// The running moments job. Dropping it drops the UI task that receives the job's messages, which
+// stops that task.
+struct MomentsJob {
+    MomentsPhase phase = MomentsPhase::Finding;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    double fraction = 0.0;  // the phase's own progress, 0 to 1
+    gui::Task<void> receiver;
+};
+
+// One candidate Short: seconds on the timeline, its score, whether the writer has rated it, the
+// spoken words and the title.
+struct Moment {
+    double start = 0.0;
+    double end = 0.0;
+    double score = 0.0;
+    bool rated = false;
+    std::string text;
+    std::string title;
+    friend bool operator==(const Moment&, const Moment&) = default;
+};
+
+// What the project looked like when the moments were found.
+struct MomentsFingerprint {
+    std::string project_id;
+    std::int64_t length_ms = 0;
+    std::uint64_t media_clips = 0;
+    friend bool operator==(const MomentsFingerprint&, const MomentsFingerprint&) = default;
+};
+
+using SecondsRange = std::pair<double, double>;
+
+struct MomentsState {
+    std::optional<MomentsJob> job;
+    std::vector<Moment> moments;  // best first
+    std::vector<bool> chosen;     // parallel to moments; missing entries are not ticked
+    std::vector<SecondsRange> listened;
+    std::vector<std::string> made_shorts;  // project ids
+    std::optional<std::string> message;
+    std::optional<std::filesystem::path> export_folder;
+    std::optional<MomentsFingerprint> fingerprint;
+    std::optional<std::vector<SecondsRange>> pending_export;
+    ChildSlot writer_child;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    std::uint64_t saved_count = 0;
+    bool window_open = false;
+    bool find_after_listening = false;
+    bool find_after_import = false;
+    bool quick_look = false;
+
+    // The empty block: no job, empty lists, no texts, flags cleared, a new writer slot and a new
+    // cancel flag that is not set. (The language keyword `default` cannot name it.)
+    [[nodiscard]] static MomentsState default_state();
+};
+
+}  // namespace app

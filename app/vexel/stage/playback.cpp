@@ -1,0 +1,198 @@
+#include "app/vexel/stage/playback.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <utility>
+
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "core/ops/queries.hpp"
+#include "media/export/job_builder.hpp"
+
+namespace app {
+
+namespace playback_detail {
+
+class MixerSound final : public PlaybackSound {
+public:
+    explicit MixerSound(media::Mixer mixer) : mixer_(std::move(mixer)) {}
+    void play(double from, std::vector<media::MixSource> sources) override { mixer_.play(from, std::move(sources)); }
+    void stop() override { mixer_.stop(); }
+    std::optional<double> clock() const override { return mixer_.clock(); }
+    bool has_device() const override { return mixer_.has_stream(); }
+    std::pair<float, float> take_levels() override { return mixer_.take_levels(); }
+
+private:
+    media::Mixer mixer_;
+};
+
+double seconds_between(gui::Instant from, gui::Instant to) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+    return static_cast<double>(ns / 1'000'000'000) + static_cast<double>(ns % 1'000'000'000) / 1e9;
+}
+
+void stop_sound(Vexel& v) {
+    if (v.playback.sound) v.playback.sound->stop();
+}
+
+// The task keeps the ticker thread: dropping the task drops the receiver and joins the thread.
+gui::Task<void> run_playback_task(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<PlaybackTick> ticks,
+                                  base::Thread ticker, TickStart start) {
+    (void)ticker;
+    for (;;) {
+        std::optional<PlaybackTick> tick = co_await gui::receive(ticks);
+        if (!tick) co_return;
+        TickResult result = TickResult::Stop;
+        const gui::Instant now = app.foreground().now();
+        if (!with_vexel(app, view, [&](Vexel& v) { result = playback_tick(v, start, now); })) co_return;
+        if (result == TickResult::Continue) continue;
+        if (result == TickResult::Restart) {
+            (void)with_vexel(app, view, [&](Vexel& v) {
+                // This task ends here: its handle is let go rather than cancelled under it.
+                if (v.playback.playback_task) {
+                    v.playback.playback_task->detach();
+                    v.playback.playback_task.reset();
+                }
+                start_playback(v, start.rate);
+            });
+        }
+        co_return;
+    }
+}
+
+}  // namespace playback_detail
+
+std::shared_ptr<PlaybackSound> mixer_sound(media::Mixer mixer) {
+    return std::make_shared<playback_detail::MixerSound>(std::move(mixer));
+}
+
+void attach_playback_sound(Vexel& v, std::shared_ptr<PlaybackSound> sound) {
+    v.playback.sound = std::move(sound);
+    v.edit.restart_sound = restart_mix_at_playhead;
+}
+
+std::vector<media::MixSource> build_mix_sources(const Vexel& v) {
+    return media::build_mix_sources(v.project, v.storage.voice_clean_folder);
+}
+
+void restart_mix_at_playhead(Vexel& v) {
+    if (!v.playback.playing || !v.playback.with_sound || !v.playback.sound) return;
+    v.playback.sound->play(v.playback.playhead, build_mix_sources(v));
+}
+
+void stop_playback(Vexel& v) {
+    v.playback.playback_rate = 1.0;
+    if (v.playback.playing) playback_detail::stop_sound(v);
+    v.playback.playing = false;
+    v.playback.with_sound = false;
+    v.playback.playback_task.reset();
+}
+
+void start_playback(Vexel& v, double rate) {
+    stop_playback(v);
+    const double d = core::duration(v.project);
+    if (!(d > 0.0)) return;
+    if (!std::isfinite(v.playback.playhead)) v.playback.playhead = 0.0;
+    if (rate > 0.0 && v.playback.playhead >= d - 0.01) v.playback.playhead = 0.0;
+    if (rate < 0.0 && v.playback.playhead <= 0.01) return;
+    // Cleaned voices are on their way before they are heard.
+    if (v.edit.queue_voice_cleanups) v.edit.queue_voice_cleanups(v);
+    v.playback.playing = true;
+    v.playback.playback_rate = rate;
+    const bool with_sound = rate == 1.0 && !v.playback.silent_playback && v.playback.sound != nullptr;
+    v.playback.with_sound = with_sound;
+    if (with_sound) v.playback.sound->play(v.playback.playhead, build_mix_sources(v));
+    if (v.services.app == nullptr) return;  // no UI thread to tick on
+    const TickStart start{v.services.app->foreground().now(), v.playback.playhead, rate, with_sound};
+    auto [tx, rx] = base::Channel<PlaybackTick>::bounded(1);
+    auto ticker = v.playback.start_ticker ? v.playback.start_ticker(std::move(tx)) : start_playback_ticker(std::move(tx));
+    if (!ticker) {
+        // Without ticks nothing would move: say so rather than pretend to play.
+        const std::string why = ticker.error();
+        stop_playback(v);
+        set_status(v, "Couldn't start playback-ticks thread (" + why + ").");
+        return;
+    }
+    v.playback.playback_task = v.services.app->foreground().spawn(playback_detail::run_playback_task(
+        v.services.self, *v.services.app, std::move(rx), std::move(*ticker), start));
+}
+
+TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now) {
+    const double elapsed = playback_detail::seconds_between(start.instant, now);
+    double t = start.playhead + elapsed * start.rate;
+    if (start.with_sound && v.playback.sound && v.playback.sound->has_device()) {
+        if (const auto clock = v.playback.sound->clock()) t = *clock;
+        else if (elapsed < 0.5) t = v.playback.playhead;  // the picture waits for the sound to start
+    }
+    const double d = core::duration(v.project);
+    if (std::isfinite(t)) v.playback.playhead = std::clamp(t, 0.0, std::max(d, 0.0));
+    if (start.rate > 0.0 && v.playback.loop_playback) {
+        const auto range = marked_range(v);
+        const double loop_end = range ? range->second : d;
+        const double loop_start = range ? range->first : 0.0;
+        if (t >= loop_end && loop_end > start.playhead) {
+            v.playback.playhead = loop_start;
+            return TickResult::Restart;
+        }
+    }
+    if ((start.rate > 0.0 && t >= d) || (start.rate < 0.0 && t <= 0.0)) {
+        v.playback.playing = false;
+        v.playback.with_sound = false;
+        playback_detail::stop_sound(v);
+    }
+    return v.playback.playing ? TickResult::Continue : TickResult::Stop;
+}
+
+void playback_ticker(base::Sender<PlaybackTick> ticks, std::chrono::nanoseconds period, std::stop_token stop) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::now();
+    while (!stop.stop_requested()) {
+        deadline += period;
+        const Clock::time_point t = Clock::now();
+        if (t < deadline) std::this_thread::sleep_for(deadline - t);
+        else deadline = t;  // late: no catching up
+        if (stop.stop_requested()) return;
+        const auto sent = ticks.try_send(PlaybackTick{});
+        // A tick still waiting says the same as a new one.
+        if (!sent && sent.error() == base::TrySendError::closed) return;
+    }
+}
+
+std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<PlaybackTick> ticks) {
+    return base::spawn_named(
+        "playback-ticks",
+        [ticks = std::move(ticks)](std::stop_token stop) mutable {
+            playback_ticker(std::move(ticks), playback_tick_period, std::move(stop));
+        },
+        {}, base::ThreadOptions{.append_system_error = true});
+}
+
+void toggle_play_pause(Vexel& v) {
+    if (v.playback.playing) stop_playback(v);
+    else start_playback(v, 1.0);
+}
+
+void shuttle_back(Vexel& v) {
+    double rate = -1.0;
+    const double r = v.playback.playback_rate;
+    if (v.playback.playing && !std::isnan(r) && std::signbit(r)) rate = std::clamp(r * 2.0, -8.0, 8.0);
+    start_playback(v, rate);
+}
+
+void shuttle_forward(Vexel& v) {
+    double rate = 1.0;
+    const double r = v.playback.playback_rate;
+    if (v.playback.playing && !std::isnan(r) && !std::signbit(r)) rate = std::clamp(r * 2.0, -8.0, 8.0);
+    start_playback(v, rate);
+}
+
+void shuttle_stop(Vexel& v) { stop_playback(v); }
+
+void toggle_loop(Vexel& v) {
+    v.playback.loop_playback = !v.playback.loop_playback;
+    set_status_str(v, v.playback.loop_playback ? loop_on_text : loop_off_text);
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "app/vexel/stage/playback_tick.hpp"
+
+#include "app/vexel/edit/edit_commands.hpp"
+
+namespace app {
+
+std::optional<std::string> bleep_here(Vexel& v) {
+    return edit_with_undo_add_bleep(v, marked_range(v), v.playback.playhead);
+}
+
+}  // namespace app

@@ -1,0 +1,546 @@
+#include "app/vexel/stage/stage.hpp"
+
+#include "app/vexel/look/clip_jobs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
+#include "core/export/flatten.hpp"
+#include "media/compose/blend_items.hpp"
+#include "media/compose/blend_preview.hpp"
+#include "media/compose/placement.hpp"
+#include "media/export/blend.hpp"
+#include "media/preview/copy_map.hpp"
+
+namespace app {
+
+namespace stage_detail {
+
+constexpr float kRoomWidthDefault = 520.0f;
+constexpr float kRoomHeightDefault = 484.0f;
+
+double bar_ratio(core::FilmBarRatio kind) {
+    switch (kind) {
+        case core::FilmBarRatio::Scope239: return 2.39;
+        case core::FilmBarRatio::Univisium200: return 2.0;
+        case core::FilmBarRatio::Flat185: return 1.85;
+        case core::FilmBarRatio::Academy43: return 4.0 / 3.0;
+        default: return 0.0;
+    }
+}
+
+void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
+    if (picture) v.stage.images.erase(picture->id());
+}
+
+}  // namespace stage_detail
+
+bool framing_offer_due(const Vexel& v) { return framing_offer_shows(v); }
+
+std::pair<float, float> preview_canvas_size(const Vexel& v) {
+    const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
+    const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
+    const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
+    const auto [sw, sh] = v.stage.stage_size;
+    float room_w = stage_detail::kRoomWidthDefault;
+    float room_h = stage_detail::kRoomHeightDefault;
+    if (sw > 0.0f) {
+        float reserve = 98.0f;
+        if (v.frame.work_height > 0.0f && v.frame.work_height < 1080.0f && !v.frame.big_preview) reserve = 32.0f;
+        if (framing_offer_due(v) && sh >= 760.0f) reserve += 44.0f;
+        room_w = std::max(sw - 48.0f, 160.0f);
+        room_h = std::max(sh - reserve, 120.0f);
+    }
+    const float scale = std::min(room_w / fw, room_h / fh);
+    return {fw * scale, fh * scale};
+}
+
+std::uint32_t preview_quality_for(std::pair<float, float> canvas, double scale) {
+    const double side = std::isnan(canvas.second) ? canvas.first : std::max(canvas.first, canvas.second);
+    const double wanted = 1.5 * scale * side;
+    for (const std::uint32_t q : {360u, 540u, 720u})
+        if (static_cast<double>(q) >= wanted) return q;
+    return 1080;
+}
+
+// ----- layer list -----
+
+SharedLayers cached_layers(Vexel& v) {
+    if (v.stage.layer_cache_on && v.stage.layer_cache) return v.stage.layer_cache;
+    const core::FlatProject flat = core::flatten_compounds(v.project);
+    auto layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
+    if (v.stage.layer_cache_on) v.stage.layer_cache = layers;
+    return layers;
+}
+
+void begin_render_pass(Vexel& v) {
+    v.stage.layer_cache.reset();
+    v.stage.layer_cache_on = true;
+}
+
+void end_render_pass(Vexel& v) {
+    v.stage.layer_cache_on = false;
+    v.stage.layer_cache.reset();
+}
+
+// ----- pictures -----
+
+std::string layer_key(const media::LayerItem& item) {
+    std::string key = item.clip_id;
+    if (item.is_outgoing) key += ":out";
+    if (item.is_fill) key += ":bg";
+    return key;
+}
+
+bool layer_visible_at(const media::Layer& layer, double t) {
+    if (!(layer.start <= t && t < layer.start + layer.duration)) return false;
+    const media::TransitionLook look = media::transition_look_at(layer.transition, t);
+    return look.opacity > 0.0f && look.reveal > 0.0f;
+}
+
+std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media::LayerItem> layers, double t) {
+    std::vector<media::PreviewLayer> out;
+    for (const media::LayerItem& item : layers) {
+        const media::Layer& layer = item.layer;
+        if (!layer_visible_at(layer, t)) continue;
+        const media::TransitionLook look = media::transition_look_at(layer.transition, t);
+        const media::Placement place = media::clip_placement_at(layer, t);
+        media::PreviewLayer p;
+        p.source_time = media::layer_source_time(layer, t);
+        p.rotation = place.rotation + look.rotation;
+        p.mirror = layer.mirror;
+        p.blur = layer.blur + look.blur;
+        p.whiten = look.flash;
+        p.id = layer_key(item);
+        p.source_path = layer.source_path;
+        p.crop = layer.crop;
+        p.still = layer.still;
+        p.look = layer.look;
+        p.chroma_key = layer.chroma_key;
+        if (layer.lut_path) p.look_file = std::filesystem::path(*layer.lut_path);
+        p.mask = media::mask_at(layer, t);
+        p.extra_masks = media::more_masks_at(layer, t);
+        p.cursor = layer.cursor;
+        p.corners = layer.bubble;
+        p.curves = layer.curves;
+        p.grade = layer.grade;
+        for (const auto& adj : layer.adjustments) {
+            if (!adj || !adj->active_at(t)) continue;
+            p.adjustments.push_back({adj, media::adjustment_effect_at(*adj, t)});
+        }
+        p.effect = layer.effect;
+        p.effect_time = t - layer.start;
+        static_cast<media::TransitionLook&>(p.transition) = look;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+bool request_stage_pictures(Vexel& v) {
+    if (!v.stage.engine) return false;
+    media::PreviewEngine& engine = *v.stage.engine;
+    std::vector<media::PreviewLayer> wanted;
+    if (v.home.editor_open) {
+        const SharedLayers layers = cached_layers(v);
+        wanted = wanted_pictures_of_layers(*layers, v.playback.playhead);
+        // While a scope is shown the decoder measures the selected clip's own layer.
+        if (v.clip_tools.scope_mode != scope_none && v.selection.selected_clip) {
+            for (media::PreviewLayer& layer : wanted)
+                if (layer.id == *v.selection.selected_clip) layer.scopes = true;
+        }
+    }
+    const std::uint32_t quality =
+        preview_quality_for(preview_canvas_size(v), static_cast<double>(v.stage.ui_scale_milli) / 1000.0);
+    // A new quality forgets the last list, so the same list goes out again at the new size.
+    if (engine.render_height() != quality) engine.set_render_height(quality);
+    const auto& last = engine.last_layers();
+    const bool same = last.size() == wanted.size() && media::clips_render_equal(wanted, last, wanted.size());
+    const bool sends = engine.shared()->restart.load() || !same;
+    engine.send_layers(std::move(wanted));
+    if (sends) ++v.stage.requests_sent;
+    return sends;
+}
+
+bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
+    if (!v.stage.engine) return false;
+    const bool shown = media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(),
+                                                   v.playback.playing,
+                                                   [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
+    if (shown && v.services.picture_shown) v.services.picture_shown();
+    return shown;
+}
+
+bool drain_preview_frames(Vexel& v) {
+    if (!v.stage.engine) return false;
+    bool shown = false;
+    while (auto frame = v.stage.engine->frames().try_recv()) shown = take_preview_frame(v, std::move(*frame)) || shown;
+    return shown;
+}
+
+void preview_copy_finished(Vexel& v) {
+    if (v.stage.engine) v.stage.engine->clear_last_layers();
+}
+
+namespace stage_detail {
+
+gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
+    for (;;) {
+        std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
+        if (!frame) co_return;
+        const bool alive = with_vexel(app, view, [&](Vexel& v) {
+            (void)take_preview_frame(v, std::move(*frame));
+            // Frames that queued meanwhile are taken in the same update.
+            (void)drain_preview_frames(v);
+        });
+        if (!alive) co_return;
+    }
+}
+
+}  // namespace stage_detail
+
+void start_preview_loop(Vexel& v) {
+    if (!v.stage.engine || v.services.app == nullptr) return;
+    v.services.app->foreground()
+        .spawn(stage_detail::preview_loop(v.services.self, *v.services.app, v.stage.engine->frames()))
+        .detach();
+}
+
+void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies) {
+    if (!v.stage.engine) {
+        if (!ready_copies) ready_copies = std::make_shared<media::PreviewCopyMap>();
+        v.stage.engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::move(ready_copies)));
+        start_preview_loop(v);
+    }
+    if (!v.playback.sound) attach_playback_sound(v, mixer_sound(media::start_audio_mixer()));
+}
+
+gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture) {
+    if (!picture) return {};
+    auto it = v.stage.images.find(picture->id());
+    if (it != v.stage.images.end()) return it->second;
+    const auto bytes = picture->pixels();
+    gui::Image image = gui::Image::from_bgra({picture->width(), picture->height(), bytes});
+    v.stage.images.emplace(picture->id(), image);
+    return image;
+}
+
+// ----- boxes and pieces -----
+
+std::vector<std::optional<std::size_t>> pair_layer_pictures(std::span<const std::string> layer_keys,
+                                                            std::span<const std::string> picture_keys) {
+    const bool same_count = layer_keys.size() == picture_keys.size();
+    auto find = [&](std::string_view key) -> std::optional<std::size_t> {
+        for (std::size_t j = 0; j < picture_keys.size(); ++j)
+            if (picture_keys[j] == key) return j;
+        return std::nullopt;
+    };
+    std::vector<std::optional<std::size_t>> out;
+    for (std::size_t i = 0; i < layer_keys.size(); ++i) {
+        std::optional<std::size_t> j = find(layer_keys[i]);
+        if (!j) {
+            if (const auto at = layer_keys[i].find(":out"); at != std::string::npos) {
+                std::string shorter = layer_keys[i];
+                shorter.erase(at, 4);
+                j = find(shorter);
+            }
+        }
+        // Keys that match nothing fall back on position only when the counts agree.
+        if (!j && same_count && i < picture_keys.size()) j = i;
+        out.push_back(j);
+    }
+    return out;
+}
+
+std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
+    std::vector<LayerBox> boxes;
+    const auto& pictures = v.stage.shown.images;
+    if (v.stage.shown.layers.empty()) return boxes;
+    const double t = v.playback.playhead;
+    const SharedLayers layers = cached_layers(v);
+    std::vector<const media::LayerItem*> visible;
+    for (const auto& item : *layers)
+        if (layer_visible_at(item.layer, t)) visible.push_back(&item);
+    const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
+    const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
+    const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
+    const auto [W, H] = preview_canvas_size(v);
+    std::vector<std::string> visible_keys;
+    for (const auto* item : visible) visible_keys.push_back(layer_key(*item));
+    std::vector<std::string> picture_keys;
+    for (const auto& p : pictures) picture_keys.push_back(p.id);
+    const std::vector<std::optional<std::size_t>> pairs = pair_layer_pictures(visible_keys, picture_keys);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const media::LayerItem& item = *visible[i];
+        const std::string& key = visible_keys[i];
+        const media::LayerImage* picture = pairs[i] ? &pictures[*pairs[i]] : nullptr;
+        if (picture == nullptr || !picture->image) continue;
+
+        const media::Layer& layer = item.layer;
+        const media::Placement place = media::clip_placement_at(layer, t);
+        const media::TransitionLook look = media::transition_look_at(layer.transition, t);
+        LayerBox box;
+        box.image = stage_image(v, picture->image);
+        box.drawn_size = {picture->drawn_width, picture->drawn_height};
+        box.turned_size = {picture->turned_width, picture->turned_height};
+        const float tw = picture->turned_width > 0.0f ? picture->turned_width : static_cast<float>(picture->image->width());
+        const float th = picture->turned_height > 0.0f ? picture->turned_height : static_cast<float>(picture->image->height());
+        const float fit = std::min(fw / std::max(tw, 1.0f), fh / std::max(th, 1.0f));
+        box.fit_size = {tw * fit, th * fit};
+        box.cover_scale = std::max(fw / std::max(box.fit_size[0], 1e-3f), fh / std::max(box.fit_size[1], 1e-3f));
+        box.x = place.x + look.offset_x;
+        box.y = place.y + look.offset_y;
+        box.scale = place.scale * look.scale;
+        box.opacity = place.opacity * look.opacity;
+        box.width = fw * static_cast<float>(box.scale);
+        box.bar_amount = layer.look.bars;
+        box.bar_kind = layer.look.bars_ratio;
+        box.blend = static_cast<std::uint8_t>(layer.blend);
+        box.source = picture->image;
+        if (layer.motion_blur && W > 0.0f && H > 0.0f)
+            box.motion_blur = media::motion_blur_offsets_for(
+                layer.shutter_angle, t, static_cast<std::uint32_t>(W), static_cast<std::uint32_t>(H), [&](double at) {
+                    const media::Placement q = media::clip_placement_at(layer, at);
+                    return media::ShutterPlacement{q.x, q.y, q.scale, q.rotation};
+                });
+        box.regions.push_back({0.0f, 0.0f, 1.0f, 1.0f});
+        const double ratio = stage_detail::bar_ratio(layer.look.bars_ratio);
+        const double shift = layer.look.bars_y_offset;
+        if (box.width > 0.0f && H > 0.0f && shift != 0.0 && ratio > 0.0) {
+            const double bar = std::max(0.0, H - std::min(W / ratio, static_cast<double>(H)));
+            box.y += shift * (bar / H) * 0.5;
+        }
+        keys.push_back(key);
+        boxes.push_back(std::move(box));
+    }
+    // A blurred fill right under its clip is hidden when the unturned clip covers the whole frame.
+    for (std::size_t k = 0; k + 1 < boxes.size(); ++k) {
+        if (keys[k] != keys[k + 1] + ":bg") continue;
+        const LayerBox& clip = boxes[k + 1];
+        const bool unturned = std::abs(clip.drawn_size[0] - clip.turned_size[0]) < 0.5f &&
+                              std::abs(clip.drawn_size[1] - clip.turned_size[1]) < 0.5f;
+        if (unturned && clip.scale >= clip.cover_scale - 0.0001 && boxes[k].cover_scale > 1.0)
+            boxes[k].covered = true;
+    }
+    return boxes;
+}
+
+std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<LayerBox>& boxes) {
+    const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
+    std::vector<PicturePiece> pieces;
+    for (const LayerBox& box : boxes) {
+        if (box.covered) continue;
+        PicturePiece p;
+        p.bar_amount = box.bar_amount;
+        p.bar_kind = box.bar_kind;
+        p.image = box.image;
+        p.frame_size = {static_cast<float>(fw_px), static_cast<float>(fh_px)};
+        p.image_size = box.fit_size;
+        p.centre = {box.x, box.y};
+        p.scale = box.scale;
+        p.opacity = box.opacity;
+        p.region = {0.0f, 0.0f, 1.0f, 1.0f};
+        p.blend = box.blend;
+        p.motion_blur = box.motion_blur;
+        p.source = box.source;
+        pieces.push_back(std::move(p));
+    }
+    return blend_preview(v, std::move(pieces));
+}
+
+namespace blend_detail {
+
+// FNV-1a over the bytes of what shapes the picture; the key lives for one run only.
+struct KeyHash {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void bytes(const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 0x100000001b3ull;
+        }
+    }
+    template <class T>
+    void value(T x) {
+        bytes(&x, sizeof x);
+    }
+};
+
+std::shared_ptr<const media::BgraFrame> frame_of(const media::SharedRenderImage& image) {
+    auto frame = std::make_shared<media::BgraFrame>();
+    if (!image) return frame;
+    frame->width = image->width();
+    frame->height = image->height();
+    const auto pixels = image->pixels();
+    if (pixels.size() < frame->expected_size()) {
+        frame->width = frame->height = 0;
+        return frame;
+    }
+    frame->data.assign(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(frame->expected_size()));
+    return frame;
+}
+
+}  // namespace blend_detail
+
+std::pair<std::uint32_t, std::uint32_t> blend_preview_size(std::pair<float, float> canvas, float scale) {
+    const auto [cw, ch] = canvas;
+    const double longest = std::max<double>(cw, ch);
+    const double s = std::clamp(longest * scale, 540.0, 960.0) / longest;
+    const auto side = [](double x) {
+        const double r = std::round(x);
+        if (!(r >= 2.0)) return 2u;
+        return r >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(r);
+    };
+    return {side(cw * s), side(ch * s)};
+}
+
+std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> pieces) {
+    const bool needed = std::ranges::any_of(pieces, [](const PicturePiece& p) {
+        return p.blend != 0 || !p.motion_blur.empty();
+    });
+    if (!needed) return pieces;
+    const std::pair<float, float> canvas = preview_canvas_size(v);
+    const auto [w, h] = blend_preview_size(canvas, v.frame.ui_scale);
+    std::vector<media::CanvasLayer> layers;
+    for (const PicturePiece& p : pieces) {
+        media::CanvasLayer l;
+        l.bars = p.bar_amount;
+        l.bars_ratio = p.bar_kind;
+        l.fit_size = p.frame_size;
+        l.box_size = p.image_size;
+        l.region = p.region;
+        l.centre = p.centre;
+        l.scale = p.scale;
+        l.opacity = p.opacity;
+        l.blend = p.blend;
+        l.motion_blur = p.motion_blur;
+        layers.push_back(std::move(l));
+    }
+    std::vector<media::BlendDrawItem> items = media::blend_draw_items(layers, canvas.first, canvas.second);
+    blend_detail::KeyHash key;
+    key.value(w);
+    key.value(h);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const media::BlendDrawItem& item = items[i];
+        key.value(pieces[i].source ? pieces[i].source->id() : std::uint64_t{0});
+        for (const float f : item.rect) key.value(f);
+        key.value(item.opacity);
+        key.value(item.bars);
+        key.value(static_cast<std::uint8_t>(item.bars_ratio));
+        key.value(std::uint8_t{0xFF});
+        key.value(static_cast<std::uint64_t>(item.blend));
+        key.value(item.motion_blur.size());
+        for (const auto& [dx, dy] : item.motion_blur) {
+            key.value(dx);
+            key.value(dy);
+        }
+        key.value(std::size_t{4});
+        for (const float f : item.region) key.value(f);
+    }
+    BlendCache& cache = v.blend_cache;
+    if (!(cache.image && cache.key == key.h)) {
+        for (std::size_t i = 0; i < items.size(); ++i) items[i].image = blend_detail::frame_of(pieces[i].source);
+        media::BgraFrame frame = media::compose_blend_preview(items, canvas.first, canvas.second, w, h);
+        gui::Image image = gui::Image::from_bgra({frame.width, frame.height, frame.data});
+        if (cache.image) cache.retired_images.push_back(std::move(*cache.image));
+        cache.image = std::move(image);
+        cache.key = key.h;
+        ++cache.compositions;
+    }
+    PicturePiece one;
+    one.image = *cache.image;
+    one.frame_size = {static_cast<float>(w), static_cast<float>(h)};
+    one.image_size = one.frame_size;
+    return {std::move(one)};
+}
+
+void toggle_big_preview(Vexel& v) { v.frame.big_preview = !v.frame.big_preview; }
+
+void go_to_start(Vexel& v) { (void)seek_to(v, 0.0); }
+
+void go_to_end(Vexel& v) { (void)seek_to(v, std::numeric_limits<double>::max()); }
+
+bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress) {
+    auto& rows = v.stage.preview_copy_progress;
+    if (progress < 0.0) {
+        set_status_str(v, disk_full_copy_text);
+        return false;
+    }
+    if (progress >= 1.0) {
+        std::erase_if(rows, [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, path); });
+        preview_copy_finished(v);
+        return true;
+    }
+    const auto percent = [](double p) -> std::int64_t {
+        if (std::isnan(p)) return 0;
+        return static_cast<std::int64_t>(std::clamp(p * 100.0, -2147483648.0, 2147483647.0));
+    };
+    for (PreviewCopyProgress& r : rows) {
+        if (!media::path_eq(r.path, path)) continue;
+        if (percent(r.progress) == percent(progress)) return false;
+        r.progress = progress;
+        return true;
+    }
+    rows.push_back({path.string(), progress});
+    return true;
+}
+
+void update_output_peaks(Vexel& v, std::pair<float, float> read) {
+    auto& held = v.stage.output_peaks;
+    if (!v.playback.playing) {
+        held = {0.0f, 0.0f};
+        return;
+    }
+    auto hold = [](float now, float before) {
+        if (std::isnan(before)) return now;
+        return std::max(now, before * 0.82f);
+    };
+    held.first = hold(read.first, held.first);
+    held.second = hold(read.second, held.second);
+    if (std::max(held.first, held.second) >= clipped_level) v.stage.output_clipped = true;
+}
+
+void stage_prelude(Vexel& v, float window_scale) {
+    const float milli = std::round(window_scale * 1000.0f);
+    v.stage.ui_scale_milli = milli > 0.0f && milli < 1.0e6f ? static_cast<std::uint32_t>(milli) : 1000u;
+    std::pair<float, float> levels{0.0f, 0.0f};
+    if (v.playback.sound) levels = v.playback.sound->take_levels();
+    update_output_peaks(v, levels);
+    (void)request_stage_pictures(v);
+    // Sources about to start are opened ahead, so playback does not wait at a cut.
+    if (v.stage.engine && v.home.editor_open)
+        v.stage.engine->send_prefetch(
+            media::preview_prefetch_list(*cached_layers(v), v.playback.playhead, v.playback.playback_rate));
+}
+
+std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
+    for (const media::LayerImage& image : v.stage.shown.images)
+        if (image.scopes) return image.scopes;
+    return nullptr;
+}
+
+std::optional<BusyJob> busy_label(const Vexel& v) {
+    // The clip tools' jobs keep their own slots.
+    if (auto job = clip_tools_busy_job(v)) return job;
+    const BusyJobs& b = v.stage.busy_jobs;
+    if (b.voice_clean_text) return BusyJob{6, *b.voice_clean_text};
+    if (b.narration_text) return BusyJob{7, *b.narration_text};
+    return std::nullopt;
+}
+
+void stop_busy_job(Vexel& v, std::uint8_t kind) {
+    BusyJobs& b = v.stage.busy_jobs;
+    switch (kind) {
+        case 6: b.voice_clean_text.reset(); break;
+        case 7: b.narration_text.reset(); break;
+        default: break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,141 @@
+#pragma once
+// What the stage keeps between renders: its measured sizes, the preview engine and the pictures it
+// delivered, the per-render layer list, the cached image of the styled titles, the held sound levels,
+// playback's sound output and the text field bound to the selected title. UI thread only.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/forms/text_style.hpp"
+#include "gui/app.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "media/compose/layers.hpp"
+#include "media/mix.hpp"
+#include "media/preview/preview_engine.hpp"
+#include "media/preview/preview_ui.hpp"
+#include "media/preview/thumbnails.hpp"
+#include "media/preview/waveforms.hpp"
+#include "media/text/layer.hpp"
+
+namespace app::kit {
+class TextInput;
+}
+
+namespace app {
+
+// ----- playback -----
+
+// Where playback's sound goes. The editor hands it the audio mixer; a test may wrap a mixer without
+// an output device to see what it was told.
+class PlaybackSound {
+public:
+    virtual ~PlaybackSound() = default;
+    virtual void play(double from, std::vector<media::MixSource> sources) = 0;
+    virtual void stop() = 0;
+    // The timeline time now heard, while a play is sounding on a device.
+    [[nodiscard]] virtual std::optional<double> clock() const = 0;
+    [[nodiscard]] virtual bool has_device() const = 0;
+    // The largest left and right sample levels since the last call.
+    [[nodiscard]] virtual std::pair<float, float> take_levels() = 0;
+};
+
+struct PlaybackTick {};
+// Starts the thread that sends ticks; the default is the "playback-ticks" thread.
+using StartTicker = std::function<std::expected<base::Thread, std::string>(base::Sender<PlaybackTick>)>;
+
+// ----- the stage -----
+
+// The entrance or exit animation shown on the selected titles while the pointer rests on a choice.
+struct AnimHoverPreview {
+    bool entrance = true;
+    core::Anim anim = core::Anim::None;
+};
+
+// The image of the styled titles, drawn at twice the preview's size.
+struct TextLayerCache {
+    std::vector<media::TextLayer> keys;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    gui::Image image;
+};
+
+// The shared layer list of one render pass.
+using SharedLayers = std::shared_ptr<const std::vector<media::LayerItem>>;
+
+struct PreviewCopyProgress {
+    std::string path;
+    double progress = 0.0;  // 0 .. 1
+};
+
+// The job the busy box names while it runs.
+struct BusyJob {
+    std::uint8_t kind = 0;
+    std::string text;
+    friend bool operator==(const BusyJob&, const BusyJob&) = default;
+};
+
+// The background jobs the busy box names beyond the clip tools' own (which keep their slots in
+// `clip_tools`): the voice clean-up and the narration keep their own progress and hand in a text.
+struct BusyJobs {
+    std::optional<std::string> voice_clean_text;  // none while no clean-up runs
+    std::optional<std::string> narration_text;    // none while no voice is being made
+};
+
+// The field that edits the selected title's words straight over the picture.
+struct CanvasTextEdit {
+    std::string clip_id;
+    gui::Entity<kit::TextInput> input;
+    gui::Subscription subscription;
+    bool undo_taken = false;
+};
+
+// Where the requests for a new asset's pictures go: the thumbnail and filmstrip workers. An empty
+// sender sends nothing. Sound peaks are asked for by the timeline itself (request_timeline_pictures).
+struct AssetPreviewRequests {
+    std::function<bool(media::ThumbnailRequest)> thumbnail;
+    std::function<bool(media::FilmstripRequest)> filmstrip;
+};
+
+struct StageState {
+    std::pair<float, float> stage_size{0.0f, 0.0f};
+    gui::Bounds stage_rect;
+    bool pointer_over_stage = false;
+
+    // The preview engine and the frame it showed last.
+    std::shared_ptr<media::PreviewEngine> engine;  // shared so a view is destroyed without linking the engine
+    media::PreviewShownState shown;  // layers: the clip states of the shown pictures; images: the pictures
+    std::uint64_t requests_sent = 0;  // Render requests handed to the engine
+    std::uint32_t ui_scale_milli = 1000;  // the window's scale factor × 1000
+
+    // The layer list of the running render pass.
+    SharedLayers layer_cache;
+    bool layer_cache_on = false;
+
+    std::optional<TextLayerCache> text_layer_cache;
+    std::uint64_t text_images_made = 0;
+
+    // UI images made from the engine's pictures, by picture id; an entry goes when its picture does.
+    std::map<std::uint64_t, gui::Image> images;
+    std::vector<std::uint64_t> images_to_release;
+
+    std::pair<float, float> output_peaks{0.0f, 0.0f};
+    bool output_clipped = false;
+
+    std::vector<PreviewCopyProgress> preview_copy_progress;
+    BusyJobs busy_jobs;
+    AssetPreviewRequests asset_previews;
+    std::optional<AnimHoverPreview> anim_hover_preview;
+    std::optional<CanvasTextEdit> canvas_text_edit;
+    bool unshowable_letters_warned = false;
+};
+
+}  // namespace app

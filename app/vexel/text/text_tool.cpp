@@ -1,0 +1,42 @@
+#include "app/vexel/text/text_tool.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/text/brand.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "core/ops/add_clips.hpp"
+
+namespace app {
+
+std::optional<core::TextStyle> selected_title_style(const Vexel& v) {
+    if (!v.selection.selected_clip) return std::nullopt;
+    const auto it = v.project.clips.find(*v.selection.selected_clip);
+    if (it == v.project.clips.end()) return std::nullopt;
+    const core::TextClip* t = it->second.get_if<core::TextClip>();
+    if (t == nullptr) return std::nullopt;
+    return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
+}
+
+bool brand_kit_is_set(const core::BrandKit& kit) {
+    const bool named = std::any_of(kit.name.begin(), kit.name.end(),
+                                   [](unsigned char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    bool coloured = false;
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, kit.colors.size()); ++i) coloured |= !kit.colors[i].empty();
+    return named || coloured || (!kit.font.empty() && kit.font != "inter-black");
+}
+
+std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit) {
+    std::vector<core::CaptionStylePreset> out;
+    const bool brand = brand_kit_is_set(kit);
+    if (brand) out.push_back({"My brand", brand_title_style(kit)});
+    for (core::CaptionStylePreset& row : core::title_style_presets()) out.push_back(std::move(row));
+    if (v.panels.mode != EditorMode::Advanced && !v.imports.titles_expanded) {
+        const std::size_t n = core::text_look_presets().size() + 12 + (brand ? 1 : 0);
+        if (out.size() > n) out.resize(n);
+    }
+    return out;
+}
+
+}  // namespace app

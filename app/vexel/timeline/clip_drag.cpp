@@ -1,0 +1,421 @@
+#include "app/vexel/timeline/clip_drag.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "core/forms/transition.hpp"
+#include "core/ids.hpp"
+#include "core/motion/focus_edit.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/bleeps.hpp"
+#include "core/ops/drag.hpp"
+#include "core/ops/overlaps.hpp"
+#include "core/ops/trim.hpp"
+
+namespace app {
+
+namespace clip_drag_detail {
+
+constexpr float start_threshold_px = 3.0f;
+constexpr float snap_px = 8.0f;
+constexpr float playhead_grab_px = 5.0f;
+constexpr double touch_epsilon = 1e-6;
+
+// Halves away from zero, to a grid of 1/per.
+double round_to(double value, double per) { return std::round(value * per) / per; }
+
+void offer(std::optional<double>& best, double c, double t, double tol) {
+    const double d = std::abs(c - t);
+    if (!(d < tol)) return;
+    if (!best || d < std::abs(*best - t)) best = c;
+}
+
+core::TrimEdge trim_edge_of(DragEdge e) { return e == DragEdge::Start ? core::TrimEdge::Start : core::TrimEdge::End; }
+
+struct StepState {
+    const ClipDrag& drag;
+    const DragContext& ctx;
+    const core::Project& w;  // the snapshot, read only
+    const core::Clip& clip;
+    DragStepResult& out;
+    gui::Point pointer;
+    [[nodiscard]] double t() const { return ctx.geometry->time_at(pointer.x); }
+};
+
+void apply_move(const StepState& s, const DragMove& m) {
+    const core::Project& w = s.w;
+    core::Project& b = s.out.project;
+    const double dur = s.clip.duration();
+    const double raw = std::max(s.t() - m.grab_offset, 0.0);
+    double start = raw;
+    const auto a = snap_time(s.ctx.snap, start, w, s.drag.clip_id);
+    const auto e = snap_time(s.ctx.snap, start + dur, w, s.drag.clip_id);
+    if (e) {
+        if (a && std::abs(*a - start) <= std::abs((*e - dur) - start)) {
+            start = *a;
+            s.out.snap_line = *a;
+        } else {
+            start = *e - dur;
+            s.out.snap_line = *e;
+        }
+    } else if (a) {
+        start = *a;
+        s.out.snap_line = *a;
+    }
+
+    std::string target = s.clip.track_id();
+    if (const auto row = s.ctx.geometry->row_at_y(s.pointer.y)) {
+        const std::string& id = s.ctx.geometry->rows[*row].track_id;
+        if (const core::Track* track = b.track_by_id(id)) {
+            const auto kinds = core::allowed_track_kinds(b, s.clip);
+            if (std::find(kinds.begin(), kinds.end(), track->kind) != kinds.end()) target = id;
+        }
+    }
+    if (core::is_magnet_track(b, target)) {
+        start = raw;
+        s.out.snap_line.reset();
+    }
+    const double delta = start - s.clip.start();
+
+    std::vector<std::pair<std::string, std::string>> moving;
+    if (!s.drag.copies.empty()) {
+        const std::string& first_copy = s.drag.copies.front().second;
+        for (const auto& [id, copy_id] : s.drag.copies) {
+            const auto it = w.clips.find(id);
+            // Copies never land on a locked track: a clip there is not copied at all.
+            if (it == w.clips.end() || core::on_locked_track(w, it->second)) continue;
+            core::Clip dup = it->second;
+            dup.common().id = copy_id;
+            if (dup.link_id()) dup.common().link_id = first_copy;
+            b.clips.insert_or_assign(copy_id, std::move(dup));
+            moving.emplace_back(id, copy_id);
+        }
+    } else {
+        for (const std::string& id : core::with_linked_clips(w, s.ctx.selected)) moving.emplace_back(id, id);
+        // A pressed clip that the selection lost still moves.
+        if (std::none_of(moving.begin(), moving.end(), [&](const auto& p) { return p.first == s.drag.clip_id; }))
+            moving.emplace_back(s.drag.clip_id, s.drag.clip_id);
+    }
+    std::vector<core::ShiftPlacement> placements;
+    placements.reserve(moving.size());
+    for (const auto& [id, copy_id] : moving) {
+        const auto it = w.clips.find(id);
+        if (it == w.clips.end()) continue;
+        placements.push_back({copy_id, id == s.drag.clip_id ? target : it->second.track_id(),
+                              it->second.start() + delta});
+    }
+    core::shift_clips(b, placements);
+}
+
+void apply_trim(const StepState& s, const DragTrim& m) {
+    double t = s.t();
+    if (const auto snapped = snap_time(s.ctx.snap, t, s.w, s.drag.clip_id)) {
+        t = *snapped;
+        s.out.snap_line = *snapped;
+    }
+    const core::TrimEdge edge = trim_edge_of(m.edge);
+    const double r = core::trim_edge(s.out.project, s.drag.clip_id, edge, t);
+    const double frame = 1.0 / core::effective_fps(s.out.project);
+    const bool short_of = m.edge == DragEdge::End ? t - r > frame : r - t > frame;
+    if (!short_of) return;
+    const auto reason = core::trim_block_reason(s.out.project, s.drag.clip_id, edge);
+    if (!reason) s.out.status = std::optional<std::string>{};
+    else if (*reason == "file") s.out.status = std::optional<std::string>{std::string(trim_file_end_text)};
+    else if (*reason == "start") s.out.status = std::optional<std::string>{std::string(trim_timeline_start_text)};
+    else s.out.status = std::optional<std::string>{std::string(trim_neighbour_text)};
+}
+
+void apply_roll(const StepState& s, const DragRoll& m) {
+    double t = s.t();
+    if (const auto snapped = snap_time(s.ctx.snap, t, s.w, s.drag.clip_id)) {
+        t = *snapped;
+        s.out.snap_line = *snapped;
+    }
+    (void)core::roll_cut(s.out.project, m.left, m.right, t);
+}
+
+core::MediaClip* media_in(core::Project& p, const std::string& id) {
+    const auto it = p.clips.find(id);
+    return it == p.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+}
+
+void apply_fade(const StepState& s, const DragFade& m) {
+    core::MediaClip* mc = media_in(s.out.project, s.drag.clip_id);
+    if (!mc) return;
+    const double start = s.clip.start();
+    const double dur = s.clip.duration();
+    // Rounded first, then held, so the half-length limit holds exactly.
+    const double wanted = m.side == FadeSide::In ? s.t() - start : start + dur - s.t();
+    const double value = std::clamp(round_to(wanted, 10.0), 0.0, std::max(dur / 2.0, 0.0));
+    (m.side == FadeSide::In ? mc->fade_in : mc->fade_out) = value;
+}
+
+void apply_volume(const StepState& s, const DragVolume& m) {
+    core::MediaClip* mc = media_in(s.out.project, s.drag.clip_id);
+    if (!mc) return;
+    const float change = 2.0f * (s.drag.press.y - s.pointer.y) / std::max(m.span, 1.0f);
+    double vol = std::clamp(m.volume_at_press + static_cast<double>(change), 0.0, 2.0);
+    vol = round_to(vol, 100.0);
+    if (std::abs(vol - 1.0) < 0.04) vol = 1.0;
+    mc->volume = vol;
+}
+
+void apply_transition_length(const StepState& s) {
+    core::MediaClip* mc = media_in(s.out.project, s.drag.clip_id);
+    if (!mc) return;
+    const double d = std::clamp(round_to(s.t() - s.clip.start(), 20.0), 0.1, std::max(s.clip.duration(), 0.1));
+    core::TransitionIn tr = core::media_clip_transition(*mc);
+    tr.duration = d;
+    mc->transition_in = tr.to_value();
+}
+
+}  // namespace clip_drag_detail
+
+SnapContext snap_context(const Vexel& v) {
+    return {v.timeline.snapping, v.playback.playhead, v.timeline.timeline_zoom};
+}
+
+std::optional<double> nearest_clip_edge(const core::Project& p, double t, double tolerance, std::string_view dragged) {
+    std::optional<double> best;
+    for (const auto& [id, clip] : p.clips) {
+        if (id == dragged) continue;
+        clip_drag_detail::offer(best, clip.start(), t, tolerance);
+        clip_drag_detail::offer(best, clip.start() + clip.duration(), t, tolerance);
+    }
+    return best;
+}
+
+std::optional<double> snap_time(const SnapContext& c, double t, const core::Project& p, std::string_view dragged) {
+    if (!c.snapping) return std::nullopt;
+    const double tol = static_cast<double>(clip_drag_detail::snap_px / c.pixels_per_second);
+    std::optional<double> best;
+    clip_drag_detail::offer(best, c.playhead, t, tol);
+    clip_drag_detail::offer(best, 0.0, t, tol);
+    for (const core::Marker& m : p.markers) clip_drag_detail::offer(best, m.time, t, tol);
+    if (const auto edge = nearest_clip_edge(p, t, tol, dragged)) clip_drag_detail::offer(best, *edge, t, tol);
+    return best;
+}
+
+DragContext drag_context(const Vexel& v, const TimelineGeometry& g) {
+    return {&g, snap_context(v), selected_clip_ids(v)};
+}
+
+std::optional<DragStepResult> clip_drag_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer) {
+    using namespace clip_drag_detail;
+    if (!drag.moved && std::abs(pointer.x - drag.press.x) < start_threshold_px &&
+        std::abs(pointer.y - drag.press.y) < start_threshold_px)
+        return std::nullopt;
+    const core::Project& w = drag.snapshot;
+    const auto it = w.clips.find(drag.clip_id);
+    if (it == w.clips.end()) return std::nullopt;
+    DragStepResult out{w, std::nullopt, std::nullopt};
+    const StepState s{drag, ctx, w, it->second, out, pointer};
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, DragMove>) apply_move(s, k);
+            else if constexpr (std::is_same_v<K, DragTrim>) apply_trim(s, k);
+            else if constexpr (std::is_same_v<K, DragRoll>) apply_roll(s, k);
+            else if constexpr (std::is_same_v<K, DragSlip>)
+                (void)core::slip_clip(out.project, drag.clip_id, ctx.geometry->time_at(drag.press.x) - s.t());
+            else if constexpr (std::is_same_v<K, DragFade>) apply_fade(s, k);
+            else if constexpr (std::is_same_v<K, DragVolume>) apply_volume(s, k);
+            else if constexpr (std::is_same_v<K, DragTransitionLength>) apply_transition_length(s);
+            else if constexpr (std::is_same_v<K, DragZoomMove>)
+                (void)core::move_focus_zoom(out.project, drag.clip_id, k.zoom_id,
+                                            s.t() - it->second.start() - k.grab_offset);
+            else if constexpr (std::is_same_v<K, DragZoomEdge>)
+                (void)core::resize_focus_zoom(out.project, drag.clip_id, k.zoom_id,
+                                              k.edge == DragEdge::Start ? core::ZoomEdge::Start : core::ZoomEdge::End,
+                                              s.t() - it->second.start());
+        },
+        drag.kind);
+    return out;
+}
+
+void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
+    SelectionState& sel = v.selection;
+    if (sel.selected_clip == clip_id) {
+        sel.selected_clip.reset();
+        if (!sel.also_selected.empty()) {
+            const auto lowest = std::min_element(sel.also_selected.begin(), sel.also_selected.end());
+            sel.selected_clip = *lowest;
+            sel.also_selected.erase(lowest);
+        }
+        return;
+    }
+    if (const auto it = std::find(sel.also_selected.begin(), sel.also_selected.end(), clip_id);
+        it != sel.also_selected.end()) {
+        sel.also_selected.erase(it);
+        return;
+    }
+    if (!sel.selected_clip) sel.selected_clip = clip_id;
+    else sel.also_selected.insert(std::upper_bound(sel.also_selected.begin(), sel.also_selected.end(), clip_id), clip_id);
+}
+
+void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at) {
+    // A press stops playback where it is.
+    v.playback.playback_rate = 1.0;
+    v.playback.playing = false;
+    v.timeline.context_menu.reset();
+    SelectionState& sel = v.selection;
+    if (sel.selected_clip != clip_id) {
+        const auto it = std::find(sel.also_selected.begin(), sel.also_selected.end(), clip_id);
+        if (it != sel.also_selected.end()) {
+            sel.also_selected.erase(it);
+            if (sel.selected_clip)
+                sel.also_selected.insert(
+                    std::upper_bound(sel.also_selected.begin(), sel.also_selected.end(), *sel.selected_clip),
+                    *sel.selected_clip);
+            sel.selected_clip = clip_id;
+        } else {
+            select_only(v, clip_id);
+            v.edit.selected_gap.reset();
+        }
+    }
+    if (const auto it = v.project.clips.find(clip_id); it != v.project.clips.end()) {
+        if (const core::Track* t = v.project.track_by_id(it->second.track_id()); t && t->locked) {
+            v.timeline.clip_drag.reset();
+            return;
+        }
+    }
+    v.timeline.clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at, false};
+}
+
+void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui::Point at) {
+    press_clip(v, std::move(clip_id), DragMove{grab_offset}, at);
+    if (!v.timeline.clip_drag) return;
+    const core::ClipIdSet ids = core::with_linked_clips(v.project, selected_clip_ids(v));
+    auto& copies = v.timeline.clip_drag->copies;
+    copies.clear();
+    for (const std::string& id : ids) copies.emplace_back(id, core::new_id());
+}
+
+void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, const gui::MouseDownEvent& e) {
+    const TimelineGeometry g = timeline_geometry(v);
+    const gui::Modifiers m = e.modifiers;
+    v.timeline.context_menu.reset();
+    // A double-click on the primary clip opens it when it is a compound clip.
+    if (e.click_count >= 2 && v.selection.selected_clip == clip_id && selected_compound_id(v)) {
+        (void)open_compound(v);
+        return;
+    }
+    const float playhead_x = g.window_x(v.playback.playhead);
+    if (!m.ctrl && !m.alt && !m.shift && std::abs(e.position.x - playhead_x) <= clip_drag_detail::playhead_grab_px) {
+        v.timeline.playhead_grab = e.position;
+        return;
+    }
+    const double grab = g.time_at(e.position.x) - drawn_start;
+    if (m.alt && m.ctrl) press_clip(v, clip_id, DragSlip{}, e.position);
+    else if (m.alt && m.shift) toggle_timeline_selection(v, clip_id);
+    else if (m.alt) press_clip_for_copy(v, clip_id, grab, e.position);
+    else if (m.ctrl || m.shift) toggle_timeline_selection(v, clip_id);
+    else press_clip(v, clip_id, DragMove{grab}, e.position);
+}
+
+void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, const gui::MouseDownEvent& e) {
+    ClipDragKind kind = DragTrim{edge};
+    const auto self = v.project.clips.find(clip_id);
+    if (e.modifiers.alt && self != v.project.clips.end()) {
+        const core::Clip& c = self->second;
+        const double at = edge == DragEdge::Start ? c.start() : c.start() + c.duration();
+        for (const auto& [id, other] : v.project.clips) {
+            if (id == clip_id || other.track_id() != c.track_id()) continue;
+            const double touch = edge == DragEdge::Start ? other.start() + other.duration() : other.start();
+            if (std::abs(touch - at) <= clip_drag_detail::touch_epsilon) {
+                kind = edge == DragEdge::End ? DragRoll{clip_id, id} : DragRoll{id, clip_id};
+                break;
+            }
+        }
+    }
+    press_clip(v, clip_id, std::move(kind), e.position);
+}
+
+void drag_clips(Vexel& v, gui::Point pointer) {
+    auto& drag = v.timeline.clip_drag;
+    if (!drag) return;
+    const TimelineGeometry g = timeline_geometry(v);
+    // A drag never changes transcripts, and they are by far the largest part of a project. While the
+    // live project is the one the last step left, its transcripts equal the snapshot's: they are lent
+    // to the step's copy instead of being copied on every pointer move.
+    const bool own = drag->moved && v.project_revision == drag->revision;
+    std::map<std::string, core::JsonValue> lent;
+    if (own) lent = std::exchange(drag->snapshot.transcripts, {});
+    auto step = clip_drag_step(*drag, drag_context(v, g), pointer);
+    if (own) {
+        if (step) step->project.transcripts = std::move(v.project.transcripts);
+        drag->snapshot.transcripts = std::move(lent);
+    }
+    if (!step) return;
+    v.project = std::move(step->project);
+    v.timeline.snap_line = step->snap_line;
+    if (step->status) v.edit.pending_notice = std::move(*step->status);
+    drag->moved = true;
+    drag->revision = ++v.project_revision;
+}
+
+bool finish_clip_drag(Vexel& v) {
+    v.timeline.snap_line.reset();
+    if (!v.timeline.clip_drag) return false;
+    ClipDrag drag = std::move(*v.timeline.clip_drag);
+    v.timeline.clip_drag.reset();
+    if (!drag.moved) {
+        if (!std::holds_alternative<DragMove>(drag.kind)) return false;
+        select_only(v, drag.clip_id);
+        const auto it = v.project.clips.find(drag.clip_id);
+        if (it == v.project.clips.end()) return false;
+        const double start = it->second.start();
+        const double end = start + it->second.duration();
+        const double ph = v.playback.playhead;
+        if (!(ph >= start && ph < end)) {
+            const double frame = 1.0 / core::effective_fps(v.project);
+            const double at = timeline_geometry(v).time_at(drag.press.x);
+            seek_to(v, std::min(std::max(end - frame, start), std::max(start, at)));
+        }
+        return false;
+    }
+    const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
+    (void)core::resolve_overlaps(v.project);
+    refresh_auto_captions(v, drag.snapshot);
+    // Bleeps on the dragged clips' words follow them, as after any other edit.
+    core::resync_word_bleeps(drag.snapshot, v.project);
+    if (v.project == drag.snapshot) return magnet_off;
+    if (!drag.copies.empty()) {
+        std::vector<std::string> made;
+        bool own = false;
+        for (const auto& [id, copy_id] : drag.copies) {
+            if (!v.project.clips.contains(copy_id)) continue;
+            made.push_back(copy_id);
+            if (id == drag.clip_id) own = true;
+        }
+        if (own) {
+            const auto pressed = std::find_if(drag.copies.begin(), drag.copies.end(),
+                                              [&](const auto& p) { return p.first == drag.clip_id; });
+            v.selection.selected_clip = pressed->second;
+            std::erase(made, pressed->second);
+            std::sort(made.begin(), made.end());
+            v.selection.also_selected = std::move(made);
+        }
+    }
+    v.history.push_untrimmed(std::move(drag.snapshot));
+    ++v.project_revision;
+    if (!v.project.clips.contains(drag.clip_id)) v.selection.selected_clip.reset();
+    return magnet_off;
+}
+
+bool cancel_clip_drag(Vexel& v) {
+    v.timeline.snap_line.reset();
+    if (!v.timeline.clip_drag) return false;
+    ClipDrag drag = std::move(*v.timeline.clip_drag);
+    v.timeline.clip_drag.reset();
+    v.project = std::move(drag.snapshot);
+    ++v.project_revision;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,218 @@
+#include "app/vexel/timeline/selection.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace selection_internal {
+
+bool selection_has_id(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void sort_unique(std::vector<std::string>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// Takes the smallest further id out of the set and makes it the primary (none when the set is empty).
+void promote_smallest(SelectionState& sel) {
+    sort_unique(sel.also_selected);
+    if (sel.also_selected.empty()) {
+        sel.selected_clip.reset();
+        return;
+    }
+    sel.selected_clip = sel.also_selected.front();
+    sel.also_selected.erase(sel.also_selected.begin());
+}
+
+}  // namespace selection_internal
+
+namespace sel_in = selection_internal;
+
+std::vector<std::string> selected_clip_ids(const Vexel& v) {
+    std::vector<std::string> out;
+    const auto& primary = v.selection.selected_clip;
+    if (primary && v.project.clips.contains(*primary)) out.push_back(*primary);
+    std::vector<std::string> rest = v.selection.also_selected;
+    sel_in::sort_unique(rest);
+    for (std::string& id : rest) {
+        if (primary && id == *primary) continue;
+        if (v.project.clips.contains(id)) out.push_back(std::move(id));
+    }
+    return out;
+}
+
+void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
+    SelectionState& sel = v.selection;
+    v.edit.selected_gap.reset();
+    const bool primary = sel.selected_clip == clip_id;
+    if (!primary && !sel_in::selection_has_id(sel.also_selected, clip_id)) {
+        if (!sel.selected_clip) {
+            sel.selected_clip = clip_id;
+        } else {
+            sel.also_selected.push_back(clip_id);
+            sel_in::sort_unique(sel.also_selected);
+        }
+        return;
+    }
+    std::erase(sel.also_selected, clip_id);
+    if (primary) sel_in::promote_smallest(sel);
+}
+
+void press_clip_selection(Vexel& v, const std::string& clip_id, bool toggle) {
+    SelectionState& sel = v.selection;
+    if (toggle) {
+        toggle_clip_selection(v, clip_id);
+        return;
+    }
+    if (sel.selected_clip == clip_id) return;
+    if (!sel_in::selection_has_id(sel.also_selected, clip_id)) {
+        select_only(v, clip_id);
+        return;
+    }
+    std::erase(sel.also_selected, clip_id);
+    if (sel.selected_clip) sel.also_selected.push_back(*sel.selected_clip);
+    sel_in::sort_unique(sel.also_selected);
+    sel.selected_clip = clip_id;
+}
+
+void select_all(Vexel& v) {
+    std::set<std::string, std::less<>> locked;
+    for (const core::Track& t : v.project.tracks) {
+        if (t.locked) locked.insert(t.id);
+    }
+    std::vector<std::string> ids;
+    for (const auto& [id, clip] : v.project.clips) {
+        if (!locked.contains(clip.track_id())) ids.push_back(id);
+    }
+    v.selection.also_selected = std::move(ids);
+    sel_in::promote_smallest(v.selection);
+}
+
+void select_forward(Vexel& v) {
+    const double t = v.playback.playhead - 1e-6;
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& [id, clip] : v.project.clips) {
+        if (clip.start() >= t) found.emplace_back(clip.start(), id);
+    }
+    // The clip map walks ids in ascending order, so a stable sort keeps that order among equal starts.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    v.selection.also_selected.clear();
+    v.selection.selected_clip.reset();
+    if (found.empty()) return;
+    v.selection.selected_clip = found.front().second;
+    for (std::size_t i = 1; i < found.size(); ++i) v.selection.also_selected.push_back(found[i].second);
+    sel_in::sort_unique(v.selection.also_selected);
+}
+
+std::string selection_noun(const Vexel& v) {
+    const auto& primary = v.selection.selected_clip;
+    const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
+    if (it == v.project.clips.end()) return "Nothing selected";
+    const core::Clip& clip = it->second;
+    switch (clip.kind()) {
+    case core::ClipKind::Media: {
+        const auto& m = *clip.get_if<core::MediaClip>();
+        const auto asset = v.project.assets.find(m.asset_id);
+        if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Audio) return "Music";
+        if (m.asset_id == core::adjustment_layer_asset) return "Adjustment layer";
+        if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Image) return "Photo";
+        return "Video clip";
+    }
+    case core::ClipKind::Text: {
+        const auto& text = *clip.get_if<core::TextClip>();
+        const core::JsonObject* style = text.style.if_object();
+        if (style != nullptr && style->contains("graphic")) return "Shape or arrow";
+        if (text.extra.contains("diagram")) return "Infographic";
+        return "Title";
+    }
+    case core::ClipKind::Caption: return "Caption";
+    case core::ClipKind::Shape: return "Shape";
+    case core::ClipKind::Bleep: return "Bleep";
+    }
+    return "Nothing selected";
+}
+
+std::string selection_label(const Vexel& v) {
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.size() <= 1) return selection_noun(v);
+    const bool all_text = std::ranges::all_of(ids, [&](const std::string& id) {
+        return v.project.clips.at(id).kind() == core::ClipKind::Text;
+    });
+    return all_text ? fmt::format("{} pieces", ids.size()) : fmt::format("{} things", ids.size());
+}
+
+// ----- the band -----
+
+void begin_selection_band(Vexel& v, gui::Point at, bool keep) {
+    SelectionBand& band = v.selection.band;
+    band.anchor = at;
+    band.pointer = at;
+    band.phase = BandPhase::Pressed;
+    band.base.clear();
+    if (keep) {
+        band.base = selected_clip_ids(v);
+        sel_in::sort_unique(band.base);
+    } else {
+        clear_selection(v);
+    }
+}
+
+void end_selection_band(Vexel& v) { v.selection.band.phase = BandPhase::Idle; }
+
+void scroll_selection_band(Vexel& v, float dx) {
+    SelectionBand& band = v.selection.band;
+    if (band.phase == BandPhase::Idle) return;
+    band.anchor.x -= dx;
+    update_selection_band(v, band.pointer.x, band.pointer.y);
+}
+
+void update_selection_band(Vexel& v, float x, float y) {
+    SelectionBand& band = v.selection.band;
+    if (band.phase == BandPhase::Idle) return;
+    band.pointer = {x, y};
+    if (band.phase == BandPhase::Pressed) {
+        if (std::max(std::abs(x - band.anchor.x), std::abs(y - band.anchor.y)) < 4.0f) return;
+        band.phase = BandPhase::Dragging;
+    }
+    v.edit.selected_gap.reset();
+
+    const TimelineGeometry g = timeline_geometry(v);
+    const double ta = g.time_at(band.anchor.x);
+    const double tp = g.time_at(x);
+    const double t0 = std::min(ta, tp);
+    const double t1 = std::max(ta, tp);
+    const float y0 = std::min(band.anchor.y, y);
+    const float y1 = std::max(band.anchor.y, y);
+
+    std::vector<std::string> list = band.base;
+    for (const TimelineRow& row : g.rows) {
+        const float row_top = row.top + tl_row_gap;
+        const float row_bottom = row_top + row.lane_height;
+        const core::Track* t = v.project.track_by_id(row.track_id);
+        if (t == nullptr || t->locked || row_top > y1 || y0 > row_bottom) continue;
+        for (const auto& [id, clip] : v.project.clips) {
+            if (clip.track_id() != t->id) continue;
+            if (clip.start() + clip.duration() > t0 && clip.start() < t1 && !sel_in::selection_has_id(list, id)) {
+                list.push_back(id);
+            }
+        }
+    }
+    v.selection.selected_clip.reset();
+    v.selection.also_selected.clear();
+    if (list.empty()) return;
+    v.selection.selected_clip = list.front();
+    v.selection.also_selected.assign(list.begin() + 1, list.end());
+    sel_in::sort_unique(v.selection.also_selected);
+}
+
+}  // namespace app

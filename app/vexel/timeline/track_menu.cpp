@@ -1,0 +1,232 @@
+#include "app/vexel/timeline/track_menu.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/clips/clip_menu.hpp"
+#include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/media/asset_menu.hpp"
+#include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/project/storage.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/drop.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/clip_props.hpp"
+#include "core/ops/compound.hpp"
+#include "core/ops/magnet.hpp"
+#include "core/passes/selection.hpp"
+
+namespace app {
+
+namespace track_menu_detail {
+
+MenuEntry entry(std::string label, MenuAction action, std::string hint = {}, bool enabled = true, bool danger = false) {
+    return {std::move(label), std::move(action), std::move(hint), enabled, danger};
+}
+MenuEntry separator() { return {}; }
+
+}  // namespace track_menu_detail
+
+void open_track_menu(Vexel& v, float x, float y) {
+    using namespace track_menu_detail;
+    namespace ma = menu_action;
+    const TimelineGeometry g = timeline_geometry(v);
+    const double t = std::max(g.time_at(x), 0.0);
+    const auto track_id = track_id_at_y(v, y);
+    auto menu = std::make_shared<ContextMenu>();
+    auto& out = menu->entries;
+    if (track_id) {
+        for (const auto& [s, e] : core::track_gaps(v.project, *track_id)) {
+            if (s <= t && t < e) {
+                char label[64];
+                std::snprintf(label, sizeof label, "Close gap (%.1f s)", e - s);
+                out.push_back(entry(label, ma::CloseGap{*track_id, s, e}));
+                out.push_back(separator());
+                break;
+            }
+        }
+    }
+    const bool has_clips = !v.project.clips.empty();
+    out.push_back(entry("Paste here", ma::PasteAt{t}, "⌘V", !v.clip_commands.clipboard.clips.empty()));
+    out.push_back(entry("Bleep here", ma::BleepAt{t}, "B", has_clips));
+    out.push_back(entry("Select all", ma::SelectAll{}, "⌘A", has_clips));
+    out.push_back(separator());
+    if (const core::Track* track = track_id ? v.project.track_by_id(*track_id) : nullptr) {
+        if (track->kind != core::TrackKind::Text)
+            out.push_back(entry(track->muted ? "Unmute track" : "Mute track", ma::ToggleTrackMute{track->id}));
+        if (track->kind != core::TrackKind::Audio)
+            out.push_back(entry(track->hidden ? "Show track" : "Hide track", ma::ToggleTrackHidden{track->id}));
+        out.push_back(entry(track->locked ? "Unlock track" : "Lock track", ma::ToggleTrackLock{track->id}));
+        out.push_back(entry("Rename track…", ma::RenameTrack{track->id}));
+        out.push_back(entry("Delete track", ma::DeleteTrack{track->id}, {}, true, true));
+        out.push_back(separator());
+    }
+    out.push_back(entry("Add adjustment layer (colour for everything under it)", ma::AddAdjustmentLayer{}));
+    out.push_back(entry("Add video track", ma::AddTrack{core::TrackKind::Video}));
+    out.push_back(entry("Add audio track", ma::AddTrack{core::TrackKind::Audio}));
+    out.push_back(entry("Add text track", ma::AddTrack{core::TrackKind::Text}));
+    menu->origin = {x, y};
+    v.timeline.context_menu = std::move(menu);
+}
+
+void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
+    const core::Track* track = v.project.track_by_id(track_id);
+    if (!track) return;
+    const bool only_video =
+        track->kind == core::TrackKind::Video &&
+        std::count_if(v.project.tracks.begin(), v.project.tracks.end(),
+                      [](const core::Track& t) { return t.kind == core::TrackKind::Video; }) == 1;
+    edit_with_undo(v, [&](core::Project& p) {
+        std::erase_if(p.clips, [&](const auto& kv) { return kv.second.track_id() == track_id; });
+        if (!only_video) core::remove_tracks_with_id(p.tracks, track_id);
+        core::apply_magnet(p);
+    });
+    v.edit.pending_notice = std::string(only_video ? main_track_emptied_text : track_deleted_text);
+}
+
+std::string menu_row_id(std::string_view label) {
+    std::string out = "menu";
+    bool gap = true;  // a run of other characters waits to become one "-"
+    for (const char ch : label) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+        if (!alnum) {
+            gap = true;
+            continue;
+        }
+        if (gap) out += '-';
+        gap = false;
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return out;
+}
+
+namespace track_menu_detail {
+
+// Adds a clip of the asset as one edit and selects it alone when one was made.
+template <class Add>
+void add_and_select(Vexel& v, Add&& add) {
+    std::optional<std::string> added;
+    edit_with_undo(v, [&](core::Project& p) {
+        if (core::AddResult id = add(p)) added = *id;
+    });
+    if (added && v.project.clips.contains(*added)) select_only(v, *added);
+}
+
+void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Point> menu_at) {
+    namespace ma = menu_action;
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, ma::Split>) {
+                split_at_playhead(v);
+            } else if constexpr (std::is_same_v<A, ma::Cut>) {
+                cut_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Copy>) {
+                (void)copy_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Paste>) {
+                paste_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Duplicate>) {
+                duplicate_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::Delete>) {
+                delete_selected_clips(v, true);
+            } else if constexpr (std::is_same_v<A, ma::RippleDelete>) {
+                ripple_delete_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::ExtractAudio>) {
+                (void)split_selected_audio(v);
+            } else if constexpr (std::is_same_v<A, ma::Unlink>) {
+                ungroup_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::FreezeFrame>) {
+                (void)freeze_frame_at_playhead(v);
+            } else if constexpr (std::is_same_v<A, ma::PlayBackwards>) {
+                reverse_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::ToggleHidden>) {
+                edit_with_undo_toggle_disabled(v);
+            } else if constexpr (std::is_same_v<A, ma::More>) {
+                if (menu_at && v.selection.selected_clip) {
+                    v.timeline.show_all_menu_items = true;
+                    open_clip_menu(v, *v.selection.selected_clip, menu_at->x, menu_at->y);
+                }
+            } else if constexpr (std::is_same_v<A, ma::MakeCompound>) {
+                make_compound(v);
+            } else if constexpr (std::is_same_v<A, ma::OpenCompound>) {
+                (void)open_compound(v);
+            } else if constexpr (std::is_same_v<A, ma::BreakApart>) {
+                break_apart_compound(v);
+            } else if constexpr (std::is_same_v<A, ma::BleepHere>) {
+                if (const auto id = edit_with_undo_add_bleep(v, marked_range(v), v.playback.playhead))
+                    select_only(v, *id);
+            } else if constexpr (std::is_same_v<A, ma::Group>) {
+                group_selected_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::CopyLook>) {
+                copy_look_command(v);
+            } else if constexpr (std::is_same_v<A, ma::PasteLook>) {
+                open_paste_look(v);
+            } else if constexpr (std::is_same_v<A, ma::ReplaceWith>) {
+                // Choosing the replacing file belongs to the media import, which is not built yet.
+            }
+        },
+        action);
+}
+
+}  // namespace track_menu_detail
+
+void run_menu_action(Vexel& v, MenuAction action) {
+    namespace ma = menu_action;
+    std::optional<gui::Point> menu_at;
+    if (v.timeline.context_menu) menu_at = v.timeline.context_menu->origin;
+    v.timeline.context_menu.reset();
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, ma::CloseGap>) {
+                v.edit.selected_gap.reset();
+                edit_with_undo_close_gap(v, a.track_id, a.start, a.end);
+            } else if constexpr (std::is_same_v<A, ma::PasteAt>) {
+                seek_to(v, a.time);
+                paste_clips(v);
+            } else if constexpr (std::is_same_v<A, ma::BleepAt>) {
+                if (const auto id = edit_with_undo_add_bleep(v, std::nullopt, a.time)) select_only(v, *id);
+            } else if constexpr (std::is_same_v<A, ma::SelectAll>) {
+                clear_selection(v);
+                for (const auto& [id, clip] : v.project.clips) {
+                    if (!v.selection.selected_clip) v.selection.selected_clip = id;
+                    else v.selection.also_selected.push_back(id);
+                }
+            } else if constexpr (std::is_same_v<A, ma::ToggleTrackMute>) {
+                if (const core::Track* t = v.project.track_by_id(a.track_id))
+                    edit_with_undo_track_flags(v, a.track_id, t->muted ? "unmute" : "mute");
+            } else if constexpr (std::is_same_v<A, ma::ToggleTrackHidden>) {
+                if (const core::Track* t = v.project.track_by_id(a.track_id))
+                    edit_with_undo_track_flags(v, a.track_id, t->hidden ? "show" : "hide");
+            } else if constexpr (std::is_same_v<A, ma::ToggleTrackLock>) {
+                if (const core::Track* t = v.project.track_by_id(a.track_id))
+                    edit_with_undo_track_flags(v, a.track_id, t->locked ? "unlock" : "lock");
+            } else if constexpr (std::is_same_v<A, ma::RenameTrack>) {
+                v.edit.pending_track_rename = a.track_id;
+            } else if constexpr (std::is_same_v<A, ma::DeleteTrack>) {
+                edit_with_undo_delete_track(v, a.track_id);
+            } else if constexpr (std::is_same_v<A, ma::AddAdjustmentLayer>) {
+                edit_with_undo_add_adjustment_layer(v);
+            } else if constexpr (std::is_same_v<A, ma::AddTrack>) {
+                (void)edit_with_undo_add_track(v, core::track_kind_name(a.kind));
+            } else if constexpr (std::is_same_v<A, ma::AssetCommand>) {
+                run_asset_command(v, a);
+            } else {
+                track_menu_detail::run_clip_action(v, action, menu_at);
+            }
+        },
+        action);
+}
+
+}  // namespace app

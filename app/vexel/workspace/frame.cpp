@@ -1,0 +1,186 @@
+#include "app/vexel/workspace/frame.hpp"
+
+#include <fmt/format.h>
+
+#include "app/shell/settings_files.hpp"
+#include "app/shell/store.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/autosave.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/menu_bar.hpp"
+
+namespace app {
+
+namespace frame_detail {
+
+struct HomeLists {
+    std::vector<core::ProjectSummary> projects;
+    std::vector<core::ProjectSummary> deleted;
+};
+
+HomeLists list_store(const ProjectStore& store) {
+    return HomeLists{project_store_list(store), project_store_list(recently_deleted(store))};
+}
+
+gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectStore store, std::uint64_t generation) {
+    auto job = app.background().spawn([store = std::move(store)] { return list_store(store); });
+    HomeLists lists = co_await job;
+    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+        // An older reload that ends after a newer one must not bring back its older lists.
+        if (v.home.list_generation != generation) return;
+        v.home.home_projects = std::move(lists.projects);
+        v.home.deleted_projects = std::move(lists.deleted);
+        cx.notify();
+    });
+}
+
+std::optional<double> extra_number(const Vexel& v, std::string_view key) {
+    const core::JsonValue* value = v.project.extra.find(key);
+    if (!value || !value->is_number()) return std::nullopt;
+    return value->as_double();
+}
+
+void selection_bookkeeping(Vexel& v) {
+    const auto& selection = v.selection.selected_clip;
+    if (selection != v.frame.selection_seen) {
+        v.frame.selection_changed = true;
+        v.frame.selection_seen = selection;
+    }
+}
+
+std::filesystem::path ask_marker(const Vexel& v) {
+    const std::filesystem::path parent = v.store.dir.parent_path();
+    return (parent.empty() ? v.store.dir : parent) / "ask-seen";
+}
+
+}  // namespace frame_detail
+
+float work_height_for(const MenuBarState& menus) {
+    return menu_strip_shown(menus) ? menus.window_height - menu_strip_height : menus.window_height;
+}
+
+void begin_frame(Vexel& v, float window_width, float window_height, float ui_scale) {
+    if (v.home.lists_stale && !v.home.editor_open) {
+        v.home.lists_stale = false;
+        reload_home_lists(v);
+    }
+    frame_detail::selection_bookkeeping(v);
+    show_pending_notice(v);
+    v.menus.window_width = window_width;
+    v.menus.window_height = window_height;
+    v.frame.work_height = work_height_for(v.menus);
+    v.frame.ui_scale = ui_scale;
+    // The timeline's render sets it again when it lays out a panel in this frame.
+    v.frame.timeline_panel_height = 0.0f;
+    schedule_autosave(v);
+}
+
+void reload_home_lists(Vexel& v) {
+    const std::uint64_t generation = ++v.home.list_generation;
+    v.home.lists_stale = false;
+    if (!v.services.app) {
+        frame_detail::HomeLists lists = frame_detail::list_store(v.store);
+        v.home.home_projects = std::move(lists.projects);
+        v.home.deleted_projects = std::move(lists.deleted);
+        return;
+    }
+    v.services.app->foreground()
+        .spawn(frame_detail::reload_task(v.services.self, *v.services.app, v.store, generation))
+        .detach();
+}
+
+bool narrow_window(const Vexel& v) {
+    const float w = v.menus.window_width;
+    return w > 0.0f && w < narrow_window_width;
+}
+
+bool drawer_allowed(const Vexel& v) {
+    if (!narrow_window(v)) return true;
+    if (v.frame.right_panel_tab == 1) return false;
+    return !v.selection.selected_clip || v.workspace.drawer_open;
+}
+
+bool side_panel_shown(const Vexel& v) {
+    if (!narrow_window(v) || v.frame.right_panel_tab == 1) return true;
+    // Where the drawer takes the room, the panel still shows for the tour's step about the tools.
+    if (!v.selection.selected_clip || v.workspace.drawer_open) return v.tour.tour_step == 1u;
+    return true;
+}
+
+float right_panel_room(const Vexel& v) {
+    if (!v.home.editor_open || v.frame.big_preview) return 0.0f;
+    return side_panel_shown(v) ? side_panel_width : 0.0f;
+}
+
+std::string save_state_label(const Vexel& v) {
+    const bool empty = v.project.assets.empty() && v.project.clips.empty();
+    if (v.save.save_failed) return "⚠ Couldn't save · Retry";
+    if (v.project_revision == v.save.saved_revision) {
+        if (v.save.last_saved_at && !empty)
+            return fmt::format("Saved {:02}:{:02} ✓", v.save.last_saved_at->first, v.save.last_saved_at->second);
+        return "All changes saved ✓";
+    }
+    if (!empty) return "Saving…";
+    return "All changes saved ✓";
+}
+
+void set_frame_format(Vexel& v, core::FrameFormat format) {
+    if (v.project.settings.aspect == format && !v.project.extra.contains("formatUndecided")) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        p.settings.aspect = format;
+        (void)p.extra.remove("formatUndecided");
+        (void)p.extra.remove("formatSameAsVideo");
+    });
+}
+
+void set_format_same_as_video(Vexel& v) {
+    edit_with_undo(v, [](core::Project& p) {
+        p.extra.set("formatUndecided", core::JsonValue(true));
+        p.extra.set("formatSameAsVideo", core::JsonValue(true));
+    });
+}
+
+bool ask_seen(Vexel& v) {
+    if (!v.frame.ask_seen) v.frame.ask_seen = marker_present(frame_detail::ask_marker(v));
+    return *v.frame.ask_seen;
+}
+
+void mark_ask_seen(Vexel& v) {
+    write_marker(frame_detail::ask_marker(v));
+    v.frame.ask_seen = true;
+}
+
+std::optional<double> mark_in(const Vexel& v) { return frame_detail::extra_number(v, "markIn"); }
+std::optional<double> mark_out(const Vexel& v) { return frame_detail::extra_number(v, "markOut"); }
+
+bool is_clip_selected(const Vexel& v, std::string_view clip_id) {
+    if (v.selection.selected_clip && *v.selection.selected_clip == clip_id) return true;
+    for (const auto& id : v.selection.also_selected)
+        if (id == clip_id) return true;
+    return false;
+}
+
+std::uint64_t start_kind_with_format(std::uint64_t kind, core::FrameFormat format) {
+    const auto tag = static_cast<std::uint64_t>(format.kind());
+    return (kind & 0xffff) | (tag << 16) | (static_cast<std::uint64_t>(format.custom_width()) << 32) |
+           (static_cast<std::uint64_t>(format.custom_height()) << 48);
+}
+
+core::FrameFormat start_kind_format(std::uint64_t kind) {
+    switch ((kind >> 16) & 0xffff) {
+    case 0: return core::FrameFormat::Portrait;
+    case 1: return core::FrameFormat::Square;
+    case 2: return core::FrameFormat::Feed;
+    case 3: return core::FrameFormat::Landscape;
+    case 4: {
+        const auto w = static_cast<std::uint16_t>((kind >> 32) & 0xffff);
+        const auto h = static_cast<std::uint16_t>((kind >> 48) & 0xffff);
+        if (w > 0 && h > 0) return core::FrameFormat::Custom(w, h);
+        return core::FrameFormat::Portrait;
+    }
+    default: return core::FrameFormat::Portrait;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,210 @@
+#include "app/vexel/workspace/framing_offer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "core/forms/style_presets.hpp"
+#include "core/motion/presets.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/face_frame.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace framing_detail {
+
+double frame_aspect(const core::Project& p) {
+    const auto [w, h] = p.settings.aspect.frame_size();
+    return static_cast<double>(w) / static_cast<double>(std::max<std::uint32_t>(h, 1));
+}
+
+bool offer_standing(const Vexel& v) {
+    const auto& offer = v.edit.framing_offer;
+    return offer && offer->undo_depth == v.history.undo.size() && v.history.redo.empty();
+}
+
+core::TextStyle look_named(std::string_view label) {
+    for (core::CaptionStylePreset& row : core::text_look_presets())
+        if (row.label == label) return std::move(row.style);
+    return core::TextStyle::default_style();
+}
+
+std::string add_layout_text_clip(core::Project& p, double length, std::string_view role, std::string_view text,
+                                 double y, const core::TextStyle& style) {
+    const core::AddResult added = core::add_text_clip(p, text, 0.0, length);
+    if (!added) return {};
+    auto it = p.clips.find(*added);
+    if (it == p.clips.end()) return {};
+    if (auto* t = it->second.get_if<core::TextClip>()) {
+        t->transform.y = y;
+        t->style = style.to_value();
+        t->extra.set("layout", core::JsonValue(std::string(role)));
+    }
+    return *added;
+}
+
+}  // namespace framing_detail
+
+using namespace framing_detail;
+
+void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids) {
+    std::vector<std::string> pictures;
+    for (const std::string& id : new_clip_ids) {
+        const auto it = v.project.clips.find(id);
+        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
+        if (core::clip_frame_aspect(v.project, it->second)) pictures.push_back(id);
+    }
+    if (pictures.empty()) return;
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : pictures) {
+            const auto ratio = core::clip_frame_aspect(p, p.clips.at(id));
+            if (ratio) set_clip_framing(p, id, core::aspect_matches_frame(*ratio));
+        }
+    });
+    make_framing_offer(v, pictures);
+}
+
+void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips) {
+    FramingOffer offer;
+    for (const std::string& id : new_main_clips) {
+        const auto it = v.project.clips.find(id);
+        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
+        const auto ratio = core::clip_frame_aspect(v.project, it->second);
+        if (!ratio || core::aspect_matches_frame(*ratio)) continue;
+        offer.clip_ids.push_back(id);
+        offer.wide = offer.wide || *ratio > 1.0;
+    }
+    if (offer.clip_ids.empty()) return;
+    offer.undo_depth = v.history.undo.size();
+    v.edit.framing_offer = std::move(offer);
+}
+
+bool framing_offer_shows(const Vexel& v) {
+    if (!offer_standing(v) || v.edit.framing_offer->clip_ids.empty()) return false;
+    if (busy_label(v)) return false;
+    const std::uint8_t tool = open_tool_number(v);
+    return (tool == no_tool && drawer_page(v) == DrawerPage::Media) || tool == static_cast<std::uint8_t>(Tool::FitFill);
+}
+
+bool framing_offer_upper_slot(const Vexel& v) { return v.stage.stage_size.second >= 760.0f; }
+
+bool framing_offer_narrow(const Vexel& v) { return v.stage.stage_size.first < 1000.0f; }
+
+std::vector<FramingCard> framing_offer_cards(const Vexel& v) {
+    const bool wide = v.edit.framing_offer && v.edit.framing_offer->wide;
+    const auto [fw, fh] = v.project.settings.aspect.frame_size();
+    std::vector<FramingCard> cards;
+    for (const FramingCard& card : framing_cards) {
+        if (card.choice == FramingChoice::FollowFace && !wide) continue;
+        if (card.choice == FramingChoice::HeadlineLayout && !(wide && fh >= fw)) continue;
+        cards.push_back(card);
+    }
+    return cards;
+}
+
+void apply_framing_choice(Vexel& v, FramingChoice choice) {
+    if (!v.edit.framing_offer) return;
+    const bool standing = offer_standing(v);
+    FramingOffer offer = std::move(*v.edit.framing_offer);
+    v.edit.framing_offer.reset();
+    if (!standing) return;
+    std::vector<std::string> ids;
+    for (std::string& id : offer.clip_ids)
+        if (v.project.clips.contains(id)) ids.push_back(std::move(id));
+    switch (choice) {
+        case FramingChoice::FollowFace:
+            // The face-following job is not part of this editor yet: say so rather than pretend.
+            set_status_str(v, follow_face_missing_text);
+            break;
+        case FramingChoice::BlurredBackground: edit_with_undo_set_framing(v, ids, false); break;
+        case FramingChoice::FillFrame: edit_with_undo_set_framing(v, ids, true); break;
+        case FramingChoice::HeadlineLayout:
+            if (!has_headline_layout(v.project)) edit_with_undo_headline_layout(v);
+            break;
+        case FramingChoice::LeaveAsIs: break;
+    }
+}
+
+// ----- headline layout -----
+
+bool has_headline_layout(const core::Project& p) {
+    return std::ranges::any_of(p.clips, [](const auto& entry) {
+        return entry.second.template is<core::TextClip>() && entry.second.extra().contains("layout");
+    });
+}
+
+std::optional<double> headline_layout_scale(const core::Project& p, const core::MediaClip& clip, double a) {
+    const auto it = p.assets.find(clip.asset_id);
+    if (it == p.assets.end() || it->second.kind == core::AssetKind::Audio) return std::nullopt;
+    const core::Asset& asset = it->second;
+    if (!asset.width || !asset.height || *asset.height == 0) return std::nullopt;
+    const double w = std::clamp(1.0 - clip.crop.left - clip.crop.right, 0.02, 1.0);
+    const double h = std::clamp(1.0 - clip.crop.top - clip.crop.bottom, 0.02, 1.0);
+    const double m = (static_cast<double>(*asset.width) * w) / (static_cast<double>(*asset.height) * h);
+    if (a > m) return 0.6;
+    return std::min(0.6 * m / a, 1.0);
+}
+
+void edit_with_undo_headline_layout(Vexel& v) {
+    const bool turn_on = !has_headline_layout(v.project);
+    std::string headline;
+    edit_with_undo(v, [&](core::Project& p) {
+        const std::optional<std::string> main = core::main_track_id(p);
+        if (!main) return;
+        const double a = frame_aspect(p);
+        std::map<std::string, double> scales;  // by clip id
+        for (const auto& [id, clip] : p.clips) {
+            const auto* m = clip.get_if<core::MediaClip>();
+            if (m == nullptr || m->track_id != *main) continue;
+            if (auto s = headline_layout_scale(p, *m, a)) scales.emplace(id, *s);
+        }
+        for (const auto& [id, s] : scales) {
+            auto& m = *p.clips.at(id).get_if<core::MediaClip>();
+            core::set_motion_in_preset(m, 0);
+            m.transform.x = 0.5;
+            m.transform.y = 0.5;
+            if (turn_on) {
+                m.transform.scale = s;
+                m.extra.set("blurFill", core::JsonValue(true));
+            } else {
+                m.transform.scale = 1.0;
+                (void)m.extra.remove("blurFill");
+            }
+        }
+        std::erase_if(p.clips, [](const auto& entry) {
+            return entry.second.template is<core::TextClip>() && entry.second.extra().contains("layout");
+        });
+        if (!turn_on) {
+            std::erase_if(p.tracks, [&](const core::Track& t) {
+                return t.kind == core::TrackKind::Text &&
+                       std::ranges::none_of(p.clips, [&](const auto& e) { return e.second.track_id() == t.id; });
+            });
+            return;
+        }
+        const double length = std::max(core::duration(p), 1.0);
+        const bool captions = std::ranges::any_of(p.clips, [](const auto& e) {
+            return e.second.kind() == core::ClipKind::Caption;
+        });
+        core::TextStyle top = look_named("Comic");
+        top.size = 0.062f;
+        headline = add_layout_text_clip(p, length, "headline", "Your headline here", 0.17, top);
+        if (!captions) {
+            core::TextStyle bottom = look_named("Headline");
+            bottom.anim_in = core::Anim::None;
+            (void)add_layout_text_clip(p, length, "action", "Follow for more", 0.8, bottom);
+        }
+    });
+    if (!turn_on) return;
+    if (!headline.empty() && v.project.clips.contains(headline)) select_only(v, headline);
+    set_status_str(v, headline_layout_text);
+}
+
+}  // namespace app
