@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
 
 namespace media {
 
@@ -20,11 +21,9 @@ std::optional<std::string> file_stem_name(const std::filesystem::path& path) {
 std::optional<LookFileEntry> look_file_entry(std::filesystem::path path) {
     auto stem = file_stem_name(path);
     if (!stem) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    auto document = core::json_from_str(text);
+    const auto text = core::read_file_bytes(path);  // plain files only: a FIFO here never hangs
+    if (!text) return std::nullopt;
+    auto document = core::json_from_str(*text);
     if (!document) return std::nullopt;
     LookFileEntry entry;
     const core::JsonValue* name = document->is_object() ? document->as_object().find("name") : nullptr;

@@ -1,5 +1,7 @@
 #include "app/shell/start_options.hpp"
 
+#include <cmath>
+
 #include "app/shell/data_dir.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -58,7 +60,10 @@ std::optional<float> read_timeline_height(const fs::path& ui_json) {
   if (!doc || !doc->is_object()) return std::nullopt;
   const core::JsonValue* h = doc->as_object().find("timelineHeight");
   if (!h || !h->is_number()) return std::nullopt;
-  return static_cast<float>(h->as_double());
+  // A height no drag can give (damaged or hand-edited) is ignored rather than drawn held to a limit.
+  const double height = h->as_double();
+  if (!std::isfinite(height) || height < kLeastTimelineHeight || height > kMostTimelineHeight) return std::nullopt;
+  return static_cast<float>(height);
 }
 
 }  // namespace app

@@ -41,8 +41,11 @@ using EnvLookup = std::function<std::optional<std::string>(const char*)>;
 // A path list option: split at every ",", empty pieces dropped, spaces kept.
 [[nodiscard]] std::vector<std::filesystem::path> split_path_list(std::string_view text);
 
-// "timelineHeight" of ui.json as a 32-bit float (any number, any sign); none for a missing or broken
-// file, a missing key or a value of another type.
+inline constexpr double kLeastTimelineHeight = 140.0;
+inline constexpr double kMostTimelineHeight = 8192.0;
+
+// "timelineHeight" of ui.json as a 32-bit float; none for a missing or broken file, a missing key, a
+// value of another type or a height outside 140..8192 px.
 [[nodiscard]] std::optional<float> read_timeline_height(const std::filesystem::path& ui_json);
 
 }  // namespace app

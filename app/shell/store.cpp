@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ std::filesystem::path document_path(const ProjectStore& store, std::string_view 
 
 // Only a plain file counts: a folder named like a document is not one.
 std::expected<std::string, int> read_plain_file(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO named like a document must not hang the list or an open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::unexpected(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -188,12 +190,41 @@ StoreResult<void> project_store_save_locked(const ProjectStore& store, std::stri
                                            std::string_view document) {
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     if (auto made = store_detail::make_folder(store.dir); !made) return made;
+    // Each process writes its own temp file (its writers take turns under the folder lock), made new
+    // for every save: two editors on one folder never write into one file.
     const auto target = store_detail::document_path(store, id);
-    const auto temp = store.dir / ("." + std::string(id) + ".json.tmp");
+    const auto temp = store_temp_path(store, id);
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+        return std::unexpected(store_detail::io_error(errno, fmt::format("Couldn't save {}", target.string())));
     if (const auto ec = core::replace_file_through(target, temp, document))
         return std::unexpected(store_detail::io_error(ec.value(), fmt::format("Couldn't save {}", target.string())));
     return {};
 }
+
+std::filesystem::path store_temp_path(const ProjectStore& store, std::string_view id) {
+    return store.dir / fmt::format(".{}.json.{}.tmp", id, ::getpid());
+}
+
+std::expected<std::shared_ptr<ProjectLock>, int> ProjectLock::take(const ProjectStore& store, std::string_view id) {
+    if (!is_plain_project_id(id)) return std::unexpected(EINVAL);
+    if (auto made = store_detail::make_folder(store.dir); !made) return std::unexpected(EACCES);
+    const auto path = store.dir / ("." + std::string(id) + ".lock");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return std::unexpected(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::unexpected(EINVAL);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return std::unexpected(err);
+    }
+    return std::shared_ptr<ProjectLock>(new ProjectLock(fd, std::string(id)));
+}
+
+ProjectLock::~ProjectLock() { ::close(fd_); }
 
 StoreResult<void> project_store_save(const ProjectStore& store, const core::Project& project) {
     if (!is_plain_project_id(project.id)) return std::unexpected(store_detail::invalid_id(project.id));

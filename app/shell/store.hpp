@@ -2,13 +2,14 @@
 // The project store: one folder holding each project as "<id>.json", and its "Recently deleted"
 // subfolder. Every operation goes to the disk; the value holds nothing but the folder.
 //
-// A document is only ever replaced by renaming a complete, flushed ".<id>.json.tmp" over it, so a
+// A document is only ever replaced by renaming a complete, flushed ".<id>.json.<pid>.tmp" over it, so a
 // reader sees the old or the new document whole. Writes into one folder (saves, deletes, bring-backs,
 // and the project-file copy of a save, see project_files.hpp) take that folder's write lock, whatever
 // thread they run on. Any thread.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,28 @@ private:
     struct Gate;
     Gate* gate_;
 };
+
+// An advisory lock on one project of the store (flock on ".<id>.lock" in its folder), held while an
+// editor has the project open, so two editors never both save it. The system lets go of it when the
+// holder's process ends: a stale lock is simply taken over.
+class ProjectLock {
+public:
+    // The lock, or the errno value: EWOULDBLOCK while another holder has it.
+    [[nodiscard]] static std::expected<std::shared_ptr<ProjectLock>, int> take(const ProjectStore& store,
+                                                                               std::string_view id);
+    ~ProjectLock();
+    ProjectLock(const ProjectLock&) = delete;
+    ProjectLock& operator=(const ProjectLock&) = delete;
+    [[nodiscard]] const std::string& id() const { return id_; }
+
+private:
+    ProjectLock(int fd, std::string id) : fd_(fd), id_(std::move(id)) {}
+    int fd_;
+    std::string id_;
+};
+
+// Where this process writes a document before renaming it into place.
+[[nodiscard]] std::filesystem::path store_temp_path(const ProjectStore& store, std::string_view id);
 
 // project_store_save of an already made document text, for a caller that holds the folder's lock.
 [[nodiscard]] StoreResult<void> project_store_save_locked(const ProjectStore& store, std::string_view id,

@@ -6,6 +6,7 @@
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/go_to_time_box.hpp"
+#include "app/ui/rename_box.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/media_sheet.hpp"
@@ -114,6 +115,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto paste = render_paste_look_dialog(v, view)) layers.push_back(std::move(*paste));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
   if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));
+  if (auto box = render_rename_box(v, window)) layers.push_back(std::move(*box));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
   layers.push_back(render_status_notice(v));
   return gui::div().relative().size_full().flex_col().children(std::move(layers));

@@ -8,7 +8,9 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/project/quit.hpp"
 
 namespace app {
 
@@ -44,6 +46,46 @@ std::string menu_project(const Vexel& v) {
     return id.empty() ? v.project.id : id;
 }
 
+// Asked at Exit or Ctrl+Q when the last save failed, so the edits are never lost with the process.
+gui::AnyElement quit_prompt(const Vexel& v) {
+    return scrim("quit-prompt-scrim")
+        .bg(gui::with_alpha(gui::rgb(0x000000), 0x99))
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .child(qa_probe(gui::div(), "quit-prompt")
+                   .w(px(440))
+                   .flex_col()
+                   .gap(px(12))
+                   .p(px(24))
+                   .rounded(14)
+                   .border(1)
+                   .border_color(kit::HAIRLINE)
+                   .bg(kit::DEEP)
+                   .shadow(kit::large_shadow())
+                   .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
+                   .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(
+                       "The last save didn't work, so quitting now would lose them. Save them somewhere else, or "
+                       "keep editing and try again.")))
+                   .child(gui::div()
+                              .flex_row()
+                              .justify_end()
+                              .gap(px(8))
+                              .child(kit::danger_button("quit-without-saving", std::nullopt, "Quit without saving")
+                                         .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&,
+                                                                            gui::App& app) {
+                                             (void)with_vexel(app, weak, let_go_of_unsaved_work);
+                                             app.defer([](gui::App& later) { later.quit(); });
+                                         }))
+                              .child(kit::quiet_button("quit-save-elsewhere", std::nullopt, "Save elsewhere…")
+                                         .on_click(vexel_click(v, [](Vexel& view) {
+                                             view.save.quit_prompt = false;
+                                             save_project_as(view);
+                                         })))
+                              .child(kit::primary_button("quit-keep-editing", std::nullopt, "Keep editing")
+                                         .on_click(vexel_click(v, [](Vexel& view) { view.save.quit_prompt = false; })))));
+}
+
 }  // namespace project_menu_detail
 
 gui::AnyElement render_project_overlays(const Vexel& v) {
@@ -56,7 +98,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
         const float top = std::max(4.0f, std::min(menu.y, h - 120.0f));
         return scrim("project-menu-scrim")
             .on_click(vexel_click(v, [](Vexel& view) { view.home.project_menu.reset(); }))
-            .child(gui::div()
+            .child(qa_probe(gui::div(), "project-menu")
                        .absolute()
                        .left(px(left))
                        .top(px(top))
@@ -70,9 +112,10 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                        .on_click([](const gui::ClickEvent&, gui::Window& win, gui::App&) { win.stop_propagation(); })
                        .child(item(v, "project-rename", "Rename",
                                    [](Vexel& view) {
-                                       const std::string& id = view.home.project_menu->id;
-                                       view.edit.pending_rename =
-                                           PendingRename{id.empty() ? std::nullopt : std::optional(id)};
+                                       const ProjectMenu& at = *view.home.project_menu;
+                                       // The box opens where the menu was.
+                                       view.edit.pending_rename = PendingRename{
+                                           at.id.empty() ? std::nullopt : std::optional(at.id), at.x, at.y};
                                        view.home.project_menu.reset();
                                    }))
                        .child(item(v, "project-duplicate", "Duplicate",
@@ -82,6 +125,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                            view.home.project_menu.reset();
                        })));
     }
+    if (v.save.quit_prompt) return quit_prompt(v);
     if (!v.home.pending_delete) return {};
     const std::string id = *v.home.pending_delete;
     return scrim("delete-project-scrim")
@@ -89,7 +133,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
         .flex_row()
         .items_center()
         .justify_center()
-        .child(gui::div()
+        .child(qa_probe(gui::div(), "delete-project")
                    .w(px(380))
                    .flex_col()
                    .gap(px(12))

@@ -19,6 +19,7 @@
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/project/quit.hpp"
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -39,6 +40,14 @@ bool close_top_overlay(Vexel& v) {
   if (menu_open) return true;
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
+    return true;
+  }
+  if (v.save.quit_prompt) {
+    v.save.quit_prompt = false;
+    return true;
+  }
+  if (v.edit.pending_rename || v.edit.pending_track_rename) {
+    on_rename_event(v, RenameEvent::Cancelled, {});
     return true;
   }
   if (v.home.pending_delete) {
@@ -138,10 +147,7 @@ double frame_length(const Vexel& v) {
   return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, v.project.settings.fps));
 }
 
-}  // namespace
-
-void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-  // Window-wide: on Home and in the editor.
+void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
   handle_op<vexel::ShowSettings>(root, view, open_storage_settings);
   handle_op<vexel::NewProject>(root, view, [](Vexel& x) { start_new_project(x, 2); });
   handle_op<vexel::OpenProject>(root, view, open_project_window);
@@ -159,6 +165,9 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   });
   handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
   handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.shortcuts.help_open = true; });
+}
+
+void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
   // The shortcut editor's capture takes every press while it runs (no binding is registered then).
   root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
     if (!kc.app()) return;
@@ -168,29 +177,54 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
       cx.notify();
     });
   }));
+  // Exit and Ctrl+Q save first; a failed save asks before the edits go.
+  handle<Quit>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
+    if (ready_to_quit(x) && kc.app()) kc.app()->defer([](gui::App& later) { later.quit(); });
+  });
   // One handler for Escape on Home and in the editor alike.
   handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) { dismiss(x, kc.window()); });
+}
 
+}  // namespace
+
+bool keys_held_by_overlay(const Vexel& v) {
+  // The menu bar's own list is left out: its entries run through these same handlers.
+  return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu ||
+         v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
+         v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
+         v.edit.pending_track_rename;
+}
+
+void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {
+  // An open menu, dialog or overlay takes every key but Escape until it closes: a key meant for it
+  // must never edit the project hidden behind it.
+  const bool held = keys_held_by_overlay(v);
+  // Window-wide: on Home and in the editor.
+  if (!held) attach_window_handlers(root, view);
+  attach_dismiss_and_capture(root, view);
+  if (held) return;
   // The editor's keys wait while no project is open or the export panel holds the window.
   if (!v.home.editor_open || v.exporting.panel) return;
   root.with(gui::key_context("Editor"));
-  root.with(clip_command_actions(view));
-  handle_op<vexel::Split>(root, view, split_at_playhead);
-  handle_op<vexel::Undo>(root, view, undo);
-  handle_op<vexel::Redo>(root, view, redo);
+  // Big preview is a player: it passes only the keys that play and move the playhead.
   handle_op<vexel::StepBack>(root, view, [](Vexel& x) { seek_by(x, -frame_length(x)); });
   handle_op<vexel::StepForward>(root, view, [](Vexel& x) { seek_by(x, frame_length(x)); });
   handle_op<vexel::JumpBack>(root, view, [](Vexel& x) { seek_by(x, -1.0); });
   handle_op<vexel::JumpForward>(root, view, [](Vexel& x) { seek_by(x, 1.0); });
   handle_op<vexel::GoToStart>(root, view, [](Vexel& x) { seek_to(x, 0.0); });
   handle_op<vexel::GoToEnd>(root, view, [](Vexel& x) { seek_to(x, std::numeric_limits<double>::max()); });
-  handle_op<vexel::GoToTime>(root, view, open_go_to_time);
   handle_op<vexel::PlayPause>(root, view, toggle_play_pause);
   handle_op<vexel::ShuttleBack>(root, view, shuttle_back);
   handle_op<vexel::ShuttleForward>(root, view, shuttle_forward);
   handle_op<vexel::ShuttleStop>(root, view, shuttle_stop);
   handle_op<vexel::ToggleLoop>(root, view, toggle_loop);
   handle_op<vexel::ToggleBigPreview>(root, view, toggle_big_preview);
+  if (v.frame.big_preview) return;
+  root.with(clip_command_actions(view));
+  handle_op<vexel::Split>(root, view, split_at_playhead);
+  handle_op<vexel::Undo>(root, view, undo);
+  handle_op<vexel::Redo>(root, view, redo);
+  handle_op<vexel::GoToTime>(root, view, open_go_to_time);
   handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
   handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
   handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);

@@ -31,6 +31,9 @@ bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& f
 // Zoom by `factor` around the playhead, held to 1 … 400 pixels per second.
 void zoom_timeline_by(Vexel& v, float factor);
 
+// An open menu, dialog or overlay that takes every key but Escape while it is open.
+[[nodiscard]] bool keys_held_by_overlay(const Vexel& v);
+
 // Adds the window-wide and (in the editor) the editor's action handlers to `root`, and the "Editor"
 // key context with the latter.
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view);

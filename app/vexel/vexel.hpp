@@ -90,6 +90,8 @@ struct SaveState {
     bool save_failed = false;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> last_saved_at;  // local hour and minute
     std::optional<gui::Task<void>> pending_autosave;  // dropping it cancels the autosave
+    bool quit_prompt = false;  // quitting waits for the person: the last save failed
+    std::shared_ptr<void> project_lock;  // the store's lock on the open project, while held
 };
 
 struct ProjectMenu {

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/forms/settings_docs.hpp"
 #include "core/motion/cursor_track.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/keyframes.hpp"
@@ -157,12 +158,9 @@ CursorCache& cursor_cache() {
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
+    auto bytes = read_file_bytes(path);  // plain files only: a FIFO here never hangs a render
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 }  // namespace layer_detail

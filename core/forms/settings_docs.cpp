@@ -1,6 +1,7 @@
 #include "core/forms/settings_docs.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -30,13 +32,44 @@ std::size_t key_index(const std::array<std::string_view, N>& keys, std::string_v
 
 // ----- files -----
 
+namespace {
+// No document, setting or list the program reads comes near this; a larger file is refused whole.
+constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
+}  // namespace
+
 FormResult<std::string> read_file_bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::unexpected(fmt::format("Couldn't open {}.", file.string()));
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::unexpected(fmt::format("Couldn't read {}.", file.string()));
-    return std::move(out).str();
+    // Opened without blocking and checked before a byte is read: a FIFO, a device or a link to one
+    // (/dev/zero) put where a document belongs would otherwise hang the reader or never end.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::unexpected(fmt::format("Couldn't open {}.", file.string()));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::unexpected(fmt::format("Couldn't open {}: it is not a plain file.", file.string()));
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > max_read_file_bytes) {
+        ::close(fd);
+        return std::unexpected(fmt::format("Couldn't open {}: it is too large.", file.string()));
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::unexpected(fmt::format("Couldn't read {}.", file.string()));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > max_read_file_bytes) {  // grew while read
+            ::close(fd);
+            return std::unexpected(fmt::format("Couldn't open {}: it is too large.", file.string()));
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 namespace settings_docs_detail {

@@ -4,11 +4,13 @@
 #include "base/float.hpp"
 #include "base/pool.hpp"
 #include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "media/color_tables.hpp"
 #include "media/kernels/simd_pixels.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <mutex>
@@ -98,16 +100,14 @@ LutCacheStore& lut_cache() {
 }
 
 std::expected<std::string, std::string> lut_read_lut_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::string(kLutUnreadable));
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || uint64_t(size) > kMaxLutFileBytes) return std::unexpected(std::string(kLutUnreadable));
-  in.seekg(0, std::ios::beg);
-  std::string text(size_t(size), '\0');
-  if (size > 0 && !in.read(text.data(), size)) return std::unexpected(std::string(kLutUnreadable));
-  if (!base::is_valid_utf8(text)) return std::unexpected(std::string(kLutUnreadable));
-  return text;
+  // A FIFO or a device given as the LUT is refused before it is read (it would hang or never end).
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxLutFileBytes) return std::unexpected(std::string(kLutUnreadable));
+  auto text = core::read_file_bytes(path);
+  if (!text || text->size() > kMaxLutFileBytes || !base::is_valid_utf8(*text))
+    return std::unexpected(std::string(kLutUnreadable));
+  return std::move(*text);
 }
 
 }  // namespace lut_detail

@@ -19,6 +19,25 @@ using namespace opstest;
 using opstest::media;
 using K = app::SliderKind;
 
+TEST(InspectorTabs, AClipWithoutAPictureOpensOnItsSound) {
+    core::Project p = empty_project();
+    p.assets.emplace("song", asset("song", AssetKind::Audio, 30.0, true));
+    p.assets.emplace("film", asset("film", AssetKind::Video, 30.0, true));
+    using T = app::InspectorTab;
+    struct Case {
+        const char* asset;
+        T stored;
+        T opens;
+    };
+    for (const Case c : {Case{"song", T::Video, T::Audio}, Case{"song", T::Colour, T::Audio},
+                         Case{"song", T::Speed, T::Speed}, Case{"film", T::Audio, T::Audio},
+                         Case{"film", T::Tools, T::Tools}}) {
+        const core::MediaClip clip = media("c", "a1", 0.0, 5.0, c.asset);
+        const auto tabs = app::shown_tabs(p, clip);
+        EXPECT_EQ(app::tab_in_force(c.stored, tabs), c.opens) << c.asset << " " << static_cast<int>(c.stored);
+    }
+}
+
 TEST(InspectorOps, ValueTexts) {
     struct Case {
         K kind;

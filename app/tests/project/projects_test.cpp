@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
 
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
@@ -143,18 +148,18 @@ TEST(SaveNow, AFailedWriteKeepsTheOldDocumentAndTheProjectUnsaved) {
     v.project.name = "New";
     ++v.project_revision;
     // The temp name taken by a folder makes every write fail, whatever the user may write.
-    const fs::path blocker = t.path / ("." + v.project.id + ".json.tmp");
+    const fs::path blocker = app::store_temp_path(v.store, v.project.id);
     fs::create_directory(blocker);
     EXPECT_FALSE(app::save_project_now(v));
     EXPECT_TRUE(v.save.save_failed);
-    EXPECT_EQ(v.save.saved_revision, v.project_revision);
+    EXPECT_NE(v.save.saved_revision, v.project_revision);
     EXPECT_EQ(read(t.path / (v.project.id + ".json")), before);
     EXPECT_EQ(app::project_store_load(v.store, v.project.id)->name, "Old");
 
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::draft_failed);
 
-    // Still unsaved for Home although the revision was caught up: going Home writes it once it can.
+    // Still unsaved: going Home writes it once it can.
     fs::remove(blocker);
     app::go_home(v);
     EXPECT_FALSE(v.save.save_failed);
@@ -440,6 +445,103 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     EXPECT_EQ(v.status.text, "Couldn't open Trip.KORVANE. It may not be a video, photo or audio file.");
 }
 
+TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
+    TempDir t;
+    const app::ProjectStore store{t.path / "store"};
+    core::Project stored = with_media("Stored");
+    stored.id = "p1";
+    stored.updated_at = "2026-03-02T10:00:00.000Z";
+    ASSERT_TRUE(app::project_store_save(store, stored));
+    const std::string stored_text = read(store.dir / "p1.json");
+    struct Case {
+        const char* what;
+        std::string id;
+        std::string updated;
+        bool keeps_id;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"the stored copy is older: this file carries it on", "p1", "2026-03-03T10:00:00.000Z", true, nullptr},
+        {"the same point", "p1", "2026-03-02T10:00:00.000Z", true, nullptr},
+        {"the store has newer work under that id", "p1", "2026-03-01T10:00:00.000Z", false,
+         app::project_file_texts::opened_as_copy},
+        {"a new id", "p2", "2026-03-01T10:00:00.000Z", true, nullptr},
+        {"an id that is a path", "../../evil", "2026-03-01T10:00:00.000Z", false, app::project_file_texts::fresh_id},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
+        core::Project file = with_media("From file");
+        file.id = c.id;
+        file.updated_at = c.updated;
+        write(t.path / "f.korvane", core::project_to_json(file));
+        app::open_path(v, t.path / "f.korvane");
+        EXPECT_EQ(v.project.name, "From file") << c.what;
+        EXPECT_EQ(v.project.id == c.id, c.keeps_id) << c.what;
+        EXPECT_TRUE(app::is_plain_project_id(v.project.id)) << c.what;
+        if (c.status) {
+            EXPECT_EQ(v.status.text, c.status) << c.what;
+        }
+        // Saved where it can be: under its own name, with the file it came from.
+        EXPECT_EQ(app::project_store_load(store, v.project.id)->name, "From file") << c.what;
+        if (!c.keeps_id) {
+            EXPECT_EQ(read(store.dir / "p1.json"), stored_text) << c.what;
+        }
+        ASSERT_TRUE(app::project_store_save(store, stored));
+    }
+    EXPECT_FALSE(fs::exists(t.path / "evil.json"));
+}
+
+TEST(ProjectLock, ASecondEditorIsToldAndNeverOverwritesTheFirst) {
+    TempDir t;
+    app::Vexel a = app::Vexel::for_tests(with_media("A"), fakes_for(t.path));
+    ASSERT_TRUE(app::save_project_now(a));
+    app::Vexel b = app::Vexel::for_tests(a.project, fakes_for(t.path));
+    b.project.name = "B";
+    ++b.project_revision;
+    EXPECT_FALSE(app::save_project_now(b));
+    EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
+    EXPECT_TRUE(b.save.save_failed);
+    a.project.name = "A2";
+    ++a.project_revision;
+    EXPECT_TRUE(app::save_project_now(a));
+    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "A2");
+
+    // Once the first editor lets go of it, the second saves.
+    app::go_home(a);
+    EXPECT_TRUE(app::save_project_now(b));
+    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "B");
+}
+
+TEST(ProjectLock, AnotherProcessHoldsItUntilItEndsThenItIsTakenOver) {
+    TempDir t;
+    const app::ProjectStore store{t.path};
+    const fs::path lock = t.path / ".p1.lock";
+    write(lock, "");  // left behind by an editor long gone: no holder
+    ASSERT_TRUE(app::ProjectLock::take(store, "p1"));
+    // A live holder: flock(1) in a child process, until it is killed.
+    const fs::path ready = t.path / "ready";
+    const std::string script = "touch '" + ready.string() + "'; exec sleep 30";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);  // flock and the command it runs, ended together
+        ::execl("/usr/bin/flock", "flock", "-n", lock.c_str(), "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 400 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(ready));
+    const auto held = app::ProjectLock::take(store, "p1");
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error(), EWOULDBLOCK);
+    ::kill(-child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    // The command's own process may outlive flock by a moment.
+    for (int i = 0; i < 200 && !app::ProjectLock::take(store, "p1"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(app::ProjectLock::take(store, "p1"));
+}
+
 // ----- Home -----
 
 TEST(Home, OpenDeleteBringBackAndCopy) {
@@ -591,7 +693,7 @@ TEST_F(AutosaveFixture, EmptyProjectsAndHomeAreNeverWritten) {
 }
 
 TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
-    const fs::path blocker = t.path / ("." + vexel().project.id + ".json.tmp");
+    const fs::path blocker = app::store_temp_path(vexel().store, vexel().project.id);
     fs::create_directory(blocker);
     edit("a");
     wait(600ms);
@@ -602,15 +704,19 @@ TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
     wait(600ms);
     EXPECT_TRUE(vexel().save.save_failed);
     EXPECT_EQ(vexel().status.text, "other");
+    EXPECT_NE(vexel().save.saved_revision, vexel().project_revision) << "a failed save left the project unsaved";
     render();
-    wait(2s);  // a failed autosave is not retried before the next change
+    wait(2s);  // retried after each delay, reported once
     EXPECT_EQ(vexel().status.text, "other");
+    EXPECT_TRUE(vexel().save.save_failed);
 
+    // Once the disk takes it again, the next try saves the edit without another change.
     fs::remove(blocker);
-    edit("c");
+    render();
     wait(600ms);
     EXPECT_FALSE(vexel().save.save_failed);
-    EXPECT_EQ(stored_name(), "c");
+    EXPECT_EQ(vexel().save.saved_revision, vexel().project_revision);
+    EXPECT_EQ(stored_name(), "b");
 }
 
 TEST_F(AutosaveFixture, SavingNowCancelsThePendingAutosave) {

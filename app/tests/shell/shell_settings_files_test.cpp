@@ -4,10 +4,16 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "app/shell/old_data_folder.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/shell/start_options.hpp"
+#include "app/shell/store.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/shortcuts/keymap.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "media/kernels/lut.hpp"
 
 namespace shell_settings_files_test {
 namespace {
@@ -193,10 +199,11 @@ TEST(ShellSettingsFiles, TimelineHeightFromUiJson) {
   const fs::path file = dir.path / "ui.json";
   EXPECT_FALSE(app::read_timeline_height(file));
   const std::pair<const char*, std::optional<float>> cases[] = {
-      {R"({"timelineHeight":240})", 240.0f}, {R"({"timelineHeight":-5})", -5.0f},
+      {R"({"timelineHeight":240})", 240.0f}, {R"({"timelineHeight":-5})", std::nullopt},
       {R"({"timelineHeight":212.5})", 212.5f}, {R"({"timelineHeight":"300"})", std::nullopt},
       {R"({"timelineHeight":null})", std::nullopt}, {R"({"other":1})", std::nullopt},
-      {R"({"timelineHeight":1})", 1.0f}, {"{", std::nullopt}, {"[240]", std::nullopt}};
+      {R"({"timelineHeight":1})", std::nullopt}, {R"({"timelineHeight":140})", 140.0f},
+      {R"({"timelineHeight":1e300})", std::nullopt}, {"{", std::nullopt}, {"[240]", std::nullopt}};
   for (const auto& [text, want] : cases) {
     shell_test::write_text(file, text);
     EXPECT_EQ(app::read_timeline_height(file), want) << text;
@@ -270,6 +277,36 @@ TEST(ShellSettingsFiles, StartMovesTheOldFolderAndPrintsAFailure) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(fs::exists(dir.path / "roaming" / "Korvane" / "brand.json"));
   EXPECT_NE(run.err.find("Korvane: could not move the old Quenby folder: "), std::string::npos) << run.err;
+}
+
+// A FIFO, a device, a link to /dev/zero or a folder where a settings file, a project or a LUT belongs
+// is refused at once: before, opening a FIFO waited for a writer forever.
+TEST(ShellSettingsFiles, SpecialFilesAreRefusedWithoutBlocking) {
+  TempDir dir;
+  enum class Kind { Fifo, ZeroLink, Folder };
+  for (const Kind kind : {Kind::Fifo, Kind::ZeroLink, Kind::Folder}) {
+    fs::remove_all(dir.path / "store");
+    fs::create_directories(dir.path / "store");
+    const auto make = [&](const fs::path& p) {
+      fs::remove_all(p);
+      if (kind == Kind::Fifo) {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+      } else if (kind == Kind::ZeroLink) {
+        fs::create_symlink("/dev/zero", p);
+      } else {
+        fs::create_directory(p);
+      }
+    };
+    for (const char* name : {"ui.json", "shortcuts.json", "look.cube", "store/p1.json"}) make(dir.path / name);
+    EXPECT_FALSE(app::read_timeline_height(dir.path / "ui.json"));
+    EXPECT_FALSE(core::read_file_bytes(dir.path / "ui.json"));
+    app::Keymap keys;
+    keys.load_shortcuts(dir.path / "shortcuts.json");
+    EXPECT_TRUE(keys.overrides().empty());
+    EXPECT_FALSE(media::load_look((dir.path / "look.cube").string()));
+    EXPECT_TRUE(app::project_store_list(app::ProjectStore{dir.path / "store"}).empty());
+    EXPECT_FALSE(app::project_store_load(app::ProjectStore{dir.path / "store"}, "p1"));
+  }
 }
 
 }  // namespace

@@ -121,10 +121,10 @@ TEST(ProjectStore, SavesWholeDocumentsAndMovesThemThroughRecentlyDeleted) {
     demo.created_at = "2024-01-01T00:00:00.000Z";
     demo.extra.set("projectFile", core::JsonValue(42));  // carried along untouched
     fs::create_directories(store.dir);
-    write(store.dir / ".demo1.json.tmp", std::string(1 << 20, 'x'));  // left by an earlier failed save
+    write(app::store_temp_path(store, "demo1"), std::string(1 << 20, 'x'));  // left by an earlier failed save
     ASSERT_TRUE(app::project_store_save(store, demo));
     EXPECT_EQ(read(store.dir / "demo1.json"), core::project_to_json(demo));
-    EXPECT_FALSE(fs::exists(store.dir / ".demo1.json.tmp"));
+    EXPECT_FALSE(fs::exists(app::store_temp_path(store, "demo1")));
 
     // Rename keeps the times, so the project keeps its place.
     ASSERT_TRUE(app::project_store_rename(store, "demo1", " Demo "));
@@ -175,7 +175,7 @@ TEST(ProjectStore, FailedWriteKeepsThePreviousDocumentWhole) {
         ASSERT_TRUE(app::project_store_save(store, p));
         const std::string before = read(t.path / "keep.json");
         if (block == Block::ReadOnlyFolder) fs::permissions(t.path, fs::perms::owner_write, fs::perm_options::remove);
-        else fs::create_directory(t.path / ".keep.json.tmp");
+        else fs::create_directory(app::store_temp_path(store, "keep"));
         p.name = "New";
         EXPECT_FALSE(app::project_store_save(store, p));
         EXPECT_EQ(read(t.path / "keep.json"), before);
@@ -294,7 +294,7 @@ TEST(ProjectStoreSaves, InterleavedSavesLeaveTheNewestRevision) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, "200");
     EXPECT_EQ(read(t.path / "race.korvane"), read(store.dir / "race.json"));
-    EXPECT_FALSE(fs::exists(store.dir / ".race.json.tmp"));
+    EXPECT_FALSE(fs::exists(app::store_temp_path(store, "race")));
 }
 
 // ----- a save killed half way -----

@@ -5,6 +5,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/titles.hpp"
+#include "app/vexel/timeline/selection.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
@@ -57,12 +58,25 @@ TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
     EXPECT_EQ(t.style, core::TextStyle::default_style().to_value());
     EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle{}, t.style), core::TextStyle::default_style());
     EXPECT_EQ(v.selection.selected_clip, *id);
+    EXPECT_EQ(app::selection_noun(v), "Title");  // its style's empty graphic makes no shape of it
     EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"t"}));  // the rest stays selected
     EXPECT_FALSE(v.playback.playing);
     EXPECT_EQ(v.playback.playback_rate, 1.0);
     ASSERT_EQ(v.history.undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(v.project, fixture());
+}
+
+TEST(AddTitle, OnlyAStyleWithADrawnGraphicNamesTheClipAShape) {
+    for (const bool drawn : {false, true}) {
+        core::Project p = fixture();
+        core::TextStyle style;
+        if (drawn) style.graphic = core::Graphic{};
+        p.clips.at("t").get_if<core::TextClip>()->style = style.to_value();
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        v.selection.selected_clip = "t";
+        EXPECT_EQ(app::selection_noun(v), drawn ? "Shape or arrow" : "Title");
+    }
 }
 
 TEST(AddTitle, RestylingKeepsTextTimingAndOtherStyleEntries) {

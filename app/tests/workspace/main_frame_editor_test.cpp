@@ -14,6 +14,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_layer.hpp"
+#include "gui/keys_simulate.hpp"
 
 namespace main_frame_editor_test {
 namespace {
@@ -149,6 +150,47 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
   EXPECT_FALSE(f.vexel().edit.selected_gap);
 }
 
+// The rename boxes, drawn on a text field: Enter renames, Escape keeps the name, leaving the field
+// renames only a changed, non-blank name; a blank name changes nothing.
+TEST(RenameBoxes, TheProjectAndTrackNamesAreTypedInTheirBoxes) {
+  MainFrame f({1440, 900}, /*editor=*/true);
+  f.update([](app::Vexel& v) { v.project.tracks.push_back(core::Track{.id = "tr", .name = "Main"}); });
+  const auto rename_project = [&](std::string_view typed, std::string_view key) {
+    f.click("project-name");
+    f.click("project-rename");
+    EXPECT_TRUE(f.probe("rename-project"));
+    gui::simulate_typing(f.kit.t, typed);
+    if (!key.empty()) {
+      ASSERT_TRUE(gui::simulate_keystrokes(f.kit.t, key).has_value());
+    }
+    f.kit.t.run_until_parked();
+  };
+  rename_project("Road trip", "enter");
+  EXPECT_EQ(f.vexel().project.name, "Road trip");
+  EXPECT_FALSE(f.probe("rename-project"));
+  rename_project("Other", "escape");
+  EXPECT_EQ(f.vexel().project.name, "Road trip");
+  rename_project("   ", "enter");
+  EXPECT_EQ(f.vexel().project.name, "Road trip");
+  EXPECT_FALSE(f.vexel().edit.pending_rename);
+
+  // A track: typed, then a click elsewhere leaves the field and renames it once.
+  const std::size_t undo_before = f.vexel().history.undo.size();
+  f.update([](app::Vexel& v) { v.edit.pending_track_rename = "tr"; });
+  EXPECT_TRUE(f.probe("rename-track"));
+  gui::simulate_typing(f.kit.t, "Voice");
+  f.kit.t.click({1400, 880});  // the timeline's empty end, beside the box
+  f.kit.t.run_until_parked();
+  EXPECT_EQ(f.vexel().project.track_by_id("tr")->name, "Voice");
+  EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
+  EXPECT_FALSE(f.probe("rename-track"));
+  // The same name again, left by a click: nothing changes, no undo entry.
+  f.update([](app::Vexel& v) { v.edit.pending_track_rename = "tr"; });
+  f.kit.t.click({1400, 880});
+  EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
+  EXPECT_FALSE(f.vexel().edit.pending_track_rename);
+}
+
 TEST(RootActions, EscapeChainAndToggles) {
   MainFrame f({1440, 900}, /*editor=*/true);
   f.dispatch(vexel::ToggleBigPreview{});
@@ -253,7 +295,7 @@ TEST_F(AutosaveWindow, AnEmptyProjectIsNeverWritten) {
 
 TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewerState) {
   // The store cannot take the file: its temporary name is taken by a folder.
-  const fs::path blocker = f.store_dir / ("." + f.vexel().project.id + ".json.tmp");
+  const fs::path blocker = app::store_temp_path(f.vexel().store, f.vexel().project.id);
   fs::create_directory(blocker);
   edit("first");
   f.wait(600ms);

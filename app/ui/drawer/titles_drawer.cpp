@@ -68,9 +68,9 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
     gui::Div col = drawer_column("text-drawer");
     col.child(kit::primary_button("add-title", "plus", selected ? "Add another title" : "Add a title")
                   .w_full()
-                  .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                      (void)with_vexel(app, self, [](Vexel& x) {
-                          (void)add_title(x, core::TextStyle::default_style(), new_title_text);
+                  .on_click([self](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+                      (void)with_vexel(app, self, [&](Vexel& x) {
+                          (void)add_title(x, core::TextStyle::default_style(), new_title_text, &w);
                       });
                   }));
     col.child(gui::div().font_weight(600).child(
@@ -89,8 +89,8 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
         const core::TextStyle style = row.style;
         const std::string text = title_tile_text(row.label, kit.name);
         grid.child(render_title_style_card(row.label, row.style, selected)
-                       .on_click([self, style, text](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                           (void)with_vexel(app, self, [&](Vexel& x) { apply_title_style(x, style, text); });
+                       .on_click([self, style, text](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+                           (void)with_vexel(app, self, [&](Vexel& x) { apply_title_style(x, style, text, &w); });
                        }));
     }
     col.child(std::move(grid));

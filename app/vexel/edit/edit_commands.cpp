@@ -680,6 +680,38 @@ void submit_track_rename(Vexel& v, std::string_view text) {
 
 void cancel_track_rename(Vexel& v) { v.edit.pending_track_rename.reset(); }
 
+std::optional<std::string> name_being_renamed(const Vexel& v) {
+    if (v.edit.pending_rename) {
+        const auto& id = v.edit.pending_rename->project_id;
+        if (!id || *id == v.project.id) return v.project.name;
+        for (const core::ProjectSummary& p : v.home.home_projects)
+            if (p.id == *id) return p.name;
+        return std::nullopt;
+    }
+    if (v.edit.pending_track_rename) {
+        if (const core::Track* t = v.project.track_by_id(*v.edit.pending_track_rename)) return t->name;
+    }
+    return std::nullopt;
+}
+
+void on_rename_event(Vexel& v, RenameEvent event, std::string_view text) {
+    if (event == RenameEvent::Changed) return;
+    const bool project = v.edit.pending_rename.has_value();
+    if (!project && !v.edit.pending_track_rename) return;
+    bool rename = event == RenameEvent::Submitted;
+    if (event == RenameEvent::Blurred) {
+        const std::string trimmed(base::trim_white_space(text));
+        rename = !trimmed.empty() && trimmed != name_being_renamed(v).value_or(std::string());
+    }
+    if (project) {
+        if (rename) submit_project_rename(v, text);
+        else cancel_project_rename(v);
+    } else {
+        if (rename) submit_track_rename(v, text);
+        else cancel_track_rename(v);
+    }
+}
+
 // ----- transitions -----
 
 void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id) {

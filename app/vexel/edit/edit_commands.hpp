@@ -126,6 +126,13 @@ void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::strin
 void submit_project_rename(Vexel& v, std::string_view text);
 void cancel_project_rename(Vexel& v);
 void submit_track_rename(Vexel& v, std::string_view text);
+
+// What the open rename box's field reports. Enter renames; Escape keeps the name; leaving the field
+// renames only when the text, trimmed, is not blank and differs from the current name.
+enum class RenameEvent : std::uint8_t { Changed, Submitted, Cancelled, Blurred };
+void on_rename_event(Vexel& v, RenameEvent event, std::string_view text);
+// The name the open rename box starts from; none when nothing is being renamed (or its track is gone).
+[[nodiscard]] std::optional<std::string> name_being_renamed(const Vexel& v);
 void cancel_track_rename(Vexel& v);
 
 // ----- transitions -----

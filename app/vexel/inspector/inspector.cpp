@@ -14,6 +14,7 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/workspace/ui_layout.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/mask.hpp"
@@ -211,6 +212,9 @@ std::vector<InspectorTab> shown_tabs(const core::Project& p, const core::MediaCl
 
 InspectorTab tab_in_force(InspectorTab stored, std::span<const InspectorTab> shown) {
     if (std::ranges::find(shown, stored) != shown.end() || shown.empty()) return stored;
+    // A clip without a picture (music, a voice) opens on its sound, not on Speed.
+    const auto has = [&](InspectorTab t) { return std::ranges::find(shown, t) != shown.end(); };
+    if (has(InspectorTab::Audio) && !has(InspectorTab::Video) && !has(InspectorTab::Colour)) return InspectorTab::Audio;
     return shown.front();
 }
 
@@ -395,6 +399,10 @@ void end_slider_drag(Vexel& v) {
 
 bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
     bool handled = false;
+    if (v.timeline.divider_drag) {
+        divider_move(v, y, left_held);
+        handled = true;
+    }
     if (v.inspector.slider_drag) {
         if (left_held) drag_slider_to(v, x);
         else end_slider_drag(v);
@@ -421,6 +429,10 @@ bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
 
 bool route_pointer_up(Vexel& v) {
     bool handled = false;
+    if (v.timeline.divider_drag) {
+        divider_release(v);
+        handled = true;
+    }
     if (v.inspector.slider_drag) {
         end_slider_drag(v);
         handled = true;

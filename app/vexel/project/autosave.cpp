@@ -1,9 +1,14 @@
 #include "app/vexel/project/autosave.hpp"
 
+#include <unistd.h>
+
+#include <fmt/format.h>
+
 #include "app/shell/project_files.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/projects.hpp"
 
 namespace app {
 
@@ -22,6 +27,15 @@ gui::Task<void> autosave_task(gui::WeakEntity<Vexel> view, gui::App& app, std::u
 
 }  // namespace autosave_detail
 
+std::string save_failed_text(const ProjectStore& store) {
+    std::error_code ec;
+    const bool exists = std::filesystem::is_directory(store.dir, ec);
+    const std::filesystem::path folder = exists ? store.dir : store.dir.parent_path();
+    if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0)
+        return fmt::format(fmt::runtime(folder_not_writable_text), "“" + folder.string() + "”");
+    return autosave_failed_text;
+}
+
 void schedule_autosave(Vexel& v) {
     if (!v.home.editor_open || v.save.pending_autosave || v.project_revision == v.save.saved_revision) return;
     if (v.project.assets.empty() && v.project.clips.empty()) {
@@ -29,6 +43,10 @@ void schedule_autosave(Vexel& v) {
         return;
     }
     if (!v.services.app) return;
+    if (!hold_project_lock(v)) {
+        refuse_save_while_open_elsewhere(v);
+        return;
+    }
     v.save.pending_autosave = v.services.app->foreground().spawn(
         autosave_detail::autosave_task(v.services.self, *v.services.app, v.project_revision));
 }
@@ -52,12 +70,13 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
     if (!result) {
         if (!v.save.save_failed) {
             v.save.save_failed = true;
-            set_status(v, autosave_failed_text);
+            set_status(v, save_failed_text(v.store));
         }
-    } else {
-        v.save.save_failed = false;
-        v.save.last_saved_at = v.local_hour_minute();
+        // The project stays unsaved, so the next render schedules another try after the delay.
+        return;
     }
+    v.save.save_failed = false;
+    v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = revision;
 }
 

@@ -4,6 +4,7 @@
 // Changes made while one is pending do not push it back. UI thread, except the write itself.
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "app/shell/store.hpp"
 #include "app/vexel/vexel.hpp"
@@ -15,6 +16,14 @@ inline constexpr std::chrono::milliseconds autosave_delay{600};
 
 inline constexpr const char* autosave_failed_text =
     "Couldn't save your project. Check there is space on the disk; click \"Couldn't save\" at the top to try again.";
+
+inline constexpr const char* folder_not_writable_text =
+    "Couldn't save your project: the folder {} can't be written to. Use File → Save as… to keep your work "
+    "somewhere else.";
+
+// The sentence for a failed save: a store folder that cannot be written is named as such, anything
+// else is most likely a full disk.
+[[nodiscard]] std::string save_failed_text(const ProjectStore& store);
 
 // What the background write gets: its own copy of the project, the store, and the copy's place in the
 // order of saves.

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include "app/shell/project_files.hpp"
+#include "app/shell/store.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -119,6 +121,14 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     if (chosen.extension().string() != ".korvane") chosen.replace_extension("korvane");
     std::optional<core::JsonValue> previous = v.project.extra.insert("projectFile", core::JsonValue(chosen.string()));
     if (!save_project_now(v)) {
+        // The chosen file alone holds the work when the store cannot be written (a full or read-only
+        // data folder): that is what "save elsewhere" is for.
+        if (write_project_file(project_to_save(v))) {
+            v.save.save_failed = false;
+            v.save.saved_revision = v.project_revision;
+            set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(chosen)));
+            return;
+        }
         if (previous) v.project.extra.set("projectFile", std::move(*previous));
         else v.project.extra.remove("projectFile");
         set_status(v, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), chosen.string()));
@@ -149,9 +159,30 @@ void open_path(Vexel& v, const std::filesystem::path& path) {
         // A document from elsewhere must not choose which file the next save overwrites.
         project->extra.remove("projectFile");
     }
+    const OpenedAs opened = place_in_store(v.store, *project);
     adopt_project(v, std::move(*project));
     (void)save_project_now(v);
+    if (opened == OpenedAs::FreshId) set_status(v, project_file_texts::fresh_id);
+    else if (opened == OpenedAs::Copy) set_status(v, project_file_texts::opened_as_copy);
     if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
+}
+
+OpenedAs place_in_store(const ProjectStore& store, core::Project& project) {
+    if (!is_plain_project_id(project.id)) {
+        project.id = core::new_id();
+        return OpenedAs::FreshId;
+    }
+    auto stored = project_store_load(store, project.id);
+    if (!stored) {
+        // A stored file that cannot be read is still never replaced by another document.
+        if (stored.error().kind == StoreErrorKind::NotFound) return OpenedAs::Itself;
+        project.id = core::new_id();
+        return OpenedAs::Copy;
+    }
+    // The stored copy is this document at the same point or an earlier one: opening it carries on.
+    if (stored->updated_at <= project.updated_at) return OpenedAs::Itself;
+    project.id = core::new_id();
+    return OpenedAs::Copy;
 }
 
 void show_projects_folder(Vexel& v) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/shell/store.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "gui/task.hpp"
@@ -14,11 +15,26 @@ namespace app {
 namespace project_file_texts {
 inline constexpr const char* saved_to = "Saved to {}";
 inline constexpr const char* couldnt_save_to = "Couldn't save to {}.";
+inline constexpr const char* saved_only_to =
+    "Saved to {}. The projects folder couldn't be written, so Home still shows the older copy.";
 inline constexpr const char* saved_as =
     "Saved as {}. It keeps itself up to date as you edit; double-click it to carry on later.";
+inline constexpr const char* opened_as_copy =
+    "Korvane already had this project with newer changes, so the file opened as a separate copy. Both are on Home.";
+inline constexpr const char* fresh_id =
+    "This project's inner name couldn't be used for saving, so it got a new one. Your work is unchanged.";
 inline constexpr const char* not_a_project = "{}, isn't a Korvane project, or it's damaged.";
 inline constexpr const char* window_failed = "The file window couldn't open ({}).";
 }  // namespace project_file_texts
+
+// How an opened document goes into the store.
+enum class OpenedAs {
+    Itself,   // new to the store, or the stored copy is this document at an earlier point
+    Copy,     // the store holds other (newer or unreadable) work under its id: a new id, nothing replaced
+    FreshId,  // its id is no plain name and could never be saved: a new id
+};
+// Gives `project` a new id where keeping its own would replace other stored work or could not be saved.
+[[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project);
 
 // Writes the view (playhead, zoom, scroll, mode, panel) into the document's "view" key. Not an edit.
 void store_view_state(Vexel& v);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <fmt/format.h>
 
 #include "app/shell/demo.hpp"
@@ -53,6 +55,24 @@ std::string missing_media_text(std::size_t count) {
         count, count == 1 ? "file" : "files");
 }
 
+bool hold_project_lock(Vexel& v) {
+    if (auto held = std::static_pointer_cast<ProjectLock>(v.save.project_lock); held && held->id() == v.project.id)
+        return true;
+    v.save.project_lock.reset();
+    auto taken = ProjectLock::take(v.store, v.project.id);
+    if (taken) {
+        v.save.project_lock = std::move(*taken);
+        return true;
+    }
+    // A lock that cannot be made (a read-only folder) is no other editor: the save says what failed.
+    return taken.error() != EWOULDBLOCK;
+}
+
+void refuse_save_while_open_elsewhere(Vexel& v) {
+    if (!v.save.save_failed) set_status(v, project_texts::open_elsewhere);
+    v.save.save_failed = true;
+}
+
 void adopt_project(Vexel& v, core::Project project) {
     commit_pending_drags(v);
     if (v.template_preview) {
@@ -80,21 +100,28 @@ void adopt_project(Vexel& v, core::Project project) {
     v.playback.playhead = 0.0;
     v.home.editor_open = true;
     restore_view_state(v);
+    v.save.project_lock.reset();
+    if (!projects_detail::is_empty_project(v.project) && !hold_project_lock(v)) refuse_save_while_open_elsewhere(v);
 }
 
 bool save_project_now(Vexel& v) {
     v.save.pending_autosave.reset();
+    if (!hold_project_lock(v)) {
+        refuse_save_while_open_elsewhere(v);
+        return false;
+    }
     store_view_state(v);
     const std::uint64_t ticket = next_save_ticket();
     const auto saved = save_project_files(v.store, project_to_save(v), ticket);
-    if (saved) {
-        v.save.save_failed = false;
-        v.save.last_saved_at = v.local_hour_minute();
-    } else {
+    if (!saved) {
+        // Still unsaved: the autosave tries again and quitting asks first.
         v.save.save_failed = true;
+        return false;
     }
+    v.save.save_failed = false;
+    v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = v.project_revision;
-    return saved.has_value();
+    return true;
 }
 
 void save_if_changed(Vexel& v) {
@@ -103,7 +130,6 @@ void save_if_changed(Vexel& v) {
         v.save.saved_revision = v.project_revision;
         return;
     }
-    // A failed save leaves the project unsaved, although the autosave does not retry it by itself.
     if (v.project_revision != v.save.saved_revision || v.save.save_failed) {
         v.project.updated_at = v.now_iso8601();
         (void)save_project_now(v);
@@ -125,6 +151,7 @@ void go_home(Vexel& v) {
     close_all_compounds(v);
     save_if_changed(v);
     v.home.editor_open = false;
+    v.save.project_lock.reset();
     if (v.interactive) v.home.lists_stale = true;
     else reload_project_lists(v);
 }

@@ -25,16 +25,25 @@ inline constexpr const char* delete_failed = "Couldn't delete that project.";
 inline constexpr const char* restore_failed = "Couldn't bring that project back.";
 inline constexpr const char* restored = "Brought back.";
 inline constexpr const char* copy_failed = "Couldn't make a copy of that project.";
+inline constexpr const char* open_elsewhere =
+    "This project is open in another Korvane window, so changes made here aren't saved. Close it there, or use "
+    "File → Save as… to keep this version.";
 }  // namespace project_texts
 
 // The message for `count` missing media files ("1 file …", "2 files …").
 [[nodiscard]] std::string missing_media_text(std::size_t count);
 
+// Whether this editor holds the open project's lock in the store, taking it when it is free. False
+// only while another editor (another process, or another view) has the project open.
+[[nodiscard]] bool hold_project_lock(Vexel& v);
+// A save refused because another editor has the project open: marked failed, said once.
+void refuse_save_while_open_elsewhere(Vexel& v);
+
 // Puts `project` into the editor: the old one is saved first when it changed, playback stops, the
 // history, selection and save bookkeeping start afresh, and the project's saved view comes back.
 void adopt_project(Vexel& v, core::Project project);
 // Writes the project (store copy and project file) now; false when a write failed, which leaves
-// `save_failed` set. The autosave does not retry before the next change either way.
+// `save_failed` set and the project unsaved, so the autosave tries again.
 bool save_project_now(Vexel& v);
 // Saves when the project changed, or when unchanged but already stored; never a template preview, an
 // empty project or one not shown in the editor.

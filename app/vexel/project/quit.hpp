@@ -9,6 +9,13 @@ namespace app {
 // failed). A template preview or an empty project is never written.
 void save_before_quit(Vexel& v);
 
+// Exit and Ctrl+Q: saves first, as quitting would; true when the application may quit now. When the
+// project is still unsaved because its save failed, the quit prompt opens instead and false comes
+// back, so a full disk or a read-only folder never costs the edits.
+[[nodiscard]] bool ready_to_quit(Vexel& v);
+// The prompt's "Quit without saving": the unsaved edits are let go, so the quit writes nothing.
+void let_go_of_unsaved_work(Vexel& v);
+
 // Registers save_before_quit for `view` with the application's quit hooks, for the whole run: the
 // hook stays registered and does nothing once the view is gone.
 void save_on_quit(gui::App& app, gui::WeakEntity<Vexel> view);

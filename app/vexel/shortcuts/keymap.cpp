@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/kit/tip_texts.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
@@ -259,10 +260,8 @@ std::optional<ShortcutOverrides> read_shortcuts_text(std::string_view text) {
 }  // namespace
 
 void Keymap::load_shortcuts(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  overrides_ = (in ? read_shortcuts_text(text) : std::nullopt).value_or(ShortcutOverrides{});
+  const auto bytes = core::read_file_bytes(file);
+  overrides_ = (bytes ? read_shortcuts_text(*bytes) : std::nullopt).value_or(ShortcutOverrides{});
   path_ = file;
   bindings_changed();
 }
@@ -301,6 +300,10 @@ void register_key_bindings(gui::App& app, const Keymap& keymap) {
   if (keymap.capturing()) return;
   keyboard.bind_keys(kit::text_input_key_bindings());
   keyboard.bind_keys(keymap.build_key_bindings());
+  std::vector<gui::KeyBinding> quit;
+  if (auto binding = gui::KeyBinding::make("secondary-q", std::make_unique<Quit>(), std::nullopt))
+    quit.push_back(std::move(*binding));
+  keyboard.bind_keys(std::move(quit));
 }
 
 Keymap& keymap() {

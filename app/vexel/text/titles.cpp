@@ -189,8 +189,12 @@ std::optional<std::string> add_title(Vexel& v, core::TextStyle style, std::strin
     if (!added || !v.project.clips.contains(*added)) return std::nullopt;
     v.selection.selected_clip = *added;
     start_canvas_text_edit(v, false);
-    if (window != nullptr && v.stage.canvas_text_edit && v.services.app != nullptr)
-        gui::focus(*window, v.stage.canvas_text_edit->input.read(*v.services.app).focus_handle);
+    if (window != nullptr && v.stage.canvas_text_edit && v.services.app != nullptr) {
+        // The first words typed replace the stand-in text and never reach the timeline's keys.
+        auto& input = v.stage.canvas_text_edit->input;
+        input.update(*v.services.app, [](kit::TextInput& field, kit::TextInput::Cx& cx) { field.select_all(cx); });
+        gui::focus(*window, input.read(*v.services.app).focus_handle);
+    }
     return added;
 }
 

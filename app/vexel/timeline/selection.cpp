@@ -131,7 +131,9 @@ std::string selection_noun(const Vexel& v) {
     case core::ClipKind::Text: {
         const auto& text = *clip.get_if<core::TextClip>();
         const core::JsonObject* style = text.style.if_object();
-        if (style != nullptr && style->contains("graphic")) return "Shape or arrow";
+        // Every style carries the key; only a drawn graphic fills it.
+        const core::JsonValue* graphic = style != nullptr ? style->find("graphic") : nullptr;
+        if (graphic != nullptr && !graphic->is_null()) return "Shape or arrow";
         if (text.extra.contains("diagram")) return "Infographic";
         return "Title";
     }

@@ -36,6 +36,14 @@ struct GoToTimeBox {
     std::optional<gui::Subscription> subscription;
 };
 
+// The field of an open rename box (a project's or a track's name), made by the render that first
+// draws the box; `target` says which rename it belongs to, so a box asked for anew gets a new field.
+struct RenameField {
+    std::string target;
+    std::optional<gui::Entity<kit::TextInput>> input;
+    std::optional<gui::Subscription> subscription;
+};
+
 enum class DragEdge : std::uint8_t { Start, End };
 enum class FadeSide : std::uint8_t { In, Out };
 
@@ -149,6 +157,7 @@ struct TimelineState {
     FocusZoomView focus;
     std::optional<GoToTimeBox> go_to_time;             // none: closed
     bool go_to_time_closed = false;  // the box just closed: the next render gives the focus back to the view
+    std::optional<RenameField> rename_field;  // the open rename box's field
 
     // Pointer states.
     std::optional<ClipDrag> clip_drag;

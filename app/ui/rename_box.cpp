@@ -1,0 +1,102 @@
+#include "app/ui/rename_box.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/text_fields.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/view.hpp"
+
+namespace app {
+
+using gui::px;
+
+namespace rename_box_detail {
+
+std::optional<std::string> rename_target(const Vexel& v) {
+    if (v.edit.pending_rename) return "project:" + v.edit.pending_rename->project_id.value_or(std::string());
+    if (v.edit.pending_track_rename) return "track:" + *v.edit.pending_track_rename;
+    return std::nullopt;
+}
+
+float held(float at, float room) { return std::isnan(room) ? at : std::max(std::min(at, room), 4.0f); }
+
+}  // namespace rename_box_detail
+
+std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) {
+    using namespace rename_box_detail;
+    auto& field = v.timeline.rename_field;
+    const std::optional<std::string> target = rename_target(v);
+    const std::optional<std::string> name = target ? name_being_renamed(v) : std::nullopt;
+    if (!target || !name) {
+        if (target) {  // its track or project is gone
+            v.edit.pending_rename.reset();
+            v.edit.pending_track_rename.reset();
+        }
+        if (field) {
+            field.reset();
+            gui::focus(window, v.links.focus_handle);
+        }
+        return std::nullopt;
+    }
+    if (v.services.app == nullptr) return std::nullopt;
+    gui::App& app = *v.services.app;
+    const bool track = v.edit.pending_track_rename && !v.edit.pending_rename;
+    if (!field || field->target != *target) {
+        auto input = kit::new_table_field(app, track ? "Track name" : "Project name", *name);
+        input.update(app, [](kit::TextInput& t, kit::TextInput::Cx& cx) { t.select_all(cx); });
+        RenameField made{*target, std::nullopt, std::nullopt};
+        made.subscription = app.subscribe<kit::TextInputEvent>(
+            input.id(), [view = v.services.self, box = input.downgrade(), wanted = *target](const kit::TextInputEvent& e,
+                                                                                             gui::App& a) {
+                auto held_input = box.upgrade();
+                if (!held_input) return;
+                const std::string typed = held_input->read(a).str();
+                const RenameEvent event = e == kit::TextInputEvent::Changed     ? RenameEvent::Changed
+                                          : e == kit::TextInputEvent::Submitted ? RenameEvent::Submitted
+                                          : e == kit::TextInputEvent::Cancelled ? RenameEvent::Cancelled
+                                                                                : RenameEvent::Blurred;
+                (void)with_vexel(a, view, [&](Vexel& vx) {
+                    // A field of an earlier box that reports late changes nothing.
+                    if (rename_target(vx) == wanted) on_rename_event(vx, event, typed);
+                });
+            });
+        gui::focus(window, input.read(app).focus_handle);
+        made.input = std::move(input);
+        field = std::move(made);
+    }
+    const float w = v.menus.window_width, h = v.menus.window_height;
+    const float x = track ? w / 2 - 110 : v.edit.pending_rename->x;
+    const float y = track ? h / 2 - 30 : v.edit.pending_rename->y;
+    const std::string probe = track ? "rename-track" : "rename-project";
+    gui::Div card = qa_probe(gui::div().id(probe), probe);
+    card.absolute()
+        .left(px(held(x, w - 230)))
+        .top(px(held(y, h - 60)))
+        .w(px(220))
+        .p(px(6))
+        .rounded(10)
+        .border(1)
+        .border_color(kit::LINE)
+        .bg(kit::DEEP)
+        .shadow(kit::large_shadow())
+        .flex_col()
+        .child(gui::view(*field->input))
+        .on_mouse_up_out(gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&,
+                                                                          gui::App& a) {
+            (void)with_vexel(a, view, [](Vexel& vx) {
+                if (!vx.timeline.rename_field || !vx.timeline.rename_field->input || vx.services.app == nullptr) return;
+                const std::string typed = vx.timeline.rename_field->input->read(*vx.services.app).str();
+                on_rename_event(vx, RenameEvent::Blurred, typed);
+            });
+        });
+    return gui::AnyElement(std::move(card));
+}
+
+}  // namespace app
