@@ -88,7 +88,7 @@ TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
               app::StepResult::refusal("There are no captions yet. Say “add captions” first."));
 }
 
-TEST(Chapters, AFailureClearsTheListAndASuccessClearsTheError) {
+TEST(Chapters, AFailureClearsTheOldListNoteAndMarks) {
     app::Vexel v = app::Vexel::for_tests(captioned(), {});
     v.edit.chapter_text = "0:00 Intro\n0:10 More";
     v.edit.chapter_note = "spaced evenly";
