@@ -38,6 +38,18 @@ std::string_view zoom_ease_name(ZoomEase e) {
     return focus_zoom_detail::ease_names[static_cast<std::size_t>(e) % 3];
 }
 
+JsonResult<ZoomEase> read_focus_zoom_ease(const BufferedValue& value) {
+    if (value.kind() == BufferedValue::Kind::unsigned_int) {
+        const std::uint64_t i = std::get<std::uint64_t>(value.storage());
+        if (i >= focus_zoom_detail::ease_names.size())
+            return std::unexpected(json_invalid_value(value, "variant index 0 <= i < 3"));
+        return static_cast<ZoomEase>(i);
+    }
+    auto i = content_enum(value, focus_zoom_detail::ease_names, true);
+    if (!i) return std::unexpected(std::move(i.error()));
+    return static_cast<ZoomEase>(*i);
+}
+
 std::optional<ZoomEase> zoom_ease_from_name(std::string_view name) {
     auto i = clip_detail::field_of(focus_zoom_detail::ease_names, name);
     if (!i) return std::nullopt;
@@ -96,8 +108,8 @@ std::expected<FocusZoom, std::string> focus_zoom_from_buffered(BufferedValue val
             break;
         }
         case 9: {
-            CORE_CLIP_TRY(ease, content_enum(v, ease_names, true));
-            z.ease = static_cast<ZoomEase>(ease);
+            CORE_CLIP_TRY(ease, read_focus_zoom_ease(v));
+            z.ease = ease;
             break;
         }
         case 10: {

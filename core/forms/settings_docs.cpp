@@ -221,6 +221,15 @@ BrandKit BrandKit::load(const std::filesystem::path& file) {
     return k ? std::move(*k) : startup();
 }
 
+bool BrandKit::is_empty() const {
+    if (logo || intro || outro) return false;
+    // White space is the ASCII blanks the name field can hold.
+    if (name.find_first_not_of(" \t\n\r\f\v") != std::string::npos) return false;
+    for (std::size_t i = 0; i < colors.size() && i < 3; ++i)
+        if (!colors[i].empty()) return false;
+    return font.empty() || font == "inter-black";
+}
+
 JsonValue BrandKit::to_value() const {
     JsonObject o;
     o.reserve(keys.size());

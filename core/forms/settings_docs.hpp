@@ -85,6 +85,9 @@ struct BrandKit {
     [[nodiscard]] static BrandKit load(const std::filesystem::path& file);
     // An independent copy of every field.
     [[nodiscard]] BrandKit clone() const { return *this; }
+    // Nothing of the person's own: no files, a blank name, the first three colours empty and the
+    // font unset or the default "inter-black".
+    [[nodiscard]] bool is_empty() const;
     // The object with all nine keys in declaration order (absent files as null).
     [[nodiscard]] JsonValue to_value() const;
     // Writes to_value() as pretty text, replacing the file safely.

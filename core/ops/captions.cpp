@@ -484,4 +484,24 @@ std::vector<CaptionWord> caption_words_evenly(std::span<const std::string> words
     return out;
 }
 
+CaptionTextLine caption_line(const CaptionClip& clip) {
+    CaptionTextLine line{clip.id, {}};
+    for (std::size_t i = 0; i < clip.words.size(); ++i) {
+        if (i > 0) line.text += ' ';
+        line.text += clip.words[i].text;
+    }
+    return line;
+}
+
+std::vector<CaptionTextLine> caption_lines(const Project& project) {
+    std::vector<const CaptionClip*> spoken;
+    for (const auto& [id, clip] : project.clips)
+        if (const auto* c = clip.get_if<CaptionClip>(); c && is_spoken_caption(clip)) spoken.push_back(c);
+    std::ranges::stable_sort(spoken, [](const CaptionClip* a, const CaptionClip* b) { return a->start < b->start; });
+    std::vector<CaptionTextLine> lines;
+    lines.reserve(spoken.size());
+    for (const CaptionClip* c : spoken) lines.push_back(caption_line(*c));
+    return lines;
+}
+
 }  // namespace core

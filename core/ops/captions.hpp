@@ -114,4 +114,15 @@ void clear_hidden_caption_words(Project& project);
 // (a lyrics caption stays "lyrics") unless the words are unchanged.
 void set_text(CaptionClip& clip, std::string_view text);
 
+// A caption clip as one line of text for translation: its id and its words' texts in stored order,
+// joined by single blanks, none skipped or trimmed.
+struct CaptionTextLine {
+    std::string clip_id;
+    std::string text;
+    friend bool operator==(const CaptionTextLine&, const CaptionTextLine&) = default;
+};
+[[nodiscard]] CaptionTextLine caption_line(const CaptionClip& clip);
+// The spoken caption clips (id order, then a stable sort by start) as lines.
+[[nodiscard]] std::vector<CaptionTextLine> caption_lines(const Project& project);
+
 }  // namespace core

@@ -80,4 +80,22 @@ void build_podcast(Project& project, std::span<const Asset> videos, const Podcas
     apply_magnet(project);
 }
 
+std::vector<PodcastCamera> podcast_cameras(const Project& project) {
+    std::vector<PodcastCamera> cameras;
+    const JsonValue* stored = project.extra.find("cameras");
+    const JsonArray* list = stored ? stored->if_array() : nullptr;
+    if (!list) return cameras;
+    for (const JsonValue& element : *list) {
+        const JsonObject* camera = element.if_object();
+        if (!camera) continue;
+        const JsonValue* asset = camera->find("asset");
+        const JsonValue* offset = camera->find("offset");
+        const std::string* id = asset ? asset->if_string() : nullptr;
+        const std::optional<double> seconds = offset ? offset->if_double() : std::nullopt;
+        if (!id || !seconds || !project.assets.contains(*id)) continue;
+        cameras.push_back({*id, *seconds});
+    }
+    return cameras;
+}
+
 }  // namespace core

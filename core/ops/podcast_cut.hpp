@@ -4,6 +4,7 @@
 // open key "cameras". Assets are not touched.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,17 @@ struct PodcastSync {
 // {"asset": id, "offset": seconds} per camera, as many as the shorter of the two lists.
 [[nodiscard]] std::vector<JsonValue> podcast_cameras_json(std::span<const Asset> videos,
                                                           std::span<const double> offsets);
+
+// One camera of a multi-camera podcast: a moment at source time s of its video lies at s + offset on
+// the common clock.
+struct PodcastCamera {
+    std::string asset_id;
+    double offset = 0.0;
+    friend bool operator==(const PodcastCamera&, const PodcastCamera&) = default;
+};
+// The cameras the project keeps under "cameras", in stored order: elements that are not an object with
+// a string "asset" naming one of the project's assets and a number "offset" are left out. Reads only.
+[[nodiscard]] std::vector<PodcastCamera> podcast_cameras(const Project& project);
 
 // Replaces the timeline with the podcast cut of `videos` (camera k is videos[k]). Cuts naming a camera
 // without a video or an offset are passed over.

@@ -430,6 +430,16 @@ TEST(ClipDocument, RefusesWhatTheRecordsDoNotTake) {
          "invalid length 2"},
         {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":null}])"),
          "variant identifier"},
+        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":3}])"),
+         "invalid value: integer `3`, expected variant index 0 <= i < 3"},
+        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":-1}])"),
+         "invalid type"},
+        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":1.5}])"),
+         "invalid type"},
+        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":true}])"),
+         "invalid type"},
+        {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":"Snappy"}])"),
+         "unknown variant `Snappy`"},
         {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"follow":null}])"),
          "expected a boolean"},
         {media_with(R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"path":[[0,1]]}])"),
@@ -443,6 +453,22 @@ TEST(ClipDocument, RefusesWhatTheRecordsDoNotTake) {
         auto clip = read_clip(c.input);
         ASSERT_FALSE(clip.has_value()) << c.input;
         EXPECT_NE(clip.error().find(c.message), std::string::npos) << c.input << "\n  gave: " << clip.error();
+    }
+}
+
+TEST(ClipDocument, FocusZoomEaseReadsItsNamesAndIndexes) {
+    const std::pair<std::string_view, core::ZoomEase> cases[] = {
+        {R"("gentle")", core::ZoomEase::Gentle}, {R"("normal")", core::ZoomEase::Normal},
+        {R"("snappy")", core::ZoomEase::Snappy}, {"0", core::ZoomEase::Gentle},
+        {"1", core::ZoomEase::Normal},           {"2", core::ZoomEase::Snappy},
+        {R"({"snappy":null})", core::ZoomEase::Snappy},
+    };
+    for (const auto& [ease, want] : cases) {
+        auto clip = read_clip(media_with(
+            R"(,"focusZooms":[{"id":"z","start":0,"end":1,"x":0,"y":0,"w":1,"h":1,"zoomIn":0,"zoomOut":0,"ease":)" +
+            std::string(ease) + "}]"));
+        ASSERT_TRUE(clip.has_value()) << ease << ": " << clip.error();
+        EXPECT_EQ(clip->get_if<core::MediaClip>()->focus_zooms->at(0).ease, want) << ease;
     }
 }
 

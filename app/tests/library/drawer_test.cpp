@@ -100,6 +100,7 @@ TEST(FilesDrawer, AnEmptyProjectShowsTheDropZoneAndNothingBelowIt) {
     expect_reference_picture(d.kit.t, "drawer_files_empty");
     EXPECT_TRUE(d.shows("import"));
     EXPECT_TRUE(d.shows("image-sequence"));
+    EXPECT_TRUE(d.shows("add-brand"));
     EXPECT_TRUE(d.shows("media-drop-zone"));
     EXPECT_FALSE(d.shows("media-list"));
     // A file on its way: the drop zone goes at once and its card shows under the heading.

@@ -16,6 +16,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/ops/delete.hpp"
@@ -242,6 +243,13 @@ gui::Div render_files_drawer(const Vexel& v) {
                                     (void)with_vexel(app, self, [](Vexel& x) { ask_sequence_pictures(x); });
                                 }),
                             kit::tip_text(sequence_tip)));
+    col.child(kit::with_tip(kit::button("add-brand", "sparkle", "Add my brand (intro, outro, logo)")
+                                .w_full()
+                                .text_color(kit::MUTED)
+                                .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                    (void)with_vexel(app, self, [](Vexel& x) { on_add_brand(x); });
+                                }),
+                            kit::tip_text_owned(brand_kit_summary(current_brand_kit(v)))));
 
     const std::vector<const core::Asset*> assets = sorted_assets(v);
     const std::uint32_t pending = v.imports.pending_imports;

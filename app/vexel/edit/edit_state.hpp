@@ -75,6 +75,9 @@ struct EditState {
     std::optional<CutReview> cut_review;
     std::optional<WordSelection> word_selection;
     std::string chapter_text;  // the chapter list, one per line
+    std::optional<std::string> chapter_note;   // a remark that came with the list
+    std::optional<std::string> chapter_error;  // why no chapters could be made
+    bool chapters_copied = false;
     bool chapters_placed = false;
     bool effect_on_new_track = false;  // a new adjustment layer gets a track of its own
 

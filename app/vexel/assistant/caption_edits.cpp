@@ -1,0 +1,44 @@
+#include "app/vexel/assistant/caption_edits.hpp"
+
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/text/brand.hpp"
+#include "app/vexel/text/text_tool.hpp"
+#include "core/ops/chapter_words.hpp"
+#include "core/ops/queries.hpp"
+#include "core/passes/chapters.hpp"
+
+namespace app {
+
+void find_chapters(Vexel& v) {
+    const std::vector<core::ChapterWord> words = core::chapter_words(v.project);
+    v.edit.chapters_copied = false;
+    v.edit.chapters_placed = false;
+    auto found = core::find_chapters(words, core::duration(v.project));
+    if (!found) {
+        v.edit.chapter_text.clear();
+        v.edit.chapter_note.reset();
+        v.edit.chapter_error = std::move(found.error());
+        return;
+    }
+    v.edit.chapter_text = core::chapter_list_text(found->marks);
+    v.edit.chapter_note = std::move(found->note);
+    v.edit.chapter_error.reset();
+}
+
+void apply_caption_style(Vexel& v, core::TextStyle style) {
+    const core::JsonValue value = style.to_value();
+    edit_with_undo(v, [&](core::Project& p) {
+        for (auto& [id, clip] : p.clips) {
+            auto* caption = clip.get_if<core::CaptionClip>();
+            if (caption != nullptr && core::is_spoken_caption(clip)) caption->style = value;
+        }
+    });
+}
+
+std::vector<core::CaptionStylePreset> caption_style_choices(const core::BrandKit& kit) {
+    std::vector<core::CaptionStylePreset> choices = core::caption_style_presets();
+    if (brand_kit_is_set(kit)) choices.push_back({"My brand", brand_title_style(kit)});
+    return choices;
+}
+
+}  // namespace app

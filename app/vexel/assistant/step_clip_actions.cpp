@@ -1,0 +1,410 @@
+// The steps that change the chosen clips themselves: cutting, trimming, timing, sound, copies and
+// framing, and how they look and move.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/vexel/assistant/step_handlers.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/clips/quick_tools.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/timeline/focus_zooms.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/workspace/tool_edits.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "core/chat.hpp"
+#include "core/forms/lookup.hpp"
+#include "core/forms/mask.hpp"
+#include "core/forms/text_style.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/step_targets.hpp"
+#include "core/ops/trim.hpp"
+
+namespace app::step_handlers {
+
+namespace clip_steps {
+
+using core::ChatAction;
+using R = std::optional<StepResult>;
+
+StepResult refuse(std::string_view text) { return StepResult::refusal(text); }
+
+// The first selected clip (selection order) whose span holds the playhead; `strict` leaves out the
+// start itself, `media_only` every clip that is not a media clip.
+std::optional<std::string> selected_clip_at_playhead(const Vexel& v, bool strict, bool media_only) {
+    const double t = v.playback.playhead;
+    for (const std::string& id : selected_clip_ids(v)) {
+        const core::Clip& c = v.project.clips.at(id);
+        if (media_only && !c.is<core::MediaClip>()) continue;
+        const double start = c.start();
+        const double end = start + c.duration();
+        if ((strict ? start < t : start <= t) && t < end) return id;
+    }
+    return std::nullopt;
+}
+
+// A number inside [lo, hi]; NaN never is.
+bool within(std::optional<double> x, double lo, double hi) { return x && *x >= lo && *x <= hi; }
+
+struct ZoomSpot {
+    std::string_view word;
+    double x;
+    double y;
+};
+constexpr std::array<ZoomSpot, 9> zoom_spots{{{"top-left", 0, 0},
+                                              {"top", 0.25, 0},
+                                              {"top-right", 0.5, 0},
+                                              {"left", 0, 0.25},
+                                              {"center", 0.25, 0.25},
+                                              {"right", 0.5, 0.25},
+                                              {"bottom-left", 0, 0.5},
+                                              {"bottom", 0.25, 0.5},
+                                              {"bottom-right", 0.5, 0.5}}};
+
+struct SettingSlider {
+    std::string_view name;
+    SliderKind kind;
+};
+// The `set` names that the inspector's clip-property edit takes as they are (after / 100 where the
+// row's unit is percent).
+constexpr std::array<SettingSlider, 24> setting_sliders{{
+    {"position-x", SliderKind::X},        {"position-y", SliderKind::Y},
+    {"size", SliderKind::Zoom},           {"opacity", SliderKind::Opacity},
+    {"rotation", SliderKind::Rotation},   {"crop-left", SliderKind::CropLeft},
+    {"crop-right", SliderKind::CropRight}, {"crop-top", SliderKind::CropTop},
+    {"crop-bottom", SliderKind::CropBottom}, {"exposure", SliderKind::Exposure},
+    {"contrast", SliderKind::Contrast},   {"highlights", SliderKind::Highlights},
+    {"shadows", SliderKind::Shadows},     {"saturation", SliderKind::Saturation},
+    {"warmth", SliderKind::Temperature},  {"tint", SliderKind::Tint},
+    {"fade", SliderKind::Fade},           {"vignette", SliderKind::Vignette},
+    {"grain", SliderKind::Grain},         {"glow", SliderKind::Glow},
+    {"filter-strength", SliderKind::FilterStrength}, {"effect-strength", SliderKind::EffectStrength},
+    {"voice-strength", SliderKind::NoiseStrength}, {"text-position", SliderKind::TextY},
+}};
+
+bool is_text_kind(const core::Clip& c) { return c.is<core::TextClip>() || c.is<core::CaptionClip>(); }
+
+// One `set` step on the selected clips: a refusal, or none when it was applied.
+std::optional<std::string> apply_setting(Vexel& v, std::string_view name, double value) {
+    const auto range = core::set_setting_range(name);
+    if (!range) return std::string("Tell me which setting, for example contrast, saturation or opacity.");
+    if (name == "text-size") {
+        if (!(value >= range->min && value <= range->max))
+            return fmt::format("text size can be from {}% to {}%.", core::format_step_number(range->min), core::format_step_number(range->max));
+        const core::Clip* primary = nullptr;
+        if (v.selection.selected_clip) {
+            auto it = v.project.clips.find(*v.selection.selected_clip);
+            if (it != v.project.clips.end()) primary = &it->second;
+        }
+        if (primary == nullptr || !is_text_kind(*primary)) return std::string("Pick a title or the captions first.");
+        const double usual = primary->is<core::CaptionClip>() ? core::TextStyle::uppercase_default().size
+                                                               : core::TextStyle::default_style().size;
+        const auto size = static_cast<float>(usual * value / 100.0);
+        restyle_text(v, [size](core::TextStyle& s) { s.size = size; });
+        return std::nullopt;
+    }
+    if (!(value >= range->min && value <= range->max))
+        return fmt::format("{} can be from {} to {}.", core::dashes_to_spaces(name), core::format_step_number(range->min),
+                           core::format_step_number(range->max));
+    const bool text = name == "text-position";
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    const bool found = std::ranges::any_of(ids, [&](const std::string& id) {
+        const core::Clip& c = v.project.clips.at(id);
+        return text ? is_text_kind(c) : c.is<core::MediaClip>();
+    });
+    if (!found)
+        return std::string(text ? "Pick a title or the captions first." : "That setting is for a video or a picture.");
+    if (name == "volume") {
+        edit_with_undo_mute(v, true, value / 100.0);
+    } else if (name == "speed") {
+        edit_with_undo_speed(v, value / 100.0);
+    } else {
+        const auto row = std::ranges::find(setting_sliders, name, &SettingSlider::name);
+        if (name == "fade-in-seconds" || name == "fade-out-seconds") {
+            const SliderKind kind = name == "fade-in-seconds" ? SliderKind::FadeIn : SliderKind::FadeOut;
+            edit_with_undo_slider_value(v, false, v.playback.playhead, kind, value);
+        } else if (row != setting_sliders.end()) {
+            const double handed = row->kind == SliderKind::Rotation ? value : value / 100.0;
+            edit_with_undo_slider_value(v, text, v.playback.playhead, row->kind, handed);
+        }
+    }
+    return std::nullopt;
+}
+
+// ----- timing and clip actions -----
+
+R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    const std::optional<double>& n = step.v;
+    const std::string& s = step.s;
+    switch (step.a) {
+    case ChatAction::Split: {
+        const std::size_t count = v.project.clips.size();
+        split_at_playhead(v);
+        if (v.project.clips.size() > count) return StepResult::answer(plan);
+        return refuse("There is nothing under the playhead to cut. Move the playhead over a clip first.");
+    }
+    case ChatAction::SplitAt: {
+        if (!n) return refuse("Tell me where, for example “split at 12 seconds”.");
+        const std::optional<std::string> id = core::main_track_clip_at(v.project, *n);
+        if (!id) return refuse(fmt::format("There is no clip to cut at {:.1f} seconds.", *n));
+        if (core::clip_is_locked(v.project, *id)) return refuse(clip_locked_reply);
+        const std::size_t count = v.project.clips.size();
+        const double playhead = v.playback.playhead;
+        v.playback.playhead = *n;
+        select_only(v, *id);
+        split_at_playhead(v);
+        v.playback.playhead = playhead;
+        if (v.project.clips.size() > count) return StepResult::answer(plan);
+        return refuse("Nothing was cut.");
+    }
+    case ChatAction::Delete: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        v.selection.selected_zoom.reset();
+        const std::size_t count = selected_clip_ids(v).size();
+        delete_selected_clips(v, true);
+        if (count == 1) return StepResult::answer(plan);
+        return StepResult::answer(fmt::format("Deleted {} clips", count));
+    }
+    case ChatAction::TrimStart:
+    case ChatAction::TrimEnd: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (!selected_clip_at_playhead(v, true, false)) return refuse("Move the playhead inside the clip you want to trim.");
+        const auto edge = step.a == ChatAction::TrimEnd ? core::TrimEdge::End : core::TrimEdge::Start;
+        if (!trim_to_playhead(v, edge)) return refuse("The playhead has to be inside the clip to trim it there.");
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Speed: {
+        if (!n) return refuse("Tell me how fast, for example “2x” or “half speed”.");
+        if (!within(n, 0.1, 16.0)) return refuse("Speeds from 0.1x to 16x work.");
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        edit_with_undo_speed(v, *n);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Ramp: {
+        if (!core::is_one_of(core::ChatList::Ramps, s))
+            return refuse("Tell me which speed ramp: hero moment, slow to fast, fast to slow or bullet time.");
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, true)) return refuse(*r);
+        apply_ramp_preset(v, s);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Rewind: return refuse("I can't do that one from the chat yet. The buttons can.");
+    case ChatAction::Reverse: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        const core::MediaClip* m = selected_media_clip(v);
+        if (m != nullptr && m->reversed.value_or(false))
+            return refuse("That clip already plays backwards. Ask me to reverse it again to put it back.");
+        reverse_selected_clips(v);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Freeze: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        const double length = std::clamp(n.value_or(2.0), 0.5, 30.0);
+        const std::optional<std::string> id = selected_clip_at_playhead(v, false, true);
+        if (!id) return refuse("Move the playhead over the clip to freeze that picture.");
+        std::optional<std::string> still;
+        edit_with_undo_freeze_picture(v, *id, v.playback.playhead, std::isnan(length) ? 2.0 : length, still);
+        if (!still) return refuse("That picture can't be frozen.");
+        select_only(v, *still);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Volume: {
+        if (!n) return refuse("Tell me the volume, for example “50%”.");
+        if (!within(n, 0.0, 200.0)) return refuse("Volumes from 0% to 200% work.");
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        edit_with_undo_mute(v, true, *n / 100.0);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Mute: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        const core::MediaClip* m = selected_media_clip(v);
+        if (m != nullptr && m->audio_muted) return refuse("That clip is already muted.");
+        edit_with_undo_set_muted(v, true);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::FadeIn:
+    case ChatAction::FadeOut: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        double length = n.value_or(1.0);
+        length = std::isnan(length) ? 1.0 : std::clamp(length, 0.1, 10.0);
+        const core::Project before = v.project;
+        edit_with_undo_selected_fades(v, length, step.a == ChatAction::FadeIn);
+        if (v.project == before) return refuse("That clip already has that fade.");
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Duplicate: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_locks(v)) return refuse(*r);
+        duplicate_clips(v);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Flip: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        mirror_selected(v);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Fit: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        if (s == "fit" || s == "fill") edit_with_undo_fill_frame(v, s == "fill");
+        else if (s == "blur") edit_with_undo_blurred_background(v);
+        else return refuse("Tell me: fill the frame, fit in the frame, or blur the sides.");
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Remove: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_locks(v)) return refuse(*r);
+        if (s == "look") {
+            edit_with_undo_film_look(v, std::nullopt);
+            edit_with_undo_reset_look(v);
+        } else if (s == "mask") {
+            edit_with_undo_set_mask(v, std::nullopt);
+        } else if (s == "crop") {
+            edit_with_undo_reset_crop(v);
+        } else if (s == "effect") {
+            edit_with_undo_effect(v, std::nullopt);
+        } else if (s == "movement") {
+            edit_with_undo_motion_in_preset(v, 0);
+        } else if (s == "cinematic") {
+            if (selected_clip_is_cinematic(v)) edit_with_undo_cinematic(v);
+        } else if (s == "transition") {
+            for (const std::string& id : selected_clip_ids(v)) edit_with_undo_remove_transition(v, id);
+        } else if (s == "speed-ramp") {
+            edit_with_undo_speed_ramp(v, std::nullopt);
+        } else {
+            return refuse(
+                "Tell me what to take off: the effect, the transition, the look, the movement, the mask, the speed "
+                "ramp or the crop.");
+        }
+        return StepResult::answer(plan);
+    }
+    default: return std::nullopt;
+    }
+}
+
+// ----- look, effect and motion actions -----
+
+R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    const std::optional<double>& n = step.v;
+    const std::string& s = step.s;
+    switch (step.a) {
+    case ChatAction::Set: {
+        if (!n) return refuse("Tell me the number, for example “set the contrast to 30”.");
+        if (!core::find_set_setting(s)) return refuse("Tell me which setting, for example contrast, saturation or opacity.");
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_locks(v)) return refuse(*r);
+        if (auto r = apply_setting(v, s, *n)) return refuse(*r);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Look: {
+        std::optional<core::FilmLookPreset> preset;
+        if (s == "warm") preset = core::FilmLookPreset::WarmPrint;
+        else if (s == "vintage") preset = core::FilmLookPreset::SoftFilm;
+        else if (s == "cinematic" || s == "cool") preset = core::FilmLookPreset::TealOrange;
+        else if (s == "black and white") preset = core::FilmLookPreset::ClassicBw;
+        else return refuse("Tell me which look: warm, vintage, cinematic or black and white.");
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_locks(v)) return refuse(*r);
+        edit_with_undo_film_look(v, preset);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Effect: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        const std::optional<core::ClipEffectKind> kind = core::clip_effect_kind_find_by_name(s);
+        if (!kind) return refuse("Tell me which effect: glitch, VHS, shake, light leak, old film or sparkle, for example.");
+        if (auto r = check_locks(v)) return refuse(*r);
+        core::ClipEffect effect;
+        effect.kind = *kind;
+        effect.strength = 1.0f;
+        edit_with_undo_effect(v, effect);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Movement: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        const std::optional<std::size_t> preset = core::motion_in_preset_find_by_name(s);
+        if (!preset || *preset == 0) return refuse("Tell me which movement: zoom in, pan left or pop in, for example.");
+        edit_with_undo_motion_in_preset(v, static_cast<std::uint8_t>(*preset));
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Animate: {
+        const std::optional<core::AnimateSpec> spec = core::check_animate_spec(s);
+        if (!spec) return refuse("Tell me the setting and both numbers, for example “grow from 100 to 150 percent”.");
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        if (auto r = check_locks(v)) return refuse(*r);
+        const std::vector<std::string> ids = selected_clip_ids(v);
+        edit_with_undo_set_keyframes(v, ids, spec->property, spec->from, spec->to);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Cinematic: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        if (selected_clip_is_cinematic(v)) return refuse("That clip already has the cinematic look.");
+        edit_with_undo_cinematic(v);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::BlurBackground: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        for (const std::string& id : selected_clip_ids(v)) {
+            if (core::clip_mask(v.project.clips.at(id)))
+                return refuse(
+                    "That clip already has a mask you made. Remove it first if you want the background blurred "
+                    "instead.");
+        }
+        edit_with_undo_set_mask(v, background_blur_mask());
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Steady: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, true)) return refuse(*r);
+        edit_with_undo_set_steady(v, true);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::ZoomHere: {
+        const auto spot = std::ranges::find(zoom_spots, std::string_view(s), &ZoomSpot::word);
+        if (spot == zoom_spots.end())
+            return refuse("Tell me where to zoom: left, right, top, bottom, a corner, or the middle.");
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, true)) return refuse(*r);
+        core::FocusBox box;
+        box.x = spot->x;
+        box.y = spot->y;
+        box.w = 0.5;
+        box.h = 0.5;
+        if (!edit_with_undo_add_focus_zoom(v, box))
+            return refuse("I couldn't put a zoom there: the playhead has to be over the clip.");
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        std::optional<core::TransitionKind> kind = core::TransitionKind::Dissolve;
+        if (!s.empty()) kind = core::transition_kind_from_display_name(s);
+        if (!kind) return refuse("I don't have a transition with that name.");
+        edit_with_undo_transition_in(v, *kind, 1.0, step.a == ChatAction::TransitionAll);
+        return StepResult::answer(plan);
+    }
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace clip_steps
+
+std::optional<StepResult> clip_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    if (auto r = clip_steps::timing_action(v, step, plan)) return r;
+    return clip_steps::look_action(v, step, plan);
+}
+
+}  // namespace app::step_handlers

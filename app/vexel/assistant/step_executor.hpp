@@ -1,0 +1,72 @@
+#pragma once
+// The assistant's edit steps carried out on the open project. `run_chat_step` takes one checked step,
+// chooses the clip it works on, makes its checks and calls the editor's own edit command (one edit per
+// action, through the undo wrapper), and answers with one line for the chat: the text of a step done,
+// or a sentence saying why it was refused and what to ask instead. It never throws and shows nothing.
+//
+// `run_chat_steps` is the request runner the chat and the control API call: it groups a request's
+// edits into one undo entry (split at `undo` and `redo` steps), runs those two itself, hands the
+// app-feature steps back, and reports a step that changed nothing. UI thread.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/ops/phrase_match.hpp"
+
+namespace app {
+
+inline constexpr std::string_view step_not_here_reply = "I can't do that one from the chat yet.";
+inline constexpr std::string_view pick_clip_reply =
+    "Click a clip first, or move the playhead over one, so I know which to change.";
+inline constexpr std::string_view clip_locked_reply = "That clip is locked. Unlock it first.";
+inline constexpr std::string_view needs_video_reply = "That only works on a video clip, not a picture or sound.";
+inline constexpr std::string_view needs_picture_reply = "That only works on a picture or video clip.";
+inline constexpr std::string_view track_locked_reply =
+    "A track is locked. Unlock it first, so everything is cut together and stays in step.";
+
+// An answer (`done`) or a refusal, each with the text the chat shows.
+struct StepResult {
+    bool done = false;
+    std::string text;
+    [[nodiscard]] static StepResult answer(std::string text) { return {true, std::move(text)}; }
+    [[nodiscard]] static StepResult refusal(std::string_view text) { return {false, std::string(text)}; }
+    friend bool operator==(const StepResult&, const StepResult&) = default;
+};
+
+// Who carries out an action: this executor, the application's own features (handed back), or the
+// request runner (undo, redo; help and unknown give nothing).
+enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
+[[nodiscard]] StepRoute chat_step_route(core::ChatAction action);
+
+// Carries out one step on the view as it is now (the selection, playhead and project the steps
+// before it left).
+[[nodiscard]] StepResult run_chat_step(Vexel& v, const core::ChatStep& step);
+
+// The clip a step works on: the selection when there is one; otherwise the first media clip (id
+// order) under the playhead on the lowest unlocked video track, which becomes the only selection.
+// The refusal when there is none.
+[[nodiscard]] std::optional<std::string> pick_clip_for_step(Vexel& v);
+// The chosen clips are unlocked, and the primary one (or else some selected one) is a picture or
+// video (a video with `need_video`). The refusal otherwise.
+[[nodiscard]] std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_video);
+// Whether the primary selected clip is a media clip whose "cinematic" is true.
+[[nodiscard]] bool selected_clip_is_cinematic(const Vexel& v);
+
+// ----- the request runner -----
+
+enum class StepOutcomeKind : std::uint8_t { Done, Failed, HandedBack };
+struct StepOutcome {
+    StepOutcomeKind kind = StepOutcomeKind::Done;
+    core::ChatStep step;
+    std::string text;  // empty for a step handed back
+    friend bool operator==(const StepOutcome&, const StepOutcome&) = default;
+};
+// Runs a request's steps in order; one outcome per step but `help` and `unknown`. The edits of the
+// steps between `undo` and `redo` steps make one undo entry.
+[[nodiscard]] std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep> steps);
+
+}  // namespace app

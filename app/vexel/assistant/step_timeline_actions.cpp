@@ -1,0 +1,238 @@
+// The steps that work on the whole timeline: removing time, chapters, bleeps, markers, the playhead,
+// picking a main-track clip, tracks and the frame shape.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/assistant/step_handlers.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "core/chat.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/range_cut.hpp"
+#include "core/ops/step_targets.hpp"
+#include "core/ops/transcript.hpp"
+
+namespace app::step_handlers {
+
+namespace timeline_steps {
+
+using core::ChatAction;
+using R = std::optional<StepResult>;
+using Ranges = std::vector<std::pair<double, double>>;
+
+inline constexpr std::string_view need_words_reply = "I need the words first. Say “add captions”, and then ask me again.";
+
+StepResult refuse(std::string_view text) { return StepResult::refusal(text); }
+
+// The main track's length after cutting the ranges from a copy.
+double length_after_cut(const core::Project& project, const Ranges& ranges) {
+    core::Project trial = project;
+    (void)core::cut_ranges(trial, ranges);
+    return core::main_track_end(trial);
+}
+
+// Lower case, only letters, digits and apostrophes.
+std::string reduced_word(std::string_view word) {
+    std::string out;
+    for (unsigned char c : word) {
+        if (std::isalnum(c) || c == '\'') out += static_cast<char>(std::tolower(c));
+        else if (c >= 0x80) out += static_cast<char>(c);  // letters outside ASCII stay as written
+    }
+    return out;
+}
+
+std::string plural(std::size_t n) { return n == 1 ? "" : "s"; }
+
+// The whole-number part of a step's number, negative as 0.
+std::size_t count_of(double x) { return x > 0 && std::isfinite(x) ? static_cast<std::size_t>(x) : 0; }
+
+R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    const core::Project& p = v.project;
+    switch (step.a) {
+    case ChatAction::Fillers: {
+        const std::vector<core::TimelineWord> words = core::timeline_words(p);
+        if (words.empty()) return refuse(need_words_reply);
+        if (core::any_locked_track_with_clips(p)) return refuse(track_locked_reply);
+        const std::vector<core::FillerHit> hits = core::find_filler_words(words);
+        if (hits.empty()) return refuse("I didn't hear any ums or uhs.");
+        Ranges ranges;
+        for (const core::FillerHit& hit : hits) ranges.emplace_back(words[hit.first].start, words[hit.last].end);
+        std::ranges::stable_sort(ranges, {}, &std::pair<double, double>::first);
+        const double before = core::main_track_end(p);
+        const double after = length_after_cut(p, ranges);
+        if (!(before - after >= 0.04)) return refuse("Nothing was cut.");
+        edit_with_undo_cut_ranges(v, ranges);
+        return StepResult::answer(
+            fmt::format("Cut {} um/uh sound{} ({:.1f} seconds)", hits.size(), plural(hits.size()), before - after));
+    }
+    case ChatAction::CutRange:
+    case ChatAction::KeepRange: {
+        const double length = core::main_track_end(p);
+        if (!(length > 0)) return refuse("There is no video on the timeline yet.");
+        if (core::any_locked_track_with_clips(p)) return refuse(track_locked_reply);
+        const core::ChatRange range = core::parse_range_text(step.s);
+        double start = 0.0;
+        double end = 0.0;
+        if (const auto* span = std::get_if<core::RangeSpan>(&range)) {
+            start = span->start;
+            end = std::min(span->end, length);
+        } else if (const auto* last = std::get_if<core::RangeLast>(&range)) {
+            start = std::max(length - last->seconds, 0.0);
+            end = length;
+        } else {
+            return refuse("Tell me which part, for example “cut from 5 to 10 seconds” or “cut the first 10 seconds”.");
+        }
+        if (start >= length - 0.04)
+            return refuse(fmt::format("The video is only {:.1f} seconds long, so there is nothing there.", length));
+        Ranges ranges;
+        if (step.a == ChatAction::CutRange) {
+            ranges.emplace_back(start, end);
+        } else {
+            if (length - end > 0.04) ranges.emplace_back(end, length);
+            if (start > 0.04) ranges.emplace_back(0.0, start);
+            if (ranges.empty()) return refuse("That is the whole video, so nothing would change.");
+        }
+        const double after = length_after_cut(p, ranges);
+        if (!(length - after >= 0.04)) return refuse("Nothing was cut.");
+        edit_with_undo_cut_ranges(v, ranges);
+        return StepResult::answer(fmt::format("{} ({:.1f} seconds removed)", plan, length - after));
+    }
+    case ChatAction::Chapters: {
+        find_chapters(v);
+        if (v.edit.chapter_error) return StepResult::refusal(*v.edit.chapter_error);
+        const std::size_t put = edit_with_undo_chapters(v);
+        if (put == 0) return refuse("I couldn't find where one part ends and the next begins.");
+        return StepResult::answer(fmt::format("Put {} chapter marker{} on the timeline", put, plural(put)));
+    }
+    case ChatAction::Bleep: {
+        const std::string wanted = reduced_word(step.s);
+        if (wanted.empty()) return refuse("Tell me which word to bleep.");
+        const std::vector<core::TimelineWord> words = core::timeline_words(p);
+        if (words.empty()) return refuse(need_words_reply);
+        Ranges said;
+        for (const core::TimelineWord& w : words)
+            if (reduced_word(w.text) == wanted) said.emplace_back(w.start, w.end);
+        if (said.empty()) return StepResult::refusal(fmt::format("I didn't hear “{}” in the video.", step.s));
+        std::size_t bleeped = 0;
+        for (const auto& range : said)
+            if (edit_with_undo_add_bleep(v, range, range.first)) ++bleeped;
+        if (bleeped == 0) return refuse("Nothing was bleeped.");
+        return StepResult::answer(fmt::format("Bleeped out “{}” {} time{}", step.s, bleeped, plural(bleeped)));
+    }
+    default: return std::nullopt;
+    }
+}
+
+R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    const std::optional<double>& n = step.v;
+    const std::string& s = step.s;
+    switch (step.a) {
+    case ChatAction::Marker: {
+        const double t = n.value_or(v.playback.playhead);
+        const double length = core::duration(v.project);
+        if (!(t >= 0 && t <= length + 0.01))
+            return StepResult::refusal(fmt::format("The video is only {:.1f} seconds long.", length));
+        const double playhead = v.playback.playhead;
+        v.playback.playhead = t;
+        edit_with_undo_add_marker(v);
+        v.playback.playhead = playhead;
+        return StepResult::answer(fmt::format("Put a marker at {:.1f} seconds", t));
+    }
+    case ChatAction::GoTo: {
+        if (!n) return refuse("Tell me where, for example “go to 12 seconds”.");
+        const double length = core::duration(v.project);
+        if (!(*n <= length + 0.01))
+            return StepResult::refusal(fmt::format("The video is only {:.1f} seconds long.", length));
+        (void)seek_to(v, std::max(*n, 0.0));
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Select: {
+        const std::optional<std::string> main = core::main_track_id(v.project);
+        const std::vector<std::string> ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
+        if (ids.empty() && s != "none") return refuse("There are no clips on the timeline yet.");
+        std::optional<std::size_t> at;
+        if (v.selection.selected_clip) at = core::position_of_id(ids, *v.selection.selected_clip);
+        if (!at) {
+            const double t = v.playback.playhead;
+            for (std::size_t i = 0; i < ids.size() && !at; ++i) {
+                const core::Clip& c = v.project.clips.at(ids[i]);
+                if (c.start() <= t && t < c.start() + c.duration()) at = i;
+            }
+        }
+        std::optional<std::size_t> pick;
+        if (s == "all") {
+            select_all(v);
+        } else if (s == "none") {
+            clear_selection(v);
+        } else if (s == "first") {
+            pick = 0;
+        } else if (s == "last") {
+            pick = ids.size() - 1;
+        } else if (s == "next") {
+            if (at && *at + 1 >= ids.size()) return refuse("That is the last clip.");
+            pick = at ? *at + 1 : 0;
+        } else if (s == "previous") {
+            if (at && *at == 0) return refuse("That is the first clip.");
+            pick = at ? *at - 1 : ids.size() - 1;
+        } else if (s == "playhead") {
+            if (!at) return refuse("There is no clip under the playhead.");
+            pick = at;
+        } else if (s == "clip") {
+            if (!n) return refuse("Which clip? For example “select the third clip”.");
+            const std::size_t k = count_of(*n);
+            if (k == 0 || k > ids.size()) return StepResult::refusal(fmt::format("There are only {} clips.", ids.size()));
+            pick = k - 1;
+        } else {
+            return refuse("Tell me which clip: the first, the last, the next, or a number.");
+        }
+        if (pick) select_only(v, ids[*pick]);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Track: {
+        if (!n) return refuse("Which track? For example “mute track 2” (counting from the top).");
+        const std::size_t k = count_of(*n);
+        if (k == 0 || k > v.project.tracks.size())
+            return StepResult::refusal(fmt::format("There are only {} tracks.", v.project.tracks.size()));
+        if (!core::is_one_of(core::ChatList::TrackActions, s)) return refuse("Tell me: mute, lock or hide.");
+        const std::string id = v.project.tracks[k - 1].id;
+        edit_with_undo_track_flags(v, id, s);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::AddTrack: {
+        if (!edit_with_undo_add_track(v, s)) return refuse(which_track_kind_text);
+        return StepResult::answer(plan);
+    }
+    case ChatAction::Format: {
+        std::optional<core::FrameFormat> format;
+        if (s == "9:16") format = core::FrameFormat::Portrait;
+        else if (s == "1:1") format = core::FrameFormat::Square;
+        else if (s == "4:5") format = core::FrameFormat::Feed;
+        else if (s == "16:9") format = core::FrameFormat::Landscape;
+        else return refuse("Tell me the shape: vertical (9:16), square (1:1) or widescreen (16:9).");
+        const core::JsonValue* undecided = v.project.extra.find("formatUndecided");
+        const bool open = undecided != nullptr && undecided->if_bool() == true;
+        if (v.project.settings.aspect == *format && !open) return refuse("It already has that shape.");
+        set_frame_format(v, *format);
+        return StepResult::answer(plan);
+    }
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace timeline_steps
+
+std::optional<StepResult> timeline_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    if (auto r = timeline_steps::cut_action(v, step, plan)) return r;
+    return timeline_steps::place_action(v, step, plan);
+}
+
+}  // namespace app::step_handlers
