@@ -178,7 +178,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_string("feedbackStage", "None");
   w.member_uint("postPlatform", 0);
   w.member_bool("postsWriting", false);
-  w.member_bool("voiceover", false);
+  w.member_bool("voiceover", v.voiceover.recorder != nullptr);
   w.member_string("saveStatus", save_state_label(v));
   w.member_opt_string("exportSize", std::nullopt);
   w.end_object();

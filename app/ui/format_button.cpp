@@ -1,5 +1,7 @@
 #include "app/ui/format_button.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/qa/qa.hpp"
@@ -8,6 +10,8 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/workspace/frame.hpp"
 
 namespace app {
@@ -105,7 +109,6 @@ gui::Div render_format_button(const Vexel& v, bool opens_below, bool compact) {
 }
 
 gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
-    // Recording a voice-over is not built yet: the record button shows its idle form.
     gui::Div record = qa_probe(gui::div().id("record"), "record");
     record.flex_row()
         .items_center()
@@ -114,15 +117,29 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
         .p_x(px(10))
         .rounded_full()
         .text_size(px(12))
-        .text_color(kit::MUTED)
-        .cursor(gui::Cursor::PointingHand)
-        .child(kit::glyph("mic", 16, kit::MUTED))
-        .child(gui::text("Voiceover"));
-    record = kit::with_tip(kit::hover_raised(std::move(record)),
+        .cursor(gui::Cursor::PointingHand);
+    const AudioRecorder* take = v.voiceover.recorder.get();
+    if (take) {
+        // The dot grows with the microphone's level; the time is what has been saved so far.
+        const float level = take->meter_level();
+        const float dot = 8.0f + 6.0f * std::min(std::isnan(level) ? 0.0f : std::max(level, 0.0f), 1.0f);
+        record.bg(gui::rgba(0xFF4D5E28))
+            .border(1)
+            .border_color(kit::DANGER)
+            .text_color(kit::TEXT)
+            .child(qa_probe(gui::div().w(px(dot)).h(px(dot)).rounded_full().bg(kit::DANGER), "record-level"))
+            .child(kit::mono_text(toolbar_time_text(take->recorded_seconds())))
+            .child(gui::text("Stop"));
+    } else {
+        record.text_color(kit::MUTED).child(kit::glyph("mic", 16, kit::MUTED)).child(gui::text("Voiceover"));
+        record = kit::hover_raised(std::move(record));
+    }
+    record = kit::with_tip(std::move(record),
                            kit::tip_text("Record a voiceover while the video plays. Use headphones so the microphone "
                                          "doesn't pick up the video's sound."));
+    record = std::move(record).on_click(vexel_click(v, [](Vexel& view) { toggle_voiceover(view); }));
     gui::Div bar = gui::div().flex_row().items_center().gap(px(4)).flex_none().child(std::move(record));
-    if (compact) return bar;
+    if (compact || take) return bar;
     const bool on = v.frame.hear_video_while_recording;
     gui::Div hear = qa_probe(gui::div().id("hear-while-recording"), "hear-while-recording");
     hear.flex_row()

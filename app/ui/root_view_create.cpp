@@ -18,6 +18,8 @@
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/recording/recording_services.hpp"
+#include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
@@ -59,6 +61,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.services.app = &app;
     v.services.self = cx.weak_entity();
     v.services.file_windows = system_file_windows();
+    v.voiceover.open_microphone = voiceover_microphone(RecordingServices::default_set());
     gui::focus(window, v.links.focus_handle);
 
     // The QA port answers from the view as the window last showed it.

@@ -478,7 +478,7 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     };
     app::toggle_voiceover(v);
     EXPECT_FALSE(v.voiceover.recorder);
-    EXPECT_EQ(v.status.text, "No microphone was found. Plug one in, or pick it in Settings › System › Sound › Input, "
+    EXPECT_EQ(v.status.text, "No microphone was found. Plug one in, or pick it in Settings › Sound › Input, "
                              "then press the microphone again.");
 }
 

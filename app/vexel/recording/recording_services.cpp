@@ -35,6 +35,10 @@ RecordingServices RecordingServices::default_set() {
     s.start_cursor_recorder = [](std::chrono::steady_clock::time_point start) {
         return media::start_cursor_recorder(start, desktop_cursor_source());
     };
+    s.start_microphone = [](const std::filesystem::path& path) { return media::start_microphone_capture(path); };
+    s.start_computer_sound = [](const std::filesystem::path& path) {
+        return media::start_computer_sound_capture(path);
+    };
     s.list_cameras = [] { return media::list_cameras(); };
     s.start_camera_capture = [](const media::CameraDevice& camera) { return media::start_camera_capture(camera); };
     s.answer_zero = [] { return std::uint64_t{0}; };

@@ -13,6 +13,7 @@
 #include "media/record/camera.hpp"
 #include "media/record/cursor_recorder.hpp"
 #include "media/record/recorder.hpp"
+#include "media/record/sound_capture.hpp"
 
 namespace app {
 
@@ -24,6 +25,11 @@ struct RecordingServices {
         start_camera_recording;
     // Samples the pointer over the whole desktop from the given start instant.
     std::function<media::CursorRecorder(std::chrono::steady_clock::time_point start)> start_cursor_recorder;
+    // The default microphone into a mono WAV, and what the default output plays into a stereo one.
+    std::function<std::expected<media::AudioRecorder, std::string>(const std::filesystem::path& path)>
+        start_microphone;
+    std::function<std::expected<media::SystemSoundRecorder, std::string>(const std::filesystem::path& path)>
+        start_computer_sound;
     std::function<std::vector<media::CameraDevice>()> list_cameras;
     std::function<std::expected<media::CameraPreview, std::string>(const media::CameraDevice& camera)>
         start_camera_capture;

@@ -1,7 +1,9 @@
 #include "app/vexel/recording/voiceover.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+#include <utility>
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -14,6 +16,48 @@
 namespace app {
 
 namespace voiceover_detail {
+
+constexpr auto tick_period = std::chrono::milliseconds(100);
+
+// The editor's side of a microphone capture.
+class MicrophoneTake final : public AudioRecorder {
+public:
+    explicit MicrophoneTake(media::AudioRecorder capture) : capture_(std::move(capture)) {}
+    [[nodiscard]] float meter_level() const override { return capture_ ? capture_->meter_level() : 0.0f; }
+    [[nodiscard]] double recorded_seconds() const override { return capture_ ? capture_->recorded_seconds() : 0.0; }
+    [[nodiscard]] bool heard_nothing() const override { return capture_ && capture_->heard_nothing(); }
+    [[nodiscard]] std::optional<std::string> write_error() const override {
+        return capture_ ? capture_->write_error() : std::nullopt;
+    }
+    [[nodiscard]] std::expected<RecordedTake, std::string> stop() override {
+        if (!capture_) return std::unexpected(std::string("The recording has already ended."));
+        media::AudioRecorder capture = std::move(*capture_);
+        capture_.reset();
+        auto file = std::move(capture).finish();
+        if (!file) return std::unexpected(file.error());
+        return RecordedTake{file->path, file->seconds, file->write_error};
+    }
+
+private:
+    std::optional<media::AudioRecorder> capture_;
+};
+
+gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
+    for (;;) {
+        co_await app.foreground().timer(tick_period);
+        bool again = false;
+        const bool alive = with_vexel(app, weak, [&](Vexel& v) {
+            check_voiceover_mic(v);
+            again = v.voiceover.recorder != nullptr;
+            if (!again && v.voiceover.tick) {
+                // The task ends here; letting go of its own handle is not a cancel.
+                v.voiceover.tick->detach();
+                v.voiceover.tick.reset();
+            }
+        });
+        if (!alive || !again) co_return;
+    }
+}
 
 // "Voiceover 2026-12-17 12.30.05.wav": the time stamp without colons, which some systems refuse.
 std::filesystem::path take_file(const Vexel& v) {
@@ -53,14 +97,45 @@ void toggle_voiceover(Vexel& v) {
         return;
     }
     v.voiceover.recorder = std::move(*opened);
+    v.voiceover.silence_warned = false;
     v.playback.silent_playback = !v.frame.hear_video_while_recording;
     if (v.playback.playhead >= core::duration(v.project)) v.playback.playhead = 0.0;
     start_playback(v, 1.0);
     v.voiceover.start = v.playback.playhead;
+    if (v.services.app)
+        v.voiceover.tick = v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
+}
+
+void check_voiceover_mic(Vexel& v) {
+    const AudioRecorder* recorder = v.voiceover.recorder.get();
+    if (!recorder) return;
+    if (!v.voiceover.silence_warned && recorder->heard_nothing()) {
+        v.voiceover.silence_warned = true;
+        set_status_str(v, voiceover_silence_text);
+    }
+    if (recorder->write_error()) {
+        // Called from the take's own task, which must not be cancelled under itself.
+        if (v.voiceover.tick) {
+            v.voiceover.tick->detach();
+            v.voiceover.tick.reset();
+        }
+        finish_voiceover(v);
+    }
+}
+
+MicrophoneOpener voiceover_microphone(const RecordingServices& services) {
+    return [start = services.start_microphone](
+               const std::filesystem::path& file) -> std::expected<std::unique_ptr<AudioRecorder>, std::string> {
+        if (!start) return std::unexpected(std::string("No microphone could be opened on this computer."));
+        auto capture = start(file);
+        if (!capture) return std::unexpected(capture.error());
+        return std::make_unique<voiceover_detail::MicrophoneTake>(std::move(*capture));
+    };
 }
 
 void finish_voiceover(Vexel& v) {
     std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover.recorder);
+    v.voiceover.tick.reset();
     if (!recorder) return;
     stop_playback(v);
     v.playback.silent_playback = false;

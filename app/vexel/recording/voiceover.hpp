@@ -5,19 +5,29 @@
 #include <string>
 #include <string_view>
 
+#include "app/vexel/recording/recording_services.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
 
 inline constexpr std::string_view voiceover_too_short_text = "That recording was too short.";
 inline constexpr std::string_view voiceover_not_added_text = "The recording couldn't be added.";
-inline constexpr std::string_view sound_input_place = "Settings › System › Sound › Input";
+inline constexpr std::string_view sound_input_place = "Settings › Sound › Input";
+inline constexpr std::string_view voiceover_silence_text =
+    "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), or pick it in "
+    "Settings › Sound › Input.";
 
 // Stops a running take and adds it; otherwise stops playback, opens the microphone into a new
 // "Voiceover <time>.wav" in the recordings folder and plays from the playhead while it records.
+// While the take runs, a 100 ms task runs check_voiceover_mic and redraws (the level moves).
 void toggle_voiceover(Vexel& v);
 // Ends the running take (if any): playback stops, the capture's file is added from the take's start.
 void finish_voiceover(Vexel& v);
+// The take's check: warns once when the microphone seems muted, and ends the take when its file
+// stopped being saved (what was saved is added).
+void check_voiceover_mic(Vexel& v);
+// The editor's microphone for takes: the capture of `services` behind the view's recorder handle.
+[[nodiscard]] MicrophoneOpener voiceover_microphone(const RecordingServices& services);
 // Adds the recorded file as a "Voiceover N" sound asset with a clip at `start` on the "Voiceover"
 // track (made when missing), as one edit; the clip becomes the selection. False when the file cannot
 // be read as sound or no clip could be placed.

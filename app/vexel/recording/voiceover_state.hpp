@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "gui/task.hpp"
+
 namespace app {
 
 // What a finished capture gives: its file, its length, and a warning when it ended early.
@@ -25,6 +27,10 @@ public:
     [[nodiscard]] virtual float meter_level() const = 0;
     // Seconds captured so far.
     [[nodiscard]] virtual double recorded_seconds() const = 0;
+    // More than 3 s captured and never anything above a whisper: the microphone seems muted.
+    [[nodiscard]] virtual bool heard_nothing() const { return false; }
+    // Why the file stopped being saved; the capture goes on, saving nothing more.
+    [[nodiscard]] virtual std::optional<std::string> write_error() const { return std::nullopt; }
     // Ends the capture and finishes the file.
     [[nodiscard]] virtual std::expected<RecordedTake, std::string> stop() = 0;
 };
@@ -35,6 +41,8 @@ using MicrophoneOpener =
 struct VoiceOverState {
     std::unique_ptr<AudioRecorder> recorder;  // none: no take runs
     double start = 0.0;                       // timeline seconds where the take began
+    bool silence_warned = false;              // the silent-microphone warning was shown for this take
+    std::optional<gui::Task<void>> tick;      // the 100 ms check while a take runs; dropping it ends it
     // Opens the microphone into a new WAV file; empty: no microphone can be opened here.
     MicrophoneOpener open_microphone;
 };

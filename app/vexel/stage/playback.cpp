@@ -8,6 +8,7 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/recording/voiceover.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 
@@ -170,6 +171,11 @@ std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<Play
 }
 
 void toggle_play_pause(Vexel& v) {
+    // Play/pause during a voice-over take ends the take (the video would otherwise stop under it).
+    if (v.voiceover.recorder) {
+        finish_voiceover(v);
+        return;
+    }
     if (v.playback.playing) stop_playback(v);
     else start_playback(v, 1.0);
 }

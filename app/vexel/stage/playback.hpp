@@ -49,7 +49,7 @@ void playback_ticker(base::Sender<PlaybackTick> ticks, std::chrono::nanoseconds 
 // Starts the ticker on the "playback-ticks" thread.
 [[nodiscard]] std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<PlaybackTick> ticks);
 
-// The handlers.
+// The handlers. Play/pause ends a running voice-over take instead.
 void toggle_play_pause(Vexel& v);
 void shuttle_back(Vexel& v);
 void shuttle_forward(Vexel& v);

@@ -1,0 +1,129 @@
+// The real editor under a private X server, listening to a private PulseAudio server whose default
+// microphone is a 1 kHz tone: the timeline's microphone button records a take while the level dot
+// follows the tone, the take lands on the Voiceover track as one undo entry and Ctrl+Z takes it
+// back; the top bar's Voiceover button records the same way.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "app/tests/e2e_fixture.hpp"
+#include "media/probe.hpp"
+#include "tests/support/sound_server.hpp"
+
+namespace voiceover_e2e_test {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::member;
+using e2e::number;
+using e2e::text;
+
+struct Take {
+    std::string clip;
+    double start = 0.0;
+    std::string src;
+    std::string track_name;
+};
+
+// The voice-over clips of a QA "project" reply.
+std::vector<Take> takes_of(const core::JsonValue& project) {
+    std::vector<Take> out;
+    const core::JsonValue* clips = member(project, "clips");
+    const core::JsonValue* assets = member(project, "assets");
+    const core::JsonValue* tracks = member(project, "tracks");
+    if (!clips || !clips->is_object() || !assets || !tracks || !tracks->is_array()) return out;
+    for (const auto& [id, c] : clips->as_object()) {
+        const core::JsonValue* asset = member(*assets, text(member(c, "assetId")));
+        if (!asset || !text(member(*asset, "name")).starts_with("Voiceover")) continue;
+        Take t{id, number(member(c, "start")), text(member(*asset, "src")), ""};
+        for (const core::JsonValue& track : tracks->as_array())
+            if (text(member(track, "id")) == text(member(c, "trackId"))) t.track_name = text(member(track, "name"));
+        out.push_back(t);
+    }
+    return out;
+}
+
+bool recording(const core::JsonValue& state) {
+    const core::JsonValue* v = member(state, "voiceover");
+    return v && v->is_bool() && v->as_bool();
+}
+
+TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    const auto folder = std::filesystem::path(testing::TempDir()) / "voiceover_e2e";
+    testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
+    launch.env.emplace_back("PULSE_SERVER", server.address());
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+
+    const auto map = editor.wait_for("map", [](const core::JsonValue& m) {
+        return e2e::probe(m, "tl-mic") && e2e::probe(m, "record") && e2e::probe(m, "clip-c2");
+    });
+    ASSERT_TRUE(map);
+    const auto before = editor.qa_json("state");
+    ASSERT_TRUE(before);
+    const double undo_before = number(member(*before, "undo"));
+    const double playhead = number(member(*before, "playhead"));
+    EXPECT_FALSE(recording(*before));
+
+    const e2e::Box mic = *e2e::probe(*map, "tl-mic");
+    ASSERT_TRUE(editor.click("Korvane", mic.cx(), mic.cy()));
+    ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
+    // The level dot grows with the tone (amplitude one half: 8 + 6 × 0.5 px) and is drawn in red.
+    const auto loud = editor.wait_for("map", [](const core::JsonValue& m) {
+        const auto dot = e2e::probe(m, "tl-mic-level");
+        return dot && dot->w > 10.0;
+    });
+    ASSERT_TRUE(loud) << "the level dot never grew";
+    const e2e::Box dot = *e2e::probe(*loud, "tl-mic-level");
+    EXPECT_NEAR(dot.w, 11.0, 0.6);
+    const auto origin = editor.window_origin("Korvane");
+    ASSERT_TRUE(origin);
+    ASSERT_TRUE(editor.wait_until([&] {
+        const auto shot = editor.screenshot();
+        return shot && shot->rgb(origin->first + dot.cx(), origin->second + dot.cy()) == 0xFF4D5E;
+    }, 5s));
+    std::this_thread::sleep_for(800ms);
+
+    const auto pill = *e2e::probe(*editor.qa_json("map"), "tl-mic");
+    ASSERT_TRUE(editor.click("Korvane", pill.cx(), pill.cy()));
+    const auto stopped = editor.wait_for("state", [&](const core::JsonValue& s) {
+        return !recording(s) && number(member(s, "undo")) == undo_before + 1;
+    });
+    ASSERT_TRUE(stopped) << "no undo entry after the take";
+    const auto project = editor.qa_json("project");
+    ASSERT_TRUE(project);
+    const std::vector<Take> takes = takes_of(*project);
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(takes[0].track_name, "Voiceover");
+    EXPECT_NEAR(takes[0].start, playhead, 1e-6);
+    EXPECT_EQ(text(member(*stopped, "selection")), takes[0].clip);
+    const auto info = media::probe_media(takes[0].src);
+    ASSERT_TRUE(info) << takes[0].src;
+    EXPECT_TRUE(info->has_audio);
+    EXPECT_GT(info->duration, 0.5);
+
+    ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).empty(); }));
+
+    // The top bar's button starts and ends the same kind of take.
+    const auto record = *e2e::probe(*editor.qa_json("map"), "record");
+    ASSERT_TRUE(editor.click("Korvane", record.cx(), record.cy()));
+    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "record-level").has_value(); }));
+    std::this_thread::sleep_for(500ms);
+    const auto stop = *e2e::probe(*editor.qa_json("map"), "record");
+    ASSERT_TRUE(editor.click("Korvane", stop.cx(), stop.cy()));
+    const auto again = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
+    ASSERT_TRUE(again) << "the top bar's take was not added";
+    EXPECT_EQ(takes_of(*again)[0].track_name, "Voiceover");
+    EXPECT_FALSE(recording(*editor.qa_json("state")));
+}
+
+}  // namespace
+}  // namespace voiceover_e2e_test

@@ -1,0 +1,204 @@
+// The voice-over take: the top bar's record button and its 100 ms check on a drawn main window
+// (with a stand-in microphone whose level, silence and failure the test sets), and real takes from
+// a private PulseAudio server through the editor's own microphone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/tests/main_frame_support.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/tests/timeline_support.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "media/probe.hpp"
+#include "tests/support/media_fixtures.hpp"
+#include "tests/support/sound_server.hpp"
+
+namespace voiceover_take_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A microphone the test steers; its file is a copy of a real tone.
+struct StandInMicrophone final : app::AudioRecorder {
+    fs::path file;
+    float level = 0.0f;
+    double seconds = 0.0;
+    bool silent = false;
+    std::optional<std::string> failure;
+    float meter_level() const override { return level; }
+    double recorded_seconds() const override { return seconds; }
+    bool heard_nothing() const override { return silent; }
+    std::optional<std::string> write_error() const override { return failure; }
+    std::expected<app::RecordedTake, std::string> stop() override {
+        return app::RecordedTake{file, seconds, failure};
+    }
+};
+
+// Opens stand-ins that copy a 2 s tone into the asked file; `last` is the newest one.
+app::MicrophoneOpener stand_in_opener(StandInMicrophone*& last) {
+    return [&last](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, std::string> {
+        fs::copy_file(testsupport::tone_file(2.0), file, fs::copy_options::overwrite_existing);
+        auto mic = std::make_unique<StandInMicrophone>();
+        mic->file = file;
+        last = mic.get();
+        return mic;
+    };
+}
+
+// The painted width of a probe; -1 when it was not painted.
+float probe_width(const std::string& name) {
+    const app::ProbeRegistry probes = app::qa_probe_snapshot();
+    const auto it = probes.find(name);
+    return it == probes.end() ? -1.0f : it->second.full.size.width;
+}
+
+std::size_t voiceover_clips(const core::Project& p) {
+    std::size_t n = 0;
+    for (const auto& [id, clip] : p.clips) {
+        const core::MediaClip* m = clip.get_if<core::MediaClip>();
+        if (m && p.assets.contains(m->asset_id) && p.assets.at(m->asset_id).name.starts_with("Voiceover")) ++n;
+    }
+    return n;
+}
+
+TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
+    // A window under 1080 px of work height: the voice-over bar stands in the top bar.
+    frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
+    StandInMicrophone* mic = nullptr;
+    f.update([&](app::Vexel& v) { v.voiceover.open_microphone = stand_in_opener(mic); });
+    ASSERT_TRUE(f.probe("record"));
+    EXPECT_TRUE(f.shows("Voiceover"));
+    EXPECT_TRUE(f.probe("hear-while-recording"));
+    f.click("record");
+    ASSERT_TRUE(mic);
+    EXPECT_TRUE(f.vexel().voiceover.recorder);
+    EXPECT_TRUE(f.vexel().playback.playing) << "the video plays under the take";
+    EXPECT_TRUE(f.shows("Stop"));
+    EXPECT_TRUE(f.shows("00:00"));
+    EXPECT_FALSE(f.probe("hear-while-recording"));
+    EXPECT_FLOAT_EQ(probe_width("record-level"), 8.0f);
+
+    // The check redraws: the dot follows the level and the time what was saved.
+    mic->level = 0.5f;
+    mic->seconds = 61.2;
+    f.wait(100ms);
+    EXPECT_FLOAT_EQ(probe_width("record-level"), 11.0f);
+    EXPECT_TRUE(f.shows("01:01"));
+
+    // A silent microphone is pointed out once per take.
+    mic->silent = true;
+    f.wait(100ms);
+    EXPECT_EQ(f.vexel().status.text, app::voiceover_silence_text);
+    f.update([](app::Vexel& v) { v.status.text = "something else"; });
+    f.wait(300ms);
+    EXPECT_EQ(f.vexel().status.text, "something else");
+
+    // A file that stopped being saved ends the take at the next check, keeping what was saved.
+    const std::size_t undo_before = f.vexel().history.undo.size();
+    mic->seconds = 2.0;
+    mic->failure = "The recording stopped saving (No space left on device). Is the disk full?";
+    f.wait(100ms);
+    EXPECT_FALSE(f.vexel().voiceover.recorder);
+    EXPECT_FALSE(f.vexel().playback.playing);
+    EXPECT_EQ(f.vexel().status.text, "The recording stopped saving (No space left on device). Is the disk full? "
+                                     "What was recorded up to then is on the timeline.");
+    EXPECT_EQ(voiceover_clips(f.vexel().project), 1u);
+    EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
+    EXPECT_TRUE(f.shows("Voiceover"));
+    EXPECT_TRUE(f.probe("hear-while-recording"));
+
+    // The next take starts without the old warning spent; play/pause ends it.
+    f.click("record");
+    ASSERT_TRUE(f.vexel().voiceover.recorder);
+    EXPECT_FALSE(f.vexel().voiceover.silence_warned);
+    mic->seconds = 1.0;
+    f.update([](app::Vexel& v) { app::toggle_play_pause(v); });
+    EXPECT_FALSE(f.vexel().voiceover.recorder);
+    EXPECT_EQ(voiceover_clips(f.vexel().project), 2u);
+}
+
+// A view on a project with a private store, whose microphone is the editor's own.
+struct RealTake {
+    shell_test::TempDir dir;
+    app::Vexel v;
+    RealTake() : v(make(dir)) {
+        v.voiceover.open_microphone = app::voiceover_microphone(app::RecordingServices::default_set());
+    }
+    static app::Vexel make(const shell_test::TempDir& dir) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        fakes.now_iso8601 = [] { return std::string("2026-12-17T12:30:05Z"); };
+        return app::Vexel::for_tests(tltest::two_clips(), fakes);
+    }
+};
+
+TEST(VoiceoverTake, TheMicrophoneOfTheSoundServerLandsOnTheTimelineInOneStep) {
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .input_rate = 44100});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    testsupport::SoundServerEnv env(server);
+    RealTake t;
+    t.v.playback.playhead = 1.5;
+    const core::Project before = t.v.project;
+    app::toggle_voiceover(t.v);
+    ASSERT_TRUE(t.v.voiceover.recorder) << t.v.status.text;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (t.v.voiceover.recorder->recorded_seconds() < 0.6 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GT(t.v.voiceover.recorder->meter_level(), 0.4f);
+    app::check_voiceover_mic(t.v);
+    EXPECT_TRUE(t.v.voiceover.recorder) << "a working microphone goes on";
+    app::toggle_voiceover(t.v);
+    ASSERT_FALSE(t.v.voiceover.recorder);
+    ASSERT_TRUE(t.v.selection.selected_clip) << t.v.status.text;
+    const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
+    EXPECT_DOUBLE_EQ(clip.start(), 1.5);
+    const core::Asset& asset = t.v.project.assets.at(clip.get_if<core::MediaClip>()->asset_id);
+    EXPECT_EQ(fs::path(asset.src), app::recordings_dir(t.dir.path / "Projects") / "Voiceover 2026-12-17 12.30.05.wav");
+    EXPECT_GE(asset.duration, 0.6);
+    const auto info = media::probe_media(asset.src);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->has_audio);
+    EXPECT_EQ(t.v.history.undo.size(), 1u);
+    app::undo(t.v);
+    EXPECT_EQ(core::project_to_json(t.v.project), core::project_to_json(before));
+}
+
+TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
+    testsupport::SoundServer server;
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    struct Case {
+        bool server;
+        bool blocked_folder;
+        std::string status_start;
+    };
+    for (const Case& c : {Case{false, false, "No microphone was found. Plug one in, or pick it in Settings › Sound › "
+                                             "Input, then press the microphone again."},
+                          Case{true, true, "Couldn't make a place for the recording ("}}) {
+        testsupport::SoundServerEnv env(c.server ? server.address() : std::string("unix:/nonexistent/korvane/native"));
+        RealTake t;
+        if (c.blocked_folder) {
+            fs::create_directories(t.dir.path / "Projects");
+            std::ofstream(app::recordings_dir(t.dir.path / "Projects")) << "not a folder";
+        }
+        const std::string before = core::project_to_json(t.v.project);
+        app::toggle_voiceover(t.v);
+        EXPECT_FALSE(t.v.voiceover.recorder);
+        EXPECT_FALSE(t.v.playback.playing);
+        EXPECT_TRUE(t.v.status.text.starts_with(c.status_start)) << t.v.status.text;
+        EXPECT_EQ(core::project_to_json(t.v.project), before);
+        EXPECT_TRUE(t.v.history.undo.empty());
+    }
+}
+
+}  // namespace
+}  // namespace voiceover_take_test

@@ -1,0 +1,231 @@
+#pragma once
+// Sound capture to WAV: the microphone (mono) and the computer's own sound (stereo), each saved by
+// a "sound-writer" thread of its own as 16-bit PCM at the device's rate, with the live values the
+// editor shows and checks while recording (level, peak, seconds saved, whether anything was heard,
+// when the first block came, whether saving failed).
+//
+// Threads: the data callbacks run on the sound device's thread and never wait on the file: they
+// store atomics and send into the sink's channel. The writer thread does all file work. The
+// handles are used by one owner thread, which may read every value at any moment.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "media/record/recorder.hpp"
+#include "media/record/sound_device.hpp"
+#include "media/record/wav_writer.hpp"
+
+namespace media {
+
+// The sentence of a capture whose writer fell a minute behind the sound.
+inline constexpr std::string_view sound_backlog_text =
+    "The recording stopped saving (the disk is too slow). Is the disk full?";
+
+// What a finished capture gives back.
+struct SoundFile {
+  std::filesystem::path path;
+  double seconds = 0.0;                    // sound saved
+  std::optional<std::string> write_error;  // set when saving stopped before the end
+};
+
+// Limits of one capture; tests shrink them.
+struct SoundCaptureLimits {
+  // Sound waiting for the writer beyond this is refused: saving counts as failed and later blocks
+  // are dropped, so memory stays bounded when the disk cannot keep up.
+  double max_waiting_seconds = 60.0;
+  std::uint64_t header_length_cap = wav_length_cap;
+};
+
+namespace sound_detail {
+
+// What the writer, the callbacks and the handle share.
+struct SinkShared {
+  std::atomic<std::uint64_t> frames_written{0};
+  std::atomic<std::uint64_t> waiting_samples{0};
+  std::atomic<bool> backlog{false};
+  std::uint64_t max_waiting_samples = 0;
+  mutable std::mutex error_mutex;
+  std::optional<std::string> error;
+
+  [[nodiscard]] std::optional<std::string> error_text() const;
+  void set_error(std::string text);
+};
+
+}  // namespace sound_detail
+
+// A sending end of a capture's block channel, as a data callback holds it.
+class SoundBlockSender {
+ public:
+  SoundBlockSender() = default;
+  SoundBlockSender(base::Sender<std::vector<float>> tx, std::shared_ptr<sound_detail::SinkShared> shared)
+      : tx_(std::move(tx)), shared_(std::move(shared)) {}
+  // Queues a block for the writer; dropped when the writer is gone or too far behind.
+  void send(std::vector<float> block) const;
+
+ private:
+  base::Sender<std::vector<float>> tx_;
+  std::shared_ptr<sound_detail::SinkShared> shared_;
+};
+
+// The writer side of one capture: the block channel, the "sound-writer" thread and what it reports.
+class SoundSink {
+ public:
+  SoundSink(SoundSink&&) noexcept = default;
+  SoundSink& operator=(SoundSink&&) = delete;
+  ~SoundSink();
+
+  // A further sending end for a data callback; the sink must not have been finished.
+  [[nodiscard]] SoundBlockSender sender() const;
+  // Drops the sink's own sending end and waits for the writer, which ends once every other sending
+  // end is gone too (the caller drops its stream first). Gives the seconds saved and the error.
+  [[nodiscard]] std::pair<double, std::optional<std::string>> finish();
+
+  [[nodiscard]] std::uint64_t frames_written() const { return shared_ ? shared_->frames_written.load() : 0; }
+  [[nodiscard]] std::optional<std::string> error() const {
+    return shared_ ? shared_->error_text() : std::nullopt;
+  }
+  [[nodiscard]] std::uint32_t sample_rate() const { return sample_rate_; }
+  [[nodiscard]] double seconds() const;
+
+ private:
+  friend std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem::path&, std::uint32_t,
+                                                                   std::uint16_t, const SoundCaptureLimits&);
+  SoundSink() = default;
+
+  std::optional<base::Sender<std::vector<float>>> tx_;
+  std::shared_ptr<sound_detail::SinkShared> shared_;
+  base::Thread writer_;
+  std::uint32_t sample_rate_ = 0;
+};
+
+// Creates the file (and its folder) with an empty header and starts its writer.
+[[nodiscard]] std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem::path& path,
+                                                                        std::uint32_t sample_rate,
+                                                                        std::uint16_t channels,
+                                                                        const SoundCaptureLimits& limits = {});
+
+// One sample per frame of `channels` (0 counts as 1): the mean of the frame; a shorter last frame
+// is averaged over what it has.
+[[nodiscard]] std::vector<float> downmix_to_mono(std::span<const float> block, std::uint16_t channels);
+// Per frame of `channels` (0 counts as 1): the first and second samples, the first twice when the
+// frame has one; further channels are dropped.
+[[nodiscard]] std::vector<float> to_stereo_pairs(std::span<const float> block, std::uint16_t channels);
+
+// A set-once monotonic instant shared between a callback and its handle.
+class FirstSoundCell {
+ public:
+  void mark(RecordClock::time_point now);
+  [[nodiscard]] std::optional<RecordClock::time_point> get() const;
+
+ private:
+  static constexpr std::int64_t unset = INT64_MIN;
+  std::atomic<std::int64_t> ticks_{unset};
+};
+
+struct MicShared {
+  std::atomic<float> level{0.0f};
+  std::atomic<float> peak{0.0f};
+  FirstSoundCell first_sound;
+};
+
+struct SystemSoundShared {
+  std::atomic<bool> heard{false};
+  FirstSoundCell first_sound;
+};
+
+// The microphone's data callback: mono mean of the device's channels, level and peak, then the sink.
+class MicBlockCallback {
+ public:
+  MicBlockCallback(SoundBlockSender tx, std::uint16_t channels, std::shared_ptr<MicShared> shared)
+      : tx_(std::move(tx)), channels_(channels), shared_(std::move(shared)) {}
+  void operator()(std::span<const float> block) const;
+
+ private:
+  SoundBlockSender tx_;
+  std::uint16_t channels_;
+  std::shared_ptr<MicShared> shared_;
+};
+
+// The computer sound's data callback: stereo pairs, the heard flag (above 0.002), then the sink.
+class SystemSoundBlockCallback {
+ public:
+  SystemSoundBlockCallback(SoundBlockSender tx, std::uint16_t channels, std::shared_ptr<SystemSoundShared> shared)
+      : tx_(std::move(tx)), channels_(channels), shared_(std::move(shared)) {}
+  void operator()(std::span<const float> block) const;
+
+ private:
+  SoundBlockSender tx_;
+  std::uint16_t channels_;
+  std::shared_ptr<SystemSoundShared> shared_;
+};
+
+// A running microphone capture.
+class AudioRecorder {
+ public:
+  // `stream` may be none: blocks are then fed by whoever holds the MicBlockCallback, which must be
+  // dropped before finish (the writer waits for every sending end).
+  AudioRecorder(std::unique_ptr<SoundInputStream> stream, SoundSink sink, std::filesystem::path path,
+                std::shared_ptr<MicShared> shared);
+
+  // Peak magnitude of the latest block, not clamped; 0 before the first.
+  [[nodiscard]] float meter_level() const { return shared_->level.load(); }
+  [[nodiscard]] float peak_level() const { return shared_->peak.load(); }
+  [[nodiscard]] double recorded_seconds() const { return sink_.seconds(); }
+  // More than 3 s saved and never anything above 0.002.
+  [[nodiscard]] bool heard_nothing() const;
+  [[nodiscard]] std::optional<std::string> write_error() const { return sink_.error(); }
+  [[nodiscard]] std::optional<RecordClock::time_point> first_sound_at() const { return shared_->first_sound.get(); }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  // Stops the capture and finishes the file. Nothing saved and an error: that error.
+  [[nodiscard]] std::expected<SoundFile, std::string> finish() &&;
+
+ private:
+  // The stream goes first (it holds sending ends the writer waits for), so it is declared last.
+  SoundSink sink_;
+  std::filesystem::path path_;
+  std::shared_ptr<MicShared> shared_;
+  std::unique_ptr<SoundInputStream> stream_;
+};
+
+// A running capture of the computer's own sound.
+class SystemSoundRecorder {
+ public:
+  SystemSoundRecorder(std::unique_ptr<SoundInputStream> stream, SoundSink sink, std::filesystem::path path,
+                      std::shared_ptr<SystemSoundShared> shared);
+
+  [[nodiscard]] bool heard_anything() const { return shared_->heard.load(); }
+  [[nodiscard]] std::optional<RecordClock::time_point> first_sound_at() const { return shared_->first_sound.get(); }
+  [[nodiscard]] double recorded_seconds() const { return sink_.seconds(); }
+  [[nodiscard]] std::optional<std::string> write_error() const { return sink_.error(); }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  [[nodiscard]] std::expected<SoundFile, std::string> finish() &&;
+
+ private:
+  // The stream goes first (it holds sending ends the writer waits for), so it is declared last.
+  SoundSink sink_;
+  std::filesystem::path path_;
+  std::shared_ptr<SystemSoundShared> shared_;
+  std::unique_ptr<SoundInputStream> stream_;
+};
+
+// The default microphone into a mono WAV at its own rate.
+[[nodiscard]] std::expected<AudioRecorder, std::string> start_microphone_capture(const std::filesystem::path& path);
+// What the default output plays into a stereo WAV at its rate.
+[[nodiscard]] std::expected<SystemSoundRecorder, std::string> start_computer_sound_capture(
+    const std::filesystem::path& path);
+
+}  // namespace media
