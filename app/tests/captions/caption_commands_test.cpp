@@ -3,6 +3,7 @@
 // captions.json.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,11 +69,16 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
     EXPECT_EQ(v.captions.kept_captions, 0u);
 
     // Moving the talking clip moves its captions in the same step.
-    const double first_start = spoken(v).front()->start;
+    const auto earliest = [&] {
+        double t = 1e9;
+        for (const auto* c : spoken(v)) t = std::min(t, c->start);
+        return t;
+    };
+    const double first_start = earliest();
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c1").get_if<core::MediaClip>()->start = 1.0; });
-    EXPECT_NEAR(spoken(v).front()->start, first_start + 1.0, 0.04) << "within a frame";
+    EXPECT_NEAR(earliest(), first_start + 1.0, 0.04) << "within a frame";
     app::undo(v);
-    EXPECT_NEAR(spoken(v).front()->start, first_start, 1e-6);
+    EXPECT_NEAR(earliest(), first_start, 1e-6);
 
     // An edit that leaves the words where they are keeps the captions as they are.
     const core::Project before = v.project;
