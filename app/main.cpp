@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
   app::EditorStart start = app::start_editor(args);
-  // Captions of long recordings run in a child copy of this program.
+  // Captions of long recordings run in a child copy of this program, or in the program the
+  // environment names (tests hear through a scripted stand-in).
+  if (const char* worker = std::getenv("VEXEL_CAPTIONS_WORKER_PROGRAM"); worker != nullptr && *worker != '\0')
+    captions::set_worker_command({worker, {"--captions-worker"}});
   captions::register_captions_worker();
   // A real display only: without one SDL would fall back to drawing nowhere.
   setenv("SDL_VIDEODRIVER", "x11,wayland", 0);

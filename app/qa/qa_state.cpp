@@ -125,9 +125,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.begin_array();
   for (const std::string& id : main_clips(p)) w.write_string(id);
   w.end_array();
-  w.member_bool("captionsPending", false);
-  w.member_opt_string("captionsError", std::nullopt);
-  w.member_opt_string("transcriptError", std::nullopt);
+  const ListeningState& listening = v.captions.listening;
+  w.member_bool("captionsPending", listening.captions_wanted && listening.phase.has_value());
+  w.member_opt_string("captionsError", v.captions.caption_error);
+  w.member_opt_string("transcriptError", listening.message);
   w.key("posts");
   w.begin_array();
   w.end_array();
@@ -145,7 +146,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_bool("templatePicker", v.frame.template_picker_open);
   w.member_string("name", p.name);
   w.member_string("aspect", aspect_text(p.settings.aspect));
-  w.member_bool("transcribing", false);
+  w.member_bool("transcribing", listening.phase.has_value());
   const std::optional<BusyJob> busy = busy_label(v);
   w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
   w.member_bool("framingOffer", v.edit.framing_offer && v.edit.framing_offer->undo_depth == v.history.undo.size() &&

@@ -45,6 +45,25 @@ CaptionsSettings read_captions_settings(const fs::path& file) {
 
 CaptionsSettings load_captions_settings() { return read_captions_settings(captions_settings_path()); }
 
+std::string captions_settings_json(const CaptionsSettings& settings) {
+  core::JsonObject o;
+  const std::string_view code =
+      settings.language < caption_languages.size() ? caption_languages[settings.language].code : std::string_view{};
+  o.set("language", code.empty() ? core::JsonValue(nullptr) : core::JsonValue(std::string(code)));
+  std::string_view model = "base";
+  if (settings.trained) model = "trained";
+  else if (settings.model == SpeechModel::Tiny) model = "tiny";
+  else if (settings.model == SpeechModel::Turbo) model = "turbo";
+  o.set("model", core::JsonValue(std::string(model)));
+  return core::json_to_string(core::JsonValue(std::move(o)), core::JsonStyle::compact);
+}
+
+std::expected<void, std::string> write_captions_settings(const fs::path& file, const CaptionsSettings& settings) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  return write_settings_file(file, captions_settings_json(settings));
+}
+
 fs::path brand_file_path() { return settings_dir() / "brand.json"; }
 
 core::BrandKit read_brand_file(const fs::path& file) { return core::BrandKit::load(file); }

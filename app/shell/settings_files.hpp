@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <string>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -40,6 +42,11 @@ struct CaptionsSettings {
 [[nodiscard]] CaptionsSettings read_captions_settings(const std::filesystem::path& file);
 // The root view's reading at start, from captions_settings_path().
 [[nodiscard]] CaptionsSettings load_captions_settings();
+// {"language":<code or null>,"model":"trained"|"base"|"tiny"|"turbo"}, compact, keys in that order.
+[[nodiscard]] std::string captions_settings_json(const CaptionsSettings& settings);
+// Makes the folder and replaces the file safely; the error sentence is the caller's to ignore.
+[[nodiscard]] std::expected<void, std::string> write_captions_settings(const std::filesystem::path& file,
+                                                                      const CaptionsSettings& settings);
 
 // ----- brand.json -----
 

@@ -46,6 +46,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     if (v.store.dir.has_parent_path()) set_content_root(v.store.dir.parent_path() / "Library downloads");
     v.storage.page.usual_folder = usual_preview_folder();
     v.storage.page.settings = load_storage_settings();
+    v.captions.settings = load_captions_settings();
     v.storage.voice_clean_folder = cache_root() / "Voice clean-up";
 
     v.home.editor_open = options.editor_screen;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/captions/captions_panel.hpp"
 #include "app/ui/drop_ghost.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
@@ -319,6 +320,7 @@ gui::AnyElement render_media_drawer(Vexel& v) {
         case DrawerPage::Shapes: return render_segment_header(6, render_shapes_drawer(v), v);
         default: break;
     }
+    if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
     if (v.panels.panel == "text") {
         // brand.json sits beside the projects folder, as the other settings files do.
         const std::filesystem::path parent = v.store.dir.parent_path();

@@ -1,0 +1,402 @@
+// Listening on real files: the sound read at 16 kHz mono, the "transcript" thread hearing two
+// ffmpeg-made videos through a scripted stand-in for the captions worker (a real child process), and
+// the view's side of every message: words stored per asset, captions made as they arrive, and the
+// whole listening as one undo step whatever way it ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/listen_sound.hpp"
+#include "app/vexel/captions/listening.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "captions/worker.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/test_app.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace listening_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// ----- the sound -----
+
+TEST(ListenSound, MonoPairsAreAveraged) {
+    std::vector<float> out{7.0f};
+    app::push_mono_from_stereo(out, std::vector<float>{0.5f, -0.5f, 1.0f, 1.0f, 0.25f, 0.75f});
+    EXPECT_EQ(out, (std::vector<float>{7.0f, 0.0f, 1.0f, 0.5f}));
+}
+
+TEST(ListenSound, ReadsRealFilesAt16kMono) {
+    const fs::path short_tone = testsupport::tone_file(3.2, 48000, 440.0, 2);
+    const fs::path long_tone = testsupport::tone_file(10.4, 44100, 440.0, 1);
+    struct Case {
+        const char* what;
+        fs::path file;
+        double start, end;
+        std::size_t samples;
+    };
+    const Case cases[] = {
+        {"past the end: whole seconds, silence after", short_tone, 0.0, 10.0, 64000},
+        {"a stretch cut to its length", long_tone, 0.0, 10.4, 166400},
+        {"a seek, then the stretch", long_tone, 2.5, 4.0, 24000},
+        {"an end before the start", long_tone, 4.0, 3.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto got = app::read_sound_range(c.file, 16000, c.start, c.end);
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_EQ(got->size(), c.samples);
+    }
+    auto padded = app::read_sound_range(short_tone, 16000, 0.0, 10.0);
+    ASSERT_TRUE(padded);
+    float tail = 0.0f;
+    for (std::size_t i = 52000; i < padded->size(); ++i) tail = std::max(tail, std::abs((*padded)[i]));
+    EXPECT_EQ(tail, 0.0f) << "the last 0.8 s is silence";
+    float heard = 0.0f;
+    for (std::size_t i = 0; i < 16000; ++i) heard = std::max(heard, std::abs((*padded)[i]));
+    EXPECT_GT(heard, 0.05f);
+
+}
+
+TEST(ListenSound, AFileWithoutSoundGivesTheEnginesSentence) {
+    const fs::path silent_video = testsupport::video_file({.seconds = 1.0});
+    auto got = app::read_sound_range(silent_video, 16000, 0.0, 1.0);
+    ASSERT_FALSE(got);
+    EXPECT_FALSE(got.error().empty());
+    auto missing = app::read_sound_range("/nonexistent/korvane-nothing.wav", 16000, 0.0, 1.0);
+    EXPECT_FALSE(missing);
+}
+
+// ----- the job through the stand-in worker -----
+
+struct EnvVar {
+    std::string name;
+    EnvVar(std::string n, const std::string& value) : name(std::move(n)) { ::setenv(name.c_str(), value.c_str(), 1); }
+    ~EnvVar() { ::unsetenv(name.c_str()); }
+};
+
+std::string progress_line(std::uint64_t done, std::uint64_t total, const std::string& words,
+                          const std::string& language = "en") {
+    return "{\"progress\":{\"done\":" + std::to_string(done) + ",\"total\":" + std::to_string(total) +
+           ",\"secondsDone\":" + std::to_string(done) + ",\"secondsTotal\":" + std::to_string(total) +
+           ",\"part\":null,\"language\":\"" + language + "\",\"words\":[" + words + "]}}";
+}
+
+struct Listening : ::testing::Test {
+    shell_test::TempDir dir;
+    gui::TestApp t;
+    gui::Entity<app::Vexel> view;
+    std::optional<EnvVar> models, data, always, script;
+    fs::path script_path;
+
+    void SetUp() override {
+        captions::set_worker_command({FAKE_CAPTIONS_WORKER, {"--captions-worker"}});
+        fs::create_directories(dir.path / "Models");
+        std::ofstream(dir.path / "Models" / "ggml-base.bin");  // a stand-in: only its presence counts here
+        models.emplace("VEXEL_MODEL_DIR", (dir.path / "Models").string());
+        data.emplace("VEXEL_DATA_DIR", (dir.path / "Projects").string());
+        always.emplace("VEXEL_CAPTIONS_WORKER", "always");
+        script_path = dir.path / "worker-script.txt";
+        script.emplace("FAKE_CAPTIONS_SCRIPT", script_path.string());
+    }
+    void TearDown() override {
+        // The detached job thread may still be reading its last lines; let it end first.
+        settle();
+    }
+
+    void write_script(const std::vector<std::string>& lines) {
+        std::ofstream out(script_path, std::ios::trunc);
+        for (const std::string& l : lines) out << l << "\n";
+    }
+
+    // Two talking videos ("a" 2 s, "b" 3 s) side by side on the video track.
+    void open_two_videos(std::size_t language = 1) {
+        using namespace opstest;
+        core::Project p = core::new_project("Talk");
+        const std::string video_track = p.tracks[1].id;
+        core::Asset a = asset("a", AssetKind::Video, 2.0, true, "a.mp4");
+        a.src = testsupport::video_file({.seconds = 2.0, .audio = true}).string();
+        core::Asset b = asset("b", AssetKind::Video, 3.0, true, "b.mp4");
+        b.src = testsupport::video_file({.seconds = 3.0, .audio = true}).string();
+        p.assets.emplace("a", a);
+        p.assets.emplace("b", b);
+        put(p, opstest::media("c1", video_track, 0.0, 2.0, "a"));
+        put(p, opstest::media("c2", video_track, 2.0, 3.0, "b"));
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
+        act([&](app::Vexel& v) { v.captions.settings.language = language; });
+    }
+
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(t.app()); }
+
+    template <class Pred>
+    bool wait_for(Pred done) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            t.run_ui_until_idle();
+            std::this_thread::sleep_for(5ms);
+        }
+        t.run_until_parked();
+        return true;
+    }
+    void settle() {
+        for (int i = 0; i < 40; ++i) {
+            t.run_ui_until_idle();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    std::size_t words_of(const std::string& asset) { return core::transcript_words(v().project, asset).size(); }
+    std::size_t caption_count() {
+        std::size_t n = 0;
+        for (const auto& [id, c] : v().project.clips) n += c.kind() == core::ClipKind::Caption ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
+    write_script({progress_line(1, 2, R"(["Hello",0.1,0.4],["there",0.5,0.9])"), "sleep 400",
+                  progress_line(2, 2, R"(["friend.",1.0,1.5])"), R"({"done":true})", "---",
+                  progress_line(1, 1, R"(["Second",0.2,0.6],["file",0.7,1.2])"), R"({"done":true})"});
+    open_two_videos();
+    const std::size_t undo_before = v().history.undo.size();
+    act([](app::Vexel& x) { app::make_captions(x); });
+    ASSERT_TRUE(v().captions.listening.phase.has_value());
+    EXPECT_TRUE(v().captions.listening.captions_wanted);
+
+    // The first part's words are stored, with their captions, while the job goes on.
+    ASSERT_TRUE(wait_for([&] { return words_of("a") == 2; }));
+    EXPECT_TRUE(app::listening(v()));
+    EXPECT_GT(caption_count(), 0u);
+
+    ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
+    EXPECT_EQ(words_of("a"), 3u);
+    EXPECT_EQ(words_of("b"), 2u);
+    EXPECT_GT(caption_count(), 0u);
+    EXPECT_FALSE(v().captions.listening.captions_wanted);
+    EXPECT_FALSE(v().captions.caption_error.has_value());
+    ASSERT_EQ(v().history.undo.size(), undo_before + 1);
+    const core::Project heard = v().project;
+
+    act([](app::Vexel& x) { app::undo(x); });
+    EXPECT_TRUE(v().project.transcripts.empty());
+    EXPECT_EQ(caption_count(), 0u);
+    act([](app::Vexel& x) { app::redo(x); });
+    EXPECT_EQ(v().project, heard);
+
+    // Both files are covered now: a second make builds the captions without listening again.
+    act([](app::Vexel& x) { app::make_captions(x); });
+    EXPECT_FALSE(app::listening(v()));
+}
+
+TEST_F(Listening, StopAfterTwoPartsKeepsThemAsOneUndoStep) {
+    write_script({progress_line(1, 4, R"(["one",0.1,0.3])"), progress_line(2, 4, R"(["two",0.4,0.6])"), "sleep 600",
+                  progress_line(3, 4, R"(["three",0.7,0.9])"), R"({"done":true})"});
+    open_two_videos();
+    const std::size_t undo_before = v().history.undo.size();
+    act([](app::Vexel& x) { app::make_captions(x); });
+    ASSERT_TRUE(wait_for([&] { return words_of("a") == 2; }));
+    act([](app::Vexel& x) { app::stop_listening(x); });
+    EXPECT_FALSE(app::listening(v()));
+    EXPECT_EQ(v().status.text, app::stopped_kept_text);
+    EXPECT_EQ(v().history.undo.size(), undo_before + 1);
+    const std::size_t captions_then = caption_count();
+    EXPECT_GT(captions_then, 0u);
+    // What the thread still sends is not applied.
+    settle();
+    EXPECT_EQ(words_of("a"), 2u);
+    EXPECT_EQ(words_of("b"), 0u);
+    EXPECT_EQ(caption_count(), captions_then);
+}
+
+TEST_F(Listening, AFailingWorkerKeepsWhatWasHeard) {
+    // The first file is heard; the worker fails on the second before any word.
+    write_script({progress_line(1, 1, R"(["kept",0.1,0.3])"), R"({"done":true})", "---",
+                  R"({"error":"the engine ran out of memory"})"});
+    open_two_videos();
+    const std::size_t undo_before = v().history.undo.size();
+    act([](app::Vexel& x) { app::make_captions(x); });
+    ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
+    EXPECT_EQ(words_of("a"), 1u);
+    EXPECT_EQ(v().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v().captions.caption_error, "the engine ran out of memory");
+    EXPECT_EQ(v().captions.listening.message, "the engine ran out of memory");
+    act([](app::Vexel& x) { app::undo(x); });
+    EXPECT_TRUE(v().project.transcripts.empty());
+}
+
+TEST_F(Listening, AnIndianLanguageHeardWithoutAChoiceAsksFirst) {
+    write_script({progress_line(1, 2, R"(["namaste",0.1,0.5])", "hi"), progress_line(2, 2, "", "hi"),
+                  R"({"done":true})"});
+    open_two_videos(0);
+    act([](app::Vexel& x) { app::make_captions(x); });
+    ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
+    EXPECT_EQ(v().captions.listening.language_question, "hi");
+    EXPECT_TRUE(v().project.transcripts.empty());
+    EXPECT_TRUE(v().captions.listening.captions_wanted) << "answering resumes the captions";
+    act([](app::Vexel& x) { app::dismiss_language_question(x); });
+    EXPECT_FALSE(v().captions.listening.language_question.has_value());
+    EXPECT_FALSE(v().captions.listening.captions_wanted);
+}
+
+TEST_F(Listening, NothingToHearLeavesASentenceAndNoJob) {
+    open_two_videos();
+    act([](app::Vexel& x) {
+        for (auto& [id, a] : x.project.assets) a.src = "/nonexistent/" + id + ".mp4";
+        app::make_captions(x);
+    });
+    EXPECT_FALSE(app::listening(v()));
+    EXPECT_EQ(v().captions.caption_error, app::nothing_to_listen_text);
+}
+
+// ----- the view's side, message by message -----
+
+app::ListenMessage message(auto body, std::optional<captions::SpeechModel> model = std::nullopt) {
+    app::ListenMessage m;
+    m.body = std::move(body);
+    m.language = "en";
+    m.model = model.value_or(app::general_speech_models()[0]);
+    return m;
+}
+
+core::Project one_video_project() {
+    using namespace opstest;
+    core::Project p = core::new_project("Talk");
+    p.assets.emplace("a", asset("a", AssetKind::Video, 4.0, true, "a.mp4"));
+    put(p, opstest::media("c1", p.tracks[1].id, 0.0, 4.0, "a"));
+    return p;
+}
+
+TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
+    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    for (int i = 0; i < 200; ++i) v.history.record(v.project);
+    ASSERT_EQ(v.history.undo.size(), 200u);
+    v.captions.listening.phase = app::ListenPhase{};
+    app::apply_listen_message(v, message(app::ListenProgressMsg{std::nullopt, "a", {{"hi", 0.1, 0.4}}, 1, 1, 1.0}));
+    app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {{"hi", 0.1, 0.4}}}}}));
+    EXPECT_EQ(v.history.undo.size(), 201u);
+    app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
+    EXPECT_EQ(v.history.undo.size(), 200u);
+}
+
+TEST(ListenMessages, NothingHeardSaysSoAndStoresEmptyTranscripts) {
+    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    v.captions.listening.phase = app::ListenPhase{};
+    v.captions.listening.captions_wanted = true;
+    app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {}}}}));
+    EXPECT_EQ(v.captions.listening.message, app::no_speech_text);
+    EXPECT_EQ(v.captions.caption_error, app::no_speech_text);
+    EXPECT_TRUE(v.project.transcripts.contains("a")) << "not listened to again";
+    EXPECT_EQ(v.history.undo.size(), 1u);
+}
+
+TEST(ListenMessages, AStopBeforeAnyWordLeavesNoUndoStep) {
+    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    v.captions.listening.phase = app::ListenPhase{};
+    v.captions.listening.cancel = std::make_shared<std::atomic<bool>>(false);
+    const auto flag = v.captions.listening.cancel;
+    app::stop_listening(v);
+    EXPECT_TRUE(flag->load());
+    EXPECT_EQ(v.status.text, app::stopped_text);
+    EXPECT_TRUE(v.history.undo.empty());
+}
+
+TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
+    shell_test::TempDir dir;
+    EnvVar data("VEXEL_DATA_DIR", (dir.path / "Projects").string());
+    const captions::SpeechModel tamil = *captions::indic_model_for_language("ta");
+    struct Case {
+        std::string error;
+        bool own;
+        bool switches;
+        std::string_view status;
+    };
+    const std::string listen_failed = "Couldn't listen to the video (the helper crashed).";
+    const Case cases[] = {
+        {"Download failed: no network", true, true, app::download_failed_text},
+        {"couldn't download the model", true, true, app::download_failed_text},
+        {"Download stopped.", true, false, app::download_failed_text},
+        {"Download failed: no network", false, false, app::download_failed_text},
+        {"the helper crashed", true, false, listen_failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+        v.captions.settings = {4, app::SpeechModel::Base, true};
+        v.captions.listening.phase = app::ListenPhase{};
+        v.captions.listening.captions_wanted = true;
+        v.moments.find_after_listening = true;
+        app::apply_listen_message(v, message(app::ListenFailedMsg{c.error}, c.own ? tamil : app::general_speech_models()[0]));
+        EXPECT_EQ(v.captions.settings.trained, !c.switches);
+        EXPECT_EQ(v.captions.settings.model, c.switches ? app::SpeechModel::Turbo : app::SpeechModel::Base);
+        EXPECT_EQ(v.captions.caption_error,
+                  c.switches ? "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions "
+                               "again to use it."
+                             : c.error);
+        EXPECT_EQ(v.moments.message, std::string(c.status));
+        EXPECT_EQ(v.captions.listening.message, c.error);
+        EXPECT_FALSE(app::listening(v));
+        if (c.switches) {
+            EXPECT_EQ(app::read_captions_settings(app::captions_settings_path()),
+                      (app::CaptionsSettings{4, app::SpeechModel::Turbo, false}));
+        }
+    }
+}
+
+TEST(ListenMessages, ChoosingTheSourcesFollowsTheUsedStretchOfLongFiles) {
+    using namespace opstest;
+    shell_test::TempDir dir;
+    const fs::path file = dir.path / "long.mp4";
+    std::ofstream(file) << "x";
+    struct Case {
+        double duration, in, length;
+        std::optional<app::SourceRange> range;
+    };
+    const Case cases[] = {
+        {1800.0, 120.0, 180.0, app::SourceRange{115.0, 305.0}},
+        {1200.0, 60.0, 660.0, std::nullopt},
+        {540.0, 60.0, 10.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        core::Project p = core::new_project("Long");
+        core::Asset a = asset("a", AssetKind::Video, c.duration, true, "long.mp4");
+        a.src = file.string();
+        p.assets.emplace("a", a);
+        core::MediaClip m = opstest::media("c1", p.tracks[1].id, 0.0, c.length, "a");
+        m.source_in = c.in;
+        put(p, m);
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        const auto items = app::untranscribed_sources(v);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].range, c.range);
+        // Heard over that stretch: covered next time.
+        core::words_to_json(v.project, "a", std::vector<core::TranscriptWord>{}, "en");
+        core::set_transcript_covers(v.project, "a", c.range);
+        EXPECT_TRUE(app::untranscribed_sources(v).empty());
+    }
+}
+
+}  // namespace
+}  // namespace listening_test

@@ -1,0 +1,45 @@
+#pragma once
+// The caption language and the speech model that listens: the names of languages, the languages
+// offered when listening is unsure, the three general models and their chip labels, the models
+// folder, and captions.json, saved after every change of the choice.
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "captions/model.hpp"
+
+namespace app {
+
+// Standard, Fast, Best: indexed by the speech model choice.
+[[nodiscard]] const std::array<captions::SpeechModel, 3>& general_speech_models();
+
+// The English name of a two-letter code; "another language" for anything else.
+[[nodiscard]] std::string language_name(std::string_view code);
+// The codes offered when listening asks which language is spoken (the heard one first when known).
+[[nodiscard]] std::vector<std::string> language_question_choices(std::string_view heard);
+
+// VEXEL_MODEL_DIR, else <roaming>/Korvane/Models, else <temp>/Korvane/Models.
+[[nodiscard]] std::filesystem::path models_dir();
+// Only existence is tested.
+[[nodiscard]] bool speech_model_present(const captions::SpeechModel& model);
+// "Most accurate (one-time 574 MB download)", "Standard · 148 MB", or the bare label once present.
+[[nodiscard]] std::string speech_model_choice_label(const captions::SpeechModel& model);
+
+// The model a listening run uses: the language's own model when asked for and obtainable, else the
+// chosen general one.
+[[nodiscard]] captions::SpeechModel model_for_listening(const Vexel& v);
+// "Tamil speech model" when the language's own model is in effect, else "speech model".
+[[nodiscard]] std::string speech_model_label(const Vexel& v);
+
+// The language chips; the trained-model chip; the general model chips. Each saves.
+void set_caption_language(Vexel& v, std::size_t index);
+void choose_trained_model(Vexel& v);
+void choose_general_model(Vexel& v, std::size_t index);
+// Writes captions.json; a failure leaves the choice in memory only.
+void save_caption_settings(Vexel& v);
+
+}  // namespace app

@@ -1,0 +1,104 @@
+#pragma once
+// What the view keeps about captions and listening: the caption language and speech model choice
+// (captions.json), the last make's count and error, and the one listening job with the words it has
+// brought so far. The job's thread shares only the cancel flag and the message channel.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/shell/settings_files.hpp"
+#include "captions/model.hpp"
+#include "core/passes/transcript_words.hpp"
+#include "core/project.hpp"
+
+namespace app {
+
+using HeardWord = core::TranscriptWord;  // text, start and end in the asset's own seconds
+using SourceRange = std::pair<double, double>;
+
+// One asset to listen to: the whole file, or only `range` of it (seconds of its own time).
+struct ListenItem {
+    std::string asset_id;
+    std::filesystem::path file;
+    double duration = 0.0;
+    std::optional<SourceRange> range;
+    friend bool operator==(const ListenItem&, const ListenItem&) = default;
+};
+
+enum class ListenPhaseKind : std::uint8_t { GettingModel = 0, GettingSound = 1, Listening = 2 };
+
+struct ListenPhase {
+    ListenPhaseKind kind = ListenPhaseKind::GettingSound;
+    double fraction = 0.0;  // downloaded (model) or done (listening); 0 while getting the sound
+};
+
+struct ListenParts {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    std::optional<double> time_left;  // seconds
+};
+
+// ----- what the job's thread sends -----
+
+struct ListenPhaseMsg {
+    ListenPhaseKind phase = ListenPhaseKind::GettingSound;
+    double fraction = 0.0;
+};
+struct ListenProgressMsg {
+    std::optional<double> time_left;
+    std::string asset_id;
+    std::vector<HeardWord> words;  // the part just heard, in the file's own time; may be empty
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    double fraction = 0.0;  // of the whole job
+};
+struct ListenDoneMsg {
+    std::vector<std::pair<std::string, std::vector<HeardWord>>> results;  // per item heard, in order
+};
+struct ListenNeedsLanguageMsg {
+    std::vector<std::pair<std::string, float>> candidates;  // most likely first; at least one
+};
+struct ListenFailedMsg {
+    std::string text;
+};
+
+struct ListenMessage {
+    std::variant<ListenPhaseMsg, ListenProgressMsg, ListenDoneMsg, ListenNeedsLanguageMsg, ListenFailedMsg> body;
+    std::optional<std::string> language;  // the code asked for; none: detected
+    captions::SpeechModel model;          // the model the run uses
+};
+
+struct ListeningState {
+    std::optional<ListenPhase> phase;  // none: no job runs
+    std::optional<ListenParts> parts;
+    std::shared_ptr<std::atomic<bool>> cancel;
+    // Which job's messages are applied: the receiving task of another (stopped) job ignores its own.
+    std::uint64_t job = 0;
+    std::map<std::string, std::vector<HeardWord>> heard_words;
+    std::map<std::string, SourceRange> listened_ranges;
+    std::optional<core::Project> snapshot;  // the project before the first heard words
+    bool captions_wanted = false;           // make captions as the words arrive
+    std::optional<std::string> message;     // the last outcome worth showing
+    // A language the job heard but could not be sure of: the codes it offers, most likely first.
+    std::optional<std::string> language_question;
+    std::vector<std::pair<std::string, float>> detected_languages;
+    // Models fetched during this run need not be asked about again.
+    bool downloads_agreed = false;
+};
+
+struct CaptionsState {
+    CaptionsSettings settings;  // captions.json
+    std::size_t kept_captions = 0;  // edited captions the last make kept
+    std::optional<std::string> caption_error;
+    ListeningState listening;
+};
+
+}  // namespace app

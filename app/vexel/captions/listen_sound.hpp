@@ -1,0 +1,26 @@
+#pragma once
+// The sound that speech recognition hears: one file's sound as mono floats at a given rate, either a
+// stretch between two times (the listening job) or the file from its start (the moments listening).
+// Runs on the calling worker thread; errors are the media engine's own sentences.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Appends (left + right) / 2 for each interleaved stereo pair of `block`.
+void push_mono_from_stereo(std::vector<float>& samples, std::span<const float> block);
+
+// rate × max(end − start, 0) samples from `start` (seeking only when start > 0). Past the file's end
+// the list stops at the end of the last whole second read, padded with silence.
+[[nodiscard]] std::expected<std::vector<float>, std::string> read_sound_range(const std::filesystem::path& file,
+                                                                              std::uint32_t rate, double start,
+                                                                              double end);
+// rate × length samples from the start of the file.
+[[nodiscard]] std::expected<std::vector<float>, std::string> read_sound_whole(const std::filesystem::path& file,
+                                                                              std::uint32_t rate, double length);
+
+}  // namespace app

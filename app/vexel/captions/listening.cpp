@@ -1,0 +1,457 @@
+#include "app/vexel/captions/listening.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <compare>
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/listen_sound.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "base/thread.hpp"
+#include "captions/download.hpp"
+#include "captions/transcribe.hpp"
+#include "captions/worker.hpp"
+#include "core/ops/transcript.hpp"
+#include "gui/task.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t listen_rate = 16000;
+
+bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
+bool clip_audible(const core::Project& p, const core::MediaClip& m) {
+    if (m.audio_muted || !(m.volume > 0.0)) return false;
+    const core::Track* track = p.track_by_id(m.track_id);
+    if (track == nullptr || track->muted) return false;
+    const auto asset = p.assets.find(m.asset_id);
+    return asset != p.assets.end() && core::asset_has_speech(p, m.asset_id) && file_exists(asset->second.src);
+}
+
+// A transcript without "covers" covers everything; one with covers never covers a whole-file listen.
+bool transcript_covers_need(const core::Project& p, const std::string& asset_id, const std::optional<SourceRange>& need) {
+    if (!p.transcripts.contains(asset_id)) return false;
+    const std::optional<std::pair<double, double>> covers = core::transcript_covers(p, asset_id);
+    if (!covers) return true;
+    if (!need) return false;
+    return covers->first <= need->first + 1.0 && need->second <= covers->second + 1.0;
+}
+
+bool contains_download(std::string_view text, bool from_second_letter) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(from_second_letter ? "ownload" : "download") != std::string::npos;
+}
+
+std::vector<HeardWord> heard_from(std::span<const captions::SpeechWord> words, double shift) {
+    std::vector<HeardWord> out;
+    out.reserve(words.size());
+    for (const captions::SpeechWord& w : words) out.push_back(HeardWord{w.text, w.start + shift, w.end + shift});
+    return out;
+}
+
+void sort_by_start(std::vector<HeardWord>& words) {
+    std::ranges::stable_sort(words, [](const HeardWord& a, const HeardWord& b) {
+        return std::strong_order(a.start, b.start) < 0;
+    });
+}
+
+// Words, language and model of one asset's transcript, and the part of the file it covers.
+void store_transcript(Vexel& v, const std::string& asset_id, std::span<const HeardWord> words,
+                      const ListenMessage& m) {
+    const std::optional<std::string_view> language =
+        m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
+    core::words_to_json(v.project, asset_id, words, language);
+    core::set_transcript(v.project, asset_id, language, m.model.id);
+    const auto range = v.captions.listening.listened_ranges.find(asset_id);
+    core::set_transcript_covers(v.project, asset_id,
+                                range == v.captions.listening.listened_ranges.end()
+                                    ? std::nullopt
+                                    : std::optional<std::pair<double, double>>(range->second));
+}
+
+// The job ends: no phase, no parts, the cancel flag let go. True when the flag had been set.
+bool end_job(Vexel& v, bool drop_heard) {
+    ListeningState& l = v.captions.listening;
+    l.phase.reset();
+    l.parts.reset();
+    const bool cancelled = l.cancel && l.cancel->load();
+    l.cancel.reset();
+    ++l.job;
+    if (drop_heard) l.heard_words.clear();
+    return cancelled;
+}
+
+void push_snapshot(Vexel& v, core::Project snapshot) {
+    // Untrimmed: the next edit with undo trims the list back.
+    v.history.push_untrimmed(std::move(snapshot));
+    ++v.project_revision;
+}
+
+gui::Task<void> listen_task(base::Receiver<ListenMessage> rx, gui::WeakEntity<Vexel> view, gui::App& app,
+                            std::uint64_t job) {
+    for (;;) {
+        auto receiving = gui::receive(rx);
+        std::optional<ListenMessage> message = co_await receiving;
+        bool current = false;
+        if (!message) {
+            // The thread ended without its last word: the view must not stay in a phase for ever.
+            (void)with_vexel(app, view, [&](Vexel& v) {
+                if (v.captions.listening.job != job || !v.captions.listening.phase) return;
+                ListenMessage failed;
+                failed.body = ListenFailedMsg{"the listening ended without finishing"};
+                apply_listen_message(v, std::move(failed));
+            });
+            co_return;
+        }
+        const bool last = !std::holds_alternative<ListenPhaseMsg>(message->body) &&
+                          !std::holds_alternative<ListenProgressMsg>(message->body);
+        (void)with_vexel(app, view, [&](Vexel& v) {
+            current = v.captions.listening.job == job;
+            if (current) apply_listen_message(v, std::move(*message));
+        });
+        if (!current || last) co_return;
+    }
+}
+
+}  // namespace
+
+std::optional<SourceRange> listen_range(const core::Project& project, const std::string& asset_id) {
+    const auto asset = project.assets.find(asset_id);
+    if (asset == project.assets.end()) return std::nullopt;
+    const double d = asset->second.duration;
+    if (!(d >= 600.0)) return std::nullopt;
+    std::optional<double> s;
+    std::optional<double> e;
+    for (const auto& [id, clip] : project.clips) {
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr || m->asset_id != asset_id) continue;
+        const double in = m->source_in;
+        const double out = m->source_in + m->duration * m->speed;
+        s = s ? std::min(*s, in) : in;
+        e = e ? std::max(*e, out) : out;
+    }
+    if (!s || !e) return std::nullopt;
+    const double start = std::max(*s - 5.0, 0.0);
+    const double end = std::min(*e + 5.0, d);
+    if (end - start < d * 0.5) return SourceRange{start, end};
+    return std::nullopt;
+}
+
+std::vector<ListenItem> untranscribed_sources(const Vexel& v) {
+    const core::Project& p = v.project;
+    bool any_audible = false;
+    for (const auto& [id, clip] : p.clips)
+        if (const auto* m = clip.get_if<core::MediaClip>(); m != nullptr && clip_audible(p, *m)) any_audible = true;
+    std::vector<ListenItem> items;
+    for (const auto& [id, clip] : p.clips) {
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        const auto asset = p.assets.find(m->asset_id);
+        if (asset == p.assets.end() || !core::asset_has_speech(p, m->asset_id)) continue;
+        if (any_audible && !clip_audible(p, *m)) continue;
+        if (std::ranges::any_of(items, [&](const ListenItem& i) { return i.asset_id == m->asset_id; })) continue;
+        const std::optional<SourceRange> range = listen_range(p, m->asset_id);
+        if (transcript_covers_need(p, m->asset_id, range)) continue;
+        if (!file_exists(asset->second.src)) continue;
+        items.push_back(ListenItem{m->asset_id, asset->second.src, asset->second.duration, range});
+    }
+    return items;
+}
+
+bool listening(const Vexel& v) { return v.captions.listening.phase.has_value(); }
+
+void start_transcript(Vexel& v) {
+    ListeningState& l = v.captions.listening;
+    if (l.phase) return;  // one job at a time
+    std::vector<ListenItem> items = untranscribed_sources(v);
+    if (items.empty()) {
+        l.message = std::string(nothing_to_listen_text);
+        return;
+    }
+    const captions::SpeechModel model = model_for_listening(v);
+    const bool present = speech_model_present(model);
+    if (!present && !l.downloads_agreed && model.size_mb >= 101) {
+        // Nothing large is fetched unasked.
+        l.message = fmt::format("Listening needs the {} first: a one-time {} MB download.", speech_model_label(v),
+                                model.size_mb);
+        return;
+    }
+    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    stop_playback(v);
+    l.message.reset();
+    auto [tx, rx] = base::Channel<ListenMessage>::unbounded();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    l.snapshot.reset();
+    l.heard_words.clear();
+    l.listened_ranges.clear();
+    for (const ListenItem& item : items)
+        if (item.range) l.listened_ranges.emplace(item.asset_id, *item.range);
+    const std::size_t language_index = v.captions.settings.language;
+    std::optional<std::string> language;
+    if (language_index > 0 && language_index < caption_languages.size())
+        language = std::string(caption_languages[language_index].code);
+    auto thread = base::spawn_named("transcript", [items = std::move(items), tx = std::move(tx), model, cancel,
+                                                   language]() mutable {
+        transcript_job(std::move(items), std::move(tx), std::move(model), std::move(cancel), std::move(language));
+    });
+    if (!thread) {
+        l.message = "Couldn't start listening: " + thread.error();
+        if (l.captions_wanted) {
+            l.captions_wanted = false;
+            v.captions.caption_error = l.message;
+        }
+        return;
+    }
+    thread->detach();  // never joined: a stopped job ends at its next look at the flag
+    l.cancel = std::move(cancel);
+    const std::uint64_t job = ++l.job;
+    l.parts.reset();
+    l.phase = ListenPhase{present ? ListenPhaseKind::GettingSound : ListenPhaseKind::GettingModel, 0.0};
+    v.services.app->foreground().spawn(listen_task(std::move(rx), v.services.self, *v.services.app, job)).detach();
+}
+
+void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> tx, captions::SpeechModel model,
+                    std::shared_ptr<std::atomic<bool>> cancel, std::optional<std::string> language) {
+    const auto send = [&](auto body) {
+        ListenMessage m;
+        m.body = std::move(body);
+        m.language = language;
+        m.model = model;
+        (void)tx.send(std::move(m));
+    };
+    try {
+        fs::path model_path = captions::models_dir_join(models_dir(), model);
+        std::error_code ec;
+        if (!fs::exists(model_path, ec)) {
+            auto fetched = captions::download_speech_model(models_dir(), model, *cancel, [&](double fraction) {
+                send(ListenPhaseMsg{ListenPhaseKind::GettingModel, fraction});
+            });
+            if (!fetched) {
+                send(ListenFailedMsg{fetched.error()});
+                return;
+            }
+            model_path = *fetched;
+        }
+        ListenDoneMsg done;
+        const std::size_t n = items.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const ListenItem& item = items[i];
+            send(ListenPhaseMsg{ListenPhaseKind::GettingSound, 0.0});
+            const double start = item.range ? item.range->first : 0.0;
+            const double end = item.range ? item.range->second : item.duration;
+            auto samples = read_sound_range(item.file, listen_rate, start, end);
+            if (!samples) {
+                send(ListenFailedMsg{"couldn't read the sound: " + samples.error()});
+                return;
+            }
+            const bool detecting = i == 0 && !language;
+            if (detecting) {
+                auto found = captions::detect_language(model_path.string(), *samples);
+                if (found && !found->empty() && captions::is_indian_language(found->front().code)) {
+                    ListenNeedsLanguageMsg ask;
+                    for (const captions::LanguageCandidate& c : *found) ask.candidates.emplace_back(c.code, c.probability);
+                    send(std::move(ask));
+                    return;
+                }
+            }
+            // The worker may settle the language itself; an Indian one still needs the person's word.
+            std::optional<std::string> heard_indian;
+            const auto began = std::chrono::steady_clock::now();
+            const captions::ProgressCallback progress = [&](const captions::CaptionsProgress& p) {
+                if (detecting && p.language && captions::is_indian_language(*p.language)) {
+                    heard_indian = *p.language;
+                    return false;
+                }
+                ListenProgressMsg msg;
+                if (p.seconds_done > 0 && p.done < p.total) {
+                    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                    msg.time_left = (p.seconds_total - p.seconds_done) * (elapsed / p.seconds_done);
+                }
+                const double q = p.seconds_total > 0 ? p.seconds_done / p.seconds_total : 1.0;
+                msg.fraction = (static_cast<double>(i) + q) / static_cast<double>(n);
+                msg.asset_id = item.asset_id;
+                msg.words = heard_from(p.words, start);
+                msg.done = p.done;
+                msg.total = p.total;
+                send(std::move(msg));
+                return !cancel->load();
+            };
+            const bool own = model.language.has_value();
+            captions::CaptionsOutcome outcome =
+                captions::run_captions_worker(model_path.string(), *samples, language, model.part_seconds, own, progress);
+            if (outcome.kind == captions::CaptionsOutcome::Kind::not_handled) {
+                auto here = captions::transcribe_parts(model_path.string(), *samples, language, model.part_seconds, own,
+                                                       {}, progress);
+                if (here) outcome = {captions::CaptionsOutcome::Kind::words, std::move(*here), {}};
+                else outcome = {captions::CaptionsOutcome::Kind::failed, {}, here.error()};
+            }
+            if (heard_indian) {
+                send(ListenNeedsLanguageMsg{{{*heard_indian, 1.0f}}});
+                return;
+            }
+            if (outcome.kind == captions::CaptionsOutcome::Kind::failed) {
+                send(ListenFailedMsg{outcome.message});
+                return;
+            }
+            done.results.emplace_back(item.asset_id, heard_from(outcome.words, start));
+            if (cancel->load()) break;
+        }
+        send(std::move(done));
+    } catch (const std::exception& e) {
+        send(ListenFailedMsg{std::string("listening failed: ") + e.what()});
+    } catch (...) {
+        send(ListenFailedMsg{"listening failed"});
+    }
+}
+
+void apply_listen_message(Vexel& v, ListenMessage m) {
+    ListeningState& l = v.captions.listening;
+    if (auto* phase = std::get_if<ListenPhaseMsg>(&m.body)) {
+        if (l.phase) l.phase = ListenPhase{phase->phase, phase->fraction};
+        return;
+    }
+    if (auto* progress = std::get_if<ListenProgressMsg>(&m.body)) {
+        l.parts = ListenParts{progress->done, progress->total, progress->time_left};
+        if (l.phase) l.phase = ListenPhase{ListenPhaseKind::Listening, progress->fraction};
+        if (progress->words.empty()) return;
+        if (!l.snapshot) l.snapshot = v.project;
+        std::vector<HeardWord>& list = l.heard_words[progress->asset_id];
+        list.insert(list.end(), std::make_move_iterator(progress->words.begin()),
+                    std::make_move_iterator(progress->words.end()));
+        sort_by_start(list);
+        store_transcript(v, progress->asset_id, list, m);
+        if (l.captions_wanted) make_captions_from_words(v, true);
+        ++v.project_revision;
+        return;
+    }
+    if (auto* done = std::get_if<ListenDoneMsg>(&m.body)) {
+        const bool cancelled = end_job(v, true);
+        const bool any_word = std::ranges::any_of(done->results, [](const auto& r) { return !r.second.empty(); });
+        if (!any_word) l.message = std::string(no_speech_text);
+        core::Project snapshot = l.snapshot ? std::move(*l.snapshot) : v.project;
+        l.snapshot.reset();
+        for (auto& [asset_id, words] : done->results) {
+            sort_by_start(words);
+            store_transcript(v, asset_id, words, m);
+        }
+        if (l.captions_wanted) {
+            l.captions_wanted = false;
+            make_captions_from_words(v, true);
+        }
+        if (!(v.project == snapshot)) push_snapshot(v, std::move(snapshot));
+        if (cancelled) set_status_str(v, stopped_done_text);
+        return;
+    }
+    if (auto* ask = std::get_if<ListenNeedsLanguageMsg>(&m.body)) {
+        (void)end_job(v, false);
+        l.detected_languages = ask->candidates;
+        l.language_question = ask->candidates.empty() ? std::string() : ask->candidates.front().first;
+        return;
+    }
+    const std::string text = std::get<ListenFailedMsg>(m.body).text;
+    (void)end_job(v, false);
+    if (l.snapshot) {
+        push_snapshot(v, std::move(*l.snapshot));
+        l.snapshot.reset();
+    }
+    if (l.captions_wanted) {
+        l.captions_wanted = false;
+        v.captions.caption_error = text;
+    }
+    if (m.model.language && contains_download(text, true) && text != "Download stopped.") {
+        v.captions.settings.model = SpeechModel::Turbo;
+        v.captions.settings.trained = false;
+        save_caption_settings(v);
+        const std::size_t index = std::min(v.captions.settings.language, caption_languages.size() - 1);
+        v.captions.caption_error = fmt::format(
+            "Couldn't get the {} model, so Best accuracy is chosen instead. Press Make captions again to use it.",
+            caption_languages[index].label);
+    }
+    const std::string message = contains_download(text, false) ? std::string(download_failed_text)
+                                                               : fmt::format("Couldn't listen to the video ({}).", text);
+    end_waiting_flows(v, message);
+    l.message = text;
+}
+
+void stop_listening(Vexel& v) {
+    ListeningState& l = v.captions.listening;
+    if (!l.phase) return;
+    if (l.cancel) l.cancel->store(true);
+    (void)end_job(v, true);
+    std::string_view message = stopped_text;
+    if (l.snapshot) {
+        core::Project snapshot = std::move(*l.snapshot);
+        l.snapshot.reset();
+        if (!(v.project == snapshot)) {
+            push_snapshot(v, std::move(snapshot));
+            message = stopped_kept_text;
+        }
+    }
+    l.captions_wanted = false;
+    set_status_str(v, message);
+    end_waiting_flows(v, stopped_short_text);
+}
+
+void answer_language_question(Vexel& v, const std::string& code) {
+    ListeningState& l = v.captions.listening;
+    if (!l.language_question) return;
+    l.language_question.reset();
+    l.detected_languages.clear();
+    for (std::size_t i = 1; i < caption_languages.size(); ++i) {
+        if (caption_languages[i].code == code) {
+            set_caption_language(v, i);
+            break;
+        }
+    }
+    start_transcript(v);
+}
+
+void dismiss_language_question(Vexel& v) {
+    ListeningState& l = v.captions.listening;
+    if (!l.language_question) return;
+    l.language_question.reset();
+    l.detected_languages.clear();
+    l.captions_wanted = false;
+    v.moments.find_after_listening = false;
+    end_waiting_flows(v, language_unknown_text);
+}
+
+void end_waiting_flows(Vexel& v, std::string_view message) {
+    const bool moments_waiting = std::exchange(v.moments.find_after_listening, false);
+    if (moments_waiting) {
+        v.moments.message = std::string(message);
+        set_status_str(v, message);
+    }
+}
+
+std::string listening_status_text(const Vexel& v) {
+    const std::optional<ListenParts>& parts = v.captions.listening.parts;
+    if (!parts || parts->total <= 1) return "Listening…";
+    std::string suffix;
+    if (parts->time_left) {
+        const double left = *parts->time_left;
+        if (left >= 90.0) suffix = fmt::format(" · about {:.0f} min left", std::ceil(left / 60.0));
+        else if (left >= 8.0) suffix = fmt::format(" · about {:.0f} s left", std::ceil(left / 5.0) * 5.0);
+        else suffix = " · nearly done";
+    }
+    return fmt::format("Listening… part {} of {}{}", std::min(parts->total, parts->done + 1), parts->total, suffix);
+}
+
+}  // namespace app

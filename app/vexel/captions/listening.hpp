@@ -1,0 +1,56 @@
+#pragma once
+// The listening job: which assets still need their words heard, the "transcript" thread that reads
+// each one's sound and hears it through the captions worker, and the view's side, which stores the
+// words as each part arrives and makes the whole listening one undo step. Only the UI thread touches
+// the view; the thread shares the cancel flag and the message channel.
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+
+namespace app {
+
+inline constexpr std::string_view nothing_to_listen_text =
+    "None of the clips on the timeline have any sound, so there's nothing to listen to.";
+inline constexpr std::string_view no_speech_text = "No speech was heard.";
+inline constexpr std::string_view stopped_text = "Stopped.";
+inline constexpr std::string_view stopped_kept_text =
+    "Stopped. The words and captions heard so far are kept (Undo takes them away).";
+inline constexpr std::string_view stopped_done_text = "Stopped. The words and captions heard so far are kept.";
+inline constexpr std::string_view download_failed_text =
+    "Couldn't download the speech model. Connect to the internet and try again.";
+inline constexpr std::string_view stopped_short_text = "Stopped listening, so the Short wasn't finished.";
+inline constexpr std::string_view language_unknown_text = "Not started: it needs to know which language is spoken.";
+
+// The range of an asset heard for the timeline: none (the whole file) below 600 s or when the used
+// stretch plus 5 s each side is not under half the file.
+[[nodiscard]] std::optional<SourceRange> listen_range(const core::Project& project, const std::string& asset_id);
+// One item per asset whose sound the timeline uses and no transcript covers yet, in clip-id order.
+[[nodiscard]] std::vector<ListenItem> untranscribed_sources(const Vexel& v);
+
+// Starts a job over untranscribed_sources, or leaves the listening message; never waits.
+void start_transcript(Vexel& v);
+// The body of the "transcript" thread; owns its inputs, sends exactly one final message.
+void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> tx, captions::SpeechModel model,
+                    std::shared_ptr<std::atomic<bool>> cancel, std::optional<std::string> language);
+
+// One message of the running job, on the UI thread, in the order sent.
+void apply_listen_message(Vexel& v, ListenMessage message);
+// "Stop (keep what's heard)": what was stored stays, as one undo step.
+void stop_listening(Vexel& v);
+// The person named the language the job asked about: chosen, saved, and listening starts again.
+void answer_language_question(Vexel& v, const std::string& code);
+void dismiss_language_question(Vexel& v);
+// Ends every flow that waited for the words with `message`.
+void end_waiting_flows(Vexel& v, std::string_view message);
+
+[[nodiscard]] bool listening(const Vexel& v);
+// "Listening…", "Listening… part 2 of 5 · about 3 min left", ...
+[[nodiscard]] std::string listening_status_text(const Vexel& v);
+
+}  // namespace app

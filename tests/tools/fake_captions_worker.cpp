@@ -1,0 +1,53 @@
+// A stand-in for the captions worker: prints the lines of a script instead of hearing anything.
+// FAKE_CAPTIONS_SCRIPT names the script; its runs are split by lines "---", and each start of the
+// program plays the next run (counted in "<script>.runs"). In a run, "sleep <ms>" waits, "exit <n>"
+// ends the program with that status, and every other line is printed as it is.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+int main() {
+    const char* script = std::getenv("FAKE_CAPTIONS_SCRIPT");
+    if (script == nullptr) return 2;
+    std::vector<std::vector<std::string>> runs(1);
+    {
+        std::ifstream in(script);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line == "---") runs.emplace_back();
+            else runs.back().push_back(line);
+        }
+    }
+    const std::string counter = std::string(script) + ".runs";
+    std::size_t run = 0;
+    {
+        std::ifstream in(counter);
+        in >> run;
+    }
+    {
+        std::ofstream out(counter, std::ios::trunc);
+        out << run + 1;
+    }
+    if (run >= runs.size()) {
+        std::puts("{\"done\":true}");
+        return 0;
+    }
+    for (const std::string& line : runs[run]) {
+        if (line.rfind("sleep ", 0) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(line.c_str() + 6)));
+        } else if (line.rfind("exit ", 0) == 0) {
+            std::fflush(stdout);
+            return std::atoi(line.c_str() + 5);
+        } else {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
