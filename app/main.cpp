@@ -10,6 +10,7 @@
 
 #include "app/shell/start_up.hpp"
 #include "app/ui/start_gui.hpp"
+#include "app/vexel/assistant/mcp_server.hpp"
 #include "captions/worker.hpp"
 #include "gui/app.hpp"
 #include "gui/sdl_platform.hpp"
@@ -24,14 +25,9 @@ __attribute__((visibility("default"), used)) std::uint32_t AmdPowerXpressRequest
 
 namespace {
 
-int not_built(const char* what) {
-  std::fprintf(stderr, "Korvane: the %s is not built yet in this version.\n", what);
-  return 2;
-}
-
 int captions_worker_main(int, char**) { return captions::captions_worker_main(); }
 int voice_worker_main(int argc, char** argv) { return speech::voice_worker_main(argc, argv); }
-int run_mcp_server(int, char**) { return not_built("tool server for AI assistants"); }
+int tool_server_main(int, char**) { return app::run_mcp_server(); }
 
 struct RunMode {
   std::string_view flag;
@@ -42,7 +38,7 @@ struct RunMode {
 constexpr RunMode kRunModes[] = {
     {"--captions-worker", true, captions_worker_main},
     {"--voice-worker", true, voice_worker_main},
-    {"--mcp", false, run_mcp_server},
+    {"--mcp", false, tool_server_main},
 };
 
 }  // namespace

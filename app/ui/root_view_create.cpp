@@ -12,6 +12,8 @@
 #include "app/shell/shell_utils.hpp"
 #include "app/shell/start_options.hpp"
 #include "app/shell/storage_settings.hpp"
+#include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/keygraph.hpp"
@@ -79,6 +81,10 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
         v.services.picture_shown = [] { qa_picture_shown(); };
     }
 
+    // The control API is off at every start; a connection file left by an earlier run goes, unless
+    // another editor's API still answers on its port.
+    check_agent_file_at_start(v);
+    attach_agent_step_runner(v);
     reload_project_lists(v);
     reload_library_lists(v);
     start_stage_services(v, nullptr);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/assistant/agent_section.hpp"
 #include "app/ui/edit_panels.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/kit/rail.hpp"
@@ -126,7 +127,10 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     tabs.child(tab_button(v, "tab-ask", "Ask", 1));
     gui::Div panel = qa_probe(gui::div().id(std::string("side-panel")), "side-panel");
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
-    if (v.frame.right_panel_tab == 1) panel.child(slot("chat-slot"));
+    if (v.frame.right_panel_tab == 1) {
+        panel.child(slot("chat-slot"));
+        panel.child(render_agent_section(v));
+    }
     else if (v.panels.mode == EditorMode::Advanced) panel.child(render_inspector(v, window));
     else panel.child(render_simple_edit_panel(v, window));
     return panel;

@@ -20,6 +20,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/clips/line_up_state.hpp"
 #include "app/vexel/edit/edit_state.hpp"
@@ -306,6 +307,7 @@ struct Vexel {
     LineUpState line_up;
     VoiceOverState voiceover;
     CaptionsState captions;
+    AssistantState assistant;  // the control API and the AI account
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

@@ -76,9 +76,11 @@ namespace settings_docs_detail {
 
 // Writes, flushes, closes and renames; then flushes the folder. The temp file is gone on failure.
 std::error_code replace_file(const std::filesystem::path& file, const std::filesystem::path& temp,
-                             std::string_view bytes, int open_flags) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | open_flags, 0644);
+                             std::string_view bytes, int open_flags, mode_t mode = 0644) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | open_flags, mode);
     if (fd < 0) return {errno, std::generic_category()};
+    // The umask only narrows the mode given to open(); a private file's mode is made exact.
+    if (mode != 0644) (void)::fchmod(fd, mode);
     auto fail = [&](int err) {
         std::error_code ec;
         std::filesystem::remove(temp, ec);
@@ -115,14 +117,24 @@ std::error_code replace_file(const std::filesystem::path& file, const std::files
 
 }  // namespace settings_docs_detail
 
-FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes) {
+namespace {
+FormResult<void> write_through_fresh_temp(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::random_device rd;
     const std::filesystem::path temp =
         folder / fmt::format(".{}.{:08x}.tmp", file.filename().string(), static_cast<unsigned>(rd()));
-    if (const auto ec = settings_docs_detail::replace_file(file, temp, bytes, O_EXCL))
+    if (const auto ec = settings_docs_detail::replace_file(file, temp, bytes, O_EXCL, mode))
         return std::unexpected(fmt::format("Couldn't write {}: {}.", file.string(), std::strerror(ec.value())));
     return {};
+}
+}  // namespace
+
+FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes) {
+    return write_through_fresh_temp(file, bytes, 0644);
+}
+
+FormResult<void> write_private_file_safely(const std::filesystem::path& file, std::string_view bytes) {
+    return write_through_fresh_temp(file, bytes, 0600);
 }
 
 std::error_code replace_file_through(const std::filesystem::path& file, const std::filesystem::path& temp,

@@ -148,6 +148,8 @@ struct RecordWith {
 // renames it over the target and flushes the folder, so the new name survives a power cut too. On
 // failure the target is left as it was and the temp file removed.
 [[nodiscard]] FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes);
+// The same for a file only its owner may read or write (mode 0600 from the start): keys and tokens.
+[[nodiscard]] FormResult<void> write_private_file_safely(const std::filesystem::path& file, std::string_view bytes);
 // The same through a temp file of the caller's choosing (created or truncated; a link there is not
 // followed), for documents whose temp name is part of their format. The errno value on failure.
 [[nodiscard]] std::error_code replace_file_through(const std::filesystem::path& file, const std::filesystem::path& temp,

@@ -56,7 +56,7 @@ TEST(ShellStart, OnlyTheExactFirstArgumentChoosesABackgroundMode) {
   const Case cases[] = {
       {{"--captions-worker"}, 2, false},
       {{"--voice-worker", "--lib", "x"}, 2, false},
-      {{"--mcp"}, 2, false},
+      {{"--mcp"}, 0, false},
       {{"--MCP"}, 1, true},
       {{"--voice-workers"}, 1, true},
       {{"file.mp4", "--voice-worker"}, 1, true},
@@ -68,9 +68,9 @@ TEST(ShellStart, OnlyTheExactFirstArgumentChoosesABackgroundMode) {
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(run.exit_status, c.exit_status) << what << ": " << run.err;
     EXPECT_EQ(fs::exists(home.data / "app.log"), c.writes_log) << what;
-    // The workers are built, the tool server is not yet, and the window needs a display.
+    // The tool server ends quietly when its input ends; the window needs a display.
     if (what == "--mcp") {
-      EXPECT_NE(run.err.find("not built yet"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err, "");
     }
     if (c.writes_log) {
       EXPECT_NE(run.err.find("the window could not open"), std::string::npos) << what << ": " << run.err;

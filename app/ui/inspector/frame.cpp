@@ -123,7 +123,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
     }
     if (found == nullptr) {
         content = std::move(content).child(
-            note("Click a clip on the timeline to change its framing, speed and sound.", 12.5f, kit::MUTED));
+            inspector_ui::note("Click a clip on the timeline to change its framing, speed and sound.", 12.5f, kit::MUTED));
     } else {
         const core::Clip clip = *found;  // the build works on a copy: clicks change the live project
         if (const auto* m = clip.get_if<core::MediaClip>()) {

@@ -1,0 +1,202 @@
+// The tool server mode: the message handler on its own, and the real "korvane --mcp" as a child
+// process with pipes, against no editor and against a headless editor with the API on.
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/assistant/mcp_server.hpp"
+#include "gui/test_app.hpp"
+#include "platform/child_process.hpp"
+
+namespace app {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string mcp_not_ready_result(std::string_view id) {
+    return R"({"jsonrpc":"2.0","id":)" + std::string(id) + R"(,"result":{"content":[{"type":"text","text":")" +
+           std::string(mcp_not_ready) + R"("}],"isError":true}})";
+}
+
+// "korvane --mcp" with its store folder in a temporary place.
+struct McpChild {
+    platform::ChildProcess child;
+    std::string pending;
+
+    explicit McpChild(const std::filesystem::path& store) {
+        platform::ChildOptions options;
+        options.pipe_stdin = options.pipe_stdout = options.pipe_stderr = true;
+        options.set_env = {{"VEXEL_DATA_DIR", store.string()}};
+        child = *platform::ChildProcess::spawn(KORVANE_EXE, {"korvane", "--mcp", "ignored"}, options);
+    }
+    void send(std::string_view bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(child.stdin_fd(), bytes.data() + done, bytes.size() - done);
+            ASSERT_GT(n, 0);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // The next reply line; empty after 10 s or at the end of output. `pump` runs between waits.
+    std::string line(const std::function<void()>& pump = {}) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            if (const auto nl = pending.find('\n'); nl != std::string::npos) {
+                std::string out = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                return out;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return {};
+            pollfd p{child.stdout_fd(), POLLIN, 0};
+            if (::poll(&p, 1, pump ? 2 : 100) == 1) {
+                char buf[65536];
+                const ssize_t n = ::read(child.stdout_fd(), buf, sizeof buf);
+                if (n <= 0) return {};
+                pending.append(buf, static_cast<std::size_t>(n));
+            } else if (pump) {
+                pump();
+            }
+        }
+    }
+    std::string ask(std::string_view message, const std::function<void()>& pump = {}) {
+        send(std::string(message) + "\n");
+        return line(pump);
+    }
+};
+
+TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
+    shell_test::TempDir dir;
+    McpChild mcp(dir.path / "Projects");
+    struct Case {
+        std::string_view in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18"}})",
+         R"({"jsonrpc":"2.0","id":"a","result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{}},"serverInfo":{"name":"korvane","version":"1.3.1"}}})"},
+        {R"({"id":2,"method":"initialize","params":{"protocolVersion":5}})",
+         R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2024-11-05","capabilities":{"tools":{}},"serverInfo":{"name":"korvane","version":"1.3.1"}}})"},
+        {"not json", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error."}})"},
+        {"[]", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
+        {R"([{"id":1,"method":"ping"}])",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
+        {R"({"id":7})", R"({"jsonrpc":"2.0","id":7,"error":{"code":-32601,"message":"Method not found."}})"},
+        {R"({"id":null,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"result":{}})"},
+        {R"({"id":8,"method":"tools/call","params":{"name":"korvane_fly"}})",
+         R"({"jsonrpc":"2.0","id":8,"error":{"code":-32602,"message":"Unknown tool."}})"},
+        {R"({"id":9,"method":"tools/call"})", R"({"jsonrpc":"2.0","id":9,"error":{"code":-32602,"message":"Unknown tool."}})"},
+        {R"({"id":10,"method":"tools/call","params":{"name":"korvane_state"}})", mcp_not_ready_result("10")},
+        {R"({"id":11,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[]}}})", mcp_not_ready_result("11")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mcp.ask(c.in), c.out) << c.in;
+    // Lines that get no reply: blanks, notifications, values that are no request. The ping after
+    // them shows nothing was written for them.
+    mcp.send(" \t\r\n\n{\"method\":\"ping\"}\n{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n42\n\"x\"\n{}\n");
+    EXPECT_EQ(mcp.ask(R"({"id":12,"method":"ping"})"), R"({"jsonrpc":"2.0","id":12,"result":{}})");
+    const std::string list = mcp.ask(R"({"id":13,"method":"tools/list"})");
+    EXPECT_TRUE(list.starts_with(R"({"jsonrpc":"2.0","id":13,"result":{"tools":[{"name":"korvane_state","description":"Read the open Korvane project)"))
+        << list;
+    EXPECT_NE(list.find(R"("inputSchema":{"type":"object","properties":{"expect_revision":{"type":"integer",)"), std::string::npos);
+    // Input that is not UTF-8 ends the process quietly, with code 0.
+    mcp.send("{\"id\":14,\"method\":\"ping\",\"x\":\"\xff\"}\n{\"id\":15,\"method\":\"ping\"}\n");
+    EXPECT_EQ(mcp.line(), "");
+    EXPECT_EQ(mcp.child.wait().exit_status, 0);
+    char buf[16];
+    EXPECT_EQ(::read(mcp.child.stderr_fd(), buf, sizeof buf), 0);
+}
+
+TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
+    shell_test::TempDir dir;
+    gui::TestApp t;
+    VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    auto view = new_test_vexel(t.app(), core::new_project("Trip"), std::move(fakes));
+    view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) { set_assistants_enabled(v, true); });
+    McpChild mcp(dir.path / "Projects");
+    const auto pump = [&] { t.run_ui_until_idle(); };
+    auto text_of = [](const std::string& reply) {
+        auto doc = core::json_from_str(reply);
+        EXPECT_TRUE(doc) << reply;
+        if (!doc) return std::pair<std::string, bool>{};
+        const auto& result = doc->as_object().find("result")->as_object();
+        return std::pair{result.find("content")->as_array()[0].as_object().find("text")->as_string(),
+                         result.find("isError")->as_bool()};
+    };
+    const auto state = text_of(mcp.ask(R"({"id":1,"method":"tools/call","params":{"name":"korvane_state"}})", pump));
+    EXPECT_EQ(state.first, core::json_to_string(agent_state_json(view.read(t.app())), core::JsonStyle::compact));
+    EXPECT_FALSE(state.second);
+    const auto commands = text_of(mcp.ask(R"({"id":2,"method":"tools/call","params":{"name":"korvane_commands"}})", pump));
+    EXPECT_TRUE(commands.first.starts_with(R"({"commands":"# Korvane chat commands)"));
+    // korvane_do without arguments sends {}.
+    const auto refused = text_of(mcp.ask(R"({"id":3,"method":"tools/call","params":{"name":"korvane_do"}})", pump));
+    EXPECT_EQ(refused.first, R"({"status":"error","message":"Send \"expect_revision\": the revision from GET /v1/state."})");
+    EXPECT_TRUE(refused.second);
+    const auto undo = text_of(mcp.ask(R"({"id":4,"method":"tools/call","params":{"name":"korvane_undo"}})", pump));
+    EXPECT_TRUE(undo.first.starts_with(R"({"status":"rejected","message":"Only your own last edit)"));
+    EXPECT_TRUE(undo.second);
+    // A notification's call still reaches the editor.
+    mcp.send(R"({"method":"tools/call","params":{"name":"korvane_state"}})" "\n");
+    EXPECT_EQ(mcp.ask(R"({"id":5,"method":"tools/call","params":{"name":"korvane_state"}})", pump).empty(), false);
+    EXPECT_EQ(view.read(t.app()).assistant.agent.calls, 6u);
+
+    view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) { set_assistants_enabled(v, false); });
+    EXPECT_EQ(mcp.ask(R"({"id":6,"method":"tools/call","params":{"name":"korvane_state"}})", pump), mcp_not_ready_result("6"));
+    mcp.child.close_handles();
+    EXPECT_EQ(mcp.child.wait().exit_status, 0);
+}
+
+TEST(McpBridge, StatusWordAndBody) {
+    struct Case {
+        std::string_view raw;
+        std::uint16_t status;
+    };
+    const Case cases[] = {{"HTTP/1.1 200 OK\r\n", 200}, {"HTTP/1.1 +409 Conflict", 409}, {"HTTP/1.1 65536 x", 0},
+                          {"HTTP/1.1 2O0 x", 0},        {"garbage", 0},                 {"  HTTP/1.1\t204\r\n", 204}};
+    for (const Case& c : cases) EXPECT_EQ(raw_reply_status(c.raw), c.status) << c.raw;
+
+    std::string sent_body;
+    const LocalApiBridge bridge = [&](std::string_view, std::string_view, std::optional<std::string> body) -> LocalApiResult {
+        sent_body = body.value_or("<none>");
+        return LocalApiReply{409, R"({"status":"rejected"})"};
+    };
+    EXPECT_EQ(*handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[1, 2]}}})", bridge),
+              R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"status\":\"rejected\"}"}],"isError":true}})");
+    EXPECT_EQ(sent_body, R"({"steps":[1,2]})");
+    (void)handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_state","arguments":{"a":1}}})", bridge);
+    EXPECT_EQ(sent_body, "<none>");
+}
+
+TEST(McpConfigs, QuotingFollowsThePath) {
+    struct Case {
+        std::optional<std::string> path;
+        std::string claude_code;
+        std::string desktop;
+    };
+    const Case cases[] = {
+        {"/opt/Korvane/korvane", R"(claude mcp add korvane -- "/opt/Korvane/korvane" --mcp)",
+         R"({"mcpServers":{"korvane":{"command":"/opt/Korvane/korvane","args":["--mcp"]}}})"},
+        {R"(/home/a"b/$x\k)", R"(claude mcp add korvane -- '/home/a"b/$x\k' --mcp)",
+         R"({"mcpServers":{"korvane":{"command":"/home/a\"b/$x\\k","args":["--mcp"]}}})"},
+        {"/it's/k!", R"(claude mcp add korvane -- '/it'\''s/k!' --mcp)",
+         R"({"mcpServers":{"korvane":{"command":"/it's/k!","args":["--mcp"]}}})"},
+        {std::nullopt, R"(claude mcp add korvane -- "Korvane" --mcp)",
+         R"({"mcpServers":{"korvane":{"command":"Korvane","args":["--mcp"]}}})"},
+    };
+    for (const Case& c : cases) {
+        const auto configs = mcp_client_configs_for(c.path);
+        ASSERT_EQ(configs.size(), 2u);
+        EXPECT_EQ(configs[0], (std::pair<std::string, std::string>{"Claude Code", c.claude_code}));
+        EXPECT_EQ(configs[1], (std::pair<std::string, std::string>{"Claude Desktop and other apps", c.desktop}));
+    }
+}
+
+}  // namespace
+}  // namespace app

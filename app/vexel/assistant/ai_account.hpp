@@ -1,0 +1,101 @@
+#pragma once
+// The person's own AI account: the providers with their names and key pages, ai.json, the keys
+// (kept in a private file of the data folder, or only in memory with VEXEL_AI_KEYS=memory), the one
+// blocking writing request with its reply reading and error sentences, the model lists, and the
+// chapter-title and caption-translation jobs that write through the account.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/channel.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/json.hpp"
+
+namespace app {
+
+struct Vexel;
+
+// "Claude", "ChatGPT", "Gemini".
+[[nodiscard]] std::string_view ai_display_name(core::AiProvider p);
+// "claude", "openai", "gemini".
+[[nodiscard]] std::string_view ai_credential_name(core::AiProvider p);
+// The https address of the provider's key page.
+[[nodiscard]] std::string ai_key_page(core::AiProvider p);
+// The provider's API host: an https constant, or in tests VEXEL_AI_BASE_URL when it is https or
+// plain http to 127.0.0.1 or localhost.
+[[nodiscard]] std::string ai_api_base(core::AiProvider p);
+
+// ai.json in the data folder: pretty, both keys always, written safely. Callers ignore the error.
+[[nodiscard]] std::expected<void, std::string> save_ai_settings(const std::filesystem::path& folder,
+                                                                const core::AiSettings& settings);
+// The pretty text save_ai_settings writes.
+[[nodiscard]] std::string ai_settings_text(const core::AiSettings& settings);
+
+// The file the keys are kept in (mode 0600) while no system keychain is used.
+[[nodiscard]] std::filesystem::path ai_keys_file(const std::filesystem::path& folder);
+// The provider's key; none when there is none or it cannot be read.
+[[nodiscard]] std::optional<std::string> read_ai_key(const std::filesystem::path& folder, core::AiProvider p);
+// Keeps the key (an empty key removes it). An error sentence for the person on failure.
+[[nodiscard]] std::expected<void, std::string> store_ai_key(const std::filesystem::path& folder, core::AiProvider p,
+                                                            std::string_view key);
+// "•••• " and the last four characters.
+[[nodiscard]] std::string masked_ai_key(std::string_view key);
+
+// A reply: its status and its body as JSON (null when it is not JSON).
+struct AiReply {
+    long status = 0;
+    core::JsonValue doc;
+};
+
+// The answer text, trimmed and never empty, or an error sentence.
+[[nodiscard]] std::expected<std::string, std::string> send_ai_request(core::AiProvider p, std::string_view key,
+                                                                      std::string_view model,
+                                                                      const core::JsonValue& request);
+// The body sent for a request (keys in their fixed order).
+[[nodiscard]] std::string ai_request_body(core::AiProvider p, std::string_view model, std::string_view system,
+                                          std::string_view user);
+[[nodiscard]] std::expected<std::string, std::string> parse_ai_reply(core::AiProvider p, const core::JsonValue& doc);
+[[nodiscard]] std::string ai_error_message(core::AiProvider p, long status, const core::JsonValue& doc);
+
+// The models the key may use for writing, the one to prefer first, or an error sentence.
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProvider p,
+                                                                                  std::string_view key);
+[[nodiscard]] std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonValue& doc);
+// A finished listing on the root view: the message, the model (ai.json rewritten only when it
+// changes) and the list shown.
+void apply_model_list(Vexel& v, const std::filesystem::path& folder,
+                      std::expected<std::vector<std::string>, std::string> result);
+
+// The request record of one translation batch.
+[[nodiscard]] core::JsonValue build_translation_request(const std::vector<std::string>& texts,
+                                                        std::string_view language);
+// The texts of "1. ..." lines for every number from 1 to count; none when one is missing.
+[[nodiscard]] std::optional<std::vector<std::string>> read_numbered_answer(std::string_view answer,
+                                                                           std::size_t count);
+
+struct AiChaptersJob {
+    core::AiProvider provider = core::AiProvider::Claude;
+    std::string key;
+    std::string model;
+    core::JsonValue request;
+    base::Sender<std::expected<std::string, std::string>> reply;
+};
+struct AiTranslationJob {
+    std::vector<std::string> texts;
+    std::string language;
+    core::AiProvider provider = core::AiProvider::Claude;
+    std::string key;
+    std::string model;
+    base::Sender<std::expected<std::vector<std::string>, std::string>> reply;
+};
+inline constexpr std::size_t translation_batch = 50;
+
+// The bodies of the threads "chapters-ai" and "translate-captions".
+void run_ai_chapters_job(AiChaptersJob job);
+void run_ai_translation_job(AiTranslationJob job);
+
+}  // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for local programs: a port the system picks, one worker
+// thread, one call per connection, a read time-out per connection, a gate that sees the headers
+// before any body byte is read, and a cap on the body. Every reply is compact JSON sent whole with
+// its length ("Content-Type: application/json", never chunked). Request headers are never logged.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The first value of each header the gate looks at (names matched without regard to case).
+struct HttpGateHeaders {
+    std::optional<std::string> host;
+    std::optional<std::string> origin;
+    std::optional<std::string> authorization;
+};
+
+struct HttpCall {
+    std::string method;
+    std::string path;   // the target up to the first "?"
+    std::string query;  // after the first "?"; empty when none
+    std::string body;
+};
+
+struct HttpReply {
+    std::uint16_t status = 200;
+    std::string body;  // compact JSON
+};
+
+struct LocalHttpOptions {
+    std::string thread_name = "http-door";  // at most 15 bytes are shown by the system
+    std::size_t body_cap = 65536;           // a longer body (declared or read) gets `too_big`
+    std::chrono::seconds read_timeout{5};
+    // Runs before any body byte is read; a reply refuses the call with it.
+    std::function<std::optional<HttpReply>(const HttpGateHeaders&)> gate;
+    // Answers an admitted call; runs on the worker thread, one call at a time.
+    std::function<HttpReply(HttpCall)> answer;
+    HttpReply too_big{413, R"({"status":"error","message":"That request is too big."})"};
+};
+
+class LocalHttpServer {
+public:
+    // Binds 127.0.0.1 on a port the system picks and starts serving on a thread of its own. The
+    // error sentence when the address cannot be bound or the thread cannot start.
+    [[nodiscard]] static std::expected<LocalHttpServer, std::string> start(LocalHttpOptions options);
+
+    LocalHttpServer(LocalHttpServer&&) noexcept = default;
+    LocalHttpServer& operator=(LocalHttpServer&&) noexcept;
+    ~LocalHttpServer();
+
+    [[nodiscard]] std::uint16_t port() const noexcept { return port_; }
+    // Closes the listener at once (new connections are refused); a call in hand is still answered
+    // on the server's thread, which then ends by itself. Safe to call more than once.
+    void stop() noexcept;
+
+    struct Running;
+
+private:
+    LocalHttpServer(std::shared_ptr<Running> running, std::uint16_t port) : running_(std::move(running)), port_(port) {}
+    std::shared_ptr<Running> running_;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace platform
