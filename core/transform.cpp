@@ -12,12 +12,13 @@ constexpr std::array<std::string_view, 4> crop_keys{"top", "right", "bottom", "l
 constexpr std::array<double, 5> transform_neutral{0.5, 0.5, 1.0, 0.0, 1.0};
 constexpr std::array<double, 4> crop_neutral{0.0, 0.0, 0.0, 0.0};
 
-// N numbers from an object with all N keys (others dropped) or from an array of exactly N numbers.
+// N numbers from an object with all N keys or from an array of exactly N numbers. Other keys of the object
+// go to `extra` when it is given, else are dropped.
 // `neutral` is set for document reads: a null member of the object then reads as its neutral value.
 template <std::size_t N>
 JsonResult<std::array<double, N>> read_numbers(const BufferedValue& value, const std::array<std::string_view, N>& keys,
                                                std::string_view expecting, std::string_view length_expecting,
-                                               const std::array<double, N>* neutral) {
+                                               const std::array<double, N>* neutral, JsonObject* extra) {
     std::array<double, N> out{};
     if (const auto* list = value.if_list()) {
         // Elements are read in order before the length is judged, so a bad element is met first.
@@ -33,7 +34,13 @@ JsonResult<std::array<double, N>> read_numbers(const BufferedValue& value, const
     clip_detail::SeenKeys<N> seen;
     for (const auto& [key, member] : *entries) {
         auto field = clip_detail::field_of(keys, key);
-        if (!field) continue;  // no open keys: dropped
+        if (!field) {
+            if (extra) {
+                CORE_CLIP_TRY(kept, json_value_from_content(member));
+                extra->set(key, std::move(kept));
+            }
+            continue;
+        }
         CORE_CLIP_CHECK(seen.mark(*field, key, member.pos()));
         CORE_CLIP_TRY(number, neutral ? content_double_or_null(member, (*neutral)[*field]) : content_double(member));
         out[*field] = number;
@@ -47,7 +54,7 @@ JsonResult<std::array<double, N>> read_numbers(const BufferedValue& value, const
 // The object form of read_numbers with `neutral` set, read from the reader without buffering it.
 template <std::size_t N>
 bool stream_numbers(JsonReader& r, const std::array<std::string_view, N>& keys, const std::array<double, N>& neutral,
-                    std::array<double, N>& out) {
+                    std::array<double, N>& out, JsonObject* extra) {
     if (!r.begin_object(json_expect_double)) return false;
     std::bitset<N> seen;
     while (true) {
@@ -56,8 +63,16 @@ bool stream_numbers(JsonReader& r, const std::array<std::string_view, N>& keys, 
         if (!*key) break;
         auto field = clip_detail::field_of(keys, **key);
         if (!field) {
-            // Dropped, but read whole as the buffered reader does, so the same texts fail.
-            if (!r.read_content()) return false;
+            // Read whole as the buffered reader does, so the same texts fail. The key is copied first:
+            // the reader's key text lasts only until its next call.
+            std::string name(**key);
+            auto content = r.read_content();
+            if (!content) return false;
+            if (extra) {
+                auto kept = json_value_from_content(*content);
+                if (!kept) return false;
+                extra->set(std::move(name), std::move(*kept));
+            }
             continue;
         }
         if (seen.test(*field)) return false;
@@ -69,24 +84,29 @@ bool stream_numbers(JsonReader& r, const std::array<std::string_view, N>& keys, 
     return seen.all();
 }
 
-Transform transform_of(const std::array<double, 5>& n) { return Transform{n[0], n[1], n[2], n[3], n[4]}; }
+Transform transform_of(const std::array<double, 5>& n, JsonObject extra) {
+    return Transform{n[0], n[1], n[2], n[3], n[4], std::move(extra)};
+}
 
 }  // namespace transform_detail
 
 JsonValue Transform::to_value() const {
-    return JsonValue(JsonObject{{"x", JsonValue(x)},
-                                {"y", JsonValue(y)},
-                                {"scale", JsonValue(scale)},
-                                {"rotation", JsonValue(rotation)},
-                                {"opacity", JsonValue(opacity)}});
+    JsonObject out{{"x", JsonValue(x)},
+                   {"y", JsonValue(y)},
+                   {"scale", JsonValue(scale)},
+                   {"rotation", JsonValue(rotation)},
+                   {"opacity", JsonValue(opacity)}};
+    for (const auto& [key, value] : extra) out.set(key, value);
+    return JsonValue(std::move(out));
 }
 
 std::expected<Transform, std::string> Transform::from_value(JsonValue value) {
     using namespace transform_detail;
+    JsonObject extra;
     CORE_CLIP_TRY(n, read_numbers(content_from_value(value), transform_keys, "struct Transform",
                                   "struct Transform with 5 elements",
-                                  static_cast<const std::array<double, 5>*>(nullptr)));
-    return transform_of(n);
+                                  static_cast<const std::array<double, 5>*>(nullptr), &extra));
+    return transform_of(n, std::move(extra));
 }
 
 void transform_to_json(JsonWriter& w, const Transform& t) {
@@ -96,6 +116,7 @@ void transform_to_json(JsonWriter& w, const Transform& t) {
     w.member_double("scale", t.scale);
     w.member_double("rotation", t.rotation);
     w.member_double("opacity", t.opacity);
+    w.open_keys(t.extra);
     w.end_object();
 }
 
@@ -111,28 +132,33 @@ void crop_to_json(JsonWriter& w, const Crop& c) {
 bool clip_detail::stream_transform(JsonReader& r, Transform& out) {
     using namespace transform_detail;
     std::array<double, 5> n{};
-    if (!stream_numbers(r, transform_keys, transform_neutral, n)) return false;
-    out = transform_of(n);
+    JsonObject extra;
+    if (!stream_numbers(r, transform_keys, transform_neutral, n, &extra)) return false;
+    out = transform_of(n, std::move(extra));
     return true;
 }
 
 bool clip_detail::stream_crop(JsonReader& r, Crop& out) {
     std::array<double, 4> n{};
-    if (!transform_detail::stream_numbers(r, transform_detail::crop_keys, transform_detail::crop_neutral, n)) return false;
+    if (!transform_detail::stream_numbers(r, transform_detail::crop_keys, transform_detail::crop_neutral, n,
+                                         nullptr))
+        return false;
     out = Crop{n[0], n[1], n[2], n[3]};
     return true;
 }
 
 std::expected<Transform, std::string> transform_from_buffered(BufferedValue value) {
     using namespace transform_detail;
+    JsonObject extra;
     CORE_CLIP_TRY(n, read_numbers(value, transform_keys, "struct Transform", "struct Transform with 5 elements",
-                                  &transform_neutral));
-    return transform_of(n);
+                                  &transform_neutral, &extra));
+    return transform_of(n, std::move(extra));
 }
 
 std::expected<Crop, std::string> crop_from_buffered(BufferedValue value) {
     using namespace transform_detail;
-    CORE_CLIP_TRY(n, read_numbers(value, crop_keys, "struct Crop", "struct Crop with 4 elements", &crop_neutral));
+    CORE_CLIP_TRY(n, read_numbers(value, crop_keys, "struct Crop", "struct Crop with 4 elements", &crop_neutral,
+                                  static_cast<JsonObject*>(nullptr)));
     return Crop{n[0], n[1], n[2], n[3]};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a clip in the frame (Transform) and the part of its picture cut away (Crop). Both are strict:
-// every key required, unknown keys dropped, no open keys; each also reads from a plain array of numbers.
+// every key required; each also reads from a plain array of numbers. A transform keeps the keys it does not
+// know and writes them back after its own (a file from a newer editor loses nothing on open); a crop drops them.
 
 #include <expected>
 #include <string>
@@ -16,10 +17,11 @@ struct Transform {
     double scale = 1.0;     // 1 is the natural size
     double rotation = 0.0;  // degrees
     double opacity = 1.0;
+    JsonObject extra;  // keys this editor does not know, in document order
 
-    // {"x", "y", "scale", "rotation", "opacity"}; a non-finite number becomes null. Never fails.
+    // {"x", "y", "scale", "rotation", "opacity", extra...}; a non-finite number becomes null. Never fails.
     [[nodiscard]] JsonValue to_value() const;
-    // Object with all five keys, or an array of exactly five numbers.
+    // Object with all five keys (others kept in `extra`), or an array of exactly five numbers.
     [[nodiscard]] static std::expected<Transform, std::string> from_value(JsonValue value);
 
     friend bool operator==(const Transform&, const Transform&) = default;

@@ -461,7 +461,7 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
     }
 
     // 7. Base values back to the rest transform, on every run.
-    clip.transform = Transform{rest.x, rest.y, rest.scale, rest.rotation, rest.opacity};
+    clip.transform = Transform{rest.x, rest.y, rest.scale, rest.rotation, rest.opacity, std::move(clip.transform.extra)};
 
     // 8. No preset left.
     if (new_in == 0 && new_out == 0) {

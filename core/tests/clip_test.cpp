@@ -285,7 +285,12 @@ TEST(ClipDocument, AlternativeFormsAndDefaultsAreWrittenBackInTheOneForm) {
              "keyframes":{"y":[],"x":[{"t":9,"v":9}],"X":[{"v":0.5,"t":1,"tag":"a"}],"x":[{"t":0,"v":1}]}})",
          R"({"type":"shape","id":"s","trackId":"t","start":0.0,"duration":1.0,
              "keyframes":{"X":[{"t":1.0,"v":0.5,"tag":"a"}],"x":[{"t":0.0,"v":1.0}],"y":[]},"shape":"a",
-             "transform":{"x":0.0,"y":0.0,"scale":1.0,"rotation":0.0,"opacity":1.0}})"},
+             "transform":{"x":0.0,"y":0.0,"scale":1.0,"rotation":0.0,"opacity":1.0,"z":{"deep":[1]}}})"},
+        {"type last: a transform's unknown keys kept after its own, first place and last value",
+         R"({"id":"s","trackId":"t","start":0,"duration":1,"shape":"a","type":"shape",
+             "transform":{"pivot":"top","opacity":1,"rotation":0,"scale":1,"y":0,"x":0,"anchor":2,"pivot":[1]}})",
+         R"({"type":"shape","id":"s","trackId":"t","start":0.0,"duration":1.0,"shape":"a",
+             "transform":{"x":0.0,"y":0.0,"scale":1.0,"rotation":0.0,"opacity":1.0,"pivot":[1],"anchor":2}})"},
         {"open keys keep first place and last value",
          R"({"type":"text","id":"x","trackId":"t","start":0,"duration":1,"x":1,"text":"","y":2,"style":"bold",
              "x":{"q":1,"p":2,"q":3},"transform":[0,0,1,0,1],"Text":1e2,"n":-0})",
@@ -567,7 +572,7 @@ std::string nested_arrays(int depth) { return std::string(depth, '[') + std::str
 
 TEST(ClipDocument, NestingLimitCountsEveryValueOfTheClip) {
     // The clip object is the first level here; 127 levels in all are read, 128 fail, whether the deep value
-    // is an open key or a value a transform reads over and drops.
+    // is an open key of the clip or of its transform.
     const std::string head = R"({"type":"shape","id":"s","trackId":"t","start":0,"duration":1,"shape":"a",)";
     const std::string transform = R"("transform":[0,0,1,0,1])";
     EXPECT_TRUE(read_clip(head + transform + ",\"deep\":" + nested_arrays(126) + "}").has_value());

@@ -23,10 +23,11 @@ TEST(TransformValue, ToValueAndBack) {
     EXPECT_EQ(compact(t.to_value()), R"({"x":0.25,"y":0.75,"scale":2.0,"rotation":-90.0,"opacity":0.5})");
     EXPECT_EQ(core::Transform::from_value(t.to_value()), t);
 
-    // The array form and integers are taken; other keys are dropped.
+    // The array form and integers are taken; other keys are kept and written back after the five.
     EXPECT_EQ(core::Transform::from_value(json("[0.5, 0.5, 1, 0, 1]")), core::Transform{});
-    EXPECT_EQ(core::Transform::from_value(json(R"({"opacity":1,"z":3,"rotation":0,"scale":1,"y":0.5,"x":0.5})")),
-              core::Transform{});
+    auto open = core::Transform::from_value(json(R"({"opacity":1,"z":3,"rotation":0,"scale":1,"y":0.5,"x":0.5})"));
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(compact(open->to_value()), R"({"x":0.5,"y":0.5,"scale":1.0,"rotation":0.0,"opacity":1.0,"z":3})");
 
     // A non-finite number becomes null, which does not read back here.
     const core::Transform bad{0.5, 0.5, 1.0, 0.0, std::numeric_limits<double>::quiet_NaN()};
