@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <expected>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -36,19 +39,41 @@ core::JsonValue optional_text(const std::optional<std::string>& s) {
 
 std::string path_text(const std::string& s) { return base::to_valid_utf8(s); }
 
-bool read_file(const fs::path& path, std::string& out, int& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = errno;
-        return false;
+// The whole file, or why not: the system's reason, or a sentence for a file that is not a plain file (a
+// FIFO or device would block or never end) or holds more than `max_bytes`. Nothing blocks on open.
+std::expected<std::string, std::string> read_file(const fs::path& path, std::uint64_t max_bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::unexpected(std::strerror(errno));
+    std::string out;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::unexpected("it is not a plain file");
     }
+    const std::string too_large = fmt::format("it is larger than {} MB", max_bytes >> 20);
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        ::close(fd);
+        return std::unexpected(too_large);
+    }
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    error = errno;
-    std::fclose(f);
-    return !failed;
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return std::unexpected(std::strerror(error));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > max_bytes) {  // grew while read
+            ::close(fd);
+            return std::unexpected(too_large);
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 void write_json_line(const core::JsonValue& value) {
@@ -234,21 +259,27 @@ int captions_worker_main() {
     set_in_captions_worker();
     const char* request_path = std::getenv("VEXEL_CAPTIONS_REQUEST");
     if (!request_path) return 2;
-    std::string text;
-    int error = 0;
-    if (!worker_detail::read_file(request_path, text, error) || !base::is_valid_utf8(text)) return 2;
-    const auto request = parse_captions_request(text);
+    auto text = worker_detail::read_file(request_path, max_request_bytes);
+    if (!text) {
+        // A missing request is the editor's fault and stays silent; a file no request can be is said.
+        if (text.error() == std::strerror(ENOENT)) return 2;
+        worker_detail::write_json_line(core::JsonObject{
+            {"error", core::JsonValue("couldn't read the listening request: " + text.error())}});
+        return 2;
+    }
+    if (!base::is_valid_utf8(*text)) return 2;
+    const auto request = parse_captions_request(*text);
     if (!request) return 2;
 
-    std::string sound_bytes;
-    if (!worker_detail::read_file(request->sound, sound_bytes, error)) {
+    auto sound_bytes = worker_detail::read_file(request->sound, max_sound_bytes);
+    if (!sound_bytes) {
         worker_detail::write_json_line(core::JsonObject{
-            {"error", core::JsonValue(std::string("couldn't read the sound for listening: ") + std::strerror(error))}});
+            {"error", core::JsonValue("couldn't read the sound for listening: " + sound_bytes.error())}});
         return 0;
     }
     const std::vector<float> samples = samples_from_bytes(
-        std::span(reinterpret_cast<const std::uint8_t*>(sound_bytes.data()), sound_bytes.size()));
-    sound_bytes = std::string();
+        std::span(reinterpret_cast<const std::uint8_t*>(sound_bytes->data()), sound_bytes->size()));
+    *sound_bytes = std::string();
 
     const std::optional<std::uint64_t> crash_after = parse_crash_after(std::getenv("VEXEL_CAPTIONS_TEST_CRASH"));
     std::uint64_t reported = 0;
@@ -303,10 +334,8 @@ bool use_captions_worker() {
 }
 
 void append_worker_log(const fs::path& folder, std::string_view message) {
-    std::string earlier;
-    int error = 0;
-    if (!worker_detail::read_file(folder / "captions-worker.log", earlier, error) || !base::is_valid_utf8(earlier))
-        earlier.clear();
+    std::string earlier = worker_detail::read_file(folder / "captions-worker.log", 1u << 20).value_or(std::string());
+    if (!base::is_valid_utf8(earlier)) earlier.clear();
     std::string content(utf8_tail(earlier, 8000));
     content += "--- the listening helper went down ---\n";
     content += message;

@@ -58,8 +58,13 @@ struct CaptionsLine {
 
 // VEXEL_CAPTIONS_TEST_CRASH: decimal digits with an optional "+", fitting 64 bits.
 [[nodiscard]] std::optional<std::uint64_t> parse_crash_after(const char* value);
+// The most a request file and a sound file may hold: the editor writes far less (the sound of 24 hours
+// at 16 kHz is under 6 GB); anything larger is refused before it is read.
+inline constexpr std::uint64_t max_request_bytes = 16ull << 20;
+inline constexpr std::uint64_t max_sound_bytes = 6ull << 30;
 // The worker's whole run: reads the request named by VEXEL_CAPTIONS_REQUEST and the sound, hears it
-// and writes the lines. 0 after an end line; 2, with nothing written, for a request it cannot use.
+// and writes the lines. 0 after an end line; 2 for a request it cannot use, with an error line when the
+// request file is not a plain file or is too large, else with nothing written.
 [[nodiscard]] int captions_worker_main();
 
 // ---------------------------------------------------------------------------------------------

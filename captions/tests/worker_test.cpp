@@ -2,6 +2,7 @@
 // side with its crash log, retry on the processor and closing. Tests that change process-wide state
 // (the graphics-card switch, the disabled worker, closing) run in a child of their own (EXPECT_EXIT).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -206,6 +207,22 @@ TEST(CaptionsWorkerProcess, BadRequestsAndAMissingSound) {
     const WorkerRun missing = run_worker({{"VEXEL_CAPTIONS_REQUEST", request.string()}});
     EXPECT_EQ(missing.exit_status, 0);
     EXPECT_EQ(missing.out, "{\"error\":\"couldn't read the sound for listening: No such file or directory\"}\n");
+
+    // Files no request or sound can be: a FIFO (which would block the open or the read for ever) and a
+    // request larger than the cap are refused with a sentence, never read.
+    const auto fifo = dir.path / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const WorkerRun fifo_request = run_worker({{"VEXEL_CAPTIONS_REQUEST", fifo.string()}});
+    EXPECT_EQ(fifo_request.exit_status, 2);
+    EXPECT_EQ(fifo_request.out, "{\"error\":\"couldn't read the listening request: it is not a plain file\"}\n");
+    write_all(request, std::string(max_request_bytes + 1, ' '));
+    const WorkerRun huge = run_worker({{"VEXEL_CAPTIONS_REQUEST", request.string()}});
+    EXPECT_EQ(huge.exit_status, 2);
+    EXPECT_EQ(huge.out, "{\"error\":\"couldn't read the listening request: it is larger than 16 MB\"}\n");
+    write_all(request, captions_request_json({standin_model().string(), fifo.string(), std::nullopt, 30, false, {}}));
+    const WorkerRun fifo_sound = run_worker({{"VEXEL_CAPTIONS_REQUEST", request.string()}});
+    EXPECT_EQ(fifo_sound.exit_status, 0);
+    EXPECT_EQ(fifo_sound.out, "{\"error\":\"couldn't read the sound for listening: it is not a plain file\"}\n");
 }
 
 // ---------------------------------------------------------------------------------------------

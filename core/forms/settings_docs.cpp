@@ -32,12 +32,7 @@ std::size_t key_index(const std::array<std::string_view, N>& keys, std::string_v
 
 // ----- files -----
 
-namespace {
-// No document, setting or list the program reads comes near this; a larger file is refused whole.
-constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
-}  // namespace
-
-FormResult<std::string> read_file_bytes(const std::filesystem::path& file) {
+FormResult<std::string> read_file_bytes(const std::filesystem::path& file, std::uint64_t max_bytes) {
     // Opened without blocking and checked before a byte is read: a FIFO, a device or a link to one
     // (/dev/zero) put where a document belongs would otherwise hang the reader or never end.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -47,7 +42,7 @@ FormResult<std::string> read_file_bytes(const std::filesystem::path& file) {
         ::close(fd);
         return std::unexpected(fmt::format("Couldn't open {}: it is not a plain file.", file.string()));
     }
-    if (static_cast<std::uint64_t>(st.st_size) > max_read_file_bytes) {
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
         ::close(fd);
         return std::unexpected(fmt::format("Couldn't open {}: it is too large.", file.string()));
     }
@@ -63,7 +58,7 @@ FormResult<std::string> read_file_bytes(const std::filesystem::path& file) {
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
-        if (out.size() > max_read_file_bytes) {  // grew while read
+        if (out.size() > max_bytes) {  // grew while read
             ::close(fd);
             return std::unexpected(fmt::format("Couldn't open {}: it is too large.", file.string()));
         }

@@ -142,8 +142,12 @@ struct RecordWith {
 
 // ----- files -----
 
-// The whole file as bytes; an error sentence when it cannot be opened or read.
-[[nodiscard]] FormResult<std::string> read_file_bytes(const std::filesystem::path& file);
+// No document, setting or list the program reads comes near this; a larger file is refused whole.
+inline constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
+// The whole file as bytes; an error sentence when it cannot be opened or read, is not a plain file (a
+// FIFO or device would block or never end) or holds more than `max_bytes`.
+[[nodiscard]] FormResult<std::string> read_file_bytes(const std::filesystem::path& file,
+                                                      std::uint64_t max_bytes = max_read_file_bytes);
 // Writes `bytes` to a temp file in the target's folder, flushes it to disk, checks the close, then
 // renames it over the target and flushes the folder, so the new name survives a power cut too. On
 // failure the target is left as it was and the temp file removed.
