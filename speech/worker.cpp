@@ -46,14 +46,17 @@ bool worker_write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// Lines of the worker's standard input. A last line without "\n" still counts.
+// Lines of the worker's standard input. A last line without "\n" still counts; a line longer than
+// voice_request_max_bytes is not read on (/dev/zero as input would otherwise grow it until killed).
 class LineReader {
 public:
     explicit LineReader(int fd) : fd_(fd) {}
-    enum class Status { line, end, failed };
+    enum class Status { line, end, failed, too_long };
     Status next(std::string& line) {
         line.clear();
         while (true) {
+            if (pending_.find('\n', scanned_) == std::string::npos && pending_.size() > voice_request_max_bytes)
+                return Status::too_long;
             if (const auto nl = pending_.find('\n', scanned_); nl != std::string::npos) {
                 line.assign(pending_, 0, nl);
                 pending_.erase(0, nl + 1);
@@ -207,6 +210,10 @@ int voice_worker_main(const std::vector<std::string>& args, int in_fd, int out_f
         const auto status = reader.next(line);
         if (status == LineReader::Status::end) return 0;
         if (status == LineReader::Status::failed) return 1;
+        if (status == LineReader::Status::too_long) {
+            (void)worker_write_all(out_fd, voice_failure_line(voice_request_too_long_sentence));
+            return 1;
+        }
         const std::string_view trimmed = base::trim_white_space(line);
         if (trimmed.empty()) continue;
         const auto request = parse_voice_request(trimmed);

@@ -34,6 +34,12 @@ struct VoiceRequest {
 [[nodiscard]] std::string voice_success_line(std::size_t samples, const std::vector<float>& durations);
 [[nodiscard]] std::string voice_failure_line(std::string_view error);
 
+// The longest request line the worker reads: the editor's chunks are a few kilobytes. A longer line is
+// answered with the sentence below and ends the worker (exit code 1).
+inline constexpr std::size_t voice_request_max_bytes = 4u << 20;
+inline constexpr std::string_view voice_request_too_long_sentence =
+    "The voice helper was sent a request longer than 4 MB.";
+
 // The worker process: reads `in`, writes `out`; gives the exit code. `args` are the arguments
 // after the program path.
 [[nodiscard]] int voice_worker_main(const std::vector<std::string>& args, int in_fd, int out_fd);

@@ -132,6 +132,27 @@ TEST(WorkerProcessTest, ReadyLineThatCannotBeWritten) {
     ::close(in[0]);
 }
 
+TEST(WorkerProcessTest, ARequestLineOverTheCapIsRefusedAndEndsTheWorker) {
+    const std::string refused = "{\"ok\":false,\"error\":\"The voice helper was sent a request longer than 4 MB.\"}\n";
+    // Through the real child: an answered line, then one without an end that passes the cap.
+    const auto run = run_worker({"--fake"}, "{\"ids\":[1]}\n" + std::string(speech::voice_request_max_bytes + 1, ' '));
+    EXPECT_TRUE(run.out == ready + fake_reply(1, 1.0f) + refused);
+    EXPECT_EQ(run.exit.exit_status, 1);
+
+    // /dev/zero as the request stream ends too, instead of being read until the process is killed.
+    const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(zero, 0);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    EXPECT_EQ(speech::voice_worker_main({"--fake"}, zero, out[1]), 1);
+    ::close(out[1]);
+    std::string written(4096, '\0');
+    written.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(out[0], written.data(), written.size()))));
+    EXPECT_EQ(written, ready + refused);
+    ::close(out[0]);
+    ::close(zero);
+}
+
 TEST(WorkerProtocolTest, RequestReading) {
     auto r = speech::parse_voice_request(
         R"({"ids":[1,2.5,"x",null,-4,9223372036854775807,9223372036854775808,3],"voice":"bf_emma","speed":1.25,"more":1})");
