@@ -67,10 +67,11 @@ int main(int argc, char** argv) {
     std::vector<writer::Request> batch;
     if (!options->serve) {
         // The whole batch is read and checked before the model costs any time to load.
-        std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        auto input = writer::read_request_batch(std::cin);
+        if (!input) return stop(writer::request_batch_too_large);
         if (std::cin.bad()) return stop("couldn't read standard input");
-        if (!base::is_valid_utf8(input)) return stop("stream did not contain valid UTF-8");
-        auto list = writer::parse_request_list(input);
+        if (!base::is_valid_utf8(*input)) return stop("stream did not contain valid UTF-8");
+        auto list = writer::parse_request_list(*input);
         if (!list) return stop("bad requests: " + list.error());
         batch = std::move(*list);
     }
@@ -118,7 +119,10 @@ int main(int argc, char** argv) {
     (void)std::fwrite(ready.data(), 1, ready.size(), stdout);
     (void)std::fflush(stdout);
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (true) {
+        const writer::LineRead read = writer::read_request_line(std::cin, line);
+        if (read == writer::LineRead::end) break;
+        if (read == writer::LineRead::too_long) return stop(writer::request_line_too_long);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!base::is_valid_utf8(line)) return stop("stream did not contain valid UTF-8");
         if (base::trim_white_space(line).empty()) continue;

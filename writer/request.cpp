@@ -139,4 +139,29 @@ std::expected<std::vector<Request>, std::string> parse_request_list(std::string_
     return out;
 }
 
+LineRead read_request_line(std::istream& in, std::string& line, std::size_t max) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    while (true) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? LineRead::end : LineRead::line;
+        }
+        if (c == '\n') return LineRead::line;
+        if (line.size() >= max) return LineRead::too_long;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+std::optional<std::string> read_request_batch(std::istream& in, std::size_t max) {
+    std::string out;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        out.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (out.size() > max) return std::nullopt;
+    }
+    return out;
+}
+
 }  // namespace writer

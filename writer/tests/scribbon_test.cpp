@@ -10,6 +10,7 @@
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "platform/child_process.hpp"
+#include "writer/request.hpp"
 #include "writer/tests/scribbon_run.hpp"
 
 namespace writer {
@@ -71,6 +72,10 @@ TEST(ScribbonCommandLine, FaultsEndWithOneLineAndExitOne) {
     RunResult bad_utf8 = run_scribbon({"/no/such/model.gguf"}, "[\"\xff\"]");
     EXPECT_EQ(bad_utf8.exit_code, 1);
     EXPECT_EQ(bad_utf8.err, "stream did not contain valid UTF-8\n");
+    // A batch over the cap is refused without being read to its end.
+    RunResult huge = run_scribbon({"/no/such/model.gguf"}, "[" + std::string(writer::max_request_batch_bytes, ' ') + "]");
+    EXPECT_EQ(huge.exit_code, 1);
+    EXPECT_EQ(huge.err, "the requests are larger than 64 MB\n");
 }
 
 TEST(ScribbonCommandLine, MissingModelOrLibrariesAreSaidPlainly) {
@@ -123,6 +128,14 @@ TEST(ScribbonServe, ReadyBlankLinesErrorsAndNextAnswer) {
               "\n<<<ERROR>>> bad request: trailing characters at line 1 column 14\n<<<END>>>\n"
               "ok\n<<<END>>>\n");
     EXPECT_EQ(r.err, "");
+
+    // A line over the cap ends the program with a sentence; what came before was answered.
+    RunResult long_line = run_scribbon({"--serve", "--threads", "1", test_model()},
+                                       grammar_request("x", R"(root ::= "a")") + "\n" +
+                                           std::string(writer::max_request_line_bytes + 1, ' ') + "\n");
+    EXPECT_EQ(long_line.exit_code, 1);
+    EXPECT_EQ(long_line.out, "<<<READY>>>\na\n<<<END>>>\n");
+    EXPECT_EQ(long_line.err, "a request line is longer than 4 MB\n");
 
     // A line that is not UTF-8 is a read failure: the program ends with it.
     RunResult broken = run_scribbon({"--serve", "--threads", "1", test_model()}, "\n\xff\n" + grammar_request("x", R"(root ::= "a")") + "\n");
