@@ -30,7 +30,7 @@ struct InstantSave final : app::FileWindows {
     gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions) override {
         return std::move(gui::one_shot<platform::PathsAnswer>().second);
     }
-    void reveal(const fs::path&) override {}
+    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
 };
 
 core::Project sixty_seconds() {

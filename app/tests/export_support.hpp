@@ -40,7 +40,10 @@ struct SaveWindows final : app::FileWindows {
         if (paths_answer) tx.send(*paths_answer);
         return std::move(rx);
     }
-    void reveal(const fs::path& path) override { revealed.push_back(path); }
+    std::optional<std::string> reveal(const fs::path& path) override {
+        revealed.push_back(path);
+        return std::nullopt;
+    }
 };
 
 inline core::Clip media_clip(std::string id, std::string asset, std::string track, double start, double length) {

@@ -118,10 +118,12 @@ gui::Div quick_start(const Vexel& v) {
 }
 
 gui::Div drop_area(const Vexel& v) {
+    // Never shrunk by the column: once recent cards follow, shrinking cut it to its border.
     return kit::with_hover(marked("home-drop-area")
                                .m_t(px(16))
                                .max_w(px(1040))
                                .h(px(64))
+                               .flex_none()
                                .flex_row()
                                .items_center()
                                .justify_center()
@@ -278,7 +280,7 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
                    .whitespace_nowrap()
                    .overflow_hidden()
                    .text_ellipsis()
-                   .child(gui::text(entry.name)))
+                   .child(gui::text(kit::shown_name(entry.name))))
         .child(gui::div()
                    .text_size(px(11))
                    .text_color(kit::DIM)

@@ -26,7 +26,11 @@ public:
         }).detach();
         return std::move(rx);
     }
-    void reveal(const std::filesystem::path& path) override { (void)platform::reveal_path(path); }
+    std::optional<std::string> reveal(const std::filesystem::path& path) override {
+        auto started = platform::reveal_path(path);
+        if (started) return std::nullopt;
+        return std::move(started.error());
+    }
 };
 
 }  // namespace vexel_detail

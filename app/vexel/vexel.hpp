@@ -54,8 +54,8 @@ public:
     virtual ~FileWindows() = default;
     [[nodiscard]] virtual gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions options) = 0;
     [[nodiscard]] virtual gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) = 0;
-    // Shows a file or folder in the file manager; failures are not reported.
-    virtual void reveal(const std::filesystem::path& path) = 0;
+    // Shows a file or folder in the file manager; the reason when the file manager could not be started.
+    [[nodiscard]] virtual std::optional<std::string> reveal(const std::filesystem::path& path) = 0;
 };
 
 // The desktop's chooser programs (zenity or kdialog), each shown from a thread of its own so the

@@ -32,27 +32,91 @@ bool builder_extra_true(const core::JsonObject& extra, std::string_view key) {
   return v != nullptr && v->is_bool() && v->as_bool();
 }
 
-// The timeline ranges the bleep clips silence (only the "all" bleeps for music), in start order,
-// merged where one begins at most 1e-9 s after the previous one ends.
-std::vector<std::pair<double, double>> builder_bleep_mute_ranges(const core::Project& project, bool music) {
+// The timeline ranges the bleep clips silence, in start order, merged where one begins at most 1e-9 s
+// after the previous one ends: for music only the "all" bleeps. Found once per project, shared by every
+// source (a scan per clip made a 100,000-clip export never start).
+struct MuteRanges {
+  std::shared_ptr<const std::vector<std::pair<double, double>>> speech, music;
+};
+
+MuteRanges builder_bleep_mute_ranges(const core::Project& project) {
   std::vector<const core::BleepClip*> bleeps;
   for (const auto& [id, clip] : project.clips) {
     if (const auto* b = clip.get_if<core::BleepClip>()) bleeps.push_back(b);
   }
   std::stable_sort(bleeps.begin(), bleeps.end(),
                    [](const core::BleepClip* a, const core::BleepClip* b) { return a->start < b->start; });
-  std::vector<std::pair<double, double>> ranges;
-  for (const core::BleepClip* b : bleeps) {
-    if (music && b->mute != "all") continue;
-    const double from = b->start, to = b->start + b->duration;
-    if (!ranges.empty() && from <= ranges.back().second + 1e-9) {
-      ranges.back().second = std::max(ranges.back().second, to);
-    } else {
-      ranges.emplace_back(from, to);
+  const auto merged = [&](bool music) -> std::shared_ptr<const std::vector<std::pair<double, double>>> {
+    std::vector<std::pair<double, double>> ranges;
+    for (const core::BleepClip* b : bleeps) {
+      if (music && b->mute != "all") continue;
+      const double from = b->start, to = b->start + b->duration;
+      if (!ranges.empty() && from <= ranges.back().second + 1e-9) {
+        ranges.back().second = std::max(ranges.back().second, to);
+      } else {
+        ranges.emplace_back(from, to);
+      }
+    }
+    if (ranges.empty()) return nullptr;
+    return std::make_shared<const std::vector<std::pair<double, double>>>(std::move(ranges));
+  };
+  return MuteRanges{merged(false), merged(true)};
+}
+
+// What every clip's source needs to know of the whole project, gathered in one pass so that building
+// the sources stays linear in the number of clips.
+struct MixContext {
+  bool any_solo = false;
+  MuteRanges mutes;
+  // Audio-track media clips by link id, in clip order: the candidates for a linked video's sound.
+  std::map<std::string, std::vector<const core::MediaClip*>, std::less<>> linked_audio;
+  std::map<std::string, bool, std::less<>> speech;  // asset id -> asset_has_speech, filled as asked
+
+  explicit MixContext(const core::Project& project) : mutes(builder_bleep_mute_ranges(project)) {
+    for (const core::Track& t : project.tracks) any_solo = any_solo || t.solo;
+    std::map<std::string_view, core::TrackKind> kinds;
+    for (const core::Track& t : project.tracks) kinds.emplace(t.id, t.kind);
+    for (const auto& [id, clip] : project.clips) {
+      const auto* m = clip.get_if<core::MediaClip>();
+      if (m == nullptr || !m->link_id) continue;
+      const auto kind = kinds.find(m->track_id);
+      if (kind != kinds.end() && kind->second == core::TrackKind::Audio) linked_audio[*m->link_id].push_back(m);
     }
   }
-  return ranges;
-}
+
+  bool has_speech(const core::Project& project, const std::string& asset_id) {
+    auto it = speech.find(asset_id);
+    if (it == speech.end()) it = speech.emplace(asset_id, core::asset_has_speech(project, asset_id)).first;
+    return it->second;
+  }
+
+  // core::sound_clip_for over the index: the id of the clip whose sound the clip's sound is.
+  std::string_view sound_clip_for(const core::Project& project, const core::MediaClip& clip) const {
+    const auto in_project = project.clips.find(clip.id);
+    if (in_project == project.clips.end()) return clip.id;
+    const auto* found_media = in_project->second.get_if<core::MediaClip>();
+    if (found_media == nullptr) return clip.id;
+    const core::MediaClip& m = *found_media;
+    if (!m.link_id) return m.id;
+    const core::Track* own = core::find_track(project, m.track_id);
+    if (own == nullptr || own->kind != core::TrackKind::Video) return m.id;
+    const auto found = linked_audio.find(*m.link_id);
+    if (found == linked_audio.end()) return m.id;
+    for (const core::MediaClip* other : found->second) {
+      if (other->id == m.id || other->asset_id != m.asset_id) continue;
+      if (std::abs(other->start - m.start) < 0.05 && std::abs(other->source_in - m.source_in) < 0.05) return other->id;
+    }
+    return m.id;
+  }
+
+  // core::is_music_clip with the speech answer cached.
+  bool is_music(const core::Project& project, const core::MediaClip& m) {
+    if (m.link_id) return false;
+    const auto a = project.assets.find(m.asset_id);
+    if (a == project.assets.end() || a->second.kind != core::AssetKind::Audio) return false;
+    return !has_speech(project, m.asset_id);
+  }
+};
 
 // The clip's noise reduction: "denoise" with a list of numbers "bands" and a number "amount".
 std::shared_ptr<const DenoiseSettings> builder_noise_settings(const core::MediaClip& clip) {
@@ -96,10 +160,11 @@ std::optional<std::filesystem::path> cleaned_audio_path(const std::filesystem::p
   return copy;
 }
 
-std::optional<MixSource> clip_mix_source(const core::Project& project, const core::MediaClip& clip,
-                                         const std::filesystem::path& clean_cache) {
-  bool any_solo = false;
-  for (const core::Track& t : project.tracks) any_solo = any_solo || t.solo;
+namespace {
+
+std::optional<MixSource> mix_source_in(MixContext& context, const core::Project& project, const core::MediaClip& clip,
+                                       const std::filesystem::path& clean_cache) {
+  const bool any_solo = context.any_solo;
   const core::Track* track = core::find_track(project, clip.track_id);
   auto asset = project.assets.find(clip.asset_id);
   if (track == nullptr || asset == project.assets.end()) return std::nullopt;
@@ -107,7 +172,7 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
       (any_solo && !track->solo))
     return std::nullopt;
   if (!(clip.volume > 0.0)) return std::nullopt;
-  if (core::sound_clip_for(project, clip.id) != clip.id) return std::nullopt;
+  if (context.sound_clip_for(project, clip) != clip.id) return std::nullopt;
   std::error_code ec;
   if (!std::filesystem::exists(asset->second.src, ec)) return std::nullopt;
   MixSource s;
@@ -128,13 +193,20 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
   const core::JsonValue* pitch = clip.extra.find("pitchShift");
   s.keep_pitch = pitch != nullptr && pitch->is_bool() ? !pitch->as_bool() : true;
   s.denoise = builder_noise_settings(clip);
-  auto ranges = builder_bleep_mute_ranges(project, core::is_music_clip(project, core::Clip(clip)));
-  if (!ranges.empty()) s.mute_ranges = std::make_shared<const std::vector<std::pair<double, double>>>(std::move(ranges));
-  s.duck = builder_extra_true(clip.extra, "duck")            ? kDuckDucked
-           : core::asset_has_speech(project, clip.asset_id) ? kDuckVoice
-                                                            : kDuckPlain;
+  s.mute_ranges = context.is_music(project, clip) ? context.mutes.music : context.mutes.speech;
+  s.duck = builder_extra_true(clip.extra, "duck")             ? kDuckDucked
+           : context.has_speech(project, clip.asset_id) ? kDuckVoice
+                                                             : kDuckPlain;
   s.bleep = 255;
   return s;
+}
+
+}  // namespace
+
+std::optional<MixSource> clip_mix_source(const core::Project& project, const core::MediaClip& clip,
+                                         const std::filesystem::path& clean_cache) {
+  MixContext context(project);
+  return mix_source_in(context, project, clip, clean_cache);
 }
 
 std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::filesystem::path& clean_cache) {
@@ -146,6 +218,24 @@ std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::
   const double frame = 1.0 / core::effective_fps(project);
   std::map<std::string, JoinRamp, std::less<>> rising, falling;
   std::vector<MixSource> out;
+  MixContext context(project);
+  // Enabled media clips of each track by end time, with their place in clip order: the clip before a
+  // transition is found by a range lookup, not a scan of every clip.
+  struct Ending {
+    std::size_t order;
+    const core::MediaClip* clip;
+  };
+  std::map<std::string_view, std::multimap<double, Ending>> ends_by_track;
+  {
+    std::size_t order = 0;
+    for (const auto& [nid, nclip] : project.clips) {
+      const auto* n = nclip.get_if<core::MediaClip>();
+      ++order;
+      if (n == nullptr || builder_extra_true(n->extra, "disabled")) continue;
+      const double end = n->start + n->duration;
+      if (std::isfinite(end)) ends_by_track[n->track_id].emplace(end, Ending{order, n});
+    }
+  }
   for (const auto& [uid, uclip] : project.clips) {
     const auto* u = uclip.get_if<core::MediaClip>();
     if (u == nullptr || builder_extra_true(u->extra, "disabled")) continue;
@@ -154,17 +244,20 @@ std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::
     const core::TransitionIn tin = builder_transition_in(*u);
     if (tin.kind == core::TransitionKind::None) continue;
     double j = std::max(std::min(tin.duration, u->duration), frame);
+    // The first clip in clip order on the same track ending within a frame of this one's start.
     const core::MediaClip* before = nullptr;
-    for (const auto& [nid, nclip] : project.clips) {
-      const auto* n = nclip.get_if<core::MediaClip>();
-      if (n == nullptr || nid == uid || n->track_id != u->track_id || builder_extra_true(n->extra, "disabled")) continue;
-      if (std::abs(n->start + n->duration - u->start) < frame) {
-        before = n;
-        break;
+    if (const auto track_ends = ends_by_track.find(u->track_id); track_ends != ends_by_track.end()) {
+      std::size_t first = SIZE_MAX;
+      for (auto it = track_ends->second.upper_bound(u->start - frame);
+           it != track_ends->second.end() && it->first < u->start + frame; ++it) {
+        const Ending& e = it->second;
+        if (e.clip->id == uid || e.order >= first || !(std::abs(it->first - u->start) < frame)) continue;
+        first = e.order;
+        before = e.clip;
       }
     }
     if (before != nullptr) {
-      auto s = clip_mix_source(project, *before, clean_cache);
+      auto s = mix_source_in(context, project, *before, clean_cache);
       const auto asset = project.assets.find(before->asset_id);
       if (s && asset != project.assets.end()) {
         const double p = std::max(core::speed_at(*before, before->duration), 0.05);
@@ -196,7 +289,7 @@ std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::
   for (const auto& [id, clip] : project.clips) {
     const core::MediaClip* media = clip.get_if<core::MediaClip>();
     if (media == nullptr) continue;
-    auto source = clip_mix_source(project, *media, clean_cache);
+    auto source = mix_source_in(context, project, *media, clean_cache);
     if (!source) continue;
     if (const auto r = rising.find(id); r != rising.end()) source->head_ramp = r->second;
     if (const auto f = falling.find(id); f != falling.end()) source->tail_ramp = f->second;

@@ -175,7 +175,7 @@ UnreadableSource tell_each_file_once(UnreadableSource sink) {
 
 std::optional<MediaError> export_job_refusal(const ExportJob& job) {
   if (!std::isfinite(job.duration) || job.duration > kLongestExport) {
-    return MediaError{AVERROR(EINVAL), "This video would be longer than 24 hours, which is more than can be exported."};
+    return MediaError{AVERROR(EINVAL), std::string(kTooLongToExport)};
   }
   if (job.duration <= 0) return MediaError{AVERROR(EINVAL), std::string(kNothingToExport)};
   std::error_code ec;

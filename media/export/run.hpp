@@ -25,6 +25,8 @@ inline constexpr uint64_t kFramesInFlightBytes = 48ull << 20;
 
 // The longest export, in seconds: 24 hours.
 inline constexpr double kLongestExport = 24.0 * 3600.0;
+inline constexpr std::string_view kTooLongToExport =
+    "This video would be longer than 24 hours, which is more than can be exported.";
 inline constexpr std::string_view kNothingToExport =
     "There's nothing to export yet. Add a video, photo or sound to the timeline first.";
 

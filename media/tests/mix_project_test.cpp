@@ -2,6 +2,7 @@
 // matches samples worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -183,6 +184,46 @@ TEST(MixOfAProject, DetachedSoundBleepRangesAndVoiceDucking) {
     ASSERT_EQ(sources[0].mute_ranges->size(), 2u);
     EXPECT_DOUBLE_EQ((*sources[0].mute_ranges)[0].second, 0.4);
     EXPECT_DOUBLE_EQ((*sources[0].mute_ranges)[1].first, 0.8);
+}
+
+TEST(MixOfAProject, ALargeProjectIsBuiltInOnePassWithOneSetOfMuteRanges) {
+    // 20,000 clips: videos one after another, every odd one with a dissolve in and a linked sound clip,
+    // and bleeps. A scan of every clip per clip (mute ranges, the linked sound, the clip before a
+    // transition) made a 100,000-clip export never start; every source now shares the one list of ranges.
+    auto p = cut_project();
+    constexpr int videos = 12000;
+    for (int i = 0; i < videos; ++i) {
+        const std::string n = std::to_string(i);
+        auto video = cam_clip("v" + n, "v", i * 1.0, 0.0);
+        if (i % 2 == 1) {
+            video.link_id = "L" + n;
+            video.transition_in = core::json_from_str(R"({"kind":"dissolve","duration":0.5})").value();
+            auto sound = cam_clip("s" + n, "a", i * 1.0, 0.0);
+            sound.link_id = video.link_id;
+            p.clips.emplace(sound.id, core::Clip(sound));
+        }
+        p.clips.emplace(video.id, core::Clip(video));
+    }
+    for (int i = 0; i < 2000; ++i) {
+        core::BleepClip b;
+        b.id = "b" + std::to_string(i);
+        b.track_id = "a";
+        b.start = i * 4.0 + 0.25;
+        b.duration = 0.1;
+        b.sound = "silence";
+        p.clips.emplace(b.id, core::Clip(b));
+    }
+    ASSERT_EQ(p.clips.size(), 20000u);
+    const auto sources = build_mix_sources(p);
+    // Even videos sound themselves, odd ones through their sound clip, and each dissolve lets the video
+    // before it run on under it.
+    ASSERT_EQ(sources.size(), std::size_t(videos / 2 * 3));
+    const auto tails = std::ranges::count_if(sources, [](const MixSource& s) { return s.tail_ramp.kind == 0; });
+    EXPECT_EQ(tails, videos / 2);
+    const auto* shared = sources.front().mute_ranges.get();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->size(), 2000u);
+    for (const MixSource& s : sources) ASSERT_EQ(s.mute_ranges.get(), shared);
 }
 
 }  // namespace mix_project_cases

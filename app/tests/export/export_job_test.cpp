@@ -129,6 +129,18 @@ TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
     // "Make another" starts over; a reveal gets its own copy of the path.
     f.act([&](app::Vexel& v) { app::on_export_reveal_click(v, done); });
     EXPECT_EQ(f.windows->revealed, std::vector<fs::path>{done});
+
+    // The system's file windows with no opener on the search path: the status line says why nothing opened.
+    const std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "";
+    fs::create_directories(f.dir.path / "no-programs");
+    ::setenv("PATH", (f.dir.path / "no-programs").c_str(), 1);
+    f.act([&](app::Vexel& v) {
+        v.services.file_windows = app::system_file_windows();
+        app::on_export_reveal_click(v, done);
+    });
+    ::setenv("PATH", path_before.c_str(), 1);
+    EXPECT_EQ(f.vexel().status.text,
+              "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
 }
 
 TEST(ExportJob, ChosenEndingsDecideTheFormatAndLeaveANotice) {
@@ -206,6 +218,19 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
         EXPECT_TRUE(f.windows->asked.empty());
         EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::nothing_to_export));
         EXPECT_TRUE(f.on_screen<app::ExportChoices>());
+    }
+    // Longer than 24 hours: refused on the status line before any job is built or thread started.
+    {
+        core::Project p = video_project(1.0);
+        p.clips.at("c1").get_if<core::MediaClip>()->start = 24.0 * 3600.0;
+        Fixture f(std::move(p));
+        f.act([&](app::Vexel& v) {
+            Fixture::open_small(v);
+            app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
+        });
+        EXPECT_EQ(f.vexel().status.text, "This video would be longer than 24 hours, which is more than can be exported.");
+        EXPECT_TRUE(f.on_screen<app::ExportChoices>());
+        EXPECT_FALSE(f.vexel().storage.export_active);
     }
     // A missing source: named on the status line and listed by the panel's check.
     {

@@ -538,7 +538,7 @@ struct AnsweringWindows final : app::FileWindows {
         tx.send(answer);
         return std::move(rx);
     }
-    void reveal(const fs::path&) override {}
+    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
 };
 
 TEST(LutFile, TheFileWindowsAnswerIsAppliedOrItsFailureSaid) {

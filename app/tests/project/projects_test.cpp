@@ -86,7 +86,10 @@ struct FakeFileWindows final : app::FileWindows {
         if (paths_answer) tx.send(*paths_answer);
         return std::move(rx);
     }
-    void reveal(const fs::path& path) override { revealed.push_back(path); }
+    std::optional<std::string> reveal(const fs::path& path) override {
+        revealed.push_back(path);
+        return std::nullopt;
+    }
 };
 
 app::VexelFakes fakes_for(const fs::path& store_dir) {
@@ -590,6 +593,24 @@ TEST(Home, OpenDeleteBringBackAndCopy) {
     EXPECT_EQ(v.home.home_projects.size(), 2u);
     app::duplicate_project(v, "nothing");
     EXPECT_EQ(v.status.text, app::project_texts::copy_failed);
+}
+
+TEST(Home, TheListsAreReadOnTheBackgroundExecutorAndShownWhenReady) {
+    // Every stored document is read whole to summarise it; in the window that happens off the UI thread.
+    TempDir t;
+    gui::TestApp test_app;
+    auto view = app::new_test_vexel(test_app.app(), core::new_project("Open"), fakes_for(t.path));
+    test_app.run_until_parked();
+    core::Project stored = with_media("Stored");
+    ASSERT_TRUE(app::project_store_save(view.read(test_app.app()).store, stored));
+    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        app::reload_project_lists(v);
+        EXPECT_TRUE(v.home.home_projects.empty());  // not read on this thread
+    });
+    test_app.run_until_parked();
+    const auto& listed = view.read(test_app.app()).home.home_projects;
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "Stored");
 }
 
 // ----- autosave on the virtual clock -----

@@ -57,7 +57,7 @@ struct FolderWindows final : app::FileWindows {
         if (answer) tx.send(*answer);
         return std::move(rx);
     }
-    void reveal(const fs::path&) override {}
+    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
 };
 
 struct Fixture {

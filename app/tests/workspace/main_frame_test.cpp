@@ -85,6 +85,18 @@ TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
   EXPECT_EQ(f.vexel().project.name, "older");
 }
 
+TEST(HomePage, TheDropAreaKeepsItsHeightWhenRecentProjectsFollow) {
+  // In a 1280 × 720 window the recent cards overflow the column; it used to shrink the drop area to
+  // 16 px, its border through its words.
+  MainFrame f({1280, 720});
+  for (int i = 0; i < 12; ++i) store_project(f.store_dir, "project " + std::to_string(i), "2026-03-01T10:00:00.000Z");
+  f.update([](app::Vexel& v) { app::reload_home_lists(v); });
+  ASSERT_TRUE(f.probe("recent-11"));
+  const auto drop = *f.bounds("home-drop-area");
+  EXPECT_FLOAT_EQ(drop.size.height, 64);
+  EXPECT_LE(drop.top() + drop.size.height, f.bounds("recent-0")->top());
+}
+
 TEST(HomePage, CardLengthBadge) {
   struct Case {
     double seconds;
@@ -267,7 +279,7 @@ TEST(StartKinds, QuickTileAsksForFilesToAdd) {
       tx.send(std::vector<fs::path>{"/media/clip.mp4"});
       return std::move(rx);
     }
-    void reveal(const fs::path&) override {}
+    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
   };
   auto windows = std::make_shared<Windows>();
   MainFrame f({1440, 900}, false, project_with_media(), windows);

@@ -344,17 +344,29 @@ void start_export(Vexel& v, fs::path path) {
     fs::path output = core::export_output_path(path, quality);
     std::optional<std::pair<double, double>> range;
     if (!(v.exporting.panel && v.exporting.panel->whole_video)) range = marked_range(v);
-    core::Project project = export_size_project(v);
-    std::vector<media::MixSource> sounds = media::build_mix_sources(project, v.storage.voice_clean_folder);
-    media::ExportJob job = media::build_export_job(project, output, quality, std::move(sounds), range);
+    // The length is judged before anything is built: a project too long to export may also be too big to
+    // build a job for in reasonable time.
+    const double length = range ? range->second - range->first : core::duration(v.project);
+    if (!(length <= media::kLongestExport)) {
+        set_status_str(v, media::kTooLongToExport);
+        return;
+    }
 
+    // The job (layers, sounds, the painter's copy) is built on the export thread: it is linear in the
+    // clips but still too slow for the window on a large project.
+    auto build_job = [project = export_size_project(v), output, quality, range,
+                      clean = v.storage.voice_clean_folder]() {
+        std::vector<media::MixSource> sounds = media::build_mix_sources(project, clean);
+        return media::build_export_job(project, output, quality, std::move(sounds), range);
+    };
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<ExportMsg>::unbounded();
     const bool test_panic = std::exchange(v.exporting.test_panic, false);
     // One export at a time: an earlier one still running is stopped first.
     v.exporting.worker.stop();
-    auto thread = base::spawn_named("export", [job = std::move(job), tx = std::move(tx), cancel, test_panic]() mutable {
-        export_thread_main(std::move(job), std::move(tx), std::move(cancel), test_panic);
+    auto thread = base::spawn_named("export", [build_job = std::move(build_job), tx = std::move(tx), cancel,
+                                               test_panic]() mutable {
+        export_thread_main(std::move(build_job), std::move(tx), std::move(cancel), test_panic);
     });
     if (!thread) panic("start export thread");
     v.exporting.worker.start(std::move(*thread), cancel);
@@ -372,10 +384,12 @@ void start_export(Vexel& v, fs::path path) {
     panel.job_handle = std::move(task);
 }
 
-void export_thread_main(media::ExportJob job, base::Sender<ExportMsg> sender, CancelFlag cancel, bool test_panic) {
+void export_thread_main(std::function<media::ExportJob()> build_job, base::Sender<ExportMsg> sender, CancelFlag cancel,
+                        bool test_panic) {
     media::lower_thread_priority();
     try {
         if (test_panic) panic("the export was asked to panic (test)");
+        media::ExportJob job = build_job();
         media::ExportProgress progress([sender](double f) { (void)sender.send(ExportProgressMsg{f}); }, 0.0);
         auto result = media::export_video_parallel(std::move(job), *cancel, &progress);
         if (result)
@@ -520,7 +534,8 @@ void on_export_retry_click(Vexel& v) {
 }
 
 void on_export_reveal_click(Vexel& v, const fs::path& output) {
-    if (v.services.file_windows) v.services.file_windows->reveal(output);
+    if (!v.services.file_windows) return;
+    if (auto failed = v.services.file_windows->reveal(output)) set_status(v, "Couldn't show the folder: " + *failed + ".");
 }
 
 void on_platform_click(Vexel& v, std::size_t index) {

@@ -9,6 +9,7 @@
 // open (and, for the export, still running), so a late result changes nothing.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -81,8 +82,9 @@ using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg>;
 // Refuses, waits for voice clean-up, or starts the "export" thread and puts the panel on its running
 // screen (opening a panel first when none is open).
 void start_export(Vexel& v, std::filesystem::path path);
-// The "export" thread's body: runs the engine and reports progress, then 1.0 or the failure.
-void export_thread_main(media::ExportJob job, base::Sender<ExportMsg> sender, CancelFlag cancel, bool test_panic);
+// The "export" thread's body: builds the job, runs the engine and reports progress, then 1.0 or the failure.
+void export_thread_main(std::function<media::ExportJob()> build_job, base::Sender<ExportMsg> sender, CancelFlag cancel,
+                        bool test_panic);
 void on_export_progress(Vexel& v, double fraction);
 // The job's end: back to choices after a stop, else the failed or done screen.
 void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end);

@@ -190,7 +190,8 @@ void show_projects_folder(Vexel& v) {
     std::filesystem::create_directories(v.store.dir, ec);
     if (!v.services.file_windows) return;
     const auto file = project_file_of(v.project);
-    v.services.file_windows->reveal(file ? *file : v.store.dir);
+    if (auto failed = v.services.file_windows->reveal(file ? *file : v.store.dir))
+        set_status(v, "Couldn't show the folder: " + *failed + ".");
 }
 
 void open_project_window(Vexel& v) {

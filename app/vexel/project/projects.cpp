@@ -181,9 +181,9 @@ void open_stored_project(Vexel& v, std::string_view id) {
 }
 
 void reload_project_lists(Vexel& v) {
-    v.home.home_projects = project_store_list(v.store);
-    v.home.deleted_projects = project_store_list(recently_deleted(v.store));
-    v.home.lists_stale = false;
+    // Every project document is read whole to summarise it: on the background executor when there is
+    // one (a large project would stall the window), Home shows the lists when they arrive.
+    reload_home_lists(v);
 }
 
 std::size_t count_missing_media(const Vexel& v) {
