@@ -86,7 +86,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                                                 return r;
                                             }()),
                             kit::tip_text("Click to rename"))
-                  .child(gui::text(v.project.name))
+                  .child(gui::text(kit::shown_name(v.project.name)))
                   .on_click(vexel_click_at(v, [](Vexel& view, gui::Point at) {
                       // No id: the menu acts on the open project.
                       view.home.project_menu = ProjectMenu{std::string(), at.x, at.y};

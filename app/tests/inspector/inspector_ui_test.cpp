@@ -21,6 +21,7 @@
 #include "core/motion/keyframes.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "media/compose/clip_look.hpp"
 
 namespace inspector_ui_test {
 namespace {
@@ -126,6 +127,28 @@ TEST_F(InspectorWindow, EachClipKindGetsItsTabsAndAStoredTabIsKeptWhileFallingBa
     act([](app::Vexel& v) { v.selection.selected_clip = "nowhere"; });
     EXPECT_TRUE(probe("inspector"));
     EXPECT_FALSE(probe("tab-tools"));
+}
+
+TEST_F(InspectorWindow, PickingAFilterLeavesEverySliderWhereItWas) {
+    // The strength row appears with the filter; a row inserted above the sliders moved the one under
+    // the pointer, so the next drag took the wrong slider.
+    click("tab-colour");
+    const char* sliders[] = {"slider-exposure", "slider-contrast", "slider-saturation", "slider-vignette"};
+    std::vector<gui::Bounds> before;
+    for (const char* name : sliders) {
+        ASSERT_TRUE(probe(name)) << name;
+        before.push_back(*probe(name));
+    }
+    EXPECT_FALSE(probe("slider-filter-strength"));
+    click("insp-filter-warm");
+    ASSERT_TRUE(probe("slider-filter-strength"));
+    for (std::size_t i = 0; i < std::size(sliders); ++i) EXPECT_EQ(*probe(sliders[i]), before[i]) << sliders[i];
+    const core::ClipLook picked = media::read_clip_look(core::Clip(clip("c1")));
+    EXPECT_EQ(picked.filter, std::optional<std::string>("warm"));
+    drag_slider("slider-exposure", 0.5, 0.75);
+    const core::ClipLook dragged = media::read_clip_look(core::Clip(clip("c1")));
+    EXPECT_GT(dragged.adjust.exposure, 0.0f);
+    EXPECT_EQ(dragged.strength, picked.strength);
 }
 
 TEST_F(InspectorWindow, SectionHeadersWorkAsAnAccordionAndBlendNeedsAVideoTrackBelow) {

@@ -20,6 +20,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
+#include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -98,6 +99,23 @@ struct TimelineWindow : ::testing::Test {
         return it == r.end() ? std::nullopt : std::optional(it->second);
     }
 };
+
+TEST_F(TimelineWindow, TheMainBadgeKeepsItsSizeBesideALongTrackName) {
+    // The badge used to give way to the name and read "MAI"; now the name is cut instead.
+    act([](app::Vexel& v) { v.project.settings.magnetic = true; });
+    const auto short_name = probe("main-badge");
+    ASSERT_TRUE(short_name);
+    act([](app::Vexel& v) {
+        const auto main = core::main_track_id(v.project);
+        for (core::Track& t : v.project.tracks)
+            if (main && t.id == *main) t.name = "A very long name for the main video track of this project";
+    });
+    const auto long_name = probe("main-badge");
+    ASSERT_TRUE(long_name);
+    EXPECT_FLOAT_EQ(long_name->full.size.width, short_name->full.size.width);
+    EXPECT_FLOAT_EQ(long_name->visible.size.width, short_name->full.size.width);  // not clipped either
+    EXPECT_GT(short_name->full.size.width, 20.0f);
+}
 
 TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     // Advanced mode at a 1000 px window: a 290 px panel at the bottom.

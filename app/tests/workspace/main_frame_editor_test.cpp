@@ -88,6 +88,17 @@ TEST(TopBar, CompactsByWidthAndTakesTheFormatGroupInAShortWindow) {
   }
 }
 
+TEST(TopBar, AVeryLongProjectNameIsCutBeforeItIsShaped) {
+  // A 100,000-character name took seconds to shape on every frame although the label shows a few words.
+  MainFrame f({1440, 900}, /*editor=*/true);
+  f.update([](app::Vexel& v) { v.project.name = std::string(100000, 'n'); });
+  std::size_t longest = 0;
+  for (const std::string& text : f.texts()) longest = std::max(longest, text.size());
+  EXPECT_LE(longest, 1000u);
+  EXPECT_TRUE(f.shows(std::string(200, 'n') + "\u2026"));
+  EXPECT_EQ(f.vexel().project.name.size(), 100000u);  // only what is drawn is cut
+}
+
 TEST(TopBar, ModeSwitchAskDotAndFormatMenu) {
   MainFrame f({1600, 1000}, /*editor=*/true);
   f.update([](app::Vexel& v) { v.frame.active_tool = 3; });

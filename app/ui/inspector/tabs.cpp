@@ -56,11 +56,13 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
                                                   }))
                                                   .child(gui::text(all ? "Fewer" : "More…"))));
     s.children.push_back(chip_row(std::move(chips)));
-    if (look.filter) s.children.push_back(slider_row(v, window, SliderKind::FilterStrength, c));
     for (SliderKind k : {SliderKind::Exposure, SliderKind::Contrast, SliderKind::Highlights, SliderKind::Shadows,
                          SliderKind::Saturation, SliderKind::Temperature, SliderKind::Tint, SliderKind::Fade,
                          SliderKind::Vignette})
         s.children.push_back(slider_row(v, window, k, c));
+    // Below the other sliders: a row that comes and goes with the filter must not move the slider the
+    // pointer rests on.
+    if (look.filter) s.children.push_back(slider_row(v, window, SliderKind::FilterStrength, c));
     std::vector<gui::AnyElement> reset;
     reset.emplace_back(inspector_chip("insp-colour-reset", "Reset colour", false)
                            .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_reset_look(x); })));

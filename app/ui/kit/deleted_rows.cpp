@@ -10,7 +10,7 @@ gui::AnyElement recently_deleted_row(size_t position, std::string_view project_i
       .flex_row()
       .items_center()
       .gap(gui::rems(0.75f))
-      .child(gui::div().text_size(gui::px(12.5f)).child(gui::text(std::string(project_name))))
+      .child(gui::div().text_size(gui::px(12.5f)).child(gui::text(shown_name(project_name))))
       .child(quiet_button_indexed("restore", static_cast<int64_t>(position), {}, "Bring back")
                  .on_click([id = std::string(project_id), restore = std::move(restore)](
                                const gui::ClickEvent&, gui::Window& w, gui::App& a) { restore(id, w, a); }));

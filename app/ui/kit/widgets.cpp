@@ -4,8 +4,17 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "base/unicode.hpp"
 
 namespace app::kit {
+
+std::string shown_name(std::string_view name, std::size_t most) {
+  std::size_t count = 0;
+  for (const base::CodePoint c : base::CodePoints(name)) {
+    if (count++ == most) return std::string(name.substr(0, c.offset)) + "\u2026";
+  }
+  return std::string(name);
+}
 
 using gui::px;
 using gui::rems;

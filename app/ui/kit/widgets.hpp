@@ -20,6 +20,10 @@ namespace app::kit {
 
 using Icon = std::optional<std::string_view>;
 
+// A name as a one-line label shows it: past `most` characters it is cut and ends in "…". Shaping a
+// text costs time by its length even where the label clips it, and a name from a file may be any length.
+[[nodiscard]] std::string shown_name(std::string_view name, std::size_t most = 200);
+
 // "icons/<name>.svg" of a built-in icon.
 std::string icon_path(std::string_view name);
 // The glyph of an icon: a square of `size` px tinted `color`.

@@ -382,11 +382,13 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
     if (advanced) {
         static constexpr const char* kind_icons[] = {"film", "music", "cc"};
         label = std::move(label).w(px(g.header_width - 108.0f)).gap(gui::rems(0.375f))
-                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, dim_text))
-                    .child(gui::text(track.name));
+                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, dim_text).flex_none())
+                    .child(gui::div().min_w(px(0)).overflow_hidden().text_ellipsis().child(gui::text(track.name)));
         const auto main = core::main_track_id(v.project);
+        // The badge keeps its size; a long track name gives way to it.
         if (core::magnet_on(v.project) && main == track.id)
-            label = std::move(label).child(gui::div().p_x(gui::rems(0.25f)).rounded(3)
+            label = std::move(label).child(qa_probe(gui::div().id("main-badge"), "main-badge")
+                                               .flex_none().p_x(gui::rems(0.25f)).rounded(3)
                                                .bg(gui::with_alpha(accent, 0x24)).text_size(px(9))
                                                .text_color(gui::rgb(0x9178FF)).child(gui::text("MAIN")));
         row_el = std::move(row_el).child(std::move(label));
