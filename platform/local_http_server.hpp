@@ -14,7 +14,8 @@
 
 namespace platform {
 
-// The first value of each header the gate looks at (names matched without regard to case).
+// The first value of each header the gate looks at (names matched without regard to case). A header
+// present with an empty value reads as an empty text, not as absent.
 struct HttpGateHeaders {
     std::optional<std::string> host;
     std::optional<std::string> origin;

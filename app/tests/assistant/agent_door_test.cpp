@@ -64,6 +64,10 @@ TEST(AgentDoor, ChecksRunInOrderBeforeTheCall) {
         {"Host: LOCALHOST:" + port + "\r\n" + good_auth, 200, R"({"got":0})"},
         {good_host + good_auth + "Origin: https://example.com\r\n", 403, web_page},
         {good_host + "Authorization: Bearer nope\r\nOrigin: null\r\n", 403, web_page},
+        // Present but empty (the HTTP library drops such a header), in any spelling, even with a wrong key.
+        {good_host + good_auth + "Origin:\r\n", 403, web_page},
+        {good_host + "Authorization: Bearer nope\r\norigin:   \r\n", 403, web_page},
+        {"ORIGIN:\r\n" + good_host + good_auth, 403, web_page},
         {good_auth, 403, wrong_address},
         {"Host: 127.0.0.1\r\n" + good_auth, 403, wrong_address},
         {"Host: 127.0.0.1:" + std::to_string(door.handle.port + 1) + "\r\n" + good_auth, 403, wrong_address},

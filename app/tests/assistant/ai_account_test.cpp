@@ -175,6 +175,38 @@ TEST(AiRequests, EveryErrorSentence) {
     EXPECT_EQ(ai_api_base(AiProvider::OpenAi), "https://api.openai.com");
 }
 
+TEST(AiRequests, OverTlsTheCertificateIsChecked) {
+    // A provider on 127.0.0.1 with a certificate made here: trusted through VEXEL_AI_CA_FILE the reply is
+    // read; without it the same server is refused, so the request never trusts an unknown certificate.
+    shell_test::TempDir dir;
+    const auto cert = dir.path / "cert.pem", key = dir.path / "key.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
+                             cert.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Post(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"choices":[{"message":{"content":"over tls"}}]})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    shell_test::EnvGuard env({{"VEXEL_AI_BASE_URL", "https://127.0.0.1:" + std::to_string(port)},
+                              {"VEXEL_AI_CA_FILE", cert.string()}});
+
+    const auto trusted = send_ai_request(AiProvider::OpenAi, "k", "m", ai_request_record("s", "u"));
+    ASSERT_TRUE(trusted) << trusted.error();
+    EXPECT_EQ(*trusted, "over tls");
+
+    ::unsetenv("VEXEL_AI_CA_FILE");
+    const auto unknown = send_ai_request(AiProvider::OpenAi, "k", "m", ai_request_record("s", "u"));
+    ASSERT_FALSE(unknown);
+    EXPECT_TRUE(unknown.error().starts_with("Couldn't reach ChatGPT (")) << unknown.error();
+    server.stop();
+    serving.join();
+}
+
 TEST(AiModels, ListsAreFilteredOrderedAndApplied) {
     FakeProvider fake;
     fake.reply = [](const httplib::Request& req) -> std::pair<int, std::string> {

@@ -8,6 +8,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
+#include "gui/keys_layer.hpp"
 
 namespace app {
 
@@ -23,11 +24,26 @@ gui::AnyElement render_agent_section(const Vexel& v) {
                                              on ? "Let AI assistants edit: on" : "Let AI assistants edit: off"),
                            "agent-on")
                       .on_click(vexel_click(v, [](Vexel& view) { agent_switch_clicked(view); })));
+    section.child(qa_probe(kit::quiet_button("agent-words", std::nullopt,
+                                             bridge.words_shared ? "Share what is said in the video: on"
+                                                                 : "Share what is said in the video: off"),
+                           "agent-words")
+                      .on_click(vexel_click(v, [](Vexel& view) { agent_words_click(view); })));
     if (on) {
         section.child(gui::div().text_size(px(11)).text_color(kit::TEXT).child(gui::text(agent_ready_text(v))));
-        for (const auto& [label, text] : mcp_client_configs()) {
+        const auto configs = mcp_client_configs();
+        for (std::size_t row = 0; row < configs.size(); ++row) {
+            const auto& [label, text] = configs[row];
             section.child(gui::div().text_size(px(11)).text_color(kit::TEXT).child(gui::text("Connect " + label + ":")));
             section.child(gui::div().text_size(px(10.5f)).text_color(kit::MUTED).child(gui::text(text)));
+            // Every row after the first shares the second id.
+            const std::string id = row == 0 ? "agent-copy-0" : "agent-copy-1";
+            section.child(qa_probe(kit::button_owned(id, std::nullopt, "Copy"), id)
+                              .on_click([weak = v.services.self, row](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                  (void)with_vexel(app, weak, [&](Vexel& view) {
+                                      agent_copy_click(view, gui::Keyboard::of(app).clipboard(), row);
+                                  });
+                              }));
         }
     }
     if (bridge.status_message)

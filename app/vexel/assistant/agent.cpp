@@ -1,4 +1,6 @@
 #include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/assistant/mcp_server.hpp"
 
 #include <algorithm>
 #include <set>
@@ -339,6 +341,18 @@ void set_assistants_enabled(Vexel& v, bool on) {
 }
 
 void agent_switch_clicked(Vexel& v) { set_assistants_enabled(v, !v.assistant.agent.server.has_value()); }
+
+void agent_words_click(Vexel& v) {
+    AgentBridge& bridge = v.assistant.agent;
+    bridge.words_shared = bridge.server.has_value() && !bridge.words_shared;
+}
+
+void agent_copy_click(Vexel& v, gui::Clipboard& clipboard, std::size_t row) {
+    const auto configs = mcp_client_configs();
+    if (row >= configs.size()) return;
+    clipboard.write_text(configs[row].second);
+    set_status_str(v, "Copied. Paste it where your assistant asks for a connection.");
+}
 
 std::string agent_ready_text(const Vexel& v) {
     const std::uint64_t n = v.assistant.agent.calls;

@@ -7,6 +7,7 @@
 
 #include "app/vexel/assistant/agent_server.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/clipboard.hpp"
 #include "core/json.hpp"
 
 namespace app {
@@ -38,6 +39,10 @@ bool handle_agent_request(Vexel& v, AgentCall call);
 void set_assistants_enabled(Vexel& v, bool on);
 // The click of "agent-on".
 void agent_switch_clicked(Vexel& v);
+// The click of "agent-words": flips words sharing while the API runs; off while it does not.
+void agent_words_click(Vexel& v);
+// The Copy button of connection row `row`: its configuration text to the clipboard, and a sentence.
+void agent_copy_click(Vexel& v, gui::Clipboard& clipboard, std::size_t row);
 // The line under the switch while the API runs: "Ready. N calls so far. ...".
 [[nodiscard]] std::string agent_ready_text(const Vexel& v);
 

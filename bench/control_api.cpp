@@ -1,0 +1,113 @@
+// Calls a second through the control API (keep-alive off, every call a new connection): GET /v1/state
+// of a 200-clip project served by a headless editor, against a bare cpp-httplib handler in this
+// process that answers the same reply bytes. Prints both rates and their ratio.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "app/tests/assistant/raw_http.hpp"
+#include "app/vexel/assistant/agent.hpp"
+#include "gui/test_app.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+core::Project two_hundred_clips() {
+    core::Project p = core::new_project("Bench");
+    core::Asset a;
+    a.id = "vid";
+    a.name = "clip.mp4";
+    a.kind = core::AssetKind::Video;
+    a.duration = 600;
+    a.has_audio = true;
+    a.src = "/nowhere/clip.mp4";
+    p.assets.emplace(a.id, a);
+    for (int i = 0; i < 200; ++i) {
+        core::MediaClip c;
+        c.id = "c" + std::to_string(i);
+        c.asset_id = "vid";
+        c.track_id = p.tracks[1].id;
+        c.start = i * 2.0;
+        c.duration = 2.0;
+        c.source_in = i;
+        p.clips.emplace(c.id, core::Clip(std::move(c)));
+    }
+    return p;
+}
+
+}  // namespace
+
+int main() {
+    constexpr int calls = 400;
+    const fs::path work = fs::temp_directory_path() / ("korvane-control-api-bench-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+
+    gui::TestApp t;
+    app::VexelFakes fakes;
+    fakes.store_dir = work / "Korvane" / "Projects";
+    auto view = app::new_test_vexel(t.app(), two_hundred_clips(), fakes);
+    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        // The rate limit would stop the run after 30 calls: its clock moves two seconds a call.
+        auto tick = std::make_shared<std::atomic<std::int64_t>>(0);
+        v.assistant.agent.options.clock = [tick] {
+            return app::CallRateLimiter::Clock::time_point(std::chrono::seconds(2 * tick->fetch_add(1)));
+        };
+        app::set_assistants_enabled(v, true);
+    });
+    t.run_ui_until_idle();
+    const auto& server = view.read(t.app()).assistant.agent.server;
+    if (!server) {
+        std::fprintf(stderr, "the control API did not start\n");
+        return 1;
+    }
+    const std::uint16_t port = server->port;
+    const std::string request = app_test::request_text("GET", "/v1/state", port, server->key);
+
+    // The editor: a client thread calls while this thread runs the UI side.
+    std::string reply_body;
+    const auto start = Clock::now();
+    auto client = std::async(std::launch::async, [&] {
+        int ok = 0;
+        for (int i = 0; i < calls; ++i) {
+            const auto r = app_test::raw_http(port, request);
+            if (r.status == 200) ++ok;
+            if (i == 0) reply_body = r.body;
+        }
+        return ok;
+    });
+    while (client.wait_for(std::chrono::microseconds(200)) != std::future_status::ready) t.run_ui_until_idle();
+    const int editor_ok = client.get();
+    const double editor_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    // The reference: the same bytes from a bare handler.
+    httplib::Server bare;
+    bare.Get("/v1/state", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(reply_body, "application/json");
+    });
+    const int bare_port = bare.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { (void)bare.listen_after_bind(); });
+    while (!bare.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string bare_request = app_test::request_text("GET", "/v1/state", static_cast<std::uint16_t>(bare_port), "x");
+    int bare_ok = 0;
+    const auto bare_start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        if (app_test::raw_http(static_cast<std::uint16_t>(bare_port), bare_request).status == 200) ++bare_ok;
+    const double bare_seconds = std::chrono::duration<double>(Clock::now() - bare_start).count();
+    bare.stop();
+    serving.join();
+    fs::remove_all(work);
+
+    const double editor_rate = editor_ok / editor_seconds, bare_rate = bare_ok / bare_seconds;
+    std::printf("GET /v1/state, 200 clips (%zu bytes): editor %.0f calls/s (%d of %d answered), bare handler %.0f calls/s\n",
+                reply_body.size(), editor_rate, editor_ok, calls, bare_rate);
+    std::printf("ratio editor / bare: %.2f\n", editor_rate / bare_rate);
+    return editor_ok == calls ? 0 : 1;
+}
