@@ -14,6 +14,7 @@
 #include "app/tests/assistant/raw_http.hpp"
 #include "app/vexel/assistant/agent.hpp"
 #include "gui/test_app.hpp"
+#include "platform/local_http_server.hpp"
 
 namespace {
 
@@ -31,14 +32,15 @@ core::Project two_hundred_clips() {
     a.src = "/nowhere/clip.mp4";
     p.assets.emplace(a.id, a);
     for (int i = 0; i < 200; ++i) {
+        const std::string id = "c" + std::to_string(i);
         core::MediaClip c;
-        c.id = "c" + std::to_string(i);
+        c.id = id;
         c.asset_id = "vid";
         c.track_id = p.tracks[1].id;
         c.start = i * 2.0;
         c.duration = 2.0;
         c.source_in = i;
-        p.clips.emplace(c.id, core::Clip(std::move(c)));
+        p.clips.emplace(id, core::Clip(std::move(c)));
     }
     return p;
 }
@@ -105,7 +107,22 @@ int main() {
     serving.join();
     fs::remove_all(work);
 
+    // Between the two: the editor's own HTTP layer (its checks off) answering the same bytes at once,
+    // which tells the server's share from the hand-off to the UI side and the snapshot.
+    platform::LocalHttpOptions plain;
+    plain.answer = [&](platform::HttpCall) { return platform::HttpReply{200, reply_body}; };
+    auto door = platform::LocalHttpServer::start(std::move(plain));
+    if (!door) return 1;
+    const std::string door_request = app_test::request_text("GET", "/v1/state", door->port(), "x");
+    int door_ok = 0;
+    const auto door_start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        if (app_test::raw_http(door->port(), door_request).status == 200) ++door_ok;
+    const double door_seconds = std::chrono::duration<double>(Clock::now() - door_start).count();
+
     const double editor_rate = editor_ok / editor_seconds, bare_rate = bare_ok / bare_seconds;
+    std::printf("the editor's HTTP layer alone: %.0f calls/s, ratio to bare %.2f\n", door_ok / door_seconds,
+                door_ok / door_seconds / bare_rate);
     std::printf("GET /v1/state, 200 clips (%zu bytes): editor %.0f calls/s (%d of %d answered), bare handler %.0f calls/s\n",
                 reply_body.size(), editor_rate, editor_ok, calls, bare_rate);
     std::printf("ratio editor / bare: %.2f\n", editor_rate / bare_rate);

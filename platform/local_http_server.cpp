@@ -49,19 +49,29 @@ bool raw_head_names(const std::string& head, std::string_view name) {
 class RecordingStream final : public httplib::Stream {
 public:
     RecordingStream(int fd, std::chrono::milliseconds timeout) : fd_(fd), timeout_(timeout) {}
-    bool is_readable() const override { return wait_for(POLLIN); }
+    bool is_readable() const override { return taken_ < buffer_.size() || wait_for(POLLIN); }
     bool is_writable() const override { return wait_for(POLLOUT); }
+    // The library reads the head a byte at a time: the socket is read in blocks and served from them.
     ssize_t read(char* ptr, size_t size) override {
-        if (!is_readable()) return -1;
-        ssize_t n = 0;
-        do n = ::recv(fd_, ptr, size, 0);
-        while (n < 0 && errno == EINTR);
-        if (n > 0 && !head_done_) {
-            head_.append(ptr, static_cast<std::size_t>(n));
-            // A head longer than this is refused by the library anyway; keep no more of it.
-            head_done_ = head_.find("\r\n\r\n") != std::string::npos || head_.size() > (64u << 10);
+        if (taken_ == buffer_.size()) {
+            if (!wait_for(POLLIN)) return -1;
+            buffer_.resize(16384);
+            ssize_t n = 0;
+            do n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+            while (n < 0 && errno == EINTR);
+            buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+            taken_ = 0;
+            if (n <= 0) return n;
+            if (!head_done_) {
+                head_.append(buffer_);
+                // A head longer than this is refused by the library anyway; keep no more of it.
+                head_done_ = head_.find("\r\n\r\n") != std::string::npos || head_.size() > (64u << 10);
+            }
         }
-        return n;
+        const std::size_t n = std::min(size, buffer_.size() - taken_);
+        std::memcpy(ptr, buffer_.data() + taken_, n);
+        taken_ += n;
+        return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, size_t size) override {
         if (!is_writable()) return -1;
@@ -97,6 +107,8 @@ private:
     std::chrono::milliseconds timeout_;
     std::string head_;
     bool head_done_ = false;
+    std::string buffer_;
+    std::size_t taken_ = 0;
 };
 
 }  // namespace
