@@ -95,10 +95,23 @@ int main() {
     const double step = seconds_per_run(runs, [&](int i) {
         app::drag_clips(v, {x + static_cast<float>((i % 20) * 7 - 70), y});
     });
+    // The step as it was before live steps: the view's geometry, then a copy of the press-time
+    // project (its transcripts lent, so left out) with the same move, which replaces the live one.
+    app::ClipDrag whole = *v.timeline.clip_drag;
+    whole.snapshot.transcripts.clear();
+    core::Project replaced = whole.snapshot;
+    const double snapshot_step = seconds_per_run(runs, [&](int i) {
+        const app::TimelineGeometry g_now = app::timeline_geometry(v);
+        auto r = app::clip_drag_step(whole, app::drag_context(v, g_now),
+                                     {x + static_cast<float>((i % 20) * 7 - 70), y});
+        if (r) replaced = std::move(r->project);
+    });
     const double finish = seconds_per_run(1, [&](int) { (void)app::finish_clip_drag(v); });
 
     std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
     std::printf("drag step:   %.3f ms  ratio %.2f  (goal: under 4 ms)\n", step * 1e3, step / copy);
     std::printf("finish:      %.3f ms  ratio %.2f\n", finish * 1e3, finish / copy);
+    std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",
+                snapshot_step * 1e3, step / snapshot_step);
     return 0;
 }

@@ -1,12 +1,16 @@
 // Times one no-op edit, one real edit and one Undo through the edit wrapper on a 20-minute project
 // (300 media clips, 100 caption clips, 3,000 words), then fills the undo list to 200 entries and reports
 // the resident memory. Each time is printed as a ratio to one plain deep copy of the same project, the
-// least any snapshot edit can cost.
+// least any snapshot edit can cost; the memory per entry beside that of a whole-project snapshot, which
+// is what an entry held before entries kept only what changed.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/vexel/edit/undo.hpp"
@@ -55,6 +59,8 @@ core::Project twenty_minutes() {
     return p;
 }
 
+std::size_t allocated_bytes() { return mallinfo2().uordblks; }
+
 long resident_kb() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -78,30 +84,48 @@ int main() {
     const int runs = 50;
 
     volatile std::size_t sink = 0;
-    for (int i = 0; i < 5; ++i) sink = sink + core::Project(v.project).clips.size();  // warm the allocator
-    const double copy = seconds_per_run(runs, [&](int) {
+    // The first runs fault in fresh pages: every figure is the faster of two warm runs.
+    for (int i = 0; i < 5; ++i) sink = sink + core::Project(v.project).clips.size();
+    const auto copy_once = [&](int) {
         core::Project c = v.project;
         sink = sink + c.clips.size();
-    });
-    const double noop = seconds_per_run(runs, [&](int) { app::edit_with_undo(v, [](core::Project&) {}); });
-    const double real = seconds_per_run(runs, [&](int i) {
+    };
+    const auto noop_once = [&](int) { app::edit_with_undo(v, [](core::Project&) {}); };
+    const auto real_once = [&](int i) {
         app::edit_with_undo(v, [&](core::Project& p) {
             p.clips.at(first).get_if<core::MediaClip>()->volume = 0.5 + (i % 2) * 0.25 + i * 1e-6;
         });
-    });
+    };
+    (void)seconds_per_run(runs, noop_once);
+    (void)seconds_per_run(runs, real_once);
+    const double copy = std::min(seconds_per_run(runs, copy_once), seconds_per_run(runs, copy_once));
+    const double noop = std::min(seconds_per_run(runs, noop_once), seconds_per_run(runs, noop_once));
+    const double real = std::min(seconds_per_run(runs, real_once), seconds_per_run(runs, real_once));
     const double undo = seconds_per_run(runs, [&](int) { app::undo(v); });
 
+    v.history.clear();
     const long before_kb = resident_kb();
+    const std::size_t before_bytes = allocated_bytes();
     for (int i = 0; i < 250; ++i) {
         app::edit_with_undo(v, [&](core::Project& p) { p.clips.at(first).get_if<core::MediaClip>()->volume = 1.0 + i; });
     }
     const long after_kb = resident_kb();
+    const std::size_t after_bytes = allocated_bytes();
+    // The reference store: what a list of whole-project snapshots holds for the same 200 entries.
+    std::vector<core::Project> snapshots;
+    for (std::size_t i = 0; i < app::undo_limit; ++i) snapshots.push_back(v.project);
+    const std::size_t snapshots_bytes = allocated_bytes();
+    // Heap bytes in use, not resident pages: freed pages the allocator keeps would hide small entries.
+    const double entry_kb = (double(after_bytes) - double(before_bytes)) / 1024.0 / double(app::undo_limit);
+    const double snapshot_kb = (double(snapshots_bytes) - double(after_bytes)) / 1024.0 / double(app::undo_limit);
 
     std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
     std::printf("no-op edit:  %.3f ms  ratio %.2f\n", noop * 1e3, noop / copy);
-    std::printf("real edit:   %.3f ms  ratio %.2f\n", real * 1e3, real / copy);
+    std::printf("real edit:   %.3f ms  ratio %.2f  (%.2f x the no-op edit)\n", real * 1e3, real / copy, real / noop);
     std::printf("undo:        %.3f ms  ratio %.2f\n", undo * 1e3, undo / copy);
     std::printf("undo entries: %zu, resident memory %.1f MB (%.1f MB before filling the list)\n", v.history.undo.size(),
                 after_kb / 1024.0, before_kb / 1024.0);
+    std::printf("memory per entry: %.1f KB; a whole-project snapshot (reference): %.1f KB; ratio %.4f\n", entry_kb,
+                snapshot_kb, entry_kb / snapshot_kb);
     return 0;
 }

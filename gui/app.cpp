@@ -177,7 +177,11 @@ std::expected<WindowHandle, std::string> App::open_window(const WindowOptions& o
                                                           std::function<AnyView(Window&, App&)> root) {
   const WindowHandle handle{++next_window_};
   auto pw = platform_->open_window(options, [this, handle](const PlatformInput& input) {
-    if (Window* w = window(handle)) w->handle_input(input);
+    Window* w = window(handle);
+    if (!w) return;
+    const Instant from = now();
+    w->handle_input(input);
+    if (!registry_->busy.empty()) report_busy(now() - from);
   });
   if (!pw) return std::unexpected(pw.error());
   auto surface = WindowSurface::create((*pw)->content_size(), (*pw)->scale_factor());
@@ -230,6 +234,26 @@ Subscription App::on_window_closed(std::function<void(WindowHandle, App&)> f) {
   });
 }
 
+Subscription App::on_frame_presented(std::function<void(WindowHandle)> f) {
+  const uint64_t sub = ++registry_->next;
+  registry_->frame_presented.emplace_back(sub, std::move(f));
+  return Subscription([reg = std::weak_ptr<Registry>(registry_), sub] {
+    if (auto r = reg.lock()) std::erase_if(r->frame_presented, [&](const auto& e) { return e.first == sub; });
+  });
+}
+
+void App::frame_presented(WindowHandle handle) {
+  for (auto& [id, fn] : registry_->frame_presented) fn(handle);
+}
+
+Subscription App::on_busy(std::function<void(Duration)> f) {
+  const uint64_t sub = ++registry_->next;
+  registry_->busy.emplace_back(sub, std::move(f));
+  return Subscription([reg = std::weak_ptr<Registry>(registry_), sub] {
+    if (auto r = reg.lock()) std::erase_if(r->busy, [&](const auto& e) { return e.first == sub; });
+  });
+}
+
 Subscription App::on_app_quit(std::function<void(App&)> f) {
   const uint64_t sub = ++registry_->next;
   registry_->quit_hooks.emplace_back(sub, std::move(f));
@@ -269,12 +293,20 @@ bool App::draw_windows() {
 }
 
 bool App::turn() {
+  const Instant from = now();
   bool any = fg_state_->run_posted();
   any |= fg_state_->fire_due(now());
   flush_effects();
   any |= close_pending_windows();
   any |= draw_windows();
+  if (any && !registry_->busy.empty()) report_busy(now() - from);
   return any;
+}
+
+void App::report_busy(Duration d) {
+  // Copied: a watcher may stop watching.
+  auto watchers = registry_->busy;
+  for (auto& [id, fn] : watchers) fn(d);
 }
 
 std::optional<Instant> App::next_wake() const {

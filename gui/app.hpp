@@ -199,6 +199,13 @@ class App {
   // Closes the window after the current event; false when the handle no longer names an open one.
   bool close_window(WindowHandle handle);
   Subscription on_window_closed(std::function<void(WindowHandle, App&)> f);
+  // After a window put a new frame on the screen (drawn and presented).
+  Subscription on_frame_presented(std::function<void(WindowHandle)> f);
+  // Each stretch of work on the UI thread (a turn that did something, one input event) with how long
+  // it took: a watch of the UI thread that needs no timer, so nothing runs while nothing happens.
+  Subscription on_busy(std::function<void(Duration)> f);
+  // For the window: its frame is on the screen.
+  void frame_presented(WindowHandle handle);
 
   // ---- what windows draw text and icons with (none: text measures 0 x 0, icons draw nothing)
   void set_text_engine(std::shared_ptr<const TextEngine> text) { text_ = std::move(text); }
@@ -234,6 +241,8 @@ class App {
   template <class T>
   friend class Context;
 
+  void report_busy(Duration d);
+
   struct Subscriber {
     uint64_t id;
     std::type_index type;
@@ -243,6 +252,8 @@ class App {
     std::map<EntityId, std::vector<Subscriber>> subscribers;
     std::map<EntityId, std::vector<std::pair<uint64_t, std::function<void(App&)>>>> observers;
     std::vector<std::pair<uint64_t, std::function<void(App&)>>> quit_hooks;
+    std::vector<std::pair<uint64_t, std::function<void(WindowHandle)>>> frame_presented;
+    std::vector<std::pair<uint64_t, std::function<void(Duration)>>> busy;
     std::vector<std::pair<uint64_t, std::function<void(WindowHandle, App&)>>> window_closed;
     uint64_t next = 0;
   };

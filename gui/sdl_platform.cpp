@@ -195,6 +195,10 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A click that activates the window also acts on what it hits.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The software renderer presents through the window system's own framebuffer (XShm on X11).
+  // Without this SDL opens a trial OpenGL window and context to decide, which on a machine without
+  // a GPU starts Mesa's CPU renderer and its threads for nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());

@@ -143,6 +143,7 @@ void Window::draw() {
   if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), "", 0);
 
   platform_->present(surface_);
+  app_->frame_presented(handle_);
   // Layout may have moved things under a resting pointer.
   update_hover();
   update_cursor();

@@ -90,11 +90,23 @@ void qa_frame_begin() {
   qa_frame_begin_at(QaClock::now());
 }
 
-void qa_frame_end_at(QaClock::time_point now) {
+void qa_probes_painted() {
   ProbeRegistry dropped;  // freed after the lock is let go
   QaState& st = qa_state();
   std::lock_guard lock(st.mutex);
   dropped = std::exchange(st.completed, std::exchange(st.building, {}));
+}
+
+void qa_frame_end_at(QaClock::time_point now) {
+  qa_probes_painted();
+  qa_frame_presented_at(now);
+}
+
+void qa_frame_presented() { qa_frame_presented_at(QaClock::now()); }
+
+void qa_frame_presented_at(QaClock::time_point now) {
+  QaState& st = qa_state();
+  std::lock_guard lock(st.mutex);
   if (const auto start = std::exchange(st.frame_start, std::nullopt)) {
     const double ms = qa_span_ms(*start, now);
     st.perf.frames += 1;
@@ -105,9 +117,11 @@ void qa_frame_end_at(QaClock::time_point now) {
 
 void qa_frame_end() { qa_frame_end_at(QaClock::now()); }
 
-void qa_picture_shown_at(QaClock::time_point now) {
+void qa_picture_shown_at(QaClock::time_point now, uint64_t source_frames) {
   QaState& st = qa_state();
   std::lock_guard lock(st.mutex);
+  if (st.perf.last_source_frames == source_frames) return;
+  st.perf.last_source_frames = source_frames;
   if (st.perf.last_picture) {
     st.perf.picture_gap_worst_ms = std::max(st.perf.picture_gap_worst_ms, qa_span_ms(*st.perf.last_picture, now));
   }
@@ -115,9 +129,9 @@ void qa_picture_shown_at(QaClock::time_point now) {
   st.perf.last_picture = now;
 }
 
-void qa_picture_shown() {
+void qa_picture_shown(uint64_t source_frames) {
   if (!qa_enabled()) return;
-  qa_picture_shown_at(QaClock::now());
+  qa_picture_shown_at(QaClock::now(), source_frames);
 }
 
 void qa_record_stall(double gap_ms) {
@@ -143,7 +157,7 @@ gui::AnyElement probe_canvas(std::string name) {
 
 gui::AnyElement qa_frame_end_element() {
   gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                                  [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_frame_end(); });
+                                  [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_probes_painted(); });
   e.node()->style.width = gui::px(0);
   e.node()->style.height = gui::px(0);
   // Absolutely placed children paint after the in-flow ones: as the last absolute child it paints

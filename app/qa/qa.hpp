@@ -53,6 +53,7 @@ using QaClock = std::chrono::steady_clock;
 // The frame statistics since the last take. Times are milliseconds.
 struct QaPerfCounters {
   std::optional<QaClock::time_point> last_picture;
+  std::optional<uint64_t> last_source_frames;  // the key of the source frames last counted
   double frame_time_total_ms = 0;
   double frame_time_worst_ms = 0;
   double stall_worst_ms = 0;
@@ -68,11 +69,18 @@ inline constexpr double qa_stall_threshold_ms = 100.0;
 // The main window's render calls this first: empties the building map and stamps the frame start.
 // Does nothing while the switch is off.
 void qa_frame_begin();
-// The frame-end element's paint: the building map becomes the completed one and the frame is
-// counted when it had a start. Does not test the switch (its element exists only while it is on).
+// The frame-end element's paint: the building map becomes the completed one. Does not test the
+// switch (its element exists only while it is on).
+void qa_probes_painted();
+// The main window presented its frame: the frame is counted, from its start to now (drawing and
+// presenting), when it had a start.
+void qa_frame_presented();
+// Both at once.
 void qa_frame_end();
-// A new preview picture went on the stage. Does nothing while the switch is off.
-void qa_picture_shown();
+// A preview picture went on the stage; `source_frames` names the decoded source frames it shows. Only
+// a picture of other source frames than the last counts (and measures its gap): playback that shows
+// the same source frame again is not a new picture. Does nothing while the switch is off.
+void qa_picture_shown(uint64_t source_frames);
 // One tick gap of the stall watch.
 void qa_record_stall(double gap_ms);
 // A copy of the counters; they start again from zero in the same lock.
@@ -81,7 +89,8 @@ QaPerfCounters qa_take_perf();
 // The same operations at a given instant, for the clock-independent tests of the arithmetic.
 void qa_frame_begin_at(QaClock::time_point now);
 void qa_frame_end_at(QaClock::time_point now);
-void qa_picture_shown_at(QaClock::time_point now);
+void qa_frame_presented_at(QaClock::time_point now);
+void qa_picture_shown_at(QaClock::time_point now, uint64_t source_frames);
 
 // A span in milliseconds; a later point before an earlier one gives 0.
 double qa_span_ms(QaClock::time_point from, QaClock::time_point to);

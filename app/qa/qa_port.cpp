@@ -2,14 +2,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "app/qa/qa.hpp"
 #include "base/unicode.hpp"
@@ -18,73 +22,252 @@
 
 namespace app {
 
-struct QaPortListener::Shared {
-  int fd = -1;
-  std::atomic<bool> stopping{false};
+// What the serving thread shares with the replies: answers come back on the UI thread and wake
+// the serving thread through an eventfd.
+struct QaPortShared {
+  int listen_fd = -1;
+  int wake_fd = -1;
+  std::mutex mutex;
+  bool stopping = false;  // under mutex; once set, nothing writes to wake_fd
+  std::vector<std::pair<uint64_t, std::optional<std::string>>> answers;  // none: end the connection
   std::thread thread;
 };
 
-namespace {
-
-bool qa_write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+QaReply& QaReply::operator=(QaReply&& other) noexcept {
+  if (this != &other) {
+    (void)deliver(std::nullopt);
+    shared_ = std::move(other.shared_);
+    connection_ = other.connection_;
   }
+  return *this;
+}
+
+QaReply::~QaReply() { (void)deliver(std::nullopt); }
+
+bool QaReply::send(std::string answer) { return deliver(std::move(answer)); }
+
+bool QaReply::deliver(std::optional<std::string> answer) {
+  const std::shared_ptr<QaPortShared> shared = std::move(shared_);
+  if (!shared) return false;
+  const std::lock_guard lock(shared->mutex);
+  if (shared->stopping) return false;
+  shared->answers.emplace_back(connection_, std::move(answer));
+  const uint64_t one = 1;
+  (void)!::write(shared->wake_fd, &one, sizeof one);
   return true;
 }
 
-// Answers one line; false when the connection should end.
-bool qa_serve_line(int fd, std::string_view line, const base::Sender<QaRequest>& requests) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  if (!base::is_valid_utf8(line)) return false;
-  auto [reply_tx, reply_rx] = base::Channel<std::string>::bounded(1);
-  if (!requests.send(QaRequest{std::string(base::trim_white_space(line)), std::move(reply_tx)})) return false;
-  std::optional<std::string> reply = reply_rx.recv();
-  if (!reply) return false;
-  reply->push_back('\n');
-  return qa_write_all(fd, *reply);
-}
+namespace {
 
-void qa_serve(int fd, const base::Sender<QaRequest>& requests) {
-  std::string pending;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;
-    if (n == 0) {
-      // The client closed its sending side: what is left is its last line.
-      if (!pending.empty()) (void)qa_serve_line(fd, pending, requests);
-      return;
+constexpr uint64_t listen_key = 0;
+constexpr uint64_t wake_key = 1;
+
+struct QaConnection {
+  int fd = -1;
+  std::string in;            // bytes read and not yet served
+  std::string out;           // answers not yet written
+  bool waiting = false;      // a command is with the UI thread
+  bool read_closed = false;  // the client closed its sending side
+  bool last = false;         // ends once `out` is written
+  uint32_t events = 0;       // what epoll watches for it
+};
+
+class QaServer {
+ public:
+  QaServer(std::shared_ptr<QaPortShared> shared, base::Sender<QaRequest> requests, std::size_t max_connections)
+      : shared_(std::move(shared)), requests_(std::move(requests)), max_connections_(max_connections) {}
+
+  ~QaServer() {
+    for (auto& [key, c] : connections_) {
+      ::shutdown(c.fd, SHUT_RDWR);
+      ::close(c.fd);
     }
-    pending.append(buffer, static_cast<std::size_t>(n));
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1) {
-      std::string_view line(pending.data() + start, nl - start);
-      // The limit counts the command, not its "\r\n".
-      if (line.size() > qa_max_line_bytes + (line.ends_with('\r') ? 1 : 0)) return;
-      if (!qa_serve_line(fd, line, requests)) return;
-    }
-    pending.erase(0, start);
-    // A line that is already too long without its end is never answered: stop reading it.
-    if (pending.size() > qa_max_line_bytes + 1) return;
+    if (epoll_ >= 0) ::close(epoll_);
   }
-}
+
+  void run() {
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) return;
+    if (!watch(shared_->listen_fd, listen_key, EPOLLIN) || !watch(shared_->wake_fd, wake_key, EPOLLIN)) return;
+    epoll_event events[64];
+    for (;;) {
+      const int n = ::epoll_wait(epoll_, events, 64, -1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return;
+      for (int i = 0; i < n; ++i) {
+        const uint64_t key = events[i].data.u64;
+        if (key == wake_key) {
+          if (!take_answers()) return;
+        } else if (key == listen_key) {
+          accept_all();
+        } else if (auto it = connections_.find(key); it != connections_.end()) {
+          // A reset connection is over, also while its command is with the UI thread.
+          if (events[i].events & (EPOLLHUP | EPOLLERR)) {
+            end(key);
+            continue;
+          }
+          if (events[i].events & EPOLLIN) read_from(it->second);
+          serve(key);
+        }
+      }
+    }
+  }
+
+ private:
+  bool watch(int fd, uint64_t key, uint32_t events) {
+    epoll_event e{};
+    e.events = events;
+    e.data.u64 = key;
+    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) == 0;
+  }
+
+  void set_listening(bool on) {
+    if (accepting_ == on) return;
+    accepting_ = on;
+    epoll_event e{};
+    e.events = on ? static_cast<uint32_t>(EPOLLIN) : 0u;
+    e.data.u64 = listen_key;
+    (void)::epoll_ctl(epoll_, EPOLL_CTL_MOD, shared_->listen_fd, &e);
+  }
+
+  // False once the port is stopping.
+  bool take_answers() {
+    uint64_t count = 0;
+    (void)!::read(shared_->wake_fd, &count, sizeof count);
+    std::vector<std::pair<uint64_t, std::optional<std::string>>> answers;
+    {
+      const std::lock_guard lock(shared_->mutex);
+      if (shared_->stopping) return false;
+      answers.swap(shared_->answers);
+    }
+    for (auto& [key, answer] : answers) {
+      const auto it = connections_.find(key);
+      if (it == connections_.end()) continue;  // its client went away meanwhile
+      QaConnection& c = it->second;
+      if (!answer) {
+        end(key);
+        continue;
+      }
+      c.out += *answer;
+      c.out.push_back('\n');
+      c.waiting = false;
+      serve(key);
+    }
+    return true;
+  }
+
+  void accept_all() {
+    for (;;) {
+      const int fd = ::accept4(shared_->listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        // Out of descriptors: stop listening until a connection ends, rather than spin.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) set_listening(false);
+        return;
+      }
+      if (connections_.size() >= max_connections_ || !watch(fd, next_key_, EPOLLIN)) {
+        ::close(fd);  // the client sees its connection closed
+        continue;
+      }
+      QaConnection c;
+      c.fd = fd;
+      c.events = EPOLLIN;
+      connections_.emplace(next_key_++, std::move(c));
+    }
+  }
+
+  void read_from(QaConnection& c) {
+    char buffer[8192];
+    // A line that is already too long without its end is never answered: reading stops there.
+    while (!c.read_closed && c.in.size() <= qa_max_line_bytes + 1) {
+      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (n <= 0) {
+        c.read_closed = true;
+        return;
+      }
+      c.in.append(buffer, static_cast<std::size_t>(n));
+      if (c.in.find('\n', c.in.size() - static_cast<std::size_t>(n)) != std::string::npos) return;
+    }
+  }
+
+  // Writes what is waiting, hands the next line to the UI thread, and sets what to watch for.
+  void serve(uint64_t key) {
+    auto it = connections_.find(key);
+    if (it == connections_.end()) return;
+    QaConnection& c = it->second;
+    while (!c.out.empty()) {
+      const ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) return end(key);
+      c.out.erase(0, static_cast<std::size_t>(n));
+    }
+    if (c.out.empty() && c.last) return end(key);
+    if (!c.waiting && c.out.empty()) {
+      const std::size_t nl = c.in.find('\n');
+      if (nl != std::string::npos) {
+        std::string line = c.in.substr(0, nl);
+        c.in.erase(0, nl + 1);
+        // The limit counts the command, not its "\r\n".
+        if (line.size() > qa_max_line_bytes + (line.ends_with('\r') ? 1 : 0)) return end(key);
+        if (!ask(key, c, line)) return end(key);
+      } else if (c.in.size() > qa_max_line_bytes + 1) {
+        return end(key);
+      } else if (c.read_closed) {
+        // The client closed its sending side: what is left is its last line.
+        if (c.in.empty()) return end(key);
+        std::string line = std::move(c.in);
+        c.in.clear();
+        c.last = true;
+        if (!ask(key, c, line)) return end(key);
+      }
+    }
+    uint32_t want = 0;
+    if (!c.out.empty()) want |= EPOLLOUT;
+    // Read on only while nothing waits: a client that does not read its answers is not read either.
+    else if (!c.waiting && !c.read_closed) want |= EPOLLIN;
+    if (want != c.events) {
+      epoll_event e{};
+      e.events = want;
+      e.data.u64 = key;
+      (void)::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &e);
+      c.events = want;
+    }
+  }
+
+  bool ask(uint64_t key, QaConnection& c, std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!base::is_valid_utf8(line)) return false;
+    c.waiting = true;
+    return requests_.send(QaRequest{std::string(base::trim_white_space(line)), QaReply(shared_, key)});
+  }
+
+  void end(uint64_t key) {
+    const auto it = connections_.find(key);
+    if (it == connections_.end()) return;
+    (void)::epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
+    ::shutdown(it->second.fd, SHUT_RDWR);
+    ::close(it->second.fd);
+    connections_.erase(it);
+    set_listening(true);
+  }
+
+  std::shared_ptr<QaPortShared> shared_;
+  base::Sender<QaRequest> requests_;
+  std::size_t max_connections_;
+  int epoll_ = -1;
+  bool accepting_ = true;
+  uint64_t next_key_ = 2;
+  std::unordered_map<uint64_t, QaConnection> connections_;
+};
 
 }  // namespace
 
-void qa_port_connection(int fd, base::Sender<QaRequest> requests) {
-  qa_serve(fd, requests);
-  ::shutdown(fd, SHUT_RDWR);
-  ::close(fd);
-}
-
 std::expected<std::unique_ptr<QaPortListener>, std::string> QaPortListener::start(uint16_t port,
-                                                                                  base::Sender<QaRequest> requests) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                                                                                  base::Sender<QaRequest> requests,
+                                                                                  std::size_t max_connections) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return std::unexpected(std::string("The QA port could not open a socket: ") + std::strerror(errno));
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -99,35 +282,33 @@ std::expected<std::unique_ptr<QaPortListener>, std::string> QaPortListener::star
   }
   socklen_t len = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  auto shared = std::make_shared<Shared>();
-  shared->fd = fd;
-  shared->thread = std::thread([shared = shared.get(), requests = std::move(requests)] {
-    for (;;) {
-      const int conn = ::accept4(shared->fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (shared->stopping.load()) {
-        if (conn >= 0) ::close(conn);
-        return;
-      }
-      if (conn < 0) {
-        if (errno == EMFILE || errno == ENFILE) std::this_thread::yield();
-        continue;
-      }
-      try {
-        std::thread(qa_port_connection, conn, requests).detach();
-      } catch (const std::system_error&) {
-        ::close(conn);  // no thread to serve it: the client sees its connection closed
-      }
-    }
+  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
+    std::string why = std::string("The QA port could not make its wake-up channel: ") + std::strerror(errno);
+    ::close(fd);
+    return std::unexpected(std::move(why));
+  }
+  auto shared = std::make_shared<QaPortShared>();
+  shared->listen_fd = fd;
+  shared->wake_fd = wake;
+  // The thread holds the server (and with it the requests' sender): when it ends, the pump's
+  // channel closes once the last reply is gone.
+  shared->thread = std::thread([server = std::make_shared<QaServer>(shared, std::move(requests), max_connections)] {
+    server->run();
   });
   return std::unique_ptr<QaPortListener>(new QaPortListener(std::move(shared), ntohs(addr.sin_port)));
 }
 
 QaPortListener::~QaPortListener() {
-  shared_->stopping.store(true);
-  // Wakes the blocked accept.
-  ::shutdown(shared_->fd, SHUT_RDWR);
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+    const uint64_t one = 1;
+    (void)!::write(shared_->wake_fd, &one, sizeof one);
+  }
   if (shared_->thread.joinable()) shared_->thread.join();
-  ::close(shared_->fd);
+  ::close(shared_->listen_fd);
+  ::close(shared_->wake_fd);
 }
 
 gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer) {
@@ -140,17 +321,18 @@ gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer
   }
 }
 
-gui::Task<void> stall_watch(gui::ForegroundExecutor executor) {
-  auto last = executor.now();
-  for (;;) {
-    co_await executor.timer(std::chrono::milliseconds(8));
-    const auto now = executor.now();
-    qa_record_stall(qa_span_ms(last, now));
-    last = now;
-  }
+gui::Subscription watch_stalls(gui::App& app) {
+  return app.on_busy([](gui::Duration d) { qa_record_stall(std::chrono::duration<double, std::milli>(d).count()); });
 }
 
-std::optional<QaPortTasks> start_qa_port(const gui::ForegroundExecutor& executor, QaAnswer answer) {
+gui::Subscription watch_frames(gui::App& app, gui::WindowHandle window) {
+  return app.on_frame_presented([window](gui::WindowHandle shown) {
+    if (shown == window) qa_frame_presented();
+  });
+}
+
+std::optional<QaPortTasks> start_qa_port(gui::App& app, gui::WindowHandle window, QaAnswer answer) {
+  const gui::ForegroundExecutor& executor = app.foreground();
   const std::optional<uint16_t> port = qa_port_setting();
   if (!port) return std::nullopt;
   auto [tx, rx] = base::Channel<QaRequest>::unbounded();
@@ -158,7 +340,8 @@ std::optional<QaPortTasks> start_qa_port(const gui::ForegroundExecutor& executor
   // On a failed bind the sender goes with the error, the channel closes and the pump ends.
   if (auto listener = QaPortListener::start(*port, std::move(tx))) tasks.listener = std::move(*listener);
   tasks.pump = executor.spawn(qa_port_pump(std::move(rx), std::move(answer)));
-  tasks.stall_watch = executor.spawn(stall_watch(executor));
+  tasks.stall_watch = watch_stalls(app);
+  tasks.frame_watch = watch_frames(app, window);
   return tasks;
 }
 

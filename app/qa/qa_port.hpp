@@ -1,9 +1,10 @@
 #pragma once
 // The QA port: a test driver on this machine connects over TCP to 127.0.0.1, writes one command
-// per line and reads one JSON line back per command. A listener thread accepts, one thread per
-// connection reads lines and waits for their answers, and a pump task on the UI thread answers
-// them one at a time. Connection threads only move text; they never touch the UI, so a client that
-// hangs, floods or connects many times over slows nobody but itself.
+// per line and reads one JSON line back per command. One serving thread accepts and moves the text
+// of every connection (non-blocking sockets, epoll), and a pump task on the UI thread answers the
+// commands one at a time. The serving thread never waits on a client or touches the UI, so a client
+// that hangs, floods or connects many times over slows nobody but itself, and held connections
+// cost a socket each, never a thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "base/channel.hpp"
 #include "core/project.hpp"
 #include "gui/geometry.hpp"
+#include "gui/app.hpp"
 #include "gui/task.hpp"
 
 namespace gui {
@@ -28,20 +30,48 @@ namespace app {
 // A command longer than this (without its line end) ends its connection without an answer.
 inline constexpr std::size_t qa_max_line_bytes = 64 * 1024;
 
+// Connections beyond this many held at once are closed at once: each holds a file descriptor the
+// editor needs for its media.
+inline constexpr std::size_t qa_max_connections = 512;
+
+struct QaPortShared;
+
+// Where one command's answer goes: back to its connection through the serving thread. Dropped
+// without an answer, its connection ends.
+class QaReply {
+ public:
+  QaReply() = default;
+  QaReply(std::shared_ptr<QaPortShared> shared, uint64_t connection)
+      : shared_(std::move(shared)), connection_(connection) {}
+  QaReply(QaReply&& other) noexcept
+      : shared_(std::move(other.shared_)), connection_(other.connection_) {}
+  QaReply& operator=(QaReply&& other) noexcept;
+  QaReply(const QaReply&) = delete;
+  QaReply& operator=(const QaReply&) = delete;
+  ~QaReply();
+
+  // Hands the answer over; false when the port is gone. Only the first answer counts.
+  bool send(std::string answer);
+
+ private:
+  bool deliver(std::optional<std::string> answer);
+  std::shared_ptr<QaPortShared> shared_;
+  uint64_t connection_ = 0;
+};
+
 // One command line and where its one answer goes.
 struct QaRequest {
   std::string command;
-  base::Sender<std::string> reply;
+  QaReply reply;
 };
 
-// The listening socket and its accept thread. Dropping it stops accepting; connections already
-// open run on until their client or the pump goes away.
+// The listening socket and its serving thread. Dropping it closes the socket and every connection.
 class QaPortListener {
  public:
   // Binds 127.0.0.1 at `port` (0: the system chooses) and starts accepting. Fails with a sentence
   // when the port cannot be bound; the caller keeps quiet about it.
-  static std::expected<std::unique_ptr<QaPortListener>, std::string> start(uint16_t port,
-                                                                           base::Sender<QaRequest> requests);
+  static std::expected<std::unique_ptr<QaPortListener>, std::string> start(
+      uint16_t port, base::Sender<QaRequest> requests, std::size_t max_connections = qa_max_connections);
   ~QaPortListener();
   QaPortListener(const QaPortListener&) = delete;
   QaPortListener& operator=(const QaPortListener&) = delete;
@@ -50,14 +80,11 @@ class QaPortListener {
   uint16_t port() const { return port_; }
 
  private:
-  struct Shared;
-  explicit QaPortListener(std::shared_ptr<Shared> shared, uint16_t port) : shared_(std::move(shared)), port_(port) {}
-  std::shared_ptr<Shared> shared_;
+  explicit QaPortListener(std::shared_ptr<QaPortShared> shared, uint16_t port)
+      : shared_(std::move(shared)), port_(port) {}
+  std::shared_ptr<QaPortShared> shared_;
   uint16_t port_;
 };
-
-// Serves one accepted connection (owns `fd`) until it ends; runs on its own thread.
-void qa_port_connection(int fd, base::Sender<QaRequest> requests);
 
 // Answers one command on the UI thread; none when the view it asks is gone.
 using QaAnswer = std::function<std::optional<std::string>(const std::string& command)>;
@@ -66,21 +93,26 @@ using QaAnswer = std::function<std::optional<std::string>(const std::string& com
 // ends when every sender is gone.
 gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer);
 
-// Measures its own tick gaps on the UI thread (8 ms timer) and records them as stalls.
-gui::Task<void> stall_watch(gui::ForegroundExecutor executor);
+// Records every stretch of UI-thread work as a stall candidate, while the subscription is kept. No
+// timer: an idle editor is never woken for it.
+[[nodiscard]] gui::Subscription watch_stalls(gui::App& app);
+// Counts a frame each time `window` put one on the screen, so that frame times include presenting
+// it, while the subscription is kept.
+[[nodiscard]] gui::Subscription watch_frames(gui::App& app, gui::WindowHandle window);
 
 // What the root view keeps while the QA port runs: dropping it stops the listener, the pump and
-// the stall watch.
+// the watches.
 struct QaPortTasks {
   std::unique_ptr<QaPortListener> listener;  // none when the port could not be bound
   gui::Task<void> pump;
-  gui::Task<void> stall_watch;
+  gui::Subscription stall_watch;
+  gui::Subscription frame_watch;
 };
 
-// Starts the QA port on the switch's port with `answer` on the UI thread of `executor`; none while
-// the switch is off. A port that cannot be bound is dropped without a word: probes and frame
-// statistics go on, only the port is missing.
-std::optional<QaPortTasks> start_qa_port(const gui::ForegroundExecutor& executor, QaAnswer answer);
+// Starts the QA port on the switch's port with `answer` on the UI thread, watching `window`'s frames;
+// none while the switch is off. A port that cannot be bound is dropped without a word: probes and
+// frame statistics go on, only the port is missing.
+std::optional<QaPortTasks> start_qa_port(gui::App& app, gui::WindowHandle window, QaAnswer answer);
 
 // What "map" reads of the window.
 struct QaWindowFacts {

@@ -279,6 +279,8 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
     });
   });
   root.child(render_main_window(*this, window, cx));
+  // The probes are complete here; the frame is counted once the window presented it (the QA port's
+  // frame watch).
   if (qa_enabled()) root.child(qa_frame_end_element());
   return root;
 }

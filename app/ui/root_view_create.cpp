@@ -69,7 +69,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
 
     // The QA port answers from the view as the window last showed it.
     const gui::WindowHandle handle = window.handle();
-    auto qa = start_qa_port(app.foreground(), [weak = cx.weak_entity(), &app, handle](const std::string& command)
+    auto qa = start_qa_port(app, handle, [weak = cx.weak_entity(), &app, handle](const std::string& command)
                                                   -> std::optional<std::string> {
         auto strong = weak.upgrade();
         gui::Window* w = app.window(handle);
@@ -78,7 +78,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     });
     if (qa) {
         v.links.qa = std::make_shared<QaPortTasks>(std::move(*qa));
-        v.services.picture_shown = [] { qa_picture_shown(); };
+        v.services.picture_shown = [](std::uint64_t source_frames) { qa_picture_shown(source_frames); };
     }
 
     // The control API is off at every start; a connection file left by an earlier run goes, unless

@@ -69,7 +69,8 @@ struct VexelServices {
     std::function<std::string()> now_iso8601;
     std::function<std::pair<std::uint16_t, std::uint16_t>()> local_hour_minute;
     std::function<std::optional<std::filesystem::path>()> documents_folder;
-    std::function<void()> picture_shown;  // a new preview picture went on the stage (the QA counters)
+    // A new preview picture went on the stage, with a key of the source frames it shows (the QA counters).
+    std::function<void(std::uint64_t)> picture_shown;
 };
 
 // What a test puts in place of the real services.

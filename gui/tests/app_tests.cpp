@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,35 @@ TEST(AppLifecycle, QuitHooksRunInOrderAndWindowsCloseWithTheirCallbacks) {
   EXPECT_EQ(log, (std::vector<std::string>{"closed " + std::to_string(w1.id), "save", "stop workers",
                                            "closed " + std::to_string(w2.id)}));
   EXPECT_TRUE(t.app().windows().empty());
+}
+
+TEST(AppLifecycle, FramesPresentedAndBusyStretchesReachTheirWatchersUntilDropped) {
+  TestApp t;
+  std::vector<uint64_t> presented;
+  std::vector<Duration> busy;
+  auto frames = t.app().on_frame_presented([&](WindowHandle h) { presented.push_back(h.id); });
+  auto work = t.app().on_busy([&](Duration d) { busy.push_back(d); });
+  const WindowHandle w = guitest::open(t, {50, 50}, [] { return div().size_full(); });
+  ASSERT_FALSE(presented.empty());
+  EXPECT_EQ(presented.back(), w.id);
+  // Nothing to do: no frame, no report, however long the quiet lasts.
+  presented.clear();
+  busy.clear();
+  t.advance_clock(std::chrono::seconds(3));
+  EXPECT_TRUE(presented.empty());
+  EXPECT_TRUE(busy.empty());
+  // A redraw is one frame; work that held the UI thread for 40 ms is reported as such.
+  t.window(w).refresh();
+  t.app().foreground().post([&] { t.platform().set_now(t.now() + std::chrono::milliseconds(40)); });
+  t.run_until_parked();
+  EXPECT_EQ(presented, std::vector<uint64_t>{w.id});
+  ASSERT_FALSE(busy.empty());
+  EXPECT_EQ(*std::max_element(busy.begin(), busy.end()), std::chrono::milliseconds(40));
+  frames.reset();
+  work.reset();
+  t.window(w).refresh();
+  t.run_until_parked();
+  EXPECT_EQ(presented.size(), 1u);
 }
 
 TEST(AppLifecycle, RunLoopWaitsForTimersAndWorkersThenEndsOnQuit) {

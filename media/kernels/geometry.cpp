@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace media {
@@ -223,9 +224,18 @@ BgraFrame copy_frame_region(const BgraFrame& source, const PixelRect& rect) {
   return copy_frame_region(source, rect.x, rect.y, rect.width, rect.height);
 }
 
-BgraFrame crop_frame(const BgraFrame& source, const core::Crop& crop) {
+bool crop_cuts(const core::Crop& crop) {
   auto cuts = [](double v) { return v > 0 || v != v; };
-  if (!(cuts(crop.left) || cuts(crop.top) || cuts(crop.right) || cuts(crop.bottom))) return source;
+  return cuts(crop.left) || cuts(crop.top) || cuts(crop.right) || cuts(crop.bottom);
+}
+
+BgraFrame crop_frame(const BgraFrame& source, const core::Crop& crop) {
+  if (!crop_cuts(crop)) return source;
+  return copy_frame_region(source, crop_rect(source.width, source.height, crop));
+}
+
+BgraFrame crop_frame(BgraFrame&& source, const core::Crop& crop) {
+  if (!crop_cuts(crop)) return std::move(source);
   return copy_frame_region(source, crop_rect(source.width, source.height, crop));
 }
 
@@ -238,13 +248,16 @@ void mirror_frame(BgraFrame& frame) {
   }
 }
 
-BgraFrame layer_rotate(const BgraFrame& source, double degrees) {
+namespace {
+
+// The turned picture, or none when the frame stays as it is.
+std::optional<BgraFrame> turned_frame(const BgraFrame& source, double degrees) {
   if (source.width == 0 || source.height == 0 || !std::isfinite(degrees) ||
       source.data.size() < source.expected_size())
-    return source;
+    return std::nullopt;
   double a = std::fmod(degrees, 360.0);
   if (a < 0) a += 360.0;
-  if (a < 0.01) return source;
+  if (a < 0.01) return std::nullopt;
   const double r = a * 0.017453292519943295;
   const double c = std::cos(r), s = std::sin(r);
   const double w = source.width, h = source.height;
@@ -254,7 +267,7 @@ BgraFrame layer_rotate(const BgraFrame& source, double degrees) {
   };
   const uint64_t nw = side(w * std::abs(c) + h * std::abs(s));
   const uint64_t nh = side(w * std::abs(s) + h * std::abs(c));
-  if (nw * nh * 4 > 0x20000000ull || nw > kMaxPictureSide || nh > kMaxPictureSide) return source;
+  if (nw * nh * 4 > 0x20000000ull || nw > kMaxPictureSide || nh > kMaxPictureSide) return std::nullopt;
   BgraFrame out = geo_blank_frame(uint32_t(nw), uint32_t(nh), source.time);
   const int64_t sw = source.width, sh = source.height;
   const uint8_t* src = source.data.data();
@@ -289,6 +302,18 @@ BgraFrame layer_rotate(const BgraFrame& source, double degrees) {
     }
   });
   return out;
+}
+
+}  // namespace
+
+BgraFrame layer_rotate(const BgraFrame& source, double degrees) {
+  if (std::optional<BgraFrame> turned = turned_frame(source, degrees)) return std::move(*turned);
+  return source;
+}
+
+BgraFrame layer_rotate(BgraFrame&& source, double degrees) {
+  if (std::optional<BgraFrame> turned = turned_frame(source, degrees)) return std::move(*turned);
+  return std::move(source);
 }
 
 void apply_bubble_shape(BgraFrame& frame, int32_t offset_x, int32_t offset_y, uint32_t box_width,

@@ -45,6 +45,10 @@ struct PixelRect {
 
 // The source cut by its crop (any fraction above 0 or not a number); otherwise an unchanged copy.
 [[nodiscard]] BgraFrame crop_frame(const BgraFrame& source, const core::Crop& crop);
+// As above, but a frame that nothing cuts is handed back as it is, without a copy.
+[[nodiscard]] BgraFrame crop_frame(BgraFrame&& source, const core::Crop& crop);
+// Whether the crop cuts anything (a fraction above 0 or not a number).
+[[nodiscard]] bool crop_cuts(const core::Crop& crop);
 
 // Flips the frame left to right in place.
 void mirror_frame(BgraFrame& frame);
@@ -54,6 +58,8 @@ void mirror_frame(BgraFrame& frame);
 // 0 … 360, non-finite angles, empty or short frames, and results over 512 MiB or over
 // kMaxPictureSide on a side give an unchanged copy.
 [[nodiscard]] BgraFrame layer_rotate(const BgraFrame& source, double degrees);
+// As above, but an unchanged frame is handed back as it is, without a copy.
+[[nodiscard]] BgraFrame layer_rotate(BgraFrame&& source, double degrees);
 
 // Cuts the frame in place to the bubble's shape (circle or rounded square, white ring at the rim,
 // soft black shadow below), centred at (box_width / 2 − offset_x, box_height / 2 − offset_y) of the

@@ -51,7 +51,7 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
     const PreviewStabilization& s = *layer.stabilization;
     frame = apply_stabilization(frame, s.shift_x, s.shift_y, s.angle, s.zoom);
   }
-  frame = crop_frame(frame, layer.crop);
+  frame = crop_frame(std::move(frame), layer.crop);
   if (layer.chroma_key) apply_chroma_key(frame, *layer.chroma_key);
 
   // 5. A colour mask confines the colour work: keep the picture from before it.
@@ -102,7 +102,7 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
   if (layer.mirror) mirror_frame(frame);
   apply_layer_transition(frame, layer.transition);
   const uint32_t drawn_w = frame.width, drawn_h = frame.height;
-  frame = layer_rotate(frame, layer.rotation);
+  frame = layer_rotate(std::move(frame), layer.rotation);
   const uint32_t turned_w = frame.width, turned_h = frame.height;
 
   // 22. Blur, on a picture at most 192 pixels wide.

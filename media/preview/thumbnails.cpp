@@ -6,9 +6,30 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace media {
+
+namespace {
+// The end of the playback claim on the steady clock, in nanoseconds since its epoch; 0: none.
+std::atomic<int64_t> g_playback_claim_end{0};
+
+int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+void claim_playback(std::chrono::milliseconds for_how_long) {
+  g_playback_claim_end.store(steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count());
+}
+
+void yield_to_playback(const std::stop_token& stop) {
+  while (!stop.stop_requested() && steady_ns() < g_playback_claim_end.load())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 std::vector<double> filmstrip_times(double duration) {
   // fmax/fmin pass over a NaN, so an unknown or infinite duration gives one frame at 0.
@@ -31,6 +52,7 @@ void thumbnail_worker(base::Receiver<ThumbnailRequest> requests, base::Sender<Pr
                       std::stop_token stop) {
   NewestPerKey<ThumbnailRequest> queue;
   while (auto request = queue.next(requests, stop)) {
+    yield_to_playback(stop);
     auto reader = VideoReader::open(request->source, 256, 160);
     if (!reader) continue;
     auto frame = reader->frame_at(request->time);
@@ -48,6 +70,7 @@ void filmstrip_worker(base::Receiver<FilmstripRequest> requests, base::Sender<Pr
     if (!reader) continue;
     const std::vector<double> times = filmstrip_times(request->duration);
     for (size_t i = 0; i < times.size() && !stop.stop_requested(); ++i) {
+      yield_to_playback(stop);
       auto frame = reader->frame_at(times[i]);
       if (!frame) break;
       PreviewImage reply{fmt::format("strip:{}:{}", request->key, i), frame_to_render_image(std::move(*frame))};

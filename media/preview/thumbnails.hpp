@@ -18,6 +18,14 @@
 
 namespace media {
 
+// Background picture work (thumbnails, filmstrips, waveforms) steps aside while playback runs: the
+// stage renews its claim each frame it plays, and a claim not renewed runs out by itself, so a
+// stopped or vanished stage never holds the workers.
+void claim_playback(std::chrono::milliseconds for_how_long = std::chrono::milliseconds(250));
+// Returns at once when no claim holds; otherwise waits, in short sleeps, until it runs out or
+// `stop` is asked.
+void yield_to_playback(const std::stop_token& stop);
+
 struct ThumbnailRequest {
   std::string key;
   std::filesystem::path source;

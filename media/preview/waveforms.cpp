@@ -40,6 +40,7 @@ void waveform_worker(base::Receiver<WaveformRequest> requests, base::Sender<Wave
   lower_thread_priority();
   NewestPerKey<WaveformRequest> queue;
   while (auto request = queue.next(requests, stop)) {
+    yield_to_playback(stop);
     auto peaks = compute_waveform(request->source, 20, stop);
     if (!peaks) continue;
     WaveformReply reply{request->key, std::make_shared<const std::vector<float>>(std::move(*peaks))};

@@ -157,6 +157,23 @@ TEST(KernelsCrop, CropAndCopyTakeTheRightPixels) {
   EXPECT_EQ(px(over, 3, 0)[0] | px(over, 3, 0)[3], 0);
 }
 
+TEST(KernelsCrop, AFrameThatNothingChangesPassesThroughWithoutACopy) {
+  // The preview hands every decoded frame through crop and turn; with nothing to do they keep its buffer.
+  BgraFrame frame = noise(20, 10, 4);
+  const BgraFrame original = frame;
+  const uint8_t* buffer = frame.data.data();
+  frame = media::crop_frame(std::move(frame), {0, 0, 0, 0});
+  frame = media::layer_rotate(std::move(frame), 360.0);
+  EXPECT_EQ(frame.data.data(), buffer);
+  EXPECT_TRUE(frame.data == original.data);
+  // A real cut or turn still makes its new picture.
+  const BgraFrame cut = media::crop_frame(BgraFrame(original), {0.2, 0.25, 0.3, 0.1});
+  EXPECT_EQ(cut.width, 13u);
+  const BgraFrame turned = media::layer_rotate(BgraFrame(original), 90);
+  EXPECT_EQ(turned.width, 10u);
+  EXPECT_EQ(turned.height, 20u);
+}
+
 TEST(KernelsMirror, SwapsWholePixels) {
   const BgraFrame src = noise(7, 3, 2);
   BgraFrame m = src;

@@ -162,6 +162,27 @@ TEST(PreviewThreadsMedia, ThreadsEndWhenTheirOwnerGoes) {
   EXPECT_TRUE(tx.send({"b", clip, 0}));  // the channel itself stayed open
 }
 
+TEST(PreviewThreadsMedia, WorkersStepAsideWhilePlaybackRunsAndStopWhenAsked) {
+  const fs::path clip = video(320, 240, 2.0);
+  {
+    auto started = media::start_thumbnail_threads();
+    ASSERT_TRUE(started);
+    auto& threads = **started;
+    media::claim_playback(std::chrono::seconds(30));
+    threads.request_thumbnail({"held", clip, 0.5});
+    EXPECT_FALSE(threads.replies().recv_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(300)))
+        << "no picture work while playback holds its claim";
+    media::claim_playback(std::chrono::milliseconds(0));  // playback stopped: the claim runs out
+    const auto got = take(threads.replies(), 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].key, "held");
+    // Claimed again and dropped with work waiting: the owner's stop ends the wait at once.
+    media::claim_playback(std::chrono::seconds(30));
+    threads.request_filmstrip({"strip", clip, 2.0});
+  }
+  media::claim_playback(std::chrono::milliseconds(0));
+}
+
 TEST(PreviewThreadsMedia, WaveformPeaks) {
   // A full-scale tone of one second: twenty peaks at the cap, the padding of the last read dropped.
   const auto full = media::compute_waveform(sound("full", "sin(440*2*PI*t)", 1.0), 20);

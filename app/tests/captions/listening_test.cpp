@@ -291,7 +291,11 @@ core::Project one_video_project() {
 
 TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-    for (int i = 0; i < 200; ++i) v.history.record(v.project);
+    for (int i = 0; i < 200; ++i) {
+        core::Project before = v.project;
+        v.project.cover_time = i + 1.0;
+        v.history.record(std::move(before), v.project);
+    }
     ASSERT_EQ(v.history.undo.size(), 200u);
     v.captions.listening.phase = app::ListenPhase{};
     app::apply_listen_message(v, message(app::ListenProgressMsg{std::nullopt, "a", {{"hi", 0.1, 0.4}}, 1, 1, 1.0}));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
     // The 201st change drops exactly one, the oldest.
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 5.0); });
     ASSERT_EQ(v.history.undo.size(), 200u);
-    EXPECT_DOUBLE_EQ(v.history.undo.front().clips.at("c1").get_if<core::MediaClip>()->volume, 0.001);
-    EXPECT_DOUBLE_EQ(v.history.undo.back().clips.at("c1").get_if<core::MediaClip>()->volume, 0.2);
+    const std::vector<core::Project> states = v.history.undo_states(v.project);
+    EXPECT_DOUBLE_EQ(states.front().clips.at("c1").get_if<core::MediaClip>()->volume, 0.001);
+    EXPECT_DOUBLE_EQ(states.back().clips.at("c1").get_if<core::MediaClip>()->volume, 0.2);
     EXPECT_EQ(v.project_revision, 201u);
 }
 
@@ -251,12 +253,91 @@ TEST(UndoList, UntrimmedPushesWaitForTheRenderAndNestedTimelinesMergeBack) {
     EXPECT_EQ(v.history.undo.size(), 201u);
     app::show_pending_notice(v);
     EXPECT_EQ(v.history.undo.size(), 200u);
-    EXPECT_EQ(v.history.undo.back(), parent);
+    EXPECT_EQ(v.history.undo_states(v.project).back(), parent);
     // Closing unchanged adds nothing.
     const core::Project same = v.project;
     app::UndoStack again = v.history.set_aside();
     v.history.merge_pop(std::move(again), same, v.project);
     EXPECT_EQ(v.history.undo.size(), 200u);
+}
+
+// Forty clips; edits below touch one or two of them.
+core::Project forty_clips() {
+    core::Project p = three_tracks();
+    for (int i = 0; i < 40; ++i) put(p, media("m" + std::to_string(i), "v2", 4.0 + i, 1.0));
+    return p;
+}
+
+TEST(UndoList, AnEntryHoldsOnlyWhatItsChangeTouchedAndStepsBothWays) {
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> edit;
+        std::size_t clips, assets, transcripts;
+        bool rest;
+    };
+    const Case cases[] = {
+        {"one clip's volume", [](core::Project& p) { set_volume(p, "m7", 0.3); }, 1, 0, 0, false},
+        {"a clip added and one removed",
+         [](core::Project& p) {
+             put(p, media("new", "v2", 60.0, 1.0));
+             p.clips.erase("m3");
+         },
+         2, 0, 0, false},
+        {"a track renamed", [](core::Project& p) { p.tracks[0].name = "Top"; }, 0, 0, 0, true},
+        {"an asset and a transcript",
+         [](core::Project& p) {
+             p.assets.emplace("w", asset("w", AssetKind::Audio, 3.0));
+             p.transcripts["v"] = core::JsonValue("words");
+         },
+         0, 1, 1, false},
+        {"a clip and the project's name",
+         [](core::Project& p) {
+             set_volume(p, "m0", 0.5);
+             p.name = "Other";
+         },
+         1, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        app::Vexel v = view(forty_clips());
+        const core::Project before = v.project;
+        app::edit_with_undo(v, c.edit);
+        const core::Project after = v.project;
+        ASSERT_EQ(v.history.undo.size(), 1u) << c.name;
+        const app::UndoEntry& e = v.history.undo.back();
+        EXPECT_EQ(e.clips.size(), c.clips) << c.name;
+        EXPECT_EQ(e.assets.size(), c.assets) << c.name;
+        EXPECT_EQ(e.transcripts.size(), c.transcripts) << c.name;
+        EXPECT_EQ(e.rest.has_value(), c.rest) << c.name;
+        for (int round = 0; round < 2; ++round) {
+            app::undo(v);
+            EXPECT_EQ(v.project, before) << c.name << " round " << round;
+            app::redo(v);
+            EXPECT_EQ(v.project, after) << c.name << " round " << round;
+        }
+    }
+}
+
+TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {
+    app::Vexel v = view(forty_clips());
+    const core::Project first = v.project;
+    app::edit_with_undo(v, [](core::Project& p) {
+        set_volume(p, "m1", 0.2);
+        p.tracks[0].name = "Top";
+    });
+    app::edit_with_undo(v, [](core::Project& p) {
+        set_volume(p, "m1", 0.4);  // the same clip again
+        put(p, media("new", "v2", 60.0, 1.0));
+        p.tracks[0].name = "Top again";
+    });
+    const core::Project last = v.project;
+    v.history.join_newest_two();
+    ASSERT_EQ(v.history.undo.size(), 1u);
+    app::undo(v);
+    EXPECT_EQ(v.project, first);
+    app::redo(v);
+    EXPECT_EQ(v.project, last);
+    v.history.join_newest_two();  // one entry: nothing to join
+    EXPECT_EQ(v.history.undo.size(), 1u);
 }
 
 TEST(AssistantGroup, ARequestIsOneEntryAndAnUnchangedOneKeepsRedo) {
@@ -295,7 +376,7 @@ TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.6); });
     app::end_assistant_group(v);
     EXPECT_EQ(v.history.undo.size(), 2u);
-    EXPECT_EQ(v.history.undo.back(), after_first);
+    EXPECT_EQ(v.history.undo_states(v.project).back(), after_first);
 
     app::Vexel fresh = view();
     app::begin_assistant_group(fresh);

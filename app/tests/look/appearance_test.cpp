@@ -803,7 +803,7 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              app::edit_with_undo_background_blur(v, true, 0.9f);
              app::edit_with_undo_cinematic(v);
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history.undo.front()); }},
+         2, [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history.undo_states(v.project).front()); }},
         {"turning off, or Sharp, keeps face blurs and later masks",
          nullptr, {"pic"},
          [](app::Vexel& v) {

@@ -250,7 +250,9 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     app::Vexel v = app::Vexel::for_tests(with_media("First"), fakes_for(t.path));
     const std::string first_id = v.project.id;
     v.project_revision = 5;
-    v.history.undo.push_back(v.project);
+    app::UndoEntry entry;
+    entry.rest = core::Project{};
+    v.history.undo.push_back(std::move(entry));
     v.selection.selected_clip = "x";
     v.playback.playing = true;
     v.playback.playback_rate = 2.0;

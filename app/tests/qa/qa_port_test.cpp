@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -263,6 +265,76 @@ TEST(QaPort, HangingFloodingAndManyClientsNeverHoldUpTheOthers) {
   ::close(hanging);
 }
 
+// The threads of this process, from /proc.
+int thread_count() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+  return -1;
+}
+
+TEST(QaPort, HeldConnectionsCostNoThreadsAndThoseOverTheCapAreClosed) {
+  kittest::KitApp k;
+  auto [tx, rx] = base::Channel<app::QaRequest>::unbounded();
+  constexpr size_t cap = 300;
+  auto started = app::QaPortListener::start(0, std::move(tx), cap);
+  ASSERT_TRUE(started.has_value()) << started.error();
+  std::unique_ptr<app::QaPortListener> listener = std::move(*started);
+  gui::Task<void> pump = k.t.app().foreground().spawn(app::qa_port_pump(
+      std::move(rx), [](const std::string& c) -> std::optional<std::string> { return "[\"" + c + "\"]"; }));
+  const int threads_before = thread_count();
+  std::vector<int> held;
+  for (size_t i = 0; i < cap; ++i) held.push_back(qa_connect(listener->port()));
+  ASSERT_EQ(std::count(held.begin(), held.end(), -1), 0);
+  // One more than the cap is closed without an answer.
+  auto over = std::async(std::launch::async, [port = listener->port()] {
+    const int fd = qa_connect(port);
+    qa_send(fd, "map\n");
+    const bool closed = qa_closed_without_answer(fd);
+    ::close(fd);
+    return closed;
+  });
+  EXPECT_TRUE(over.get());
+  EXPECT_LE(thread_count(), threads_before + 1) << "connections are served without threads of their own";
+  // Every held connection still answers, the last ones first.
+  auto ask_all = std::async(std::launch::async, [&held] {
+    int answered = 0;
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+      const std::string id = std::to_string(it - held.rbegin());
+      if (qa_send(*it, id + "\n") && qa_read_lines(*it, 1) == std::vector<std::string>{"[\"" + id + "\"]"})
+        ++answered;
+    }
+    return answered;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (ask_all.wait_for(0s) != std::future_status::ready && std::chrono::steady_clock::now() < deadline) {
+    k.t.run_ui_until_idle();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(ask_all.get(), static_cast<int>(cap));
+  // With one closed, a new client is served again.
+  ::close(held.back());
+  held.pop_back();
+  auto again = std::async(std::launch::async, [port = listener->port()] {
+    // The server may see the new client before the closed one: then it tries again.
+    std::vector<std::string> lines;
+    for (int attempt = 0; attempt < 100 && lines.empty(); ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(20ms);
+      const int fd = qa_connect(port);
+      qa_send(fd, "x\n");
+      lines = qa_read_lines(fd, 1);
+      ::close(fd);
+    }
+    return lines;
+  });
+  while (again.wait_for(0s) != std::future_status::ready && std::chrono::steady_clock::now() < deadline) {
+    k.t.run_ui_until_idle();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(again.get(), std::vector<std::string>{"[\"x\"]"});
+  for (int fd : held) ::close(fd);
+}
+
 TEST(QaPort, ConnectionsEndWhenThePumpEnds) {
   QaPortRig rig;
   const int fd = qa_connect(rig.port());
@@ -276,7 +348,7 @@ TEST(QaPort, ConnectionsEndWhenThePumpEnds) {
 TEST(QaPort, StartsWithTheSwitchOnAPortTheSystemChooses) {
   // The tests run with VEXEL_QA_PORT=0.
   kittest::KitApp k;
-  auto tasks = app::start_qa_port(k.t.app().foreground(),
+  auto tasks = app::start_qa_port(k.t.app(), gui::WindowHandle{},
                                   [](const std::string& c) -> std::optional<std::string> { return "[\"" + c + "\"]"; });
   ASSERT_TRUE(tasks.has_value());
   ASSERT_NE(tasks->listener, nullptr);
@@ -295,22 +367,34 @@ TEST(QaPort, StartsWithTheSwitchOnAPortTheSystemChooses) {
   EXPECT_EQ(client.get(), std::vector<std::string>{"[\"hello\"]"});
 }
 
-TEST(QaStallWatch, RecordsItsTickGapsAndCountsTheLongOnes) {
+TEST(QaStallWatch, RecordsBusyStretchesOfTheUiThreadAndNeverWakesAnIdleOne) {
   kittest::KitApp k;
-  (void)app::qa_take_perf();
-  gui::Task<void> watch = k.t.app().foreground().spawn(app::stall_watch(k.t.app().foreground()));
   k.t.run_until_parked();
-  k.t.advance_clock(8ms);
-  k.t.advance_clock(8ms);
+  (void)app::qa_take_perf();
+  gui::Subscription watch = app::watch_stalls(k.t.app());
+  // Nothing happens: the watch sets no timer, and a long quiet stretch is no stall.
+  const std::optional<gui::Instant> wake = k.t.app().next_wake();
+  k.t.advance_clock(2s);
+  EXPECT_EQ(k.t.app().next_wake(), wake) << "the watch must not wake the UI thread";
   app::QaPerfCounters p = app::qa_take_perf();
-  EXPECT_DOUBLE_EQ(p.stall_worst_ms, 8.0);
-  EXPECT_EQ(p.stalls, 0u);
-  // The UI thread was busy for 150 ms: the next tick comes that late.
-  k.t.platform().set_now(k.t.now() + 150ms);
+  EXPECT_EQ(p.stall_worst_ms, 0.0);
+  // Work that holds the UI thread for 150 ms is one stall of 150 ms; short work is none.
+  k.t.app().foreground().post([&] { k.t.platform().set_now(k.t.now() + 150ms); });
+  k.t.app().foreground().post([&] { k.t.platform().set_now(k.t.now() + 8ms); });
   k.t.run_until_parked();
   p = app::qa_take_perf();
-  EXPECT_DOUBLE_EQ(p.stall_worst_ms, 150.0);
+  EXPECT_GE(p.stall_worst_ms, 150.0);
   EXPECT_EQ(p.stalls, 1u);
+  k.t.app().foreground().post([&] { k.t.platform().set_now(k.t.now() + 30ms); });
+  k.t.run_until_parked();
+  p = app::qa_take_perf();
+  EXPECT_DOUBLE_EQ(p.stall_worst_ms, 30.0);
+  EXPECT_EQ(p.stalls, 0u);
+  // Dropped, it records nothing more.
+  watch = {};
+  k.t.app().foreground().post([&] { k.t.platform().set_now(k.t.now() + 200ms); });
+  k.t.run_until_parked();
+  EXPECT_EQ(app::qa_take_perf().stalls, 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
+#include "app/qa/qa_port.hpp"
 #include "app/tests/kit_fixture.hpp"
 
 namespace {
@@ -98,9 +99,10 @@ TEST(QaPerf, CountsFramesPicturesAndStallsAndStartsAgainAtEachTake) {
   app::qa_frame_begin_at(t0 + milliseconds(50));
   app::qa_frame_end_at(t0 + milliseconds(40));
 
-  app::qa_picture_shown_at(t0);
-  app::qa_picture_shown_at(t0 + milliseconds(33));
-  app::qa_picture_shown_at(t0 + milliseconds(50));
+  app::qa_picture_shown_at(t0, 1);
+  app::qa_picture_shown_at(t0 + milliseconds(20), 1);  // the same source frames again: not a new picture
+  app::qa_picture_shown_at(t0 + milliseconds(33), 2);
+  app::qa_picture_shown_at(t0 + milliseconds(50), 3);
 
   app::qa_record_stall(8.2);
   app::qa_record_stall(100.0);
@@ -123,7 +125,7 @@ TEST(QaPerf, CountsFramesPicturesAndStallsAndStartsAgainAtEachTake) {
   EXPECT_EQ(again.frame_time_total_ms + again.frame_time_worst_ms + again.stall_worst_ms + again.picture_gap_worst_ms,
             0.0);
   EXPECT_FALSE(again.last_picture.has_value());
-  app::qa_picture_shown_at(t0 + milliseconds(900));
+  app::qa_picture_shown_at(t0 + milliseconds(900), 3);
   const app::QaPerfCounters one = app::qa_take_perf();
   EXPECT_EQ(one.pictures, 1u);
   EXPECT_EQ(one.picture_gap_worst_ms, 0.0);
@@ -135,7 +137,8 @@ TEST(QaPerf, SpansAreSecondsPlusNanosecondsInMilliseconds) {
   EXPECT_EQ(app::qa_span_ms(t0 + milliseconds(1), t0), 0.0);
 }
 
-// A window drawn the way the main window draws: frame begin first, the frame-end element last.
+// A window drawn the way the main window draws: frame begin first, the frame-end element last, and
+// the frame counted once the window presented it.
 TEST(QaRegistry, ProbesOfADrawnWindowReachTheMapWithTheirClippedPart) {
   ASSERT_TRUE(app::qa_enabled());
   app::qa_clear_probes();
@@ -163,6 +166,7 @@ TEST(QaRegistry, ProbesOfADrawnWindowReachTheMapWithTheirClippedPart) {
     std::move(root).child(app::qa_frame_end_element());
     return gui::AnyElement(std::move(root));
   });
+  gui::Subscription frames = app::watch_frames(k.t.app(), k.t.main_window().handle());
   auto snap = app::qa_probe_snapshot();
   ASSERT_TRUE(snap.contains("whole"));
   EXPECT_EQ(snap.at("whole").visible, (Bounds{{10, 20}, {50, 30}}));
@@ -178,7 +182,7 @@ TEST(QaRegistry, ProbesOfADrawnWindowReachTheMapWithTheirClippedPart) {
   snap = app::qa_probe_snapshot();
   EXPECT_FALSE(snap.contains("row-3")) << "a probe not drawn in the last frame is gone";
   EXPECT_TRUE(snap.contains("whole"));
-  EXPECT_GE(app::qa_take_perf().frames, 2u);
+  EXPECT_GE(app::qa_take_perf().frames, 1u) << "the redraw, counted when presented";
 }
 
 }  // namespace

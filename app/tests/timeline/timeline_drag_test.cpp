@@ -82,6 +82,44 @@ TEST(TimelineDrag, StepIsAPureReplayOfTheSnapshot) {
     EXPECT_FALSE(app::clip_drag_step(gone, ctx, {x_at(4.5), v1_y}));
 }
 
+TEST(TimelineDrag, EachLiveStepEqualsAFreshStepFromTheSnapshot) {
+    // Live steps rebuild only what the last step changed; after every one the project must be what a
+    // step from the whole snapshot makes: copies that landed are gone again, moved clips are back.
+    core::Project p = two_clips();
+    put(p, media("c3", "v1", 9.0, 1.0));
+    struct Case {
+        const char* name;
+        std::string clip;
+        float press_x;
+        gui::Modifiers modifiers;
+        bool trim;
+    };
+    const Case cases[] = {
+        {"move", "c1", x_at(2.0), {}, false},
+        {"copy-drag", "c1", x_at(2.0), {.alt = true}, false},
+        {"trim", "c2", 0.0f, {}, true},
+    };
+    const float path[][2] = {{x_at(4.0), v1_y}, {x_at(7.5), a1_y}, {x_at(9.2), v1_y}, {x_at(0.5), v1_y}, {x_at(6.0), v1_y}};
+    for (const Case& c : cases) {
+        app::Vexel v = laid_out_view(p);
+        if (c.trim) {
+            app::press_trim_handle(v, c.clip, app::DragEdge::End, down(x_at(7.0), v1_y));
+        } else {
+            press_body(v, c.clip, c.press_x, v1_y, c.modifiers);
+        }
+        ASSERT_TRUE(v.timeline.clip_drag) << c.name;
+        for (const auto& [x, y] : path) {
+            app::drag_clips(v, {x, y});
+            const app::TimelineGeometry g = app::timeline_geometry(v);
+            const auto fresh = app::clip_drag_step(*v.timeline.clip_drag, app::drag_context(v, g), {x, y});
+            ASSERT_TRUE(fresh) << c.name;
+            EXPECT_EQ(v.project, fresh->project) << c.name << " at " << x;
+        }
+        EXPECT_TRUE(app::cancel_clip_drag(v));
+        EXPECT_EQ(v.project, p) << c.name;
+    }
+}
+
 TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip) {
     struct Case {
         double playhead;
@@ -125,7 +163,7 @@ TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
     EXPECT_FALSE(app::finish_clip_drag(v));
     EXPECT_EQ(v.timeline.snap_line, std::nullopt);
     ASSERT_EQ(v.history.undo.size(), 1u);
-    EXPECT_EQ(v.history.undo.back(), two_clips());
+    EXPECT_EQ(v.history.undo_states(v.project).back(), two_clips());
 }
 
 TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/qa/qa_port.hpp"
 #include "app/qa/qa_state.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
@@ -26,6 +27,7 @@ struct RootRig {
   kittest::KitApp kit;
   gui::Entity<app::Vexel> view;
   gui::WindowHandle window;
+  gui::Subscription frame_watch;
 
   explicit RootRig(gui::Size size = {1440, 900}, bool editor = true) {
     gui::App& a = kit.t.app();
@@ -37,6 +39,7 @@ struct RootRig {
       v.home.editor_open = editor;
     });
     window = kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
+    frame_watch = app::watch_frames(a, window);  // as the QA port counts the window's frames
   }
   ~RootRig() {
     app::keymap().set_capturing(false);

@@ -100,7 +100,7 @@ bool end_job(Vexel& v, bool drop_heard) {
 
 void push_snapshot(Vexel& v, core::Project snapshot) {
     // Untrimmed: the next edit with undo trims the list back.
-    v.history.push_untrimmed(std::move(snapshot));
+    v.history.push_untrimmed(std::move(snapshot), v.project);
     ++v.project_revision;
 }
 

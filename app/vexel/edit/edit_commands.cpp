@@ -648,8 +648,10 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
             level.history.rename_all(name);
         }
         if (v.edit.assistant_group) {
-            for (core::Project& p : v.edit.assistant_group->undo) p.name = name;
-            for (core::Project& p : v.edit.assistant_group->redo) p.name = name;
+            for (UndoEntry& e : v.edit.assistant_group->undo)
+                if (e.rest) e.rest->name = name;
+            for (UndoEntry& e : v.edit.assistant_group->redo)
+                if (e.rest) e.rest->name = name;
             v.edit.assistant_group->before.name = name;
         }
     }

@@ -86,9 +86,10 @@ void finish_edit(Vexel& v, core::Project before) {
     (void)core::resolve_overlaps(v.project);
     refresh_auto_captions(v, before);
     core::resync_word_bleeps(before, v.project);
-    if (!(v.project == before)) {
+    UndoEntry entry = undo_entry_between(std::move(before), v.project);
+    if (!entry.empty()) {
         v.edit.framing_offer.reset();
-        v.history.record(std::move(before));
+        v.history.record(std::move(entry));
         ++v.project_revision;
     }
     prune_selection(v);

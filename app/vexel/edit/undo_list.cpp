@@ -1,34 +1,149 @@
 #include "app/vexel/edit/undo_list.hpp"
 
+#include <map>
 #include <utility>
 
 namespace app {
 
-void UndoStack::record(core::Project before) {
-    undo.push_back(std::move(before));
-    trim();
-    redo.clear();  // clear keeps the storage for the next redo steps
+namespace {
+
+template <class V>
+using Changes = std::vector<std::pair<std::string, std::optional<V>>>;
+
+// The keys whose values differ, with before's value (moved out of `before`), in key order.
+template <class V>
+void diff_map(std::map<std::string, V>& before, const std::map<std::string, V>& live, Changes<V>& out) {
+    auto b = before.begin();
+    auto l = live.begin();
+    while (b != before.end() || l != live.end()) {
+        if (l == live.end() || (b != before.end() && b->first < l->first)) {
+            out.emplace_back(b->first, std::move(b->second));
+            ++b;
+        } else if (b == before.end() || l->first < b->first) {
+            out.emplace_back(l->first, std::nullopt);
+            ++l;
+        } else {
+            if (!(b->second == l->second)) out.emplace_back(b->first, std::move(b->second));
+            ++b;
+            ++l;
+        }
+    }
 }
 
-void UndoStack::push_untrimmed(core::Project before) {
-    undo.push_back(std::move(before));
+template <class V>
+void swap_map(std::map<std::string, V>& live, Changes<V>& changes) {
+    auto hint = live.begin();
+    for (auto& [key, value] : changes) {
+        const auto it = live.find(key);
+        if (it != live.end()) {
+            if (value) {
+                std::swap(it->second, *value);
+            } else {
+                value = std::move(it->second);
+                hint = live.erase(it);
+            }
+        } else if (value) {
+            hint = live.emplace_hint(hint, key, std::move(*value));
+            value.reset();
+        }
+    }
+}
+
+// Both lists in key order; where both hold a key, the older list's value (the farther side) wins.
+template <class V>
+Changes<V> join_changes(Changes<V> older, Changes<V> newer) {
+    Changes<V> out;
+    out.reserve(older.size() + newer.size());
+    auto o = older.begin();
+    auto n = newer.begin();
+    while (o != older.end() || n != newer.end()) {
+        if (n == newer.end() || (o != older.end() && o->first < n->first)) {
+            out.push_back(std::move(*o++));
+        } else if (o == older.end() || n->first < o->first) {
+            out.push_back(std::move(*n++));
+        } else {
+            out.push_back(std::move(*o++));
+            ++n;
+        }
+    }
+    return out;
+}
+
+
+}  // namespace
+
+void UndoEntry::swap_with(core::Project& live) {
+    swap_map(live.clips, clips);
+    swap_map(live.assets, assets);
+    swap_map(live.transcripts, transcripts);
+    if (rest) {
+        // Every other member goes across, including any added to the project later.
+        ProjectMapsAside aside(live);
+        std::swap(live, *rest);
+    }
+}
+
+UndoEntry undo_entry_between(core::Project before, core::Project& live) {
+    UndoEntry e;
+    diff_map(before.clips, live.clips, e.clips);
+    diff_map(before.assets, live.assets, e.assets);
+    diff_map(before.transcripts, live.transcripts, e.transcripts);
+    before.clips.clear();
+    before.assets.clear();
+    before.transcripts.clear();
+    bool same_rest = false;
+    {
+        ProjectMapsAside aside(live);
+        same_rest = before == live;
+    }
+    if (!same_rest) e.rest = std::move(before);
+    return e;
+}
+
+void UndoStack::record(UndoEntry entry) {
+    if (entry.empty()) return;
+    undo.push_back(std::move(entry));
+    trim();
+    redo.clear();
+}
+
+void UndoStack::record(core::Project before, core::Project& live) { record(undo_entry_between(std::move(before), live)); }
+
+void UndoStack::push_untrimmed(core::Project before, core::Project& live) {
+    push_untrimmed(undo_entry_between(std::move(before), live));
+}
+
+void UndoStack::push_untrimmed(UndoEntry entry) {
+    if (entry.empty()) return;
+    undo.push_back(std::move(entry));
     redo.clear();
 }
 
 bool UndoStack::step_undo(core::Project& live) {
     if (undo.empty()) return false;
-    redo.push_back(std::move(live));
-    live = std::move(undo.back());
+    undo.back().swap_with(live);
+    redo.push_back(std::move(undo.back()));
     undo.pop_back();
     return true;
 }
 
 bool UndoStack::step_redo(core::Project& live) {
     if (redo.empty()) return false;
-    undo.push_back(std::move(live));
-    live = std::move(redo.back());
+    redo.back().swap_with(live);
+    undo.push_back(std::move(redo.back()));
     redo.pop_back();
     return true;
+}
+
+void UndoStack::join_newest_two() {
+    if (undo.size() < 2) return;
+    UndoEntry newer = std::move(undo.back());
+    undo.pop_back();
+    UndoEntry& older = undo.back();
+    older.clips = join_changes(std::move(older.clips), std::move(newer.clips));
+    older.assets = join_changes(std::move(older.assets), std::move(newer.assets));
+    older.transcripts = join_changes(std::move(older.transcripts), std::move(newer.transcripts));
+    if (!older.rest) older.rest = std::move(newer.rest);
 }
 
 void UndoStack::trim() {
@@ -47,13 +162,14 @@ UndoStack::Checkpoint UndoStack::take_checkpoint(const core::Project& live) {
     return c;
 }
 
-void UndoStack::restore_checkpoint(Checkpoint checkpoint, const core::Project& live) {
+void UndoStack::restore_checkpoint(Checkpoint checkpoint, core::Project& live) {
     undo = std::move(checkpoint.undo);
-    if (live == checkpoint.before) {
+    UndoEntry entry = undo_entry_between(std::move(checkpoint.before), live);
+    if (entry.empty()) {
         redo = std::move(checkpoint.redo);
         return;
     }
-    undo.push_back(std::move(checkpoint.before));
+    undo.push_back(std::move(entry));
     trim();
 }
 
@@ -64,14 +180,35 @@ UndoStack UndoStack::set_aside() {
     return out;
 }
 
-void UndoStack::merge_pop(UndoStack parent, core::Project parent_before, const core::Project& live) {
+void UndoStack::merge_pop(UndoStack parent, core::Project parent_before, core::Project& live) {
     *this = std::move(parent);
-    if (!(live == parent_before)) push_untrimmed(std::move(parent_before));
+    push_untrimmed(std::move(parent_before), live);
 }
 
 void UndoStack::rename_all(const std::string& name) {
-    for (core::Project& p : undo) p.name = name;
-    for (core::Project& p : redo) p.name = name;
+    for (UndoEntry& e : undo)
+        if (e.rest) e.rest->name = name;
+    for (UndoEntry& e : redo)
+        if (e.rest) e.rest->name = name;
 }
+
+namespace {
+
+std::vector<core::Project> walk(const std::deque<UndoEntry>& list, const core::Project& live) {
+    std::vector<core::Project> out;
+    core::Project state = live;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        UndoEntry e = *it;
+        e.swap_with(state);
+        out.push_back(state);
+    }
+    return {out.rbegin(), out.rend()};
+}
+
+}  // namespace
+
+std::vector<core::Project> UndoStack::undo_states(const core::Project& live) const { return walk(undo, live); }
+
+std::vector<core::Project> UndoStack::redo_states(const core::Project& live) const { return walk(redo, live); }
 
 }  // namespace app

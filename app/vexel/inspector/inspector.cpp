@@ -392,7 +392,7 @@ void end_slider_drag(Vexel& v) {
     SliderDrag drag = std::move(*v.inspector.slider_drag);
     v.inspector.slider_drag.reset();
     if (!changed_since(v.project, drag.before)) return;
-    v.history.push_untrimmed(std::move(drag.before));
+    v.history.push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
     undo_detail::restart_sound(v);
 }

@@ -123,7 +123,7 @@ void finish_wheel_drag(Vexel& v) {
     WheelDrag drag = std::move(*v.clip_tools.wheel_drag);
     v.clip_tools.wheel_drag.reset();
     if (v.project == drag.before) return;
-    v.history.record(std::move(drag.before));
+    v.history.record(std::move(drag.before), v.project);
     ++v.project_revision;
 }
 
@@ -158,7 +158,7 @@ void curve_press(Vexel& v, gui::Point pointer, int clicks) {
     list.erase(hit);
     set_clip_curves(v.project, id, curves);
     // As a drag's end: recorded without trimming; the next edit through the wrapper trims.
-    v.history.push_untrimmed(std::move(before));
+    v.history.push_untrimmed(std::move(before), v.project);
     ++v.project_revision;
 }
 

@@ -277,7 +277,7 @@ void commit_curves_drag(Vexel& v) {
     CurveDrag drag = std::move(*v.appearance.curve_drag);
     v.appearance.curve_drag.reset();
     if (!changed_since(v.project, drag.before)) return;
-    v.history.push_untrimmed(std::move(drag.before));
+    v.history.push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
 }
 

@@ -116,7 +116,7 @@ void finish_graph_drag(Vexel& v, core::Project before) {
     refresh_auto_captions(v, before);
     core::resync_word_bleeps(before, v.project);
     if (!changed_since(v.project, before)) return;
-    v.history.push_untrimmed(std::move(before));
+    v.history.push_untrimmed(std::move(before), v.project);
     ++v.project_revision;
     prune_selection(v);
     undo_detail::restart_sound(v);

@@ -137,7 +137,7 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
         }
     });
     // Into an empty project the placing and the framing are one step for Undo.
-    if (was_empty && depth > 0 && v.history.undo.size() > depth) v.history.undo.pop_back();
+    if (was_empty && depth > 0 && v.history.undo.size() > depth) v.history.join_newest_two();
 #ifndef KORVANE_SEQUENCE_NO_MEDIA
     // Built without the media library nothing is ever imported, so there is nothing to offer.
     make_framing_offer(v, fresh);

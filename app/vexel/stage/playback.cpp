@@ -11,6 +11,7 @@
 #include "app/vexel/recording/voiceover.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
+#include "media/preview/thumbnails.hpp"
 
 namespace app {
 
@@ -46,6 +47,8 @@ gui::Task<void> run_playback_task(gui::WeakEntity<Vexel> view, gui::App& app, ba
         std::optional<PlaybackTick> tick = co_await gui::receive(ticks);
         if (!tick) co_return;
         TickResult result = TickResult::Stop;
+        // Each tick renews playback's claim on the machine: filmstrips, thumbnails and waveforms wait.
+        media::claim_playback();
         const gui::Instant now = app.foreground().now();
         if (!with_vexel(app, view, [&](Vexel& v) { result = playback_tick(v, start, now); })) co_return;
         if (result == TickResult::Continue) continue;

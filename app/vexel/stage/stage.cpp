@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -37,6 +38,21 @@ double bar_ratio(core::FilmBarRatio kind) {
 
 void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
     if (picture) v.stage.images.erase(picture->id());
+}
+
+// Names the decoded source frames a shown picture is made of (each layer's id and source time): the
+// same key means the same picture again.
+std::uint64_t source_frames_key(const media::PreviewShownState& shown) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    const auto mix = [&h](const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (const media::LayerImage& image : shown.images) {
+        mix(image.id.data(), image.id.size() + 1);  // with its end, so ids cannot run together
+        mix(&image.time, sizeof image.time);
+    }
+    return h;
 }
 
 }  // namespace stage_detail
@@ -172,7 +188,7 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     const bool shown = media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(),
                                                    v.playback.playing,
                                                    [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
-    if (shown && v.services.picture_shown) v.services.picture_shown();
+    if (shown && v.services.picture_shown) v.services.picture_shown(stage_detail::source_frames_key(v.stage.shown));
     return shown;
 }
 
@@ -189,11 +205,40 @@ void preview_copy_finished(Vexel& v) {
 
 namespace stage_detail {
 
+using ReadyImages = std::vector<std::pair<std::uint64_t, gui::Image>>;
+
+// The pictures premultiplied on a worker, by picture id.
+gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<media::SharedRenderImage> pictures) {
+    return app.background().spawn([pictures = std::move(pictures)] {
+        ReadyImages out;
+        try {
+            for (const media::SharedRenderImage& p : pictures)
+                out.emplace_back(p->id(), gui::Image::from_bgra({p->width(), p->height(), p->pixels()}));
+        } catch (...) {
+            // Out of memory: the rest are made when painted.
+        }
+        return out;
+    });
+}
+
 gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
     for (;;) {
         std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
         if (!frame) co_return;
+        // New pictures are made ready for painting (premultiplied) on a worker: a full-size picture
+        // took milliseconds of every playback frame on the UI thread.
+        std::vector<media::SharedRenderImage> fresh;
+        if (!with_vexel(app, view, [&](Vexel& v) {
+                for (const media::LayerImage& l : frame->images)
+                    if (l.image && !v.stage.images.contains(l.image->id())) fresh.push_back(l.image);
+            }))
+            co_return;
+        ReadyImages ready;
+        if (!fresh.empty()) {
+            ready = co_await ready_for_painting(app, std::move(fresh));
+        }
         const bool alive = with_vexel(app, view, [&](Vexel& v) {
+            for (auto& [id, image] : ready) v.stage.images.emplace(id, std::move(image));
             (void)take_preview_frame(v, std::move(*frame));
             // Frames that queued meanwhile are taken in the same update.
             (void)drain_preview_frames(v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -285,12 +286,17 @@ void set_canvas_text(Vexel& v, std::string_view text) {
     if (!edit) return;
     auto it = v.project.clips.find(edit->clip_id);
     if (it == v.project.clips.end()) return;
-    if (!edit->undo_taken) {
-        v.history.push_untrimmed(v.project);
-        edit->undo_taken = true;
-    }
+    // The first change of an edit is recorded; the later ones change only this clip, which that
+    // entry already takes back whole.
+    std::optional<core::Project> before;
+    if (!edit->undo_taken) before = v.project;
     if (auto* t = it->second.get_if<core::TextClip>()) t->text = std::string(text);
     else if (auto* c = it->second.get_if<core::CaptionClip>()) core::set_text(*c, text);
+    if (before) {
+        const std::size_t depth = v.history.undo.size();
+        v.history.push_untrimmed(std::move(*before), v.project);
+        edit->undo_taken = v.history.undo.size() > depth;
+    }
     ++v.project_revision;
 }
 

@@ -42,6 +42,7 @@ struct StepState {
     const DragContext& ctx;
     const core::Project& w;  // the snapshot, read only
     const core::Clip& clip;
+    core::Project& b;  // the project being built, equal to the snapshot when the step starts
     DragStepResult& out;
     gui::Point pointer;
     [[nodiscard]] double t() const { return ctx.geometry->time_at(pointer.x); }
@@ -49,7 +50,7 @@ struct StepState {
 
 void apply_move(const StepState& s, const DragMove& m) {
     const core::Project& w = s.w;
-    core::Project& b = s.out.project;
+    core::Project& b = s.b;
     const double dur = s.clip.duration();
     const double raw = std::max(s.t() - m.grab_offset, 0.0);
     double start = raw;
@@ -119,11 +120,11 @@ void apply_trim(const StepState& s, const DragTrim& m) {
         s.out.snap_line = *snapped;
     }
     const core::TrimEdge edge = trim_edge_of(m.edge);
-    const double r = core::trim_edge(s.out.project, s.drag.clip_id, edge, t);
-    const double frame = 1.0 / core::effective_fps(s.out.project);
+    const double r = core::trim_edge(s.b, s.drag.clip_id, edge, t);
+    const double frame = 1.0 / core::effective_fps(s.b);
     const bool short_of = m.edge == DragEdge::End ? t - r > frame : r - t > frame;
     if (!short_of) return;
-    const auto reason = core::trim_block_reason(s.out.project, s.drag.clip_id, edge);
+    const auto reason = core::trim_block_reason(s.b, s.drag.clip_id, edge);
     if (!reason) s.out.status = std::optional<std::string>{};
     else if (*reason == "file") s.out.status = std::optional<std::string>{std::string(trim_file_end_text)};
     else if (*reason == "start") s.out.status = std::optional<std::string>{std::string(trim_timeline_start_text)};
@@ -136,7 +137,7 @@ void apply_roll(const StepState& s, const DragRoll& m) {
         t = *snapped;
         s.out.snap_line = *snapped;
     }
-    (void)core::roll_cut(s.out.project, m.left, m.right, t);
+    (void)core::roll_cut(s.b, m.left, m.right, t);
 }
 
 core::MediaClip* media_in(core::Project& p, const std::string& id) {
@@ -145,7 +146,7 @@ core::MediaClip* media_in(core::Project& p, const std::string& id) {
 }
 
 void apply_fade(const StepState& s, const DragFade& m) {
-    core::MediaClip* mc = media_in(s.out.project, s.drag.clip_id);
+    core::MediaClip* mc = media_in(s.b, s.drag.clip_id);
     if (!mc) return;
     const double start = s.clip.start();
     const double dur = s.clip.duration();
@@ -156,7 +157,7 @@ void apply_fade(const StepState& s, const DragFade& m) {
 }
 
 void apply_volume(const StepState& s, const DragVolume& m) {
-    core::MediaClip* mc = media_in(s.out.project, s.drag.clip_id);
+    core::MediaClip* mc = media_in(s.b, s.drag.clip_id);
     if (!mc) return;
     const float change = 2.0f * (s.drag.press.y - s.pointer.y) / std::max(m.span, 1.0f);
     double vol = std::clamp(m.volume_at_press + static_cast<double>(change), 0.0, 2.0);
@@ -166,7 +167,7 @@ void apply_volume(const StepState& s, const DragVolume& m) {
 }
 
 void apply_transition_length(const StepState& s) {
-    core::MediaClip* mc = media_in(s.out.project, s.drag.clip_id);
+    core::MediaClip* mc = media_in(s.b, s.drag.clip_id);
     if (!mc) return;
     const double d = std::clamp(round_to(s.t() - s.clip.start(), 20.0), 0.1, std::max(s.clip.duration(), 0.1));
     core::TransitionIn tr = core::media_clip_transition(*mc);
@@ -205,16 +206,22 @@ DragContext drag_context(const Vexel& v, const TimelineGeometry& g) {
     return {&g, snap_context(v), selected_clip_ids(v)};
 }
 
-std::optional<DragStepResult> clip_drag_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer) {
-    using namespace clip_drag_detail;
+namespace clip_drag_detail {
+
+// The dragged clip in the snapshot when a step at `pointer` does anything; none while the pointer is
+// within the start threshold of a drag that has not moved yet.
+const core::Clip* step_clip(const ClipDrag& drag, gui::Point pointer) {
     if (!drag.moved && std::abs(pointer.x - drag.press.x) < start_threshold_px &&
         std::abs(pointer.y - drag.press.y) < start_threshold_px)
-        return std::nullopt;
-    const core::Project& w = drag.snapshot;
-    const auto it = w.clips.find(drag.clip_id);
-    if (it == w.clips.end()) return std::nullopt;
-    DragStepResult out{w, std::nullopt, std::nullopt};
-    const StepState s{drag, ctx, w, it->second, out, pointer};
+        return nullptr;
+    const auto it = drag.snapshot.clips.find(drag.clip_id);
+    return it == drag.snapshot.clips.end() ? nullptr : &it->second;
+}
+
+// One step on `b`, which equals the snapshot.
+void run_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer, const core::Clip& clip,
+              core::Project& b, DragStepResult& out) {
+    const StepState s{drag, ctx, drag.snapshot, clip, b, out, pointer};
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
@@ -222,19 +229,56 @@ std::optional<DragStepResult> clip_drag_step(const ClipDrag& drag, const DragCon
             else if constexpr (std::is_same_v<K, DragTrim>) apply_trim(s, k);
             else if constexpr (std::is_same_v<K, DragRoll>) apply_roll(s, k);
             else if constexpr (std::is_same_v<K, DragSlip>)
-                (void)core::slip_clip(out.project, drag.clip_id, ctx.geometry->time_at(drag.press.x) - s.t());
+                (void)core::slip_clip(b, drag.clip_id, ctx.geometry->time_at(drag.press.x) - s.t());
             else if constexpr (std::is_same_v<K, DragFade>) apply_fade(s, k);
             else if constexpr (std::is_same_v<K, DragVolume>) apply_volume(s, k);
             else if constexpr (std::is_same_v<K, DragTransitionLength>) apply_transition_length(s);
             else if constexpr (std::is_same_v<K, DragZoomMove>)
-                (void)core::move_focus_zoom(out.project, drag.clip_id, k.zoom_id,
-                                            s.t() - it->second.start() - k.grab_offset);
+                (void)core::move_focus_zoom(b, drag.clip_id, k.zoom_id, s.t() - clip.start() - k.grab_offset);
             else if constexpr (std::is_same_v<K, DragZoomEdge>)
-                (void)core::resize_focus_zoom(out.project, drag.clip_id, k.zoom_id,
+                (void)core::resize_focus_zoom(b, drag.clip_id, k.zoom_id,
                                               k.edge == DragEdge::Start ? core::ZoomEdge::Start : core::ZoomEdge::End,
-                                              s.t() - it->second.start());
+                                              s.t() - clip.start());
         },
         drag.kind);
+}
+
+// Makes `live` equal to `snap` again by copying only what differs. A step changes a few clips, or on
+// a magnet track the positions of those after it; copying the whole project on every pointer move
+// cost more than the step. Transcripts are left alone: a drag never changes them.
+template <class V>
+void restore_map(std::map<std::string, V>& live, const std::map<std::string, V>& snap) {
+    auto l = live.begin();
+    auto s = snap.begin();
+    while (l != live.end() || s != snap.end()) {
+        if (s == snap.end() || (l != live.end() && l->first < s->first)) {
+            l = live.erase(l);
+        } else if (l == live.end() || s->first < l->first) {
+            live.emplace_hint(l, s->first, s->second);
+            ++s;
+        } else {
+            if (!(l->second == s->second)) l->second = s->second;
+            ++l;
+            ++s;
+        }
+    }
+}
+
+void restore_snapshot(core::Project& live, core::Project& snap) {
+    restore_map(live.clips, snap.clips);
+    restore_map(live.assets, snap.assets);
+    ProjectMapsAside live_aside(live);
+    ProjectMapsAside snap_aside(snap);
+    if (!(live == snap)) live = snap;
+}
+
+}  // namespace clip_drag_detail
+
+std::optional<DragStepResult> clip_drag_step(const ClipDrag& drag, const DragContext& ctx, gui::Point pointer) {
+    const core::Clip* clip = clip_drag_detail::step_clip(drag, pointer);
+    if (clip == nullptr) return std::nullopt;
+    DragStepResult out{drag.snapshot, std::nullopt, std::nullopt};
+    clip_drag_detail::run_step(drag, ctx, pointer, *clip, out.project, out);
     return out;
 }
 
@@ -339,22 +383,23 @@ void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, cons
 void drag_clips(Vexel& v, gui::Point pointer) {
     auto& drag = v.timeline.clip_drag;
     if (!drag) return;
+    const core::Clip* clip = clip_drag_detail::step_clip(*drag, pointer);
+    if (clip == nullptr) return;
     const TimelineGeometry g = timeline_geometry(v);
-    // A drag never changes transcripts, and they are by far the largest part of a project. While the
-    // live project is the one the last step left, its transcripts equal the snapshot's: they are lent
-    // to the step's copy instead of being copied on every pointer move.
-    const bool own = drag->moved && v.project_revision == drag->revision;
-    std::map<std::string, core::JsonValue> lent;
-    if (own) lent = std::exchange(drag->snapshot.transcripts, {});
-    auto step = clip_drag_step(*drag, drag_context(v, g), pointer);
-    if (own) {
-        if (step) step->project.transcripts = std::move(v.project.transcripts);
-        drag->snapshot.transcripts = std::move(lent);
+    const DragContext ctx = drag_context(v, g);
+    DragStepResult out{{}, std::nullopt, std::nullopt};
+    if (drag->moved && v.project_revision == drag->revision) {
+        // The live project is the one the last step left: back to the snapshot where that step
+        // changed it, then this step in place.
+        clip_drag_detail::restore_snapshot(v.project, drag->snapshot);
+        clip_drag_detail::run_step(*drag, ctx, pointer, *clip, v.project, out);
+    } else {
+        out.project = drag->snapshot;
+        clip_drag_detail::run_step(*drag, ctx, pointer, *clip, out.project, out);
+        v.project = std::move(out.project);
     }
-    if (!step) return;
-    v.project = std::move(step->project);
-    v.timeline.snap_line = step->snap_line;
-    if (step->status) v.edit.pending_notice = std::move(*step->status);
+    v.timeline.snap_line = out.snap_line;
+    if (out.status) v.edit.pending_notice = std::move(*out.status);
     drag->moved = true;
     drag->revision = ++v.project_revision;
 }
@@ -384,7 +429,8 @@ bool finish_clip_drag(Vexel& v) {
     refresh_auto_captions(v, drag.snapshot);
     // Bleeps on the dragged clips' words follow them, as after any other edit.
     core::resync_word_bleeps(drag.snapshot, v.project);
-    if (v.project == drag.snapshot) return magnet_off;
+    UndoEntry entry = undo_entry_between(std::move(drag.snapshot), v.project);
+    if (entry.empty()) return magnet_off;
     if (!drag.copies.empty()) {
         std::vector<std::string> made;
         bool own = false;
@@ -402,7 +448,7 @@ bool finish_clip_drag(Vexel& v) {
             v.selection.also_selected = std::move(made);
         }
     }
-    v.history.push_untrimmed(std::move(drag.snapshot));
+    v.history.push_untrimmed(std::move(entry));
     ++v.project_revision;
     if (!v.project.clips.contains(drag.clip_id)) v.selection.selected_clip.reset();
     return magnet_off;

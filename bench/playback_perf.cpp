@@ -1,0 +1,91 @@
+// Playback as a person sees it: the built korvane under a private Xvfb display (1440 × 900 window),
+// a 1080 × 1920, 30 fps clip played for some seconds, read through the QA port's "perf" counters
+// (distinct source frames shown, frame times that include presenting the window, the longest gap
+// between pictures and the longest busy stretch of the UI thread). The reference is the source's own
+// frame rate: the ratio is pictures shown per second over 30.
+//
+//   build/bench/playback_perf build/app/korvane [seconds]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "core/json.hpp"
+#include "core/project.hpp"
+#include "core/tests/ops_support.hpp"
+#include "tests/support/editor_window.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
+    return v.is_object() ? v.as_object().find(key) : nullptr;
+}
+double number_of(const core::JsonValue& v, std::string_view key) {
+    const core::JsonValue* m = member(v, key);
+    return m && m->is_number() ? m->as_double() : -1.0;
+}
+bool flag_of(const core::JsonValue& v, std::string_view key) {
+    const core::JsonValue* m = member(v, key);
+    return m && m->is_bool() && m->as_bool();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <korvane> [seconds]\n", argv[0]);
+        return 2;
+    }
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
+    const auto clip = testsupport::video_file(
+        {.width = 1080, .height = 1920, .fps = 30, .seconds = seconds + 5.0, .extra = {"-preset", "ultrafast"}});
+    const auto folder = std::filesystem::temp_directory_path() / "korvane_playback_perf";
+    std::filesystem::create_directories(folder);
+    core::Project p = core::new_project("Playback");
+    core::Asset a = opstest::asset("v", core::AssetKind::Video, seconds + 5.0, false);
+    a.width = 1080;
+    a.height = 1920;
+    a.src = clip.string();
+    p.assets.emplace("v", a);
+    opstest::put(p, opstest::media("c1", p.tracks[1].id, 0.0, seconds + 5.0));
+    const auto path = folder / "playback.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+
+    testsupport::EditorWindow editor(
+        {.program = argv[1], .args = {path.string()}, .env = {{"VEXEL_WINDOW", "1440x900"}}});
+    if (!editor.ready()) {
+        std::fprintf(stderr, "the editor did not start: %s\n", editor.failure().c_str());
+        return 1;
+    }
+    if (!editor.wait_for("perf", [](const core::JsonValue& v) { return number_of(v, "pictures") >= 1; }, 60s)) {
+        std::fprintf(stderr, "no picture on the stage\n");
+        return 1;
+    }
+    // Space plays from the start (an opened project stands at its end).
+    (void)editor.xdotool({"key", "space"});
+    if (!editor.wait_for("state", [](const core::JsonValue& s) { return flag_of(s, "playing"); }, 20s)) {
+        std::fprintf(stderr, "playback did not start\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(1s);  // the first pictures
+    (void)editor.qa_json("perf");     // counters from here
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const auto perf = editor.qa_json("perf");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!perf) return 1;
+    const double rate = number_of(*perf, "pictures") / took;
+    std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s:\n", took);
+    std::printf("pictures per second: %.1f  ratio %.2f (reference: the source's 30)\n", rate, rate / 30.0);
+    std::printf("frames %.0f, average frame %.1f ms, worst frame %.1f ms (drawing and presenting)\n",
+                number_of(*perf, "frames"), number_of(*perf, "frameAverageMs"), number_of(*perf, "frameWorstMs"));
+    std::printf("worst gap between pictures %.1f ms, longest UI-thread stretch %.1f ms\n",
+                number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
+    return 0;
+}
