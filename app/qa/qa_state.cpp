@@ -155,7 +155,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_uint("tourStep", v.tour.tour_step);
   w.member_bool("sampleBar", false);
   w.member_bool("podcastWindow", false);
-  w.member_bool("captionsOptions", false);
+  w.member_bool("captionsOptions", v.captions.options_open);
   w.member_opt_bool("recordSystem", std::nullopt);
   w.member_opt_bool("recordMic", std::nullopt);
   w.member_opt_bool("recordCursorFx", std::nullopt);
@@ -167,9 +167,9 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_string("cameraProblem", std::nullopt);
   w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
   w.member_opt_string("reportDetails", std::nullopt);
-  w.member_string("chaptersText", "");
-  w.member_opt_string("chaptersNote", std::nullopt);
-  w.member_opt_string("chaptersError", std::nullopt);
+  w.member_string("chaptersText", v.edit.chapter_text);
+  w.member_opt_string("chaptersNote", v.edit.chapter_note);
+  w.member_opt_string("chaptersError", v.edit.chapter_error);
   w.member_bool("cameraLook", false);
   w.member_bool("recording", false);
   w.member_opt_uint("countdown", std::nullopt);

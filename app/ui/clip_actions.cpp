@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/ui/root_view.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/clips/compounds.hpp"
@@ -31,26 +32,17 @@ void attach(gui::ElementKeys& keys, const ClipCommandActions& a, bool focus_rule
     });
 }
 
-void delete_key(Vexel& v) {
-    if (const std::optional<SelectedGap> gap = v.edit.selected_gap) {
-        v.edit.selected_gap.reset();
-        edit_with_undo_close_gap(v, gap->track_id, gap->start, gap->end);
-        return;
-    }
-    delete_selection(v);
-}
-
 }  // namespace clip_actions_detail
 
 void ClipCommandActions::operator()(gui::ElementNode& node) const {
     using namespace clip_actions_detail;
     gui::ElementKeys& keys = node.extension<gui::ElementKeys>();
     // In the order the editor group attaches them.
-    attach<vexel::DeleteSelection>(keys, *this, true, delete_key);
+    attach<vexel::DeleteSelection>(keys, *this, true, delete_key_pressed);
     attach<vexel::CopyClips>(keys, *this, true, [](Vexel& v) { (void)copy_clips(v); });
     attach<vexel::PasteClips>(keys, *this, true, paste_clips);
     attach<vexel::CutClips>(keys, *this, true, cut_clips);
-    attach<vexel::RippleDelete>(keys, *this, true, ripple_delete_selected_clips);
+    attach<vexel::RippleDelete>(keys, *this, true, ripple_delete_pressed);
     attach<vexel::SelectAll>(keys, *this, true, select_all);
     attach<vexel::DuplicateClip>(keys, *this, false, duplicate_clips);
     attach<vexel::DefaultTransition>(keys, *this, false, add_default_transition);

@@ -21,6 +21,7 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/bleeps.hpp"
+#include "core/ops/queries.hpp"
 #include "gui/view.hpp"
 #include "media/text/layout.hpp"
 
@@ -253,7 +254,7 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
                            view.workspace.title_more_open = !view.workspace.title_more_open;
                        })));
     }
-    if (const auto shown = clip_display_text(*edited); shown && media::has_unshowable_letters(*shown))
+    if (const auto shown = core::display_text(*edited); shown && media::has_unshowable_letters(*shown))
         card.child(qa_probe(gui::div().id(std::string("text-letters")), "text-letters")
                        .text_size(px(12))
                        .text_color(kit::DANGER)

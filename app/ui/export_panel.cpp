@@ -96,7 +96,7 @@ gui::Div platform_chip(std::size_t index, std::string_view name, std::string_vie
 }
 
 gui::Div choice_chip(std::string id, std::string text, bool selected, kit::ClickHandler click) {
-    return kit::chip(std::move(id), std::move(text), selected).on_click(std::move(click));
+    return kit::choice_chip(id, text, selected).on_click(std::move(click));
 }
 
 gui::Div option_row(std::string_view name) {

@@ -16,6 +16,22 @@ double effective_fps(const Project& project) {
     return fps >= 1.0 && std::isfinite(fps) ? fps : 30.0;
 }
 
+std::optional<std::string> display_text(const Clip& clip) {
+    if (const auto* t = clip.get_if<TextClip>()) {
+        if (const JsonObject* o = t->style.if_object(); o != nullptr && o->contains("diagram")) return std::nullopt;
+        return t->text;
+    }
+    if (const auto* c = clip.get_if<CaptionClip>()) {
+        std::string out;
+        for (std::size_t i = 0; i < c->words.size(); ++i) {
+            if (i > 0) out += ' ';
+            out += c->words[i].text;
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
 double snap_to_frames(double t, double fps) { return std::round(t * fps) / fps; }
 
 double snap_to_frames(const Project& project, double t) { return snap_to_frames(t, effective_fps(project)); }

@@ -87,6 +87,10 @@ std::string named_text_track(Project& project, std::string_view name);
 [[nodiscard]] bool is_freeze(const MediaClip& clip);
 // The extra `blend` when it is a text other than exactly "normal".
 [[nodiscard]] std::optional<std::string> blend_mode(const MediaClip& clip);
+// The words a clip shows on the picture: a title's text (none for an infographic, whose style holds
+// "diagram"), a caption's words joined by single blanks (empty words keep their blank); none for
+// other kinds.
+[[nodiscard]] std::optional<std::string> display_text(const Clip& clip);
 // A caption clip whose origin is not exactly "lyrics".
 [[nodiscard]] bool is_spoken_caption(const Clip& clip);
 [[nodiscard]] bool is_reversed(const MediaClip& clip);

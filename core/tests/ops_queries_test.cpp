@@ -118,6 +118,26 @@ TEST(OpsQueries, ClipFlagsReadOnlyStoredValues) {
     EXPECT_FALSE(ramp_points(m));
 }
 
+TEST(OpsQueries, DisplayTextByClipKind) {
+    const auto caption = [](std::vector<std::string> words) {
+        CaptionClip c;
+        for (std::string& w : words) c.words.push_back(CaptionWord{std::move(w), 0, 0, {}});
+        return Clip(std::move(c));
+    };
+    EXPECT_EQ(display_text(caption({"Hello", "there"})), "Hello there");
+    EXPECT_EQ(display_text(caption({"Hi"})), "Hi");
+    EXPECT_EQ(display_text(caption({})), "");  // empty, not none
+    EXPECT_EQ(display_text(caption({"", "b"})), " b");  // an empty word keeps its blank
+    TextClip t = text("t", "t1", 0, 1);
+    t.text = "Title";
+    EXPECT_EQ(display_text(Clip(t)), "Title");
+    JsonObject style;
+    style.set("diagram", JsonValue(true));
+    t.style = JsonValue(std::move(style));
+    EXPECT_EQ(display_text(Clip(t)), std::nullopt);  // an infographic shows no words of its own
+    EXPECT_EQ(display_text(Clip(media("m", "v1", 0, 1))), std::nullopt);
+}
+
 TEST(OpsQueries, SourceTimeOfPlainReversedAndRampedClips) {
     MediaClip m = media("m", "v1", 10.0, 4.0);
     m.source_in = 2.0;

@@ -8,6 +8,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/captions/captions_panel.hpp"
+#include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/drop_ghost.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
@@ -321,6 +322,7 @@ gui::AnyElement render_media_drawer(Vexel& v) {
         default: break;
     }
     if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
+    if (v.panels.panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);
     if (v.panels.panel == "text") {
         // brand.json sits beside the projects folder, as the other settings files do.
         const std::filesystem::path parent = v.store.dir.parent_path();

@@ -101,6 +101,14 @@ gui::Div chip(std::string id, std::string label, bool selected) {
       .child(gui::text(std::move(label)));
 }
 
+gui::Div choice_chip(std::string_view id, std::string_view label, bool selected) {
+  return chip(std::string(id), std::string(label), selected).hover([](gui::StyleRefinement& r) {
+    r.border_color = LINE;
+  });
+}
+
+gui::Div chip_divider() { return gui::div().w(px(1)).h(px(20)).flex_none().m_x(rems(0.25f)).bg(HAIRLINE); }
+
 gui::Div mono_text(std::string text) { return gui::div().font_family("Consolas").child(gui::text(std::move(text))); }
 
 gui::Svg logo_layer(float size, std::string_view icon, uint32_t rrggbb) {

@@ -45,6 +45,10 @@ gui::Div icon_button_bare(std::string_view id, std::string_view icon, bool enabl
 
 // A selectable pill.
 gui::Div chip(std::string id, std::string label, bool selected);
+// The chip of the choice rows: a chip whose border lightens under the pointer, selected or not.
+gui::Div choice_chip(std::string_view id, std::string_view label, bool selected);
+// The thin upright line between groups of chips in one row.
+gui::Div chip_divider();
 
 // One text in the monospace face.
 gui::Div mono_text(std::string text);

@@ -498,7 +498,8 @@ std::optional<std::vector<std::string>> read_numbered_answer(std::string_view an
 }
 
 void run_ai_chapters_job(AiChaptersJob job) {
-    auto result = send_ai_request(job.provider, job.key, job.model, job.request);
+    auto result = job.ask ? job.ask(job.provider, job.key, job.model, job.request)
+                          : send_ai_request(job.provider, job.key, job.model, job.request);
     (void)job.reply.send(std::move(result));  // a receiver that left no longer wants it
 }
 
@@ -509,7 +510,9 @@ void run_ai_translation_job(AiTranslationJob job) {
         const std::vector<std::string> batch(job.texts.begin() + static_cast<std::ptrdiff_t>(start),
                                              job.texts.begin() + static_cast<std::ptrdiff_t>(
                                                                      std::min(job.texts.size(), start + translation_batch)));
-        auto answer = send_ai_request(job.provider, job.key, job.model, build_translation_request(batch, job.language));
+        const core::JsonValue request = build_translation_request(batch, job.language);
+        auto answer = job.ask ? job.ask(job.provider, job.key, job.model, request)
+                              : send_ai_request(job.provider, job.key, job.model, request);
         if (!answer) {
             (void)job.reply.send(std::unexpected(std::move(answer.error())));
             return;

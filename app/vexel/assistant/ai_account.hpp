@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,12 +78,17 @@ void apply_model_list(Vexel& v, const std::filesystem::path& folder,
 [[nodiscard]] std::optional<std::vector<std::string>> read_numbered_answer(std::string_view answer,
                                                                            std::size_t count);
 
+// The one request to the account, as send_ai_request makes it; tests hand in their own answer.
+using AiRequestFn = std::function<std::expected<std::string, std::string>(
+    core::AiProvider, std::string_view key, std::string_view model, const core::JsonValue& request)>;
+
 struct AiChaptersJob {
     core::AiProvider provider = core::AiProvider::Claude;
     std::string key;
     std::string model;
     core::JsonValue request;
     base::Sender<std::expected<std::string, std::string>> reply;
+    AiRequestFn ask;  // none: send_ai_request
 };
 struct AiTranslationJob {
     std::vector<std::string> texts;
@@ -91,6 +97,7 @@ struct AiTranslationJob {
     std::string key;
     std::string model;
     base::Sender<std::expected<std::vector<std::string>, std::string>> reply;
+    AiRequestFn ask;  // none: send_ai_request
 };
 inline constexpr std::size_t translation_batch = 50;
 

@@ -1,5 +1,6 @@
 #include "app/vexel/assistant/caption_edits.hpp"
 
+#include "app/vexel/captions/caption_styles.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_tool.hpp"
@@ -36,9 +37,7 @@ void apply_caption_style(Vexel& v, core::TextStyle style) {
 }
 
 std::vector<core::CaptionStylePreset> caption_style_choices(const core::BrandKit& kit) {
-    std::vector<core::CaptionStylePreset> choices = core::caption_style_presets();
-    if (brand_kit_is_set(kit)) choices.push_back({"My brand", brand_title_style(kit)});
-    return choices;
+    return all_caption_styles(&kit);
 }
 
 }  // namespace app

@@ -17,7 +17,7 @@ void find_chapters(Vexel& v);
 // Every spoken caption clip (lyrics keep theirs) gets the style; one undo entry when that changed
 // anything.
 void apply_caption_style(Vexel& v, core::TextStyle style);
-// The caption style presets, then "My brand" when the kit sets a name, a colour or its own font.
+// The caption looks on offer (all_caption_styles): presets, add-on styles, "My brand".
 [[nodiscard]] std::vector<core::CaptionStylePreset> caption_style_choices(const core::BrandKit& kit);
 
 }  // namespace app

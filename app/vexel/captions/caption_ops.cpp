@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
@@ -104,6 +105,12 @@ void make_captions(Vexel& v) {
         return;
     }
     v.captions.caption_error.reset();
+    // Words heard with another language or model are heard again with the one chosen now.
+    if (const std::vector<std::string> stale = stale_transcript_assets(v); !stale.empty()) {
+        edit_with_undo(v, [&](core::Project& p) {
+            for (const std::string& id : stale) p.transcripts.erase(id);
+        });
+    }
     if (untranscribed_sources(v).empty()) {
         make_captions_from_words(v, false);
         return;

@@ -80,6 +80,12 @@ std::string speech_model_choice_label(const captions::SpeechModel& model) {
     return fmt::format("{} · {} MB", shown, model.size_mb);
 }
 
+std::optional<captions::SpeechModel> language_own_model(std::size_t language) {
+    auto own = own_model(language);
+    if (own && obtainable(*own)) return own;
+    return std::nullopt;
+}
+
 captions::SpeechModel model_for_listening(const Vexel& v) {
     const CaptionsSettings& s = v.captions.settings;
     if (auto own = own_model(s.language); own && s.trained && obtainable(*own)) return *own;

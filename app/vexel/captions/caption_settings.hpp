@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ namespace app {
 // "Most accurate (one-time 574 MB download)", "Standard · 148 MB", or the bare label once present.
 [[nodiscard]] std::string speech_model_choice_label(const captions::SpeechModel& model);
 
+// The chosen language's own trained model when it is present or can be fetched; none for row 0.
+[[nodiscard]] std::optional<captions::SpeechModel> language_own_model(std::size_t language);
 // The model a listening run uses: the language's own model when asked for and obtainable, else the
 // chosen general one.
 [[nodiscard]] captions::SpeechModel model_for_listening(const Vexel& v);

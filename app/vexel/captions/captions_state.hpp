@@ -3,6 +3,9 @@
 // (captions.json), the last make's count and error, and the one listening job with the words it has
 // brought so far. The job's thread shares only the cancel flag and the message channel.
 #include <atomic>
+#include <chrono>
+#include <expected>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +18,11 @@
 #include <vector>
 
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "core/json.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/forms/text_style.hpp"
+#include "gui/task.hpp"
 #include "captions/model.hpp"
 #include "core/passes/transcript_words.hpp"
 #include "core/project.hpp"
@@ -94,8 +102,68 @@ struct ListeningState {
     bool downloads_agreed = false;
 };
 
+// The pause count shown on "Remove pauses", kept for one revision and pause length.
+struct PauseCount {
+    std::uint64_t revision = 0;
+    std::size_t pause_length = 0;
+    std::size_t count = 0;
+    double total = 0.0;
+};
+
+// The transcript drawer's own choices; the word selection and the review list are the edit state's.
+struct TranscriptDrawerState {
+    bool dragging_words = false;
+    std::size_t pause_length = 0;  // Short, Medium, Long
+    std::optional<PauseCount> pause_count;
+};
+
+// What the AI account is asked with: provider, key, model, request; the answer text or a sentence.
+using AiAsk = std::function<std::expected<std::string, std::string>(core::AiProvider, std::string_view,
+                                                                    std::string_view, const core::JsonValue&)>;
+
+// The running translation of the spoken captions.
+struct TranslationState {
+    bool running = false;
+    std::size_t target = 0;
+    std::optional<gui::Task<void>> task;
+    std::chrono::milliseconds time_limit{180'000};  // no answer by then: the translation ends
+};
+
+// The chapters section beyond the list itself (kept in the edit state): the titles job and the field
+// that shows the list.
+struct ChaptersUiState {
+    bool busy = false;  // a titles request runs
+    std::optional<gui::Task<void>> task;
+    std::optional<gui::Entity<kit::TextInput>> editor;
+    std::optional<gui::Subscription> editor_changes;
+};
+
+// The lyrics box of the captions panel and a timing by taps in progress. The box's text is copied
+// into `text` as it changes, so the operations read it without the field.
+struct LyricsState {
+    bool open = false;
+    bool mix_open = false;
+    std::string text;
+    std::optional<gui::Entity<kit::TextInput>> box;
+    std::optional<gui::Subscription> box_changes;
+    std::optional<std::vector<double>> taps;  // present while a timing runs
+    double song_start = 0.0;
+    double song_end = 0.0;
+    std::size_t style = 0;  // position in the caption style choices
+    std::size_t place = 2;  // Top, Middle, Bottom
+    std::optional<core::Anim> anim_in;   // none: the look's own
+    std::optional<core::Anim> anim_out;
+};
+
 struct CaptionsState {
     CaptionsSettings settings;  // captions.json
+    bool options_open = false;     // "Options" of the captions panel
+    bool styles_expanded = false;  // every caption style, not only the quick four
+    TranscriptDrawerState drawer;
+    ChaptersUiState chapters;
+    TranslationState translation;
+    LyricsState lyrics;
+    AiAsk ai_ask;  // none: the account's own request (tests hand in their answer here)
     std::size_t kept_captions = 0;  // edited captions the last make kept
     std::optional<std::string> caption_error;
     ListeningState listening;

@@ -33,10 +33,13 @@ struct CutReviewEntry {
     bool chosen = false;
 };
 
+enum class ReviewKind : std::uint8_t { Fillers, Pauses };
+
 // Pauses or filler words proposed for cutting, found at `revision`.
 struct CutReview {
     std::vector<CutReviewEntry> entries;
     std::uint64_t revision = 0;
+    ReviewKind kind = ReviewKind::Pauses;
 };
 
 struct WordSelection {

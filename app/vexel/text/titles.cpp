@@ -13,6 +13,7 @@
 #include "core/export/flatten.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/captions.hpp"
+#include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
 #include "media/preview/render_image.hpp"
 #include "media/text/font_book.hpp"
@@ -144,19 +145,6 @@ std::optional<gui::Image> styled_text_image(Vexel& v, const std::vector<media::T
     return image;
 }
 
-std::optional<std::string> clip_display_text(const core::Clip& clip) {
-    if (const auto* t = clip.get_if<core::TextClip>()) return t->text;
-    if (const auto* c = clip.get_if<core::CaptionClip>()) {
-        std::string out;
-        for (const auto& w : c->words) {
-            if (!out.empty()) out += ' ';
-            out += w.text;
-        }
-        return out;
-    }
-    return std::nullopt;
-}
-
 namespace titles_detail {
 
 // The style's object form over what the stored object held: entries of other features (an
@@ -233,7 +221,7 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
     std::optional<std::string> text;
     const auto& sel = v.selection.selected_clip;
     if (sel) {
-        if (auto it = v.project.clips.find(*sel); it != v.project.clips.end()) text = clip_display_text(it->second);
+        if (auto it = v.project.clips.find(*sel); it != v.project.clips.end()) text = core::display_text(it->second);
     }
     if (!text || v.services.app == nullptr) {
         edit.reset();

@@ -37,9 +37,6 @@ struct SplitTextLayers {
 [[nodiscard]] std::optional<gui::Image> styled_text_image(Vexel& v, const std::vector<media::TextLayer>& styled,
                                                           float w, float h);
 
-// The text a clip shows: a title's text, a caption's words joined with blanks; none for other clips.
-[[nodiscard]] std::optional<std::string> clip_display_text(const core::Clip& clip);
-
 // ----- adding and restyling titles -----
 
 inline constexpr std::string_view new_title_text = "Your text here";

@@ -1,0 +1,318 @@
+// The captions panel and the transcript drawer on the headless test app: reference pictures of fixture
+// projects in their states (no words, each listening phase, spoken captions with the options open,
+// words with a valid and an out-of-date selection, the two reviews), and clicks on the chips, words and
+// tick boxes reaching their operations.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/ui/captions/caption_chips.hpp"
+#include "app/ui/captions/language_question.hpp"
+#include "app/ui/drawer/media_drawer.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "core/graphics/caption_words.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace captions_panel_ui_test {
+namespace {
+
+using kittest::expect_reference_picture;
+
+// Pictures must not depend on the machine's models folder or graphics switch.
+const bool fixed_env = [] {
+    static shell_test::TempDir models;
+    setenv("VEXEL_MODEL_DIR", models.path.c_str(), 1);
+    setenv("VEXEL_NO_GPU", "1", 1);
+    return true;
+}();
+
+// Spoken words on a video clip and three automatic captions over them.
+core::Project talking(bool with_captions) {
+    using namespace opstest;
+    core::Project p = core::new_project("Talk");
+    p.id = "talk";
+    core::Asset a = asset("a", AssetKind::Video, 8.0, true, "talk.mp4");
+    a.src = "local:talk.mp4";
+    p.assets.emplace("a", a);
+    put(p, opstest::media("c1", p.tracks[1].id, 0.0, 8.0, "a"));
+    core::words_to_json(p, "a",
+                        std::vector<core::TranscriptWord>{{"So", 0.2, 0.4},
+                                                          {"um", 0.5, 0.7},
+                                                          {"today", 0.8, 1.2},
+                                                          {"we", 1.3, 1.4},
+                                                          {"cook", 1.5, 1.9},
+                                                          {"rice.", 2.0, 2.4},
+                                                          {"First", 4.0, 4.3},
+                                                          {"wash", 4.4, 4.7},
+                                                          {"it.", 4.8, 5.1}},
+                        "en");
+    if (with_captions) {
+        for (int i = 0; i < 3; ++i) {
+            core::CaptionClip c;
+            c.id = fmt::format("cap{}", i);
+            c.track_id = p.tracks[0].id;
+            c.start = i * 2.0;
+            c.duration = 1.5;
+            c.origin = "auto";
+            c.words.push_back(core::CaptionWord{i == 1 ? "we cook" : "rice", 0.0, 1.5, {}});
+            const std::string key = c.id;
+        p.clips.emplace(key, core::Clip(std::move(c)));
+        }
+    }
+    return p;
+}
+
+struct PanelApp {
+    shell_test::TempDir dir;
+    kittest::KitApp kit;
+    gui::Entity<app::Vexel> view;
+
+    PanelApp(core::Project p, std::string panel, float height = 1000) {
+        (void)fixed_env;
+        app::VexelFakes f;
+        f.store_dir = dir.path / "Projects";
+        view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
+        act([&](app::Vexel& v) { v.panels.panel = panel; });
+        kit.t.open_window({.size = {300, height}}, [this](gui::Window&, gui::App&) {
+            return guitest::fn_view([this] {
+                gui::Window* w = gui::Window::current();
+                w->note_rendered_entity(view.id());
+                app::qa_frame_begin();
+                return w->app().update(view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
+                    gui::Div root = gui::div().relative().size_full().flex_row().bg(app::kit::PANEL).child(
+                        app::render_media_drawer(v));
+                    if (auto ask = app::render_language_question(v)) root.child(std::move(*ask));
+                    return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
+                });
+            });
+        });
+        kit.t.run_until_parked();
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(kit.t.app()); }
+    bool shows(const std::string& name) {
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        return app::qa_probe_snapshot().contains(name);
+    }
+    gui::Point centre(const std::string& name) {
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        const app::ProbeRegistry r = app::qa_probe_snapshot();
+        const auto it = r.find(name);
+        EXPECT_NE(it, r.end()) << name;
+        if (it == r.end()) return {};
+        const gui::Bounds b = it->second.full;
+        return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
+    }
+    void click(const std::string& name) {
+        kit.t.click(centre(name));
+        kit.t.run_until_parked();
+    }
+};
+
+TEST(CaptionsPanelPictures, EachStateAgainstItsReference) {
+    struct Case {
+        const char* picture;
+        bool captions;
+        std::function<void(app::Vexel&)> setup;
+    };
+    const Case cases[] = {
+        {"captions_no_words", false, [](app::Vexel&) {}},
+        {"captions_getting_model", false,
+         [](app::Vexel& v) { v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.3}; }},
+        {"captions_getting_sound", false,
+         [](app::Vexel& v) { v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingSound, 0.0}; }},
+        {"captions_listening", false,
+         [](app::Vexel& v) {
+             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.55};
+             v.captions.listening.parts = app::ListenParts{2, 5, 100.0};
+         }},
+        {"captions_lyrics_open", false,
+         [](app::Vexel& v) {
+             v.captions.lyrics.open = true;
+             v.captions.lyrics.mix_open = true;
+             v.captions.lyrics.text = "First line of the song\nSecond line";
+         }},
+        {"captions_spoken_options", true,
+         [](app::Vexel& v) {
+             v.captions.options_open = true;
+             v.captions.settings.language = 2;
+             v.playback.playhead = 2.5;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        PanelApp a(talking(c.captions), "captions", 1500);
+        a.act(c.setup);
+        expect_reference_picture(a.kit.t, c.picture);
+    }
+}
+
+TEST(CaptionsPanel, ChipsReachTheirOperations) {
+    PanelApp a(talking(true), "captions", 1700);
+    for (const char* id : {"lang-2", "length-0", "model-1", "bleep-mask-tag", "caption-style-5", "captions-graphics",
+                           "caption-anim-word-by-word", "caption-row-1", "captions-options"})
+        EXPECT_TRUE(a.shows(id)) << id;
+    EXPECT_FALSE(a.shows("caption-style-3"));  // not a quick style while collapsed
+
+    a.click("lang-2");
+    EXPECT_EQ(a.v().captions.settings.language, 2u);
+    EXPECT_TRUE(a.shows("captions-language-hint"));
+    a.click("length-0");
+    EXPECT_EQ(a.v().panels.caption_words_choice, 0u);
+
+    // A mask chip is one undo step; the stored value clicked again adds none.
+    const std::size_t undo = a.v().history.undo.size();
+    a.click("bleep-mask-tag");
+    EXPECT_EQ(core::bleep_mask(a.v().project), "tag");
+    EXPECT_EQ(a.v().history.undo.size(), undo + 1);
+    a.click("bleep-mask-tag");
+    EXPECT_EQ(a.v().history.undo.size(), undo + 1);
+
+    a.click("caption-anim-word-by-word");
+    EXPECT_EQ(a.v().history.undo.size(), undo + 2);
+    a.click("caption-styles-expand");
+    EXPECT_TRUE(a.shows("caption-style-3"));
+
+    a.click("caption-row-1");
+    EXPECT_EQ(a.v().selection.selected_clip, "cap1");
+    EXPECT_DOUBLE_EQ(a.v().playback.playhead, 2.0);
+
+    a.click("captions-options");
+    EXPECT_TRUE(a.v().captions.options_open);
+    EXPECT_TRUE(a.shows("chapters"));
+    EXPECT_TRUE(a.shows("translate-11"));
+}
+
+TEST(CaptionsPanel, TheLanguageQuestionIsAnsweredByItsChips) {
+    PanelApp a(talking(false), "captions");
+    a.act([](app::Vexel& v) { v.captions.listening.language_question = "hi"; });
+    EXPECT_TRUE(a.shows("language-ask-scrim"));
+    EXPECT_TRUE(a.shows("heard-ta"));
+    a.click("heard-ta");
+    EXPECT_FALSE(a.v().captions.listening.language_question);
+    EXPECT_EQ(a.v().captions.settings.language, 4u);  // Tamil
+    a.act([](app::Vexel& v) { v.captions.listening.language_question = "hi"; });
+    a.click("language-ask-no");
+    EXPECT_FALSE(a.v().captions.listening.language_question);
+    EXPECT_FALSE(a.shows("language-ask-scrim"));
+}
+
+TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
+    PanelApp a(talking(false), "captions");
+    a.act([](app::Vexel& v) { v.captions.options_open = true; });
+    // Without words the button is inert and says why.
+    a.act([](app::Vexel& v) { v.project.transcripts.clear(); });
+    EXPECT_TRUE(a.shows("chapters-no-captions"));
+    a.click("make-chapters");
+    EXPECT_TRUE(a.v().edit.chapter_text.empty());
+
+    a.act([](app::Vexel& v) { v.edit.chapter_text = "0:00 Intro\n0:20 Part 2"; });
+    EXPECT_TRUE(a.shows("chapters-problem"));
+    EXPECT_TRUE(a.shows("chapters-text"));
+    a.click("chapters-copy");
+    EXPECT_TRUE(a.v().edit.chapters_copied);
+    EXPECT_EQ(gui::Keyboard::of(a.kit.t.app()).clipboard().read_text(), "0:00 Intro\n0:20 Part 2");
+    const std::size_t undo = a.v().history.undo.size();
+    a.click("chapters-markers");
+    EXPECT_EQ(a.v().history.undo.size(), undo + 1);
+    EXPECT_EQ(a.v().project.markers.size(), 2u);
+    // The field shows the list, and typing in it changes the list.
+    ASSERT_TRUE(a.v().captions.chapters.editor);
+    EXPECT_EQ(a.v().captions.chapters.editor->read(a.kit.t.app()).str(), "0:00 Intro\n0:20 Part 2");
+    a.view.update(a.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.captions.chapters.editor->update(a.kit.t.app(), [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
+            t.select_all(cx);
+            t.replace_text_in_range(std::nullopt, "0:00 Intro\n0:20 Part 2\n0:40 End", cx);  // typed over it
+        });
+    });
+    a.kit.t.run_until_parked();
+    EXPECT_EQ(a.v().edit.chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 End");
+    EXPECT_FALSE(a.v().edit.chapters_copied);
+}
+
+TEST(TranscriptDrawerPictures, EachStateAgainstItsReference) {
+    struct Case {
+        const char* picture;
+        bool words;
+        std::function<void(app::Vexel&)> setup;
+    };
+    const Case cases[] = {
+        {"words_none", false, [](app::Vexel& v) { v.project.transcripts.clear(); }},
+        {"words_listening", false,
+         [](app::Vexel& v) {
+             v.project.transcripts.clear();
+             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.4};
+         }},
+        {"words_selected", true,
+         [](app::Vexel& v) { v.edit.word_selection = app::WordSelection{2, 4, v.project_revision}; }},
+        {"words_selection_out_of_date", true,
+         [](app::Vexel& v) { v.edit.word_selection = app::WordSelection{2, 4, v.project_revision + 1}; }},
+        {"words_filler_review", true, [](app::Vexel& v) { app::open_review(v, app::ReviewKind::Fillers); }},
+        {"words_pause_review", true,
+         [](app::Vexel& v) {
+             v.edit.cut_review = app::CutReview{
+                 {{"0.5 s pause", 2.5, 3.03, true}, {"1.2 s pause", 5.2, 6.4, false}}, v.project_revision,
+                 app::ReviewKind::Pauses};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        PanelApp a(talking(false), "words", 700);
+        a.act(c.setup);
+        expect_reference_picture(a.kit.t, c.picture);
+    }
+}
+
+TEST(TranscriptDrawer, PressDragShiftAndTicks) {
+    PanelApp a(talking(false), "words", 700);
+    EXPECT_TRUE(a.shows("transcript-drawer"));
+    // Press on word 2, drag to word 4.
+    a.kit.t.mouse_down(a.centre("word-2"));
+    // The selection bar now stands above the words: find word 4 where it is drawn now.
+    const gui::Point w4 = a.centre("word-4");
+    a.kit.t.mouse_move(w4, gui::MouseButton::Left);
+    a.kit.t.mouse_up(w4);
+    a.kit.t.run_until_parked();
+    ASSERT_TRUE(a.v().edit.word_selection);
+    EXPECT_EQ(a.v().edit.word_selection->first, 2u);
+    EXPECT_EQ(a.v().edit.word_selection->last, 4u);
+    EXPECT_TRUE(a.shows("cut-words"));
+    // Shift-press keeps the anchor.
+    a.kit.t.click(a.centre("word-6"), gui::Modifiers{.shift = true});
+    a.kit.t.run_until_parked();
+    EXPECT_EQ(a.v().edit.word_selection->first, 2u);
+    EXPECT_EQ(a.v().edit.word_selection->last, 6u);
+
+    a.click("remove-fillers");
+    ASSERT_TRUE(a.v().edit.cut_review);
+    ASSERT_FALSE(a.v().edit.cut_review->entries.empty());
+    const bool ticked = a.v().edit.cut_review->entries[0].chosen;
+    const double playhead = a.v().playback.playhead;
+    a.click("review-tick-0");
+    EXPECT_NE(a.v().edit.cut_review->entries[0].chosen, ticked);
+    EXPECT_DOUBLE_EQ(a.v().playback.playhead, playhead);  // the tick does not play the row
+    a.click("review-cancel");
+    EXPECT_FALSE(a.v().edit.cut_review);
+}
+
+}  // namespace
+}  // namespace captions_panel_ui_test

@@ -1,0 +1,108 @@
+// Lyric captions: lines spread over the song as one undo step, a timing by taps as the song plays, the
+// look applied to lyrics already made, and the sentences for missing lines or song.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/captions/lyrics.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace lyrics_test {
+namespace {
+
+// A 20 s song on the audio track from 2 s, inside a 30 s video.
+struct Song {
+    shell_test::TempDir dir;
+    app::Vexel v = make(dir);
+
+    static app::Vexel make(const shell_test::TempDir& dir) {
+        using namespace opstest;
+        core::Project p = core::new_project("Song");
+        p.assets.emplace("v", asset("v", AssetKind::Video, 30.0, true, "talk.mp4"));
+        p.assets.emplace("s", asset("s", AssetKind::Audio, 20.0, true, "song.mp3"));
+        put(p, opstest::media("c1", p.tracks[1].id, 0.0, 30.0, "v"));
+        put(p, opstest::media("m1", p.tracks[2].id, 2.0, 20.0, "s"));
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+    }
+    std::vector<const core::CaptionClip*> lyrics() const {
+        std::vector<const core::CaptionClip*> out;
+        for (const auto& [id, c] : v.project.clips) {
+            const auto* caption = c.get_if<core::CaptionClip>();
+            if (caption != nullptr && caption->origin == "lyrics") out.push_back(caption);
+        }
+        std::ranges::sort(out, [](auto* a, auto* b) { return a->start < b->start; });
+        return out;
+    }
+};
+
+TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
+    Song s;
+    s.v.captions.lyrics.text = "First line here\r\n\n  second line  \nthird";
+    EXPECT_EQ(app::lyric_lines(s.v), (std::vector<std::string>{"First line here", "second line", "third"}));
+    const std::size_t undo = s.v.history.undo.size();
+    app::spread_lyrics_evenly(s.v);
+    EXPECT_EQ(s.v.history.undo.size(), undo + 1);
+    EXPECT_EQ(s.v.status.text, "Lyrics added: 3 lines. Undo takes them away.");
+    const auto lines = s.lyrics();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_DOUBLE_EQ(lines[0]->start, 2.0);
+    EXPECT_NEAR(lines[1]->start, 2.0 + 20.0 / 3, 1e-9);
+
+    // A motion chosen afterwards restyles the lines made, as one more step.
+    app::set_lyrics_motion(s.v, 0);  // Rolling: slide in, roll up
+    EXPECT_EQ(s.v.history.undo.size(), undo + 2);
+    const core::TextStyle style = core::TextStyle::merge_json(core::TextStyle{}, s.lyrics()[0]->style);
+    EXPECT_EQ(style.anim_in, core::Anim::Slide);
+    EXPECT_EQ(style.anim_out, core::Anim::RollUp);
+    app::undo(s.v);
+    app::undo(s.v);
+    EXPECT_TRUE(s.lyrics().empty());
+}
+
+TEST(Lyrics, TapsTimeEachLineAsTheSongPlays) {
+    Song s;
+    s.v.captions.lyrics.text = "one\ntwo\nthree";
+    app::begin_lyrics_timing(s.v);
+    ASSERT_TRUE(s.v.captions.lyrics.taps);
+    EXPECT_DOUBLE_EQ(s.v.playback.playhead, 2.0);  // the song's start
+    ASSERT_TRUE(s.v.playback.playing);
+    for (const double t : {3.0, 6.0, 9.5}) {
+        s.v.playback.playhead = t;
+        app::tap_lyric_line(s.v);
+    }
+    EXPECT_FALSE(s.v.captions.lyrics.taps);
+    EXPECT_FALSE(s.v.playback.playing);
+    const auto lines = s.lyrics();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_DOUBLE_EQ(lines[0]->start, 3.0);
+    EXPECT_NEAR(lines[0]->start + lines[0]->duration, 5.95, 1.0 / 30);  // on the frame grid
+    EXPECT_DOUBLE_EQ(lines[2]->start, 9.5);
+
+    // The song stopping cancels a timing with its sentence.
+    app::begin_lyrics_timing(s.v);
+    app::stop_playback(s.v);
+    app::tap_lyric_line(s.v);
+    EXPECT_FALSE(s.v.captions.lyrics.taps);
+    EXPECT_EQ(s.v.status.text,
+              "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
+}
+
+TEST(Lyrics, MissingLinesOrSongAreSaid) {
+    Song s;
+    app::spread_lyrics_evenly(s.v);
+    EXPECT_EQ(s.v.status.text, "Paste the lyrics first.");
+    s.v.captions.lyrics.text = "la la";
+    s.v.project.clips.clear();
+    app::begin_lyrics_timing(s.v);
+    EXPECT_EQ(s.v.status.text, "Add the song to the timeline first.");
+    EXPECT_FALSE(s.v.captions.lyrics.taps);
+}
+
+}  // namespace
+}  // namespace lyrics_test

@@ -1,0 +1,59 @@
+#include "app/ui/captions/language_question.hpp"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/captions/caption_chips.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/listening.hpp"
+
+namespace app {
+
+using gui::px;
+
+std::optional<gui::AnyElement> render_language_question(const Vexel& v) {
+    const auto& heard = v.captions.listening.language_question;
+    if (!heard) return std::nullopt;
+    gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
+    for (const std::string& code : language_question_choices(*heard))
+        chips.child(caption_chip("heard-" + code, language_name(code), code == *heard)
+                        .on_click(vexel_click(v, [code](Vexel& x) { answer_language_question(x, code); })));
+    gui::Div card = gui::div()
+                        .flex_col()
+                        .gap(px(12))
+                        .w(px(380))
+                        .p(px(20))
+                        .rounded(12)
+                        .bg(kit::PANEL)
+                        .border(1)
+                        .border_color(kit::HAIRLINE)
+                        .text_color(kit::TEXT)
+                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                        .child(gui::div().text_size(px(15)).child(
+                            gui::text(fmt::format("Sounds like {}. Which language is it?", language_name(*heard)))))
+                        .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text(
+                            "Indian languages sound alike, so a wrong guess gives captions in the wrong letters. Pick "
+                            "one and it's remembered for next time.")))
+                        .child(std::move(chips))
+                        .child(gui::div().flex_row().justify_end().child(
+                            kit::quiet_button("language-ask-no", std::nullopt, "Not now")
+                                .on_click(vexel_click(v, [](Vexel& x) { dismiss_language_question(x); }))));
+    return gui::AnyElement(qa_probe(gui::div()
+                                        .id("language-ask-scrim")
+                                        .absolute()
+                                        .inset(px(0))
+                                        .bg(gui::rgba(0x00000099))
+                                        .flex()
+                                        .items_center()
+                                        .justify_center()
+                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                                        .child(std::move(card)),
+                                    "language-ask-scrim"));
+}
+
+}  // namespace app

@@ -1,0 +1,144 @@
+#include "app/vexel/captions/chapters_panel.hpp"
+
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/shell/data_dir.hpp"
+#include "app/vexel/assistant/ai_account.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "base/unicode.hpp"
+#include "core/ops/chapter_words.hpp"
+#include "core/ops/queries.hpp"
+#include "core/passes/chapters.hpp"
+
+namespace app {
+
+namespace chapters_ai {
+
+using TitlesResult = std::expected<std::string, std::string>;
+
+gui::Task<void> chapter_titles_wait(base::Receiver<TitlesResult> rx, gui::WeakEntity<Vexel> view, gui::App& app,
+                                    std::size_t requested) {
+    auto receiving = gui::receive(rx);
+    std::optional<TitlesResult> result = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        finish_chapter_titles(v, result ? std::move(*result) : std::unexpected(std::string(no_answer_text)),
+                              requested);
+    });
+}
+
+}  // namespace chapters_ai
+
+
+std::vector<std::string> chapter_problems(const Vexel& v) {
+    const std::string_view text = v.edit.chapter_text;
+    if (base::trim_white_space(text).empty()) return {};
+    std::vector<std::string> problems;
+    // A line that is not a time and a title would be left out of the markers without a word.
+    std::size_t number = 0;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        std::string_view line = text.substr(from, end - from);
+        ++number;
+        if (!base::trim_white_space(line).empty() && !core::parse_chapter_line(line))
+            problems.push_back(fmt::format("Line {} needs a time and a title, like 1:30 Setup.", number));
+        from = end + 1;
+    }
+    for (std::string& p : core::check_chapters(core::parse_chapter_list(text), core::duration(v.project)))
+        problems.push_back(std::move(p));
+    return problems;
+}
+
+std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
+    auto& cache = v.assistant.ai.key_cache;
+    if (!cache || cache->first != provider) {
+        const std::optional<std::filesystem::path> folder = data_dir();
+        cache.emplace(provider, folder ? read_ai_key(*folder, provider) : std::nullopt);
+    }
+    return cache->second;
+}
+
+void set_chapter_text(Vexel& v, std::string text) {
+    if (text == v.edit.chapter_text) return;
+    v.edit.chapter_text = std::move(text);
+    v.edit.chapters_copied = false;
+    v.edit.chapters_placed = false;
+}
+
+void mark_chapters_copied(Vexel& v) { v.edit.chapters_copied = true; }
+
+bool ai_account_ready(Vexel& v) {
+    auto& settings = v.assistant.ai.settings;
+    if (!settings) {
+        const std::optional<std::filesystem::path> folder = data_dir();
+        settings = folder ? core::read_ai_settings(*folder) : core::AiSettings{};
+    }
+    return settings->provider.has_value() && settings->model.has_value();
+}
+
+void start_chapter_titles(Vexel& v) {
+    ChaptersUiState& ui = v.captions.chapters;
+    if (ui.busy || !ai_account_ready(v)) return;
+    const core::AiProvider provider = *v.assistant.ai.settings->provider;
+    const std::string model = *v.assistant.ai.settings->model;
+    const std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit.chapter_text);
+    if (marks.size() < 3) return;  // the problem list already says why
+    const std::optional<std::string> key = cached_ai_key(v, provider);
+    if (!key || key->empty()) {
+        v.edit.chapter_error = fmt::format("Add your {} key in Write post first.", ai_display_name(provider));
+        return;
+    }
+    const auto [system, user] = core::chapter_titles_prompt(core::chapter_texts(core::chapter_words(v.project), marks));
+    core::JsonObject fields;
+    fields.set("system", system);
+    fields.set("user", user);
+    core::JsonValue request(std::move(fields));
+    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    ui.busy = true;
+    v.edit.chapter_error.reset();
+    auto [tx, rx] = base::Channel<chapters_ai::TitlesResult>::bounded(1);
+    AiChaptersJob job{provider, *key, model, std::move(request), std::move(tx), v.captions.ai_ask};
+    auto thread = base::spawn_named("chapters-ai", [job = std::move(job)]() mutable {
+        try {
+            run_ai_chapters_job(std::move(job));
+        } catch (...) {
+            // The channel closes unanswered, which the waiting task reports.
+        }
+    });
+    if (!thread) {
+        ui.busy = false;
+        v.edit.chapter_error = "Couldn't ask for titles: " + thread.error();
+        return;
+    }
+    thread->detach();  // it ends after its one answer; a view gone by then no longer wants it
+    ui.task = v.services.app->foreground().spawn(
+        chapters_ai::chapter_titles_wait(std::move(rx), v.services.self, *v.services.app, marks.size()));
+}
+
+void finish_chapter_titles(Vexel& v, std::expected<std::string, std::string> result, std::size_t requested) {
+    v.captions.chapters.busy = false;
+    if (!result) {
+        v.edit.chapter_error = std::move(result.error());
+        return;
+    }
+    apply_chapter_titles(v, *result, requested);
+}
+
+void apply_chapter_titles(Vexel& v, std::string_view answer, std::size_t requested) {
+    std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit.chapter_text);
+    const auto titles = core::parse_titles_answer(answer, requested);
+    if (!titles || requested != marks.size()) {
+        v.edit.chapter_error = std::string(titles_kept_text);
+        return;
+    }
+    for (std::size_t i = 0; i < marks.size(); ++i) marks[i].title = (*titles)[i];
+    v.edit.chapter_text = core::chapter_list_text(marks);
+    v.edit.chapters_copied = false;
+    v.edit.chapters_placed = false;
+}
+
+}  // namespace app

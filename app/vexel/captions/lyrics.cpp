@@ -1,0 +1,178 @@
+#include "app/vexel/captions/lyrics.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/vexel/assistant/caption_edits.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/text/brand.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "base/unicode.hpp"
+#include "core/ops/captions.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace lyrics_detail {
+
+void stop_playing(Vexel& v) {
+    v.playback.playback_rate = 1.0;
+    if (v.playback.playing) stop_playback(v);
+}
+
+bool any_lyrics(const core::Project& p) {
+    return std::ranges::any_of(p.clips, [](const auto& c) {
+        const auto* caption = c.second.template get_if<core::CaptionClip>();
+        return caption != nullptr && caption->origin == "lyrics";
+    });
+}
+
+}  // namespace lyrics_detail
+
+std::vector<std::string> lyric_lines(const Vexel& v) {
+    std::vector<std::string> out;
+    std::string_view text = v.captions.lyrics.text;
+    for (;;) {
+        const std::size_t nl = text.find('\n');
+        const std::string_view trimmed = base::trim_white_space(text.substr(0, nl));
+        if (!trimmed.empty()) out.emplace_back(trimmed);
+        if (nl == std::string_view::npos) break;
+        text.remove_prefix(nl + 1);
+    }
+    return out;
+}
+
+std::pair<double, double> song_span(const Vexel& v) {
+    const core::Project& p = v.project;
+    if (v.selection.selected_clip) {
+        const auto it = p.clips.find(*v.selection.selected_clip);
+        if (it != p.clips.end() && it->second.is<core::MediaClip>()) {
+            const core::Track* t = p.track_by_id(it->second.track_id());
+            if (t != nullptr && t->kind != core::TrackKind::Text)
+                return {it->second.start(), it->second.start() + it->second.duration()};
+        }
+    }
+    const core::Clip* longest = nullptr;
+    for (const auto& [id, clip] : p.clips) {
+        if (!clip.is<core::MediaClip>()) continue;
+        const core::Track* t = p.track_by_id(clip.track_id());
+        if (t == nullptr || t->kind != core::TrackKind::Audio) continue;
+        if (longest == nullptr || clip.duration() >= longest->duration()) longest = &clip;
+    }
+    if (longest != nullptr) return {longest->start(), longest->start() + longest->duration()};
+    return {0.0, core::duration(p)};
+}
+
+core::TextStyle lyric_style(const Vexel& v) {
+    const std::vector<core::CaptionStylePreset> catalogue = caption_style_choices(current_brand_kit(v));
+    core::TextStyle style;
+    if (!catalogue.empty()) style = catalogue[v.captions.lyrics.style < catalogue.size() ? v.captions.lyrics.style : 0].style;
+    if (v.captions.lyrics.anim_in) style.anim_in = *v.captions.lyrics.anim_in;
+    if (v.captions.lyrics.anim_out) style.anim_out = *v.captions.lyrics.anim_out;
+    return style;
+}
+
+std::pair<core::JsonValue, double> lyric_caption_style(const Vexel& v) {
+    return {lyric_style(v).to_value(), lyric_places[std::min<std::size_t>(v.captions.lyrics.place, 2)].y};
+}
+
+void apply_lyric_lines(Vexel& v, const std::vector<core::LyricLine>& lines) {
+    const auto [style, y] = lyric_caption_style(v);
+    std::size_t made = 0;
+    edit_with_undo(v, [&](core::Project& p) { made = core::replace_lyrics(p, lines, style, y).second; });
+    if (made > 0) set_status(v, fmt::format("Lyrics added: {} lines. Undo takes them away.", made));
+    else set_status_str(v, "No lyrics were made.");
+}
+
+void spread_lyrics_evenly(Vexel& v) {
+    const std::vector<std::string> lines = lyric_lines(v);
+    if (lines.empty()) {
+        set_status_str(v, "Paste the lyrics first.");
+        return;
+    }
+    const auto [start, end] = song_span(v);
+    if (!(end - start >= 0.5)) {
+        set_status_str(v, "Add the song to the timeline first.");
+        return;
+    }
+    apply_lyric_lines(v, core::spread_lyric_lines(lines, start, end));
+}
+
+void begin_lyrics_timing(Vexel& v) {
+    if (lyric_lines(v).empty()) {
+        set_status_str(v, "Paste the lyrics first.");
+        return;
+    }
+    const auto [start, end] = song_span(v);
+    if (!(end - start >= 0.5)) {
+        set_status_str(v, "Add the song to the timeline first.");
+        return;
+    }
+    LyricsState& l = v.captions.lyrics;
+    l.song_start = start;
+    l.song_end = end;
+    l.taps.emplace();
+    lyrics_detail::stop_playing(v);
+    (void)seek_to(v, start);
+    start_playback(v, 1.0);
+}
+
+void tap_lyric_line(Vexel& v) {
+    LyricsState& l = v.captions.lyrics;
+    const std::vector<std::string> lines = lyric_lines(v);
+    if (!v.playback.playing) {
+        l.taps.reset();
+        set_status_str(v, "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
+        return;
+    }
+    if (!l.taps) return;
+    l.taps->push_back(v.playback.playhead);
+    if (l.taps->size() < lines.size()) return;
+    const std::vector<double> taps = std::move(*l.taps);
+    l.taps.reset();
+    lyrics_detail::stop_playing(v);
+    apply_lyric_lines(v, core::lyric_lines_from_taps(lines, taps, 4.0, l.song_end));
+}
+
+void cancel_lyrics_timing(Vexel& v) {
+    v.captions.lyrics.taps.reset();
+    lyrics_detail::stop_playing(v);
+}
+
+void restyle_lyric_captions(Vexel& v) {
+    if (!lyrics_detail::any_lyrics(v.project)) return;
+    const auto [style, y] = lyric_caption_style(v);
+    edit_with_undo(v, [&](core::Project& p) { core::restyle_lyrics(p, style, y); });
+}
+
+void set_lyrics_look(Vexel& v, std::size_t style) {
+    v.captions.lyrics.style = style;
+    restyle_lyric_captions(v);
+}
+
+void set_lyrics_place(Vexel& v, std::size_t place) {
+    v.captions.lyrics.place = std::min<std::size_t>(place, 2);
+    restyle_lyric_captions(v);
+}
+
+void set_lyrics_motion(Vexel& v, std::size_t row) {
+    if (row >= lyric_motions.size()) return;
+    v.captions.lyrics.anim_in = lyric_motions[row].in;
+    v.captions.lyrics.anim_out = lyric_motions[row].out;
+    restyle_lyric_captions(v);
+}
+
+void set_lyrics_anim_in(Vexel& v, core::Anim anim) {
+    v.captions.lyrics.anim_in = anim;
+    restyle_lyric_captions(v);
+}
+
+void set_lyrics_anim_out(Vexel& v, core::Anim anim) {
+    v.captions.lyrics.anim_out = anim;
+    restyle_lyric_captions(v);
+}
+
+}  // namespace app

@@ -1,0 +1,292 @@
+#include "app/vexel/captions/transcript_edit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/passes/transcript_words.hpp"
+
+namespace app {
+
+namespace wordcut {
+
+constexpr double rate = 20.0;
+constexpr float quiet_level = 0.05f;
+
+// Float-to-index conversions saturate: negative gives 0, huge gives the limit.
+std::size_t to_index(double x) {
+    if (!(x > 0.0)) return 0;
+    if (x >= static_cast<double>(std::numeric_limits<std::size_t>::max() / 2)) return std::numeric_limits<std::size_t>::max() / 2;
+    return static_cast<std::size_t>(x);
+}
+
+bool transcript_has_words(const core::Project& p, const std::string& asset_id) {
+    if (!p.transcripts.contains(asset_id)) return true;  // never listened to: its sound still counts
+    return !core::transcript_words(p, asset_id).empty();
+}
+
+// The quietest value of env[from, to): its index when it is below the quiet level.
+std::optional<std::size_t> quietest(const std::vector<float>& env, std::size_t from, std::size_t to) {
+    to = std::min(to, env.size());
+    if (from >= to) return std::nullopt;
+    std::size_t best = from;
+    for (std::size_t k = from + 1; k < to; ++k) {
+        if (std::strong_order(env[k], env[best]) < 0) best = k;
+    }
+    if (!(env[best] < quiet_level)) return std::nullopt;
+    return best;
+}
+
+std::vector<std::pair<double, double>> silences(const std::vector<float>& env, std::size_t pause_length) {
+    const core::SilenceParams params{pause_lengths[std::min<std::size_t>(pause_length, 2)].shortest, 0.12, -38.0f};
+    return core::find_silences(env, rate, params);
+}
+
+void stop_playing(Vexel& v) {
+    v.playback.playback_rate = 1.0;
+    if (v.playback.playing) stop_playback(v);
+}
+
+}  // namespace wordcut
+
+
+std::vector<float> timeline_loudness(const Vexel& v) {
+    const core::Project& p = v.project;
+    const double length = core::duration(p) * wordcut::rate;
+    const std::size_t n = std::isfinite(length) ? wordcut::to_index(std::ceil(length)) : 0;
+    std::vector<float> env(n, std::numeric_limits<float>::quiet_NaN());
+    const auto& waveforms = v.timeline.waveforms;
+    if (!waveforms.empty()) {
+        for (const auto& [id, clip] : p.clips) {
+            const auto* m = clip.get_if<core::MediaClip>();
+            if (m == nullptr || !p.assets.contains(m->asset_id)) continue;
+            if (!wordcut::transcript_has_words(p, m->asset_id) || !core::asset_has_speech(p, m->asset_id)) continue;
+            if (m->audio_muted) continue;
+            const core::Track* track = p.track_by_id(m->track_id);
+            if (track == nullptr || track->muted) continue;
+            const auto wave = waveforms.find(m->asset_id);
+            if (wave == waveforms.end() || !wave->second) continue;
+            const std::vector<float>& w = *wave->second;
+            if (!std::isfinite(m->start) || !std::isfinite(m->duration) || m->duration < 0.0) continue;
+            const std::size_t first = wordcut::to_index(std::floor(m->start * wordcut::rate));
+            const std::size_t last = std::min(n, wordcut::to_index(std::ceil((m->start + m->duration) * wordcut::rate)));
+            for (std::size_t k = first; k < last; ++k) {
+                const double t = core::source_time_at(*m, static_cast<double>(k) / wordcut::rate);
+                const double at = std::floor(t * wordcut::rate);
+                const float peak = std::isfinite(at) && at >= 0.0 && at < static_cast<double>(w.size())
+                                       ? w[static_cast<std::size_t>(at)]
+                                       : 0.0f;
+                const float level = static_cast<float>(m->volume) * peak;
+                if (std::isnan(env[k])) env[k] = level;
+                else if (level > env[k]) env[k] = level;
+            }
+        }
+    }
+    for (float& x : env) {
+        if (std::isnan(x)) x = 1.0f;
+    }
+    return env;
+}
+
+std::vector<std::pair<double, double>> snap_cuts_to_quiet(const Vexel& v, std::vector<std::pair<double, double>> ranges) {
+    if (ranges.empty()) return ranges;
+    const std::vector<float> env = timeline_loudness(v);
+    for (auto& [s, e] : ranges) {
+        double s2 = s;
+        double e2 = e;
+        if (const auto k = wordcut::quietest(env, wordcut::to_index(std::floor(std::max(s - 0.08, 0.0) * wordcut::rate)),
+                                    wordcut::to_index(std::ceil((s + 0.15) * wordcut::rate))))
+            s2 = static_cast<double>(*k) / wordcut::rate;
+        if (const auto k = wordcut::quietest(env, wordcut::to_index(std::floor(std::max(e - 0.2, 0.0) * wordcut::rate)),
+                                    wordcut::to_index(std::ceil((e + 0.08) * wordcut::rate))))
+            e2 = static_cast<double>(*k + 1) / wordcut::rate;
+        if (e2 > s2 + 0.05) {
+            s = s2;
+            e = e2;
+        }
+    }
+    return ranges;
+}
+
+bool word_selection_valid(const Vexel& v) {
+    return v.edit.word_selection && v.edit.word_selection->revision == v.project_revision;
+}
+
+void press_word(Vexel& v, std::size_t index, bool shift) {
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    if (index >= words.size()) return;
+    const std::size_t anchor = shift && word_selection_valid(v) ? v.edit.word_selection->first : index;
+    v.edit.word_selection = WordSelection{anchor, index, v.project_revision};
+    v.captions.drawer.dragging_words = true;
+    wordcut::stop_playing(v);
+    (void)seek_to(v, words[index].start);
+}
+
+void drag_over_word(Vexel& v, std::size_t index) {
+    if (!v.captions.drawer.dragging_words || !v.edit.word_selection) return;
+    v.edit.word_selection->last = index;
+    v.edit.word_selection->revision = v.project_revision;
+}
+
+void release_words(Vexel& v) { v.captions.drawer.dragging_words = false; }
+
+std::pair<double, double> cut_selected_words(Vexel& v) {
+    if (!word_selection_valid(v)) return {0.0, 0.0};
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    const std::size_t lo = std::min(v.edit.word_selection->first, v.edit.word_selection->last);
+    const std::size_t hi = std::max(v.edit.word_selection->first, v.edit.word_selection->last);
+    if (hi >= words.size()) return {0.0, 0.0};
+    // Cutting around a locked clip would leave its words and shift everything else under them.
+    for (std::size_t i = lo; i <= hi; ++i) {
+        if (core::clip_is_locked(v.project, words[i].clip_id)) {
+            set_status_str(v, locked_track_notice);
+            return {0.0, 0.0};
+        }
+    }
+    const auto range = snap_cuts_to_quiet(v, {core::word_cut_span(words, lo, hi)}).front();
+    v.edit.selected_gap.reset();
+    const double removed = edit_with_undo_cut_ranges(v, std::span(&range, 1));
+    prune_selection(v);
+    v.edit.word_selection.reset();
+    (void)seek_to(v, range.first);
+    return {removed, 0.0};
+}
+
+void cut_words_clicked(Vexel& v) {
+    const double removed = cut_selected_words(v).first;
+    if (removed > 0.0) set_status(v, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
+}
+
+void bleep_words_clicked(Vexel& v) {
+    if (edit_with_undo_bleep_words(v) > 0) set_status(v, "Bleeped. Ctrl+Z to undo.");
+}
+
+void delete_key_pressed(Vexel& v) {
+    if (v.panels.panel == "words" && word_selection_valid(v)) {
+        (void)cut_selected_words(v);
+        return;
+    }
+    if (const std::optional<SelectedGap> gap = v.edit.selected_gap) {
+        v.edit.selected_gap.reset();
+        edit_with_undo_close_gap(v, gap->track_id, gap->start, gap->end);
+        return;
+    }
+    delete_selection(v);
+}
+
+void ripple_delete_pressed(Vexel& v) {
+    if (word_selection_valid(v)) {
+        (void)cut_selected_words(v);
+        return;
+    }
+    ripple_delete_selected_clips(v);
+}
+
+void open_review(Vexel& v, ReviewKind kind) {
+    CutReview review;
+    review.kind = kind;
+    review.revision = v.project_revision;
+    if (kind == ReviewKind::Fillers) {
+        const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+        const std::vector<core::FillerHit> hits = core::find_filler_words(words);
+        std::vector<std::pair<double, double>> ranges;
+        ranges.reserve(hits.size());
+        for (const core::FillerHit& h : hits) ranges.push_back(core::word_cut_span(words, h.first, h.last));
+        ranges = snap_cuts_to_quiet(v, std::move(ranges));
+        for (std::size_t i = 0; i < hits.size(); ++i)
+            review.entries.push_back({"\u201c" + hits[i].text + "\u201d", ranges[i].first, ranges[i].second,
+                                      !hits[i].optional});
+    } else {
+        for (const auto& [s, e] : wordcut::silences(timeline_loudness(v), v.captions.drawer.pause_length))
+            review.entries.push_back({fmt::format("{:.1f} s pause", e - s), s, e, true});
+    }
+    v.edit.cut_review = std::move(review);
+}
+
+void toggle_review_tick(Vexel& v, std::size_t index) {
+    if (!v.edit.cut_review || index >= v.edit.cut_review->entries.size()) return;
+    bool& chosen = v.edit.cut_review->entries[index].chosen;
+    chosen = !chosen;
+}
+
+void set_pause_length(Vexel& v, std::size_t index) {
+    v.captions.drawer.pause_length = std::min<std::size_t>(index, pause_lengths.size() - 1);
+    open_review(v, ReviewKind::Pauses);
+}
+
+void apply_review(Vexel& v) {
+    const double removed = edit_with_undo_cut_reviewed(v);
+    if (removed > 0.0) set_status(v, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
+}
+
+void cancel_review(Vexel& v) { v.edit.cut_review.reset(); }
+
+bool review_current(const Vexel& v) { return v.edit.cut_review && v.edit.cut_review->revision == v.project_revision; }
+
+void play_review_item(Vexel& v, std::size_t index) {
+    if (!review_current(v) || index >= v.edit.cut_review->entries.size()) return;
+    const bool was_playing = v.playback.playing;
+    (void)seek_to(v, std::max(v.edit.cut_review->entries[index].start - 1.0, 0.0));
+    if (was_playing) wordcut::stop_playing(v);
+    else start_playback(v, 1.0);
+}
+
+std::vector<std::string> stale_transcript_assets(const Vexel& v) {
+    const CaptionsSettings& s = v.captions.settings;
+    const std::size_t language = std::min(s.language, caption_languages.size() - 1);
+    const std::string chosen_language = language == 0 ? "detect" : std::string(caption_languages[language].code);
+    std::string chosen_model;
+    if (language > 0 && s.trained) {
+        if (const auto own = language_own_model(language)) chosen_model = own->id;
+    }
+    if (chosen_model.empty())
+        chosen_model = general_speech_models()[std::min<std::size_t>(static_cast<std::size_t>(s.model), 2)].id;
+    const core::Project& p = v.project;
+    const auto audible = [&](const core::MediaClip& m) {
+        const core::Track* t = p.track_by_id(m.track_id);
+        return !m.audio_muted && m.volume > 0.0 && t != nullptr && !t->muted;
+    };
+    // Only heard clips count while some speech can be heard at all.
+    bool audible_only = false;
+    for (const auto& [id, clip] : p.clips) {
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m != nullptr && core::asset_has_speech(p, m->asset_id) && audible(*m)) audible_only = true;
+    }
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : p.clips) {
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr || !p.assets.contains(m->asset_id) || !p.transcripts.contains(m->asset_id)) continue;
+        if (std::ranges::find(out, m->asset_id) != out.end()) continue;
+        if (audible_only && !audible(*m)) continue;
+        if (!core::asset_has_speech(p, m->asset_id)) continue;
+        const auto made = core::transcript_made_with(p, m->asset_id);
+        const bool current = made ? made->first == chosen_language && made->second == chosen_model
+                                  : chosen_language == "detect" && chosen_model == "base";
+        if (!current) out.push_back(m->asset_id);
+    }
+    return out;
+}
+
+std::pair<std::size_t, double> pause_count(Vexel& v) {
+    auto& cache = v.captions.drawer.pause_count;
+    if (cache && cache->revision == v.project_revision && cache->pause_length == v.captions.drawer.pause_length)
+        return {cache->count, cache->total};
+    const auto found = wordcut::silences(timeline_loudness(v), v.captions.drawer.pause_length);
+    double total = 0.0;
+    for (const auto& [s, e] : found) total += e - s;
+    cache = PauseCount{v.project_revision, v.captions.drawer.pause_length, found.size(), total};
+    return {found.size(), total};
+}
+
+}  // namespace app
