@@ -1,6 +1,7 @@
 #include "speech/worker.hpp"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -201,6 +202,8 @@ int voice_worker_main(const std::vector<std::string>& args, int in_fd, int out_f
         engine = std::move(*opened);
     }
     const auto crash_after = opts.value("--fake-crash-after").and_then(parse_unsigned_decimal);
+    // Test option: a slow engine, so that a cancel can come while a chunk is being spoken.
+    const auto fake_delay = opts.value("--fake-delay-ms").and_then(parse_unsigned_decimal);
     if (!worker_write_all(out_fd, voice_ready_line())) return 1;
 
     LineReader reader(in_fd);
@@ -226,6 +229,7 @@ int voice_worker_main(const std::vector<std::string>& args, int in_fd, int out_f
         if (crash_after && answered >= *crash_after) std::_Exit(9);
         std::string reply;
         if (auto* fake = std::get_if<FakeVoiceEngine>(&engine)) {
+            if (fake_delay) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(*fake_delay, 60'000)));
             auto audio = fake->run(request->ids, request->voice, request->speed);
             reply = voice_success_line(audio.samples.size(), audio.durations);
             reply.reserve(reply.size() + audio.samples.size() * 4);

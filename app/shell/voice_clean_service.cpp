@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "dfnet/cleaner.hpp"
+#include "media/audio_reader.hpp"
+#include "media/probe.hpp"
 
 namespace app {
 
@@ -50,45 +52,69 @@ void prune_stale(const fs::path& folder) {
 
 }  // namespace voice_clean_detail
 
-VoiceCleanService::VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<fs::path> jobs,
+VoiceCleanService::VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<VoiceCleanJob> jobs,
                    base::Receiver<VoiceCleanReply> replies, base::Thread thread)
   : shared_(std::move(shared)), jobs_(std::move(jobs)), replies_(std::move(replies)), thread_(std::move(thread)) {}
 
 VoiceCleanService::~VoiceCleanService() {
-  if (shared_) shared_->cancel.store(true);
+  // Jobs still queued are answered unworked, so the join below waits for one job's stop at most.
+  if (shared_) cancel_all();
   jobs_.reset();
   if (thread_.joinable()) thread_.join();
 }
 
 bool VoiceCleanService::queue(const fs::path& source) {
+  if (!thread_.joinable()) return false;
+  std::uint64_t generation = 0;
   {
     std::lock_guard lock(shared_->waiting_lock);
     if (!shared_->waiting.insert(source).second) return true;
+    generation = shared_->generation;
   }
-  if (jobs_.send(source)) return true;
+  if (jobs_.send(VoiceCleanJob{source, generation})) return true;
   std::lock_guard lock(shared_->waiting_lock);
   shared_->waiting.erase(source);
   return false;
 }
 
-void voice_clean_worker(const base::Receiver<fs::path>& jobs, const base::Sender<VoiceCleanReply>& replies,
+void VoiceCleanService::cancel_all() {
+  std::lock_guard lock(shared_->waiting_lock);
+  ++shared_->generation;
+  shared_->cancel.store(true);
+}
+
+void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::Sender<VoiceCleanReply>& replies,
             const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io) {
   std::unique_ptr<dfnet::VoiceCleanIo> io;
-  while (auto source = jobs.recv()) {
-    if (!io && make_io) io = make_io();
-    VoiceCleanReply reply{*source, {}};
-    if (!io) {
-      reply.outcome.message = "The voice clean-up is not available.";
+  while (auto job = jobs.recv()) {
+    VoiceCleanReply reply{job->source, {}};
+    bool stale = false;
+    {
+      // The generation check and the reset of the flag go together, so a cancel_all between them
+      // cannot be lost.
+      std::lock_guard lock(shared->waiting_lock);
+      stale = job->generation != shared->generation;
+      if (!stale) shared->cancel.store(false);
+    }
+    shared->progress.store(0.0);
+    if (stale) {
+      reply.outcome.kind = dfnet::VoiceCleanOutcome::Kind::Cancelled;
     } else {
-      reply.outcome = dfnet::run_voice_clean_job(*source, shared->folder, shared->cancel, *io, [](double) {});
+      if (!io && make_io) io = make_io();
+      if (!io) {
+        reply.outcome.message = "The voice clean-up is not available.";
+      } else {
+        reply.outcome = dfnet::run_voice_clean_job(job->source, shared->folder, shared->cancel, *io,
+                                                   [&](double f) { shared->progress.store(f); });
+      }
     }
     if (reply.outcome.kind == dfnet::VoiceCleanOutcome::Kind::Success) {
       std::unique_lock lock(shared->cleaned_lock);
-      shared->cleaned.insert_or_assign(*source, reply.outcome.cache_file);
+      shared->cleaned.insert_or_assign(job->source, reply.outcome.cache_file);
     }
     {
       std::lock_guard lock(shared->waiting_lock);
-      shared->waiting.erase(*source);
+      shared->waiting.erase(job->source);
     }
     (void)replies.send(std::move(reply));
   }
@@ -98,7 +124,7 @@ VoiceCleanService start_voice_clean_service(const fs::path& folder, VoiceCleanIo
   voice_clean_detail::prune_stale(folder);
   auto shared = std::make_shared<VoiceCleanShared>();
   shared->folder = folder;
-  auto [jobs_tx, jobs_rx] = base::Channel<fs::path>::unbounded();
+  auto [jobs_tx, jobs_rx] = base::Channel<VoiceCleanJob>::unbounded();
   auto [reply_tx, reply_rx] = base::Channel<VoiceCleanReply>::unbounded();
   auto thread = base::spawn_named(
     "voice-clean", [jobs = std::move(jobs_rx), replies = std::move(reply_tx), shared,
@@ -106,6 +132,42 @@ VoiceCleanService start_voice_clean_service(const fs::path& folder, VoiceCleanIo
   // Without the thread the job receiver is gone with the lambda, so queue() reports the failure.
   return VoiceCleanService(std::move(shared), std::move(jobs_tx), std::move(reply_rx),
                thread ? std::move(*thread) : base::Thread());
+}
+
+namespace voice_clean_io_detail {
+
+class MediaReader final : public dfnet::VoiceReader {
+public:
+  explicit MediaReader(media::AudioReader reader) : reader_(std::move(reader)) {}
+  std::expected<void, int> read(std::span<float> out) override {
+    auto r = reader_.read(out);
+    if (!r) return std::unexpected(r.error().code);
+    return {};
+  }
+
+private:
+  media::AudioReader reader_;
+};
+
+class MediaCleanIo final : public dfnet::VoiceCleanIo {
+public:
+  std::expected<double, int> probe_duration(const fs::path& source) override {
+    auto info = media::probe_media(source);
+    if (!info) return std::unexpected(info.error().code);
+    return info->duration;
+  }
+  std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path& source) override {
+    auto reader = media::AudioReader::open(source, 48'000);
+    if (!reader) return std::unexpected(reader.error().code);
+    return std::make_unique<MediaReader>(std::move(*reader));
+  }
+  std::string error_text(int code) override { return media::media_error(code).message(); }
+};
+
+}  // namespace voice_clean_io_detail
+
+std::unique_ptr<dfnet::VoiceCleanIo> media_voice_clean_io() {
+  return std::make_unique<voice_clean_io_detail::MediaCleanIo>();
 }
 
 std::uint64_t voice_clean_cache_bytes(const fs::path& folder) {

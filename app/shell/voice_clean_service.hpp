@@ -29,7 +29,16 @@ struct VoiceCleanShared {
   std::map<std::filesystem::path, std::filesystem::path> cleaned;  // source file -> cleaned copy
   std::mutex waiting_lock;
   std::set<std::filesystem::path> waiting;  // sources queued for clean-up
+  // Under `waiting_lock`: a job queued before the last cancel_all is answered Cancelled unworked,
+  // and the job being cleaned stops.
+  std::uint64_t generation = 0;
   std::atomic<bool> cancel{false};
+  std::atomic<double> progress{0.0};  // of the job being cleaned
+};
+
+struct VoiceCleanJob {
+  std::filesystem::path source;
+  std::uint64_t generation = 0;
 };
 
 struct VoiceCleanReply {
@@ -44,7 +53,7 @@ using VoiceCleanIoFactory = std::function<std::unique_ptr<dfnet::VoiceCleanIo>()
 // and waits for the "voice-clean" thread to end.
 class VoiceCleanService {
 public:
-  VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<std::filesystem::path> jobs,
+  VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<VoiceCleanJob> jobs,
             base::Receiver<VoiceCleanReply> replies, base::Thread thread);
   VoiceCleanService(VoiceCleanService&&) noexcept = default;
   VoiceCleanService& operator=(VoiceCleanService&&) noexcept = delete;
@@ -52,13 +61,15 @@ public:
 
   // Queues a source for clean-up (once while it waits). False when the worker is gone.
   bool queue(const std::filesystem::path& source);
+  // Stops the job being cleaned; every job queued so far is answered Cancelled without work.
+  void cancel_all();
   [[nodiscard]] const std::shared_ptr<VoiceCleanShared>& shared() const { return shared_; }
   [[nodiscard]] const base::Receiver<VoiceCleanReply>& replies() const { return replies_; }
   [[nodiscard]] bool running() const { return thread_.joinable(); }
 
 private:
   std::shared_ptr<VoiceCleanShared> shared_;
-  base::Sender<std::filesystem::path> jobs_;
+  base::Sender<VoiceCleanJob> jobs_;
   base::Receiver<VoiceCleanReply> replies_;
   base::Thread thread_;
 };
@@ -71,8 +82,11 @@ private:
 
 // The loop of the "voice-clean" thread: each received source is cleaned into the shared folder and
 // recorded; one reply per job. Ends when the job channel closes.
-void voice_clean_worker(const base::Receiver<std::filesystem::path>& jobs, const base::Sender<VoiceCleanReply>& replies,
+void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::Sender<VoiceCleanReply>& replies,
             const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io);
+
+// The editor's decoder for the clean-up: FFmpeg through the media layer.
+[[nodiscard]] std::unique_ptr<dfnet::VoiceCleanIo> media_voice_clean_io();
 
 // Bytes of the finished and unfinished copies in the folder; 0 when it cannot be listed.
 [[nodiscard]] std::uint64_t voice_clean_cache_bytes(const std::filesystem::path& folder);

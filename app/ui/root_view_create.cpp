@@ -27,6 +27,7 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "gui/keys_layer.hpp"
 
@@ -88,6 +89,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     reload_project_lists(v);
     reload_library_lists(v);
     start_stage_services(v, nullptr);
+    start_voice_cleaning(v);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
     v.edit.commit_pending_drags = [](Vexel& x) {

@@ -26,6 +26,8 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
+#include "app/vexel/voice/loudness.hpp"
+#include "app/vexel/voice/noise.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/bubble.hpp"
@@ -147,6 +149,18 @@ void volume_section(Body& body, Vexel& v, const core::MediaClip& frame_clip) {
         chip(v, "fade-out", "Fade out", clip.fade_out > 0.0, [](Vexel& view) { edit_with_undo_sound_fade(view, false); }));
     body.child(divider());
     body.child(render_volume_keyframe_button(v, clip));
+    body.child(tipped_chip(v, "even-loudness", "Even out loudness", false,
+                           "Sets the selected clips to −14 LUFS, the loudness YouTube, TikTok and Instagram play at.",
+                           [](Vexel& view) { even_out_loudness(view); }));
+    if (const auto whole = v.project.clips.find(clip.id); whole != v.project.clips.end()) {
+        body.child(divider());
+        for (const NoiseChip& c : noise_chips(v, whole->second)) {
+            const bool on = c.amount.has_value() && !c.chosen;
+            const float amount = c.amount.value_or(0.0f);
+            body.child(chip(v, c.id, c.label, c.chosen,
+                            [on, amount](Vexel& view) { set_noise_reduction(view, on, amount, false); }));
+        }
+    }
     const core::JsonValue* duck = clip.extra.find("duck");
     body.child(tipped_chip(v, "duck-under-voices", "Lower under voices", duck && duck->is_bool() && duck->as_bool(),
                            "The music goes quieter while someone is talking, and comes back after. Works while you "

@@ -34,6 +34,7 @@
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
@@ -307,6 +308,7 @@ struct Vexel {
     WelcomeTour tour;
     LineUpState line_up;
     VoiceOverState voiceover;
+    VoiceState voice;  // text to voice: the drawer's choices, the narration job, the voice pack
     CaptionsState captions;
     AssistantState assistant;  // the control API and the AI account
     VexelServices services;

@@ -24,6 +24,14 @@ namespace {
 using namespace tltest;
 using tltest::media;
 
+// A narration job record as the drawer's Make button leaves it, `done` of `total` parts made.
+void narrating(app::Vexel& v, std::size_t done, std::size_t total) {
+    auto cells = std::make_shared<app::NarrationCells>();
+    cells->done = done;
+    cells->total = total;
+    v.voice.job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false), cells};
+}
+
 TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
     struct Case {
         std::function<void(app::Vexel&)> start;
@@ -34,7 +42,7 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
         // A clip tool's job and a voice clean-up together: the clip tool's job is named.
         {[](app::Vexel& v) {
              v.clip_tools.tracking_job = gui::Task<void>{};
-             v.stage.busy_jobs.voice_clean_text = "Cleaning the voice… 10%";
+             v.voice_waits.pending = v.voice_waits.total = 1;
          },
          app::BusyJob{app::tracking_busy_kind, std::string(app::following_busy_text)}},
         {[](app::Vexel& v) { v.clip_tools.face_job = gui::Task<void>{}; },
@@ -42,12 +50,11 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
         {[](app::Vexel& v) { v.clip_tools.colour_fix = gui::Task<void>{}; },
          app::BusyJob{app::colour_busy_kind, std::string(app::colour_busy_text)}},
         {[](app::Vexel& v) {
-             v.stage.busy_jobs.voice_clean_text = "Cleaning the voice… 10%";
-             v.stage.busy_jobs.narration_text = "Making the voice…";
+             v.voice_waits.pending = v.voice_waits.total = 1;
+             narrating(v, 0, 1);
          },
-         app::BusyJob{6, "Cleaning the voice… 10%"}},
-        {[](app::Vexel& v) { v.stage.busy_jobs.narration_text = "Making the voice… 2 of 3"; },
-         app::BusyJob{7, "Making the voice… 2 of 3"}},
+         app::BusyJob{6, "Cleaning the voice… 0%"}},
+        {[](app::Vexel& v) { narrating(v, 1, 3); }, app::BusyJob{7, "Making the voice… 2 of 3"}},
     };
     for (const Case& c : cases) {
         app::Vexel v = app::Vexel::for_tests(empty_project(), {});

@@ -2,6 +2,9 @@
 // clearing of finished copies; and the memory check of the local model.
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +152,70 @@ TEST(LocalModelMemory, SevenGibOrUnknownIsEnough) {
   };
   for (const Case& c : cases) EXPECT_EQ(app::enough_memory_for(c.memory), c.want) << c.memory.gib;
   EXPECT_EQ(app::enough_memory_for_local_model(), app::enough_memory_for(app::total_memory_gib()));
+}
+
+
+// Holds the first probe until released; records every source it is asked about.
+struct GatedIo : dfnet::VoiceCleanIo {
+  std::mutex* lock;
+  std::condition_variable* cv;
+  bool* released;
+  std::vector<fs::path>* probed;
+  std::expected<double, int> probe_duration(const fs::path& source) override {
+    std::unique_lock l(*lock);
+    probed->push_back(source);
+    cv->notify_all();
+    cv->wait(l, [&] { return *released; });
+    return std::unexpected(2);
+  }
+  std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
+    return std::unexpected(2);
+  }
+  std::string error_text(int) override { return "No such file"; }
+};
+
+TEST(VoiceCleanCache, CancelAllAnswersQueuedJobsUnworkedAndInOrder) {
+  shell_test::TempDir dir;
+  std::mutex lock;
+  std::condition_variable cv;
+  bool released = false;
+  std::vector<fs::path> probed;
+  app::VoiceCleanService service = app::start_voice_clean_service(dir.path, [&] {
+    auto io = std::make_unique<GatedIo>();
+    io->lock = &lock;
+    io->cv = &cv;
+    io->released = &released;
+    io->probed = &probed;
+    return io;
+  });
+  const fs::path a = dir.path / "a.wav", b = dir.path / "b.wav", c = dir.path / "c.wav", d = dir.path / "d.wav";
+  ASSERT_TRUE(service.queue(a));
+  ASSERT_TRUE(service.queue(b));
+  ASSERT_TRUE(service.queue(c));
+  {
+    std::unique_lock l(lock);
+    ASSERT_TRUE(cv.wait_for(l, 20s, [&] { return !probed.empty(); }));
+  }
+  service.cancel_all();
+  ASSERT_TRUE(service.queue(d));  // queued after the cancel: worked as usual
+  {
+    std::lock_guard l(lock);
+    released = true;
+  }
+  cv.notify_all();
+  using Kind = dfnet::VoiceCleanOutcome::Kind;
+  // The job being cleaned ends as it may (stopped or failed); the queued ones are Cancelled.
+  const std::pair<fs::path, std::optional<bool>> expected[] = {{a, {}}, {b, true}, {c, true}, {d, false}};
+  for (const auto& [source, cancelled] : expected) {
+    const auto reply = service.replies().recv_timeout(20s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->source, source);
+    if (cancelled) {
+      EXPECT_EQ(reply->outcome.kind == Kind::Cancelled, *cancelled) << source;
+    }
+  }
+  std::lock_guard l(lock);
+  EXPECT_EQ(probed, (std::vector<fs::path>{a, d}));  // b and c were never opened
 }
 
 }  // namespace voice_clean_test

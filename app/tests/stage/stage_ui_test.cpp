@@ -16,6 +16,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -166,11 +167,13 @@ TEST(StageWindow, TheViewsFrameTaskBringsThePictureByItself) {
 }
 
 TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
-    StageWindow s(with_video(), {600, 500}, 1200, true);
+    StageWindow s(with_video(), {900, 700}, 1200, true);
     ASSERT_TRUE(s.take_frame());
     s.with([](app::Vexel& v) {
         v.playback.playing = true;
-        v.stage.busy_jobs.narration_text = "Voice 2 of 3";  // short: the narrow preview holds the pill
+        // A narration of one part: its line fits the preview.
+        v.voice.job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false),
+                                        std::make_shared<app::NarrationCells>()};
     });
     const gui::Bounds bar = s.probe("busy-bar");
     const gui::Bounds preview = s.probe("preview");
@@ -182,13 +185,13 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     s.k.t.click(cancel.center());
     EXPECT_EQ(s.v().status.text, app::cancelled_text);
     EXPECT_FALSE(app::busy_label(s.v()).has_value());
-    // The voice clean-up's Cancel says nothing.
+    // The voice clean-up's Cancel says what it did instead of the general word.
     s.with([](app::Vexel& v) {
         v.status.text.clear();
-        v.stage.busy_jobs.voice_clean_text = "Cleaning the voice\u2026 10%";
+        v.voice_waits.pending = v.voice_waits.total = 1;
     });
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
-    EXPECT_TRUE(s.v().status.text.empty());
+    EXPECT_EQ(s.v().status.text, "Cancelled. Clean up voice is off for those clips.");
 }
 
 TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {

@@ -249,9 +249,10 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         app::set_drawer_page(v, app::DrawerPage::Text);
         EXPECT_FALSE(app::framing_offer_shows(v)) << "another drawer page";
         app::set_drawer_page(v, app::DrawerPage::Media);
-        v.stage.busy_jobs.narration_text = "Working…";
+        v.voice.job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false),
+                                        std::make_shared<app::NarrationCells>()};
         EXPECT_FALSE(app::framing_offer_shows(v)) << "a job runs";
-        v.stage.busy_jobs.narration_text.reset();
+        v.voice.job.reset();
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));
         EXPECT_TRUE(app::framing_offer_shows(v)) << "Fit & Fill keeps it";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));

@@ -14,6 +14,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/left_panel_segment.hpp"
+#include "app/ui/voice/voice_drawer.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
@@ -319,6 +320,7 @@ gui::AnyElement render_media_drawer(Vexel& v) {
         case DrawerPage::Audio: return render_audio_drawer(v);
         case DrawerPage::Stickers: return render_segment_header(5, render_stickers_drawer(v), v);
         case DrawerPage::Shapes: return render_segment_header(6, render_shapes_drawer(v), v);
+        case DrawerPage::Voice: return render_voice_drawer(v);
         default: break;
     }
     if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);

@@ -11,6 +11,9 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/voice/noise.hpp"
+#include "app/vexel/voice/text_to_voice.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "core/export/flatten.hpp"
 #include "media/compose/blend_items.hpp"
@@ -573,17 +576,17 @@ std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
 std::optional<BusyJob> busy_label(const Vexel& v) {
     // The clip tools' jobs keep their own slots.
     if (auto job = clip_tools_busy_job(v)) return job;
-    const BusyJobs& b = v.stage.busy_jobs;
-    if (b.voice_clean_text) return BusyJob{6, *b.voice_clean_text};
-    if (b.narration_text) return BusyJob{7, *b.narration_text};
+    if (noise_listening(v)) return BusyJob{5, std::string(noise_listen_busy_text)};
+    if (auto cleaning = voice_clean_busy_text(v)) return BusyJob{6, std::move(*cleaning)};
+    if (auto narrating = narration_status(v)) return BusyJob{7, std::move(*narrating)};
     return std::nullopt;
 }
 
 void stop_busy_job(Vexel& v, std::uint8_t kind) {
-    BusyJobs& b = v.stage.busy_jobs;
     switch (kind) {
-        case 6: b.voice_clean_text.reset(); break;
-        case 7: b.narration_text.reset(); break;
+        case 5: stop_noise_listen(v); break;
+        case 6: stop_voice_cleaning(v); break;
+        case 7: cancel_narration(v); break;
         default: break;
     }
 }

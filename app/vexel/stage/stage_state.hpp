@@ -83,13 +83,6 @@ struct BusyJob {
     friend bool operator==(const BusyJob&, const BusyJob&) = default;
 };
 
-// The background jobs the busy box names beyond the clip tools' own (which keep their slots in
-// `clip_tools`): the voice clean-up and the narration keep their own progress and hand in a text.
-struct BusyJobs {
-    std::optional<std::string> voice_clean_text;  // none while no clean-up runs
-    std::optional<std::string> narration_text;    // none while no voice is being made
-};
-
 // The field that edits the selected title's words straight over the picture.
 struct CanvasTextEdit {
     std::string clip_id;
@@ -131,7 +124,6 @@ struct StageState {
     bool output_clipped = false;
 
     std::vector<PreviewCopyProgress> preview_copy_progress;
-    BusyJobs busy_jobs;
     AssetPreviewRequests asset_previews;
     std::optional<AnimHoverPreview> anim_hover_preview;
     std::optional<CanvasTextEdit> canvas_text_edit;

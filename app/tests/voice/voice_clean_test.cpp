@@ -1,0 +1,193 @@
+// The voice clean-up service in the window: clips with clean-up on queue their file once; the busy
+// line counts the batch; a finished copy starts the export that waited for it; a failure says so once,
+// keeps the original for playback and is not sent again; the busy line's Stop drops the jobs and turns
+// clean-up off where it was still to come, in one undo step.
+#include "app/vexel/voice/voice_clean.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "core/tests/ops_support.hpp"
+#include "dfnet/cleaner.hpp"
+#include "gui/test_app.hpp"
+#include "media/export/job_builder.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace voice_clean_view_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A decoder that cannot read anything: every job fails with the file's error.
+struct UnreadableIo : dfnet::VoiceCleanIo {
+    std::expected<double, int> probe_duration(const fs::path&) override { return std::unexpected(5); }
+    std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
+        return std::unexpected(5);
+    }
+    std::string error_text(int) override { return "Input/output error"; }
+};
+
+core::JsonValue clean_up_on() {
+    core::JsonObject d;
+    d.set("amount", core::JsonValue(0.82));
+    d.set("engine", core::JsonValue("vexel"));
+    return core::JsonValue(std::move(d));
+}
+
+struct CleanView {
+    shell_test::TempDir dir;
+    gui::TestApp t;
+    gui::Entity<app::Vexel> view;
+    fs::path talk, other;
+
+    // "a" and "b" use talk.wav with clean-up on, "c" other.wav with clean-up on, "d" talk.wav without.
+    CleanView() {
+        using namespace opstest;
+        talk = testsupport::tone_file(1.0);
+        other = dir.path / "other.wav";
+        fs::copy_file(talk, other);
+        core::Project p = core::new_project("Clean");
+        const std::string track = p.tracks[1].id;
+        for (const auto& [id, file] : {std::pair{"ta", talk}, std::pair{"ot", other}}) {
+            core::Asset a = asset(id, AssetKind::Audio, 1.0, true, file.filename().string());
+            a.src = file.string();
+            p.assets.emplace(id, a);
+        }
+        for (const auto& [id, start, asset_id, on] :
+             {std::tuple{"a", 0.0, "ta", true}, std::tuple{"b", 1.0, "ta", true}, std::tuple{"c", 2.0, "ot", true},
+              std::tuple{"d", 3.0, "ta", false}}) {
+            core::MediaClip m = opstest::media(id, track, start, 1.0, asset_id);
+            if (on) m.extra.set("denoise", clean_up_on());
+            put(p, m);
+        }
+        app::VexelFakes f;
+        f.store_dir = dir.path / "Projects";
+        f.voice_clean_folder = dir.path / "Voice clean-up";
+        fs::create_directories(f.voice_clean_folder);
+        view = app::new_test_vexel(t.app(), std::move(p), std::move(f));
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(t.app()); }
+    template <class Pred>
+    bool wait_for(Pred done) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            t.run_ui_until_idle();
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    // The finished copy of `source`, as the worker leaves it.
+    void make_copy(const fs::path& source) {
+        std::ofstream(dfnet::voice_clean_cache_path(v().storage.voice_clean_folder, source)) << "RIFF";
+    }
+    static app::VoiceCleanReply reply(const fs::path& source, dfnet::VoiceCleanOutcome::Kind kind,
+                                      std::string message = {}) {
+        return {source, {kind, {}, std::move(message)}};
+    }
+};
+
+TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
+    CleanView c;
+    c.act([](app::Vexel& v) { app::start_voice_cleaning(v, [] { return std::make_unique<UnreadableIo>(); }); });
+    ASSERT_TRUE(c.v().voice.clean_service);
+    ASSERT_TRUE(c.v().edit.queue_voice_cleanups);
+    // The files in clip order, each once: two jobs, and the busy line shows the batch.
+    c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
+    EXPECT_EQ(c.v().voice_waits.total, 2u);
+    const auto busy = app::busy_label(c.v());
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->kind, 6);
+    EXPECT_TRUE(busy->text.starts_with("Cleaning the voice 1 of 2\u2026")) << busy->text;
+    // Asking again while they wait sends nothing more.
+    c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
+    EXPECT_EQ(c.v().voice_waits.total, 2u);
+
+    ASSERT_TRUE(c.wait_for([&] { return c.v().voice_waits.pending == 0; }));
+    EXPECT_EQ(c.v().voice.clean_failed.size(), 2u);
+    EXPECT_TRUE(c.v().status.text.ends_with("It plays as it was recorded.")) << c.v().status.text;
+    EXPECT_TRUE(c.v().status.text.starts_with("Couldn't clean the voice of ")) << c.v().status.text;
+    EXPECT_FALSE(app::busy_label(c.v()));
+    // Playback keeps the original: no cleaned copy is named for the file.
+    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage.voice_clean_folder, c.talk));
+    // A failed file is not sent again by the hooks (undo, play, adoption).
+    c.act([](app::Vexel& v) { v.edit.queue_voice_cleanups(v); });
+    EXPECT_EQ(c.v().voice_waits.pending, 0u);
+}
+
+TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOwn) {
+    CleanView c;
+    int started = 0;
+    c.act([&](app::Vexel& v) {
+        v.voice_waits.awaited = {c.talk, c.other};
+        v.voice_waits.pending = v.voice_waits.total = 2;
+        v.voice_waits.waiting_jobs.push_back({{c.talk}, v.project.id, [&](app::Vexel&) { ++started; }, "export"});
+        v.voice_waits.waiting_jobs.push_back(
+            {{c.talk, c.other}, v.project.id, [&](app::Vexel&) { started += 10; }, "export"});
+    });
+    c.make_copy(c.talk);
+    c.act([&](app::Vexel& v) {
+        app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Success));
+    });
+    EXPECT_EQ(started, 1);  // the one needing only talk.wav; the other still waits for other.wav
+    ASSERT_EQ(c.v().voice_waits.waiting_jobs.size(), 1u);
+    EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice 2 of 2\u2026 0%");
+
+    c.act([&](app::Vexel& v) {
+        app::on_voice_clean_reply(v, CleanView::reply(c.other, dfnet::VoiceCleanOutcome::Kind::Failed,
+                                                      "The recording has no sound to clean."));
+    });
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(c.v().voice_waits.waiting_jobs.empty());
+    EXPECT_EQ(c.v().status.text,
+              "Couldn't clean the voice of other.wav (The recording has no sound to clean.), so the export didn't "
+              "start. Turn Clean up voice off for it, or try again.");
+    EXPECT_FALSE(app::voice_clean_busy_text(c.v()));
+}
+
+TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {
+    for (const bool with_export : {false, true}) {
+        SCOPED_TRACE(with_export ? "an export waits" : "no export waits");
+        CleanView c;
+        c.make_copy(c.other);  // other.wav is cleaned already: "c" keeps its clean-up
+        c.act([&](app::Vexel& v) {
+            app::start_voice_cleaning(v, [] { return std::make_unique<UnreadableIo>(); });
+            v.voice_waits.pending = v.voice_waits.total = 1;
+            v.voice_waits.awaited = {c.talk};
+            if (with_export)
+                v.voice_waits.waiting_jobs.push_back({{c.talk}, v.project.id, [](app::Vexel&) { FAIL(); }, "export"});
+        });
+        const std::size_t undo_before = c.v().history.undo.size();
+        c.act([](app::Vexel& v) { app::stop_busy_job(v, 6); });
+        EXPECT_EQ(c.v().status.text, with_export ? "Cancelled. Nothing was exported."
+                                                 : "Cancelled. Clean up voice is off for those clips.");
+        EXPECT_FALSE(app::busy_label(c.v()));
+        EXPECT_TRUE(c.v().voice_waits.waiting_jobs.empty());
+        const auto& clips = c.v().project.clips;
+        EXPECT_FALSE(clips.at("a").common().extra.find("denoise"));
+        EXPECT_FALSE(clips.at("b").common().extra.find("denoise"));
+        EXPECT_TRUE(clips.at("c").common().extra.find("denoise"));
+        EXPECT_EQ(c.v().history.undo.size(), undo_before + 1);
+    }
+}
+
+}  // namespace
+}  // namespace voice_clean_view_test

@@ -1,0 +1,136 @@
+#include "app/vexel/voice/loudness.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/shell/app_log.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/ops/queries.hpp"
+#include "media/export/job_builder.hpp"
+#include "media/loudness.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
+    muted = 0;
+    std::vector<LoudnessItem> items;
+    for (const std::string& id : edit_targets(v)) {
+        if (core::clip_is_locked(v.project, id)) continue;
+        const auto found = v.project.clips.find(id);
+        if (found == v.project.clips.end()) continue;
+        const auto* m = found->second.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        const auto asset = v.project.assets.find(m->asset_id);
+        if (asset == v.project.assets.end() || !asset->second.has_audio) continue;
+        if (m->audio_muted) {
+            ++muted;
+            continue;
+        }
+        LoudnessItem item{id, asset->second.src, m->source_in, m->source_in + m->duration * m->speed, {}, 0.0f};
+        if (const auto amount = media::voice_clean_amount(*m)) {
+            item.cleaned = media::cleaned_audio_path(v.storage.voice_clean_folder, item.source);
+            if (item.cleaned) item.clean_amount = std::clamp(*amount, 0.0f, 1.0f);
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessItem>& items) {
+    std::vector<LoudnessResult> out;
+    out.reserve(items.size());
+    for (const LoudnessItem& item : items) {
+        const fs::path& file = item.cleaned ? *item.cleaned : item.source;
+        const std::optional<float> blend = item.cleaned ? std::optional<float>(item.clean_amount) : std::nullopt;
+        auto measured = media::measure_loudness(file, item.source_start, item.source_end, blend);
+        out.push_back({item.clip_id, measured ? *measured : std::nullopt});
+    }
+    return out;
+}
+
+namespace loudness_detail {
+
+struct LoudnessDone {
+    std::vector<LoudnessResult> results;
+    std::size_t muted = 0;
+};
+
+gui::Task<void> loudness_watch(base::Receiver<LoudnessDone> rx, gui::WeakEntity<Vexel> view, gui::App& app) {
+    auto receiving = gui::receive(rx);
+    std::optional<LoudnessDone> done = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (done)
+            finish_loudness(v, done->results, done->muted);
+        else
+            v.voice.loudness_running = false;  // the thread ended without a word
+    });
+}
+
+}  // namespace loudness_detail
+
+void even_out_loudness(Vexel& v) {
+    std::size_t muted = 0;
+    std::vector<LoudnessItem> items = loudness_items(v, muted);
+    if (v.voice.loudness_running) return;
+    if (items.empty()) {
+        if (muted > 0) set_status_str(v, muted_only_text);
+        return;
+    }
+    std::vector<fs::path> waiting = voice_clean_assets(v);
+    std::erase_if(waiting, [&](const fs::path& p) { return v.voice.clean_failed.contains(p); });
+    if (!waiting.empty()) {
+        set_status_str(v, still_cleaning_text);
+        return;
+    }
+    if (v.services.app == nullptr) return;
+    auto [tx, rx] = base::Channel<loudness_detail::LoudnessDone>::unbounded();
+    auto thread = base::spawn_named("loudness", [items = std::move(items), muted, tx = std::move(tx)]() {
+        try {
+            (void)tx.send(loudness_detail::LoudnessDone{measure_loudness_items(items), muted});
+        } catch (...) {
+            write_app_log("a loudness measurement hit a problem");
+        }
+    });
+    if (!thread) {
+        set_status(v, fmt::format("The loudness could not be measured ({}).", thread.error()));
+        return;
+    }
+    thread->detach();
+    v.voice.loudness_running = true;
+    v.services.app->foreground()
+        .spawn(loudness_detail::loudness_watch(std::move(rx), v.services.self, *v.services.app))
+        .detach();
+}
+
+void finish_loudness(Vexel& v, const std::vector<LoudnessResult>& results, std::size_t muted) {
+    v.voice.loudness_running = false;
+    std::size_t failures = 0;
+    bool needed_more = false;
+    edit_with_undo_volume(v, results, failures, needed_more);
+    const std::size_t levelled = results.size() - std::min(failures, results.size());
+    std::string text;
+    if (levelled == 0)
+        text = "No sound to level in that clip.";
+    else if (needed_more)
+        text = "Levelled to \u221214 LUFS where possible; a very quiet clip is turned up as far as it goes (400%).";
+    else if (levelled == 1)
+        text = "Levelled to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at.";
+    else
+        text = fmt::format(
+            "{} clips levelled to \u221214 LUFS: they're now equally loud, at the level YouTube, TikTok and "
+            "Instagram play at.",
+            levelled);
+    if (muted > 0) text = fmt::format("{} ({} muted {} left alone.)", text, muted, muted == 1 ? "clip" : "clips");
+    set_status(v, std::move(text));
+}
+
+}  // namespace app

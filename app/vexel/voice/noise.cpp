@@ -1,0 +1,197 @@
+#include "app/vexel/voice/noise.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <utility>
+
+#include "app/shell/app_log.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/transcript.hpp"
+#include "media/denoise.hpp"
+#include "media/export/job_builder.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace noise_detail {
+
+struct NoiseListenJob {
+    std::string clip_id;
+    fs::path source;
+    double source_start = 0.0;
+    double source_end = 0.0;
+};
+
+struct NoiseListenDone {
+    std::vector<NoiseResult> results;
+};
+
+// The clip's own `denoise.amount`, whatever the engine.
+std::optional<float> current_amount(const core::MediaClip& clip) {
+    const core::JsonValue* d = clip.extra.find("denoise");
+    if (d == nullptr || !d->is_object()) return std::nullopt;
+    const core::JsonValue* a = d->as_object().find("amount");
+    if (a == nullptr || !a->is_number()) return std::nullopt;
+    return static_cast<float>(a->as_double());
+}
+
+bool clip_needs_clean_up(const Vexel& v, const core::MediaClip& clip) {
+    if (!media::voice_clean_amount(clip)) return false;
+    const auto asset = v.project.assets.find(clip.asset_id);
+    if (asset == v.project.assets.end() || !asset->second.has_audio || clip.audio_muted) return false;
+    const fs::path src(asset->second.src);
+    std::error_code ec;
+    if (!fs::exists(src, ec)) return false;
+    return !media::cleaned_audio_path(v.storage.voice_clean_folder, src) && !v.voice.clean_failed.contains(src);
+}
+
+gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<Vexel> view, gui::App& app,
+                            std::uint64_t job, float amount) {
+    auto receiving = gui::receive(rx);
+    std::optional<NoiseListenDone> done = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (v.voice.noise_listen_job != job) return;  // stopped, or another listening since
+        v.voice.noise_listen_job = 0;
+        if (!done) return;
+        std::string error;
+        edit_with_undo_noise_settings(v, done->results, amount, error);
+        if (!error.empty()) set_status(v, std::move(error));
+    });
+}
+
+}  // namespace noise_detail
+
+bool noise_listening(const Vexel& v) { return v.voice.noise_listen_job != 0; }
+
+std::array<NoiseChip, 3> noise_chips(const Vexel& v, const core::Clip& whole) {
+    static const core::MediaClip none;
+    const core::MediaClip* m = whole.get_if<core::MediaClip>();
+    const core::MediaClip& clip = m != nullptr ? *m : none;
+    const std::optional<float> current = noise_detail::current_amount(clip);
+    const bool clean_up_on = media::voice_clean_amount(clip).has_value();
+    const bool non_speech = core::clip_is_non_speech(v.project, whole);
+    const bool speech_flag = current && !non_speech && !clean_up_on;
+    const bool cleaning = noise_listening(v) || noise_detail::clip_needs_clean_up(v, clip);
+    std::array<NoiseChip, 3> chips{{
+        {"noise-off", "No noise reduction", std::nullopt, false},
+        {"noise-light", non_speech ? "Reduce noise" : "Clean up voice", 0.5f, false},
+        {"noise-strong", "Strong", 0.85f, false},
+    }};
+    if (!current) {
+        chips[0].chosen = true;
+    } else {
+        for (std::size_t i = 1; i < chips.size(); ++i) {
+            NoiseChip& c = chips[i];
+            if (clean_up_on) {
+                const float t = *c.amount == 0.5f ? 0.82f : 0.97f;
+                c.chosen = std::fabs(*current - t) < 0.001f;
+            } else {
+                c.chosen = !speech_flag && std::fabs(*current - *c.amount) < 0.001f;
+            }
+        }
+    }
+    if (cleaning) chips[1].label = "Cleaning\u2026";
+    return chips;
+}
+
+void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
+    std::vector<std::string> targets;
+    for (const std::string& id : edit_targets(v)) {
+        if (core::clip_is_locked(v.project, id)) continue;
+        const auto found = v.project.clips.find(id);
+        if (found == v.project.clips.end()) continue;
+        const auto* m = found->second.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        const auto asset = v.project.assets.find(m->asset_id);
+        if (asset == v.project.assets.end() || !asset->second.has_audio) continue;
+        targets.push_back(id);
+    }
+    if (targets.empty()) return;
+    if (!on) {
+        edit_with_undo(v, [&](core::Project& p) {
+            for (const std::string& id : targets) (void)p.clips.at(id).extra().remove("denoise");
+        });
+        return;
+    }
+    std::vector<std::string> plain, voice;
+    for (const std::string& id : targets) {
+        const bool non_speech = core::clip_is_non_speech(v.project, v.project.clips.at(id));
+        (plain_only || non_speech ? plain : voice).push_back(id);
+    }
+    if (!voice.empty()) {
+        const float clean_amount = std::isnan(amount) || amount > 0.675f ? 0.97f : 0.82f;
+        for (const std::string& id : voice) {
+            const auto* m = v.project.clips.at(id).get_if<core::MediaClip>();
+            v.voice.clean_failed.erase(fs::path(v.project.assets.at(m->asset_id).src));
+        }
+        edit_with_undo(v, [&](core::Project& p) {
+            for (const std::string& id : voice) {
+                core::JsonObject d;
+                d.set("amount", core::JsonValue(clean_amount));
+                d.set("engine", core::JsonValue("vexel"));
+                p.clips.at(id).extra().set("denoise", core::JsonValue(std::move(d)));
+            }
+        });
+        queue_voice_cleanups(v);
+    }
+    if (plain.empty()) return;
+    std::vector<noise_detail::NoiseListenJob> jobs;
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : plain) {
+            core::Clip& clip = p.clips.at(id);
+            auto* m = clip.get_if<core::MediaClip>();
+            core::JsonValue* d = clip.extra().find("denoise");
+            if (d != nullptr && d->is_object() && d->as_object().contains("bands") && !media::voice_clean_amount(*m)) {
+                d->as_object().set("amount", core::JsonValue(amount));
+                continue;
+            }
+            const auto asset = p.assets.find(m->asset_id);
+            if (asset == p.assets.end()) continue;
+            jobs.push_back({id, asset->second.src, m->source_in, m->source_in + m->duration * m->speed});
+        }
+    });
+    if (jobs.empty()) return;
+    if (noise_listening(v)) {
+        set_status_str(v, still_listening_text);
+        return;
+    }
+    if (v.services.app == nullptr) return;
+    auto [tx, rx] = base::Channel<noise_detail::NoiseListenDone>::unbounded();
+    auto thread = base::spawn_named("noise-listen", [jobs = std::move(jobs), tx = std::move(tx)]() {
+        noise_detail::NoiseListenDone done;
+        try {
+            for (const noise_detail::NoiseListenJob& job : jobs) {
+                auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end);
+                if (bands)
+                    done.results.push_back({job.clip_id, std::move(*bands), {}});
+                else
+                    done.results.push_back({job.clip_id, std::nullopt, bands.error().message()});
+            }
+        } catch (...) {
+            write_app_log("a noise measurement hit a problem");
+        }
+        (void)tx.send(std::move(done));
+    });
+    if (!thread) {
+        set_status(v, fmt::format("The background noise could not be measured ({}).", thread.error()));
+        return;
+    }
+    thread->detach();
+    const std::uint64_t job = ++v.voice.noise_listen_counter;
+    v.voice.noise_listen_job = job;
+    v.services.app->foreground()
+        .spawn(noise_detail::noise_watch(std::move(rx), v.services.self, *v.services.app, job, amount))
+        .detach();
+}
+
+void stop_noise_listen(Vexel& v) { v.voice.noise_listen_job = 0; }
+
+}  // namespace app

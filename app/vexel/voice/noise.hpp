@@ -1,0 +1,35 @@
+#pragma once
+// The noise choice of the Volume tools: no reduction, normal or strong, carried out for every
+// selected clip with sound. Speech gets voice clean-up (a cleaned copy made in the background);
+// other sound gets plain noise reduction from a noise profile measured on a "noise-listen" thread.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+inline constexpr std::string_view noise_listen_busy_text = "Listening for the background noise\u2026";
+inline constexpr std::string_view still_listening_text = "Still listening to the last clip. Try again in a moment.";
+
+struct NoiseChip {
+    std::string id;
+    std::string label;
+    std::optional<float> amount;  // none: no reduction
+    bool chosen = false;
+};
+
+// The three chips for `clip` as the Volume tools show them, with the one chosen and "Cleaning…"
+// on the middle one while its cleaning runs.
+[[nodiscard]] std::array<NoiseChip, 3> noise_chips(const Vexel& v, const core::Clip& clip);
+// A chip's click: on = the chip has an amount and is not chosen.
+void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only);
+// The busy line's Stop for the listening: its result is dropped.
+void stop_noise_listen(Vexel& v);
+[[nodiscard]] bool noise_listening(const Vexel& v);
+
+}  // namespace app

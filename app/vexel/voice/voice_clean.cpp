@@ -1,0 +1,140 @@
+#include "app/vexel/voice/voice_clean.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export.hpp"
+#include "media/export/job_builder.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace voice_clean_reply_detail {
+
+gui::Task<void> voice_clean_replies(base::Receiver<VoiceCleanReply> rx, gui::WeakEntity<Vexel> view, gui::App& app) {
+    for (;;) {
+        auto receiving = gui::receive(rx);
+        std::optional<VoiceCleanReply> reply = co_await receiving;
+        if (!reply) co_return;  // the service is gone with its view
+        if (!with_vexel(app, view, [&](Vexel& v) { on_voice_clean_reply(v, *reply); })) co_return;
+    }
+}
+
+// One job reported back: it leaves the batch.
+void job_reported(Vexel& v, const fs::path& source) {
+    VoiceCleanWaits& w = v.voice_waits;
+    if (w.awaited.erase(source) > 0 && w.pending > 0) {
+        --w.pending;
+        ++w.done;
+    }
+}
+
+}  // namespace voice_clean_reply_detail
+
+void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io) {
+    auto service = std::make_shared<VoiceCleanService>(
+        start_voice_clean_service(v.storage.voice_clean_folder, std::move(make_io)));
+    v.edit.queue_voice_cleanups = [](Vexel& x) { queue_voice_cleanups(x); };
+    if (!service->running()) {
+        set_status_str(v, "The voice clean-up could not start, so voices play as they were recorded.");
+        v.voice_waits.queue = {};
+        return;
+    }
+    v.voice_waits.queue = [weak = std::weak_ptr<VoiceCleanService>(service)](const fs::path& source) {
+        const auto held = weak.lock();
+        return held && held->queue(source);
+    };
+    if (v.services.app != nullptr)
+        v.services.app->foreground()
+            .spawn(voice_clean_reply_detail::voice_clean_replies(service->replies(), v.services.self, *v.services.app))
+            .detach();
+    v.voice.clean_service = std::move(service);
+}
+
+void queue_voice_cleanups(Vexel& v) {
+    VoiceCleanWaits& w = v.voice_waits;
+    if (!w.queue) return;
+    for (const fs::path& source : voice_clean_assets(v)) {
+        if (v.voice.clean_failed.contains(source) || w.awaited.contains(source)) continue;
+        if (!w.queue(source)) continue;
+        w.awaited.insert(source);
+        if (w.pending == 0) w.total = w.done = 0;
+        ++w.pending;
+        ++w.total;
+    }
+}
+
+void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
+    using Kind = dfnet::VoiceCleanOutcome::Kind;
+    const fs::path& source = reply.source;
+    switch (reply.outcome.kind) {
+        case Kind::Success:
+            v.voice.clean_failed.erase(source);
+            // Counts it done and starts the exports that waited for it.
+            on_voice_cleaned(v, {source});
+            undo_detail::restart_sound(v);  // the cleaned copy is heard at once
+            break;
+        case Kind::Cancelled:
+            voice_clean_reply_detail::job_reported(v, source);
+            break;
+        case Kind::Failed: {
+            voice_clean_reply_detail::job_reported(v, source);
+            v.voice.clean_failed.insert(source);
+            const std::string name = source.filename().string();
+            std::string label;
+            std::erase_if(v.voice_waits.waiting_jobs, [&](const WaitingJob& job) {
+                const bool affected = std::ranges::find(job.sources, source) != job.sources.end();
+                if (affected && label.empty()) label = job.kind;
+                return affected;
+            });
+            if (!label.empty())
+                set_status(v, fmt::format("Couldn't clean the voice of {} ({}), so the {} didn't start. Turn Clean up "
+                                          "voice off for it, or try again.",
+                                          name, reply.outcome.message, label));
+            else
+                set_status(v, fmt::format("Couldn't clean the voice of {} ({}). It plays as it was recorded.", name,
+                                          reply.outcome.message));
+            break;
+        }
+    }
+}
+
+std::optional<std::string> voice_clean_busy_text(const Vexel& v) {
+    const VoiceCleanWaits& w = v.voice_waits;
+    if (w.pending == 0) return std::nullopt;
+    double fraction = v.voice.clean_service ? v.voice.clean_service->shared()->progress.load() : 0.0;
+    if (!std::isfinite(fraction)) fraction = 0.0;
+    const long percent = std::lround(std::clamp(fraction, 0.0, 1.0) * 100.0);
+    if (w.total < 2) return fmt::format("Cleaning the voice\u2026 {}%", percent);
+    return fmt::format("Cleaning the voice {} of {}\u2026 {}%", std::min(w.done, w.total - 1) + 1, w.total, percent);
+}
+
+void stop_voice_cleaning(Vexel& v) {
+    if (v.voice.clean_service) v.voice.clean_service->cancel_all();
+    // Clips whose files were still to be cleaned lose their clean-up, as the sentence says; clips of
+    // files already cleaned keep it.
+    std::vector<fs::path> sources = voice_clean_assets(v);
+    std::erase_if(sources, [&](const fs::path& s) { return v.voice.clean_failed.contains(s); });
+    const auto cleaning = [&](const core::Project& p, const core::Clip& clip) {
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr || !media::voice_clean_amount(*m)) return false;
+        const auto asset = p.assets.find(m->asset_id);
+        return asset != p.assets.end() && std::ranges::find(sources, fs::path(asset->second.src)) != sources.end();
+    };
+    if (std::ranges::any_of(v.project.clips, [&](const auto& e) { return cleaning(v.project, e.second); }))
+        edit_with_undo(v, [&](core::Project& p) {
+            for (auto& [id, clip] : p.clips)
+                if (cleaning(p, clip)) (void)clip.extra().remove("denoise");
+        });
+    // The Cancelled replies still count the jobs out; the line goes at once.
+    cancel_voice_clean(v);
+}
+
+}  // namespace app
