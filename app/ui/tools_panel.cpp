@@ -99,12 +99,12 @@ using Body = gui::Div;
 
 // ----- Speed -----
 
-struct SpeedChoice {
+struct ToolSpeedChoice {
     double value;
     std::string_view label;
     bool common;
 };
-constexpr std::array<SpeedChoice, 8> speed_choices{{{0.25, "0.25×", false},
+constexpr std::array<ToolSpeedChoice, 8> tool_speed_choices{{{0.25, "0.25×", false},
                                                     {0.5, "0.5×", true},
                                                     {0.75, "0.75×", false},
                                                     {1.0, "Normal", true},
@@ -115,7 +115,7 @@ constexpr std::array<SpeedChoice, 8> speed_choices{{{0.25, "0.25×", false},
 
 void speed_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const bool all = advanced(v) || v.inspector.show_all_filters;
-    for (const SpeedChoice& s : speed_choices) {
+    for (const ToolSpeedChoice& s : tool_speed_choices) {
         const bool current = std::abs(clip.speed - s.value) < 1e-6;
         if (!s.common && !all && !current) continue;
         const double value = s.value;

@@ -84,7 +84,7 @@ gui::Div review_block(const Vexel& v) {
                    12, kit::MUTED));
     if (pauses) {
         gui::Div chips = gui::div().flex_row().gap(px(6));
-        for (std::size_t i = 0; i < pause_lengths.size(); ++i) {
+        for (std::size_t i = 0; i < review_pauses.size(); ++i) {
             const bool selected = v.captions.drawer.pause_length == i;
             const std::string id = fmt::format("pause-length-{}", i);
             chips.child(qa_probe(gui::div().id(id), id)
@@ -96,7 +96,7 @@ gui::Div review_block(const Vexel& v) {
                             .bg(selected ? gui::with_alpha(kit::ACCENT, 0x24) : kit::DEEP)
                             .text_size(px(11.5f))
                             .cursor(gui::Cursor::PointingHand)
-                            .child(gui::text(std::string(pause_lengths[i].name)))
+                            .child(gui::text(std::string(review_pauses[i].name)))
                             .on_click(vexel_click(v, [i](Vexel& x) { set_pause_length(x, i); })));
         }
         box.child(std::move(chips));

@@ -49,7 +49,7 @@ std::optional<std::size_t> quietest(const std::vector<float>& env, std::size_t f
 }
 
 std::vector<std::pair<double, double>> silences(const std::vector<float>& env, std::size_t pause_length) {
-    const core::SilenceParams params{pause_lengths[std::min<std::size_t>(pause_length, 2)].shortest, 0.12, -38.0f};
+    const core::SilenceParams params{review_pauses[std::min<std::size_t>(pause_length, 2)].shortest, 0.12, -38.0f};
     return core::find_silences(env, rate, params);
 }
 
@@ -221,7 +221,7 @@ void toggle_review_tick(Vexel& v, std::size_t index) {
 }
 
 void set_pause_length(Vexel& v, std::size_t index) {
-    v.captions.drawer.pause_length = std::min<std::size_t>(index, pause_lengths.size() - 1);
+    v.captions.drawer.pause_length = std::min<std::size_t>(index, review_pauses.size() - 1);
     open_review(v, ReviewKind::Pauses);
 }
 

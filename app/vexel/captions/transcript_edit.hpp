@@ -14,11 +14,11 @@
 
 namespace app {
 
-struct PauseLength {
+struct ReviewPause {
     std::string_view name;
     double shortest = 0.0;  // seconds
 };
-inline constexpr std::array<PauseLength, 3> pause_lengths{{{"Short", 0.4}, {"Medium", 0.7}, {"Long", 1.2}}};
+inline constexpr std::array<ReviewPause, 3> review_pauses{{{"Short", 0.4}, {"Medium", 0.7}, {"Long", 1.2}}};
 
 // The loudness of the heard clips, 20 values a second of timeline time (1.0 where none plays).
 [[nodiscard]] std::vector<float> timeline_loudness(const Vexel& v);
