@@ -117,6 +117,20 @@ TEST_F(TimelineWindow, TheMainBadgeKeepsItsSizeBesideALongTrackName) {
     EXPECT_GT(short_name->full.size.width, 20.0f);
 }
 
+TEST_F(TimelineWindow, FadeHandlesOfASelectedClipStayClearOfItsName) {
+    act([](app::Vexel& v) {
+        std::get<core::MediaClip>(v.project.clips.at("c1").variant()).fade_in = 0.1;
+        app::select_only(v, "c1");
+    });
+    const auto handle = probe("fade-in-c1");
+    const auto name = probe("bar-name-c1");
+    ASSERT_TRUE(handle && name);
+    const gui::Bounds& h = handle->full;
+    const gui::Bounds& n = name->full;
+    const bool apart = h.origin.y + h.size.height <= n.origin.y || h.origin.x + h.size.width <= n.origin.x;
+    EXPECT_TRUE(apart) << "handle " << h.origin.x << "," << h.origin.y << " name " << n.origin.x << "," << n.origin.y;
+}
+
 TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     // Advanced mode at a 1000 px window: a 290 px panel at the bottom.
     EXPECT_EQ(vexel().timeline.height, 290.0f);

@@ -152,7 +152,11 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
         gui::Div chip = gui::div().p_x(px(4)).rounded(3).overflow_hidden().text_ellipsis().child(
             gui::text(clip_label(v, clip)));
         if (dark_chip) chip = std::move(chip).bg(gui::rgba(0x0000008C));
-        bar = std::move(bar).child(gui::div().flex().items_start().child(std::move(chip)));
+        // A selected clip wide enough for fade handles has them along its top edge: the name goes below.
+        const bool fade_handles = sel && media && span - 2.0f > 40.0f;
+        const std::string name_id = "bar-name-" + clip.id();
+        bar = std::move(bar).child(qa_probe(gui::div().id(gui::ElementId(name_id)), name_id)
+                                       .flex().items_start().m_t(px(fade_handles ? 9.0f : 0.0f)).child(std::move(chip)));
         bar = std::move(bar).child(trim_handle(weak, clip.id(), DragEdge::Start, sel));
         bar = std::move(bar).child(trim_handle(weak, clip.id(), DragEdge::End, sel));
     }
