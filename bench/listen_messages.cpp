@@ -3,6 +3,7 @@
 // ratio.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +47,9 @@ int main() {
     v.captions.listening.captions_wanted = true;
     const int messages = 1000;
     const auto t0 = Clock::now();
-    for (int m = 0; m < messages; ++m) {
+    // Bounded to two minutes on a slow machine: the messages done by then are what is measured.
+    int done = 0;
+    for (int m = 0; m < messages && Clock::now() - t0 < std::chrono::minutes(2); ++m, ++done) {
         app::ListenProgressMsg progress;
         progress.asset_id = "a";
         progress.done = static_cast<std::uint64_t>(m + 1);
@@ -61,7 +64,7 @@ int main() {
         message.model = app::general_speech_models()[0];
         app::apply_listen_message(v, std::move(message));
     }
-    const double per_message = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / messages;
+    const double per_message = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / std::max(done, 1);
 
     const int copies = 200;
     const auto c0 = Clock::now();
@@ -71,7 +74,7 @@ int main() {
         sink += copy.clips.size();
     }
     const double copy_ms = std::chrono::duration<double, std::milli>(Clock::now() - c0).count() / copies;
-    std::printf("Listening messages on a 60-minute project (%d messages of 20 words)\n", messages);
+    std::printf("Listening messages on a 60-minute project (%d of %d messages of 20 words applied)\n", done, messages);
     std::printf("  per message:        %.3f ms\n", per_message);
     std::printf("  one project copy:   %.3f ms (reference, %zu clips)\n", copy_ms, sink / copies);
     std::printf("  ratio message / copy: %.1f\n", copy_ms > 0 ? per_message / copy_ms : 0.0);

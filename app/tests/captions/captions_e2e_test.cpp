@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 #include <string>
 
 #include "app/tests/e2e_fixture.hpp"
@@ -77,10 +79,27 @@ struct EditorRun {
         editor = std::make_unique<testsupport::EditorWindow>(std::move(launch));
     }
 
-    // Opens the captions page and presses "Make captions".
+    // Opens the captions page, scrolls it until "Make captions" shows, and presses it.
     ::testing::AssertionResult make_captions() {
-        const auto map = editor->wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "make-captions").has_value(); });
-        if (!map) return ::testing::AssertionFailure() << "no make-captions button";
+        std::optional<core::JsonValue> map;
+        for (int turn = 0; turn < 20; ++turn) {
+            map = editor->wait_for("map", [](const core::JsonValue& m) {
+                return e2e::probe(m, "make-captions").has_value() && e2e::probe(m, "captions-drawer").has_value();
+            });
+            if (!map) return ::testing::AssertionFailure() << "no make-captions button";
+            const e2e::Box b = *e2e::probe(*map, "make-captions");
+            const e2e::Box panel = *e2e::probe(*map, "captions-drawer");
+            const bool below = b.y + b.h > panel.y + panel.h;
+            const bool above = b.y < panel.y;
+            if (!below && !above) break;
+            const auto origin = editor->window_origin("Korvane");
+            if (!origin) return ::testing::AssertionFailure() << "no window";
+            // The wheel over the panel: X buttons 5 and 4 scroll down and up.
+            if (!editor->xdotool({"mousemove", std::to_string(origin->first + panel.cx()),
+                                  std::to_string(origin->second + panel.cy()), "click", below ? "5" : "4"}))
+                return ::testing::AssertionFailure() << "scroll failed";
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
         const e2e::Box b = *e2e::probe(*map, "make-captions");
         if (!editor->click("Korvane", b.cx(), b.cy())) return ::testing::AssertionFailure() << "click failed";
         return ::testing::AssertionSuccess();

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
+#include "app/qa/qa_state.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/captions/caption_chips.hpp"
@@ -214,6 +215,27 @@ TEST(CaptionsPanel, TheLanguageQuestionIsAnsweredByItsChips) {
     a.click("language-ask-no");
     EXPECT_FALSE(a.v().captions.listening.language_question);
     EXPECT_FALSE(a.shows("language-ask-scrim"));
+}
+
+TEST(CaptionsPanel, QaStateReadsTheOptionsAndChapters) {
+    PanelApp a(talking(false), "captions");
+    const auto state = [&] {
+        auto parsed = core::json_from_str(app::handle_qa_command(a.v(), a.kit.t.main_window(), "state"));
+        EXPECT_TRUE(parsed && parsed->is_object());
+        return parsed ? *parsed : core::JsonValue();
+    };
+    EXPECT_FALSE(state().as_object().find("captionsOptions")->as_bool());
+    a.click("captions-options");
+    a.act([](app::Vexel& v) {
+        v.edit.chapter_text = "0:00 Intro";
+        v.edit.chapter_note = "A note";
+        v.edit.chapter_error = "An error";
+    });
+    const core::JsonValue s = state();
+    EXPECT_TRUE(s.as_object().find("captionsOptions")->as_bool());
+    EXPECT_EQ(s.as_object().find("chaptersText")->as_string(), "0:00 Intro");
+    EXPECT_EQ(s.as_object().find("chaptersNote")->as_string(), "A note");
+    EXPECT_EQ(s.as_object().find("chaptersError")->as_string(), "An error");
 }
 
 TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
