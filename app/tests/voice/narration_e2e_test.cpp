@@ -65,24 +65,38 @@ TEST(NarrationE2E, TheVoicePageMakesANarrationClipThatOneUndoTakesBack) {
     });
     ASSERT_TRUE(state) << "the narration was not one selected undo step";
 
-    // The timeline draws the new clip: its bar is there and is not the empty track's colour.
-    const auto map =
-        editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, "clip-" + clip).has_value(); });
-    ASSERT_TRUE(map);
-    const e2e::Box bar = *e2e::probe(*map, "clip-" + clip);
-    EXPECT_GT(bar.w, 20.0);
+    // The timeline draws the new clip on its new last track: scrolled into view, its bar is there and
+    // is not the empty track's colour.
     const auto origin = editor.window_origin("Korvane");
     ASSERT_TRUE(origin);
+    const auto first_map = editor.qa_json("map");
+    ASSERT_TRUE(first_map);
+    const auto timeline = e2e::probe(*first_map, "timeline");
+    ASSERT_TRUE(timeline);
+    const int wheel_x = origin->first + static_cast<int>(timeline->x + timeline->w / 2.0);
+    const int wheel_y = origin->second + static_cast<int>(timeline->y + timeline->h / 2.0);
+    ASSERT_TRUE(editor.xdotool(
+        {"mousemove", "--sync", std::to_string(wheel_x), std::to_string(wheel_y), "click", "--repeat", "4", "5"}));
+    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) {
+        const auto b = e2e::probe(m, "clip-" + clip);
+        return b && b->y + b->h <= timeline->y + timeline->h - 2.0;
+    });
+    ASSERT_TRUE(map) << "the Voice track never came into view";
+    const e2e::Box bar = *e2e::probe(*map, "clip-" + clip);
+    EXPECT_GT(bar.w, 20.0);
     std::this_thread::sleep_for(300ms);
     const auto shot = editor.screenshot();
     ASSERT_TRUE(shot);
     const int y = origin->second + static_cast<int>(bar.y + bar.h / 2.0);
     const auto inside = shot->rgb(origin->first + static_cast<int>(bar.x + bar.w / 2.0), y);
     const auto after_end = shot->rgb(origin->first + static_cast<int>(bar.x + bar.w + 40.0), y);
-    EXPECT_NE(inside, after_end) << "the clip's bar looks like the empty track";
+    EXPECT_NE(inside, after_end) << "the clip's bar looks like the empty track: bar " << bar.x << "," << bar.y << " "
+                                 << bar.w << "x" << bar.h << " timeline "
+                                 << (timeline ? std::to_string(timeline->y) + "+" + std::to_string(timeline->h)
+                                              : "none");
 
-    // A press on the bar takes the keys away from the script box, so Ctrl+Z reaches the project.
-    ASSERT_TRUE(click("clip-" + clip));
+    // Escape gives the keys back from the script box to the editor, so Ctrl+Z reaches the project.
+    ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
     ASSERT_TRUE(editor.wait_for("project", [](const core::JsonValue& p) { return !narration_clip(p); }));
     const auto undone = editor.qa_json("state");

@@ -13,6 +13,7 @@
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/voice/narration.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
+#include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 
 namespace app {
@@ -58,7 +59,19 @@ gui::Div download_section(const Vexel& v) {
 }  // namespace voice_drawer_detail
 
 gui::AnyElement render_voice_drawer(Vexel& v) {
+    const bool box_is_new = !v.voice.script_box;
     voice_script_input(v);
+    // Escape in the script box gives the keys back to the editor, so Ctrl+Z undoes edits again.
+    if (box_is_new && v.voice.script_box && v.services.app != nullptr) {
+        if (gui::Window* window = gui::Window::current()) {
+            v.links.subscriptions.push_back(v.services.app->subscribe<kit::TextInputEvent>(
+                v.voice.script_box->id(),
+                [handle = window->handle(), focus = v.links.focus_handle](const kit::TextInputEvent& e, gui::App& app) {
+                    if (e != kit::TextInputEvent::Cancelled) return;
+                    if (gui::Window* w = app.window(handle)) gui::focus(*w, focus);
+                }));
+        }
+    }
     const VoiceState& s = v.voice;
     const bool advanced = v.panels.mode == EditorMode::Advanced;
     const bool download_needed = voice_files_missing(v);

@@ -326,7 +326,8 @@ void start_export(Vexel& v, fs::path path) {
         }
         VoiceCleanWaits& w = v.voice_waits;
         for (const fs::path& s : sources) {
-            w.awaited.insert(s);
+            // A file already on its way (queued when playing started, say) is counted once.
+            if (!w.awaited.insert(s).second) continue;
             if (w.queue && w.queue(s)) {
                 if (w.pending == 0) w.total = w.done = 0;
                 ++w.pending;
