@@ -3,7 +3,8 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
-#include "app/ui/assistant/agent_section.hpp"
+#include "app/ui/assistant/ask_tab.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/ui/edit_panels.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/kit/rail.hpp"
@@ -39,8 +40,8 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
         .text_color(chosen ? kit::TEXT : kit::MUTED)
         .child(gui::text(std::string(label)));
     return std::move(tab).on_click(vexel_click(v, [number](Vexel& view) {
-        view.frame.right_panel_tab = number;
-        if (number == 1) mark_ask_seen(view);
+        if (number == 1) open_ask_tab(view, false);
+        else view.frame.right_panel_tab = number;
     }));
 }
 
@@ -128,8 +129,7 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     gui::Div panel = qa_probe(gui::div().id(std::string("side-panel")), "side-panel");
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
     if (v.frame.right_panel_tab == 1) {
-        panel.child(slot("chat-slot"));
-        panel.child(render_agent_section(v));
+        panel.child(render_chat(v, window));
     }
     else if (v.panels.mode == EditorMode::Advanced) panel.child(render_inspector(v, window));
     else panel.child(render_simple_edit_panel(v, window));
