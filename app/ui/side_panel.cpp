@@ -38,7 +38,22 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
         .cursor(gui::Cursor::PointingHand)
         .bg(chosen ? kit::ACCENT : kit::DEEP)
         .text_color(chosen ? kit::TEXT : kit::MUTED)
+        .gap(px(4))
         .child(gui::text(std::string(label)));
+    // The Ask tab tells from afar that the assistant is working, or that a plan waits for Apply.
+    if (number == 1) {
+        const ChatState& chat = v.assistant.chat;
+        const bool waiting_plan = std::ranges::any_of(chat.entries, [](const ChatEntry& e) {
+            return e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting;
+        });
+        const char* badge = chat.busy || chat.download.stage == ModelDownload::Stage::Downloading ? "\u2026"
+                            : waiting_plan                                                         ? "\u25cf"
+                                                                                                   : nullptr;
+        if (badge)
+            tab.child(qa_probe(gui::div().id(std::string(id) + "-badge"), std::string(id) + "-badge")
+                          .text_color(kit::ACCENT_LIGHT)
+                          .child(gui::text(badge)));
+    }
     return std::move(tab).on_click(vexel_click(v, [number](Vexel& view) {
         if (number == 1) open_ask_tab(view, false);
         else view.frame.right_panel_tab = number;

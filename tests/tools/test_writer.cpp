@@ -8,7 +8,8 @@
 //                       alone), "SLEEP <ms> <answer>" (answers late), "HANG" (never answers), "EXIT"
 //                       (ends without answering)
 //   TEST_WRITER_LOG     a file that gets "<process id> <user text>" for each request
-// Without a script line the answer is a steps object fading in the clip.
+// Without a script line the answer is a steps object fading in the clip. The editor's warm-up question
+// ("undo") is answered without using a script line, so a script means the same with or without it.
 #include <unistd.h>
 
 #include <chrono>
@@ -105,7 +106,13 @@ int main(int argc, char** argv) {
     std::size_t k = 0;
     for (std::string line; std::getline(std::cin, line);) {
         auto doc = core::json_from_str(line);
-        log_request(doc ? user_text(*doc) : line);
+        const std::string text = doc ? user_text(*doc) : line;
+        log_request(text);
+        if (text == "undo") {
+            std::cout << R"({"steps":[{"a":"undo","v":null,"s":""}]})" << "\n<<<END>>>\n";
+            std::cout.flush();
+            continue;
+        }
         if (!answer(script, k++)) return 1;
     }
     return 0;

@@ -64,10 +64,14 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
     ASSERT_TRUE(type_request(editor, "let it fade up from black"));
     EXPECT_TRUE(editor.wait_for("state", thinking))
         << "chatThinking never showed";
+    // The tab's badge tells that the assistant works, then that a plan waits.
+    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "tab-ask-badge").has_value(); }));
     ASSERT_TRUE(click_probe(editor, "ask-apply")) << "no plan from the writer's answer";
     ASSERT_TRUE(wait_undo(editor, start + 1));
     const auto muted = editor.qa_json("project");
     ASSERT_TRUE(muted);
+    // The keys go to the Ask box while it has the focus: a click on the clip gives them to the editor.
+    ASSERT_TRUE(click_probe(editor, "clip-c1"));
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
     ASSERT_TRUE(wait_undo(editor, start));
 

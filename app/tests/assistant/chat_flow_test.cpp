@@ -9,6 +9,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -308,6 +309,44 @@ TEST(ChatRequest, ScopeWords) {
     EXPECT_TRUE(app::request_scope_text(f.v).starts_with("the title \u201c"));
     f.v.selection.also_selected = {"c1"};
     EXPECT_EQ(app::request_scope_text(f.v), "2 selected things");
+}
+
+// ----- the request runner's history -----
+
+TEST(RunEditSteps, HistoryOfARequest) {
+    {
+        // "fade in" then "undo": the redo list holds the faded project.
+        View f;
+        app::select_only(f.v, "c1");
+        const core::Project before = f.v.project;
+        (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Undo)});
+        EXPECT_TRUE(f.v.project == before);
+        ASSERT_EQ(f.v.history.redo.size(), 1u);
+        EXPECT_FALSE(f.v.history.redo.back() == before);
+    }
+    {
+        // Steps that change nothing leave both lists as they were.
+        View f;
+        app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
+        app::undo(f.v);
+        const std::size_t undo = f.v.history.undo.size(), redo = f.v.history.redo.size();
+        f.v.playback.playhead = 100.0;
+        (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Mute)});
+        EXPECT_EQ(f.v.history.undo.size(), undo);
+        EXPECT_EQ(f.v.history.redo.size(), redo);
+    }
+    {
+        // A full history drops its oldest entry for the request's one.
+        View f;
+        app::select_only(f.v, "c1");
+        for (int i = 0; i < 200; ++i)
+            app::edit_with_undo(f.v, [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
+        ASSERT_EQ(f.v.history.undo.size(), 200u);
+        const core::Project second_oldest = f.v.history.undo[1];
+        (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::FadeOut), step(A::Mute)});
+        EXPECT_EQ(f.v.history.undo.size(), 200u);
+        EXPECT_TRUE(f.v.history.undo.front() == second_oldest);
+    }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(AskJob, KeepsAGoodWriterDropsAFailedOneAndTheWarmUpReusesIt) {
     EXPECT_FALSE(ask.hold->writer);
 
     // The warm-up starts a new process, asks its throw-away question, and the next request reuses it.
-    std::ofstream(w.script) << R"({"steps":[]})" << '\n' << R"({"steps":[{"a":"mute","v":null,"s":""}]})" << '\n';
+    std::ofstream(w.script) << R"({"steps":[{"a":"mute","v":null,"s":""}]})" << '\n';
     app::assistant_warm_up_job(ask);
     ASSERT_TRUE(ask.hold->writer);
     ask.request = "c";
