@@ -9,6 +9,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
+#include "app/vexel/assistant/writer_client.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -113,8 +114,11 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_uint("undo", v.history.undo.size());
   w.member_uint("redo", v.history.redo.size());
   w.member_uint("importing", 0);
-  w.member_bool("chatThinking", false);
-  w.member_bool("chatModel", false);
+  w.member_bool("chatThinking", v.assistant.chat.busy);
+  {
+    std::error_code ec;
+    w.member_bool("chatModel", std::filesystem::exists(app::assistant_model_path(), ec));
+  }
   w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
   w.member_opt_double("copying", std::nullopt);
   w.member_uint("pictures", 0);

@@ -9,6 +9,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/shortcut_editor.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -225,6 +226,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::Undo>(root, view, undo);
   handle_op<vexel::Redo>(root, view, redo);
   handle_op<vexel::GoToTime>(root, view, open_go_to_time);
+  handle_op<vexel::AskKorvane>(root, view, [](Vexel& x) { open_ask_tab(x, true); });
   handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
   handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
   handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);

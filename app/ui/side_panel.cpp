@@ -3,7 +3,8 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
-#include "app/ui/assistant/agent_section.hpp"
+#include "app/ui/assistant/ask_tab.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/ui/edit_panels.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/kit/rail.hpp"
@@ -37,10 +38,25 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
         .cursor(gui::Cursor::PointingHand)
         .bg(chosen ? kit::ACCENT : kit::DEEP)
         .text_color(chosen ? kit::TEXT : kit::MUTED)
+        .gap(px(4))
         .child(gui::text(std::string(label)));
+    // The Ask tab tells from afar that the assistant is working, or that a plan waits for Apply.
+    if (number == 1) {
+        const ChatState& chat = v.assistant.chat;
+        const bool waiting_plan = std::ranges::any_of(chat.entries, [](const ChatEntry& e) {
+            return e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting;
+        });
+        const char* badge = chat.busy || chat.download.stage == ModelDownload::Stage::Downloading ? "\u2026"
+                            : waiting_plan                                                         ? "\u25cf"
+                                                                                                   : nullptr;
+        if (badge)
+            tab.child(qa_probe(gui::div().id(std::string(id) + "-badge"), std::string(id) + "-badge")
+                          .text_color(kit::ACCENT_LIGHT)
+                          .child(gui::text(badge)));
+    }
     return std::move(tab).on_click(vexel_click(v, [number](Vexel& view) {
-        view.frame.right_panel_tab = number;
-        if (number == 1) mark_ask_seen(view);
+        if (number == 1) open_ask_tab(view, false);
+        else view.frame.right_panel_tab = number;
     }));
 }
 
@@ -128,8 +144,7 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     gui::Div panel = qa_probe(gui::div().id(std::string("side-panel")), "side-panel");
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
     if (v.frame.right_panel_tab == 1) {
-        panel.child(slot("chat-slot"));
-        panel.child(render_agent_section(v));
+        panel.child(render_chat(v, window));
     }
     else if (v.panels.mode == EditorMode::Advanced) panel.child(render_inspector(v, window));
     else panel.child(render_simple_edit_panel(v, window));

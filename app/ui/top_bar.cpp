@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/ui/format_button.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -130,9 +131,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
     gui::Div ask = (w > 0.0f && w < 1180.0f) ? kit::icon_button("topbar-ask", "sparkle", true)
                                               : quiet(kit::button("topbar-ask", "sparkle", "Ask"));
     gui::Div ask_wrapper = gui::div().relative().flex_none().child(std::move(ask).on_click(vexel_click(v, [](Vexel& view) {
-        view.frame.ask_focus_pending = true;
-        mark_ask_seen(view);
-        view.frame.right_panel_tab = 1;
+        open_ask_tab(view, true);
     })));
     if (!ask_seen(v))
         ask_wrapper.child(

@@ -15,6 +15,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
@@ -254,14 +255,22 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
     EXPECT_EQ(vexel().history.undo.size(), entries + 1);
     EXPECT_TRUE(vexel().status.text.starts_with("An AI assistant is editing: ")) << vexel().status.text;
 
-    // A step that needs the person's approval is not run: nothing could show its plan.
+    // A step that needs the person's approval waits as a plan in the Ask tab; the person's Apply runs it.
     const std::uint64_t revision = vexel().project_revision;
     const RawReply plan = call("POST", "/v1/do",
                                R"({"expect_revision":)" + std::to_string(revision) +
                                    R"(,"target":["b"],"steps":[{"a":"delete","v":null,"s":""}]})");
-    EXPECT_NE(plan.body.find(std::string(agent_plan_not_here_text)), std::string::npos) << plan.body;
+    EXPECT_EQ(plan.body, R"({"status":"needs_approval","results":[],"revision":)" + std::to_string(revision) + "}");
     EXPECT_TRUE(vexel().project.clips.contains("b"));
     EXPECT_EQ(vexel().project_revision, revision);
+    // While the plan waits, the API is refused as busy.
+    EXPECT_EQ(call("POST", "/v1/do", R"({"expect_revision":)" + std::to_string(revision) +
+                                         R"(,"steps":[{"a":"effect","v":null,"s":"vhs"}]})")
+                  .status,
+              409);
+    act([](Vexel& v) { apply_plan(v); });
+    EXPECT_FALSE(vexel().project.clips.contains("b"));
+    EXPECT_EQ(vexel().assistant.chat.entries.back().kind, ChatEntryKind::Results);
 }
 
 TEST_F(AgentApi, SwitchWritesTheFileAndOnOffOnChangesKeyAndPort) {

@@ -80,24 +80,31 @@ TEST(AiAccountFiles, SettingsAndKeys) {
     ASSERT_TRUE(save_ai_settings(dir.path, core::AiSettings{AiProvider::OpenAi, "gpt-4o"}));
     EXPECT_EQ(core::read_ai_settings(dir.path), (core::AiSettings{AiProvider::OpenAi, "gpt-4o"}));
 
-    shell_test::EnvGuard env({{"VEXEL_AI_KEYS", "Memory"}});  // not the memory word: the key file
-    EXPECT_TRUE(store_ai_key(dir.path, AiProvider::Gemini, ""));  // removing nothing succeeds
-    ASSERT_TRUE(store_ai_key(dir.path, AiProvider::Claude, "sk-secret-1234"));
-    ASSERT_TRUE(store_ai_key(dir.path, AiProvider::OpenAi, "sk-other"));
-    EXPECT_EQ(read_ai_key(dir.path, AiProvider::Claude), "sk-secret-1234");
-    struct stat st{};
-    ASSERT_EQ(::stat(ai_keys_file(dir.path).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600);
-    ASSERT_TRUE(store_ai_key(dir.path, AiProvider::Claude, ""));
+    // Not the memory word, and no keychain reachable (a private bus address that leads nowhere): the
+    // key is refused with the keychain sentence and nothing is written anywhere.
+    shell_test::EnvGuard env({{"VEXEL_AI_KEYS", "Memory"}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"}});
+    const auto refused = store_ai_key(dir.path, AiProvider::Claude, "sk-secret-1234");
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with("The key couldn't be kept in this computer's keychain (")) << refused.error();
     EXPECT_EQ(read_ai_key(dir.path, AiProvider::Claude), std::nullopt);
-    EXPECT_EQ(read_ai_key(dir.path, AiProvider::OpenAi), "sk-other");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()), 1)
+        << "only ai.json";
 
     ::setenv("VEXEL_AI_KEYS", "memory", 1);
+    EXPECT_TRUE(store_ai_key(dir.path, AiProvider::Gemini, ""));  // removing nothing succeeds
     ASSERT_TRUE(store_ai_key(dir.path, AiProvider::Gemini, "g-key"));
+    ASSERT_TRUE(store_ai_key(dir.path, AiProvider::OpenAi, "sk-other"));
     EXPECT_EQ(read_ai_key(dir.path, AiProvider::Gemini), "g-key");
-    EXPECT_EQ(read_ai_key(dir.path, AiProvider::OpenAi), std::nullopt);  // memory mode does not read the file
+    EXPECT_EQ(read_ai_key(dir.path, AiProvider::Claude), std::nullopt);
     ASSERT_TRUE(store_ai_key(dir.path, AiProvider::Gemini, ""));
     EXPECT_EQ(read_ai_key(dir.path, AiProvider::Gemini), std::nullopt);
+    EXPECT_EQ(read_ai_key(dir.path, AiProvider::OpenAi), "sk-other");
+    const auto bad = store_ai_key(dir.path, AiProvider::OpenAi, "sk-1\nX-Injected: 1");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(),
+              "The key couldn't be kept in this computer's keychain (it has line breaks or other control characters).");
+    EXPECT_EQ(read_ai_key(dir.path, AiProvider::OpenAi), "sk-other");
+    ASSERT_TRUE(store_ai_key(dir.path, AiProvider::OpenAi, ""));
 
     EXPECT_EQ(masked_ai_key("sk-abcdef"), "\u2022\u2022\u2022\u2022 cdef");
     EXPECT_EQ(masked_ai_key("abc"), "\u2022\u2022\u2022\u2022 abc");

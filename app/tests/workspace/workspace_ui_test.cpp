@@ -63,7 +63,7 @@ TEST(WorkspaceWindow, ANarrowWindowGivesItsPlaceToTheSidePanelOrTheDrawer) {
     EXPECT_TRUE(f.probe("media-drawer"));
     f.update([](app::Vexel& v) { v.frame.right_panel_tab = 1; });
     EXPECT_FALSE(f.probe("media-drawer"));
-    EXPECT_TRUE(f.probe("chat-slot"));
+    EXPECT_TRUE(f.probe("ask-panel"));
 }
 
 TEST(WorkspaceWindow, TheToolStripFollowsTheWidthAndTheSelection) {

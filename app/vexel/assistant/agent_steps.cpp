@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/status.hpp"
 
 namespace app {
@@ -10,25 +10,31 @@ namespace app {
 AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note, const std::vector<core::ChatStep>& steps,
                                   bool needs_approval) {
     AgentStepsOutcome out;
-    if (needs_approval) {
-        out.results.emplace_back(false, std::string(agent_plan_not_here_text));
-        return out;
-    }
     set_status(v, std::string(note));
-    for (const StepOutcome& o : run_chat_steps(v, steps)) {
-        switch (o.kind) {
-        case StepOutcomeKind::Done: out.results.emplace_back(true, o.text); break;
-        case StepOutcomeKind::Failed: out.results.emplace_back(false, o.text); break;
-        // The application's own features are started from the chat, which this version lacks.
-        case StepOutcomeKind::HandedBack: out.results.emplace_back(false, std::string(step_not_here_reply)); break;
-        }
+    add_assistant_text(v, std::string(note));
+    const std::size_t first_new = v.assistant.chat.entries.size();
+    if (needs_approval) carry_out_steps(v, {}, steps, std::nullopt, true);
+    else run_assistant_app_step(v, steps);
+    out.waits_for_person = needs_approval && chat_waits_for_person(v);
+    // The lines of the newest results entry this call added.
+    const auto& entries = v.assistant.chat.entries;
+    for (std::size_t i = entries.size(); i > first_new; --i) {
+        const ChatEntry& e = entries[i - 1];
+        if (e.kind != ChatEntryKind::Results) continue;
+        for (const ResultLine& line : e.outcomes) out.results.emplace_back(line.ok, line.text);
+        break;
     }
     return out;
 }
 
 void attach_agent_step_runner(Vexel& v) {
-    v.assistant.hooks.run_steps = [](Vexel& x, std::string_view note, const std::vector<core::ChatStep>& steps,
-                                     bool needs_approval) { return run_agent_steps(x, note, steps, needs_approval); };
+    AgentHooks& hooks = v.assistant.hooks;
+    hooks.run_steps = [](Vexel& x, std::string_view note, const std::vector<core::ChatStep>& steps, bool needs_approval) {
+        return run_agent_steps(x, note, steps, needs_approval);
+    };
+    hooks.chat_waits_for_person = [](const Vexel& x) { return chat_waits_for_person(x); };
+    hooks.chat_is_asking = [](const Vexel& x) { return x.assistant.chat.busy || x.assistant.chat.pending_words.has_value(); };
+    hooks.undo_assistant_edit = [](Vexel& x) { (void)undo_assistant_edit(x); };
 }
 
 }  // namespace app

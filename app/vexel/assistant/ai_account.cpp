@@ -12,6 +12,7 @@
 #include "app/vexel/assistant/private_file.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
+#include "platform/credentials.hpp"
 
 namespace app {
 
@@ -45,20 +46,6 @@ const core::JsonValue* ai_at(const core::JsonValue& v, std::initializer_list<std
 const core::JsonValue* ai_first_of(const core::JsonValue* list) {
     const core::JsonArray* a = list ? list->if_array() : nullptr;
     return a && !a->empty() ? &a->front() : nullptr;
-}
-
-bool ai_memory_mode() {
-    const char* v = std::getenv("VEXEL_AI_KEYS");
-    return v && std::string_view(v) == "memory";
-}
-
-std::mutex& ai_memory_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, std::string, std::less<>>& ai_memory_keys() {
-    static std::map<std::string, std::string, std::less<>> keys;
-    return keys;
 }
 
 std::string ai_percent_encoded(std::string_view s) {
@@ -196,54 +183,12 @@ std::expected<void, std::string> save_ai_settings(const std::filesystem::path& f
     return {};
 }
 
-std::filesystem::path ai_keys_file(const std::filesystem::path& folder) { return folder / "ai-keys.json"; }
-
-std::optional<std::string> read_ai_key(const std::filesystem::path& folder, core::AiProvider p) {
-    const std::string_view name = ai_credential_name(p);
-    if (ai_memory_mode()) {
-        std::lock_guard lock(ai_memory_mutex());
-        const auto it = ai_memory_keys().find(name);
-        if (it == ai_memory_keys().end() || it->second.empty()) return std::nullopt;
-        return it->second;
-    }
-    auto bytes = core::read_file_bytes(ai_keys_file(folder));
-    if (!bytes) return std::nullopt;
-    auto doc = core::json_from_str(*bytes);
-    if (!doc) return std::nullopt;
-    const core::JsonValue* key = ai_at(*doc, {name});
-    if (!key || !key->is_string() || key->as_string().empty()) return std::nullopt;
-    return key->as_string();
+std::optional<std::string> read_ai_key(const std::filesystem::path&, core::AiProvider p) {
+    return platform::read_credential(ai_credential_name(p));
 }
 
-std::expected<void, std::string> store_ai_key(const std::filesystem::path& folder, core::AiProvider p,
-                                              std::string_view key) {
-    const std::string name(ai_credential_name(p));
-    if (ai_memory_mode()) {
-        std::lock_guard lock(ai_memory_mutex());
-        if (key.empty()) ai_memory_keys().erase(name);
-        else ai_memory_keys()[name] = std::string(key);
-        return {};
-    }
-    core::JsonObject keys;
-    if (auto bytes = core::read_file_bytes(ai_keys_file(folder))) {
-        if (auto doc = core::json_from_str(*bytes); doc && doc->is_object()) keys = doc->as_object();
-    }
-    if (key.empty()) {
-        if (!keys.contains(name)) return {};  // removing a key that is not there succeeds
-        core::JsonObject rest;
-        for (const auto& [k, value] : keys)
-            if (k != name) rest.set(k, value);
-        keys = std::move(rest);
-    } else {
-        keys.set(name, key);
-    }
-    auto written = write_private_file(ai_keys_file(folder), core::json_to_string(core::JsonValue(std::move(keys)),
-                                                                                 core::JsonStyle::compact));
-    if (!written) {
-        if (key.empty()) return {};
-        return std::unexpected(fmt::format("The key couldn't be kept in this computer's keychain ({}).", written.error()));
-    }
-    return {};
+std::expected<void, std::string> store_ai_key(const std::filesystem::path&, core::AiProvider p, std::string_view key) {
+    return platform::store_credential(ai_credential_name(p), key);
 }
 
 std::string masked_ai_key(std::string_view key) {

@@ -1,6 +1,6 @@
 #pragma once
 // The person's own AI account: the providers with their names and key pages, ai.json, the keys
-// (kept in a private file of the data folder, or only in memory with VEXEL_AI_KEYS=memory), the one
+// (kept in the system keychain, or only in memory with VEXEL_AI_KEYS=memory; never in a file), the one
 // blocking writing request with its reply reading and error sentences, the model lists, and the
 // chapter-title and caption-translation jobs that write through the account.
 #include <cstdint>
@@ -36,8 +36,6 @@ struct Vexel;
 // The pretty text save_ai_settings writes.
 [[nodiscard]] std::string ai_settings_text(const core::AiSettings& settings);
 
-// The file the keys are kept in (mode 0600) while no system keychain is used.
-[[nodiscard]] std::filesystem::path ai_keys_file(const std::filesystem::path& folder);
 // The provider's key; none when there is none or it cannot be read.
 [[nodiscard]] std::optional<std::string> read_ai_key(const std::filesystem::path& folder, core::AiProvider p);
 // Keeps the key (an empty key removes it). An error sentence for the person on failure.

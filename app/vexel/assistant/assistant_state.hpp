@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/vexel/assistant/agent_server.hpp"
+#include "app/vexel/assistant/chat_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/phrase_match.hpp"
 #include "gui/task.hpp"
@@ -101,6 +102,7 @@ struct AiAccountState {
 };
 
 struct AssistantState {
+    ChatState chat;  // the Ask tab's conversation and its language-model requests
     AgentBridge agent;
     AgentHooks hooks;
     AiAccountState ai;

@@ -10,6 +10,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -317,6 +318,8 @@ void start_export(Vexel& v, fs::path path) {
         set_status(v, std::move(*why));
         return;
     }
+    // The assistant's writer holds gigabytes the export can use; it stops once its request ends.
+    stop_writer(v);
     if (std::vector<fs::path> sources = voice_clean_assets(v); !sources.empty()) {
         const bool waiting = std::ranges::any_of(v.voice_waits.waiting_jobs,
                                                  [](const WaitingJob& j) { return j.kind == "export"; });

@@ -8,6 +8,7 @@
 
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -85,6 +86,8 @@ void adopt_project(Vexel& v, core::Project project) {
     save_if_changed(v);
     projects_detail::stop_playback(v);
     projects_detail::stop_moments(v);
+    // The revision starts again at 0: a plan or question of the old project must not act on this one.
+    reset_assistant(v);
     v.project = std::move(project);
     (void)core::resolve_overlaps(v.project);
     v.timeline.pending_fit = true;

@@ -1,0 +1,246 @@
+// The Ask tab under the headless test app: a typed request with Enter, the results card's Undo, the
+// plan card's Apply, a question's choice buttons, the writer route through a scripted writer program,
+// and Stop ending the running child at once; the cards as reference pictures.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/vexel_window.hpp"
+#include "app/ui/assistant/ask_tab.hpp"
+#include "app/vexel/assistant/agent_server.hpp"
+#include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/chat_server.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace ask_tab_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;
+using A = core::ChatAction;
+using kittest::expect_reference_picture;
+
+core::Project project() {
+    core::Project p = empty_project();
+    p.tracks = {track("t1", TrackKind::Text), track("main", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    p.assets.at("v").name = "beach.mp4";
+    put(p, media("c1", "main", 0.0, 4.0));
+    put(p, media("c2", "main", 4.0, 6.0));
+    return p;
+}
+
+// The Ask tab alone, as wide as the side panel.
+class AskHost final : public gui::View {
+public:
+    explicit AskHost(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(entity_.id());
+        app::qa_frame_begin();
+        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            auto root = gui::div().size_full().flex_col().bg(app::kit::DEEP).child(app::render_chat(v, *w));
+            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
+        });
+    }
+
+private:
+    gui::Entity<app::Vexel> entity_;
+};
+
+struct Tab : vexeltest::VexelWindow {
+    explicit Tab(const std::function<void(app::Vexel&)>& setup = {}) {
+        open<AskHost>(project(), {300, 560}, [&](app::Vexel& v) {
+            v.assistant.chat.model_use = app::ChatModelUse::Off;
+            v.playback.playhead = 1.0;
+            v.frame.ask_focus_pending = true;
+            if (setup) setup(v);
+        });
+    }
+    const app::ChatState& chat() { return vexel().assistant.chat; }
+    void type(const std::string& text) {
+        kit.t.inject(gui::TextInput{text});
+        kit.t.inject(gui::KeyInput{"enter", std::nullopt, {}, true, false});
+    }
+    std::string box_text() { return chat().input->read(kit.t.app()).str(); }
+};
+
+TEST(AskTab, ATypedRequestRunsAndTheResultsUndoTakesItBack) {
+    Tab t;
+    expect_reference_picture(t.kit.t, "ask_welcome");
+    const core::Project before = t.vexel().project;
+    t.type("fade in");
+    EXPECT_EQ(t.box_text(), "");
+    ASSERT_EQ(t.chat().entries.size(), 2u);
+    EXPECT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Results);
+    EXPECT_EQ(t.vexel().history.undo.size(), 1u);
+    EXPECT_TRUE(t.probe("ask-clear"));
+    expect_reference_picture(t.kit.t, "ask_results");
+
+    t.click("ask-undo");
+    EXPECT_TRUE(t.vexel().project == before);
+    EXPECT_FALSE(t.probe("ask-undo"));
+
+    // A blank Send keeps the box as it is; Clear empties the conversation.
+    t.chat().input->update(t.kit.t.app(), [](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.set_text("   ", cx); });
+    t.click("ask-send");
+    EXPECT_EQ(t.box_text(), "   ");
+    EXPECT_EQ(t.chat().entries.size(), 2u);
+    t.click("ask-clear");
+    EXPECT_TRUE(t.chat().entries.empty());
+    EXPECT_FALSE(t.probe("ask-clear"));
+    EXPECT_TRUE(t.probe("ask-suggest-0"));
+}
+
+TEST(AskTab, PlanCardApplyAndQuestionChoices) {
+    Tab t([](app::Vexel& v) {
+        app::select_only(v, "c1");
+        app::submit_chat_request(v, "delete this clip");
+    });
+    ASSERT_TRUE(t.probe("ask-plan-1"));
+    expect_reference_picture(t.kit.t, "ask_plan");
+    t.click("ask-apply");
+    EXPECT_FALSE(t.vexel().project.clips.contains("c1"));
+    EXPECT_FALSE(t.probe("ask-apply"));
+
+    t.act([](app::Vexel& v) {
+        app::clear_chat(v);
+        app::select_only(v, "c2");
+        app::carry_out_steps(v, "speed it up", {{A::Speed, std::nullopt, ""}}, std::nullopt, false);
+    });
+    ASSERT_TRUE(t.probe("ask-choices-0"));
+    expect_reference_picture(t.kit.t, "ask_question");
+    const double before = t.vexel().project.clips.at("c2").duration();
+    t.click("ask-choice-0-0");
+    EXPECT_EQ(t.chat().entries.front().question_state, app::QuestionState::Answered);
+    EXPECT_NE(t.vexel().project.clips.at("c2").duration(), before);
+    EXPECT_FALSE(t.probe("ask-choice-0-1"));
+}
+
+// The model route with the scripted writer program and a stand-in model file.
+struct WriterRoute {
+    shell_test::TempDir models;
+    explicit WriterRoute(const std::string& script) {
+        std::ofstream(models.path / std::string(app::assistant_model_file)) << "stand-in";
+        std::ofstream(models.path / "script.txt") << script;
+        ::setenv("VEXEL_MODEL_DIR", models.path.c_str(), 1);
+        ::setenv("VEXEL_WRITER", TEST_WRITER, 1);
+        ::setenv("TEST_WRITER_SCRIPT", (models.path / "script.txt").c_str(), 1);
+    }
+    ~WriterRoute() {
+        ::unsetenv("VEXEL_MODEL_DIR");
+        ::unsetenv("VEXEL_WRITER");
+        ::unsetenv("TEST_WRITER_SCRIPT");
+    }
+};
+
+TEST(AskTab, ANotUnderstoodRequestGoesToTheWriterAndItsStepsWaitAsAPlan) {
+    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n");
+    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    t.type("silence that clip's sound");
+    EXPECT_FALSE(t.chat().busy);
+    const app::ChatEntry& last = t.chat().entries.back();
+    ASSERT_EQ(last.kind, app::ChatEntryKind::Plan) << last.text;
+    EXPECT_EQ(last.steps.front().a, A::Mute);
+    EXPECT_TRUE(t.vexel().assistant.chat.writer->writer) << "the writer stays for the next request";
+    t.act([](app::Vexel& v) { app::stop_writer(v); });
+    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+}
+
+TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
+    WriterRoute route("HANG\n");
+    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    // The job waits for the writer, so the test runs the UI without waiting for background jobs.
+    t.entity.update(t.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+        app::submit_chat_request(v, "silence that clip's sound");
+        cx.notify();
+    });
+    t.kit.t.run_ui_until_idle();
+    ASSERT_TRUE(t.chat().busy);
+    ASSERT_TRUE(t.probe("ask-thinking"));
+    for (int i = 0; i < 400; ++i) {
+        {
+            std::lock_guard lock(t.chat().running->mutex);
+            if (t.chat().running->slot) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(t.probe("ask-stop"));
+    t.entity.update(t.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+        app::stop_assistant_request(v);
+        cx.notify();
+    });
+    t.kit.t.run_ui_until_idle();
+    EXPECT_FALSE(t.chat().busy);
+    EXPECT_EQ(t.chat().entries.back().text, app::chat_texts::stopped);
+    t.kit.t.run_until_parked();  // the job ends because its process was killed
+    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+    EXPECT_EQ(t.chat().entries.back().text, app::chat_texts::stopped) << "a stopped request adds no answer";
+}
+
+TEST(AskTab, ServerCardSavesTestsAndSwitches) {
+    shell_test::EnvGuard env({{"VEXEL_AI_KEYS", "memory"}});
+    Tab t;
+    t.click("ask-server");
+    ASSERT_TRUE(t.probe("server-card"));
+    expect_reference_picture(t.kit.t, "ask_server_card");
+    const auto folder = app::agent_file_folder(t.vexel().store.dir);
+    const auto note = [&] { return t.chat().server.message.value_or(""); };
+
+    t.act([](app::Vexel& v) { app::save_chat_server(v, "http://example.com/", "sk-1"); });
+    EXPECT_EQ(note(), app::server_card_texts::not_https);
+    EXPECT_FALSE(app::read_chat_server_key());
+    t.act([](app::Vexel& v) { app::set_chat_server_enabled(v, true); });
+    EXPECT_EQ(note(), app::server_card_texts::type_first);
+    EXPECT_FALSE(t.chat().server.enabled);
+
+    t.act([](app::Vexel& v) { app::save_chat_server(v, "", " sk-1 "); });
+    EXPECT_EQ(note(), app::server_card_texts::cleared);
+    EXPECT_EQ(app::read_chat_server_key(), std::optional<std::string>("sk-1"));
+    EXPECT_TRUE(t.probe("server-forget"));
+
+    // A server on this computer that answers with steps passes the test; one without steps does not.
+    httplib::Server server;
+    bool with_steps = true;
+    server.Post("/steps", [&](const httplib::Request& req, httplib::Response& res) {
+        EXPECT_EQ(req.get_header_value("Authorization"), "Bearer sk-1");
+        res.set_content(with_steps ? R"({"steps":[{"a":"speed","v":2,"s":""}]})" : R"({"steps":[]})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/steps";
+    t.act([&](app::Vexel& v) { app::save_chat_server(v, address, ""); });
+    EXPECT_EQ(note(), app::server_card_texts::saved);
+    EXPECT_EQ(app::read_chat_server_settings(folder).url, address);
+    t.act([](app::Vexel& v) { app::test_chat_server(v, "", ""); });
+    EXPECT_EQ(note(), app::server_card_texts::works);
+    with_steps = false;
+    t.act([](app::Vexel& v) { app::test_chat_server(v, "", ""); });
+    EXPECT_EQ(note(), app::server_card_texts::wrong_form);
+    server.stop();
+    serving.join();
+
+    t.click("server-on");
+    EXPECT_TRUE(app::read_chat_server_settings(folder).enabled);
+    t.click("server-footage");
+    EXPECT_TRUE(app::read_chat_server_settings(folder).send_footage);
+    t.click("server-forget");
+    EXPECT_EQ(note(), app::server_card_texts::key_removed);
+    EXPECT_FALSE(app::read_chat_server_key());
+    // Closing and opening forgets the note.
+    t.click("ask-server");
+    t.click("ask-server");
+    EXPECT_FALSE(t.chat().server.message);
+}
+
+}  // namespace
+}  // namespace ask_tab_test

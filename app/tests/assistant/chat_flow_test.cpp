@@ -1,0 +1,353 @@
+// The Ask tab's request flow on headless views: typed requests, the executor's choice between a
+// question, a plan and an immediate run, Apply, choices, typed words, Undo of the assistant's edit,
+// and the scope words.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/ids.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace chat_flow_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;
+using A = core::ChatAction;
+using app::ChatEntryKind;
+using app::PlanState;
+using app::QuestionState;
+
+core::Project base_project() {
+    core::Project p = empty_project();
+    p.tracks = {track("t1", TrackKind::Text), track("main", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    p.assets.at("v").name = "beach.mp4";
+    put(p, media("c1", "main", 0.0, 4.0));
+    put(p, media("c2", "main", 4.0, 6.0));
+    put(p, text("title", "t1", 5.0, 2.0));
+    return p;
+}
+
+struct View {
+    shell_test::TempDir dir;
+    core::ScopedIdSeed seed{11};
+    app::Vexel v;
+    explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
+        // No model and no writer: requests stay with the rule parser and the suggestions.
+        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        v.playback.playhead = 1.0;
+    }
+    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir / "projects";
+        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+    }
+    const std::vector<app::ChatEntry>& entries() const { return v.assistant.chat.entries; }
+    const app::ChatEntry& last() const { return entries().back(); }
+};
+
+core::ChatStep step(A a, std::optional<double> value = std::nullopt, std::string s = {}) {
+    return {a, value, std::move(s)};
+}
+
+// ----- carrying out steps -----
+
+TEST(CarryOutSteps, DecidesBetweenAnswerQuestionPlanAndRun) {
+    struct Row {
+        const char* name;
+        std::vector<core::ChatStep> steps;
+        bool force_plan = false;
+        bool context_changed = false;
+        ChatEntryKind last;
+        std::size_t new_undo_entries = 0;
+    };
+    const std::vector<Row> rows = {
+        {"nothing understood", {}, false, false, ChatEntryKind::AssistantText},
+        {"where question", {step(A::Help)}, false, false, ChatEntryKind::AssistantText},
+        {"question with options", {step(A::Speed)}, false, false, ChatEntryKind::Question},
+        {"question for words", {step(A::Text)}, false, false, ChatEntryKind::Question},
+        {"forced plan", {step(A::FadeIn)}, true, false, ChatEntryKind::Plan},
+        {"big change", {step(A::Delete)}, false, false, ChatEntryKind::Plan},
+        {"changed context", {step(A::FadeIn)}, false, true, ChatEntryKind::Plan},
+        {"four steps", {step(A::FadeIn), step(A::FadeOut), step(A::Mute), step(A::Reverse)}, false, false, ChatEntryKind::Plan},
+        {"app step", {step(A::Captions)}, false, false, ChatEntryKind::Plan},
+        {"help with an edit", {step(A::Help), step(A::FadeIn)}, false, false, ChatEntryKind::Plan},
+        {"three edits at once", {step(A::FadeIn), step(A::FadeOut), step(A::Mute)}, false, false, ChatEntryKind::Results, 1},
+    };
+    for (const Row& row : rows) {
+        View f;
+        app::select_only(f.v, "c1");
+        std::optional<app::RequestContext> context;
+        if (row.context_changed) context = app::RequestContext{f.v.project_revision + 1, {"c1"}};
+        const std::size_t undo_before = f.v.history.undo.size();
+        app::carry_out_steps(f.v, "typed words", row.steps, context, row.force_plan);
+        ASSERT_FALSE(f.entries().empty()) << row.name;
+        EXPECT_EQ(f.last().kind, row.last) << row.name;
+        EXPECT_EQ(f.v.history.undo.size(), undo_before + row.new_undo_entries) << row.name;
+        if (row.last == ChatEntryKind::Results) {
+            EXPECT_EQ(f.entries().size(), 1u) << row.name;
+            EXPECT_TRUE(f.last().changed && f.last().made_edit) << row.name;
+            EXPECT_EQ(f.last().note, std::optional<std::string>("\u201cbeach.mp4\u201d")) << row.name;
+        }
+    }
+    View f;
+    app::carry_out_steps(f.v, "where is the thing", {step(A::Help)}, std::nullopt, false);
+    EXPECT_EQ(f.last().text, app::chat_texts::help_not_sure);
+}
+
+TEST(CarryOutSteps, QuestionsKeepOrReplaceTheWaitForWords) {
+    View f;
+    app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
+    ASSERT_TRUE(f.v.assistant.chat.pending_words);
+    EXPECT_EQ(f.last().text, "What should it say?");
+    EXPECT_TRUE(f.last().choices.empty());
+    // A question with options leaves the wait for words in place.
+    app::carry_out_steps(f.v, "speed it up", {step(A::Speed)}, std::nullopt, false);
+    ASSERT_TRUE(f.v.assistant.chat.pending_words);
+    EXPECT_EQ(f.v.assistant.chat.pending_words->steps.front().a, A::Text);
+    ASSERT_FALSE(f.last().choices.empty());
+    // Each choice holds the whole request with the asked step filled in.
+    for (const app::QuestionChoice& c : f.last().choices) {
+        ASSERT_EQ(c.steps.size(), 1u);
+        EXPECT_EQ(c.steps.front().a, A::Speed);
+        EXPECT_TRUE(c.steps.front().v.has_value());
+    }
+}
+
+TEST(CarryOutSteps, ANewPlanCancelsTheWaitingOneAndApplyRunsOnlyTheNewest) {
+    View f;
+    app::select_only(f.v, "c1");
+    app::carry_out_steps(f.v, "", {step(A::Delete)}, std::nullopt, false);
+    app::carry_out_steps(f.v, "", {step(A::FadeIn)}, std::nullopt, true);
+    EXPECT_EQ(f.entries()[0].plan_state, PlanState::Cancelled);
+    EXPECT_TRUE(app::chat_waits_for_person(f.v));
+    app::apply_plan(f.v);
+    EXPECT_EQ(f.entries()[1].plan_state, PlanState::Applied);
+    EXPECT_TRUE(f.v.project.clips.contains("c1"));  // the cancelled delete never ran
+    EXPECT_EQ(f.last().kind, ChatEntryKind::Results);
+    EXPECT_FALSE(app::chat_waits_for_person(f.v));
+
+    // A plan made before an edit is out of date at Apply.
+    app::carry_out_steps(f.v, "", {step(A::Delete)}, std::nullopt, false);
+    app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
+    app::apply_plan(f.v);
+    EXPECT_EQ(f.entries()[f.entries().size() - 2].plan_state, PlanState::OutOfDate);
+    EXPECT_EQ(f.last().text, app::chat_texts::plan_too_late);
+    EXPECT_TRUE(f.v.project.clips.contains("c1"));
+}
+
+// ----- typed requests -----
+
+TEST(ChatRequest, ATypedEditRunsAsOneUndoEntryThatTheResultsUndoTakesBackOnce) {
+    View f;
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, "  fade in  ");
+    ASSERT_EQ(f.entries().size(), 2u);
+    EXPECT_EQ(f.entries()[0].text, "fade in");
+    ASSERT_EQ(f.last().kind, ChatEntryKind::Results);
+    EXPECT_TRUE(f.last().outcomes.front().ok);
+    EXPECT_FALSE(f.v.project == before);
+    EXPECT_EQ(f.v.history.undo.size(), 1u);
+
+    EXPECT_TRUE(app::undo_assistant_edit(f.v));
+    EXPECT_TRUE(f.v.project == before);
+    EXPECT_TRUE(f.last().undone);
+    EXPECT_FALSE(app::undo_assistant_edit(f.v));  // once only
+    EXPECT_EQ(f.v.history.redo.size(), 1u);
+}
+
+TEST(ChatRequest, UndoLeavesThePersonsOwnEditsAlone) {
+    // An edit made after the request: the request's Undo no longer applies.
+    View f;
+    app::submit_chat_request(f.v, "fade in");
+    app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
+    EXPECT_FALSE(app::undo_assistant_edit(f.v));
+    EXPECT_FALSE(f.v.project.clips.contains("c2"));
+
+    // A request whose only edit failed made no undo entry: its Undo must not take the person's edit.
+    View g;
+    app::edit_with_undo(g.v, [](core::Project& p) { p.clips.erase("c2"); });
+    g.v.playback.playhead = 100.0;  // over no clip: the fade has nothing to work on
+    app::submit_chat_request(g.v, "fade in");
+    ASSERT_EQ(g.last().kind, ChatEntryKind::Results);
+    EXPECT_FALSE(g.last().outcomes.front().ok);
+    EXPECT_FALSE(app::undo_assistant_edit(g.v));
+    EXPECT_FALSE(g.v.project.clips.contains("c2"));
+
+    // "fade in, then undo": the request's own undo step leaves nothing of it to take back.
+    View h;
+    app::edit_with_undo(h.v, [](core::Project& p) { p.clips.erase("c2"); });
+    app::carry_out_steps(h.v, "", {step(A::FadeIn), step(A::Undo)}, std::nullopt, false);
+    EXPECT_FALSE(app::undo_assistant_edit(h.v));
+    EXPECT_FALSE(h.v.project.clips.contains("c2"));
+}
+
+TEST(ChatRequest, BlankSymbolsBusyAndWaitingPlans) {
+    View f;
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, "   \n\t ");
+    EXPECT_TRUE(f.entries().empty());
+    app::submit_chat_request(f.v, "?!#%&*");
+    ASSERT_FALSE(f.entries().empty());
+    EXPECT_EQ(f.entries().front().text, "?!#%&*");
+    EXPECT_NE(f.last().kind, ChatEntryKind::Results);
+    EXPECT_TRUE(f.v.project == before);
+
+    app::clear_chat(f.v);
+    app::select_only(f.v, "c1");
+    app::carry_out_steps(f.v, "", {step(A::Delete)}, std::nullopt, false);
+    app::submit_chat_request(f.v, "qwzx blorp");  // not understood, still cancels the plan
+    EXPECT_EQ(f.entries().front().plan_state, PlanState::Cancelled);
+
+    f.v.assistant.chat.busy = true;
+    const std::size_t n = f.entries().size();
+    app::submit_chat_request(f.v, "fade in");
+    EXPECT_EQ(f.entries().size(), n);
+}
+
+TEST(ChatRequest, NotUnderstoodOffersTheModelOnceThenTheShortAnswer) {
+    View f;
+    app::answer_not_understood(f.v, "qwzx");
+    app::answer_not_understood(f.v, "qwzx");
+    ASSERT_EQ(f.entries().size(), 2u);
+    // The offer needs the room for a model; with it, it comes once per run.
+    if (f.entries()[0].text == app::chat_texts::not_sure_offer) {
+        EXPECT_EQ(f.v.assistant.chat.download.stage, app::ModelDownload::Stage::OfferMade);
+        EXPECT_EQ(f.v.assistant.chat.download.request, "qwzx");
+    }
+    EXPECT_EQ(f.entries()[1].text, app::chat_texts::not_sure);
+    // Clearing the chat forgets the offer.
+    app::clear_chat(f.v);
+    EXPECT_FALSE(f.v.assistant.chat.model_offer_made);
+}
+
+TEST(ChatRequest, HowQuestionsGoToTheGuideFirst) {
+    View f;
+    app::submit_chat_request(f.v, "How do I add a sticker?");
+    ASSERT_EQ(f.last().kind, ChatEntryKind::AssistantText);
+    EXPECT_TRUE(f.last().text.starts_with("Stickers: find it in")) << f.last().text;
+}
+
+TEST(ChatRequest, TypedWordsAnswerTheWaitingQuestion) {
+    struct Row {
+        const char* typed;
+        bool cancelled;
+    };
+    for (const Row row : {Row{"CANCEL", true}, Row{"Never Mind", true}, Row{"cancel.", false}, Row{"no thanks", false}}) {
+        View f;
+        app::select_only(f.v, "c1");
+        app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
+        const std::size_t clips = f.v.project.clips.size();
+        app::submit_chat_request(f.v, row.typed);
+        EXPECT_FALSE(f.v.assistant.chat.pending_words) << row.typed;
+        EXPECT_EQ(f.entries()[0].question_state, QuestionState::Closed) << row.typed;
+        if (row.cancelled) {
+            EXPECT_EQ(f.last().text, app::chat_texts::left_it) << row.typed;
+            EXPECT_EQ(f.v.project.clips.size(), clips);
+        } else {
+            EXPECT_EQ(f.last().kind, ChatEntryKind::Results) << row.typed;
+        }
+    }
+    // Words that arrive after the project changed are not used.
+    View f;
+    app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
+    app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
+    app::submit_chat_request(f.v, "Hello");
+    EXPECT_EQ(f.last().text, app::chat_texts::words_too_late);
+}
+
+TEST(ChatRequest, ChoicesRunOnceAndOnlyForTheirOwnConversation) {
+    View f;
+    app::select_only(f.v, "c1");
+    app::carry_out_steps(f.v, "speed it up", {step(A::Speed)}, std::nullopt, false);
+    const std::uint64_t generation = f.v.assistant.chat.generation;
+    app::pick_choice(f.v, 0, 0, generation + 1);  // drawn for another conversation
+    EXPECT_EQ(f.entries()[0].question_state, QuestionState::Waiting);
+    app::pick_choice(f.v, 0, 0, generation);
+    EXPECT_EQ(f.entries()[0].question_state, QuestionState::Answered);
+    EXPECT_EQ(f.last().kind, ChatEntryKind::Results);
+    const std::size_t n = f.entries().size();
+    app::pick_choice(f.v, 0, 1, generation);
+    EXPECT_EQ(f.entries().size(), n);
+
+    // After an edit, a pick is out of date.
+    app::carry_out_steps(f.v, "speed it up", {step(A::Speed)}, std::nullopt, false);
+    const std::size_t asked = f.entries().size() - 1;
+    app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
+    app::pick_choice(f.v, asked, 0, generation);
+    EXPECT_EQ(f.entries()[asked].question_state, QuestionState::OutOfDate);
+    EXPECT_EQ(f.last().text, app::chat_texts::choice_too_late);
+
+    // "None of these" closes and answers; "Cancel" only closes.
+    app::offer_choices(f.v, "make it faster pls", app::current_request_context(f.v));
+    if (f.last().kind == ChatEntryKind::Question) {
+        const std::size_t i = f.entries().size() - 1;
+        app::close_question(f.v, i, generation);
+        EXPECT_EQ(f.entries()[i].question_state, QuestionState::Closed);
+        EXPECT_EQ(f.last().kind, ChatEntryKind::AssistantText);
+    }
+}
+
+TEST(ChatRequest, ScopeWords) {
+    View f;
+    EXPECT_EQ(app::request_scope_text(f.v), "\u201cbeach.mp4\u201d (under the playhead)");
+    f.v.playback.playhead = 4.0;  // the end of c1 is the start of c2
+    EXPECT_EQ(app::request_scope_text(f.v), "\u201cbeach.mp4\u201d (under the playhead)");
+    f.v.playback.playhead = 10.0;  // the end of the last clip
+    EXPECT_EQ(app::request_scope_text(f.v), "the whole project");
+    app::select_only(f.v, "title");
+    EXPECT_TRUE(app::request_scope_text(f.v).starts_with("the title \u201c"));
+    f.v.selection.also_selected = {"c1"};
+    EXPECT_EQ(app::request_scope_text(f.v), "2 selected things");
+}
+
+// ----- the request runner's history -----
+
+TEST(RunEditSteps, HistoryOfARequest) {
+    {
+        // "fade in" then "undo": the redo list holds the faded project.
+        View f;
+        app::select_only(f.v, "c1");
+        const core::Project before = f.v.project;
+        (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Undo)});
+        EXPECT_TRUE(f.v.project == before);
+        ASSERT_EQ(f.v.history.redo.size(), 1u);
+        EXPECT_FALSE(f.v.history.redo.back() == before);
+    }
+    {
+        // Steps that change nothing leave both lists as they were.
+        View f;
+        app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
+        app::undo(f.v);
+        const std::size_t undo = f.v.history.undo.size(), redo = f.v.history.redo.size();
+        f.v.playback.playhead = 100.0;
+        (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Mute)});
+        EXPECT_EQ(f.v.history.undo.size(), undo);
+        EXPECT_EQ(f.v.history.redo.size(), redo);
+    }
+    {
+        // A full history drops its oldest entry for the request's one.
+        View f;
+        app::select_only(f.v, "c1");
+        for (int i = 0; i < 200; ++i)
+            app::edit_with_undo(f.v, [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
+        ASSERT_EQ(f.v.history.undo.size(), 200u);
+        const core::Project second_oldest = f.v.history.undo[1];
+        (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::FadeOut), step(A::Mute)});
+        EXPECT_EQ(f.v.history.undo.size(), 200u);
+        EXPECT_TRUE(f.v.history.undo.front() == second_oldest);
+    }
+}
+
+}  // namespace
+}  // namespace chat_flow_test

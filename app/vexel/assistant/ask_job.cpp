@@ -1,0 +1,222 @@
+#include "app/vexel/assistant/ask_job.hpp"
+
+#include <cmath>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "app/shell/local_model_memory.hpp"
+#include "app/vexel/assistant/agent_server.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "core/chat.hpp"
+#include "core/chat_rules.hpp"
+
+namespace app {
+
+namespace ask_job_detail {
+
+// The writer is started ahead of use only where the model leaves room for everything else.
+constexpr double warm_up_min_gib = 12.0;
+
+gui::Task<void> ask_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantAsk ask, RequestContext context) {
+    auto job = app.background().spawn([ask] { return assistant_ask_job(ask); });
+    std::expected<std::string, std::string> outcome = co_await job;
+    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+        // The task is ending: its handle is let go rather than cancelled under it.
+        if (v.assistant.chat.ask_task) {
+            v.assistant.chat.ask_task->detach();
+            v.assistant.chat.ask_task.reset();
+        }
+        finish_assistant_answer(v, outcome, ask.request, context);
+        cx.notify();
+    });
+}
+
+gui::Task<void> warm_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantAsk ask) {
+    auto job = app.background().spawn([ask] { assistant_warm_up_job(ask); });
+    co_await job;
+    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+        if (v.assistant.chat.warm_task) {
+            v.assistant.chat.warm_task->detach();
+            v.assistant.chat.warm_task.reset();
+        }
+        v.assistant.chat.warming = false;
+        if (std::exchange(v.assistant.chat.stop_wanted, false)) stop_writer(v);
+        cx.notify();
+    });
+}
+
+// Asks the writer in the slot, starting it when the slot is empty. The lock is held by the caller.
+std::expected<std::string, std::string> ask_held_writer(WriterHold& hold, const AssistantAsk& ask,
+                                                        const core::JsonObject& request) {
+    if (!hold.writer) {
+        auto started = writer_command_line(*ask.writer, ask.model);
+        if (!started) return std::unexpected(std::move(started.error()));
+        hold.writer = std::move(*started);
+    }
+    {
+        std::lock_guard shown(ask.running->mutex);
+        ask.running->slot = hold.writer->slot();
+    }
+    auto answer = ask_assistant_writer(*hold.writer, request, ask.writer_limit);
+    {
+        std::lock_guard shown(ask.running->mutex);
+        ask.running->slot.reset();
+    }
+    // A writer that failed once is not trusted with the next request.
+    if (!answer) hold.writer.reset();
+    return answer;
+}
+
+// Runs `body` under the writer slot's lock; an exception that leaves it breaks the slot for good.
+template <class F>
+std::expected<std::string, std::string> with_writer_slot(WriterHold& hold, F&& body) {
+    std::lock_guard lock(hold.mutex);
+    if (hold.broken) return std::unexpected(std::string(ask_texts::busy));
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        hold.broken = true;
+        return std::unexpected(std::string(e.what()));
+    } catch (...) {
+        hold.broken = true;
+        return std::unexpected(std::string(ask_texts::busy));
+    }
+}
+
+}  // namespace ask_job_detail
+
+using namespace ask_job_detail;
+
+bool assistant_model_usable(const Vexel& v) {
+    switch (v.assistant.chat.model_use) {
+    case ChatModelUse::Off: return false;
+    case ChatModelUse::On: return true;
+    case ChatModelUse::WhenDownloaded: break;
+    }
+    std::error_code ec;
+    return std::filesystem::exists(assistant_model_path(), ec);
+}
+
+std::expected<std::string, std::string> assistant_ask_job(const AssistantAsk& ask) {
+    std::optional<std::string> server_error;
+    if (ask.server) {
+        auto answer = send_to_chat_server(ask.server->address, ask.server->key,
+                                          core::JsonValue(core::chat_server_request(ask.request)), ask.server_limit);
+        if (answer) return answer;
+        server_error = std::move(answer.error());
+    }
+    std::error_code ec;
+    if (!ask.writer || !std::filesystem::exists(ask.model, ec))
+        return std::unexpected(server_error.value_or(std::string(ask_texts::not_installed)));
+    return with_writer_slot(*ask.hold, [&] { return ask_held_writer(*ask.hold, ask, core::chat_model_prompt(ask.request)); });
+}
+
+void assistant_warm_up_job(const AssistantAsk& ask) {
+    if (!ask.writer) return;
+    (void)with_writer_slot(*ask.hold, [&] { return ask_held_writer(*ask.hold, ask, core::chat_model_prompt("undo")); });
+}
+
+void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContext& context) {
+    ChatState& chat = v.assistant.chat;
+    AssistantAsk ask;
+    ask.request = std::string(text);
+    ask.model = assistant_model_path();
+    ask.hold = chat.writer;
+    ask.running = chat.running;
+    const ServerSettings settings = read_chat_server_settings(agent_file_folder(v.store.dir));
+    if (settings.enabled && chat_server_address_allowed(settings.url))
+        ask.server = AssistantServer{settings.url, read_chat_server_key()};
+    const std::optional<std::filesystem::path> program = find_writer_program();
+    const TotalMemory memory = total_memory_gib();
+    if (program && enough_memory_for(memory)) ask.writer = program;
+    if (!ask.server && !ask.writer) {
+        if (!program) {
+            add_assistant_text(v, std::string(chat_texts::no_writer));
+        } else {
+            const std::string has = memory.known ? fmt::format(" (this one has {} GB)", std::llround(memory.gib)) : "";
+            add_assistant_text(v, fmt::format(fmt::runtime(chat_texts::short_of_memory), has));
+        }
+        return;
+    }
+    if (v.services.app == nullptr) return;
+    chat.busy = true;
+    chat.ask_task.reset();
+    chat.ask_task = v.services.app->foreground().spawn(ask_task(v.services.self, *v.services.app, std::move(ask), context));
+}
+
+void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::string>& outcome, std::string_view text,
+                             const RequestContext& context) {
+    ChatState& chat = v.assistant.chat;
+    chat.busy = false;
+    if (!outcome) {
+        add_assistant_text(v, outcome.error());
+        offer_choices(v, text, context);
+    } else if (std::optional<std::vector<core::ChatStep>> read = core::chat_parse_steps(*outcome)) {
+        std::vector<core::ChatStep> steps = core::ground_rule_steps(text, std::move(*read));
+        if (steps.empty()) offer_choices(v, text, context);
+        else carry_out_steps(v, text, std::move(steps), context, true);
+    } else {
+        offer_choices(v, text, context);
+    }
+    if (std::exchange(chat.stop_wanted, false)) stop_writer(v);
+}
+
+void stop_running_child(Vexel& v) {
+    RunningChild& running = *v.assistant.chat.running;
+    std::lock_guard lock(running.mutex);
+    if (running.slot) stop_child_process(*running.slot);
+}
+
+void stop_assistant_request(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    chat.busy = false;
+    chat.ask_task.reset();
+    stop_running_child(v);
+    add_assistant_text(v, std::string(chat_texts::stopped));
+}
+
+void warm_up_writer(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    if (chat.busy || chat.warming || !assistant_model_usable(v) || v.services.app == nullptr) return;
+    const TotalMemory memory = total_memory_gib();
+    if (!memory.known || memory.gib < warm_up_min_gib) return;
+    {
+        std::unique_lock lock(chat.writer->mutex, std::try_to_lock);
+        if (!lock.owns_lock() || chat.writer->writer || chat.writer->broken) return;
+    }
+    const std::optional<std::filesystem::path> program = find_writer_program();
+    if (!program) return;
+    chat.warming = true;
+    AssistantAsk ask;
+    ask.model = assistant_model_path();
+    ask.writer = program;
+    ask.hold = chat.writer;
+    ask.running = chat.running;
+    chat.warm_task = v.services.app->foreground().spawn(warm_task(v.services.self, *v.services.app, std::move(ask)));
+}
+
+void stop_writer(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    if (chat.busy || chat.warming) {
+        chat.stop_wanted = true;
+        return;
+    }
+    std::unique_lock lock(chat.writer->mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    chat.writer->writer.reset();  // stops its process and ends its reader
+}
+
+void download_assistant_model(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    if (chat.download.stage != ModelDownload::Stage::OfferMade) return;
+    const std::string request = std::move(chat.download.request);
+    chat.download = {};
+    if (assistant_model_usable(v)) {
+        ensure_assistant_model(v, request, current_request_context(v));
+        return;
+    }
+    add_assistant_text(v, std::string(ask_texts::no_download_here));
+}
+
+}  // namespace app

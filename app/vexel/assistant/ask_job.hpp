@@ -1,0 +1,71 @@
+#pragma once
+// The Ask tab's language-model requests: starting one on the writer program (kept in its slot between
+// requests), receiving its answer on the UI thread, Stop, the warm-up ahead of the first request and
+// stopping the writer to free memory. UI thread; the requests themselves run on the background
+// executor and end the process only through its slot.
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "app/vexel/assistant/chat_server.hpp"
+#include "app/vexel/assistant/chat_state.hpp"
+#include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+namespace ask_texts {
+inline constexpr std::string_view busy = "The assistant is busy.";
+inline constexpr std::string_view not_installed = "The assistant isn't installed on this computer yet.";
+inline constexpr std::string_view ready = "The assistant is ready.";
+inline constexpr std::string_view no_download_here =
+    "The assistant's model can't be downloaded from here yet. Plain requests like \u201cmake this 2x faster\u201d "
+    "still work.";
+}  // namespace ask_texts
+
+// Whether requests may go to the language model: on, or used when its file is present.
+[[nodiscard]] bool assistant_model_usable(const Vexel& v);
+
+// Checks that the writer can run and starts the request (busy until its answer arrives).
+void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContext& context);
+// The answer or failure of a request, on the UI thread: a model's steps always wait as a plan.
+void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::string>& outcome, std::string_view text,
+                             const RequestContext& context);
+// The Ask tab's Stop: the running request's process ends at once.
+void stop_assistant_request(Vexel& v);
+// Ends the process of the running request, if any.
+void stop_running_child(Vexel& v);
+// Starts the writer ahead of the first request on a computer with 12 GB or more.
+void warm_up_writer(Vexel& v);
+// Stops the writer to free memory; while a job runs, when it ends.
+void stop_writer(Vexel& v);
+// "Download (2.4 GB)": runs the waiting request when the model is already here.
+void download_assistant_model(Vexel& v);
+
+// The person's own server for one request.
+struct AssistantServer {
+    std::string address;
+    std::optional<std::string> key;
+};
+
+// What one language-model request needs, gathered on the UI thread.
+struct AssistantAsk {
+    std::string request;
+    std::filesystem::path model;
+    std::optional<AssistantServer> server;
+    std::optional<std::filesystem::path> writer;  // none: no writer program, or too little memory
+    std::shared_ptr<WriterHold> hold = std::make_shared<WriterHold>();
+    std::shared_ptr<RunningChild> running = std::make_shared<RunningChild>();
+    std::chrono::milliseconds server_limit = chat_server_request_limit;
+    std::chrono::milliseconds writer_limit = writer_answer_limit;
+};
+
+// The body of one request (background thread): the person's server first; when it fails, the writer
+// from the slot or started, its process shown to Stop through `running`. A writer that failed is
+// dropped from the slot; the server's failure is told only when there is no local model.
+[[nodiscard]] std::expected<std::string, std::string> assistant_ask_job(const AssistantAsk& ask);
+// Starts the writer into the slot (or finds it there) and asks it a throw-away question, so the
+// model is loaded before the person's first request.
+void assistant_warm_up_job(const AssistantAsk& ask);
+
+}  // namespace app

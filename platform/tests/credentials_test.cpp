@@ -1,0 +1,114 @@
+// Secrets: memory mode, refused secrets, no keychain reachable, and a real keychain (gnome-keyring's
+// Secret Service) on a private session bus of this test.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/child_process.hpp"
+#include "platform/credentials.hpp"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Env {
+    std::string name;
+    std::optional<std::string> old;
+    Env(const char* n, const std::string& value) : name(n) {
+        if (const char* o = std::getenv(n)) old = o;
+        ::setenv(n, value.c_str(), 1);
+    }
+    ~Env() {
+        if (old) ::setenv(name.c_str(), old->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+};
+
+TEST(Credentials, MemoryModeKeepsRemovesAndRefuses) {
+    Env mode("VEXEL_AI_KEYS", "memory");
+    EXPECT_FALSE(read_credential("test-account"));
+    ASSERT_TRUE(store_credential("test-account", "s3cret"));
+    EXPECT_EQ(read_credential("test-account"), std::optional<std::string>("s3cret"));
+    for (const char* bad : {"a\nb", "a\rb", "tab\there", "del\x7f"}) {
+        const auto r = store_credential("test-account", bad);
+        ASSERT_FALSE(r) << bad;
+        EXPECT_EQ(r.error(),
+                  "The key couldn't be kept in this computer's keychain (it has line breaks or other control characters).");
+    }
+    EXPECT_EQ(read_credential("test-account"), std::optional<std::string>("s3cret"));
+    ASSERT_TRUE(store_credential("test-account", ""));
+    EXPECT_FALSE(read_credential("test-account"));
+}
+
+TEST(Credentials, NoKeychainReachableGivesTheSentence) {
+    Env mode("VEXEL_AI_KEYS", "keychain");
+    Env bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    const auto r = store_credential("test-account", "s3cret");
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("The key couldn't be kept in this computer's keychain (")) << r.error();
+    EXPECT_FALSE(read_credential("test-account"));
+    EXPECT_TRUE(store_credential("test-account", ""));  // removing is never a failure
+}
+
+// A private session bus and gnome-keyring's Secret Service on it, in a folder of the test's own.
+TEST(Credentials, ARealKeychainOnAPrivateBus) {
+    const std::filesystem::path daemon = "/usr/bin/gnome-keyring-daemon";
+    if (!std::filesystem::exists(daemon) || !std::filesystem::exists("/usr/bin/dbus-daemon"))
+        GTEST_SKIP() << "gnome-keyring or dbus-daemon is not installed";
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("credentials-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home / "run");
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    Env h("HOME", home.string()), data("XDG_DATA_HOME", (home / "data").string()),
+        run("XDG_RUNTIME_DIR", (home / "run").string()), mode("VEXEL_AI_KEYS", "keychain");
+
+    ChildOptions bus_options;
+    bus_options.pipe_stdout = true;
+    auto bus = ChildProcess::spawn("/usr/bin/dbus-daemon", {"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+                                   bus_options);
+    ASSERT_TRUE(bus) << bus.error();
+    std::string address;
+    char c = 0;
+    while (::read(bus->stdout_fd(), &c, 1) == 1 && c != '\n') address += c;
+    ASSERT_FALSE(address.empty());
+    Env session("DBUS_SESSION_BUS_ADDRESS", address);
+
+    ChildOptions keyring_options;
+    keyring_options.pipe_stdin = true;
+    auto keyring = ChildProcess::spawn(daemon, {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+                                       keyring_options);
+    ASSERT_TRUE(keyring) << keyring.error();
+    const std::string password = "test-password";
+    (void)::write(keyring->stdin_fd(), password.data(), password.size());
+    keyring->close_handles();
+
+    // The service takes a moment to claim its name on the bus.
+    std::expected<void, std::string> stored = std::unexpected(std::string("not tried"));
+    for (int i = 0; i < 100 && !stored; ++i) {
+        stored = store_credential("test-account", "s3cret");
+        if (!stored) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(stored) << stored.error();
+    EXPECT_EQ(read_credential("test-account"), std::optional<std::string>("s3cret"));
+    EXPECT_FALSE(read_credential("other-account"));
+    EXPECT_TRUE(store_credential("test-account", ""));
+    EXPECT_FALSE(read_credential("test-account"));
+
+    keyring->terminate();
+    (void)keyring->wait();
+    bus->terminate();
+    (void)bus->wait();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+}  // namespace
+}  // namespace platform
