@@ -322,7 +322,7 @@ TEST(RunEditSteps, HistoryOfARequest) {
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Undo)});
         EXPECT_TRUE(f.v.project == before);
         ASSERT_EQ(f.v.history.redo.size(), 1u);
-        EXPECT_FALSE(f.v.history.redo.back() == before);
+        EXPECT_FALSE(f.v.history.redo_states(f.v.project).back() == before);
     }
     {
         // Steps that change nothing leave both lists as they were.
@@ -342,10 +342,10 @@ TEST(RunEditSteps, HistoryOfARequest) {
         for (int i = 0; i < 200; ++i)
             app::edit_with_undo(f.v, [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
         ASSERT_EQ(f.v.history.undo.size(), 200u);
-        const core::Project second_oldest = f.v.history.undo[1];
+        const core::Project second_oldest = f.v.history.undo_states(f.v.project)[1];
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::FadeOut), step(A::Mute)});
         EXPECT_EQ(f.v.history.undo.size(), 200u);
-        EXPECT_TRUE(f.v.history.undo.front() == second_oldest);
+        EXPECT_TRUE(f.v.history.undo_states(f.v.project).front() == second_oldest);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "base/unicode.hpp"
 #include "platform/credentials.hpp"
 
 namespace app {
@@ -17,13 +18,6 @@ namespace chat_server_detail {
 
 constexpr std::string_view settings_file = "chat-server.json";
 constexpr std::string_view key_account = "chat-server";
-
-std::string trimmed(std::string_view s) {
-    constexpr std::string_view blank = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(blank);
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(blank) - first + 1));
-}
 
 struct Collected {
     std::string body;
@@ -108,7 +102,7 @@ void save_chat_server_settings(const std::filesystem::path& folder, const Server
 }
 
 bool chat_server_address_allowed(std::string_view typed) {
-    const std::string address = trimmed(typed);
+    const std::string address = std::string(base::trim_white_space(typed));
     const bool https = address.starts_with("https://") && address.size() > 8;
     const bool http = address.starts_with("http://");
     if (!https && !http) return false;
@@ -139,7 +133,7 @@ std::expected<std::string, std::string> send_to_chat_server(std::string_view typ
     if (!chat_server_address_allowed(typed)) return std::unexpected(std::string(chat_server_texts::not_https));
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    const std::string address = trimmed(typed);
+    const std::string address = std::string(base::trim_white_space(typed));
     const std::string body = core::json_to_string(request, core::JsonStyle::compact);
     CURL* curl = curl_easy_init();
     if (!curl) return std::unexpected(std::string(chat_server_texts::unreachable));

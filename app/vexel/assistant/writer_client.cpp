@@ -11,6 +11,7 @@
 
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
+#include "base/unicode.hpp"
 
 namespace app {
 
@@ -19,14 +20,6 @@ namespace writer_client_detail {
 constexpr std::string_view ready_marker = "<<<READY>>>";
 constexpr std::string_view end_marker = "<<<END>>>";
 constexpr std::string_view error_marker = "<<<ERROR>>>";
-
-std::string trimmed(std::string_view s) {
-    constexpr std::string_view blank = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(blank);
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(blank);
-    return std::string(s.substr(first, last - first + 1));
-}
 
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -103,9 +96,9 @@ std::optional<WriterLine> WriterLineReader::line_done(std::string line) {
         joined += gathered_[i];
     }
     gathered_.clear();
-    const std::string text = trimmed(joined);
+    const std::string text = std::string(base::trim_white_space(joined));
     if (const auto at = text.find(error_marker); at != std::string::npos)
-        return WriterLine{WriterLine::Kind::Failed, trimmed(std::string_view(text).substr(at + error_marker.size()))};
+        return WriterLine{WriterLine::Kind::Failed, std::string(base::trim_white_space(std::string_view(text).substr(at + error_marker.size())))};
     return WriterLine{WriterLine::Kind::Answer, text};
 }
 
