@@ -61,6 +61,7 @@ TEST(AgentSectionE2E, SwitchesCopyAndAToolServerBesideTheWindow) {
     const auto agent_file = editor.data_dir() / "agent.json";
 
     ASSERT_TRUE(click("tab-ask"));
+    ASSERT_TRUE(click("ask-agents"));  // the section opens from its pill in the Ask tab's header
     ASSERT_TRUE(click("agent-on"));
     ASSERT_TRUE(editor.wait_until([&] { return std::filesystem::exists(agent_file); })) << "agent.json not written";
     ASSERT_TRUE(click("agent-words"));

@@ -11,6 +11,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
@@ -151,6 +152,83 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
     EXPECT_EQ(mcp.ask(R"({"id":6,"method":"tools/call","params":{"name":"korvane_state"}})", pump), mcp_not_ready_result("6"));
     mcp.child.close_handles();
     EXPECT_EQ(mcp.child.wait().exit_status, 0);
+}
+
+// A real outside client: the protocol's own SDK (pinned in package.json for this test) starts
+// "korvane --mcp" over stdio, lists the four tools with their schemas and calls each against a headless
+// editor. The SDK is what assistants run, so a disagreement with it is a fault here.
+TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
+    shell_test::TempDir dir;
+    gui::TestApp t;
+    VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    core::Project p = core::new_project("Trip");
+    p.tracks.push_back(core::Track{.id = "t1", .kind = core::TrackKind::Video, .name = "Video 1"});
+    core::Asset a;
+    a.id = "a1";
+    a.name = "clip.mp4";
+    a.duration = 10.0;
+    a.src = "/nowhere/clip.mp4";
+    p.assets.emplace(a.id, a);
+    core::MediaClip b;
+    b.id = "b";
+    b.track_id = "t1";
+    b.duration = 5.0;
+    b.asset_id = "a1";
+    p.clips.emplace("b", core::Clip(b));
+    auto view = new_test_vexel(t.app(), std::move(p), std::move(fakes));
+    view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) {
+        set_assistants_enabled(v, true);
+        attach_agent_step_runner(v);
+    });
+    const std::size_t entries = view.read(t.app()).history.undo.size();
+
+    platform::ChildOptions options;
+    options.pipe_stdout = true;
+    auto node = platform::ChildProcess::spawn(
+        "/usr/bin/env", {"env", "node", KORVANE_SOURCE_DIR "/tests/tools/mcp_sdk_client.mjs", KORVANE_EXE,
+                         (dir.path / "Projects").string(),
+                         R"({"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})"},
+        options);
+    ASSERT_TRUE(node) << node.error();
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd pfd{node->stdout_fd(), POLLIN, 0};
+        if (::poll(&pfd, 1, 2) == 1) {
+            char buf[65536];
+            const ssize_t n = ::read(node->stdout_fd(), buf, sizeof buf);
+            if (n <= 0) break;
+            output.append(buf, static_cast<std::size_t>(n));
+        } else {
+            t.run_ui_until_idle();
+        }
+    }
+    EXPECT_EQ(node->wait().exit_status, 0);
+    auto doc = core::json_from_str(output);
+    ASSERT_TRUE(doc) << output;
+    const core::JsonObject& out = doc->as_object();
+    ASSERT_EQ(out.find("error"), nullptr) << output;
+
+    EXPECT_EQ(out.find("server")->as_object().find("name")->as_string(), "korvane") << output;
+    std::vector<std::string> names;
+    for (const core::JsonValue& tool : out.find("tools")->as_array()) {
+        const core::JsonObject& o = tool.as_object();
+        names.push_back(o.find("name")->as_string());
+        EXPECT_EQ(o.find("inputSchema")->as_object().find("type")->as_string(), "object");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"korvane_state", "korvane_commands", "korvane_do", "korvane_undo"}));
+    const auto text = [&](std::string_view call) { return out.find(call)->as_object().find("text")->as_string(); };
+    const auto failed = [&](std::string_view call) { return out.find(call)->as_object().find("isError")->as_bool(); };
+    EXPECT_TRUE(text("state").starts_with("{")) << output;
+    EXPECT_FALSE(failed("state"));
+    EXPECT_TRUE(text("commands").starts_with(R"({"commands":"# Korvane chat commands)"));
+    EXPECT_TRUE(text("do").starts_with(R"({"status":"done")")) << text("do");
+    EXPECT_FALSE(failed("do"));
+    EXPECT_FALSE(failed("undo")) << text("undo");
+    // The effect went on and came off again through the assistant's own undo.
+    EXPECT_EQ(view.read(t.app()).history.undo.size(), entries);
+    EXPECT_EQ(view.read(t.app()).history.redo.size(), 1u);
 }
 
 TEST(McpBridge, StatusWordAndBody) {

@@ -1,0 +1,35 @@
+// The outside assistant's side of the tool server, through the Model Context Protocol's own SDK (what
+// real assistants run): starts "korvane --mcp" over stdio, lists the tools and calls each once, then
+// prints one JSON line of what came back. Arguments: the korvane program and the data folder.
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+
+const [korvane, dataDir, doArguments] = process.argv.slice(2);
+const transport = new StdioClientTransport({
+  command: korvane,
+  args: ['--mcp'],
+  env: { ...process.env, VEXEL_DATA_DIR: dataDir },
+  stderr: 'ignore',
+});
+const client = new Client({ name: 'korvane-sdk-test', version: '1.0.0' });
+const out = {};
+try {
+  await client.connect(transport);
+  out.server = client.getServerVersion();
+  out.tools = (await client.listTools()).tools;
+  const text = (r) => ({ text: r.content?.[0]?.text ?? null, isError: r.isError === true });
+  const state = await client.callTool({ name: 'korvane_state', arguments: {} });
+  out.state = text(state);
+  out.commands = text(await client.callTool({ name: 'korvane_commands', arguments: {} }));
+  const revision = JSON.parse(out.state.text).revision;
+  out.do = text(await client.callTool({
+    name: 'korvane_do',
+    arguments: { ...JSON.parse(doArguments), expect_revision: revision },
+  }));
+  out.undo = text(await client.callTool({ name: 'korvane_undo', arguments: {} }));
+} catch (e) {
+  out.error = String(e?.message ?? e);
+} finally {
+  await client.close().catch(() => {});
+}
+process.stdout.write(JSON.stringify(out) + '\n');
