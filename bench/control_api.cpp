@@ -1,6 +1,7 @@
 // Calls a second through the control API (keep-alive off, every call a new connection): GET /v1/state
-// of a 200-clip project served by a headless editor, against a bare cpp-httplib handler in this
-// process that answers the same reply bytes. Prints both rates and their ratio.
+// of a 200-clip project served by a headless editor, and POST /v1/do putting an effect on one clip a
+// call (each a real edit with its undo entry), each against a bare cpp-httplib handler in this process
+// that answers the same reply bytes. Prints the rates and their ratios.
 #include <httplib.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "app/tests/assistant/raw_http.hpp"
 #include "app/vexel/assistant/agent.hpp"
+#include "app/vexel/assistant/agent_steps.hpp"
 #include "gui/test_app.hpp"
 #include "platform/local_http_server.hpp"
 
@@ -63,6 +65,7 @@ int main() {
             return app::CallRateLimiter::Clock::time_point(std::chrono::seconds(2 * tick->fetch_add(1)));
         };
         app::set_assistants_enabled(v, true);
+        app::attach_agent_step_runner(v);
     });
     t.run_ui_until_idle();
     const auto& server = view.read(t.app()).assistant.agent.server;
@@ -89,10 +92,40 @@ int main() {
     const int editor_ok = client.get();
     const double editor_seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
+    // POST /v1/do: one effect on the next clip a call, each call sending the revision the last answered.
+    constexpr int edits = 200;
+    const std::string first_state = reply_body;
+    const auto revision_in = [](const std::string& body) -> std::uint64_t {
+        const auto at = body.find("\"revision\":");
+        return at == std::string::npos ? 0 : std::stoull(body.substr(at + 11));
+    };
+    std::string do_body;
+    const std::string key = server->key;
+    const auto do_start = Clock::now();
+    auto editor_client = std::async(std::launch::async, [&] {
+        int ok = 0;
+        std::uint64_t revision = revision_in(first_state);
+        for (int i = 0; i < edits; ++i) {
+            const std::string body = R"({"expect_revision":)" + std::to_string(revision) + R"(,"target":["c)" +
+                                     std::to_string(i) + R"("],"steps":[{"a":"effect","v":null,"s":"glitch"}]})";
+            const auto r = app_test::raw_http(port, app_test::request_text("POST", "/v1/do", port, key, body));
+            if (r.status == 200 && r.body.starts_with(R"({"status":"done")")) ++ok;
+            revision = revision_in(r.body);
+            do_body = r.body;
+        }
+        return ok;
+    });
+    while (editor_client.wait_for(std::chrono::microseconds(200)) != std::future_status::ready) t.run_ui_until_idle();
+    const int do_ok = editor_client.get();
+    const double do_seconds = std::chrono::duration<double>(Clock::now() - do_start).count();
+
     // The reference: the same bytes from a bare handler.
     httplib::Server bare;
     bare.Get("/v1/state", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(reply_body, "application/json");
+    });
+    bare.Post("/v1/do", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(do_body, "application/json");
     });
     const int bare_port = bare.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { (void)bare.listen_after_bind(); });
@@ -103,6 +136,13 @@ int main() {
     for (int i = 0; i < calls; ++i)
         if (app_test::raw_http(static_cast<std::uint16_t>(bare_port), bare_request).status == 200) ++bare_ok;
     const double bare_seconds = std::chrono::duration<double>(Clock::now() - bare_start).count();
+    const std::string bare_do = app_test::request_text("POST", "/v1/do", static_cast<std::uint16_t>(bare_port), "x",
+                                                       R"({"expect_revision":0,"steps":[]})");
+    int bare_do_ok = 0;
+    const auto bare_do_start = Clock::now();
+    for (int i = 0; i < edits; ++i)
+        if (app_test::raw_http(static_cast<std::uint16_t>(bare_port), bare_do).status == 200) ++bare_do_ok;
+    const double bare_do_seconds = std::chrono::duration<double>(Clock::now() - bare_do_start).count();
     bare.stop();
     serving.join();
     fs::remove_all(work);
@@ -126,5 +166,9 @@ int main() {
     std::printf("GET /v1/state, 200 clips (%zu bytes): editor %.0f calls/s (%d of %d answered), bare handler %.0f calls/s\n",
                 reply_body.size(), editor_rate, editor_ok, calls, bare_rate);
     std::printf("ratio editor / bare: %.2f\n", editor_rate / bare_rate);
-    return editor_ok == calls ? 0 : 1;
+    const double do_rate = do_ok / do_seconds, bare_do_rate = bare_do_ok / bare_do_seconds;
+    std::printf("POST /v1/do, one effect a call on 200 clips: editor %.0f calls/s (%d of %d done), bare handler %.0f calls/s\n",
+                do_rate, do_ok, edits, bare_do_rate);
+    std::printf("ratio editor / bare (POST /v1/do): %.2f\n", do_rate / bare_do_rate);
+    return editor_ok == calls && do_ok == edits ? 0 : 1;
 }
