@@ -10,4 +10,5 @@ set(korvane_edit_sequence_sources
   shell/demo.cpp vexel/kit/tip_texts.cpp vexel/look/clip_switches.cpp vexel/shortcuts/keymap.cpp vexel/timeline/selection.cpp
   vexel/workspace/frame.cpp vexel/shortcuts/shortcut_commands.cpp vexel/kit/text_input.cpp shell/settings_files.cpp vexel/workspace/menu_bar.cpp
   vexel/project/autosave.cpp vexel/workspace/menus.cpp vexel/media/media.cpp
-  vexel/timeline/timeline_geometry.cpp)
+  vexel/timeline/timeline_geometry.cpp vexel/assistant/writer_client.cpp
+  vexel/assistant/chat_reset.cpp)

@@ -55,6 +55,12 @@ fs::path temp_dir() {
   return fs::path("/tmp");
 }
 
+fs::path models_dir() {
+  if (auto v = env_text("VEXEL_MODEL_DIR"); v && !v->empty()) return fs::path(*v);
+  const std::optional<fs::path> roaming = roaming_app_data_dir();
+  return (roaming ? *roaming : temp_dir()) / "Korvane" / "Models";
+}
+
 std::optional<fs::path> xdg_user_dir(std::string_view key) {
   const auto home = env_text("HOME");
   const auto program = platform::find_program("xdg-user-dir", platform::process_search_path());

@@ -30,6 +30,8 @@ namespace app {
 [[nodiscard]] std::optional<std::filesystem::path> roaming_app_data_dir();
 [[nodiscard]] std::optional<std::filesystem::path> local_app_data_dir();
 [[nodiscard]] std::filesystem::path temp_dir();
+// Where downloaded models live: VEXEL_MODEL_DIR, else <roaming>/Korvane/Models, else <temp>/Korvane/Models.
+[[nodiscard]] std::filesystem::path models_dir();
 // Asks `xdg-user-dir DOCUMENTS` (a child process with an argument vector); ~/Documents when that
 // program is missing, fails or answers with the home folder itself.
 [[nodiscard]] std::optional<std::filesystem::path> documents_dir();

@@ -162,12 +162,6 @@ void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::str
     if (std::exchange(chat.stop_wanted, false)) stop_writer(v);
 }
 
-void stop_running_child(Vexel& v) {
-    RunningChild& running = *v.assistant.chat.running;
-    std::lock_guard lock(running.mutex);
-    if (running.slot) stop_child_process(*running.slot);
-}
-
 void stop_assistant_request(Vexel& v) {
     ChatState& chat = v.assistant.chat;
     chat.busy = false;

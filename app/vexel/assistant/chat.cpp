@@ -370,18 +370,6 @@ void clear_chat(Vexel& v) {
     if (chat.download.stage == ModelDownload::Stage::OfferMade) chat.download = {};
 }
 
-void reset_assistant(Vexel& v) {
-    ChatState& chat = chat_of(v);
-    chat.entries.clear();
-    chat.pending_words.reset();
-    ++chat.generation;
-    chat.busy = false;
-    chat.model_offer_made = false;
-    chat.ask_task.reset();
-    stop_running_child(v);
-    if (chat.download.stage == ModelDownload::Stage::OfferMade) chat.download = {};
-}
-
 std::optional<std::string> chat_clip_label(const Vexel& v, std::string_view clip_id) {
     const auto it = v.project.clips.find(std::string(clip_id));
     if (it == v.project.clips.end()) return std::nullopt;

@@ -9,8 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
-#include "app/vexel/captions/caption_settings.hpp"
 #include "base/unicode.hpp"
 
 namespace app {

@@ -61,12 +61,6 @@ std::vector<std::string> language_question_choices(std::string_view heard) {
     return out;
 }
 
-fs::path models_dir() {
-    if (const char* dir = std::getenv("VEXEL_MODEL_DIR"); dir != nullptr && *dir != '\0') return fs::path(dir);
-    const std::optional<fs::path> roaming = roaming_app_data_dir();
-    return (roaming ? *roaming : temp_dir()) / "Korvane" / "Models";
-}
-
 bool speech_model_present(const captions::SpeechModel& model) {
     std::error_code ec;
     return fs::exists(captions::models_dir_join(models_dir(), model), ec);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/data_dir.hpp"
 #include "app/vexel/vexel.hpp"
 #include "captions/model.hpp"
 
@@ -23,8 +24,6 @@ namespace app {
 // The codes offered when listening asks which language is spoken (the heard one first when known).
 [[nodiscard]] std::vector<std::string> language_question_choices(std::string_view heard);
 
-// VEXEL_MODEL_DIR, else <roaming>/Korvane/Models, else <temp>/Korvane/Models.
-[[nodiscard]] std::filesystem::path models_dir();
 // Only existence is tested.
 [[nodiscard]] bool speech_model_present(const captions::SpeechModel& model);
 // "Most accurate (one-time 574 MB download)", "Standard · 148 MB", or the bare label once present.

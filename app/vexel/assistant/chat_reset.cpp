@@ -1,0 +1,29 @@
+// Ending the assistant's work when the project changes under it. Apart from the chat so that opening a
+// project needs nothing else of the assistant.
+#include <mutex>
+
+#include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/shorts/child_slot.hpp"
+
+namespace app {
+
+void stop_running_child(Vexel& v) {
+    RunningChild& running = *v.assistant.chat.running;
+    std::lock_guard lock(running.mutex);
+    if (running.slot) stop_child_process(*running.slot);
+}
+
+void reset_assistant(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    chat.entries.clear();
+    chat.pending_words.reset();
+    ++chat.generation;
+    chat.busy = false;
+    chat.model_offer_made = false;
+    chat.ask_task.reset();
+    stop_running_child(v);
+    if (chat.download.stage == ModelDownload::Stage::OfferMade) chat.download = {};
+}
+
+}  // namespace app
