@@ -63,26 +63,8 @@ void push_person_text(Vexel& v, std::string text) {
 }
 
 bool is_app_step_action(ChatAction a) {
-    switch (a) {
-    case ChatAction::Captions:
-    case ChatAction::Silences:
-    case ChatAction::Loudness:
-    case ChatAction::AutoColour:
-    case ChatAction::GreenScreen:
-    case ChatAction::FaceBlur:
-    case ChatAction::BeatCut:
-    case ChatAction::MakeShort:
-    case ChatAction::BestMoments:
-    case ChatAction::Podcast:
-    case ChatAction::Templates:
-    case ChatAction::Reframe:
-    case ChatAction::VoiceClean:
-    case ChatAction::Narrate:
-    case ChatAction::Music:
-    case ChatAction::Export:
-    case ChatAction::Help: return true;
-    default: return false;
-    }
+    // The features a step starts are the ones the step runner hands back, plus help.
+    return a == ChatAction::Help || chat_step_route(a) == StepRoute::HandedBack;
 }
 
 bool is_question_action(ChatAction a) { return a == ChatAction::Help || a == ChatAction::Unknown; }

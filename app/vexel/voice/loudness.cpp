@@ -20,9 +20,8 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
-    muted = 0;
-    std::vector<LoudnessItem> items;
+std::vector<std::pair<std::string, const core::MediaClip*>> sound_clip_targets(const Vexel& v) {
+    std::vector<std::pair<std::string, const core::MediaClip*>> out;
     for (const std::string& id : edit_targets(v)) {
         if (core::clip_is_locked(v.project, id)) continue;
         const auto found = v.project.clips.find(id);
@@ -31,11 +30,20 @@ std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
         if (m == nullptr) continue;
         const auto asset = v.project.assets.find(m->asset_id);
         if (asset == v.project.assets.end() || !asset->second.has_audio) continue;
+        out.emplace_back(id, m);
+    }
+    return out;
+}
+
+std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
+    muted = 0;
+    std::vector<LoudnessItem> items;
+    for (const auto& [id, m] : sound_clip_targets(v)) {
         if (m->audio_muted) {
             ++muted;
             continue;
         }
-        LoudnessItem item{id, asset->second.src, m->source_in, m->source_in + m->duration * m->speed, {}, 0.0f};
+        LoudnessItem item{id, v.project.assets.at(m->asset_id).src, m->source_in, m->source_in + m->duration * m->speed, {}, 0.0f};
         if (const auto amount = media::voice_clean_amount(*m)) {
             item.cleaned = media::cleaned_audio_path(v.storage.voice_clean_folder, item.source);
             if (item.cleaned) item.clean_amount = std::clamp(*amount, 0.0f, 1.0f);

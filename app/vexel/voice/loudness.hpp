@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/vexel/edit/edit_commands.hpp"
@@ -26,6 +27,9 @@ struct LoudnessItem {
     std::optional<std::filesystem::path> cleaned;
     float clean_amount = 0.0f;
 };
+
+// The picked media clips with sound that an edit may change: not on a locked track, their file has sound.
+[[nodiscard]] std::vector<std::pair<std::string, const core::MediaClip*>> sound_clip_targets(const Vexel& v);
 
 // The selected media clips with sound, in selection order; muted ones are counted, not measured.
 [[nodiscard]] std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted);

@@ -9,6 +9,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
@@ -104,16 +105,7 @@ std::array<NoiseChip, 3> noise_chips(const Vexel& v, const core::Clip& whole) {
 
 void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
     std::vector<std::string> targets;
-    for (const std::string& id : edit_targets(v)) {
-        if (core::clip_is_locked(v.project, id)) continue;
-        const auto found = v.project.clips.find(id);
-        if (found == v.project.clips.end()) continue;
-        const auto* m = found->second.get_if<core::MediaClip>();
-        if (m == nullptr) continue;
-        const auto asset = v.project.assets.find(m->asset_id);
-        if (asset == v.project.assets.end() || !asset->second.has_audio) continue;
-        targets.push_back(id);
-    }
+    for (const auto& [id, m] : sound_clip_targets(v)) targets.push_back(id);
     if (targets.empty()) return;
     if (!on) {
         edit_with_undo(v, [&](core::Project& p) {
