@@ -22,6 +22,29 @@ gui::Div scrim(std::string_view id) {
     return qa_probe(gui::div().id(std::string(id)), id).absolute().inset(px(0)).occlude();
 }
 
+// The quit prompt's and the delete question's box, and the darkened scrim that centres it.
+gui::Div centred_box_panel(std::string_view probe, float width) {
+    return qa_probe(gui::div(), probe)
+        .w(px(width))
+        .flex_col()
+        .gap(px(12))
+        .p(px(24))
+        .rounded(14)
+        .border(1)
+        .border_color(kit::HAIRLINE)
+        .bg(kit::DEEP)
+        .shadow(kit::large_shadow());
+}
+
+gui::Div centred_box(std::string_view scrim_id, gui::Div box) {
+    return scrim(scrim_id)
+        .bg(gui::with_alpha(gui::rgb(0x000000), 0x99))
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .child(std::move(box));
+}
+
 gui::Div item(const Vexel& v, std::string_view id, std::string_view label, void (*step)(Vexel&)) {
     return kit::hover_raised(qa_probe(gui::div().id(std::string(id)), id)
                                  .w_full()
@@ -48,21 +71,7 @@ std::string menu_project(const Vexel& v) {
 
 // Asked at Exit or Ctrl+Q when the last save failed, so the edits are never lost with the process.
 gui::AnyElement quit_prompt(const Vexel& v) {
-    return scrim("quit-prompt-scrim")
-        .bg(gui::with_alpha(gui::rgb(0x000000), 0x99))
-        .flex_row()
-        .items_center()
-        .justify_center()
-        .child(qa_probe(gui::div(), "quit-prompt")
-                   .w(px(440))
-                   .flex_col()
-                   .gap(px(12))
-                   .p(px(24))
-                   .rounded(14)
-                   .border(1)
-                   .border_color(kit::HAIRLINE)
-                   .bg(kit::DEEP)
-                   .shadow(kit::large_shadow())
+    return centred_box("quit-prompt-scrim", centred_box_panel("quit-prompt", 440)
                    .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
                    .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(
                        "The last save didn't work, so quitting now would lose them. Save them somewhere else, or "
@@ -128,21 +137,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
     if (v.save.quit_prompt) return quit_prompt(v);
     if (!v.home.pending_delete) return {};
     const std::string id = *v.home.pending_delete;
-    return scrim("delete-project-scrim")
-        .bg(gui::with_alpha(gui::rgb(0x000000), 0x99))
-        .flex_row()
-        .items_center()
-        .justify_center()
-        .child(qa_probe(gui::div(), "delete-project")
-                   .w(px(380))
-                   .flex_col()
-                   .gap(px(12))
-                   .p(px(24))
-                   .rounded(14)
-                   .border(1)
-                   .border_color(kit::HAIRLINE)
-                   .bg(kit::DEEP)
-                   .shadow(kit::large_shadow())
+    return centred_box("delete-project-scrim", centred_box_panel("delete-project", 380)
                    .child(gui::div().text_size(px(17)).font_weight(600).child(
                        gui::text(fmt::format("Delete “{}”?", home_name(v, id)))))
                    .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(

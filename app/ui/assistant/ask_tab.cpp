@@ -16,6 +16,7 @@
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
+#include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
@@ -84,25 +85,23 @@ gui::Div pill(std::string id, std::string label, bool lit) {
         .child(gui::text(std::move(label)));
 }
 
-std::size_t character_count(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+// A card of the chat: the plan and the question.
+gui::Div framed_card(std::string name, float gap_rems) {
+    return named(gui::div(), std::move(name))
+        .flex_col()
+        .gap(rems(gap_rems))
+        .p_y(px(7))
+        .p_x(rems(0.75f))
+        .rounded(10)
+        .bg(kit::PANEL)
+        .border(1)
+        .border_color(kit::HAIRLINE)
+        .text_size(px(12))
+        .text_color(kit::TEXT);
 }
 
 gui::AnyElement plan_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
-    auto card = named(gui::div(), fmt::format("ask-plan-{}", i))
-                    .flex_col()
-                    .gap(rems(0.25f))
-                    .p_y(px(7))
-                    .p_x(rems(0.75f))
-                    .rounded(10)
-                    .bg(kit::PANEL)
-                    .border(1)
-                    .border_color(kit::HAIRLINE)
-                    .text_size(px(12))
-                    .text_color(kit::TEXT);
+    auto card = framed_card(fmt::format("ask-plan-{}", i), 0.25f);
     card.child(gui::div().font_weight(600).child(gui::text("Here's what I'll do")));
     if (std::ranges::any_of(e.steps, [](const core::ChatStep& s) { return is_scoped_action(s.a); }))
         card.child(line("on " + request_scope_text(v), 11, kit::DIM));
@@ -162,20 +161,10 @@ gui::AnyElement question_card(const Vexel& v, std::size_t i, const ChatEntry& e)
         return line("The project changed, so those buttons don't apply any more.", 11, kit::DIM);
     case QuestionState::Waiting: break;
     }
-    auto card = named(gui::div(), fmt::format("ask-choices-{}", i))
-                    .flex_col()
-                    .gap(rems(0.375f))
-                    .p_y(px(7))
-                    .p_x(rems(0.75f))
-                    .rounded(10)
-                    .bg(kit::PANEL)
-                    .border(1)
-                    .border_color(kit::HAIRLINE)
-                    .text_size(px(12))
-                    .text_color(kit::TEXT);
+    auto card = framed_card(fmt::format("ask-choices-{}", i), 0.375f);
     card.child(gui::div().font_weight(600).child(gui::text(e.text)));
     const bool stacked =
-        std::ranges::any_of(e.choices, [](const QuestionChoice& c) { return character_count(c.label) > 18; });
+        std::ranges::any_of(e.choices, [](const QuestionChoice& c) { return base::code_point_count(c.label) > 18; });
     auto buttons = gui::div().gap(rems(0.375f));
     if (stacked) buttons.flex_col();
     else buttons.flex_row().flex_wrap();
