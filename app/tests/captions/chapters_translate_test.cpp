@@ -301,6 +301,8 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
             return out;
         };
         app::start_translation(v, 0);
+        for (int i = 0; i < 2000 && calls->load() == 0; ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(calls->load(), 1);  // the first batch is out
         EXPECT_EQ(v.captions.requests.finish(100ms), 1u);  // left to end by itself
     });
     *release = true;

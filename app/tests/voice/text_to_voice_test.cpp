@@ -520,15 +520,35 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     std::ofstream(d.dir.path / "body.bin", std::ios::binary) << body;
     const auto sha = captions::file_sha256_hex(d.dir.path / "body.bin");
     ASSERT_TRUE(sha);
-    std::atomic<bool> hold{true};
-    httplib::Server server;
-    server.Get("/voice/voices/af_heart.bin", [&](const httplib::Request&, httplib::Response& res) {
-        while (hold) std::this_thread::sleep_for(2ms);
+    struct Serving {
+        std::atomic<bool> hold{true};
+        httplib::Server server;
+        std::thread thread;
+        ~Serving() {
+            hold = false;
+            server.stop();
+            if (thread.joinable()) thread.join();
+        }
+    } serving;
+    serving.server.Get("/voice/voices/af_heart.bin", [&](const httplib::Request&, httplib::Response& res) {
+        while (serving.hold) std::this_thread::sleep_for(2ms);
         res.set_content(body, "application/octet-stream");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
+    const int port = serving.server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
+    serving.thread = std::thread([&] { serving.server.listen_after_bind(); });
+    // The download's watcher looks every 200 ms of the virtual clock.
+    const auto downloaded = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (d.v().voice.download) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            d.kit.t.advance_clock(200ms);
+            d.kit.t.run_ui_until_idle();
+            std::this_thread::sleep_for(5ms);
+        }
+        d.kit.t.run_until_parked();
+        return true;
+    };
     std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
     const auto use_pack = [&](const std::string& folder, const std::string& digest) {
         d.act([&](app::Vexel& v) {
@@ -545,8 +565,8 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     d.click("voice-download");
     EXPECT_TRUE(d.v().voice.download);
     EXPECT_TRUE(d.shows("voice-download-bar"));
-    hold = false;
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.download; }));
+    serving.hold = false;
+    ASSERT_TRUE(downloaded());
     EXPECT_FALSE(d.v().voice.download_error);
     EXPECT_FALSE(app::voice_files_missing(d.v()));
     EXPECT_FALSE(d.shows("voice-download"));
@@ -554,13 +574,11 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     use_pack("damaged", std::string(64, '0'));
     EXPECT_TRUE(app::voice_files_missing(d.v()));
     d.click("voice-download");
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice.download; }));
+    ASSERT_TRUE(downloaded());
     EXPECT_EQ(d.v().voice.download_error, "The voices were damaged on the way. Please try again.");
     EXPECT_TRUE(app::voice_files_missing(d.v()));
     EXPECT_FALSE(fs::exists(d.dir.path / "damaged" / "voices" / "af_heart.bin"));
     EXPECT_TRUE(d.shows("voice-download"));
-    server.stop();
-    serving.join();
 }
 
 }  // namespace
