@@ -52,6 +52,41 @@ void prune_stale(const fs::path& folder) {
 
 }  // namespace voice_clean_detail
 
+void VoiceCleanShared::remember(const fs::path& source, const fs::path& copy) {
+  std::unique_lock lock(cleaned_lock);
+  cleaned.insert_or_assign(source, copy);
+}
+
+void VoiceCleanShared::forget(const fs::path& source) {
+  {
+    std::lock_guard lock(waiting_lock);
+    waiting.erase(source);
+  }
+  std::unique_lock lock(cleaned_lock);
+  cleaned.erase(source);
+}
+
+std::optional<fs::path> cleaned_audio_path(VoiceCleanShared& shared, const fs::path& source) {
+  const fs::path expected = dfnet::voice_clean_cache_path(shared.folder, source);
+  std::optional<fs::path> recorded;
+  {
+    std::shared_lock lock(shared.cleaned_lock);
+    if (const auto it = shared.cleaned.find(source); it != shared.cleaned.end()) recorded = it->second;
+  }
+  const bool fits = recorded && *recorded == expected;
+  if (recorded && !fits) shared.forget(source);  // the source changed since its copy was made
+  std::error_code ec;
+  if (!fs::is_regular_file(expected, ec)) {
+    if (fits) shared.forget(source);
+    return std::nullopt;
+  }
+  if (!fits) {
+    fs::last_write_time(expected, fs::file_time_type::clock::now(), ec);  // a failure changes nothing here
+    shared.remember(source, expected);
+  }
+  return expected;
+}
+
 VoiceCleanService::VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<VoiceCleanJob> jobs,
                    base::Receiver<VoiceCleanReply> replies, base::Thread thread)
   : shared_(std::move(shared)), jobs_(std::move(jobs)), replies_(std::move(replies)), thread_(std::move(thread)) {}

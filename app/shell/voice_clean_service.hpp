@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 
@@ -34,7 +35,19 @@ struct VoiceCleanShared {
   std::uint64_t generation = 0;
   std::atomic<bool> cancel{false};
   std::atomic<double> progress{0.0};  // of the job being cleaned
+
+  // Records source -> copy, replacing an older entry.
+  void remember(const std::filesystem::path& source, const std::filesystem::path& copy);
+  // Lets go of the source: no longer waiting, no copy recorded. Takes one lock at a time.
+  void forget(const std::filesystem::path& source);
 };
+
+// The cleaned copy of `source` as it is now (the copy is named after the source's size and time), or
+// none. The common case takes the map's lock for reading only. A recorded copy that no longer fits
+// the source, or is gone from disk, is forgotten; a fitting copy found on disk (another window's, or
+// an earlier run's) is recorded, and its time refreshed so the 30-day pruning keeps it.
+[[nodiscard]] std::optional<std::filesystem::path> cleaned_audio_path(VoiceCleanShared& shared,
+                                                                      const std::filesystem::path& source);
 
 struct VoiceCleanJob {
   std::filesystem::path source;

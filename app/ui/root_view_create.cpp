@@ -102,7 +102,12 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     // A changed project is written before the process ends. The hook keeps the view: closing the
     // last window drops the window's hold on it before the application quits.
     app.on_app_quit([view = cx.entity()](gui::App& a) {
-           view.update(a, [](Vexel& x, gui::Context<Vexel>&) { save_before_quit(x); });
+           view.update(a, [](Vexel& x, gui::Context<Vexel>&) {
+               save_before_quit(x);
+               // Account requests still running are asked to stop and given a bounded time to
+               // end, so none runs on into the end of the program.
+               (void)x.captions.requests.finish();
+           });
        }).detach();
 
     if (!options.open_paths.empty()) {

@@ -68,4 +68,32 @@ void retime_focus_zooms(MediaClip& clip, const MediaClip& before) {
     }
 }
 
+std::vector<ClipSample> tracked_samples_to_clip(std::span<const TrackedPoint> points, const MediaClip& clip,
+                                                double visible_width, double visible_height, double typical_size) {
+    const bool reversed = clip.reversed.value_or(false);
+    std::vector<ClipSample> out;
+    out.reserve(points.size());
+    for (const TrackedPoint& p : points) {
+        ClipSample s;
+        s.t = reversed ? clip.duration - (p.t - clip.source_in) / clip.speed : clip_time_of_source(clip, p.t);
+        s.x = (p.x - clip.crop.left) / visible_width;
+        s.y = (p.y - clip.crop.top) / visible_height;
+        // A NaN size stays NaN, so the caller can drop the sample.
+        s.size = std::isnan(p.size) ? p.size : std::clamp(p.size / typical_size, 0.2, 5.0);
+        out.push_back(s);
+    }
+    return out;
+}
+
+double typical_tracked_size(std::span<const TrackedPoint> points) {
+    std::vector<double> sizes;
+    sizes.reserve(points.size());
+    for (const TrackedPoint& p : points)
+        if (!std::isnan(p.size)) sizes.push_back(p.size);
+    if (sizes.empty()) return 0.001;
+    std::ranges::sort(sizes);
+    const double middle = sizes[sizes.size() / 2];
+    return middle > 0.001 ? middle : 0.001;
+}
+
 }  // namespace core

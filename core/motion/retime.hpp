@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/clip.hpp"
 
@@ -33,5 +34,29 @@ struct RampPreset {
 // After the clip's speed, duration or ramp changed (`before` is a copy from before the change): moves each
 // focus zoom so that it stays on the same source moment, held inside the clip.
 void retime_focus_zooms(MediaClip& clip, const MediaClip& before);
+
+// A point object tracking found: seconds of the media file, place across the uncropped picture (0..1)
+// and the object's size in the same units.
+struct TrackedPoint {
+    double t = 0.0;
+    double x = 0.5;
+    double y = 0.5;
+    double size = 1.0;
+};
+// The same point for the clip: seconds of the clip, place across what the crop leaves, size against
+// the track's typical size.
+struct ClipSample {
+    double t = 0.0;
+    double x = 0.5;
+    double y = 0.5;
+    double size = 1.0;
+};
+// One sample per point, in order. A reversed clip plays its source backwards at its plain speed (its
+// ramp is not applied); sizes are held to 0.2..5.0 of `typical_size`.
+[[nodiscard]] std::vector<ClipSample> tracked_samples_to_clip(std::span<const TrackedPoint> points,
+                                                              const MediaClip& clip, double visible_width,
+                                                              double visible_height, double typical_size);
+// The middle of the sizes (the upper middle for an even count), or 0.001 when that is not above 0.001.
+[[nodiscard]] double typical_tracked_size(std::span<const TrackedPoint> points);
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "base/unicode.hpp"
 #include "core/motion/keyframes.hpp"
@@ -59,6 +60,111 @@ bool ends_caption(std::string_view text) {
     }
 }
 
+// The clips of one track by start, kept up to date while captions are placed on it, so emptying
+// each caption's span looks at the clips near it instead of at every clip of the project. Does what
+// clear_track_range does.
+// The words place_auto_captions gives a caption, compared with a caption's own without making them.
+bool words_as_planned(const std::vector<CaptionWord>& words, const PlannedCaption& chunk, double s, double d) {
+    if (words.size() != chunk.words.size()) return false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const PlannedCaption::Word& w = chunk.words[i];
+        const CaptionWord& had = words[i];
+        const double end = std::min(d, std::max(0.0, w.end - s));
+        const double start = std::min(std::max(0.0, w.start - s), end);
+        if (had.text != w.text || !(had.start == start) || !(had.end == end)) return false;
+        if (i >= chunk.sources.size()) {
+            if (!had.extra.empty()) return false;
+            continue;
+        }
+        const PlannedCaption::Source& src = chunk.sources[i];
+        if (had.extra.size() != 3) return false;
+        const JsonMember& asset = had.extra.at_index(0);
+        const JsonMember& from = had.extra.at_index(1);
+        const JsonMember& to = had.extra.at_index(2);
+        if (asset.first != "asset" || !asset.second.is_string() || asset.second.as_string() != src.asset) return false;
+        if (from.first != "srcStart" || !(from.second == finite_or_null(src.src_start))) return false;
+        if (to.first != "srcEnd" || !(to.second == finite_or_null(src.src_end))) return false;
+    }
+    return true;
+}
+
+// The id and words of an earlier automatic caption at the same start whose words are those the plan
+// gives (its other fields are made afresh); taken out of `before`.
+std::optional<std::pair<std::string, std::vector<CaptionWord>>> take_same_caption(
+    std::multimap<double, CaptionClip>& before, const CaptionClip& made, const PlannedCaption& chunk) {
+    auto [it, end] = before.equal_range(made.start);
+    for (; it != end; ++it) {
+        CaptionClip& old = it->second;
+        if (!words_as_planned(old.words, chunk, made.start, made.duration)) continue;
+        std::pair<std::string, std::vector<CaptionWord>> taken{std::move(old.id), std::move(old.words)};
+        before.erase(it);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+class TrackSpans {
+ public:
+    TrackSpans(const Project& project, std::string_view track) {
+        for (const auto& [id, clip] : project.clips)
+            if (clip.track_id() == track) add(clip, id);
+    }
+
+    void add(const Clip& clip, const std::string& id) {
+        const double s = clip.start();
+        const double d = clip.duration();
+        if (!std::isfinite(s) || !std::isfinite(d)) {
+            odd_.push_back(id);  // looked at by every clear, as the walk over the track would
+            return;
+        }
+        by_start_.emplace(s, id);
+        longest_ = std::max(longest_, d);
+    }
+
+    void clear(Project& project, double from, double to) {
+        std::vector<std::string> near = odd_;
+        for (auto it = by_start_.lower_bound(from - longest_ - 1.0); it != by_start_.end() && it->first < to; ++it)
+            near.push_back(it->second);
+        for (const std::string& id : near) {
+            const auto it = project.clips.find(id);
+            if (it == project.clips.end()) continue;
+            const double s = it->second.start();
+            const double e = s + it->second.duration();
+            if (s >= to - 1e-6 || e <= from + 1e-6) continue;
+            forget(it->second, id);
+            if (s >= from - 1e-6 && e <= to + 1e-6) {
+                project.clips.erase(it);
+            } else if (s >= from - 1e-6) {
+                trim_start_to(it->second, to);
+                add(it->second, id);
+            } else if (e > to + 1e-6) {
+                const std::string right = split_clip(project, id, from);
+                trim_start_to(project.clips.at(right), to);
+                add(project.clips.at(id), id);
+                add(project.clips.at(right), right);
+            } else {
+                trim_end_to(it->second, from);
+                add(it->second, id);
+            }
+        }
+    }
+
+ private:
+    void forget(const Clip& clip, const std::string& id) {
+        std::erase(odd_, id);
+        auto [a, b] = by_start_.equal_range(clip.start());
+        for (; a != b; ++a)
+            if (a->second == id) {
+                by_start_.erase(a);
+                return;
+            }
+    }
+
+    std::multimap<double, std::string> by_start_;  // finite starts only
+    std::vector<std::string> odd_;
+    double longest_ = 0.0;
+};
+
 }  // namespace captions_detail
 
 bool is_edited_caption(const Clip& clip) {
@@ -67,8 +173,9 @@ bool is_edited_caption(const Clip& clip) {
     return !o || (*o != "auto" && *o != "lyrics");
 }
 
-void retime_anchored_captions(Project& project) {
+void retime_anchored_captions(Project& project, bool keep_auto_times) {
     const std::vector<TimelineWord> placed = timeline_words(project);
+    const CaptionWordIndex index(placed);
     const double fps = effective_fps(project);
     std::vector<std::string> gone;
     using Span = std::pair<double, double>;
@@ -80,7 +187,7 @@ void retime_anchored_captions(Project& project) {
         bool anchored = false;
         for (std::size_t i = 0; i < n; ++i) {
             anchored = anchored || source_anchor(c->words[i]).has_value();
-            const WordSpanMatch m = caption_word_matcher(c->words[i], placed);
+            const WordSpanMatch m = index.match(c->words[i]);
             if (m.matched) at[i] = Span{m.start, m.end};
         }
         if (!anchored) continue;
@@ -89,6 +196,7 @@ void retime_anchored_captions(Project& project) {
             gone.push_back(id);
             continue;
         }
+        if (keep_auto_times && captions_detail::has_origin(clip, "auto")) continue;  // on an unlocked track: checked above
         const auto f = static_cast<std::size_t>(first - at.begin());
         std::size_t l = n - 1;
         while (!at[l]) --l;
@@ -173,7 +281,7 @@ std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words,
 std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, bool clear_hidden) {
     if (clear_hidden) clear_hidden_caption_words(project);
     const std::vector<HiddenCaptionWord> hidden = hidden_caption_words(project);
-    retime_anchored_captions(project);
+    retime_anchored_captions(project, true);
     std::vector<std::pair<double, double>> blocked;
     for (const auto& [id, clip] : project.clips) {
         if (is_edited_caption(clip)) blocked.emplace_back(clip.start(), clip.start() + clip.duration());
@@ -257,9 +365,18 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
             break;
         }
     }
-    std::erase_if(project.clips, [&](const auto& entry) {
-        return has_origin(entry.second, "auto") && !on_locked_track(project, entry.second);
-    });
+    // The automatic captions go; each is kept aside, so a caption planned with the words it already
+    // has keeps its id and words instead of making them again (new words touch only their captions).
+    std::multimap<double, CaptionClip> before;
+    for (auto it = project.clips.begin(); it != project.clips.end();) {
+        if (!has_origin(it->second, "auto") || on_locked_track(project, it->second)) {
+            ++it;
+            continue;
+        }
+        if (CaptionClip* c = it->second.get_if<CaptionClip>(); c != nullptr && std::isfinite(c->start))
+            before.emplace(c->start, std::move(*c));
+        it = project.clips.erase(it);
+    }
     std::vector<std::pair<double, double>> own;
     for (const auto& [id, c] : project.clips) {
         if (is_spoken_caption(c)) own.emplace_back(c.start(), c.start() + c.duration());
@@ -268,6 +385,7 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
     // A locked captions track takes no new captions.
     if (find_track(project, track)->locked) return track;
     const double fps = effective_fps(project);
+    TrackSpans spans(project, track);
     for (const PlannedCaption& chunk : chunks) {
         double s = snap_to_frames(chunk.start, fps);
         double e = snap_to_frames(chunk.end, fps);
@@ -281,8 +399,16 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
             }
         }
         if (!(s < e)) continue;
-        clear_track_range(project, track, s, e);
+        spans.clear(project, s, e);
         CaptionClip clip = new_caption(track, s, e - s, "auto", style, y);
+        if (auto same = take_same_caption(before, clip, chunk)) {
+            clip.id = std::move(same->first);
+            clip.words = std::move(same->second);
+            std::string id = clip.id;
+            const auto placed = project.clips.insert_or_assign(id, Clip(std::move(clip))).first;
+            spans.add(placed->second, id);
+            continue;
+        }
         for (std::size_t i = 0; i < chunk.words.size(); ++i) {
             const PlannedCaption::Word& w = chunk.words[i];
             CaptionWord word;
@@ -300,7 +426,8 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
             clip.words.push_back(std::move(word));
         }
         std::string id = clip.id;
-        project.clips.insert_or_assign(std::move(id), Clip(std::move(clip)));
+        const auto placed = project.clips.insert_or_assign(id, Clip(std::move(clip))).first;
+        spans.add(placed->second, id);
     }
     return track;
 }

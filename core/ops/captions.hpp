@@ -54,7 +54,9 @@ struct PlannedCaption {
 // timeline: unplaced words share the gaps, the clip spans its words (frame-snapped), and a caption none
 // of whose remembered words is heard any more is removed. Captions without anchors and captions on
 // locked tracks stay as they are.
-void retime_anchored_captions(Project& project);
+// With `keep_auto_times`, automatic captions off locked tracks are only removed when gone, not moved:
+// the caption build makes them again anyway.
+void retime_anchored_captions(Project& project, bool keep_auto_times = false);
 
 // Groups one run of words (in time order) into captions of at most `most_words` words and `longest`
 // seconds, closed at pauses over 0.6 s and after closing punctuation; a caption ending less than 0.3 s

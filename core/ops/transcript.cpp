@@ -72,6 +72,29 @@ void words_to_json(Project& project, std::string_view asset_id, std::span<const 
     project.transcripts.insert_or_assign(std::string(asset_id), JsonValue(std::move(record)));
 }
 
+bool append_transcript_words(Project& project, std::string_view asset_id, std::size_t count,
+                             std::span<const TranscriptWord> words, std::optional<std::string_view> language) {
+    using transcript_ops_detail::number_or_null;
+    const auto it = project.transcripts.find(std::string(asset_id));
+    if (it == project.transcripts.end()) return false;
+    JsonObject* record = it->second.if_object();
+    if (record == nullptr) return false;
+    const JsonValue* said = record->find("language");
+    if (language ? (said == nullptr || !said->is_string() || said->as_string() != *language) : said != nullptr)
+        return false;
+    JsonValue* list_value = record->find("words");
+    JsonArray* list = list_value != nullptr && list_value->is_array() ? &list_value->as_array() : nullptr;
+    if (list == nullptr || list->size() != count) return false;
+    for (const TranscriptWord& w : words) {
+        JsonObject o;
+        o.set("text", JsonValue(w.text));
+        o.set("start", number_or_null(w.start));
+        o.set("end", number_or_null(w.end));
+        list->emplace_back(std::move(o));
+    }
+    return true;
+}
+
 void set_transcript(Project& project, std::string_view asset_id, std::optional<std::string_view> language,
                     std::string_view model) {
     JsonObject* record = transcript_ops_detail::record_for_update(project, asset_id);

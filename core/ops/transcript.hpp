@@ -22,6 +22,11 @@ namespace core {
 // Replaces the asset's record by {"words": [...], "language": ...}; an earlier madeWith or covers goes.
 void words_to_json(Project& project, std::string_view asset_id, std::span<const TranscriptWord> words,
                    std::optional<std::string_view> language);
+// Adds the words at the end of the asset's record when it holds `count` words and its language is
+// `language` (absent for none): what words_to_json of the longer list would write, without writing
+// the words already there again. False, and nothing changed, when the record is not like that.
+bool append_transcript_words(Project& project, std::string_view asset_id, std::size_t count,
+                             std::span<const TranscriptWord> words, std::optional<std::string_view> language);
 // Sets madeWith {language ("detect" without one), model} in place or last; nothing without a record.
 void set_transcript(Project& project, std::string_view asset_id, std::optional<std::string_view> language,
                     std::string_view model);

@@ -146,6 +146,38 @@ std::vector<WordSpanMatch> caption_word_spans(std::span<const CaptionWord> words
     return out;
 }
 
+CaptionWordIndex::CaptionWordIndex(std::span<const TimelineWord> timeline) : timeline_(timeline) {
+    order_.reserve(timeline.size());
+    for (std::size_t i = 0; i < timeline.size(); ++i)
+        if (std::isfinite(timeline[i].src_start)) order_.push_back(i);
+    std::ranges::stable_sort(order_, [&](std::size_t a, std::size_t b) {
+        const TimelineWord& x = timeline[a];
+        const TimelineWord& y = timeline[b];
+        if (x.asset_id != y.asset_id) return x.asset_id < y.asset_id;
+        return x.src_start < y.src_start;
+    });
+}
+
+WordSpanMatch CaptionWordIndex::match(const CaptionWord& word) const {
+    const auto anchor = source_anchor(word);
+    if (!anchor || !std::isfinite(anchor->second)) return {};
+    const auto& [asset, at] = *anchor;
+    // Within one asset the near starts are one stretch of the sorted list (the difference grows
+    // with the start); of them the first on the timeline wins, as the walk finds it.
+    const auto first = std::ranges::partition_point(order_, [&](std::size_t i) {
+        const TimelineWord& t = timeline_[i];
+        return t.asset_id < asset || (t.asset_id == asset && !(at - t.src_start < 0.001));
+    });
+    std::optional<std::size_t> best;
+    for (auto it = first; it != order_.end(); ++it) {
+        const TimelineWord& t = timeline_[*it];
+        if (t.asset_id != asset || !(std::abs(t.src_start - at) < 0.001)) break;
+        if (!best || *it < *best) best = *it;
+    }
+    if (!best) return {};
+    return {true, timeline_[*best].start, timeline_[*best].end};
+}
+
 std::vector<std::string> caption_display_words(const Project& project, const CaptionClip& clip) {
     return masked_caption_words(project, clip);
 }

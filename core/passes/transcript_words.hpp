@@ -78,6 +78,17 @@ void sort_bleeps_by_start(std::vector<const BleepClip*>& bleeps);
 [[nodiscard]] WordSpanMatch caption_word_matcher(const CaptionWord& word, std::span<const TimelineWord> timeline);
 [[nodiscard]] std::vector<WordSpanMatch> caption_word_spans(std::span<const CaptionWord> words,
                                                             std::span<const TimelineWord> timeline);
+// caption_word_matcher over one timeline for many words: the timeline's words sorted by asset and
+// source start once, so each look-up is a search instead of a walk over every word.
+class CaptionWordIndex {
+ public:
+    explicit CaptionWordIndex(std::span<const TimelineWord> timeline);
+    [[nodiscard]] WordSpanMatch match(const CaptionWord& word) const;
+
+ private:
+    std::span<const TimelineWord> timeline_;
+    std::vector<std::size_t> order_;  // finite source starts only: no other start is ever near an anchor
+};
 
 // The texts of the caption's words as the captions show them: masked_caption_words
 // (core/graphics/caption_words.hpp), which masks a word a bleep covers for at least half its length.

@@ -54,6 +54,39 @@ TEST(MotionRamp, RateAndSourceTimeOfAClip) {
     EXPECT_NEAR(clip_time_of_source(even, 1.3), 1.3, 1e-12);
 }
 
+TEST(MotionRamp, TrackedPointsAsClipSamples) {
+    MediaClip clip = clip_of(4);
+    clip.source_in = 2;
+    clip.speed = 2;
+    clip.crop.left = 0.1;
+    clip.crop.top = 0.2;
+    const std::vector<TrackedPoint> points = {{2.0, 0.1, 0.2, 0.1}, {4.0, 0.5, 0.6, 0.1}, {6.0, 0.9, 0.8, 1.0},
+                                              {8.0, 0.5, 0.5, 0.01}, {10.0, 0.5, 0.5, 0.12}};
+    // Sizes 0.01, 0.1, 0.1, 0.12, 1.0: the middle one is 0.1.
+    const double typical = typical_tracked_size(points);
+    EXPECT_EQ(typical, 0.1);
+    const std::vector<ClipSample> forward = tracked_samples_to_clip(points, clip, 0.8, 0.6, typical);
+    ASSERT_EQ(forward.size(), points.size());
+    EXPECT_EQ(forward[1].t, 1.0);
+    EXPECT_NEAR(forward[1].x, 0.5, 1e-12);
+    EXPECT_NEAR(forward[1].y, 2.0 / 3.0, 1e-12);
+    EXPECT_EQ(forward[2].size, 5.0);  // ten times the typical size is held to 5
+    EXPECT_EQ(forward[3].size, 0.2);  // a tenth of it to 0.2
+    EXPECT_NEAR(forward[4].size, 1.2, 1e-12);
+
+    // Reversed: the source start lands at the clip's end and later points earlier; no ramp applies.
+    clip.reversed = true;
+    clip.speed_ramp = std::vector<double>{1, 1, 0.25, 1, 1};
+    const std::vector<ClipSample> back = tracked_samples_to_clip(points, clip, 0.8, 0.6, typical);
+    EXPECT_EQ(back[0].t, 4.0);
+    EXPECT_EQ(back[1].t, 3.0);
+    EXPECT_EQ(back[4].t, 0.0);
+
+    // Even counts take the upper middle; tiny sizes give 0.001.
+    EXPECT_EQ(typical_tracked_size(std::vector<TrackedPoint>{{0, 0, 0, 0.3}, {0, 0, 0, 0.2}}), 0.3);
+    EXPECT_EQ(typical_tracked_size(std::vector<TrackedPoint>{{0, 0, 0, 0.0005}}), 0.001);
+}
+
 TEST(MotionRamp, RetimedZoomsStayOnTheirSourceMoment) {
     MediaClip clip = clip_of(10);
     FocusZoom z;

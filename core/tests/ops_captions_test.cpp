@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <span>
 
 #include "core/ops/captions.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
 using namespace opstest;
@@ -87,6 +90,45 @@ TEST(OpsCaptions, AutoCaptionsTrackAndRemoval) {
     (void)place_auto_captions(p, one, JsonValue());
     EXPECT_EQ(p.clips.size(), 1u);
     EXPECT_TRUE(p.clips.contains("kept"));
+}
+
+// Building again after words were added: captions planned as they were keep their records, and the
+// result is what a build from nothing gives.
+TEST(OpsCaptions, BuildingAgainKeepsUnchangedCaptionsAndMatchesAFreshBuild) {
+    Project p = caption_project();
+    p.assets.emplace("v", asset("v", AssetKind::Video, 60.0, true, "talk.mp4"));
+    put(p, media("c1", "v", 0.0, 60.0, "v"));
+    std::vector<TranscriptWord> words;
+    for (int i = 0; i < 40; ++i) {
+        const double t = 0.35 * i;
+        words.push_back({i % 5 == 4 ? "word." : "word", t, t + 0.3});
+    }
+    const Project empty = p;
+    words_to_json(p, "v", std::span(words).first(30), std::nullopt);
+    (void)build_caption_clips(p, 3, true);
+    std::map<double, std::string> ids;
+    for (const CaptionClip* c : captions_with(p, "auto")) ids[c->start] = c->id;
+    ASSERT_GT(ids.size(), 5u);
+
+    words_to_json(p, "v", words, std::nullopt);
+    (void)build_caption_clips(p, 3, true);
+    Project fresh = empty;
+    words_to_json(fresh, "v", words, std::nullopt);
+    (void)build_caption_clips(fresh, 3, true);
+    const auto now = captions_with(p, "auto");
+    const auto want = captions_with(fresh, "auto");
+    ASSERT_EQ(now.size(), want.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        CaptionClip a = *now[i];
+        CaptionClip b = *want[i];
+        if (ids.contains(a.start) && ids.at(a.start) == a.id) ++kept;
+        a.id = b.id;
+        a.track_id = b.track_id;  // each project made its own Captions track
+        EXPECT_EQ(a, b) << i;
+    }
+    // Every caption before the last one of the first build is untouched.
+    EXPECT_GE(kept, ids.size() - 1);
 }
 
 TEST(OpsCaptions, AutoCaptionsKeepClearOfOwnCaptions) {

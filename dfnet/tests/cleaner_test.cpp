@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <thread>
 
 #include "dfnet/clean_job.hpp"
 #include "dfnet/tests/standin.hpp"
@@ -209,6 +212,48 @@ TEST_F(JobTest, WritesTheCachedCopyWithCleanedAndRawChannels) {
     // A second request finds the file.
     auto again = run_voice_clean_job(source, cache, cancel, io, {});
     EXPECT_EQ(again.kind, VoiceCleanOutcome::Kind::Success);
+}
+
+// Two windows of one process clean the same recording at once: the first to claim the copy makes it;
+// the other waits for the claim, then finds the copy and is done without probing or cleaning. A
+// source that changed afterwards gets a copy of its own.
+TEST_F(JobTest, TwoWindowsMakeOneCopy) {
+    tone(0.5, 1.0f, 1.0f);
+    struct CountingIo : FakeIo {
+        std::atomic<int> probes{0};
+        std::atomic<bool>* hold = nullptr;
+        std::expected<double, int> probe_duration(const std::filesystem::path& p) override {
+            ++probes;
+            while (hold != nullptr && hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return FakeIo::probe_duration(p);
+        }
+    };
+    std::atomic<bool> hold{true};
+    CountingIo first, second;
+    first.stereo = second.stereo = io.stereo;
+    first.duration = second.duration = io.duration;
+    first.hold = &hold;
+    std::atomic<bool> no_cancel{false};
+    VoiceCleanOutcome a, b;
+    std::thread one([&] { a = run_voice_clean_job(source, cache, no_cancel, first, {}); });
+    while (first.probes.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The first window holds the claim (it is past it, probing); the second one waits for it.
+    std::thread two([&] { b = run_voice_clean_job(source, cache, no_cancel, second, {}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    hold = false;
+    one.join();
+    two.join();
+    ASSERT_EQ(a.kind, VoiceCleanOutcome::Kind::Success) << a.message;
+    ASSERT_EQ(b.kind, VoiceCleanOutcome::Kind::Success) << b.message;
+    EXPECT_EQ(a.cache_file, b.cache_file);
+    EXPECT_EQ(second.probes.load(), 0);
+    EXPECT_EQ(files_in_cache(), 1u);
+
+    std::ofstream(source, std::ios::app) << " and more";
+    const VoiceCleanOutcome changed = run_voice_clean_job(source, cache, no_cancel, second, {});
+    ASSERT_EQ(changed.kind, VoiceCleanOutcome::Kind::Success) << changed.message;
+    EXPECT_NE(changed.cache_file, a.cache_file);
+    EXPECT_EQ(files_in_cache(), 2u);
 }
 
 TEST_F(JobTest, RefusalsAndCancellingLeaveNoFiles) {

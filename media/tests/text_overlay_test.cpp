@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/graphics/diagram_record.hpp"
+#include "core/ops/captions.hpp"
 #include "media/tests/text_reference.hpp"
 #include "media/text/overlay.hpp"
 
@@ -256,6 +257,45 @@ TEST(TextOverlay, DrawingTheTimeIntoAFrame) {
     std::size_t red = 0;
     for (std::size_t i = 0; i < f.data.size(); i += 4) red += f.data[i + 2] > 200 && f.data[i + 1] < 30;
     EXPECT_GT(red, 20u);
+}
+
+// Where the lit word sits on a drawn frame: the middle column of its yellow pixels, or none.
+std::optional<double> yellow_middle(const media::BgraFrame& f) {
+    double sum = 0.0;
+    std::size_t n = 0;
+    for (std::uint32_t y = 0; y < f.height; ++y)
+        for (std::uint32_t x = 0; x < f.width; ++x) {
+            const std::uint8_t* px = f.data.data() + (std::size_t(y) * f.width + x) * 4;
+            if (px[2] > 200 && px[1] > 170 && px[0] < 80) sum += x, ++n;
+        }
+    if (n < 10) return std::nullopt;
+    return sum / static_cast<double>(n);
+}
+
+TEST(TextOverlay, LyricLinesLightUpTheSungWord) {
+    ProjectBuilder b;
+    const std::vector<core::LyricLine> lines = {{"sing along now", 0.0, 3.0}};
+    const core::JsonValue plain = style_json(R"({"outline": false, "size": 0.12})");
+    ASSERT_EQ(core::replace_lyrics(b.p, lines, plain, 0.5).second, 1u);
+    const auto frame_at = [&](double t) {
+        media::BgraFrame f = texttest::blank_frame(320, 180, 20, 20, 20, 255);
+        media::draw_overlays_at(media::shared_font_book(), f, b.p, t);
+        return f;
+    };
+    // The look has no highlight of its own: the clip's yellow lights the sung word, moving with the song.
+    const auto first = yellow_middle(frame_at(0.2));
+    const auto last = yellow_middle(frame_at(2.9));
+    ASSERT_TRUE(first && last);
+    EXPECT_LT(*first + 60.0, *last);
+
+    // A spoken caption of the same look is drawn without it, and a look's own highlight wins.
+    b.p.clips.clear();
+    b.caption("spoken", 0.0, {{"sing", 0.0, 1.0, {}}, {"along", 1.0, 2.0, {}}}, R"({"outline": false, "size": 0.12})");
+    EXPECT_FALSE(yellow_middle(frame_at(0.2)));
+    b.p.clips.clear();
+    core::replace_lyrics(b.p, lines, style_json(R"({"outline": false, "size": 0.12, "highlight": "#00ff00"})"), 0.5);
+    EXPECT_FALSE(yellow_middle(frame_at(0.2)));
+    EXPECT_EQ(media::text_overlays_at(b.p, 0.2, std::nullopt).at(0).style.highlight, "#00ff00");
 }
 
 }  // namespace text_overlay_cases

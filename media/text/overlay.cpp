@@ -206,6 +206,10 @@ std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
                 layer.x = static_cast<float>(caption->transform.x);
                 layer.y = static_cast<float>(caption->transform.y);
                 layer.style = core::TextStyle::merge_json(core::TextStyle::uppercase_default(), caption->style);
+                // A lyric line lights up its sung word in the clip's own colour when its look brings none.
+                if (caption->origin == std::optional<std::string>("lyrics") && !layer.style.highlight &&
+                    !layer.style.highlight_box && !caption->highlight_color.empty())
+                    layer.style.highlight = caption->highlight_color;
             } else {
                 if (core::diagram_holder(*text_clip) != nullptr) {
                     std::vector<TextLayer> parts = diagram_overlays_at(*text_clip, u_exact, project.settings.aspect);

@@ -4,9 +4,13 @@
 // the test; nothing leaves the machine.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <fmt/format.h>
 #include <mutex>
@@ -264,6 +268,68 @@ TEST(Translation, SpreadingAndRefusals) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("Empty"), std::move(fakes));
     app::start_translation(v, 0);
     EXPECT_EQ(v.status.text, "Make captions first, then translate them.");
+}
+
+// Closing the window: a request about to answer is waited for; one that takes longer is asked to stop
+// and sends no further batch; a real transfer to a server that never answers ends when asked.
+TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
+    AiView view(minute_of_captions());
+    std::atomic<bool> answered{false};
+    view.act([&](app::Vexel& v) {
+        v.captions.ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
+                                const core::JsonValue&) -> std::expected<std::string, std::string> {
+            std::this_thread::sleep_for(150ms);
+            answered = true;
+            return "1. A\n2. B\n3. C";
+        };
+        app::find_chapters(v);
+        app::start_chapter_titles(v);
+        EXPECT_EQ(v.captions.requests.running(), 1u);
+        EXPECT_EQ(v.captions.requests.finish(10s), 0u);
+    });
+    EXPECT_TRUE(answered.load());
+
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    view.act([&](app::Vexel& v) {
+        v.captions.ai_ask = [release, calls](core::AiProvider, std::string_view, std::string_view,
+                                             const core::JsonValue&) -> std::expected<std::string, std::string> {
+            ++*calls;
+            while (!*release) std::this_thread::sleep_for(1ms);
+            std::string out;
+            for (int i = 1; i <= 50; ++i) out += fmt::format("{}. x\n", i);
+            return out;
+        };
+        app::start_translation(v, 0);
+        for (int i = 0; i < 2000 && calls->load() == 0; ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(calls->load(), 1);  // the first batch is out
+        EXPECT_EQ(v.captions.requests.finish(100ms), 1u);  // left to end by itself
+    });
+    *release = true;
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.translation.running; }));
+    EXPECT_EQ(calls->load(), 1);  // the second batch never went out
+    EXPECT_EQ(view.v().status.text, app::translation_stopped_text);
+
+    // A loopback server that takes the request and never answers.
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(server, 4), 0);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    ::setenv("VEXEL_AI_BASE_URL", fmt::format("http://127.0.0.1:{}", ntohs(at.sin_port)).c_str(), 1);
+    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.chapters.busy; }));
+    view.act([&](app::Vexel& v) {
+        v.captions.ai_ask = nullptr;
+        app::start_chapter_titles(v);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(v.captions.requests.finish(10s), 0u);
+    });
+    ::unsetenv("VEXEL_AI_BASE_URL");
+    ::close(server);
 }
 
 }  // namespace

@@ -218,4 +218,40 @@ TEST(VoiceCleanCache, CancelAllAnswersQueuedJobsUnworkedAndInOrder) {
   EXPECT_EQ(probed, (std::vector<fs::path>{a, d}));  // b and c were never opened
 }
 
+TEST(VoiceCleanCache, LookupFollowsTheSourceAndTheDisk) {
+  shell_test::TempDir dir;
+  app::VoiceCleanShared shared;
+  shared.folder = dir.path / "cache";
+  fs::create_directories(shared.folder);
+  const fs::path source = dir.path / "talk.wav";
+  write_bytes(source, 100);
+  EXPECT_FALSE(app::cleaned_audio_path(shared, source));
+
+  // A copy another window (or an earlier run) made is found, recorded and kept from the pruning.
+  const fs::path copy = dfnet::voice_clean_cache_path(shared.folder, source);
+  write_bytes(copy, 10);
+  age_file(copy, std::chrono::hours(24 * 20));
+  EXPECT_EQ(app::cleaned_audio_path(shared, source), copy);
+  EXPECT_EQ(shared.cleaned.at(source), copy);
+  EXPECT_LT(fs::file_time_type::clock::now() - fs::last_write_time(copy), std::chrono::minutes(1));
+  EXPECT_EQ(app::cleaned_audio_path(shared, source), copy);
+
+  // The source changed: its old copy no longer counts, and the source may be queued again.
+  shared.waiting.insert(source);
+  write_bytes(source, 200);
+  EXPECT_FALSE(app::cleaned_audio_path(shared, source));
+  EXPECT_TRUE(shared.cleaned.empty());
+  EXPECT_TRUE(shared.waiting.empty());
+  EXPECT_TRUE(fs::exists(copy));  // left for the pruning
+
+  // A copy deleted from disk is forgotten at the next look.
+  const fs::path fresh = dfnet::voice_clean_cache_path(shared.folder, source);
+  EXPECT_NE(fresh, copy);
+  write_bytes(fresh, 10);
+  EXPECT_EQ(app::cleaned_audio_path(shared, source), fresh);
+  fs::remove(fresh);
+  EXPECT_FALSE(app::cleaned_audio_path(shared, source));
+  EXPECT_TRUE(shared.cleaned.empty());
+}
+
 }  // namespace voice_clean_test

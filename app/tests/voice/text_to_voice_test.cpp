@@ -5,6 +5,7 @@
 #include "app/vexel/voice/text_to_voice.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "captions/model.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"
 #include "core/tests/ops_support.hpp"
@@ -507,6 +509,76 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     d.act([&](app::Vexel& v) { v.voice.engine_library = d.dir.path / "gone.so"; });
     EXPECT_FALSE(d.shows("voice-download"));
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_no_engine");
+}
+
+// The voice pack through the editor from a loopback server with a list of its own: the drawer's bar
+// shows the download while it runs, the files end up checked; a wrong SHA-256 leaves the voices
+// missing with the plain sentence and keeps no unchecked file.
+TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
+    VoiceApp d;
+    const std::string body(64 * 1024, 'v');
+    std::ofstream(d.dir.path / "body.bin", std::ios::binary) << body;
+    const auto sha = captions::file_sha256_hex(d.dir.path / "body.bin");
+    ASSERT_TRUE(sha);
+    struct Serving {
+        std::atomic<bool> hold{true};
+        httplib::Server server;
+        std::thread thread;
+        ~Serving() {
+            hold = false;
+            server.stop();
+            if (thread.joinable()) thread.join();
+        }
+    } serving;
+    serving.server.Get("/voice/voices/af_heart.bin", [&](const httplib::Request&, httplib::Response& res) {
+        while (serving.hold) std::this_thread::sleep_for(2ms);
+        res.set_content(body, "application/octet-stream");
+    });
+    const int port = serving.server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    serving.thread = std::thread([&] { serving.server.listen_after_bind(); });
+    // The download's watcher looks every 200 ms of the virtual clock.
+    const auto downloaded = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (d.v().voice.download) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            d.kit.t.advance_clock(200ms);
+            d.kit.t.run_ui_until_idle();
+            std::this_thread::sleep_for(5ms);
+        }
+        d.kit.t.run_until_parked();
+        return true;
+    };
+    std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
+    const auto use_pack = [&](const std::string& folder, const std::string& digest) {
+        d.act([&](app::Vexel& v) {
+            v.voice.worker_command.reset();
+            v.voice.engine_library = d.dir.path / "libonnxruntime.so";
+            v.voice.model_folder = d.dir.path / folder;
+            v.voice.pack_address = "http://127.0.0.1:" + std::to_string(port) + "/voice";
+            v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", digest, body.size()}};
+        });
+    };
+
+    use_pack("pack", *sha);
+    ASSERT_TRUE(d.shows("voice-download"));
+    d.click("voice-download");
+    EXPECT_TRUE(d.v().voice.download);
+    EXPECT_TRUE(d.shows("voice-download-bar"));
+    serving.hold = false;
+    ASSERT_TRUE(downloaded());
+    EXPECT_FALSE(d.v().voice.download_error);
+    EXPECT_FALSE(app::voice_files_missing(d.v()));
+    EXPECT_FALSE(d.shows("voice-download"));
+
+    use_pack("damaged", std::string(64, '0'));
+    EXPECT_TRUE(app::voice_files_missing(d.v()));
+    d.click("voice-download");
+    ASSERT_TRUE(downloaded());
+    EXPECT_EQ(d.v().voice.download_error, "The voices were damaged on the way. Please try again.");
+    EXPECT_TRUE(app::voice_files_missing(d.v()));
+    EXPECT_FALSE(fs::exists(d.dir.path / "damaged" / "voices" / "af_heart.bin"));
+    EXPECT_TRUE(d.shows("voice-download"));
 }
 
 }  // namespace

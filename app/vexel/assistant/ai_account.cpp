@@ -74,9 +74,15 @@ std::size_t ai_collect(char* data, std::size_t size, std::size_t n, void* user) 
     return size * n;
 }
 
+// Curl asks this about once a second, and more often while bytes move: non-zero ends the transfer.
+int ai_stop_asked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 // One request with a client of its own and one overall limit; every status comes back as a reply.
 std::expected<AiReply, std::string> ai_exchange(core::AiProvider p, const std::string& url,
-                                             const std::vector<std::string>& headers, const std::string* body) {
+                                             const std::vector<std::string>& headers, const std::string* body,
+                                             const std::atomic<bool>* stop = nullptr) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     const std::string name(ai_display_name(p));
@@ -102,6 +108,11 @@ std::expected<AiReply, std::string> ai_exchange(core::AiProvider p, const std::s
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ai_collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &got);
+    if (stop) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ai_stop_asked);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+    }
     if (body) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
@@ -287,7 +298,7 @@ std::string ai_error_message(core::AiProvider p, long status, const core::JsonVa
 }
 
 std::expected<std::string, std::string> send_ai_request(core::AiProvider p, std::string_view key, std::string_view model,
-                                                        const core::JsonValue& request) {
+                                                        const core::JsonValue& request, const std::atomic<bool>* stop) {
     const std::string body = ai_request_body(p, model, ai_text_member(request, "system"), ai_text_member(request, "user"));
     std::vector<std::string> headers;
     std::string path;
@@ -306,7 +317,7 @@ std::expected<std::string, std::string> send_ai_request(core::AiProvider p, std:
         headers = {"x-goog-api-key: " + std::string(key), "content-type: application/json"};
         break;
     }
-    auto reply = ai_exchange(p, ai_api_base(p) + path, headers, &body);
+    auto reply = ai_exchange(p, ai_api_base(p) + path, headers, &body, stop);
     if (!reply) return std::unexpected(std::move(reply.error()));
     if (reply->status == 200) return parse_ai_reply(p, reply->doc);
     return std::unexpected(ai_error_message(p, reply->status, reply->doc));
@@ -444,7 +455,8 @@ std::optional<std::vector<std::string>> read_numbered_answer(std::string_view an
 
 void run_ai_chapters_job(AiChaptersJob job) {
     auto result = job.ask ? job.ask(job.provider, job.key, job.model, job.request)
-                          : send_ai_request(job.provider, job.key, job.model, job.request);
+                          : send_ai_request(job.provider, job.key, job.model, job.request, job.stop.get());
+    if (job.stop && *job.stop) return;  // the window closed: nobody waits for the answer
     (void)job.reply.send(std::move(result));  // a receiver that left no longer wants it
 }
 
@@ -452,12 +464,14 @@ void run_ai_translation_job(AiTranslationJob job) {
     std::vector<std::string> done;
     done.reserve(job.texts.size());
     for (std::size_t start = 0; start < job.texts.size(); start += translation_batch) {
+        if (job.stop && *job.stop) return;  // the window closed: no further batch goes out
         const std::vector<std::string> batch(job.texts.begin() + static_cast<std::ptrdiff_t>(start),
                                              job.texts.begin() + static_cast<std::ptrdiff_t>(
                                                                      std::min(job.texts.size(), start + translation_batch)));
         const core::JsonValue request = build_translation_request(batch, job.language);
         auto answer = job.ask ? job.ask(job.provider, job.key, job.model, request)
-                              : send_ai_request(job.provider, job.key, job.model, request);
+                              : send_ai_request(job.provider, job.key, job.model, request, job.stop.get());
+        if (job.stop && *job.stop) return;
         if (!answer) {
             (void)job.reply.send(std::unexpected(std::move(answer.error())));
             return;

@@ -3,10 +3,12 @@
 // (kept in the system keychain, or only in memory with VEXEL_AI_KEYS=memory; never in a file), the one
 // blocking writing request with its reply reading and error sentences, the model lists, and the
 // chapter-title and caption-translation jobs that write through the account.
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,10 +52,12 @@ struct AiReply {
     core::JsonValue doc;
 };
 
-// The answer text, trimmed and never empty, or an error sentence.
+// The answer text, trimmed and never empty, or an error sentence. A set `stop` ends the transfer
+// early with a sentence.
 [[nodiscard]] std::expected<std::string, std::string> send_ai_request(core::AiProvider p, std::string_view key,
                                                                       std::string_view model,
-                                                                      const core::JsonValue& request);
+                                                                      const core::JsonValue& request,
+                                                                      const std::atomic<bool>* stop = nullptr);
 // The body sent for a request (keys in their fixed order).
 [[nodiscard]] std::string ai_request_body(core::AiProvider p, std::string_view model, std::string_view system,
                                           std::string_view user);
@@ -87,6 +91,7 @@ struct AiChaptersJob {
     core::JsonValue request;
     base::Sender<std::expected<std::string, std::string>> reply;
     AiRequestFn ask;  // none: send_ai_request
+    std::shared_ptr<const std::atomic<bool>> stop;  // set when the window closes: the request ends unanswered
 };
 struct AiTranslationJob {
     std::vector<std::string> texts;
@@ -96,6 +101,7 @@ struct AiTranslationJob {
     std::string model;
     base::Sender<std::expected<std::vector<std::string>, std::string>> reply;
     AiRequestFn ask;  // none: send_ai_request
+    std::shared_ptr<const std::atomic<bool>> stop;  // set when the window closes: no further batch is sent
 };
 inline constexpr std::size_t translation_batch = 50;
 

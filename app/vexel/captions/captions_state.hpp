@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/captions/request_threads.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "core/json.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -164,6 +165,7 @@ struct CaptionsState {
     TranslationState translation;
     LyricsState lyrics;
     AiAsk ai_ask;  // none: the account's own request (tests hand in their answer here)
+    RequestThreads requests;  // the titles and translation requests still running
     std::size_t kept_captions = 0;  // edited captions the last make kept
     std::optional<std::string> caption_error;
     ListeningState listening;

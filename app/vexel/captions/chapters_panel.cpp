@@ -101,8 +101,9 @@ void start_chapter_titles(Vexel& v) {
     ui.busy = true;
     v.edit.chapter_error.reset();
     auto [tx, rx] = base::Channel<chapters_ai::TitlesResult>::bounded(1);
-    AiChaptersJob job{provider, *key, model, std::move(request), std::move(tx), v.captions.ai_ask};
-    auto thread = base::spawn_named("chapters-ai", [job = std::move(job)]() mutable {
+    AiChaptersJob job{provider, *key, model, std::move(request), std::move(tx), v.captions.ai_ask,
+                      v.captions.requests.stop_flag()};
+    auto thread = v.captions.requests.start("chapters-ai", [job = std::move(job)]() mutable {
         try {
             run_ai_chapters_job(std::move(job));
         } catch (...) {
@@ -114,7 +115,6 @@ void start_chapter_titles(Vexel& v) {
         v.edit.chapter_error = "Couldn't ask for titles: " + thread.error();
         return;
     }
-    thread->detach();  // it ends after its one answer; a view gone by then no longer wants it
     ui.task = v.services.app->foreground().spawn(
         chapters_ai::chapter_titles_wait(std::move(rx), v.services.self, *v.services.app, marks.size()));
 }

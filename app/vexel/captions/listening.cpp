@@ -72,18 +72,25 @@ void sort_by_start(std::vector<HeardWord>& words) {
     });
 }
 
-// Words, language and model of one asset's transcript, and the part of the file it covers.
-void store_transcript(Vexel& v, const std::string& asset_id, std::span<const HeardWord> words,
-                      const ListenMessage& m) {
+// How and with what the asset's stored words were made, and the part of the file they cover.
+void set_transcript_details(Vexel& v, const std::string& asset_id, const ListenMessage& m) {
     const std::optional<std::string_view> language =
         m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
-    core::words_to_json(v.project, asset_id, words, language);
     core::set_transcript(v.project, asset_id, language, m.model.id);
     const auto range = v.captions.listening.listened_ranges.find(asset_id);
     core::set_transcript_covers(v.project, asset_id,
                                 range == v.captions.listening.listened_ranges.end()
                                     ? std::nullopt
                                     : std::optional<std::pair<double, double>>(range->second));
+}
+
+// Words, language and model of one asset's transcript, and the part of the file it covers.
+void store_transcript(Vexel& v, const std::string& asset_id, std::span<const HeardWord> words,
+                      const ListenMessage& m) {
+    const std::optional<std::string_view> language =
+        m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
+    core::words_to_json(v.project, asset_id, words, language);
+    set_transcript_details(v, asset_id, m);
 }
 
 // The job ends: no phase, no parts, the cancel flag let go. True when the flag had been set.
@@ -333,10 +340,24 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         if (progress->words.empty()) return;
         if (!l.snapshot) l.snapshot = v.project;
         std::vector<HeardWord>& list = l.heard_words[progress->asset_id];
+        const std::size_t had = list.size();
         list.insert(list.end(), std::make_move_iterator(progress->words.begin()),
                     std::make_move_iterator(progress->words.end()));
-        sort_by_start(list);
-        store_transcript(v, progress->asset_id, list, m);
+        // The new part's words are sorted on their own and merged in; a part that comes after
+        // every word heard so far (the usual case) only adds to the stored words.
+        const auto added = list.begin() + static_cast<std::ptrdiff_t>(had);
+        const auto before = [](const HeardWord& a, const HeardWord& b) { return std::strong_order(a.start, b.start) < 0; };
+        std::ranges::stable_sort(added, list.end(), before);
+        const bool in_order = had == 0 || added == list.end() || !before(*added, *(added - 1));
+        if (!in_order) std::inplace_merge(list.begin(), added, list.end(), before);
+        const std::optional<std::string_view> language =
+            m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
+        if (in_order && had > 0 &&
+            core::append_transcript_words(v.project, progress->asset_id, had, std::span(added, list.end()), language)) {
+            set_transcript_details(v, progress->asset_id, m);
+        } else {
+            store_transcript(v, progress->asset_id, list, m);
+        }
         if (l.captions_wanted) make_captions_from_words(v, true);
         ++v.project_revision;
         return;

@@ -113,8 +113,9 @@ void start_translation(Vexel& v, std::size_t target) {
     for (const auto& item : items) texts.push_back(item.second);
     auto [tx, rx] = base::Channel<translate_detail::Answer>::bounded(1);
     AiTranslationJob job{texts, std::string(translate_targets[target].request_name), provider, *key,
-                         *v.assistant.ai.settings->model, std::move(tx), v.captions.ai_ask};
-    auto thread = base::spawn_named("translate-captions", [job = std::move(job)]() mutable {
+                         *v.assistant.ai.settings->model, std::move(tx), v.captions.ai_ask,
+                         v.captions.requests.stop_flag()};
+    auto thread = v.captions.requests.start("translate-captions", [job = std::move(job)]() mutable {
         try {
             run_ai_translation_job(std::move(job));
         } catch (...) {
@@ -125,7 +126,6 @@ void start_translation(Vexel& v, std::size_t target) {
         set_status(v, "Couldn't translate: " + thread.error());
         return;
     }
-    thread->detach();  // it ends after its one answer
     TranslationState& t = v.captions.translation;
     t.running = true;
     t.target = target;

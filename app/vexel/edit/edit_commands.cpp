@@ -314,15 +314,18 @@ void edit_with_undo_mask_track(Vexel& v, std::string_view clip_id, std::span<con
         if (m == nullptr) return;
         const double visible_x = std::max(1.0 - m->crop.left - m->crop.right, 0.02);
         const double visible_y = std::max(1.0 - m->crop.top - m->crop.bottom, 0.02);
+        std::vector<core::TrackedPoint> points;
+        points.reserve(path.size());
+        for (const TrackedSample& s : path) points.push_back({s.source_time, s.x, s.y, s.scale});
         std::vector<core::KeyPoint> xs, ys, scales;
         bool resized = false;
-        for (const TrackedSample& s : path) {
-            const double t = core::clip_time_of_source(*m, s.source_time);
-            if (!finite(t) || !finite(s.x) || !finite(s.y) || !finite(s.scale)) continue;
-            xs.push_back({t, (s.x - m->crop.left) / visible_x, true});
-            ys.push_back({t, (s.y - m->crop.top) / visible_y, true});
-            scales.push_back({t, s.scale, true});
-            if (std::abs(s.scale - 1.0) > 0.03) resized = true;
+        for (const core::ClipSample& s :
+             core::tracked_samples_to_clip(points, *m, visible_x, visible_y, core::typical_tracked_size(points))) {
+            if (!finite(s.t) || !finite(s.x) || !finite(s.y) || !finite(s.size)) continue;
+            xs.push_back({s.t, s.x, true});
+            ys.push_back({s.t, s.y, true});
+            scales.push_back({s.t, s.size, true});
+            if (std::abs(s.size - 1.0) > 0.03) resized = true;
         }
         if (!m->keyframes && !xs.empty()) m->keyframes = core::KeyframesMap{};
         core::clip_replace_keyframes(*m, "maskX", core::thin_keyframes(std::move(xs)));

@@ -20,6 +20,7 @@
 #include "core/ops/queries.hpp"
 #include "dfnet/clean_job.hpp"
 #include "media/export/encoder.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
@@ -449,7 +450,7 @@ std::vector<fs::path> voice_clean_assets(const Vexel& v) {
         const auto asset = flat->assets.find(media->asset_id);
         if (asset == flat->assets.end() || asset->second.src.empty()) continue;
         const fs::path src(asset->second.src);
-        if (media::cleaned_audio_path(v.storage.voice_clean_folder, src)) continue;
+        if (window_cleaned_copy(v, src)) continue;
         if (std::ranges::find(out, src) == out.end()) out.push_back(src);
     }
     return out;

@@ -51,7 +51,7 @@ bool clip_needs_clean_up(const Vexel& v, const core::MediaClip& clip) {
     const fs::path src(asset->second.src);
     std::error_code ec;
     if (!fs::exists(src, ec)) return false;
-    return !media::cleaned_audio_path(v.storage.voice_clean_folder, src) && !v.voice.clean_failed.contains(src);
+    return !window_cleaned_copy(v, src) && !v.voice.clean_failed.contains(src);
 }
 
 gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<Vexel> view, gui::App& app,

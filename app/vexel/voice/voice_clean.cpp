@@ -137,4 +137,10 @@ void stop_voice_cleaning(Vexel& v) {
     cancel_voice_clean(v);
 }
 
+std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v, const std::filesystem::path& source) {
+    if (v.voice.clean_service && v.voice.clean_service->shared())
+        return cleaned_audio_path(*v.voice.clean_service->shared(), source);
+    return media::cleaned_audio_path(v.storage.voice_clean_folder, source);
+}
+
 }  // namespace app

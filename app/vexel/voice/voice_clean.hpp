@@ -20,6 +20,10 @@ void queue_voice_cleanups(Vexel& v);
 void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply);
 // "Cleaning the voice… 42%", "Cleaning the voice 2 of 3… 0%"; none while nothing is pending.
 [[nodiscard]] std::optional<std::string> voice_clean_busy_text(const Vexel& v);
+// The cleaned copy of `source` this window plays: through the service's map when it runs (the copy
+// found on disk is recorded, a stale one forgotten), else straight from the cache folder.
+[[nodiscard]] std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v,
+                                                                       const std::filesystem::path& source);
 // The busy line's Stop: the service drops its jobs, waiting exports go, and the sentence says so.
 void stop_voice_cleaning(Vexel& v);
 
