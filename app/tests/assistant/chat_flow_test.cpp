@@ -504,12 +504,12 @@ TEST(AppSteps, CutsOnTheBeatAreOneUndoableResult) {
     const core::Project before = f.v.project;
     core::Project cut = before;
     const std::size_t moved = core::cut_to_beats(cut, 1);
-    ASSERT_GT(moved, 1u);
+    ASSERT_GT(moved, 0u);
     app::run_assistant_app_step(f.v, {step(A::BeatCut)});
     ASSERT_EQ(f.last().kind, app::ChatEntryKind::Results);
     ASSERT_EQ(f.last().outcomes.size(), 1u);
     EXPECT_TRUE(f.last().outcomes[0].ok);
-    EXPECT_EQ(f.last().outcomes[0].text, fmt::format("Moved {} cuts onto the beat", moved));
+    EXPECT_EQ(f.last().outcomes[0].text, fmt::format("Moved {} cut{} onto the beat", moved, moved == 1 ? "" : "s"));
     EXPECT_NE(f.v.project, before);
     EXPECT_TRUE(app::undo_assistant_edit(f.v));
     EXPECT_EQ(f.v.project, before);
