@@ -75,6 +75,13 @@ std::optional<UpdateFeed> parse_update_feed(std::string_view text) {
   return feed;
 }
 
+std::optional<std::string> update_download_link(const UpdateFeed& feed) {
+  const auto web = [](const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); };
+  if (web(feed.linux_link)) return feed.linux_link;
+  if (web(feed.page)) return feed.page;
+  return std::nullopt;
+}
+
 std::optional<UpdateFeed> fetch_update_feed(const std::string& url, std::chrono::milliseconds timeout) {
   update_feed_detail::init_curl_once();
   CURL* curl = curl_easy_init();

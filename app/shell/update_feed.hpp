@@ -38,6 +38,11 @@ struct VersionNumber {
 // the text does not parse or the version cannot be read.
 [[nodiscard]] std::optional<UpdateFeed> parse_update_feed(std::string_view text);
 
+// Where an available update is downloaded for this system: the feed's "linux" address when it is a
+// web address ("http://" or "https://", case as written), else its "page" when that is one; none
+// otherwise (an empty text or a bare file name is no link).
+[[nodiscard]] std::optional<std::string> update_download_link(const UpdateFeed& feed);
+
 // GET `url` (http or https only, TLS verified, redirects followed within those), the body read as
 // UTF-8 text of at most kUpdateFeedMaxBytes, then parse_update_feed. Any failure (no connection, an
 // error status, a longer body, a time-out of the connection or of the whole request) gives none;

@@ -1,8 +1,8 @@
 // The real editor under a private X server: a request typed into the Ask tab with xdotool. "fade in"
 // runs at once as one undo entry that the results card's Undo takes back; a request the rule parser
 // does not know goes to the scripted writer program (the QA state shows the assistant thinking), its
-// steps wait as a plan, Apply runs them and the results card's Undo takes them back; a writer that ends early leaves
-// its sentence in the chat and the project unchanged.
+// steps wait as a plan, Apply runs them and Ctrl+Z in the Ask box takes them back; a writer that ends early leaves
+// its sentence in the chat and the project unchanged; Escape gives the keys back to the editor.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,9 +70,10 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
     ASSERT_TRUE(wait_undo(editor, start + 1));
     const auto muted = editor.qa_json("project");
     ASSERT_TRUE(muted);
-    // The keys stay with the Ask box while it has the focus, so the results card's Undo takes it back.
-    ASSERT_TRUE(click_probe(editor, "ask-undo"));
-    ASSERT_TRUE(wait_undo(editor, start));
+    // Ctrl+Z in the Ask box, which has nothing typed to take back, takes back the applied plan.
+    ASSERT_TRUE(click_probe(editor, "ask-input"));
+    ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(wait_undo(editor, start)) << "Ctrl+Z in the Ask box did not reach the editor";
 
     // The writer ends before answering: its sentence, and nothing changed.
     const auto before = editor.qa_json("project");
@@ -85,6 +86,13 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
     const auto after = editor.qa_json("project");
     ASSERT_TRUE(before && after);
     EXPECT_EQ(core::json_to_string(*member(*before, "clips")), core::json_to_string(*member(*after, "clips")));
+
+    // Escape gives the keys back to the editor: its own shortcuts work again.
+    ASSERT_TRUE(type_request(editor, "fade in"));
+    ASSERT_TRUE(wait_undo(editor, start + 1));
+    ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
+    ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));
+    EXPECT_TRUE(wait_undo(editor, start)) << "Ctrl+Z after Escape did not reach the editor";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/tests/ops_support.hpp"
+#include "gui/keys_layer.hpp"
 
 namespace ask_tab_test {
 namespace {
@@ -101,6 +102,38 @@ TEST(AskTab, ATypedRequestRunsAndTheResultsUndoTakesItBack) {
     EXPECT_TRUE(t.probe("ask-suggest-0"));
 }
 
+TEST(AskTab, CtrlZInTheEmptyBoxStepsTheEditorAndEscapeGivesTheKeysBack) {
+    Tab t;
+    const auto ctrl_z = [&] {
+        gui::Modifiers ctrl;
+        ctrl.ctrl = true;
+        t.kit.t.inject(gui::KeyInput{"z", std::nullopt, ctrl, true, false});
+        t.kit.t.run_until_parked();
+    };
+    const core::Project before = t.vexel().project;
+    t.type("fade in");
+    ASSERT_EQ(t.vexel().history.undo.size(), 1u);
+    ASSERT_NE(t.vexel().project, before);
+
+    // The box has nothing typed to take back (a sent request empties it and its history): Ctrl+Z
+    // takes back the editor's last step, Ctrl+Shift+Z steps forward again.
+    ctrl_z();
+    EXPECT_EQ(t.vexel().project, before);
+    EXPECT_TRUE(t.vexel().history.undo.empty());
+    gui::Modifiers ctrl_shift;
+    ctrl_shift.ctrl = ctrl_shift.shift = true;
+    t.kit.t.inject(gui::KeyInput{"z", std::nullopt, ctrl_shift, true, false});
+    t.kit.t.run_until_parked();
+    EXPECT_NE(t.vexel().project, before);
+    EXPECT_EQ(t.vexel().history.undo.size(), 1u);
+
+    const gui::FocusHandle box = t.chat().input->read(t.kit.t.app()).focus_handle;
+    EXPECT_EQ(gui::focused(t.kit.t.main_window()), std::optional(box));
+    t.kit.t.inject(gui::KeyInput{"escape", std::nullopt, {}, true, false});
+    t.kit.t.run_until_parked();
+    EXPECT_NE(gui::focused(t.kit.t.main_window()), std::optional(box)) << "Escape left the keys in the box";
+}
+
 TEST(AskTab, PlanCardApplyAndQuestionChoices) {
     Tab t([](app::Vexel& v) {
         app::select_only(v, "c1");
@@ -154,6 +187,45 @@ TEST(AskTab, ANotUnderstoodRequestGoesToTheWriterAndItsStepsWaitAsAPlan) {
     EXPECT_TRUE(t.vexel().assistant.chat.writer->writer) << "the writer stays for the next request";
     t.act([](app::Vexel& v) { app::stop_writer(v); });
     EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+}
+
+TEST(AskTab, TheIdleWriterIsStoppedAfterItsIdleTime) {
+    const std::string mute = R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n";
+    WriterRoute route(mute + mute);
+    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    const auto limit = t.chat().idle_limit;
+    t.type("silence that clip's sound");
+    ASSERT_TRUE(t.vexel().assistant.chat.writer->writer) << "the writer stays loaded after its answer";
+    EXPECT_TRUE(t.chat().idle_task) << "the answer arms the idle stop";
+    t.kit.t.advance_clock(limit + std::chrono::seconds(1));
+    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+    EXPECT_FALSE(t.chat().idle_task);
+
+    // An answer that arrives once a stop is wanted stops the writer and arms no timer.
+    t.act([](app::Vexel& v) {
+        v.assistant.chat.stop_wanted = true;
+        app::finish_assistant_answer(v, std::string("not steps"), "silence that clip's sound",
+                                     app::current_request_context(v));
+    });
+    EXPECT_FALSE(t.vexel().assistant.chat.writer->writer);
+    EXPECT_FALSE(t.chat().idle_task);
+    EXPECT_FALSE(t.chat().stop_wanted);
+}
+
+TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
+    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n");
+    const std::filesystem::path log = route.models.path / "asked.txt";
+    ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
+    Tab t([](app::Vexel& v) { v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    t.type("silence that clip's sound");
+    ::unsetenv("TEST_WRITER_LOG");
+    ASSERT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Plan);
+    std::ifstream in(log);
+    const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(asked.find("silence that clip's sound"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("VIDEO MAP"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("SPEECH: none heard yet"), std::string::npos) << asked;
+    EXPECT_FALSE(app::assistant_video_map(empty_project()));
 }
 
 TEST(AskTab, StopEndsTheRunningWriterAtOnce) {

@@ -1,21 +1,33 @@
 // The Ask tab's request flow on headless views: typed requests, the executor's choice between a
 // question, a plan and an immediate run, Apply, choices, typed words, Undo of the assistant's edit,
 // and the scope words.
-#include <gtest/gtest.h>
-
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/app_steps.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
-#include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
+#include "core/ops/beats.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
+#include "media/preview/waveforms.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace chat_flow_test {
 namespace {
@@ -351,3 +363,210 @@ TEST(RunEditSteps, HistoryOfARequest) {
 
 }  // namespace
 }  // namespace chat_flow_test
+
+// The assistant's app steps on headless views: each feature's reply as the chat shows it, the ones
+// that change the project at once carried as one undoable results entry, the captions language and
+// the beat count a step passes on, and the Ask panel giving way in a narrow window.
+
+
+
+
+namespace app_steps_test {
+namespace {
+
+using namespace opstest;
+using A = core::ChatAction;
+
+core::Project base_project() {
+    core::Project p = empty_project();
+    p.tracks = {track("t1", TrackKind::Text), track("main", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0, false));
+    put(p, opstest::media("c1", "main", 0.0, 4.0));
+    put(p, opstest::media("c2", "main", 4.0, 6.0));
+    put(p, text("title", "t1", 5.0, 2.0));
+    return p;
+}
+
+struct View {
+    shell_test::TempDir dir;
+    core::ScopedIdSeed seed{17};
+    app::Vexel v;
+    explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
+        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        v.playback.playhead = 1.0;
+    }
+    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir / "projects";
+        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+    }
+    const app::ChatEntry& last() const { return v.assistant.chat.entries.back(); }
+};
+
+core::ChatStep step(A a, std::optional<double> value = std::nullopt, std::string s = {}) {
+    return {a, value, std::move(s)};
+}
+
+TEST(AppSteps, RepliesAsTheChatShowsThem) {
+    struct Row {
+        const char* name;
+        core::ChatStep step;
+        std::vector<std::string> select;  // empty: nothing selected
+        double playhead = 1.0;
+        std::string reply;
+    };
+    const std::string later(app::step_not_here_reply);
+    const std::vector<Row> rows = {
+        {"silences without words", step(A::Silences), {}, 1.0, "I didn't find any silent pauses to cut."},
+        {"loudness of silent clips", step(A::Loudness), {"c1"}, 1.0,
+         "There's no sound on the timeline to even out (the clips may be muted)."},
+        {"colour with nothing to pick", step(A::AutoColour), {}, 30.0, std::string(app::pick_clip_reply)},
+        {"colour of a title", step(A::AutoColour), {"title"}, 1.0, std::string(app::needs_picture_reply)},
+        {"green screen with nothing to pick", step(A::GreenScreen), {}, 30.0, std::string(app::pick_clip_reply)},
+        {"face blur of a title", step(A::FaceBlur), {"title"}, 1.0, std::string(app::needs_video_reply)},
+        {"beats not marked", step(A::BeatCut), {}, 1.0,
+         "The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats tool, then ask "
+         "again."},
+        {"reframe of a title", step(A::Reframe), {"title"}, 1.0, "Pick a video clip first, so I know whose face to follow."},
+        {"voice clean of a silent clip", step(A::VoiceClean), {"c1"}, 1.0,
+         "That clip already has the voice clean-up on, or has no sound to clean."},
+        {"narrate without words", step(A::Narrate, std::nullopt, "  "), {}, 1.0,
+         "Type your words in the Voice panel on the left, pick a voice and press Speak."},
+        {"music", step(A::Music), {}, 1.0, "Pick a track in the Audio panel on the left to add background music."},
+        {"export", step(A::Export), {}, 1.0, "Choose the quality and press Export."},
+        {"make my short", step(A::MakeShort), {}, 1.0, later},
+        {"podcast", step(A::Podcast), {}, 1.0, later},
+        {"templates", step(A::Templates), {}, 1.0, later},
+    };
+    for (const Row& row : rows) {
+        View f;
+        for (const std::string& id : row.select) app::select_only(f.v, id);
+        f.v.playback.playhead = row.playhead;
+        const core::Project before = f.v.project;
+        const std::optional<app::AppStepReply> reply = app::run_app_step(f.v, row.step);
+        ASSERT_TRUE(reply) << row.name;
+        EXPECT_EQ(reply->text, row.reply) << row.name;
+        EXPECT_FALSE(reply->undoable) << row.name;
+        EXPECT_EQ(f.v.project, before) << row.name;
+    }
+    View f;
+    EXPECT_FALSE(app::run_app_step(f.v, step(A::Help)));
+    EXPECT_FALSE(app::run_app_step(f.v, step(A::Unknown)));
+    View empty(empty_project());
+    EXPECT_EQ(app::run_app_step(empty.v, step(A::BestMoments))->text,
+              "Put a video on the timeline first: the best moments are found in it.");
+}
+
+TEST(AppSteps, GreenScreenAlreadyOnAndTheVoicesMissing) {
+    View f;
+    f.v.project.clips.at("c1").extra().set("chromaKey", core::ChromaKey{}.to_value());
+    app::select_only(f.v, "c1");
+    EXPECT_EQ(app::run_app_step(f.v, step(A::GreenScreen))->text, "The green is already taken out of that clip.");
+
+    // The engine is there, the voice files are not: the words are named, nothing starts.
+    const std::filesystem::path engine = f.dir.path / "libonnxruntime.so";
+    std::ofstream(engine) << "stand-in";
+    f.v.voice.engine_library = engine;
+    f.v.voice.model_folder = f.dir.path / "no-voices";
+    f.v.voice.manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
+    const auto reply = app::run_app_step(f.v, step(A::Narrate, std::nullopt, " hello there "));
+    EXPECT_EQ(reply->text,
+              "The voices aren't on this computer yet. Open the Voice panel on the left, download them once, then ask "
+              "again to speak \u201chello there\u201d.");
+    EXPECT_FALSE(f.v.voice.job);
+}
+
+TEST(AppSteps, CaptionsLanguageAndBeatCount) {
+    EXPECT_EQ(app::step_caption_language("hi"), std::optional<std::size_t>(2));
+    EXPECT_EQ(app::step_caption_language("pt"), std::optional<std::size_t>(13));
+    for (const char* other : {"HI", "hindi", "", "h", "xx"}) EXPECT_FALSE(app::step_caption_language(other)) << other;
+
+    View f;
+    f.v.captions.settings.language = 1;
+    (void)app::run_app_step(f.v, step(A::Captions, std::nullopt, "HI"));
+    EXPECT_EQ(f.v.captions.settings.language, 1u);
+    const auto reply = app::run_app_step(f.v, step(A::Captions, std::nullopt, "hi"));
+    EXPECT_EQ(f.v.captions.settings.language, 2u);
+    // This project's clips have no sound: the captions panel's own sentence comes back.
+    ASSERT_TRUE(f.v.captions.caption_error);
+    EXPECT_EQ(reply->text, "Captions: " + *f.v.captions.caption_error);
+
+    EXPECT_EQ(app::beat_step_every(std::nullopt), 1u);
+    EXPECT_EQ(app::beat_step_every(2.9), 2u);
+    EXPECT_EQ(app::beat_step_every(-3.0), 0u);
+    EXPECT_EQ(app::beat_step_every(std::nan("")), 0u);
+    EXPECT_EQ(app::beat_step_every(1e300), std::numeric_limits<std::size_t>::max());
+}
+
+TEST(AppSteps, CutsOnTheBeatAreOneUndoableResult) {
+    View f;
+    core::set_beat_markers(f.v.project, std::vector<double>{1.0, 2.0, 3.0, 5.0, 7.0, 9.0});
+    const core::Project before = f.v.project;
+    core::Project cut = before;
+    const std::size_t moved = core::cut_to_beats(cut, 1);
+    ASSERT_GT(moved, 0u);
+    app::run_assistant_app_step(f.v, {step(A::BeatCut)});
+    ASSERT_EQ(f.last().kind, app::ChatEntryKind::Results);
+    ASSERT_EQ(f.last().outcomes.size(), 1u);
+    EXPECT_TRUE(f.last().outcomes[0].ok);
+    EXPECT_EQ(f.last().outcomes[0].text, fmt::format("Moved {} cut{} onto the beat", moved, moved == 1 ? "" : "s"));
+    EXPECT_NE(f.v.project, before);
+    EXPECT_TRUE(app::undo_assistant_edit(f.v));
+    EXPECT_EQ(f.v.project, before);
+    EXPECT_TRUE(f.last().undone);
+
+    // Cuts already on the beat: a plain answer without Undo.
+    app::run_assistant_app_step(f.v, {step(A::BeatCut)});
+    app::run_assistant_app_step(f.v, {step(A::BeatCut)});
+    EXPECT_EQ(f.last().kind, app::ChatEntryKind::AssistantText);
+    EXPECT_EQ(f.last().text, "Nothing needed moving: the cuts already sit on the beat.");
+}
+
+// 3 s of sound: a tone to 1.0 s, silence to 1.6 s, a tone to 3.0 s.
+std::filesystem::path tone_gap_tone() {
+    return testsupport::make_media(
+        "tone-gap-tone.wav", {"-f", "lavfi", "-i",
+                              "aevalsrc=if(between(t\\,1.0\\,1.6)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=3", "-c:a",
+                              "pcm_s16le"});
+}
+
+TEST(AppSteps, OneSilentPauseIsCutAsOneStep) {
+    core::Project p = core::new_project("Words");
+    core::Asset a = asset("a", AssetKind::Audio, 3.0, true, "talk.wav");
+    a.src = tone_gap_tone().string();
+    p.assets.emplace("a", a);
+    put(p, opstest::media("c1", p.tracks[2].id, 0.0, 3.0, "a"));
+    const std::vector<core::TranscriptWord> words{{"one", 0.2, 0.95}, {"two", 1.65, 2.2}, {"three", 2.3, 2.9}};
+    core::words_to_json(p, "a", words, "en");
+    View f(std::move(p));
+    auto peaks = media::compute_waveform(a.src, 20);
+    ASSERT_TRUE(peaks.has_value());
+    f.v.timeline.waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
+    const std::size_t undo = f.v.history.undo.size();
+    app::run_assistant_app_step(f.v, {step(A::Silences)});
+    const double removed = 3.0 - core::duration(f.v.project);
+    ASSERT_GT(removed, 0.3);
+    ASSERT_EQ(f.last().kind, app::ChatEntryKind::Results);
+    EXPECT_EQ(f.last().outcomes.at(0).text, fmt::format("Cut 1 silent pause ({:.1f} s)", removed));
+    EXPECT_EQ(f.v.history.undo.size(), undo + 1);
+    EXPECT_FALSE(f.v.edit.cut_review);
+}
+
+TEST(AppSteps, TheAskPanelGivesWayOnlyInANarrowWindow) {
+    struct Row {
+        float width;
+        A action;
+        int tab_after;
+    };
+    for (const Row& row : {Row{1000, A::Export, 0}, Row{1000, A::Music, 0}, Row{1000, A::Loudness, 1},
+                           Row{1000, A::VoiceClean, 1}, Row{1400, A::Export, 1}, Row{0, A::Export, 1}}) {
+        View f;
+        f.v.menus.window_width = row.width;
+        f.v.frame.right_panel_tab = 1;
+        (void)app::run_app_step(f.v, step(row.action));
+        EXPECT_EQ(f.v.frame.right_panel_tab, row.tab_after) << row.width << " " << static_cast<int>(row.action);
+    }
+}
+
+}  // namespace
+}  // namespace app_steps_test

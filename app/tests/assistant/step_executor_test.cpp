@@ -1,13 +1,15 @@
 // The assistant's step executor and request runner on headless views.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/setting_names.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -597,3 +599,144 @@ TEST(StepHandlers, TimelineWideActions) {
 
 }  // namespace
 }  // namespace step_executor_test
+
+// The assistant's `set` step on headless views: the setting names and their divisors, the range and
+// kind refusals with their sentences (nothing changed), and the changes made through each clip's
+// own edit, "text-size" scaling from the primary clip's own size.
+
+
+
+namespace set_step_test {
+namespace {
+
+using namespace opstest;
+
+core::CaptionClip caption(std::string id, double start) {
+    core::CaptionClip c;
+    c.id = std::move(id);
+    c.track_id = "t2";
+    c.start = start;
+    c.duration = 2.0;
+    c.words = {core::CaptionWord{"hello", 0.0, 0.5, {}}};
+    return c;
+}
+
+core::Project base_project() {
+    core::Project p = empty_project();
+    p.tracks = {track("t1", TrackKind::Text), track("t2", TrackKind::Text), track("main", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    put(p, opstest::media("c1", "main", 0.0, 4.0));
+    core::TextClip big = text("title", "t1", 0.0, 2.0);
+    core::JsonObject style;
+    style.set("size", core::JsonValue(0.08));
+    big.style = core::JsonValue(std::move(style));
+    put(p, big);
+    put(p, text("title2", "t1", 3.0, 2.0));
+    put(p, caption("k1", 0.0));
+    put(p, caption("k2", 2.0));
+    return p;
+}
+
+struct View {
+    shell_test::TempDir dir;
+    core::ScopedIdSeed seed{23};
+    app::Vexel v;
+    View() : v(make(dir.path)) { v.playback.playhead = 1.0; }
+    static app::Vexel make(const std::filesystem::path& dir) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir / "projects";
+        return app::Vexel::for_tests(base_project(), std::move(fakes));
+    }
+    void select(const std::vector<std::string>& ids) {
+        if (ids.empty()) return;
+        app::select_only(v, ids.front());
+        v.selection.also_selected.assign(ids.begin() + 1, ids.end());
+    }
+    float size_of(const std::string& id) const { return *app::shown_text_size(v.project.clips.at(id)); }
+};
+
+const core::MediaClip& m(const app::Vexel& v) { return *v.project.clips.at("c1").get_if<core::MediaClip>(); }
+
+TEST(SetStep, SettingNames) {
+    EXPECT_EQ(app::set_setting_from_name("opacity"), (app::SettingTarget{3, 100}));
+    EXPECT_EQ(app::set_setting_from_name("speed"), (app::SettingTarget{13, 100}));
+    EXPECT_EQ(app::set_setting_from_name("rotation"), (app::SettingTarget{8, 1}));
+    EXPECT_EQ(app::set_setting_from_name("fade-out-seconds"), (app::SettingTarget{6, 1}));
+    EXPECT_EQ(app::set_setting_from_name("grain"), (app::SettingTarget{35, 100}));
+    EXPECT_EQ(app::set_setting_from_name("voice-strength"), (app::SettingTarget{38, 100}));
+    for (const char* other : {"Opacity", "opacity ", "text-size", "loudness", ""})
+        EXPECT_FALSE(app::set_setting_from_name(other)) << other;
+}
+
+TEST(SetStep, RefusalsChangeNothing) {
+    struct Row {
+        const char* name;
+        double value;
+        std::vector<std::string> select;
+        std::string reply;
+    };
+    const std::vector<Row> rows = {
+        {"loudness", 5, {"c1"}, "I don't have that setting."},
+        {"rotation", 200, {"c1"}, "rotation can be from -180 to 180."},
+        {"rotation", std::nan(""), {"c1"}, "rotation can be from -180 to 180."},
+        {"crop-left", 46, {"c1"}, "crop left can be from 0 to 45."},
+        {"crop-left", 10, {"title"}, "That setting is for a video or a picture."},
+        {"text-position", 50, {"c1"}, "Pick a title or the captions first."},
+        {"opacity", 50, {}, std::string(app::pick_clip_reply)},
+        {"text-size", 10, {"title"}, "text size can be from 20% to 300%."},
+        {"text-size", 150, {"c1", "title"}, "Pick a title or the captions first."},
+        {"text-size", 150, {}, "Pick a title or the captions first."},
+    };
+    for (const Row& row : rows) {
+        View f;
+        f.select(row.select);
+        const core::Project before = f.v.project;
+        EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::optional<std::string>(row.reply)) << row.name;
+        EXPECT_EQ(f.v.project, before) << row.name;
+        EXPECT_TRUE(f.v.history.undo.empty()) << row.name;
+    }
+}
+
+TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
+    struct Row {
+        const char* name;
+        double value;
+        std::vector<std::string> select;
+        std::function<void(const View&)> check;
+    };
+    const std::vector<Row> rows = {
+        {"crop-left", 10, {"title", "c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).crop.left, 0.1); }},
+        {"rotation", 90, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).transform.rotation, 90.0); }},
+        {"rotation", -180, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).transform.rotation, -180.0); }},
+        {"fade-out-seconds", 2, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).fade_out, 2.0); }},
+        {"speed", 150, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).speed, 1.5); }},
+        {"opacity", 40, {"c1"}, [](const View& f) { EXPECT_DOUBLE_EQ(m(f.v).transform.opacity, 0.4); }},
+        {"saturation", -100, {"c1"}, [](const View& f) { EXPECT_NE(f.v.project.clips.at("c1"), base_project().clips.at("c1")); }},
+        // Captions: every caption clip gets the primary's size scaled, the titles stay.
+        {"text-size", 150, {"k1"}, [](const View& f) {
+             EXPECT_NEAR(f.size_of("k1"), 0.066f, 1e-6);
+             EXPECT_NEAR(f.size_of("k2"), 0.066f, 1e-6);
+             EXPECT_NEAR(f.size_of("title"), 0.08f, 1e-6);
+         }},
+        // Two titles: both get the same size, from the primary's own.
+        {"text-size", 150, {"title", "title2"}, [](const View& f) {
+             EXPECT_NEAR(f.size_of("title"), 0.12f, 1e-6);
+             EXPECT_NEAR(f.size_of("title2"), 0.12f, 1e-6);
+             EXPECT_NEAR(f.size_of("k1"), core::TextStyle::uppercase_default().size, 1e-6);
+         }},
+        {"text-size", 50, {"title2"}, [](const View& f) {
+             EXPECT_NEAR(f.size_of("title2"), 0.025f, 1e-6);
+             EXPECT_NEAR(f.size_of("title"), 0.08f, 1e-6);
+         }},
+    };
+    for (const Row& row : rows) {
+        View f;
+        f.select(row.select);
+        EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::nullopt) << row.name;
+        EXPECT_EQ(f.v.history.undo.size(), 1u) << row.name;
+        row.check(f);
+    }
+}
+
+}  // namespace
+}  // namespace set_step_test

@@ -29,6 +29,21 @@ const core::TextClip& text_of(const app::Vexel& v, const std::string& id) {
 
 core::TextStyle style_of(const core::TextClip& t) { return core::TextStyle::merge_json(core::TextStyle{}, t.style); }
 
+TEST(GraphicSamples, SampleShapeSizesAreFractionsOfTheShorterSide) {
+    core::Graphic g;
+    g.fill = "#000000";
+    app::set_sample_shape(1080, 1080, 1080, 1920, g, core::GKind::Rect, 0.56f, 0.145f, "#ffd23f");
+    EXPECT_EQ(g.kind, core::GKind::Rect);
+    EXPECT_FLOAT_EQ(g.w, 0.56f);
+    EXPECT_FLOAT_EQ(g.h, 0.145f * 1080.0f / 1920.0f);
+    EXPECT_EQ(g.fill, "#ffd23f");
+    app::set_sample_shape(1080, 1920, 1080, 1080, g, core::GKind::Star, 0.32f, 0.31f, "#3b9cff");
+    EXPECT_EQ(g.kind, core::GKind::Star);
+    EXPECT_FLOAT_EQ(g.w, 0.32f * 1080.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(g.h, 0.31f);
+    EXPECT_EQ(g.fill, "#3b9cff");
+}
+
 TEST(GraphicSamples, SizesColoursAndTextsFollowTheFrame) {
     const app::GraphicCounts none;
     const auto box = app::graphic_sample_values("box", core::FrameFormat::Portrait, none);

@@ -1,20 +1,26 @@
 // The stage's blend preview on headless views (picture sizes, the cache and the pictures it lets go)
 // and the effect and transition previews (keys, one job a key, the shared bound, the ticker on the
 // virtual clock, the frame shown at a moment).
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "app/tests/shell_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/look_previews.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "gui/test_app.hpp"
+#include "media/kernels/looks.hpp"
 #include "media/preview/render_image.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace blend_previews_test {
 namespace {
@@ -180,3 +186,50 @@ TEST(EffectPreviews, TheTickerStopsAtTheFirstTickWithNothingToAnimate) {
 
 }  // namespace
 }  // namespace blend_previews_test
+
+// The look choices' small pictures made from a real video file made with ffmpeg: one unchanged frame
+// and one per built-in look, at most 128 pixels a side, cut by the clip's crop; nothing for a file
+// that cannot be read.
+
+
+
+namespace look_previews_test {
+namespace {
+
+std::filesystem::path orange_wide() {
+    return testsupport::make_media("look-preview-orange.mp4", {"-f", "lavfi", "-i", "color=c=0xd08040:s=320x180:r=30:d=1",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+}
+
+TEST(LookPreviews, OnePicturePerLookAfterTheUnchangedFrame) {
+    const auto previews = app::make_look_previews({orange_wide(), 0.5, {}});
+    ASSERT_TRUE(previews);
+    const std::vector<media::LookPreset> presets = media::look_presets();
+    ASSERT_EQ(previews->size(), presets.size() + 1);
+    EXPECT_EQ(previews->front().id, "none");
+    for (std::size_t i = 0; i < presets.size(); ++i) EXPECT_EQ((*previews)[i + 1].id, presets[i].id);
+    const media::RenderImage& plain = *previews->front().picture;
+    EXPECT_EQ(plain.width(), 128u);  // the whole 16:9 frame, fitted into 128 × 128
+    EXPECT_EQ(plain.height(), 72u);
+    // The looks change the picture; a look never changes its size.
+    const bool some_differ = std::ranges::any_of(*previews, [&](const app::LookPreview& p) {
+        return !std::ranges::equal(p.picture->pixels(), plain.pixels());
+    });
+    EXPECT_TRUE(some_differ);
+    for (const app::LookPreview& p : *previews) EXPECT_EQ(p.picture->width(), plain.width()) << p.id;
+
+    // The clip's crop cuts the picture: half the width gone.
+    const auto cropped = app::make_look_previews({orange_wide(), 0.5, {0.0, 0.25, 0.0, 0.25}});
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(cropped->front().picture->width(), 64u);
+}
+
+TEST(LookPreviews, AFileThatCannotBeReadGivesNoPictures) {
+    shell_test::TempDir dir;
+    EXPECT_FALSE(app::make_look_previews({dir.path / "missing.mp4", 0.0, {}}));
+    std::ofstream(dir.path / "notes.mp4") << "not a video";
+    EXPECT_FALSE(app::make_look_previews({dir.path / "notes.mp4", 0.0, {}}));
+}
+
+}  // namespace
+}  // namespace look_previews_test

@@ -511,18 +511,45 @@ TEST(LutFile, AFileThatCannotBeReadChangesNothingAndSaysSo) {
     Fixture f(moving_square());
     const fs::path bad = f.dir.path / "bad.cube";
     std::ofstream(bad) << "LUT_3D_SIZE 2\n0 0 0\n";  // too few entries
-    f.act([&](app::Vexel& v) { app::apply_lut_file(v, (f.dir.path / "missing.cube").string()); });
+    f.act([&](app::Vexel& v) { app::set_clip_lut(v, (f.dir.path / "missing.cube").string()); });
     EXPECT_EQ(f.v().status.text, "That LUT file can't be read.");
-    f.act([&](app::Vexel& v) { app::apply_lut_file(v, bad.string()); });
+    f.act([&](app::Vexel& v) { app::set_clip_lut(v, bad.string()); });
     EXPECT_FALSE(f.v().status.text.empty());
     EXPECT_EQ(f.undos(), 0u);
     EXPECT_FALSE(core::clip_lut(f.v().project.clips.at("c")));
 
     const fs::path good = f.dir.path / "good.cube";
     std::ofstream(good) << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
-    f.act([&](app::Vexel& v) { app::apply_lut_file(v, good.string()); });
+    f.act([&](app::Vexel& v) { app::set_clip_lut(v, good.string()); });
     EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), good.string());
     EXPECT_EQ(f.undos(), 1u);
+}
+
+TEST(LutFile, ReplacedTakenOffAndOnlyOnMediaClipsOneStepEach) {
+    Fixture f(moving_square(), 320, 240, 2.0, [](core::Project& p) { put(p, text("title", "t1", 0.0, 1.0)); });
+    const std::string cube = "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    const fs::path warm = f.dir.path / "warm.cube";
+    const fs::path cold = f.dir.path / "cold.cube";
+    std::ofstream(warm) << cube;
+    std::ofstream(cold) << cube;
+    f.act([&](app::Vexel& v) {
+        app::select_only(v, "title");
+        v.selection.also_selected = {"c"};
+        app::set_clip_lut(v, warm.string());
+    });
+    EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), warm.string());
+    EXPECT_FALSE(f.v().project.clips.at("title").extra().contains("lut"));
+    EXPECT_EQ(f.undos(), 1u);
+    f.act([&](app::Vexel& v) { app::set_clip_lut(v, warm.string()); });  // the same file again: no step
+    EXPECT_EQ(f.undos(), 1u);
+    f.act([&](app::Vexel& v) { app::set_clip_lut(v, cold.string()); });  // another file takes its place
+    EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), cold.string());
+    EXPECT_EQ(f.undos(), 2u);
+    f.act([](app::Vexel& v) { app::set_clip_lut(v, std::nullopt); });
+    EXPECT_FALSE(f.v().project.clips.at("c").extra().contains("lut"));
+    EXPECT_EQ(f.undos(), 3u);
+    f.act([](app::Vexel& v) { app::set_clip_lut(v, std::nullopt); });  // nothing left to take off
+    EXPECT_EQ(f.undos(), 3u);
 }
 
 // The file window answers at once with what the test put in.

@@ -29,6 +29,30 @@ TEST(ShellUpdateFeed, VersionTexts) {
   for (const auto& [text, want] : cases) EXPECT_EQ(app::parse_version(text), want) << text;
 }
 
+TEST(ShellUpdateFeed, DownloadLinkIsTheLinuxAddressElseThePage) {
+  struct Row {
+    const char* linux_link;
+    const char* page;
+    std::optional<std::string> want;
+  };
+  const Row rows[] = {
+      {"https://x/k.deb", "https://x", "https://x/k.deb"},
+      {"", "https://x", "https://x"},
+      {"http://", "https://x", "http://"},
+      {"korvane.deb", "http://x/news", "http://x/news"},
+      {"HTTPS://x/k.deb", "page.html", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    app::UpdateFeed feed;
+    feed.version = "1.4.0";
+    feed.windows = "https://x/setup.exe";  // another system's file is never offered
+    feed.linux_link = row.linux_link;
+    feed.page = row.page;
+    EXPECT_EQ(app::update_download_link(feed), row.want) << row.linux_link << " " << row.page;
+  }
+}
+
 TEST(ShellUpdateFeed, FeedReader) {
   const auto feed = app::parse_update_feed(
       R"( {"version":" v1.4.0 ","notes":"Faster export\n","windows":7,"linux":"https://x/k.deb","page":"https://x","extra":1} )");

@@ -11,10 +11,12 @@
 #include "app/ui/kit/text_fields.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/root_view.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
@@ -281,16 +283,36 @@ gui::AnyElement server_card(Vexel& v) {
     return card;
 }
 
-void make_ask_box(Vexel& v) {
+void make_ask_box(Vexel& v, gui::Window& window) {
     ChatState& chat = v.assistant.chat;
     if (chat.input || v.services.app == nullptr) return;
     gui::App& app = *v.services.app;
     auto input = kit::new_table_field(app, "Ask Korvane\u2026");
+    // Escape gives the keys back to the editor, so its shortcuts work again.
     chat.input_events = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self](const kit::TextInputEvent& e, gui::App& a) {
+        input.id(), [view = v.services.self, handle = window.handle(), focus = v.links.focus_handle](
+                        const kit::TextInputEvent& e, gui::App& a) {
             if (e == kit::TextInputEvent::Submitted) send_ask_text(a, view);
+            if (e != kit::TextInputEvent::Cancelled) return;
+            if (gui::Window* w = a.window(handle)) gui::focus(*w, focus);
         });
     chat.input = std::move(input);
+}
+
+// Ctrl+Z and its redo keys in the Ask box step the box's own typing first; with none left (a sent
+// request empties the box and its history) they step the editor's, so the request just run can be
+// taken back without leaving the box.
+template <class A>
+auto editor_history_key(const Vexel& v, bool back) {
+    return gui::on_action<A>([view = v.services.self, back](const A&, gui::KeyDispatchContext& k) {
+        if (!k.app()) return;
+        (void)view.update(*k.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
+            if (!x.home.editor_open || x.exporting.panel || keys_held_by_overlay(x)) return;
+            if (back) undo(x);
+            else redo(x);
+            cx.notify();
+        });
+    });
 }
 
 }  // namespace ask_tab_detail
@@ -324,7 +346,7 @@ gui::AnyElement render_chat_entry(const Vexel& v, std::size_t i, const ChatEntry
 }
 
 gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
-    make_ask_box(v);
+    make_ask_box(v, window);
     ChatState& chat = v.assistant.chat;
     if (std::exchange(v.frame.ask_focus_pending, false) && chat.input && v.services.app)
         gui::focus(window, chat.input->read(*v.services.app).focus_handle);
@@ -434,6 +456,8 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     input_row.child(std::move(send));
 
     return named(gui::div(), "ask-panel")
+        .with(editor_history_key<::text_input::Undo>(v, true))
+        .with(editor_history_key<::text_input::Redo>(v, false))
         .flex_col()
         .flex_1()
         .min_h(px(0))

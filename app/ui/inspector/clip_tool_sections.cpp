@@ -14,6 +14,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/grading.hpp"
+#include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "core/forms/mask.hpp"
 #include "core/ops/queries.hpp"
@@ -81,6 +82,20 @@ Section curves_section(Vexel& v) {
     return s;
 }
 
+// A colour look-up table from a .cube file: the picker, and the way to take it off again.
+Section lut_section(Vexel& v) {
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    Section s{"LUT", {}};
+    const auto [label, on] = lut_row(v);
+    std::vector<gui::AnyElement> buttons;
+    buttons.emplace_back(tool_button("lut-choose", label).on_click(on_view_click(view, [](Vexel& x) { choose_lut_file(x); })));
+    if (on)
+        buttons.emplace_back(tool_button("lut-remove", "\u2715 Remove LUT")
+                                 .on_click(on_view_click(view, [](Vexel& x) { set_clip_lut(x, std::nullopt); })));
+    s.children.push_back(chip_row(std::move(buttons)));
+    return s;
+}
+
 Section mask_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
     Section s{"Mask & blur", {}};
     s.children.push_back(mask_section_block(v, false));
@@ -112,6 +127,7 @@ void add_colour_tool_sections(Vexel& v, gui::Window& window, const core::MediaCl
     const core::Clip c(clip);
     place_after(out, "Colour", wheels_section(v, window, c));
     place_after(out, "Film look", curves_section(v));
+    place_after(out, "Curves & scopes", lut_section(v));
 }
 
 gui::AnyElement key_chip_row(const Vexel& v) { return chip_row(render_key_chips(v)); }

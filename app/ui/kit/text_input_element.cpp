@@ -193,6 +193,24 @@ auto field_action(gui::WeakEntity<TextInput> weak, F f) {
   });
 }
 
+// Undo or Redo of the field's own typing. With nothing of its own to step, the action is passed on,
+// so a panel around the field may give the key to the editor's own Undo or Redo.
+template <class A>
+auto history_action(gui::WeakEntity<TextInput> weak, bool undo) {
+  return gui::on_action<A>([weak = std::move(weak), undo](const A&, gui::KeyDispatchContext& k) {
+    if (!k.app()) return;
+    bool stepped = false;
+    (void)weak.update(*k.app(), [&](TextInput& t, Cx& cx) {
+      auto& stack = undo ? t.undo_stack : t.redo_stack;
+      if (stack.empty()) return;
+      stepped = true;
+      if (undo) t.undo(cx);
+      else t.redo(cx);
+    });
+    if (!stepped) k.propagate();
+  });
+}
+
 }  // namespace
 
 std::vector<gui::Bounds> text_area_selection_rects(gui::Point s, gui::Point e, gui::Bounds b, float lh) {
@@ -247,8 +265,8 @@ gui::AnyElement TextInput::render(gui::Window& window, Cx& cx) {
       .with(field_action<text_input::Paste>(weak, [clipboard](TextInput& t, Cx& c, gui::App& a) { t.paste(clipboard(a), c); }))
       .with(field_action<text_input::Copy>(weak, [clipboard](TextInput& t, Cx&, gui::App& a) { t.copy(clipboard(a)); }))
       .with(field_action<text_input::Cut>(weak, [clipboard](TextInput& t, Cx& c, gui::App& a) { t.cut(clipboard(a), c); }))
-      .with(field_action<text_input::Undo>(weak, [](TextInput& t, Cx& c, gui::App&) { t.undo(c); }))
-      .with(field_action<text_input::Redo>(weak, [](TextInput& t, Cx& c, gui::App&) { t.redo(c); }))
+      .with(history_action<text_input::Undo>(weak, true))
+      .with(history_action<text_input::Redo>(weak, false))
       .with(field_action<text_input::Home>(weak, [](TextInput& t, Cx& c, gui::App&) { t.move_to(0, c); }))
       .with(field_action<text_input::End>(weak, [](TextInput& t, Cx& c, gui::App&) { t.move_to(t.str().size(), c); }))
       .with(field_action<text_input::Submit>(weak, [](TextInput& t, Cx& c, gui::App&) { t.submit(c); }))

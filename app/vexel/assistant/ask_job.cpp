@@ -10,10 +10,15 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "core/chat.hpp"
 #include "core/chat_rules.hpp"
+#include "core/footage.hpp"
+#include "core/ops/queries.hpp"
 
 namespace app {
 
 namespace ask_job_detail {
+
+// Bytes of the video map that goes with a model request (the prompt cuts it further).
+constexpr std::size_t video_map_limit = 1400;
 
 // The writer is started ahead of use only where the model leaves room for everything else.
 constexpr double warm_up_min_gib = 12.0;
@@ -27,7 +32,8 @@ gui::Task<void> ask_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantAs
             v.assistant.chat.ask_task->detach();
             v.assistant.chat.ask_task.reset();
         }
-        finish_assistant_answer(v, outcome, ask.request, context);
+        const std::optional<double> limit = ask.local_map || ask.server_map ? std::optional(ask.length) : std::nullopt;
+        finish_assistant_answer(v, outcome, ask.request, context, limit);
         cx.notify();
     });
 }
@@ -41,8 +47,19 @@ gui::Task<void> warm_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantA
             v.assistant.chat.warm_task.reset();
         }
         v.assistant.chat.warming = false;
-        if (std::exchange(v.assistant.chat.stop_wanted, false)) stop_writer(v);
+        after_writer_job(v);
         cx.notify();
+    });
+}
+
+gui::Task<void> idle_stop_timer(gui::WeakEntity<Vexel> view, gui::App& app, std::chrono::milliseconds after) {
+    co_await app.foreground().timer(after);
+    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) {
+        if (v.assistant.chat.idle_task) {
+            v.assistant.chat.idle_task->detach();
+            v.assistant.chat.idle_task.reset();
+        }
+        stop_idle_writer(v);
     });
 }
 
@@ -101,15 +118,19 @@ bool assistant_model_usable(const Vexel& v) {
 std::expected<std::string, std::string> assistant_ask_job(const AssistantAsk& ask) {
     std::optional<std::string> server_error;
     if (ask.server) {
-        auto answer = send_to_chat_server(ask.server->address, ask.server->key,
-                                          core::JsonValue(core::chat_server_request(ask.request)), ask.server_limit);
+        core::JsonObject body = ask.server_map ? core::chat_server_request_with_map(ask.request, *ask.server_map)
+                                               : core::chat_server_request(ask.request);
+        auto answer = send_to_chat_server(ask.server->address, ask.server->key, core::JsonValue(std::move(body)),
+                                          ask.server_limit);
         if (answer) return answer;
         server_error = std::move(answer.error());
     }
     std::error_code ec;
     if (!ask.writer || !std::filesystem::exists(ask.model, ec))
         return std::unexpected(server_error.value_or(std::string(ask_texts::not_installed)));
-    return with_writer_slot(*ask.hold, [&] { return ask_held_writer(*ask.hold, ask, core::chat_model_prompt(ask.request)); });
+    const core::JsonObject prompt =
+        ask.local_map ? core::chat_model_prompt_with_map(ask.request, *ask.local_map) : core::chat_model_prompt(ask.request);
+    return with_writer_slot(*ask.hold, [&] { return ask_held_writer(*ask.hold, ask, prompt); });
 }
 
 void assistant_warm_up_job(const AssistantAsk& ask) {
@@ -139,27 +160,41 @@ void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContex
         }
         return;
     }
+    ask.length = core::duration(v.project);
+    ask.local_map = assistant_video_map(v.project);
+    if (ask.server && settings.send_footage) ask.server_map = ask.local_map;
     if (v.services.app == nullptr) return;
     chat.busy = true;
+    chat.idle_task.reset();
     chat.ask_task.reset();
     chat.ask_task = v.services.app->foreground().spawn(ask_task(v.services.self, *v.services.app, std::move(ask), context));
 }
 
+std::optional<std::string> assistant_video_map(const core::Project& project) {
+    const double length = core::duration(project);
+    if (!(length > 0.0)) return std::nullopt;
+    const core::FootageFacts facts = core::footage_facts(project, {});
+    std::string map = core::footage_video_map(facts, 0.0, length, video_map_limit);
+    if (map.empty()) return std::nullopt;
+    return map;
+}
+
 void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::string>& outcome, std::string_view text,
-                             const RequestContext& context) {
+                             const RequestContext& context, std::optional<double> map_limit) {
     ChatState& chat = v.assistant.chat;
     chat.busy = false;
     if (!outcome) {
         add_assistant_text(v, outcome.error());
         offer_choices(v, text, context);
     } else if (std::optional<std::vector<core::ChatStep>> read = core::chat_parse_steps(*outcome)) {
-        std::vector<core::ChatStep> steps = core::ground_rule_steps(text, std::move(*read));
+        std::vector<core::ChatStep> steps = map_limit ? core::ground_model_steps(text, std::move(*read), *map_limit)
+                                                      : core::ground_rule_steps(text, std::move(*read));
         if (steps.empty()) offer_choices(v, text, context);
         else carry_out_steps(v, text, std::move(steps), context, true);
     } else {
         offer_choices(v, text, context);
     }
-    if (std::exchange(chat.stop_wanted, false)) stop_writer(v);
+    after_writer_job(v);
 }
 
 void stop_assistant_request(Vexel& v) {
@@ -196,9 +231,29 @@ void stop_writer(Vexel& v) {
         chat.stop_wanted = true;
         return;
     }
+    chat.idle_task.reset();
     std::unique_lock lock(chat.writer->mutex, std::try_to_lock);
     if (!lock.owns_lock()) return;
     chat.writer->writer.reset();  // stops its process and ends its reader
+}
+
+void after_writer_job(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    if (std::exchange(chat.stop_wanted, false)) {
+        stop_writer(v);
+        return;
+    }
+    if (v.services.app == nullptr) return;
+    chat.idle_task = v.services.app->foreground().spawn(idle_stop_timer(v.services.self, *v.services.app, chat.idle_limit));
+}
+
+void stop_idle_writer(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    if (chat.busy) return;
+    // Never waits: a job holding the slot means the writer is in use.
+    std::unique_lock lock(chat.writer->mutex, std::try_to_lock);
+    if (!lock.owns_lock() || chat.writer->broken) return;
+    chat.writer->writer.reset();
 }
 
 void download_assistant_model(Vexel& v) {

@@ -29,8 +29,12 @@ inline constexpr std::string_view no_download_here =
 // Checks that the writer can run and starts the request (busy until its answer arrives).
 void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContext& context);
 // The answer or failure of a request, on the UI thread: a model's steps always wait as a plan.
+// `map_limit`: the project's length when the request went with the video map; the model's steps are
+// then held against it, since the model could name times the person never typed.
 void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::string>& outcome, std::string_view text,
-                             const RequestContext& context);
+                             const RequestContext& context, std::optional<double> map_limit = std::nullopt);
+// The video map of the project that goes with a model request; none for an empty timeline.
+[[nodiscard]] std::optional<std::string> assistant_video_map(const core::Project& project);
 // The Ask tab's Stop: the running request's process ends at once.
 void stop_assistant_request(Vexel& v);
 // Ends the process of the running request, if any.
@@ -39,6 +43,12 @@ void stop_running_child(Vexel& v);
 void warm_up_writer(Vexel& v);
 // Stops the writer to free memory; while a job runs, when it ends.
 void stop_writer(Vexel& v);
+// After an answer or a warm-up: the writer is stopped when one was wanted, else the idle stop is armed
+// anew (the earlier timer is cancelled).
+void after_writer_job(Vexel& v);
+// The idle stop's end: the writer in the slot is stopped, unless a request runs or the slot is held
+// or broken (then the next answer arms the timer again).
+void stop_idle_writer(Vexel& v);
 // "Download (2.4 GB)": runs the waiting request when the model is already here.
 void download_assistant_model(Vexel& v);
 
@@ -53,6 +63,9 @@ struct AssistantAsk {
     std::string request;
     std::filesystem::path model;
     std::optional<AssistantServer> server;
+    std::optional<std::string> server_map;  // only when the person lets the server have it
+    std::optional<std::string> local_map;
+    double length = 0.0;  // the project's length when the request was made
     std::optional<std::filesystem::path> writer;  // none: no writer program, or too little memory
     std::shared_ptr<WriterHold> hold = std::make_shared<WriterHold>();
     std::shared_ptr<RunningChild> running = std::make_shared<RunningChild>();

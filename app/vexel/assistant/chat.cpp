@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/local_model_memory.hpp"
+#include "app/vexel/assistant/app_steps.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
@@ -105,42 +106,6 @@ bool local_model_possible() {
     const auto space = std::filesystem::space(folder, ec);
     if (ec) return true;  // no disk found: the offer is not held back
     return space.available >= 3ull * (1ull << 30);
-}
-
-// The Ask panel gives way in a narrow window so the panel the step opens on the left can be seen.
-void make_room_for_app_step(Vexel& v, ChatAction a) {
-    const float width = v.menus.window_width;
-    if (width <= 0.0f || width >= 1180.0f) return;
-    if (a == ChatAction::Silences || a == ChatAction::Loudness || a == ChatAction::GreenScreen ||
-        a == ChatAction::Reframe || a == ChatAction::VoiceClean)
-        return;
-    v.frame.right_panel_tab = 0;
-}
-
-// Starts the feature of one app step; the chat's answer.
-std::optional<std::string> run_app_step(Vexel& v, const core::ChatStep& step) {
-    switch (step.a) {
-    case ChatAction::Captions:
-        make_room_for_app_step(v, step.a);
-        set_drawer_page(v, DrawerPage::Captions);
-        make_captions(v);
-        return "Making captions: watch their progress in the Captions panel on the left.";
-    case ChatAction::Music:
-        make_room_for_app_step(v, step.a);
-        set_drawer_page(v, DrawerPage::Audio);
-        return "Pick a track in the Audio panel on the left to add background music.";
-    case ChatAction::Narrate:
-        make_room_for_app_step(v, step.a);
-        set_drawer_page(v, DrawerPage::Voice);
-        return "Type your words in the Voice panel on the left, pick a voice and press Speak.";
-    case ChatAction::Export:
-        make_room_for_app_step(v, step.a);
-        open_export_panel(v);
-        return "Choose the quality and press Export.";
-    case ChatAction::Help:
-    case ChatAction::Unknown: return std::nullopt;
-    default: return std::string(step_not_here_reply);
-    }
 }
 
 void run_waiting_words(Vexel& v, PendingWords pending, std::string_view text) {
@@ -493,8 +458,22 @@ void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) 
         }
     }
     if (!results.outcomes.empty()) push_entry(v, std::move(results));
-    for (const core::ChatStep& step : app_steps)
-        if (std::optional<std::string> reply = run_app_step(v, step)) add_assistant_text(v, std::move(*reply));
+    for (const core::ChatStep& step : app_steps) {
+        std::optional<AppStepReply> reply = run_app_step(v, step);
+        if (!reply) continue;
+        if (!reply->undoable) {
+            add_assistant_text(v, std::move(reply->text));
+            continue;
+        }
+        // A feature that changed the project at once is taken back like an edit.
+        ChatEntry done;
+        done.kind = ChatEntryKind::Results;
+        done.outcomes.push_back({true, std::move(reply->text)});
+        done.revision = v.project_revision;
+        done.changed = true;
+        done.made_edit = !v.history.undo.empty();
+        push_entry(v, std::move(done));
+    }
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {

@@ -2,6 +2,7 @@
 // What the root view keeps of the Ask tab's conversation: the chat entries, the wait for typed words,
 // the language-model request that runs, the writer kept between requests, and the Ask box.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,9 @@ struct ChatState {
     std::shared_ptr<RunningChild> running = std::make_shared<RunningChild>();
     std::optional<gui::Task<void>> ask_task;
     std::optional<gui::Task<void>> warm_task;
+    // The idle stop: the writer unloads its model this long after its last answer or warm-up.
+    std::optional<gui::Task<void>> idle_task;
+    std::chrono::milliseconds idle_limit = std::chrono::seconds(300);
     ChatServerPanel server;
     // The Ask box and its events, made by the tab's first drawing.
     std::optional<gui::Entity<kit::TextInput>> input;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/assistant/setting_names.hpp"
 #include "app/vexel/assistant/step_handlers.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
@@ -69,75 +70,7 @@ constexpr std::array<ZoomSpot, 9> zoom_spots{{{"top-left", 0, 0},
                                               {"bottom", 0.25, 0.5},
                                               {"bottom-right", 0.5, 0.5}}};
 
-struct SettingSlider {
-    std::string_view name;
-    SliderKind kind;
-};
-// The `set` names that the inspector's clip-property edit takes as they are (after / 100 where the
-// row's unit is percent).
-constexpr std::array<SettingSlider, 24> setting_sliders{{
-    {"position-x", SliderKind::X},        {"position-y", SliderKind::Y},
-    {"size", SliderKind::Zoom},           {"opacity", SliderKind::Opacity},
-    {"rotation", SliderKind::Rotation},   {"crop-left", SliderKind::CropLeft},
-    {"crop-right", SliderKind::CropRight}, {"crop-top", SliderKind::CropTop},
-    {"crop-bottom", SliderKind::CropBottom}, {"exposure", SliderKind::Exposure},
-    {"contrast", SliderKind::Contrast},   {"highlights", SliderKind::Highlights},
-    {"shadows", SliderKind::Shadows},     {"saturation", SliderKind::Saturation},
-    {"warmth", SliderKind::Temperature},  {"tint", SliderKind::Tint},
-    {"fade", SliderKind::Fade},           {"vignette", SliderKind::Vignette},
-    {"grain", SliderKind::Grain},         {"glow", SliderKind::Glow},
-    {"filter-strength", SliderKind::FilterStrength}, {"effect-strength", SliderKind::EffectStrength},
-    {"voice-strength", SliderKind::NoiseStrength}, {"text-position", SliderKind::TextY},
-}};
-
 bool is_text_kind(const core::Clip& c) { return c.is<core::TextClip>() || c.is<core::CaptionClip>(); }
-
-// One `set` step on the selected clips: a refusal, or none when it was applied.
-std::optional<std::string> apply_setting(Vexel& v, std::string_view name, double value) {
-    const auto range = core::set_setting_range(name);
-    if (!range) return std::string("Tell me which setting, for example contrast, saturation or opacity.");
-    if (name == "text-size") {
-        if (!(value >= range->min && value <= range->max))
-            return fmt::format("text size can be from {}% to {}%.", core::format_step_number(range->min), core::format_step_number(range->max));
-        const core::Clip* primary = nullptr;
-        if (v.selection.selected_clip) {
-            auto it = v.project.clips.find(*v.selection.selected_clip);
-            if (it != v.project.clips.end()) primary = &it->second;
-        }
-        if (primary == nullptr || !is_text_kind(*primary)) return std::string("Pick a title or the captions first.");
-        const double usual = primary->is<core::CaptionClip>() ? core::TextStyle::uppercase_default().size
-                                                               : core::TextStyle::default_style().size;
-        const auto size = static_cast<float>(usual * value / 100.0);
-        restyle_text(v, [size](core::TextStyle& s) { s.size = size; });
-        return std::nullopt;
-    }
-    if (!(value >= range->min && value <= range->max))
-        return fmt::format("{} can be from {} to {}.", core::dashes_to_spaces(name), core::format_step_number(range->min),
-                           core::format_step_number(range->max));
-    const bool text = name == "text-position";
-    const std::vector<std::string> ids = selected_clip_ids(v);
-    const bool found = std::ranges::any_of(ids, [&](const std::string& id) {
-        const core::Clip& c = v.project.clips.at(id);
-        return text ? is_text_kind(c) : c.is<core::MediaClip>();
-    });
-    if (!found)
-        return std::string(text ? "Pick a title or the captions first." : "That setting is for a video or a picture.");
-    if (name == "volume") {
-        edit_with_undo_mute(v, true, value / 100.0);
-    } else if (name == "speed") {
-        edit_with_undo_speed(v, value / 100.0);
-    } else {
-        const auto row = std::ranges::find(setting_sliders, name, &SettingSlider::name);
-        if (name == "fade-in-seconds" || name == "fade-out-seconds") {
-            const SliderKind kind = name == "fade-in-seconds" ? SliderKind::FadeIn : SliderKind::FadeOut;
-            edit_with_undo_slider_value(v, false, v.playback.playhead, kind, value);
-        } else if (row != setting_sliders.end()) {
-            const double handed = row->kind == SliderKind::Rotation ? value : value / 100.0;
-            edit_with_undo_slider_value(v, text, v.playback.playhead, row->kind, handed);
-        }
-    }
-    return std::nullopt;
-}
 
 // ----- timing and clip actions -----
 
@@ -302,7 +235,7 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!core::find_set_setting(s)) return refuse("Tell me which setting, for example contrast, saturation or opacity.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
-        if (auto r = apply_setting(v, s, *n)) return refuse(*r);
+        if (auto r = run_set_step(v, s, *n)) return refuse(*r);
         return StepResult::answer(plan);
     }
     case ChatAction::Look: {
@@ -408,3 +341,87 @@ std::optional<StepResult> clip_action(Vexel& v, const core::ChatStep& step, cons
 }
 
 }  // namespace app::step_handlers
+
+namespace app {
+
+namespace set_step_detail {
+
+std::optional<std::string> set_text_size(Vexel& v, double value) {
+    const auto range = core::set_setting_range("text-size");
+    if (!range) return std::string("I don't have that setting.");
+    if (!(value >= range->min && value <= range->max))
+        return fmt::format("text size can be from {}% to {}%.", core::format_step_number(range->min),
+                           core::format_step_number(range->max));
+    const core::Clip* primary = nullptr;
+    if (v.selection.selected_clip) {
+        auto it = v.project.clips.find(*v.selection.selected_clip);
+        if (it != v.project.clips.end()) primary = &it->second;
+    }
+    const std::optional<float> current = primary != nullptr ? shown_text_size(*primary) : std::nullopt;
+    if (!current) return std::string("Pick a title or the captions first.");
+    // Every clip that changes gets the same size: the primary's, scaled.
+    const auto size = static_cast<float>(static_cast<double>(*current) * value / 100.0);
+    const auto patch = [size](core::TextStyle& style) { style.size = size; };
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.size() > 1 && std::ranges::find(ids, *v.selection.selected_clip) != ids.end()) restyle_titles(v, ids, patch);
+    else restyle_text(v, patch);
+    return std::nullopt;
+}
+
+}  // namespace set_step_detail
+
+std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value) {
+    if (name == "text-size") return set_step_detail::set_text_size(v, value);
+    const std::optional<SettingTarget> target = set_setting_from_name(name);
+    const std::optional<core::SettingRange> range = core::set_setting_range(name);
+    if (!target || !range) return std::string("I don't have that setting.");
+    // Inclusive bounds; a value that is not a number is outside.
+    if (!(value >= range->min && value <= range->max))
+        return fmt::format("{} can be from {} to {}.", core::dashes_to_spaces(name), core::format_step_number(range->min),
+                           core::format_step_number(range->max));
+    const double stored = value / target->divisor;
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.empty()) return std::string(pick_clip_reply);
+    const bool text = name == "text-position";
+    const bool fits = std::ranges::any_of(ids, [&](const std::string& id) {
+        const core::Clip& c = v.project.clips.at(id);
+        return text ? step_handlers::clip_steps::is_text_kind(c) : c.is<core::MediaClip>();
+    });
+    if (!fits) return std::string(text ? "Pick a title or the captions first." : "That setting is for a video or a picture.");
+    // The settings' numbers are the inspector's slider kinds.
+    const auto kind = static_cast<SliderKind>(target->kind);
+    if (kind == SliderKind::Volume) edit_with_undo_mute(v, true, stored);
+    else if (kind == SliderKind::Speed) edit_with_undo_speed(v, stored);
+    else edit_with_undo_slider_value(v, text, v.playback.playhead, kind, stored);
+    return std::nullopt;
+}
+
+namespace setting_names_detail {
+
+struct Row {
+    std::string_view name;
+    SettingTarget target;
+};
+
+constexpr std::array<Row, 28> rows{{
+    {"position-x", {0, 100}},       {"position-y", {1, 100}},        {"size", {2, 100}},
+    {"opacity", {3, 100}},          {"volume", {4, 100}},            {"fade-in-seconds", {5, 1}},
+    {"fade-out-seconds", {6, 1}},   {"text-position", {7, 100}},     {"rotation", {8, 1}},
+    {"crop-left", {9, 100}},        {"crop-right", {10, 100}},       {"crop-top", {11, 100}},
+    {"crop-bottom", {12, 100}},     {"speed", {13, 100}},            {"filter-strength", {14, 100}},
+    {"exposure", {15, 100}},        {"contrast", {16, 100}},         {"highlights", {17, 100}},
+    {"shadows", {18, 100}},         {"saturation", {19, 100}},       {"warmth", {20, 100}},
+    {"tint", {21, 100}},            {"fade", {22, 100}},             {"vignette", {23, 100}},
+    {"grain", {35, 100}},           {"glow", {36, 100}},             {"effect-strength", {37, 100}},
+    {"voice-strength", {38, 100}},
+}};
+
+}  // namespace setting_names_detail
+
+std::optional<SettingTarget> set_setting_from_name(std::string_view name) noexcept {
+    for (const setting_names_detail::Row& row : setting_names_detail::rows)
+        if (row.name.size() == name.size() && row.name == name) return row.target;
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,12 +1,37 @@
 #include "app/vexel/assistant/step_executor.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "app/shell/settings_files.hpp"
+#include "app/vexel/assistant/app_steps.hpp"
 #include "app/vexel/assistant/step_handlers.hpp"
+#include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/look/grading.hpp"
+#include "app/vexel/look/green_screen.hpp"
+#include "app/vexel/look/masking.hpp"
+#include "app/vexel/look/reframe.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/voice/loudness.hpp"
+#include "app/vexel/voice/noise.hpp"
+#include "app/vexel/voice/text_to_voice.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/ops/beats.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -145,6 +170,191 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
     }
     end_assistant_group(v);
     return out;
+}
+
+namespace app_step_detail {
+
+using core::ChatAction;
+
+AppStepReply plain(std::string text) { return {std::move(text), false}; }
+AppStepReply undoable(std::string text) { return {std::move(text), true}; }
+
+// The Ask panel gives way in a narrow window so the panel the step opens on the left can be seen;
+// the steps that open nothing there leave it.
+void make_room_for_app_step(Vexel& v, ChatAction a) {
+    const float width = v.menus.window_width;
+    if (width <= 0.0f || width >= narrow_window_width) return;
+    if (a == ChatAction::Silences || a == ChatAction::Loudness || a == ChatAction::GreenScreen ||
+        a == ChatAction::Reframe || a == ChatAction::VoiceClean)
+        return;
+    v.frame.right_panel_tab = 0;
+}
+
+AppStepReply captions_app_step(Vexel& v, const core::ChatStep& step) {
+    if (const std::optional<std::size_t> language = step_caption_language(step.s)) set_caption_language(v, *language);
+    set_drawer_page(v, DrawerPage::Captions);
+    // A sentence left from an earlier try must not be taken for this one's.
+    v.captions.caption_error.reset();
+    make_captions(v);
+    if (v.captions.caption_error) return plain(fmt::format("Captions: {}", *v.captions.caption_error));
+    return plain("Making captions: watch their progress in the Captions panel on the left.");
+}
+
+AppStepReply silences_app_step(Vexel& v) {
+    open_review(v, ReviewKind::Pauses);
+    const std::size_t found = v.edit.cut_review ? v.edit.cut_review->entries.size() : 0;
+    const double removed = found > 0 ? edit_with_undo_cut_reviewed(v) : 0.0;
+    cancel_review(v);
+    if (!(removed > 0.0)) return plain("I didn't find any silent pauses to cut.");
+    return undoable(fmt::format("Cut {} silent pause{} ({:.1f} s)", found, found == 1 ? "" : "s", removed));
+}
+
+AppStepReply loudness_app_step(Vexel& v) {
+    if (v.voice.loudness_running) return plain("Already measuring the loudness.");
+    std::size_t muted = 0;
+    if (!loudness_items(v, muted).empty()) {
+        std::vector<std::filesystem::path> waiting = voice_clean_assets(v);
+        std::erase_if(waiting, [&](const std::filesystem::path& p) { return v.voice.clean_failed.contains(p); });
+        if (!waiting.empty()) return plain(std::string(still_cleaning_text));
+    }
+    const std::uint64_t before = v.project_revision;
+    even_out_loudness(v);
+    if (v.voice.loudness_running)
+        return plain("Measuring the loudness of each clip: it takes a moment, and the volumes then match. Undo takes it "
+                     "back.");
+    if (v.project_revision == before) return plain("There's no sound on the timeline to even out (the clips may be muted).");
+    return undoable("Made the loudness even");
+}
+
+AppStepReply auto_colour_app_step(Vexel& v) {
+    if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
+    if (auto r = check_selection_for_step(v, false)) return plain(std::move(*r));
+    const std::uint64_t before = v.project_revision;
+    auto_colour(v);
+    if (v.project_revision != before) return undoable("Fixed the colours");
+    return plain("Looking at the colours of the clip: the fix is put on in a moment. Undo takes it off.");
+}
+
+AppStepReply green_screen_app_step(Vexel& v) {
+    if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
+    const auto clip = v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip) : v.project.clips.end();
+    if (clip == v.project.clips.end()) return plain("Pick a video clip first.");
+    if (clip->second.is<core::MediaClip>() && core::clip_chroma_key(clip->second))
+        return plain("The green is already taken out of that clip.");
+    if (auto r = check_selection_for_step(v, false)) return plain(std::move(*r));
+    toggle_green_screen(v);
+    return plain("Taking the green out: it looks at the edges of the picture to find the colour. Undo puts it back.");
+}
+
+AppStepReply face_blur_app_step(Vexel& v) {
+    if (v.clip_tools.face_job) return plain("Already looking for the face.");
+    if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
+    if (auto r = check_selection_for_step(v, true)) return plain(std::move(*r));
+    start_face_blur(v);
+    return plain("Looking for the face in the clip: the blur follows it once found (a notice says when). Undo takes it "
+                 "off.");
+}
+
+AppStepReply beat_cut_app_step(Vexel& v, const core::ChatStep& step) {
+    if (core::beat_times(v.project).empty())
+        return plain("The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats "
+                     "tool, then ask again.");
+    const std::size_t every = beat_step_every(step.v);
+    std::size_t moved = 0;
+    edit_with_undo(v, [&](core::Project& p) { moved = core::cut_to_beats(p, every); });
+    if (moved == 0) return plain("Nothing needed moving: the cuts already sit on the beat.");
+    return undoable(fmt::format("Moved {} cut{} onto the beat", moved, moved == 1 ? "" : "s"));
+}
+
+AppStepReply reframe_app_step(Vexel& v) {
+    if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
+    const std::vector<std::string> ids = selected_media_clip_ids(v);
+    if (ids.empty()) return plain("Pick a video clip first, so I know whose face to follow.");
+    start_reframe(v, ids, false);
+    return plain("Following the speaker's face: the progress shows at the top. Undo takes it off.");
+}
+
+AppStepReply voice_clean_app_step(Vexel& v) {
+    if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
+    const std::uint64_t before = v.project_revision;
+    set_noise_reduction(v, true, 0.5f, false);
+    if (v.project_revision == before) return plain("That clip already has the voice clean-up on, or has no sound to clean.");
+    return undoable("Cleaning the voice: it takes a little while, and the progress shows at the top. Undo takes it off.");
+}
+
+AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
+    set_drawer_page(v, DrawerPage::Voice);
+    const std::string text(base::trim_white_space(step.s));
+    if (text.empty()) return plain("Type your words in the Voice panel on the left, pick a voice and press Speak.");
+    if (v.voice.job) return plain("A voice is already being made: wait for it to finish.");
+    if (voice_files_missing(v))
+        return plain(fmt::format("The voices aren't on this computer yet. Open the Voice panel on the left, download "
+                                 "them once, then ask again to speak \u201c{}\u201d.",
+                                 text));
+    // The words go into the script box too, so the Voice page shows what is being spoken.
+    set_voice_script(v, text);
+    start_narration(v, text);
+    if (v.voice.error) return plain(*v.voice.error);
+    return plain("Making the voice: it is placed at the playhead when ready (the Voice panel shows its progress). Undo "
+                 "takes it off.");
+}
+
+AppStepReply best_moments_app_step(Vexel& v) {
+    if (v.project.clips.empty()) return plain("Put a video on the timeline first: the best moments are found in it.");
+    // The moments window is not built yet.
+    return plain(std::string(step_not_here_reply));
+}
+
+}  // namespace app_step_detail
+
+std::optional<std::size_t> step_caption_language(std::string_view text) {
+    if (text.size() != 2) return std::nullopt;
+    for (std::size_t i = 1; i < caption_languages.size(); ++i)
+        if (caption_languages[i].code == text) return i;
+    return std::nullopt;
+}
+
+std::size_t beat_step_every(const std::optional<double>& value) {
+    if (!value) return 1;
+    if (!(*value > 0.0)) return 0;  // negative, zero and not a number
+    if (*value >= static_cast<double>(std::numeric_limits<std::size_t>::max()))
+        return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(std::floor(*value));
+}
+
+std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
+    using core::ChatAction;
+    namespace d = app_step_detail;
+    if (step.a == ChatAction::Help || step.a == ChatAction::Unknown) return std::nullopt;
+    d::make_room_for_app_step(v, step.a);
+    // A feature that makes several edits at once is still one step back.
+    begin_assistant_group(v);
+    AppStepReply reply;
+    switch (step.a) {
+    case ChatAction::Captions: reply = d::captions_app_step(v, step); break;
+    case ChatAction::Silences: reply = d::silences_app_step(v); break;
+    case ChatAction::Loudness: reply = d::loudness_app_step(v); break;
+    case ChatAction::AutoColour: reply = d::auto_colour_app_step(v); break;
+    case ChatAction::GreenScreen: reply = d::green_screen_app_step(v); break;
+    case ChatAction::FaceBlur: reply = d::face_blur_app_step(v); break;
+    case ChatAction::BeatCut: reply = d::beat_cut_app_step(v, step); break;
+    case ChatAction::Reframe: reply = d::reframe_app_step(v); break;
+    case ChatAction::VoiceClean: reply = d::voice_clean_app_step(v); break;
+    case ChatAction::Narrate: reply = d::narrate_app_step(v, step); break;
+    case ChatAction::BestMoments: reply = d::best_moments_app_step(v); break;
+    case ChatAction::Music:
+        set_drawer_page(v, DrawerPage::Audio);
+        reply = d::plain("Pick a track in the Audio panel on the left to add background music.");
+        break;
+    case ChatAction::Export:
+        open_export_panel(v);
+        reply = d::plain("Choose the quality and press Export.");
+        break;
+    // Make my Short, the podcast window and the templates panel are not built yet.
+    default: reply = d::plain(std::string(step_not_here_reply)); break;
+    }
+    end_assistant_group(v);
+    return reply;
 }
 
 }  // namespace app

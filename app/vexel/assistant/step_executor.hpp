@@ -56,6 +56,10 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // Whether the primary selected clip is a media clip whose "cinematic" is true.
 [[nodiscard]] bool selected_clip_is_cinematic(const Vexel& v);
 
+// The `set` step: one named setting of the selected clips to a number, through the clip's own edit.
+// None when done (or nothing needed changing); else the sentence that says why not.
+[[nodiscard]] std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value);
+
 // ----- the request runner -----
 
 enum class StepOutcomeKind : std::uint8_t { Done, Failed, HandedBack };

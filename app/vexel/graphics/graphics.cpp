@@ -95,6 +95,14 @@ GraphicCounts count_graphics(const core::Project& project) {
     return n;
 }
 
+void set_sample_shape(float a, float b, float c, float d, core::Graphic& graphic, core::GKind kind, float fw, float fh,
+                      std::string_view colour) {
+    graphic.kind = kind;
+    graphic.w = a * fw / b;
+    graphic.h = c * fh / d;
+    graphic.fill = std::string(colour);
+}
+
 std::optional<GraphicPiece> graphic_sample_values(std::string_view name, core::FrameFormat format,
                                                   const GraphicCounts& counts) {
     using namespace graphics_detail;
@@ -128,12 +136,16 @@ std::optional<GraphicPiece> graphic_sample_values(std::string_view name, core::F
         g.dx = row->a * S / W;
         g.dy = 0.0f;
         g.thick = 0.014f;
-    } else {
-        g.w = row->a * S / W;
-        g.h = row->b * S / H;
     }
-    if (row->fill_palette >= 0) g.fill = palette[(counts.graphics + static_cast<std::uint32_t>(row->fill_palette)) % 6];
-    else if (row->fill != nullptr) g.fill = row->fill;
+    std::optional<std::string> fill;
+    if (row->fill_palette >= 0) fill = palette[(counts.graphics + static_cast<std::uint32_t>(row->fill_palette)) % 6];
+    else if (row->fill != nullptr) fill = row->fill;
+    if (row->kind != core::GKind::Line) {
+        set_sample_shape(S, W, S, H, g, row->kind, row->a, row->b, fill.value_or(""));
+        if (!fill) g.fill.reset();  // an outline-only shape
+    } else {
+        g.fill = fill;
+    }
     if (row->stroke != nullptr) g.stroke = row->stroke;
 
     if (name == "rbox" || name == "hbox") g.round = 0.4f;

@@ -42,6 +42,11 @@ struct DraggedGraphic {
 };
 
 [[nodiscard]] GraphicCounts count_graphics(const core::Project& project);
+// A sample shape's kind, size and fill: w = a × fw ÷ b and h = c × fh ÷ d (called with the frame's
+// shorter side over its width and its height, so fw and fh are fractions of the shorter side), and
+// the fill the colour text, replacing the former one.
+void set_sample_shape(float a, float b, float c, float d, core::Graphic& graphic, core::GKind kind, float fw, float fh,
+                      std::string_view colour);
 // The graphic a catalogue name adds in this frame format; none for a name outside the catalogue.
 [[nodiscard]] std::optional<GraphicPiece> graphic_sample_values(std::string_view name, core::FrameFormat format,
                                                                 const GraphicCounts& counts);

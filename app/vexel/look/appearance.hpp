@@ -36,6 +36,10 @@ using StylePatch = std::function<void(core::TextStyle&)>;
 // selected graphics restyles those graphics only. Locked tracks are not looked at.
 void restyle_text(Vexel& v, const StylePatch& patch);
 void restyle_selected_graphics(Vexel& v, const StylePatch& patch);
+// The titles among `ids` (captions and other clips left alone), as one edit.
+void restyle_titles(Vexel& v, std::span<const std::string> ids, const StylePatch& patch);
+// The size a title or caption shows: its own style keys over its kind's base style; none for other kinds.
+[[nodiscard]] std::optional<float> shown_text_size(const core::Clip& clip);
 
 // The font after `font` in the font table; "inter" after a font the table lacks.
 [[nodiscard]] std::string next_font_id(std::string_view font);

@@ -149,7 +149,7 @@ gui::Task<void> lut_answer_task(gui::OneShot<platform::PathsAnswer> answer, gui:
             return;
         }
         const auto& chosen = **got;
-        if (chosen && !chosen->empty()) apply_lut_file(v, chosen->front().string());
+        if (chosen && !chosen->empty()) set_clip_lut(v, chosen->front().string());
     });
 }
 
@@ -168,15 +168,21 @@ void choose_lut_file(Vexel& v) {
         .detach();
 }
 
-void apply_lut_file(Vexel& v, const std::string& path) {
-    if (auto lut = media::load_look(path); !lut) {
-        set_status(v, lut.error());
-        return;
+void set_clip_lut(Vexel& v, const std::optional<std::string>& path) {
+    if (path) {
+        // Only proves the file reads; the compositor loads its own copy.
+        if (auto lut = media::load_look(*path); !lut) {
+            set_status(v, lut.error());
+            return;
+        }
     }
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
-        if (auto* m = it->second.get_if<core::MediaClip>()) m->extra.insert("lut", core::JsonValue(path));
+        core::MediaClip* m = it->second.get_if<core::MediaClip>();
+        if (m == nullptr) return;
+        if (path) m->extra.set("lut", core::JsonValue(*path));
+        else (void)m->extra.remove("lut");
     });
 }
 

@@ -45,7 +45,9 @@ void finish_key_redetect(Vexel& v, const std::optional<core::ChromaKey>& found, 
 
 // The LUT row: asks for a .cube file (only in a window that may show file windows).
 void choose_lut_file(Vexel& v);
-// Stores the file on the selected media clips when it reads as a LUT; otherwise says why and changes nothing.
-void apply_lut_file(Vexel& v, const std::string& path);
+// The LUT of the selected media clips on unlocked tracks, as one undo step (the sound restarts while
+// playing): `path` when it reads as a LUT, otherwise the status line says why and nothing changes;
+// none takes the LUT off.
+void set_clip_lut(Vexel& v, const std::optional<std::string>& path);
 
 }  // namespace app

@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/look_previews.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "media/kernels/adjust.hpp"
+#include "media/kernels/geometry.hpp"
+#include "media/kernels/looks.hpp"
 #include "media/preview/effect_previews.hpp"
+#include "media/video_reader.hpp"
 
 namespace app {
 
@@ -158,6 +163,25 @@ std::size_t preview_frame_at(std::int64_t elapsed_ms) {
     const double cycle = static_cast<double>(((elapsed_ms % 2200) + 2200) % 2200) / 2200.0;
     const double p = std::clamp((cycle - 0.18) / 0.68, 0.0, 1.0);
     return std::min<std::size_t>(23, static_cast<std::size_t>(std::lround(p * 23.0)));
+}
+
+std::optional<std::vector<LookPreview>> make_look_previews(const LookPreviewInput& input) {
+    auto reader = media::VideoReader::open(input.source, look_preview_size, look_preview_size);
+    if (!reader) return std::nullopt;
+    auto decoded = reader->frame_at(input.source_time);
+    if (!decoded) return std::nullopt;
+    // One decode for every look: each only adjusts a copy of this small frame.
+    const media::BgraFrame frame = media::crop_frame(std::move(*decoded), input.crop);
+    const std::vector<media::LookPreset> presets = media::look_presets();
+    std::vector<LookPreview> out;
+    out.reserve(presets.size() + 1);
+    out.push_back({"none", media::frame_to_render_image(frame)});
+    for (const media::LookPreset& preset : presets) {
+        media::BgraFrame copy = frame;
+        media::apply_basic_adjustments(copy, preset.look);
+        out.push_back({preset.id, media::frame_to_render_image(std::move(copy))});
+    }
+    return out;
 }
 
 }  // namespace app

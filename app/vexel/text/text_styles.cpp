@@ -107,6 +107,21 @@ void restyle_text(Vexel& v, const StylePatch& patch) {
     });
 }
 
+void restyle_titles(Vexel& v, std::span<const std::string> ids, const StylePatch& patch) {
+    edit_with_undo(v, [&](core::Project& p) {
+        for (const std::string& id : ids) {
+            core::Clip* c = clip_by_id(p, id);
+            if (c != nullptr && c->is<core::TextClip>()) restyle_clip(*c, core::TextStyle::default_style(), patch);
+        }
+    });
+}
+
+std::optional<float> shown_text_size(const core::Clip& clip) {
+    if (const auto* t = clip.get_if<core::TextClip>()) return merged(t->style, core::TextStyle::default_style()).size;
+    if (const auto* k = clip.get_if<core::CaptionClip>()) return merged(k->style, core::TextStyle::uppercase_default()).size;
+    return std::nullopt;
+}
+
 std::string next_font_id(std::string_view font) {
     const auto table = media::font_table();
     if (table.empty()) return std::string(font);
