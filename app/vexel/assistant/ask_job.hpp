@@ -39,7 +39,8 @@ void stop_running_child(Vexel& v);
 void warm_up_writer(Vexel& v);
 // Stops the writer to free memory; while a job runs, when it ends.
 void stop_writer(Vexel& v);
-// "Download (2.4 GB)": runs the waiting request when the model is already here.
+// "Download (2.4 GB)": runs the waiting request when the model is already here, else downloads the model
+// on the "chat-model" thread and runs it once the file is in place.
 void download_assistant_model(Vexel& v);
 
 // The person's own server for one request.
