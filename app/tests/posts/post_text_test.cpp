@@ -23,17 +23,18 @@ TEST(CleanPostText, TidiesWhatModelsWrapAroundAPost) {
     };
     const Case cases[] = {
         {"A **bold** and __under__ word", "A bold and under word"},
-        {"Caption:\nThe real post", "The real post"},
-        {"Instagram post\nThe real post\r\nsecond line", "The real post\nsecond line"},
+        {"Caption:\nThe real thing", "The real thing"},
+        {"Instagram post\nThe real thing\r\nsecond line", "The real thing\nsecond line"},
+        {"My first post", ""},
         {"Title: Big day\n\nDescription: it went well", "Title: Big day\n\nDescription: it went well"},
-        {"Here is a short caption for your video:\nThe post", "The post"},
+        {"Here is a short caption for your video:\nBoats are great", "Boats are great"},
         {"HERE is a short caption for your video:", "HERE is a short caption for your video:"},
         {"Sure, here you go with the post:\nLine one\nLine two", "Line one\nLine two"},
         {"\"Wrapped in quotes\"", "Wrapped in quotes"},
         {"\u201CCurly wrapped\u201D", "Curly wrapped"},
         {"\"Quoted start\" and more after", "Quoted start and more after"},
         {"\"one\" \"two\" \"three", "\"one\" \"two\" \"three"},
-        {"\n  plain post  \n", "plain post"},
+        {"\n  plain words here  \n", "plain words here"},
     };
     for (const Case& c : cases) EXPECT_EQ(app::clean_post_text(c.raw), c.clean) << c.raw;
 }

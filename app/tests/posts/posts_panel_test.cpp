@@ -29,7 +29,7 @@ core::Project project_with_words() {
     core::Project p = empty_project();
     p.tracks = {track("v1", TrackKind::Video)};
     p.assets.emplace("v", asset("v", AssetKind::Video, 4.0, true));
-    put(p, media("c1", "v1", 0.0, 4.0));
+    put(p, opstest::media("c1", "v1", 0.0, 4.0));
     p.transcripts["v"] = *core::json_from_str(
         R"({"words":[{"text":"we","start":0.1,"end":0.4},{"text":"built","start":0.5,"end":0.9},)"
         R"({"text":"a","start":1.0,"end":1.1},{"text":"boat","start":1.2,"end":1.6}]})");

@@ -329,7 +329,8 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
         .p(px(20))
         .w(px(720))
         .max_w(gui::relative(0.94f))
-        .max_h(gui::relative(0.9f))
+        // A fixed height: the body scrolls inside it, so its length never moves the buttons off screen.
+        .h(gui::relative(0.9f))
         .rounded(14)
         .bg(kit::DEEP)
         .border(1)
