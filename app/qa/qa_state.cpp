@@ -11,6 +11,7 @@
 #include "app/qa/qa_port.hpp"
 #include "app/vexel/assistant/writer_client.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/json.hpp"
@@ -135,8 +136,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_string("transcriptError", listening.message);
   w.key("posts");
   w.begin_array();
+  for (const std::string& post : v.posts.posts) w.write_string(post);
   w.end_array();
-  w.member_opt_string("postsError", std::nullopt);
+  w.member_opt_string("postsError", v.posts.message);
+
   w.member_uint("moments", 0);
   w.member_opt_string("momentsError", std::nullopt);
   w.key("export");
@@ -181,11 +184,14 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.write_null();
   w.member_bool("zoomBoxArmed", false);
   w.member_string("feedbackStage", "None");
-  w.member_uint("postPlatform", 0);
-  w.member_bool("postsWriting", false);
+  w.member_uint("postPlatform", v.posts.site);
+  w.member_bool("postsWriting", v.posts.job.has_value());
   w.member_bool("voiceover", v.voiceover.recorder != nullptr);
   w.member_string("saveStatus", save_state_label(v));
   w.member_opt_string("exportSize", std::nullopt);
+  // The posts panel's busy line and its copy button, for drivers that cannot read labels.
+  w.member_opt_string("postsStatus", posts_status_text(v));
+  w.member_bool("postsCopied", v.posts.copied);
   w.end_object();
   return w.take();
 }

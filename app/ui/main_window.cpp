@@ -12,6 +12,7 @@
 #include "app/ui/media_sheet.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/paste_look_dialog.hpp"
+#include "app/ui/posts/posts_panel.hpp"
 #include "app/ui/captions/language_question.hpp"
 #include "app/ui/project_menu.hpp"
 #include "app/ui/root_view.hpp"
@@ -114,6 +115,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto paste = render_paste_look_dialog(v, view)) layers.push_back(std::move(*paste));
+  if (auto posts = render_posts_panel(v)) layers.push_back(std::move(*posts));
   if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
   if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));

@@ -13,6 +13,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
 
@@ -147,10 +148,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
     bar.child(kit::with_tip(quiet(kit::button("posts-open", std::nullopt, compact ? "Post" : "Write post")),
                             kit::tip_text("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn from "
                                           "what's said in the video, on this computer."))
-                  .on_click(vexel_click(v, [](Vexel& view) {
-                      view.frame.posts_open = true;
-                      view.frame.posts_copied = false;
-                  })));
+                  .on_click(vexel_click(v, [](Vexel& view) { open_posts_panel(view); })));
     bar.child(kit::with_tip(kit::primary_button("export", "export", "Export"),
                             kit::tip_text("Save your video as a file (Ctrl+E)"))
                   .on_click(vexel_click(v, [](Vexel& view) { (void)on_export_video_action(view); })));

@@ -29,6 +29,7 @@
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
 #include "app/vexel/shorts/moments.hpp"
@@ -218,8 +219,6 @@ struct FrameState {
     float timeline_panel_height = 0.0f;  // set by the timeline's render; 0 while none is laid out
     std::uint8_t right_panel_tab = 0;    // 0 Properties, 1 Ask
     bool ask_focus_pending = false;
-    bool posts_open = false;
-    bool posts_copied = false;
     bool format_chooser_open = false;
     bool format_menu_open = false;
     bool template_picker_open = false;
@@ -311,6 +310,7 @@ struct Vexel {
     VoiceState voice;  // text to voice: the drawer's choices, the narration job, the voice pack
     CaptionsState captions;
     AssistantState assistant;  // the control API and the AI account
+    PostsState posts;          // the posts panel, its job and the download question
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

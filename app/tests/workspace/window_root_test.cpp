@@ -229,8 +229,8 @@ TEST(RootQaState, AllKeysInTheirOrder) {
       "captionsOptions", "recordSystem", "recordMic", "recordCursorFx", "cameraNames", "cameraLooking",
       "cameraPick", "cameraProblem", "recordingsDir", "reportDetails", "chaptersText", "chaptersNote",
       "chaptersError", "cameraLook", "recording", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
-      "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize"};
-  ASSERT_EQ(expected.size(), 72u);
+      "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
+  ASSERT_EQ(expected.size(), 74u);
   std::vector<std::string> keys;
   for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
   EXPECT_EQ(keys, expected);

@@ -5,9 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/data_dir.hpp"
 #include "app/shell/local_model_memory.hpp"
 #include "app/vexel/assistant/agent_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/posts/posts.hpp"
+#include "base/thread.hpp"
 #include "core/chat.hpp"
 #include "core/chat_rules.hpp"
 #include "core/footage.hpp"
@@ -256,16 +259,65 @@ void stop_idle_writer(Vexel& v) {
     chat.writer->writer.reset();
 }
 
+namespace ask_job_detail {
+
+// Applies the "chat-model" job's messages: the percentage while it loads, then the waiting request.
+gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui::WeakEntity<Vexel> view,
+                                    gui::App& app) {
+    for (;;) {
+        auto receiving = gui::receive(rx);
+        std::optional<ModelDownloadMessage> m = co_await receiving;
+        if (!m) m = ModelDownloadMessage{true, 0.0, std::string(writer_stopped_text)};
+        const bool last = m->failed || m->progress >= 1.5;
+        (void)with_vexel(app, view, [&](Vexel& v) {
+            ChatState& chat = v.assistant.chat;
+            if (chat.download.stage != ModelDownload::Stage::Downloading) return;
+            if (!last) {
+                chat.download.progress = m->progress;
+                return;
+            }
+            const std::string request = std::move(chat.download.request);
+            chat.download = {};
+            if (m->failed) {
+                add_assistant_text(v, std::move(m->text));
+                return;
+            }
+            add_assistant_text(v, std::string(ask_texts::ready));
+            if (!request.empty()) ensure_assistant_model(v, request, current_request_context(v));
+        });
+        if (last) co_return;
+    }
+}
+
+}  // namespace ask_job_detail
+
 void download_assistant_model(Vexel& v) {
     ChatState& chat = v.assistant.chat;
     if (chat.download.stage != ModelDownload::Stage::OfferMade) return;
-    const std::string request = std::move(chat.download.request);
+    std::string request = std::move(chat.download.request);
     chat.download = {};
     if (assistant_model_usable(v)) {
         ensure_assistant_model(v, request, current_request_context(v));
         return;
     }
-    add_assistant_text(v, std::string(ask_texts::no_download_here));
+    if (v.services.app == nullptr) {
+        add_assistant_text(v, std::string(ask_texts::no_download_here));
+        return;
+    }
+    auto [tx, rx] = base::Channel<ModelDownloadMessage>::unbounded();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto thread = base::spawn_named("chat-model", [tx = std::move(tx), cancel]() mutable {
+        run_assistant_model_download(assistant_writer_model(), models_dir(), std::move(tx), std::move(cancel));
+    });
+    if (!thread) {
+        add_assistant_text(v, "Couldn't start the download: " + thread.error());
+        return;
+    }
+    thread->detach();  // it ends with its last message; nobody waits for it
+    chat.download = {ModelDownload::Stage::Downloading, std::move(request), 0.0};
+    v.services.app->foreground()
+        .spawn(ask_job_detail::model_download_task(std::move(rx), v.services.self, *v.services.app))
+        .detach();
 }
 
 }  // namespace app

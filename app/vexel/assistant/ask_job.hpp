@@ -49,7 +49,8 @@ void after_writer_job(Vexel& v);
 // The idle stop's end: the writer in the slot is stopped, unless a request runs or the slot is held
 // or broken (then the next answer arms the timer again).
 void stop_idle_writer(Vexel& v);
-// "Download (2.4 GB)": runs the waiting request when the model is already here.
+// "Download (2.4 GB)": runs the waiting request when the model is already here, else downloads the model
+// on the "chat-model" thread and runs it once the file is in place.
 void download_assistant_model(Vexel& v);
 
 // The person's own server for one request.

@@ -94,6 +94,11 @@ private:
 [[nodiscard]] std::expected<std::string, std::string> ask_assistant_writer(
     AssistantWriter& writer, const core::JsonObject& request, std::chrono::milliseconds limit = writer_answer_limit);
 
+namespace writer_client_detail {
+// Writes all of `bytes` to a pipe; false (never SIGPIPE) when the reader has gone.
+[[nodiscard]] bool write_without_sigpipe(int fd, std::string_view bytes);
+}  // namespace writer_client_detail
+
 // The writer program: `VEXEL_WRITER`, else `scribbon` beside this program, else in the folder above.
 [[nodiscard]] std::optional<std::filesystem::path> find_writer_program();
 // The assistant's model file in the models folder.

@@ -1,4 +1,5 @@
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/posts/posts.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -151,10 +152,11 @@ std::optional<SourceRange> listen_range(const core::Project& project, const std:
         if (m == nullptr || m->asset_id != asset_id) continue;
         const double in = m->source_in;
         const double out = m->source_in + m->duration * m->speed;
-        s = s ? std::min(*s, in) : in;
-        e = e ? std::max(*e, out) : out;
+        // A value that is not a number says nothing about the range; it must not poison it.
+        if (std::isfinite(in)) s = s ? std::min(*s, in) : in;
+        if (std::isfinite(out)) e = e ? std::max(*e, out) : out;
     }
-    if (!s || !e) return std::nullopt;
+    if (!s || !e || *s >= *e) return std::nullopt;
     const double start = std::max(*s - 5.0, 0.0);
     const double end = std::min(*e + 5.0, d);
     if (end - start < d * 0.5) return SourceRange{start, end};
@@ -378,6 +380,7 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         }
         if (!(v.project == snapshot)) push_snapshot(v, std::move(snapshot));
         if (cancelled) set_status_str(v, stopped_done_text);
+        posts_after_listening(v);
         return;
     }
     if (auto* ask = std::get_if<ListenNeedsLanguageMsg>(&m.body)) {
@@ -407,6 +410,7 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
     }
     const std::string message = contains_download(text, false) ? std::string(download_failed_text)
                                                                : fmt::format("Couldn't listen to the video ({}).", text);
+    posts_listening_ended(v, message);
     end_waiting_flows(v, message);
     l.message = text;
 }
@@ -455,6 +459,7 @@ void dismiss_language_question(Vexel& v) {
 }
 
 void end_waiting_flows(Vexel& v, std::string_view message) {
+    posts_listening_ended(v, std::nullopt);
     const bool moments_waiting = std::exchange(v.moments.find_after_listening, false);
     if (moments_waiting) {
         v.moments.message = std::string(message);
