@@ -205,8 +205,13 @@ TEST(Translation, BatchesOfFiftyAppliedAsOneStep) {
         };
     });
     const std::size_t undo = view.v().history.undo.size();
-    view.act([](app::Vexel& v) { app::start_translation(v, 4); });
-    EXPECT_EQ(view.v().status.text, "Translating the captions to Spanish\u2026");
+    // Read at once: the batches may all be answered before the next look at the view.
+    std::string started;
+    view.act([&](app::Vexel& v) {
+        app::start_translation(v, 4);
+        started = v.status.text;
+    });
+    EXPECT_EQ(started, "Translating the captions to Spanish\u2026");
     ASSERT_TRUE(view.wait_for([&] { return !view.v().captions.translation.running; }));
     EXPECT_EQ(batch_lines, (std::vector<std::size_t>{50, 50, 20}));
     EXPECT_EQ(threads, (std::vector<std::string>(3, "translate-capti")));  // the system keeps 15 letters
