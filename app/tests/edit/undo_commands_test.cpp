@@ -716,7 +716,8 @@ TEST(SingleEditCommands, Table) {
          },
          [](app::Vexel& v) {
              std::vector<app::TrackedSample> path;
-             for (int i = 0; i < 31; ++i) path.push_back({i / 30.0, 0.6, 0.5, i % 2 ? 1.02 : 0.98});
+             // Sizes are judged against the track's typical (middle) size: a 2 % wobble is steady.
+             for (int i = 0; i < 31; ++i) path.push_back({i / 30.0, 0.6, 0.5, i % 2 ? 1.01 : 0.99});
              app::edit_with_undo_mask_track(v, "pic", path);
          },
          1, [&](const app::Vexel& v) {
