@@ -621,14 +621,7 @@ std::optional<gui::AnyElement> render_export_panel(Vexel& v, gui::Window& window
                                 .child(std::move(header))
                                 .child(std::move(scroll));
     if (footer) panel_window = std::move(panel_window).child(std::move(*footer));
-    gui::Div scrim = gui::div()
-                         .id("export-scrim")
-                         .absolute()
-                         .inset(px(0))
-                         .bg(gui::rgba(0x00000099))
-                         .flex()
-                         .items_center()
-                         .justify_center()
+    gui::Div scrim = kit::scrim("export-scrim")
                          .on_mouse_down(gui::MouseButton::Left,
                                         [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
                                             (void)view.update(app, [](Vexel& vx, gui::Context<Vexel>& cx) {

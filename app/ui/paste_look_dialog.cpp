@@ -92,14 +92,7 @@ std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::Wea
                                .child(gui::text("Choose what to bring over from the copied clip.")))
                     .child(gui::div().flex_col().children(paste_part_rows(v.clip_commands.paste_parts, view)))
                     .child(gui::div().flex_row().justify_end().gap(rems(0.5f)).child(std::move(cancel)).child(std::move(apply)));
-    return gui::AnyElement(qa_probe(gui::div()
-                                        .id("paste-look-scrim")
-                                        .absolute()
-                                        .inset(px(0))
-                                        .bg(gui::rgba(0x00000099))
-                                        .flex()
-                                        .items_center()
-                                        .justify_center()
+    return gui::AnyElement(qa_probe(kit::scrim("paste-look-scrim")
                                         .on_mouse_down(gui::MouseButton::Left,
                                                        [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
                                                            (void)with_vexel(app, view, close_paste_look);

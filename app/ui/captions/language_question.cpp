@@ -43,14 +43,7 @@ std::optional<gui::AnyElement> render_language_question(const Vexel& v) {
                         .child(gui::div().flex_row().justify_end().child(
                             kit::quiet_button("language-ask-no", std::nullopt, "Not now")
                                 .on_click(vexel_click(v, [](Vexel& x) { dismiss_language_question(x); }))));
-    return gui::AnyElement(qa_probe(gui::div()
-                                        .id("language-ask-scrim")
-                                        .absolute()
-                                        .inset(px(0))
-                                        .bg(gui::rgba(0x00000099))
-                                        .flex()
-                                        .items_center()
-                                        .justify_center()
+    return gui::AnyElement(qa_probe(kit::scrim("language-ask-scrim")
                                         .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
                                         .child(std::move(card)),
                                     "language-ask-scrim"));

@@ -216,4 +216,15 @@ std::vector<gui::AnyElement> blend_mode_chips(uint8_t current,
   return out;
 }
 
+gui::Div scrim(std::string_view id) {
+  return gui::div()
+      .id(std::string(id))
+      .absolute()
+      .inset(px(0))
+      .bg(gui::rgba(0x00000099))
+      .flex()
+      .items_center()
+      .justify_center();
+}
+
 }  // namespace app::kit

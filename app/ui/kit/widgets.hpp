@@ -91,4 +91,8 @@ extern const BlendModeRow blend_mode_rows[7];
 std::vector<gui::AnyElement> blend_mode_chips(uint8_t current,
                                               std::function<void(uint8_t code, gui::Window&, gui::App&)> choose);
 
+// The dimmed layer over the whole window that a box stands on, centred; callers add what a press on
+// the dimmed part does.
+gui::Div scrim(std::string_view id);
+
 }  // namespace app::kit

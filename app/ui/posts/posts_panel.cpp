@@ -342,14 +342,7 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
         .child(std::move(header))
         .child(std::move(body))
         .child(d::line("Check it before you post. It can make mistakes.", 11.5f, kit::DIM));
-    return gui::AnyElement(qa_probe(gui::div()
-                                        .id("posts-scrim")
-                                        .absolute()
-                                        .inset(px(0))
-                                        .bg(gui::rgba(0x00000099))
-                                        .flex()
-                                        .items_center()
-                                        .justify_center()
+    return gui::AnyElement(qa_probe(kit::scrim("posts-scrim")
                                         .on_mouse_down(gui::MouseButton::Left,
                                                        [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&,
                                                                                 gui::App& app) {
