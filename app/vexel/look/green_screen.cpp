@@ -7,6 +7,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
@@ -177,6 +178,12 @@ void apply_lut_file(Vexel& v, const std::string& path) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
         if (auto* m = it->second.get_if<core::MediaClip>()) m->extra.insert("lut", core::JsonValue(path));
+    });
+}
+
+void edit_with_undo_remove_lut(Vexel& v) {
+    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
+        if (core::MediaClip* m = appearance_detail::media_by_id(p, id)) m->extra.remove("lut");
     });
 }
 

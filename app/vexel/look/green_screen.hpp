@@ -47,5 +47,7 @@ void finish_key_redetect(Vexel& v, const std::optional<core::ChromaKey>& found, 
 void choose_lut_file(Vexel& v);
 // Stores the file on the selected media clips when it reads as a LUT; otherwise says why and changes nothing.
 void apply_lut_file(Vexel& v, const std::string& path);
+// Takes the LUT off the selected media clips.
+void edit_with_undo_remove_lut(Vexel& v);
 
 }  // namespace app
