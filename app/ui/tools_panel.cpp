@@ -130,13 +130,26 @@ constexpr std::array<ToolSpeedChoice, 8> tool_speed_choices{{{0.25, "0.25×", fa
                                                     {2.0, "2×", true},
                                                     {3.0, "3×", false}}};
 
-// A divider and the heading in upper case.
-void section_heading(Body& body, std::string_view text) {
-    body.child(divider());
+// A group's heading: a thin line and the label in capitals, with the probe "group-" + the label.
+gui::AnyElement tool_group_label(std::string_view label) {
     std::string upper;
-    for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    body.child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).font_weight(600).child(gui::text(std::move(upper))));
+    std::string lower;
+    for (char c : label) {
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return gui::div()
+        .flex()
+        .items_center()
+        .gap(rems(0.5f))
+        .child(divider())
+        .child(qa_probe(gui::div().id("group-" + lower), "group-" + lower)
+                   .text_size(px(10.5f))
+                   .font_weight(600)
+                   .text_color(kit::DIM)
+                   .child(gui::text(std::move(upper))));
 }
+void section_heading(Body& body, std::string_view text) { body.child(tool_group_label(text)); }
 
 // A full-width block, so a section's wide part starts a line of its own.
 gui::AnyElement full_width(std::vector<gui::AnyElement> children) {
@@ -495,6 +508,24 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
 
 // ----- Transition -----
 
+// A kind picked in the Transition or Effects tool: a transition keeps the clip's length; an effect
+// takes over what still fits of the clip's effect, and picking the kind already on changes nothing.
+// Either closes the unfolded list of every kind.
+void pick_kind(Vexel& v, bool effect, std::uint8_t kind) {
+    const core::MediaClip* m = selected_media_clip(v);
+    if (m == nullptr || !v.project.assets.contains(m->asset_id)) return;
+    if (effect) {
+        const auto k = static_cast<core::ClipEffectKind>(kind);
+        const std::optional<core::ClipEffect> current = core::clip_effect(core::Clip(*m));
+        if (!current || current->kind != k) edit_with_undo_effect(v, media::clip_effect_for_kind(current, k));
+    } else {
+        const double length = core::media_clip_transition(*m).duration;
+        edit_with_undo_transition_in(v, static_cast<core::TransitionKind>(kind), length, false);
+    }
+    v.previews.picker_open = false;
+}
+
+
 constexpr std::array<core::TransitionKind, 12> common_transitions{
     core::TransitionKind::None, core::TransitionKind::Fade,  core::TransitionKind::Dissolve, core::TransitionKind::Slide,
     core::TransitionKind::Wipe, core::TransitionKind::Zoom,  core::TransitionKind::Blur,     core::TransitionKind::Flash,
@@ -528,7 +559,7 @@ void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         const auto kind = static_cast<core::TransitionKind>(i);
         if (!all && i != k && std::ranges::find(common_transitions, kind) == common_transitions.end()) continue;
         body.child(chip(v, "transition-" + transition_slug(transition_rows[i].label), std::string(transition_rows[i].label),
-                        i == k, [kind, length](Vexel& view) { edit_with_undo_transition_in(view, kind, length, false); }));
+                        i == k, [kind](Vexel& view) { pick_kind(view, false, static_cast<std::uint8_t>(kind)); }));
     }
     body.child(browse_all_button(v));
     if (t.kind != core::TransitionKind::None) {
@@ -716,9 +747,7 @@ void effects_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         const bool chosen = effect && effect->kind == kind;
         if (!all && !chosen && std::ranges::find(common_effects, kind) == common_effects.end()) continue;
         body.child(chip(v, "effect-" + std::string(core::clip_effect_kind_name(kind)), std::string(core::effect_kind_label(kind)),
-                        chosen, [kind, chosen, effect](Vexel& view) {
-                            if (!chosen) edit_with_undo_effect(view, media::clip_effect_for_kind(effect, kind));
-                        }));
+                        chosen, [kind](Vexel& view) { pick_kind(view, true, static_cast<std::uint8_t>(kind)); }));
     }
     body.child(browse_all_button(v));
 

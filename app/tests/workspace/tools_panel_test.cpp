@@ -562,6 +562,20 @@ TEST(ToolSections, CinematicPartsAndTheFinerRowsBehindMore) {
     EXPECT_EQ(f.status(), app::no_log_profile_text);
 }
 
+TEST(ToolSections, EachNewToolLooksAsItsReferencePicture) {
+    Editor f;
+    const std::pair<app::Tool, const char*> tools[] = {{app::Tool::Rewind, "tools_rewind"},
+                                                       {app::Tool::Filters, "tools_filters"},
+                                                       {app::Tool::Transition, "tools_transition"},
+                                                       {app::Tool::Cinematic, "tools_cinematic"},
+                                                       {app::Tool::Effects, "tools_effects"}};
+    for (const auto& [tool, name] : tools) {
+        f.open("video", tool);
+        ASSERT_TRUE(f.probe("tool-panel")) << name;
+        kittest::expect_reference_picture(f.kit.t, name);
+    }
+}
+
 TEST(ToolSections, SpeedRampsAndAnimateRows) {
     Editor f;
     f.open("video", app::Tool::Speed);
