@@ -27,6 +27,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "media/compose/clip_look.hpp"
+#include "media/effects/effects.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 namespace tools_panel_test {
@@ -94,7 +95,7 @@ TEST(ToolsPanel, SpeedFoldsItsRarerChoicesUntilMoreOrAdvanced) {
     f.open("video", app::Tool::Speed);
     EXPECT_FALSE(f.probe("speed-0.25"));
     EXPECT_TRUE(f.probe("speed-3"));
-    EXPECT_TRUE(f.shows("More…"));
+    EXPECT_TRUE(f.shows("Speed ramps…"));
 }
 
 TEST(ToolsPanel, FramingChipsSwitchBetweenBlurAndFillAsOneStepEach) {
@@ -444,6 +445,7 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
 TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
     core::Project p = every_kind_project();
     opstest::put(p, opstest::media("video2", "v1", 4.0, 4.0, "v"));
+    opstest::put(p, opstest::media("video3", "v1", 8.0, 2.0, "v"));
     Editor f(p);
     f.open("video2", app::Tool::Transition);
     ASSERT_TRUE(f.probe("transition-none"));
@@ -461,10 +463,12 @@ TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
     f.click("transition-len-1");
     EXPECT_DOUBLE_EQ(core::media_clip_transition(f.clip("video2")).duration, 1.0);
 
-    // "Use on every cut" gives the first clip none (nothing before it) and the cut its wipe.
+    // "Use on every cut": the next cut gets the same wipe; the first clip has nothing before it.
     f.click("transition-all");
     EXPECT_EQ(f.undo_depth(), depth + 3);
-    EXPECT_EQ(core::media_clip_transition(f.clip("video2")).kind, core::TransitionKind::Wipe);
+    EXPECT_EQ(core::media_clip_transition(f.clip("video3")).kind, core::TransitionKind::Wipe);
+    EXPECT_DOUBLE_EQ(core::media_clip_transition(f.clip("video3")).duration, 1.0);
+    EXPECT_EQ(core::media_clip_transition(f.clip("video")).kind, core::TransitionKind::None);
 
     // A kind outside the common ones still shows its own chip.
     f.update([](app::Vexel& v) {
@@ -515,8 +519,12 @@ TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStren
     f.click("effect-vhs");
     const core::ClipEffect vhs = *core::clip_effect(f.any("video"));
     EXPECT_EQ(vhs.kind, core::ClipEffectKind::Vhs);
-    EXPECT_FLOAT_EQ(vhs.strength, 0.5f);
-    EXPECT_FLOAT_EQ(vhs.speed, 2.0f);
+    const auto vhs_has = [](media::EffectSlot slot) {
+        return media::effect_kind_has_param(static_cast<std::uint8_t>(core::ClipEffectKind::Vhs), static_cast<std::uint8_t>(slot));
+    };
+    EXPECT_FLOAT_EQ(vhs.strength, vhs_has(media::EffectSlot::Strength) ? 0.5f : 1.0f);
+    EXPECT_FLOAT_EQ(vhs.speed, vhs_has(media::EffectSlot::Speed) ? 2.0f : 1.0f);
+    EXPECT_FLOAT_EQ(vhs.mix, vhs_has(media::EffectSlot::Mix) ? 0.5f : 1.0f);
     EXPECT_FLOAT_EQ(vhs.ease, 0.3f);
     f.click("tool-more");
     f.click("effect-strobe");
