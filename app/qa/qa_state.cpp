@@ -103,7 +103,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
   w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
   w.member_opt_string("tool", tool_text(v));
-  w.member_bool("toolMore", false);
+  w.member_bool("toolMore", v.inspector.show_all_filters);
   w.member_string("panel", panel_text(v.panels.panel));
   w.member_bool("playing", v.playback.playing);
   w.member_double("playhead", v.playback.playhead);

@@ -111,4 +111,17 @@ std::vector<AddonLook> list_addon_looks() {
     return std::any_cast<std::vector<AddonLook>>(std::move(listing));
 }
 
+std::vector<AddonLut> list_addon_luts() {
+    std::vector<fs::path> folders;
+    if (const auto dir = addons_dir()) folders.push_back(*dir / "luts");
+    // The tools panel asks on every redraw: the folder is read again only when it changes.
+    std::any listing = cached_listing("addon luts", folders, [] {
+        std::vector<AddonLut> luts;
+        for (const fs::path& path : list_addon_folder("luts", "cube")) luts.push_back({path.stem().string(), path});
+        return std::any(std::move(luts));
+    });
+    if (auto* luts = std::any_cast<std::vector<AddonLut>>(&listing)) return *luts;
+    return {};
+}
+
 }  // namespace app

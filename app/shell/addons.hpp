@@ -42,4 +42,12 @@ struct AddonLook {
 // The looks of the "looks" folder in file order; unreadable files are left out.
 [[nodiscard]] std::vector<AddonLook> list_addon_looks();
 
+// A LUT of the "luts" folder: the file's stem and its path.
+struct AddonLut {
+    std::string name;
+    std::filesystem::path path;
+};
+// The .cube files of the "luts" folder, sorted by path.
+[[nodiscard]] std::vector<AddonLut> list_addon_luts();
+
 }  // namespace app

@@ -308,6 +308,12 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         out.push_back(note(advanced_hint, 11.5f, kit::DIM));
         return out;
     }
+    for (gui::AnyElement& e : render_tool_list(v, window)) out.push_back(std::move(e));
+    return out;
+}
+
+std::vector<gui::AnyElement> render_tool_list(Vexel& v, gui::Window& window) {
+    std::vector<gui::AnyElement> out;
     for (const ToolRow& row : tool_table) {
         if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
         out.push_back(tool_row_element(v, row));

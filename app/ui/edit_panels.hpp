@@ -24,6 +24,10 @@ inline constexpr const char* infographic_note = "Change this infographic's words
 // `placed_before` elements are already in the caller's scrolling column.
 [[nodiscard]] std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, std::size_t placed_before);
 
+// The tools as rows, each open one followed by its choices and its Reset (Camera bubble and Cursor only
+// when they apply); the Advanced edit panel and the inspector's Tools tab.
+[[nodiscard]] std::vector<gui::AnyElement> render_tool_list(Vexel& v, gui::Window& window);
+
 [[nodiscard]] gui::AnyElement render_bleep_section(Vexel& v, const core::BleepClip& bleep);
 // The title or caption card; none unless a title or caption is selected and being edited.
 [[nodiscard]] std::optional<gui::AnyElement> render_title_section(Vexel& v);

@@ -102,7 +102,15 @@ gui::Div render_format_button(const Vexel& v, bool opens_below, bool compact) {
                                         .border_color(kit::MUTED)))
                    .child(row_text("Same as my video", "Its shape and frame rate"))
                    .on_click(vexel_click(v, [](Vexel& view) {
-                       set_format_same_as_video(view);
+                       // With a video on the timeline the frame takes its shape now; before the first
+                       // one it waits for it.
+                       const bool has_video = std::ranges::any_of(view.project.clips, [&](const auto& c) {
+                           const core::MediaClip* m = c.second.template get_if<core::MediaClip>();
+                           const auto a = m ? view.project.assets.find(m->asset_id) : view.project.assets.end();
+                           return a != view.project.assets.end() && a->second.kind == core::AssetKind::Video;
+                       });
+                       if (has_video) match_frame_to_video(view);
+                       else set_format_same_as_video(view);
                        view.frame.format_menu_open = false;
                    })));
     return wrapper.child(std::move(menu));

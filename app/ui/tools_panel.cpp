@@ -1,6 +1,9 @@
 #include "app/ui/tools_panel.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -12,7 +15,10 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/clip_tools.hpp"
+#include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/inspector.hpp"
+#include "app/ui/effect_kinds.hpp"
+#include "app/ui/transition_kinds.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -20,6 +26,8 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/look/filter_thumbnails.hpp"
+#include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
@@ -33,8 +41,14 @@
 #include "core/bubble.hpp"
 #include "core/chat.hpp"
 #include "core/cursor.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/ops/queries.hpp"
+#include "media/compose/clip_look.hpp"
+#include "media/effects/effects.hpp"
+#include "media/kernels/looks.hpp"
 #include "core/motion/keyframes.hpp"
+#include "core/motion/presets.hpp"
 #include "core/project.hpp"
 
 namespace app {
@@ -58,6 +72,9 @@ gui::AnyElement section_label(std::string text) {
 
 // Separates groups of chips on one line.
 gui::AnyElement divider() { return gui::div().w(px(1)).h(px(24)).bg(kit::HAIRLINE).m_x(rems(0.25f)); }
+
+// Starts a new line of chips.
+gui::AnyElement line_rule() { return gui::div().w_full().h(px(1)).bg(kit::HAIRLINE); }
 
 // A chip that runs `step` on the view.
 template <class F>
@@ -113,6 +130,32 @@ constexpr std::array<ToolSpeedChoice, 8> tool_speed_choices{{{0.25, "0.25×", fa
                                                     {2.0, "2×", true},
                                                     {3.0, "3×", false}}};
 
+// A group's heading: a thin line and the label in capitals, with the probe "group-" + the label.
+gui::AnyElement tool_group_label(std::string_view label) {
+    std::string upper;
+    std::string lower;
+    for (char c : label) {
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return gui::div()
+        .flex()
+        .items_center()
+        .gap(rems(0.5f))
+        .child(divider())
+        .child(qa_probe(gui::div().id("group-" + lower), "group-" + lower)
+                   .text_size(px(10.5f))
+                   .font_weight(600)
+                   .text_color(kit::DIM)
+                   .child(gui::text(std::move(upper))));
+}
+void section_heading(Body& body, std::string_view text) { body.child(tool_group_label(text)); }
+
+// A full-width block, so a section's wide part starts a line of its own.
+gui::AnyElement full_width(std::vector<gui::AnyElement> children) {
+    return gui::div().w_full().flex_row().flex_wrap().items_center().gap(rems(0.5f)).children(std::move(children));
+}
+
 void speed_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const bool all = advanced(v) || v.inspector.show_all_filters;
     for (const ToolSpeedChoice& s : tool_speed_choices) {
@@ -122,8 +165,13 @@ void speed_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         body.child(chip(v, "speed-" + chip_number(value), std::string(s.label), current,
                         [value](Vexel& view) { edit_with_undo_speed(view, value); }));
     }
-    // The ramps have no panel of their own here yet: the toggle only unfolds the rarer speeds.
-    if (!advanced(v)) body.child(more_button(v));
+    if (all) {
+        section_heading(body, "Ramp");
+        body.child(full_width(inspector_ui::render_speed_ramp_section(v, clip)));
+    }
+    if (!advanced(v))
+        body.child(chip(v, "tool-more", v.inspector.show_all_filters ? "Fewer" : "Speed ramps…", false,
+                        [](Vexel& view) { view.inspector.show_all_filters = !view.inspector.show_all_filters; }));
 }
 
 // ----- Volume -----
@@ -252,13 +300,26 @@ void zoom_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     for (gui::AnyElement& e : render_zoom_tool(v, core::Clip(clip))) body.child(std::move(e));
 }
 
-// Animate: of its rows only the automatic zooms on recorded clicks are built. Simple mode offers them
-// only for a recording with clicks; Advanced mode always.
-bool animate_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+// Animate: the in and out motions; in Advanced mode or unfolded also following, steadying and the
+// automatic zooms on recorded clicks, which a folded Simple panel keeps only for a recording with clicks.
+void animate_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const core::Clip c(clip);
-    if (!advanced(v) && !clip_has_cursor_clicks(v, c)) return false;
-    for (gui::AnyElement& e : render_focus_zoom_section(v, c)) body.child(std::move(e));
-    return true;
+    const bool all = advanced(v) || v.inspector.show_all_filters;
+    section_heading(body, "In");
+    body.child(full_width(inspector_ui::render_in_preset_chips(v, core::motion_in_preset(clip), !all)));
+    section_heading(body, "Out");
+    body.child(full_width(inspector_ui::render_out_preset_chips(v, core::motion_out_preset(clip), !all)));
+    if (all) {
+        body.child(divider());
+        body.child(gui::div().w_full().child(render_follow_controls(v)));
+        section_heading(body, "Steady");
+        body.child(full_width(render_steady_control(v)));
+    }
+    if (all || clip_has_cursor_clicks(v, c)) {
+        body.child(divider());
+        body.child(full_width(render_focus_zoom_section(v, c)));
+    }
+    if (!advanced(v)) body.child(more_button(v));
 }
 
 void mask_section(Body& body, Vexel& v) {
@@ -360,11 +421,393 @@ void bubble_section(Body& body, Vexel& v) {
     body.child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text("or drag it on the preview")));
 }
 
+// ----- Rewind -----
+
+void rewind_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+    body.child(note_line("Cut the clip and pick the piece, or mark a part: put the playhead where it starts and press "
+                         "Start here, then where it ends and press End here.",
+                         12.5f, kit::MUTED));
+    body.child(qa_probe(gui::div().w_full().text_size(px(13)).text_color(kit::TEXT), "rewind-range")
+                   .child(gui::text(rewind_range_text(v, clip))));
+    body.child(chip(v, "rewind-start", "Start here", false, [](Vexel& view) { rewind_mark_start(view); }));
+    body.child(chip(v, "rewind-end", "End here", false, [](Vexel& view) { rewind_mark_end(view); }));
+    if (v.edit.rewind_start || v.edit.rewind_end)
+        body.child(chip(v, "rewind-whole", "Whole clip", false, [](Vexel& view) { rewind_clear_marks(view); }));
+    body.child(line_rule());
+    body.child(chip(v, "rewind-reverse", "Play it backwards", false, [](Vexel& view) { edit_with_undo_reverse(view); }));
+    body.child(chip(v, "rewind-rewind", "Rewind it (play, then back)", false,
+                    [](Vexel& view) { edit_with_undo_rewind(view); }));
+    body.child(chip(v, "rewind-tape", "Tape look", v.edit.tape_look,
+                    [](Vexel& view) { view.edit.tape_look = !view.edit.tape_look; }));
+    body.child(section_label("Rewind speed"));
+    for (double speed : {1.0, 2.0, 4.0}) {
+        body.child(chip(v, "rewind-speed-" + chip_number(speed), chip_number(speed) + "x",
+                        std::abs(v.edit.rewind_speed - speed) < 0.000001,
+                        [speed](Vexel& view) { view.edit.rewind_speed = speed; }));
+    }
+}
+
+// ----- Filters, LUT and saved looks -----
+
+constexpr std::array<std::pair<std::string_view, float>, 4> look_strengths{
+    {{"25%", 0.25f}, {"50%", 0.5f}, {"75%", 0.75f}, {"100%", 1.0f}}};
+
+void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+    const core::Clip c(clip);
+    const core::ClipLook look = media::read_clip_look(c);
+    request_filter_thumbnails(v, clip);
+    const auto picture = [&](std::string_view id) { return filter_thumbnail(v, id); };
+    body.child(thumb_tile("filter-none", "None", !look.filter, picture("none"))
+                   .on_click(vexel_click(v, [](Vexel& view) { edit_with_undo_clear_filter(view); })));
+    const bool all = advanced(v) || v.inspector.show_all_filters;
+    for (const media::LookPreset& preset : media::look_presets()) {
+        const bool chosen = look.filter == preset.id;
+        if (!all && !chosen && !featured_look(preset.id)) continue;
+        body.child(thumb_tile("filter-" + preset.id, preset.label, chosen, picture(preset.id))
+                       .on_click(vexel_click(v, [id = preset.id](Vexel& view) { edit_with_undo_look_filter(view, id); })));
+    }
+    if (!advanced(v)) body.child(more_button(v));
+    body.child(divider());
+    body.child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text("Intensity")));
+    for (const auto& [label, value] : look_strengths) {
+        const bool chosen = look.filter && std::abs(look.strength - value) < 0.125f;
+        gui::Div c_ = option_chip("look-str-" + std::string(label), std::string(label), chosen);
+        if (!look.filter) c_.opacity(0.4f);
+        body.child(std::move(c_).on_click(vexel_click(v, [value](Vexel& view) { look_strength_button(view, value); })));
+    }
+    body.child(gui::div().w(px(1)).h(px(40)).bg(kit::HAIRLINE).m_x(rems(0.25f)));
+    const bool keyed = core::clip_chroma_key(c).has_value();
+    body.child(chip(v, "green-screen", keyed ? "Green screen: on" : "Green screen", keyed,
+                    [](Vexel& view) { toggle_green_screen(view); }));
+
+    // A LUT file and the add-ons folder's LUTs and saved looks.
+    const std::optional<std::string> lut = core::clip_lut(c);
+    const bool has_lut = lut && !lut->empty();
+    std::string lut_label = "LUT…";
+    if (has_lut) {
+        const std::string name = std::filesystem::path(*lut).filename().string();
+        if (!name.empty()) lut_label = "LUT: " + name;
+    }
+    body.child(tipped_chip(v, "lut", std::move(lut_label), has_lut, lut_tip, [](Vexel& view) { choose_lut_file(view); }));
+    if (has_lut)
+        body.child(chip(v, "lut-remove", "✕ Remove LUT", false, [](Vexel& view) { set_clip_lut(view, std::nullopt); }));
+    for (const AddonLut& a : list_addon_luts()) {
+        const bool chosen = has_lut && std::filesystem::path(*lut).lexically_normal() == a.path.lexically_normal();
+        body.child(chip(v, "lut-" + a.name, "LUT: " + a.name, chosen,
+                        [path = a.path.string()](Vexel& view) { set_clip_lut(view, path); }));
+    }
+    body.child(divider());
+    for (const AddonLook& saved : list_addon_looks()) {
+        std::string id = "saved-look-";
+        for (char ch : saved.name) id += ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        body.child(chip(v, std::move(id), saved.name, false,
+                        [name = saved.name](Vexel& view) { edit_with_undo_apply_saved_look(view, name); }));
+    }
+    // "Save this look" waits for the look add-ons: nothing writes a saved look yet.
+}
+
+// ----- Transition -----
+
+// A kind picked in the Transition or Effects tool: a transition keeps the clip's length; an effect
+// takes over what still fits of the clip's effect, and picking the kind already on changes nothing.
+// Either closes the unfolded list of every kind.
+void pick_kind(Vexel& v, bool effect, std::uint8_t kind) {
+    const core::MediaClip* m = selected_media_clip(v);
+    if (m == nullptr || !v.project.assets.contains(m->asset_id)) return;
+    if (effect) {
+        const auto k = static_cast<core::ClipEffectKind>(kind);
+        const std::optional<core::ClipEffect> current = core::clip_effect(core::Clip(*m));
+        if (!current || current->kind != k) edit_with_undo_effect(v, media::clip_effect_for_kind(current, k));
+    } else {
+        const double length = core::media_clip_transition(*m).duration;
+        edit_with_undo_transition_in(v, static_cast<core::TransitionKind>(kind), length, false);
+    }
+    v.previews.picker_open = false;
+}
+
+
+constexpr std::array<core::TransitionKind, 12> common_transitions{
+    core::TransitionKind::None, core::TransitionKind::Fade,  core::TransitionKind::Dissolve, core::TransitionKind::Slide,
+    core::TransitionKind::Wipe, core::TransitionKind::Zoom,  core::TransitionKind::Blur,     core::TransitionKind::Flash,
+    core::TransitionKind::Whip, core::TransitionKind::Spin,  core::TransitionKind::Glitch,   core::TransitionKind::Rewind};
+
+// The "More…" of the Transition and Effects tools: every kind in the section while it is open.
+gui::AnyElement browse_all_button(const Vexel& v) {
+    const bool open = v.previews.picker_open;
+    gui::Div b = qa_probe(gui::div().id(std::string("tool-more")), "tool-more");
+    b.p_x(rems(0.75f))
+        .p_y(px(6))
+        .rounded(8)
+        .border(1)
+        .border_color(open ? kit::ACCENT : kit::LINE)
+        .text_size(px(12.5f))
+        .text_color(kit::MUTED)
+        .cursor(gui::Cursor::PointingHand)
+        .child(gui::text(open ? "Fewer" : "More…"));
+    return kit::hover_border_muted_bright_text(std::move(b)).on_click(vexel_click(v, [](Vexel& view) {
+        toggle_browse_all(view);
+    }));
+}
+
+void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+    const core::TransitionIn t = core::media_clip_transition(clip);
+    const auto k = static_cast<std::size_t>(t.kind) < transition_rows.size() ? static_cast<std::size_t>(t.kind) : 0;
+    const TransitionRow& row = transition_rows[k];
+    const double length = t.duration;
+    const bool all = v.previews.picker_open;
+    for (std::size_t i = 0; i < transition_rows.size(); ++i) {
+        const auto kind = static_cast<core::TransitionKind>(i);
+        if (!all && i != k && std::ranges::find(common_transitions, kind) == common_transitions.end()) continue;
+        body.child(chip(v, "transition-" + transition_slug(transition_rows[i].label), std::string(transition_rows[i].label),
+                        i == k, [kind](Vexel& view) { pick_kind(view, false, static_cast<std::uint8_t>(kind)); }));
+    }
+    body.child(browse_all_button(v));
+    if (t.kind != core::TransitionKind::None) {
+        if (row.direction) {
+            body.child(divider());
+            using D = core::TransitionDirection;
+            static constexpr std::pair<D, std::string_view> dirs[] = {
+                {D::Left, "← Left"}, {D::Right, "→ Right"}, {D::Up, "↑ Up"}, {D::Down, "↓ Down"}};
+            const D chosen = t.direction.value_or(*row.direction);
+            for (const auto& [d, label] : dirs)
+                body.child(tipped_chip(v, "transition-" + std::string(core::transition_direction_name(d)),
+                                       std::string(label), d == chosen, "Which way it moves across the picture.",
+                                       [d](Vexel& view) { edit_with_undo_transition_direction(view, d); }));
+        }
+        if (!row.strengths.empty()) {
+            body.child(divider());
+            using S = core::TransitionStrength;
+            static constexpr std::tuple<char, S, std::string_view> strengths[] = {
+                {'s', S::Soft, "Soft"}, {'n', S::Normal, "Normal"}, {'b', S::Bold, "Bold"}};
+            const S chosen = t.strength.value_or(S::Normal);
+            for (const auto& [letter, strength, label] : strengths) {
+                if (row.strengths.find(letter) == std::string_view::npos) continue;
+                body.child(tipped_chip(v, "transition-strength-" + std::string(core::transition_strength_name(strength)),
+                                       std::string(label), strength == chosen,
+                                       "How strong its look is: the blur, colour split or wobble.",
+                                       [strength](Vexel& view) { edit_with_undo_transition_strength(view, strength); }));
+            }
+        }
+        body.child(divider());
+        const core::TransitionKind kind = t.kind;
+        for (double len : {0.25, 0.5, 1.0, 1.5, 2.0})
+            body.child(chip(v, "transition-len-" + chip_number(len), chip_number(len) + "s",
+                            std::abs(length - len) < 0.000001,
+                            [kind, len](Vexel& view) { edit_with_undo_transition_in(view, kind, len, false); }));
+        body.child(chip(v, "transition-all", "Use on every cut", false,
+                        [kind, length](Vexel& view) { edit_with_undo_transition_in(view, kind, length, true); }));
+    }
+    body.child(divider());
+    const bool fading = core::clip_fade_out_len(core::Clip(clip)) > 0.0;
+    const double fade = fading ? 0.0 : (length > 0.0 ? length : 0.5);
+    body.child(tipped_chip(v, "transition-fade-out", "Fade out at the end", fading,
+                           "The picture fades to black over the clip's last moments (for the end of a video, or "
+                           "before a gap).",
+                           [fade](Vexel& view) { edit_with_undo_fade_out_at_end(view, fade); }));
+}
+
+// ----- Cinematic -----
+
+gui::AnyElement small_label(std::string text) {
+    return gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text(std::move(text)));
+}
+
+void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+    const core::Clip c(clip);
+    const core::ClipLook look = media::read_clip_look(c);
+    const std::optional<core::Grade> grade = core::clip_read_grade(c);
+    const std::optional<core::Mask> mask = core::clip_mask(c);
+    const bool on = core::json_flag_on(clip.extra, "cinematic");
+    body.child(tipped_chip(v, "cinematic-on", on ? "On" : "Turn on", on,
+                           "Everything at once: the background behind the person goes softly out of focus, with film "
+                           "colour, glow, grain and film bars. Click again to take it all off, or switch the parts on "
+                           "and off one by one.",
+                           [](Vexel& view) { edit_with_undo_cinematic(view); }));
+
+    body.child(divider());
+    body.child(small_label("Background"));
+    const bool blurred = mask && is_background_blur(*mask);
+    body.child(chip(v, "cinematic-blur-off", "Sharp", !blurred,
+                    [](Vexel& view) { edit_with_undo_background_blur(view, false, 0.6f); }));
+    static constexpr std::tuple<std::string_view, std::string_view, float> levels[] = {
+        {"soft", "Soft", 0.35f}, {"medium", "Medium", 0.6f}, {"strong", "Strong", 0.9f}};
+    for (const auto& [name, label, amount] : levels)
+        body.child(tipped_chip(v, "cinematic-blur-" + std::string(name), std::string(label),
+                               blurred && std::abs(mask->amount - amount) < 0.01f,
+                               "How far out of focus the background behind the person goes (the person is found "
+                               "automatically).",
+                               [amount](Vexel& view) { edit_with_undo_background_blur(view, true, amount); }));
+
+    body.child(divider());
+    static constexpr std::tuple<CinematicPart, std::string_view, std::string_view, std::string_view> parts[] = {
+        {CinematicPart::Colour, "colour", "Film colour", "Teal shadows, warm highlights, softer contrast and darker corners."},
+        {CinematicPart::Glow, "glow", "Glow", "Bright parts bloom softly."},
+        {CinematicPart::Grain, "grain", "Grain", "Moving film texture."},
+        {CinematicPart::Bars, "bars", "Film bars", "Black bars along the top and bottom, like a widescreen film."}};
+    for (const auto& [part, name, label, tip] : parts)
+        body.child(tipped_chip(v, "cinematic-" + std::string(name), std::string(label), cinematic_part_on(c, part), tip,
+                               [part](Vexel& view) { edit_with_undo_cinematic_part(view, part); }));
+
+    body.child(divider());
+    body.child(small_label("Look"));
+    using F = core::FilmLookPreset;
+    static constexpr std::pair<F, std::string_view> films[] = {
+        {F::WarmPrint, "Warm Print"}, {F::SoftFilm, "Soft Film"}, {F::TealOrange, "Teal & Orange"}, {F::ClassicBw, "Classic B&W"}};
+    const std::optional<F> film = primary_film_look(v);
+    for (const auto& [preset, label] : films) {
+        const bool chosen = film == preset;
+        body.child(tipped_chip(v, "cinematic-look-" + std::string(core::film_look_name(preset)), std::string(label), chosen,
+                               "Apply " + std::string(label) + " tone curve with highlight roll-off and skin tone protection.",
+                               [preset, chosen](Vexel& view) {
+                                   edit_with_undo_film_look(view, chosen ? std::nullopt : std::optional(preset));
+                               }));
+    }
+    if (!advanced(v)) {
+        body.child(more_button(v));
+        if (!v.inspector.show_all_filters) return;
+    }
+
+    body.child(divider());
+    body.child(small_label("Strength"));
+    for (float s : {0.5f, 0.8f, 1.0f}) {
+        const auto percent = static_cast<int>(std::lround(s * 100.0f));
+        body.child(chip(v, fmt::format("cinematic-strength-{}", percent), fmt::format("{}%", percent),
+                        std::abs(look.adjust.film_strength - s) < 0.08f,
+                        [s](Vexel& view) { edit_with_undo_film_strength(view, s); }));
+    }
+
+    body.child(divider());
+    body.child(small_label("Grain size"));
+    using G = core::GrainGauge;
+    static constexpr std::tuple<G, std::string_view, std::string_view> gauges[] = {
+        {G::Classic, "classic", "Classic"}, {G::Gauge35mm, "35mm", "35mm Fine"}, {G::Gauge16mm, "16mm", "16mm Indie"}};
+    const G gauge = grade ? grade->grain_gauge : G::Classic;
+    for (const auto& [g, name, label] : gauges)
+        body.child(chip(v, "cinematic-grain-" + std::string(name), std::string(label), gauge == g,
+                        [g](Vexel& view) { edit_with_undo_grain_gauge(view, g); }));
+    body.child(tipped_chip(v, "cinematic-halation", "Glow round lights", grade && grade->halation > 0.001f,
+                           "Warm red-orange edge glow around specular highlights.",
+                           [](Vexel& view) { edit_with_undo_toggle_halation(view); }));
+
+    body.child(divider());
+    body.child(small_label("Bars"));
+    using R = core::FilmBarRatio;
+    static constexpr std::tuple<R, std::string_view, std::string_view> ratios[] = {
+        {R::Scope239, "239", "2.39:1"}, {R::Univisium200, "200", "2.00:1"}, {R::Flat185, "185", "1.85:1"}, {R::Academy43, "43", "4:3"}};
+    for (const auto& [r, name, label] : ratios)
+        body.child(chip(v, "cinematic-ratio-" + std::string(name), std::string(label), look.adjust.bars_ratio == r,
+                        [r](Vexel& view) { edit_with_undo_bars_ratio(view, r); }));
+    body.child(small_label("Bars position"));
+    static constexpr std::tuple<std::string_view, std::string_view, float> places[] = {
+        {"up", "Up", -0.4f}, {"center", "Middle", 0.0f}, {"down", "Down", 0.4f}};
+    for (const auto& [name, label, y] : places)
+        body.child(chip(v, "cinematic-reframe-" + std::string(name), std::string(label),
+                        std::abs(look.adjust.bars_y_offset - y) < 0.15f,
+                        [y](Vexel& view) { edit_with_undo_bars_position(view, y); }));
+
+    body.child(divider());
+    body.child(tipped_chip(v, "cinematic-motion-blur", "Motion blur", core::json_flag_on(clip.extra, "motionBlur"),
+                           "Natural shutter motion blur on animations, keyframes and speed ramps. Shows fully when "
+                           "paused and in the export.",
+                           [](Vexel& view) { edit_with_undo_toggle_motion_blur(view); }));
+    const core::JsonValue* angle_value = clip.extra.find("shutterAngle");
+    const double angle = angle_value && angle_value->is_number() ? angle_value->as_double() : 180.0;
+    for (double a : {90.0, 180.0, 360.0})
+        body.child(chip(v, "cinematic-shutter-" + chip_number(a), chip_number(a) + "°", std::abs(angle - a) < 1.0,
+                        [a](Vexel& view) { edit_with_undo_shutter_angle(view, a); }));
+    body.child(small_label("Shows fully when paused and in the export"));
+
+    body.child(divider());
+    body.child(small_label("Flat camera footage (Log)"));
+    body.child(tipped_chip(v, "cinematic-log-auto", "Auto detect", false,
+                           "Auto-detect Apple Log, Sony S-Log3, or Canon C-Log3 from camera metadata.",
+                           [](Vexel& view) { edit_with_undo_auto_log(view); }));
+    using L = core::LogProfile;
+    static constexpr std::tuple<L, std::string_view, std::string_view> logs[] = {
+        {L::AppleLog, "apple-log", "Apple Log"}, {L::SonySLog3, "sony-slog3", "Sony S-Log3"}, {L::CanonCLog3, "canon-clog3", "Canon C-Log3"}};
+    for (const auto& [profile, name, label] : logs) {
+        const bool chosen = look.adjust.log_profile == profile;
+        body.child(chip(v, "cinematic-log-" + std::string(name), std::string(label), chosen, [profile, chosen](Vexel& view) {
+            edit_with_undo_log_profile(view, chosen ? std::nullopt : std::optional(profile));
+        }));
+    }
+}
+
+// ----- Effects -----
+
+using EK = core::ClipEffectKind;
+constexpr std::array<EK, 8> common_effects{EK::Glitch,  EK::Vhs,      EK::CameraShake, EK::LightLeak,
+                                           EK::OldFilm, EK::ZoomBlur, EK::Sparkle,     EK::Rewind};
+
+void effects_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+    const std::optional<core::ClipEffect> effect = core::clip_effect(core::Clip(clip));
+    body.child(chip(v, "effect-none", "None", !effect, [](Vexel& view) { edit_with_undo_effect(view, std::nullopt); }));
+    const bool all = v.previews.picker_open;
+    for (EK kind : effect_display_order) {
+        const bool chosen = effect && effect->kind == kind;
+        if (!all && !chosen && std::ranges::find(common_effects, kind) == common_effects.end()) continue;
+        body.child(chip(v, "effect-" + std::string(core::clip_effect_kind_name(kind)), std::string(core::effect_kind_label(kind)),
+                        chosen, [kind](Vexel& view) { pick_kind(view, true, static_cast<std::uint8_t>(kind)); }));
+    }
+    body.child(browse_all_button(v));
+
+    const auto kind_has = [&](media::EffectSlot slot) {
+        return effect && media::effect_kind_has_param(static_cast<std::uint8_t>(effect->kind), static_cast<std::uint8_t>(slot));
+    };
+    body.child(divider());
+    body.child(small_label("Strength"));
+    const bool live = kind_has(media::EffectSlot::Strength);
+    const float strength = effect ? effect->strength : 1.0f;
+    for (float s : {0.25f, 0.5f, 0.75f, 1.0f}) {
+        gui::Div c = option_chip("effect-str-" + chip_number(s), fmt::format("{}%", std::lround(s * 100.0f)),
+                                 live && std::abs(strength - s) < 0.125f);
+        if (!live) c.opacity(0.4f);
+        body.child(std::move(c).on_click(vexel_click(v, [s](Vexel& view) { edit_with_undo_effect_strength(view, s); })));
+    }
+    body.child(divider());
+    body.child(small_label("Speed"));
+    const bool has_speed = kind_has(media::EffectSlot::Speed);
+    const float top = effect ? media::effect_speed_cap(effect->kind) : 2.0f;
+    const float speed = effect ? effect->speed : 1.0f;
+    static constexpr std::pair<std::string_view, float> speeds[] = {{"Slow", 0.5f}, {"Normal", 1.0f}, {"Fast", 1.5f}, {"Faster", 2.0f}};
+    for (const auto& [label, value] : speeds) {
+        const bool usable = has_speed && value <= top + 0.000001f;
+        std::string id = "effectctl-speed-" + transition_slug(label);
+        gui::Div c = option_chip(std::move(id), std::string(label), usable && std::abs(speed - value) < 0.01f);
+        if (!usable) c.opacity(0.4f);
+        const float val = value;
+        body.child(std::move(c).on_click(vexel_click(v, [usable, val](Vexel& view) {
+            if (usable) edit_with_undo_effect_speed(view, val);
+        })));
+    }
+}
+
 }  // namespace tools_panel_detail
 
 using namespace tools_panel_detail;
 
 std::string chip_number(double x) { return core::format_step_number(x); }
+
+gui::Div thumb_tile(std::string id, std::string label, bool chosen, std::optional<gui::Image> picture) {
+    auto face = gui::div()
+                    .w(px(52))
+                    .h(px(52))
+                    .rounded(8)
+                    .overflow_hidden()
+                    .border(2)
+                    .border_color(chosen ? kit::ACCENT : gui::with_alpha(kit::ACCENT, 0))
+                    .bg(kit::RAISED);
+    if (picture) face = std::move(face).child(gui::img(std::move(*picture)).size_full());
+    gui::Div tile = qa_probe(gui::div().id(id), id);
+    tile.w(px(60))
+        .flex_col()
+        .items_center()
+        .gap(rems(0.25f))
+        .cursor(gui::Cursor::PointingHand)
+        .child(kit::hover_border_line(std::move(face)))
+        .child(gui::div().text_size(px(11)).text_color(chosen ? kit::TEXT : kit::MUTED).child(gui::text(std::move(label))));
+    return tile;
+}
 
 gui::Div option_chip(std::string id, std::string label, bool chosen) {
     gui::Div c = qa_probe(gui::div().id(id), id);
@@ -397,9 +840,12 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
         case Tool::Mask: mask_section(body, v); break;
         case Tool::Cursor: cursor_section(body, v, clip); break;
         case Tool::Bubble: bubble_section(body, v); break;
-        case Tool::Animate:
-            if (!animate_section(body, v, clip)) return std::nullopt;
-            break;
+        case Tool::Rewind: rewind_section(body, v, clip); break;
+        case Tool::Filters: filters_section(body, v, clip); break;
+        case Tool::Transition: transition_section(body, v, clip); break;
+        case Tool::Cinematic: cinematic_section(body, v, clip); break;
+        case Tool::Effects: effects_section(body, v, clip); break;
+        case Tool::Animate: animate_section(body, v, clip); break;
         // The other tools' choices are not part of this editor yet.
         default: return std::nullopt;
     }

@@ -9,6 +9,7 @@
 
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
+#include "gui/image.hpp"
 #include "gui/window.hpp"
 
 namespace app {
@@ -17,6 +18,9 @@ namespace app {
 
 // The pill of one choice; the caller attaches the click and any tooltip.
 [[nodiscard]] gui::Div option_chip(std::string id, std::string label, bool chosen);
+
+// A square picture with its label under it; a plain face while there is no picture.
+[[nodiscard]] gui::Div thumb_tile(std::string id, std::string label, bool chosen, std::optional<gui::Image> picture);
 
 // The text of a number in a chip's id: 0.5, 1, 1.25.
 [[nodiscard]] std::string chip_number(double x);

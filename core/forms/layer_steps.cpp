@@ -33,26 +33,107 @@ double folded_degrees(double r) {
     return m;
 }
 
-bool quarter_turned(double rotation) {
-    const double r = folded_degrees(rotation);
-    return std::fabs(r - 90.0) < 0.5 || std::fabs(r - 270.0) < 0.5;
+// The cropped picture's size and its fit factor into the frame; none without a known size.
+struct Fitted {
+    double cw = 0.0, ch = 0.0;  // cropped picture, in picture pixels
+    double fw = 0.0, fh = 0.0;  // fitted, in frame pixels
+    double frame_w = 0.0, frame_h = 0.0;
+};
+
+// The smaller (or larger) of two values, taking the other when one is not a number.
+double smaller(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
+double larger(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
+
+std::optional<Fitted> fitted(const Project& project, const MediaClip& clip) {
+    const Asset* asset = asset_of(project, clip);
+    if (!asset || !asset->width || !asset->height || *asset->width == 0 || *asset->height == 0) return std::nullopt;
+    const auto [w, h] = project.settings.aspect.frame_size();
+    if (w == 0 || h == 0) return std::nullopt;
+    Fitted f;
+    f.frame_w = w;
+    f.frame_h = h;
+    f.cw = *asset->width * visible(clip.crop.left, clip.crop.right);
+    f.ch = *asset->height * visible(clip.crop.top, clip.crop.bottom);
+    const double fit = smaller(f.frame_w / f.cw, f.frame_h / f.ch);
+    f.fw = fit * f.cw;
+    f.fh = fit * f.ch;
+    return f;
 }
 
 bool below(double v, double limit) { return !(v >= limit); }  // NaN counts as below
 
 }  // namespace layer_detail
 
+bool is_quarter_turned(double rotation) {
+    double r = std::fmod(rotation, 180.0);
+    if (r < 0) r += 180.0;
+    return std::fabs(r - 90.0) < 0.5;
+}
+
 double fill_frame_scale(const Project& project, const MediaClip& clip) {
+    const auto f = layer_detail::fitted(project, clip);
+    if (!f) return 1.0;
+    // Turned, the fitted picture stands fh across and fw down.
+    if (is_quarter_turned(clip.transform.rotation))
+        return layer_detail::larger(f->frame_w / f->fh, f->frame_h / f->fw);
+    return layer_detail::larger(f->frame_w / f->fw, f->frame_h / f->fh);
+}
+
+double quarter_turn_fit_scale(const Project& project, const MediaClip& clip) {
+    if (!is_quarter_turned(clip.transform.rotation)) return 1.0;
+    const auto f = layer_detail::fitted(project, clip);
+    if (!f) return 1.0;
+    return layer_detail::smaller(f->frame_h / f->fw, f->frame_w / f->fh);
+}
+
+std::optional<double> blur_fill_scale(const Project& project, const MediaClip& clip, double frame_aspect) {
     const Asset* asset = layer_detail::asset_of(project, clip);
-    if (!asset || !asset->width || !asset->height || *asset->width == 0 || *asset->height == 0) return 1.0;
-    double pw = *asset->width * layer_detail::visible(clip.crop.left, clip.crop.right);
-    double ph = *asset->height * layer_detail::visible(clip.crop.top, clip.crop.bottom);
-    if (layer_detail::quarter_turned(clip.transform.rotation)) std::swap(pw, ph);
-    const auto [fw, fh] = project.settings.aspect.frame_size();
-    if (fw == 0 || fh == 0) return 1.0;
-    const double sx = fw / pw;
-    const double sy = fh / ph;
-    return std::max(sx, sy) / std::min(sx, sy);
+    if (!asset || asset->kind == AssetKind::Audio) return std::nullopt;
+    if (!asset->width || !asset->height || *asset->width == 0 || *asset->height == 0) return std::nullopt;
+    const double a = *asset->width * layer_detail::visible(clip.crop.left, clip.crop.right) /
+                     (*asset->height * layer_detail::visible(clip.crop.top, clip.crop.bottom));
+    if (frame_aspect > a) return 0.6;
+    return std::min(0.6 * a / frame_aspect, 1.0);
+}
+
+namespace layer_detail {
+
+bool counts_as_filling(const MediaClip& clip, double fill) {
+    const JsonValue* blur = clip.extra.find("blurFill");
+    const bool blurred = blur && blur->is_bool() && blur->as_bool();
+    return !blurred && clip.transform.scale >= 0.999 * fill && (fill > 1.001 || clip.extra.contains("fillsFrame"));
+}
+
+}  // namespace layer_detail
+
+void refit_scale_after_crop(const Project& project, MediaClip& after, const MediaClip& before) {
+    const double fill = fill_frame_scale(project, before);
+    const double fit = quarter_turn_fit_scale(project, before);
+    const double s = before.transform.scale;
+    if (layer_detail::counts_as_filling(before, fill)) {
+        after.transform.scale = s * fill_frame_scale(project, after) / fill;
+        after.extra.insert("fillsFrame", JsonValue(true));
+    } else if (std::fabs(s - fit) < 0.001) {
+        after.transform.scale = quarter_turn_fit_scale(project, after);
+        after.extra.remove("fillsFrame");
+    }
+}
+
+bool auto_frame_intact(const Project& project, const MediaClip& clip) {
+    const Transform& t = clip.transform;
+    const bool centred = std::fabs(t.x - 0.5) < 0.001 && std::fabs(t.y - 0.5) < 0.001 && t.rotation == 0.0;
+    const bool still = !has_keyframes(clip, "x") && !has_keyframes(clip, "scale");
+    const JsonValue* mode = clip.extra.find("autoFrame");
+    if (!mode || !mode->is_string()) return false;
+    const JsonValue* blur = clip.extra.find("blurFill");
+    const bool blurred = blur && blur->is_bool() && blur->as_bool();
+    if (mode->as_string() == "blur") return blurred && centred && std::fabs(t.scale - 1.0) < 0.001 && still;
+    if (mode->as_string() == "fill") {
+        if (blurred) return false;
+        return clip.extra.contains("fillsFrame") && centred &&
+               std::fabs(t.scale - fill_frame_scale(project, clip)) < 0.001 && still;
+    }
+    return false;
 }
 
 bool needs_auto_blur_fill(const Project& project, const MediaClip& clip) {

@@ -32,11 +32,29 @@ namespace core {
 
 // ----- covering the frame -----
 
-// The scale, relative to the fitted size, at which the clip's cropped picture (each side's visible part
-// held to 0.02..1) covers the whole frame of the project's format; width and height swap when the clip
-// is turned a quarter turn (within half a degree of 90 or 270). 1 when the asset is not in the project
-// or has no known picture size.
+// A picture is fitted into the frame before it is turned: at scale 1 its cropped picture (each side's
+// visible part held to 0.02..1) touches two opposite edges of the unturned frame.
+
+// Turned a quarter turn: the rotation folded into 0..180 lies strictly within half a degree of 90.
+[[nodiscard]] bool is_quarter_turned(double rotation);
+// The scale at which the clip's picture covers the whole frame of the project's format (the turned
+// picture when the clip is turned a quarter turn; any other turn is ignored). 1 when the asset is not
+// in the project or has no known picture size.
 [[nodiscard]] double fill_frame_scale(const Project& project, const MediaClip& clip);
+// The scale that keeps a quarter-turned picture inside the frame; 1 for any other turn or an unknown size.
+[[nodiscard]] double quarter_turn_fit_scale(const Project& project, const MediaClip& clip);
+// The scale of a picture shown over a blurred copy of itself in a frame of `frame_aspect` (width over
+// height): 60 % of the frame's height, at most its fitted size. None for a sound, a missing asset or an
+// unknown picture size.
+[[nodiscard]] std::optional<double> blur_fill_scale(const Project& project, const MediaClip& clip,
+                                                    double frame_aspect);
+// After a change of crop (`after`, from `before`): a clip that filled the frame keeps its zoom over the
+// new fill scale and is marked "fillsFrame"; one that sat fitted fits again and loses the mark; any
+// other is left alone. Keys and the motion rest scale are not touched.
+void refit_scale_after_crop(const Project& project, MediaClip& after, const MediaClip& before);
+// The clip still carries exactly the framing recorded in its "autoFrame" ("fill" or "blur"): centred,
+// unturned, without x or scale keys, and at the scale that framing gives.
+[[nodiscard]] bool auto_frame_intact(const Project& project, const MediaClip& clip);
 
 // True when the keyed clip covers the frame at some samples of its length and not at others (a clip
 // that never covers it is a deliberate small picture and gets no automatic fill). False without

@@ -53,8 +53,8 @@ TEST(FormsLayerSteps, FillFrameScale) {
     Project p = portrait_project(1920, 1080);  // landscape picture in a portrait frame
     MediaClip m = clip_of(1);
     EXPECT_NEAR(fill_frame_scale(p, m), (1920.0 / 1080.0) * (1920.0 / 1080.0), 1e-9);
-    m.transform.rotation = 90;  // turned: the picture is now tall like the frame
-    EXPECT_NEAR(fill_frame_scale(p, m), 1.0, 1e-9);
+    m.transform.rotation = 90;  // turned after fitting: it must grow until its short side spans the frame
+    EXPECT_NEAR(fill_frame_scale(p, m), 1920.0 / 1080.0, 1e-9);
     m.transform.rotation = 0;
     m.crop.left = m.crop.right = 0.6;  // visible part held at 0.02
     EXPECT_GT(fill_frame_scale(p, m), 1.0);

@@ -14,6 +14,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 
@@ -58,7 +59,7 @@ const core::MediaClip& clip(const app::Vexel& v, const std::string& id) { return
 
 TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     app::Vexel v = view(turn_fixture(), "v1");
-    const double fitted_turned = app::quarter_turn_fit_scale(v.project, [&] {
+    const double fitted_turned = core::quarter_turn_fit_scale(v.project, [&] {
         core::MediaClip m = clip(v, "v1");
         m.transform.rotation = 90.0;
         return m;

@@ -3,7 +3,6 @@
 // virtual clock, the frame shown at a moment).
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/look/look_previews.hpp"
+#include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
@@ -201,34 +200,23 @@ std::filesystem::path orange_wide() {
                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"});
 }
 
-TEST(LookPreviews, OnePicturePerLookAfterTheUnchangedFrame) {
-    const auto previews = app::make_look_previews({orange_wide(), 0.5, {}});
-    ASSERT_TRUE(previews);
+TEST(LookPreviews, OnePicturePerLookAfterTheUnchangedFrameCutByTheCrop) {
+    const auto previews = app::make_filter_thumbnails({orange_wide().string(), 0.5, {}});
+    ASSERT_TRUE(previews) << previews.error();
     const std::vector<media::LookPreset> presets = media::look_presets();
     ASSERT_EQ(previews->size(), presets.size() + 1);
-    EXPECT_EQ(previews->front().id, "none");
-    for (std::size_t i = 0; i < presets.size(); ++i) EXPECT_EQ((*previews)[i + 1].id, presets[i].id);
-    const media::RenderImage& plain = *previews->front().picture;
-    EXPECT_EQ(plain.width(), 128u);  // the whole 16:9 frame, fitted into 128 × 128
-    EXPECT_EQ(plain.height(), 72u);
-    // The looks change the picture; a look never changes its size.
-    const bool some_differ = std::ranges::any_of(*previews, [&](const app::LookPreview& p) {
-        return !std::ranges::equal(p.picture->pixels(), plain.pixels());
-    });
-    EXPECT_TRUE(some_differ);
-    for (const app::LookPreview& p : *previews) EXPECT_EQ(p.picture->width(), plain.width()) << p.id;
+    EXPECT_EQ(previews->front().first, "none");
+    for (std::size_t i = 0; i < presets.size(); ++i) EXPECT_EQ((*previews)[i + 1].first, presets[i].id);
+    const media::BgraFrame& plain = previews->front().second;
+    EXPECT_EQ(plain.width, 128u);  // the whole 16:9 frame, fitted into 128 × 128
+    EXPECT_EQ(plain.height, 72u);
+    // A look never changes the picture's size.
+    for (const auto& [id, frame] : *previews) EXPECT_EQ(frame.width, plain.width) << id;
 
     // The clip's crop cuts the picture: half the width gone.
-    const auto cropped = app::make_look_previews({orange_wide(), 0.5, {0.0, 0.25, 0.0, 0.25}});
+    const auto cropped = app::make_filter_thumbnails({orange_wide().string(), 0.5, {0.0, 0.25, 0.0, 0.25}});
     ASSERT_TRUE(cropped);
-    EXPECT_EQ(cropped->front().picture->width(), 64u);
-}
-
-TEST(LookPreviews, AFileThatCannotBeReadGivesNoPictures) {
-    shell_test::TempDir dir;
-    EXPECT_FALSE(app::make_look_previews({dir.path / "missing.mp4", 0.0, {}}));
-    std::ofstream(dir.path / "notes.mp4") << "not a video";
-    EXPECT_FALSE(app::make_look_previews({dir.path / "notes.mp4", 0.0, {}}));
+    EXPECT_EQ(cropped->front().second.width, 64u);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <fstream>
+#include <memory>
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
@@ -18,6 +20,15 @@
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/keyframes.hpp"
 #include "media/preview/recording_files.hpp"
+#include "app/ui/tools_panel.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/filter_thumbnails.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/forms/transition.hpp"
+#include "media/compose/clip_look.hpp"
+#include "media/effects/effects.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace tools_panel_test {
 namespace {
@@ -84,7 +95,7 @@ TEST(ToolsPanel, SpeedFoldsItsRarerChoicesUntilMoreOrAdvanced) {
     f.open("video", app::Tool::Speed);
     EXPECT_FALSE(f.probe("speed-0.25"));
     EXPECT_TRUE(f.probe("speed-3"));
-    EXPECT_TRUE(f.shows("More…"));
+    EXPECT_TRUE(f.shows("Speed ramps…"));
 }
 
 TEST(ToolsPanel, FramingChipsSwitchBetweenBlurAndFillAsOneStepEach) {
@@ -204,3 +215,388 @@ TEST(ToolsPanel, SoundEditsActOnTheClipThatCarriesTheSound) {
 
 }  // namespace
 }  // namespace tools_panel_test
+
+// The tools panel's Rewind, Filters, Transition, Cinematic and Effects tools, drawn by the real main
+// window on the headless back end: what each shows for the clip, that a chip's click is one edit with
+// undo that shows chosen afterwards, and the sentences a click gives when it cannot do anything.
+namespace tool_sections_test {
+namespace {
+
+namespace fs = std::filesystem;
+using frame_test::MainFrame;
+using workspace_test::every_kind_project;
+
+// The file window answers at once with what the test put in.
+struct AnsweringWindows final : app::FileWindows {
+    platform::PathsAnswer answer;
+    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
+        return std::move(gui::one_shot<platform::PathAnswer>().second);
+    }
+    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions) override {
+        auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+        tx.send(answer);
+        return std::move(rx);
+    }
+    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
+};
+
+struct Editor : MainFrame {
+    explicit Editor(core::Project p = every_kind_project(), std::shared_ptr<app::FileWindows> windows = nullptr)
+        : MainFrame({1400, 900}, true, std::move(p), std::move(windows)) {}
+    void open(const std::string& clip, app::Tool tool) {
+        update([&](app::Vexel& v) {
+            v.selection.selected_clip = clip;
+            v.selection.also_selected.clear();
+            v.frame.active_tool.reset();
+            app::open_tool(v, static_cast<std::uint8_t>(tool));
+        });
+    }
+    const core::MediaClip& clip(const std::string& id) { return opstest::media_of(vexelp().project, id); }
+    const core::Clip& any(const std::string& id) { return vexelp().project.clips.at(id); }
+    std::size_t undo_depth() { return vexel().history.undo.size(); }
+    const std::string& status() { return vexel().status.text; }
+    void undo() {
+        update([](app::Vexel& v) { app::undo(v); });
+    }
+    const app::Vexel& vexelp() { return vexel(); }
+};
+
+TEST(ToolSections, RewindShowsTheMarkedPartAndPlaysItBackwardsInOneStep) {
+    core::Project p = every_kind_project();
+    core::MediaClip& video = *p.clips.at("video").get_if<core::MediaClip>();
+    video.start = 3.0;
+    video.duration = 7.0;
+    Editor f(p);
+    f.open("video", app::Tool::Rewind);
+    ASSERT_TRUE(f.probe("rewind-range"));
+    EXPECT_TRUE(f.shows("0:03 to 0:10 (7.0 s), the whole piece you picked"));
+    EXPECT_FALSE(f.probe("rewind-whole"));
+    for (const char* id : {"rewind-start", "rewind-end", "rewind-reverse", "rewind-rewind", "rewind-tape",
+                           "rewind-speed-1", "rewind-speed-2", "rewind-speed-4"})
+        EXPECT_TRUE(f.probe(id)) << id;
+    EXPECT_DOUBLE_EQ(f.vexel().edit.rewind_speed, 2.0);
+    EXPECT_TRUE(f.vexel().edit.tape_look);
+
+    // Marks at 2 s and 5.26 s: the part is held to the clip; marking changes no project.
+    const std::size_t depth = f.undo_depth();
+    f.update([](app::Vexel& v) { v.playback.playhead = 2.0; });
+    f.click("rewind-start");
+    EXPECT_TRUE(f.shows("Starts at 0:02. Now move the playhead to where it ends and press End here."));
+    ASSERT_TRUE(f.probe("rewind-whole"));
+    f.update([](app::Vexel& v) { v.playback.playhead = 5.26; });
+    f.click("rewind-end");
+    EXPECT_TRUE(f.shows("0:03 to 0:05.3 (2.3 s)"));
+    // End before the start: the start goes.
+    f.update([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    f.click("rewind-end");
+    EXPECT_TRUE(f.shows("Ends at 0:01. Now move the playhead to where it starts and press Start here."));
+    f.click("rewind-whole");
+    EXPECT_FALSE(f.probe("rewind-whole"));
+    f.click("rewind-speed-4");
+    f.click("rewind-tape");
+    EXPECT_DOUBLE_EQ(f.vexel().edit.rewind_speed, 4.0);
+    EXPECT_FALSE(f.vexel().edit.tape_look);
+    EXPECT_EQ(f.undo_depth(), depth);
+
+    // Marked: only that part plays backwards, as one undo entry.
+    f.update([](app::Vexel& v) {
+        v.edit.rewind_start = 4.0;
+        v.edit.rewind_end = 6.0;
+    });
+    const std::size_t clips = f.vexel().project.clips.size();
+    f.click("rewind-reverse");
+    EXPECT_EQ(f.undo_depth(), depth + 1);
+    EXPECT_EQ(f.status(), app::reverse_done_text);
+    EXPECT_EQ(f.vexel().project.clips.size(), clips + 2) << "cut at 4 s and 6 s";
+    EXPECT_FALSE(f.vexel().edit.rewind_start) << "the marks are used up";
+    f.undo();
+    EXPECT_EQ(f.vexel().project.clips.size(), clips);
+
+    // Unmarked: the whole clip plays, then runs back at the chosen speed.
+    f.update([](app::Vexel& v) { v.selection.selected_clip = "video"; });
+    f.click("rewind-rewind");
+    EXPECT_EQ(f.undo_depth(), depth + 1);
+    EXPECT_EQ(f.status(), app::rewind_done_text);
+    ASSERT_EQ(f.vexel().project.clips.size(), clips + 1);
+}
+
+TEST(ToolSections, ChipsOnALockedOrDeletedClipChangeNothing) {
+    Editor f;
+    f.open("video", app::Tool::Effects);
+    f.update([](app::Vexel& v) {
+        for (core::Track& t : v.project.tracks)
+            if (t.id == "v1") t.locked = true;
+    });
+    const core::Project before = f.vexel().project;
+    const std::size_t depth = f.undo_depth();
+    for (const char* id : {"effect-glitch", "rewind-reverse"}) {
+        if (std::string(id) == "rewind-reverse") f.open("video", app::Tool::Rewind);
+        f.click(id);
+        EXPECT_EQ(f.status(), app::locked_track_notice) << id;
+        EXPECT_EQ(f.vexel().project.clips.at("video"), before.clips.at("video")) << id;
+    }
+    EXPECT_LE(f.undo_depth(), depth + 1) << "at most an entry that changed nothing is dropped";
+
+    // The selected clip removed behind the panel's back: the panel goes, and a late click is nothing.
+    f.update([](app::Vexel& v) { v.project.clips.erase("video"); });
+    EXPECT_FALSE(f.probe("tool-panel"));
+    f.update([](app::Vexel& v) { app::edit_with_undo_effect_strength(v, 0.5f); });
+    EXPECT_FALSE(f.vexel().project.clips.contains("video"));
+}
+
+TEST(ToolSections, FiltersPickALookAndItsIntensityAsOneStepEach) {
+    Editor f;
+    f.open("video", app::Tool::Filters);
+    ASSERT_TRUE(f.probe("filter-none"));
+    for (const char* id : {"filter-cinematic", "filter-bright", "tool-more", "look-str-50%", "green-screen", "lut"})
+        EXPECT_TRUE(f.probe(id)) << id;
+    EXPECT_FALSE(f.probe("lut-remove"));
+    EXPECT_EQ(f.probe("filter-noir"), false) << "the rarer looks are folded away";
+
+    // Intensity before a filter: only the sentence.
+    const std::size_t depth = f.undo_depth();
+    f.click("look-str-50%");
+    EXPECT_EQ(f.status(), app::pick_filter_first_text);
+    EXPECT_EQ(f.undo_depth(), depth);
+
+    f.click("filter-warm");
+    EXPECT_EQ(media::read_clip_look(f.any("video")).filter, "warm");
+    EXPECT_EQ(f.undo_depth(), depth + 1);
+    f.click("look-str-50%");
+    EXPECT_FLOAT_EQ(media::read_clip_look(f.any("video")).strength, 0.5f);
+    EXPECT_EQ(f.undo_depth(), depth + 2);
+    f.click("tool-more");
+    ASSERT_TRUE(f.probe("filter-noir"));
+    f.click("filter-none");
+    EXPECT_FALSE(media::read_clip_look(f.any("video")).filter);
+    f.undo();
+    EXPECT_EQ(media::read_clip_look(f.any("video")).filter, "warm");
+}
+
+TEST(ToolSections, TheLutRowAsksForAFileAndRefusesOneThatIsNoLut) {
+    auto windows = std::make_shared<AnsweringWindows>();
+    Editor f(every_kind_project(), windows);
+    f.update([](app::Vexel& v) { v.interactive = true; });
+    f.open("video", app::Tool::Filters);
+    const fs::path bad = f.dir.path / "broken.cube";
+    std::ofstream(bad) << "LUT_3D_SIZE 2\n0 0 0\n";
+    windows->answer = std::vector<fs::path>{bad};
+    const std::size_t depth = f.undo_depth();
+    f.click("lut");
+    EXPECT_FALSE(core::clip_lut(f.any("video")));
+    EXPECT_FALSE(f.status().empty()) << "a sentence says why";
+    EXPECT_EQ(f.undo_depth(), depth);
+
+    const fs::path good = f.dir.path / "Warm Film.cube";
+    std::ofstream(good) << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    windows->answer = std::vector<fs::path>{good};
+    f.click("lut");
+    EXPECT_EQ(core::clip_lut(f.any("video")), good.string());
+    EXPECT_TRUE(f.shows("LUT: Warm Film.cube"));
+    ASSERT_TRUE(f.probe("lut-remove"));
+    f.click("lut-remove");
+    EXPECT_FALSE(core::clip_lut(f.any("video")));
+    EXPECT_EQ(f.undo_depth(), depth + 2);
+}
+
+TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
+    testsupport::VideoSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    const fs::path file = testsupport::video_file(spec);
+    core::Project p = every_kind_project();
+    p.assets.at("v").src = file.string();
+    app::Vexel v = app::Vexel::for_tests(p, {});
+    const core::MediaClip clip = opstest::media_of(v.project, "video");
+
+    const auto key = app::filter_thumbnail_key(v, clip);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->first, "v@0.0@0");
+    auto made = app::make_filter_thumbnails(key->second);
+    ASSERT_TRUE(made) << made.error();
+    ASSERT_FALSE(made->empty());
+    EXPECT_EQ(made->front().first, "none");
+    EXPECT_LE(made->front().second.width, 128u);
+    EXPECT_LE(made->front().second.height, 128u);
+    EXPECT_NE(made->at(1).second.data, made->front().second.data) << "a look changes the picture";
+
+    // A set for a key no longer wanted is dropped; the wanted one replaces the current set.
+    v.clip_tools.filter_thumbnails_pending = "v@1.0@0";
+    app::finish_filter_thumbnails(v, "v@0.0@0", *made);
+    EXPECT_FALSE(v.clip_tools.filter_thumbnails);
+    app::finish_filter_thumbnails(v, "v@1.0@0", std::move(*made));
+    ASSERT_TRUE(v.clip_tools.filter_thumbnails);
+    EXPECT_FALSE(v.clip_tools.filter_thumbnails_pending);
+    EXPECT_TRUE(app::filter_thumbnail(v, "warm"));
+
+    // Within the same tenth of a second the key stays; a picture uses its first frame wherever the playhead is.
+    v.playback.playhead = 0.04;
+    EXPECT_EQ(app::filter_thumbnail_key(v, clip)->first, "v@0.0@0");
+    v.playback.playhead = 2.0;
+    EXPECT_EQ(app::filter_thumbnail_key(v, clip)->first, "v@2.0@0");
+    EXPECT_EQ(app::filter_thumbnail_key(v, opstest::media_of(v.project, "photo"))->first, "p@0.0@0");
+
+    // An unreadable file: a sentence, no pictures, nothing else touched.
+    const auto broken = app::make_filter_thumbnails({"/nonexistent/clip.mp4", 0.0, {}});
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error(), "Couldn't read this clip's file for the filter pictures.");
+}
+
+TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
+    core::Project p = every_kind_project();
+    opstest::put(p, opstest::media("video2", "v1", 4.0, 4.0, "v"));
+    opstest::put(p, opstest::media("video3", "v1", 8.0, 2.0, "v"));
+    Editor f(p);
+    f.open("video2", app::Tool::Transition);
+    ASSERT_TRUE(f.probe("transition-none"));
+    EXPECT_TRUE(f.probe("transition-rewind"));
+    EXPECT_FALSE(f.probe("transition-heart"));
+    EXPECT_FALSE(f.probe("transition-len-1")) << "no length row for None";
+    ASSERT_TRUE(f.probe("transition-fade-out"));
+
+    const std::size_t depth = f.undo_depth();
+    f.click("transition-wipe");
+    EXPECT_EQ(core::media_clip_transition(f.clip("video2")).kind, core::TransitionKind::Wipe);
+    EXPECT_EQ(f.undo_depth(), depth + 1);
+    for (const char* id : {"transition-right", "transition-len-0.25", "transition-all"}) EXPECT_TRUE(f.probe(id)) << id;
+    EXPECT_FALSE(f.probe("transition-strength-bold")) << "a wipe has no strength";
+    f.click("transition-len-1");
+    EXPECT_DOUBLE_EQ(core::media_clip_transition(f.clip("video2")).duration, 1.0);
+
+    // "Use on every cut": the next cut gets the same wipe; the first clip has nothing before it.
+    f.click("transition-all");
+    EXPECT_EQ(f.undo_depth(), depth + 3);
+    EXPECT_EQ(core::media_clip_transition(f.clip("video3")).kind, core::TransitionKind::Wipe);
+    EXPECT_DOUBLE_EQ(core::media_clip_transition(f.clip("video3")).duration, 1.0);
+    EXPECT_EQ(core::media_clip_transition(f.clip("video")).kind, core::TransitionKind::None);
+
+    // A kind outside the common ones still shows its own chip.
+    f.update([](app::Vexel& v) {
+        app::edit_with_undo_transition_in(v, core::TransitionKind::Heart, 0.5, false);
+    });
+    EXPECT_TRUE(f.probe("transition-heart"));
+    f.click("tool-more");
+    EXPECT_TRUE(f.probe("transition-cross-zoom"));
+
+    // The fade out: the transition's length, then off again.
+    f.click("transition-fade-out");
+    EXPECT_DOUBLE_EQ(f.clip("video2").fade_out, 0.5);
+    f.click("transition-fade-out");
+    EXPECT_DOUBLE_EQ(f.clip("video2").fade_out, 0.0);
+}
+
+TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStrength) {
+    Editor f;
+    f.open("video", app::Tool::Effects);
+    for (const char* id : {"effect-none", "effect-glitch", "effect-rewind", "tool-more", "effect-str-0.5",
+                           "effectctl-speed-slow"})
+        EXPECT_TRUE(f.probe(id)) << id;
+    EXPECT_FALSE(f.probe("effect-vertigo"));
+
+    const std::size_t depth = f.undo_depth();
+    f.click("effect-str-0.5");
+    EXPECT_EQ(f.status(), app::effect_without_strength_text);
+    EXPECT_EQ(f.undo_depth(), depth);
+
+    f.click("effect-glitch");
+    ASSERT_TRUE(core::clip_effect(f.any("video")));
+    EXPECT_EQ(f.undo_depth(), depth + 1);
+    f.click("effect-glitch");  // already on: nothing
+    EXPECT_EQ(f.undo_depth(), depth + 1);
+    f.click("effect-str-0.5");
+    EXPECT_FLOAT_EQ(core::clip_effect(f.any("video"))->strength, 0.5f);
+    f.click("effectctl-speed-faster");
+    EXPECT_FLOAT_EQ(core::clip_effect(f.any("video"))->speed, 2.0f);
+    EXPECT_EQ(f.undo_depth(), depth + 3);
+
+    // Another kind takes over strength, speed (held to its top), mix and ease.
+    f.update([](app::Vexel& v) {
+        auto e = *core::clip_effect(v.project.clips.at("video"));
+        e.mix = 0.5f;
+        e.ease = 0.3f;
+        v.project.clips.at("video").get_if<core::MediaClip>()->extra.set("effect", e.to_value());
+    });
+    f.click("effect-vhs");
+    const core::ClipEffect vhs = *core::clip_effect(f.any("video"));
+    EXPECT_EQ(vhs.kind, core::ClipEffectKind::Vhs);
+    const auto vhs_has = [](media::EffectSlot slot) {
+        return media::effect_kind_has_param(static_cast<std::uint8_t>(core::ClipEffectKind::Vhs), static_cast<std::uint8_t>(slot));
+    };
+    EXPECT_FLOAT_EQ(vhs.strength, vhs_has(media::EffectSlot::Strength) ? 0.5f : 1.0f);
+    EXPECT_FLOAT_EQ(vhs.speed, vhs_has(media::EffectSlot::Speed) ? 2.0f : 1.0f);
+    EXPECT_FLOAT_EQ(vhs.mix, vhs_has(media::EffectSlot::Mix) ? 0.5f : 1.0f);
+    EXPECT_FLOAT_EQ(vhs.ease, 0.3f);
+    f.click("tool-more");
+    f.click("effect-strobe");
+    EXPECT_FLOAT_EQ(core::clip_effect(f.any("video"))->speed, 1.0f) << "a strobe runs at most at 1";
+    // Strobe's faster speeds are dimmed and do nothing.
+    const std::size_t before = f.undo_depth();
+    f.click("effectctl-speed-faster");
+    EXPECT_EQ(f.undo_depth(), before);
+    f.click("effect-none");
+    EXPECT_FALSE(core::clip_effect(f.any("video")));
+}
+
+TEST(ToolSections, CinematicPartsAndTheFinerRowsBehindMore) {
+    Editor f;
+    f.open("video", app::Tool::Cinematic);
+    for (const char* id : {"cinematic-on", "cinematic-blur-off", "cinematic-blur-medium", "cinematic-colour",
+                           "cinematic-glow", "cinematic-grain", "cinematic-bars", "cinematic-look-teal-orange", "tool-more"})
+        EXPECT_TRUE(f.probe(id)) << id;
+    EXPECT_TRUE(f.shows("Turn on"));
+    EXPECT_FALSE(f.probe("cinematic-strength-80"));
+
+    const std::size_t depth = f.undo_depth();
+    f.click("cinematic-glow");
+    EXPECT_TRUE(app::cinematic_part_on(f.any("video"), app::CinematicPart::Glow));
+    EXPECT_EQ(f.undo_depth(), depth + 1);
+    f.click("cinematic-bars");
+    EXPECT_TRUE(app::cinematic_part_on(f.any("video"), app::CinematicPart::Bars));
+    f.click("cinematic-glow");
+    EXPECT_FALSE(app::cinematic_part_on(f.any("video"), app::CinematicPart::Glow));
+    EXPECT_EQ(f.undo_depth(), depth + 3);
+
+    f.click("tool-more");
+    for (const char* id : {"cinematic-strength-80", "cinematic-grain-35mm", "cinematic-halation", "cinematic-ratio-239",
+                           "cinematic-reframe-center", "cinematic-motion-blur", "cinematic-shutter-180",
+                           "cinematic-log-auto", "cinematic-log-sony-slog3"})
+        EXPECT_TRUE(f.probe(id)) << id;
+    f.click("cinematic-ratio-185");
+    EXPECT_EQ(media::read_clip_look(f.any("video")).adjust.bars_ratio, core::FilmBarRatio::Flat185);
+    f.click("cinematic-shutter-90");
+    EXPECT_TRUE(f.clip("video").extra.contains("shutterAngle"));
+    // The test clip's file names no camera profile.
+    f.click("cinematic-log-auto");
+    EXPECT_EQ(f.status(), app::no_log_profile_text);
+}
+
+TEST(ToolSections, EachNewToolLooksAsItsReferencePicture) {
+    Editor f;
+    const std::pair<app::Tool, const char*> tools[] = {{app::Tool::Rewind, "tools_rewind"},
+                                                       {app::Tool::Filters, "tools_filters"},
+                                                       {app::Tool::Transition, "tools_transition"},
+                                                       {app::Tool::Cinematic, "tools_cinematic"},
+                                                       {app::Tool::Effects, "tools_effects"}};
+    for (const auto& [tool, name] : tools) {
+        f.open("video", tool);
+        ASSERT_TRUE(f.probe("tool-panel")) << name;
+        kittest::expect_reference_picture(f.kit.t, name);
+    }
+}
+
+TEST(ToolSections, SpeedRampsAndAnimateRows) {
+    Editor f;
+    f.open("video", app::Tool::Speed);
+    EXPECT_TRUE(f.shows("Speed ramps…"));
+    f.click("tool-more");
+    EXPECT_TRUE(f.shows("RAMP"));
+    EXPECT_TRUE(f.shows("Fewer"));
+
+    f.open("video", app::Tool::Animate);
+    ASSERT_TRUE(f.probe("tool-panel")) << "Animate shows its motions for any picture";
+    EXPECT_TRUE(f.shows("IN"));
+    EXPECT_TRUE(f.shows("OUT"));
+}
+
+}  // namespace
+}  // namespace tool_sections_test

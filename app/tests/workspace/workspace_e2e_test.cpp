@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <functional>
 
 #include "core/json.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/editor_window.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/tests/e2e_fixture.hpp"
 
 namespace workspace_e2e_test {
 namespace {
@@ -93,3 +95,94 @@ TEST(WorkspaceE2E, ANarrowWindowSwapsTheSidePanelAndTheDrawer) {
 
 }  // namespace
 }  // namespace workspace_e2e_test
+
+// The tools panel's new sections in the real editor under a private X server, on the fixture project:
+// xdotool clicks a tool in the strip under the picture and then one of its choices; QA "project" and
+// "state" show the change, and Ctrl+Z takes each back in one step. In Advanced mode the inspector's
+// Tools tab, "Slow zoom" and "Fill a tall frame" are reached through QA "map".
+namespace tool_sections_e2e_test {
+namespace {
+
+using e2e::member;
+using e2e::number;
+
+struct Driver {
+    testsupport::EditorWindow& editor;
+
+    void click(std::string_view name) {
+        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+        ASSERT_TRUE(map) << name << " never showed";
+        const e2e::Box b = *e2e::probe(*map, name);
+        ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << name;
+    }
+    double undo_count() { return number(member(*editor.qa_json("state"), "undo")); }
+    // Waits until the clip `id` of the QA "project" reply passes `check`.
+    bool clip_becomes(std::string_view id, const std::function<bool(const core::JsonValue&)>& check) {
+        return editor
+            .wait_for("project",
+                      [&](const core::JsonValue& p) {
+                          const core::JsonValue* c = e2e::clip_of(p, id);
+                          return c != nullptr && check(*c);
+                      })
+            .has_value();
+    }
+    // A choice that changes clip c2 as one undo entry, which Ctrl+Z takes back.
+    void choice_and_undo(std::string_view tool, std::string_view choice,
+                         const std::function<bool(const core::JsonValue&)>& changed) {
+        click(tool);
+        const double before = undo_count();
+        click(choice);
+        ASSERT_TRUE(clip_becomes("c2", changed)) << choice << " did not change the clip";
+        ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 1; }))
+            << choice << " is not one undo entry";
+        ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+z"}));
+        ASSERT_TRUE(clip_becomes("c2", [&](const core::JsonValue& c) { return !changed(c); }))
+            << "Ctrl+Z did not take " << choice << " back";
+        EXPECT_EQ(undo_count(), before);
+    }
+};
+
+bool has_filter(const core::JsonValue& c, std::string_view name) {
+    const core::JsonValue* look = member(c, "look");
+    return look != nullptr && e2e::text(member(*look, "filter")) == name;
+}
+
+TEST(ToolSectionsE2E, FilterRewindAndAnimateChoicesAreOneUndoStepEach) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / "tool_sections_e2e";
+    testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    Driver run{editor};
+    run.click("clip-c2");
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));
+
+    run.choice_and_undo("ctx-look", "filter-warm", [](const core::JsonValue& c) { return has_filter(c, "warm"); });
+    run.choice_and_undo("ctx-rewind", "rewind-reverse",
+                        [](const core::JsonValue& c) { const auto* r = member(c, "reversed"); return r && r->is_bool() && r->as_bool(); });
+    run.choice_and_undo("ctx-animate", "animate-zoom-in",
+                        [](const core::JsonValue& c) { return e2e::text(member(c, "motionPreset")) == "zoom-in"; });
+}
+
+TEST(ToolSectionsE2E, TheInspectorReachesTheToolsTabSlowZoomAndTallFrameFill) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / "tool_sections_inspector_e2e";
+    testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
+    launch.env.emplace_back("VEXEL_MODE", "advanced");
+    launch.env.emplace_back("VEXEL_ADV_ALL_OPEN", "1");
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    Driver run{editor};
+    run.click("clip-c2");
+    const auto picture = editor.wait_for("map", [](const core::JsonValue& m) {
+        return e2e::probe(m, "sec-slow-zoom").has_value() && e2e::probe(m, "sec-fill-a-tall-frame").has_value();
+    });
+    EXPECT_TRUE(picture) << "no Slow zoom or Fill a tall frame section";
+    run.click("tab-tools");
+    const auto tools = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "ctx-look").has_value(); });
+    ASSERT_TRUE(tools) << "the Tools tab lists no tools";
+    run.click("ctx-transition");
+    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "transition-fade").has_value(); }));
+}
+
+}  // namespace
+}  // namespace tool_sections_e2e_test

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <optional>
 
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
@@ -25,6 +26,10 @@
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/face_frame.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/face_follow.hpp"
+#include "core/frame_format.hpp"
+#include "core/motion/keyframes.hpp"
 
 namespace workspace_ops_test {
 namespace {
@@ -527,3 +532,280 @@ TEST(AssetMenu, CommandsAddReplaceAndRemove) {
 
 }  // namespace
 }  // namespace workspace_ops_test
+
+// The fill-frame geometry every framing command shares: fill, quarter-turn fit and blur-fill scales in
+// each frame format, the quarter-turn test, the re-fit after a crop and the automatic-framing test.
+namespace frame_geometry_test {
+namespace {
+
+core::Project with_picture(core::FrameFormat format, std::optional<std::uint32_t> w, std::optional<std::uint32_t> h,
+                           core::AssetKind kind = core::AssetKind::Video) {
+    core::Project p = opstest::empty_project();
+    p.settings.aspect = format;
+    core::Asset a = opstest::asset("a", kind, 10.0, true);
+    a.width = w;
+    a.height = h;
+    p.assets.emplace(a.id, a);
+    return p;
+}
+
+core::MediaClip clip(double rotation = 0.0, double crop_lr = 0.0) {
+    core::MediaClip m = opstest::media("c", "v1", 0.0, 4.0, "a");
+    m.transform.rotation = rotation;
+    m.crop.left = m.crop.right = crop_lr;
+    return m;
+}
+
+TEST(FrameGeometry, ScalesInEveryFormatExactToTheLastDigit) {
+    using F = core::FrameFormat;
+    struct Case {
+        const char* what;
+        F format;
+        std::uint32_t w, h;
+        double rotation, crop;
+        double fill, fit;
+        std::optional<double> blur;
+    };
+    const Case cases[] = {
+        {"wide in portrait", F::Portrait, 1920, 1080, 0, 0, 3.1604938271604937, 1.0, 1.0},
+        {"wide in portrait, turned", F::Portrait, 1920, 1080, 90, 0, 1.7777777777777777, 1.7777777777777777, 1.0},
+        {"tall in portrait", F::Portrait, 1080, 1920, 0, 0, 1.0, 1.0, 0.6},
+        {"tall in portrait, turned 270", F::Portrait, 1080, 1920, 270, 0, 1.7777777777777777, 0.5625, 0.6},
+        {"wide in square", F::Square, 1920, 1080, 0, 0, 1.7777777777777777, 1.0, std::nullopt},
+        {"wide in square, turned", F::Square, 1920, 1080, 90, 0, 1.7777777777777777, 1.0, std::nullopt},
+        {"wide in feed", F::Feed, 1920, 1080, 0, 0, 2.2222222222222223, 1.0, std::nullopt},
+        {"wide in feed, turned", F::Feed, 1920, 1080, 90, 0, 1.7777777777777777, 1.25, std::nullopt},
+        {"wide in portrait, sides cropped", F::Portrait, 1920, 1080, 0, 0.25, 1.5802469135802468, 1.0, std::nullopt},
+        {"turned 90.4", F::Portrait, 1920, 1080, 90.4, 0, 1.7777777777777777, 1.7777777777777777, std::nullopt},
+        {"turned 269.6", F::Portrait, 1920, 1080, 269.6, 0, 1.7777777777777777, 1.7777777777777777, std::nullopt},
+        {"turned -90", F::Portrait, 1920, 1080, -90, 0, 1.7777777777777777, 1.7777777777777777, std::nullopt},
+        {"turned 450", F::Portrait, 1920, 1080, 450, 0, 1.7777777777777777, 1.7777777777777777, std::nullopt},
+        {"turned 90.5 is no quarter turn", F::Portrait, 1920, 1080, 90.5, 0, 3.1604938271604937, 1.0, std::nullopt},
+        {"turned 45 is no quarter turn", F::Portrait, 1920, 1080, 45, 0, 3.1604938271604937, 1.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const core::Project p = with_picture(c.format, c.w, c.h);
+        const core::MediaClip m = clip(c.rotation, c.crop);
+        EXPECT_EQ(core::fill_frame_scale(p, m), c.fill) << c.what;
+        EXPECT_EQ(core::quarter_turn_fit_scale(p, m), c.fit) << c.what;
+        if (c.blur) {
+            EXPECT_EQ(core::blur_fill_scale(p, m, 1080.0 / 1920.0), c.blur) << c.what;
+        }
+    }
+    // Crops of 0.495 on both sides keep 2 % of the width, not 1 %.
+    const core::Project p = with_picture(F::Portrait, 1920, 1080);
+    EXPECT_EQ(core::fill_frame_scale(p, clip(0, 0.495)), core::fill_frame_scale(p, clip(0, 0.49)));
+
+    // Without a picture size or an asset: the neutral scales; a sound never has a blurred fill.
+    for (const core::Project& q : {with_picture(F::Portrait, std::nullopt, 1080), with_picture(F::Portrait, 1920, std::nullopt)}) {
+        EXPECT_EQ(core::fill_frame_scale(q, clip(90)), 1.0);
+        EXPECT_EQ(core::quarter_turn_fit_scale(q, clip(90)), 1.0);
+        EXPECT_FALSE(core::blur_fill_scale(q, clip(), 0.5625));
+    }
+    core::MediaClip missing = clip(90);
+    missing.asset_id = "gone";
+    EXPECT_EQ(core::fill_frame_scale(p, missing), 1.0);
+    EXPECT_EQ(core::quarter_turn_fit_scale(p, missing), 1.0);
+    EXPECT_FALSE(core::blur_fill_scale(p, missing, 0.5625));
+    EXPECT_FALSE(core::blur_fill_scale(with_picture(F::Portrait, 1920, 1080, core::AssetKind::Audio), clip(), 0.5625));
+}
+
+TEST(FrameGeometry, ACropKeepsAFillingClipFillingAndAFittedOneFitted) {
+    const core::Project p = with_picture(core::FrameFormat::Portrait, 1920, 1080);
+    core::MediaClip before = clip();
+    before.transform.scale = 1.2 * core::fill_frame_scale(p, before);
+    core::MediaClip after = before;
+    after.crop.left = after.crop.right = 0.25;
+    core::refit_scale_after_crop(p, after, before);
+    EXPECT_DOUBLE_EQ(after.transform.scale, 1.2 * 1.5802469135802468);
+    EXPECT_TRUE(after.extra.contains("fillsFrame"));
+
+    core::MediaClip fitted = clip();
+    fitted.extra.set("fillsFrame", core::JsonValue(true));  // a stale mark on a clip at scale 1 in a wide frame
+    core::MediaClip cropped = fitted;
+    cropped.crop.top = 0.2;
+    core::refit_scale_after_crop(p, cropped, fitted);
+    EXPECT_EQ(cropped.transform.scale, 1.0);
+    EXPECT_FALSE(cropped.extra.contains("fillsFrame"));
+
+    core::MediaClip zoomed = clip();
+    zoomed.transform.scale = 2.0;  // neither filling nor fitted
+    core::MediaClip zoomed_after = zoomed;
+    zoomed_after.crop.left = 0.1;
+    core::refit_scale_after_crop(p, zoomed_after, zoomed);
+    EXPECT_EQ(zoomed_after.transform.scale, 2.0);
+}
+
+TEST(FrameGeometry, AutomaticFramingIsIntactOnlyWhileUntouched) {
+    const core::Project p = with_picture(core::FrameFormat::Portrait, 1920, 1080);
+    core::MediaClip fill = clip();
+    fill.extra.set("autoFrame", core::JsonValue("fill"));
+    fill.extra.set("fillsFrame", core::JsonValue(true));
+    fill.transform.scale = core::fill_frame_scale(p, fill);
+    EXPECT_TRUE(core::auto_frame_intact(p, fill));
+    const auto touched = [&](auto change) {
+        core::MediaClip m = fill;
+        change(m);
+        return core::auto_frame_intact(p, m);
+    };
+    EXPECT_FALSE(touched([](core::MediaClip& m) { m.transform.rotation = 0.0001; }));
+    EXPECT_FALSE(touched([](core::MediaClip& m) { m.transform.x = 0.502; }));
+    EXPECT_FALSE(touched([](core::MediaClip& m) { core::set_keyframe(m, "scale", 1.0, 3.0); }));
+    EXPECT_FALSE(touched([](core::MediaClip& m) { m.extra.set("blurFill", core::JsonValue(true)); }));
+    EXPECT_FALSE(touched([](core::MediaClip& m) { m.extra.remove("fillsFrame"); }));
+
+    core::MediaClip blur = clip();
+    blur.extra.set("autoFrame", core::JsonValue("blur"));
+    EXPECT_FALSE(core::auto_frame_intact(p, blur)) << "no blurred copy";
+    blur.extra.set("blurFill", core::JsonValue(true));
+    EXPECT_TRUE(core::auto_frame_intact(p, blur));
+    blur.transform.scale = 1.01;
+    EXPECT_FALSE(core::auto_frame_intact(p, blur));
+    blur.extra.set("autoFrame", core::JsonValue("other"));
+    EXPECT_FALSE(core::auto_frame_intact(p, blur));
+}
+
+}  // namespace
+}  // namespace frame_geometry_test
+
+namespace frame_format_test {
+namespace {
+
+// A 16:9 video filling a 9:16 frame on the main track, with scale keys and a motion rest.
+core::Project tall_project() {
+    using namespace opstest;
+    core::Project p = empty_project();
+    p.tracks = {track("v1", core::TrackKind::Video), track("v2", core::TrackKind::Video)};
+    core::Asset wide = asset("w", core::AssetKind::Video, 10.0, true, "wide.mp4");
+    wide.width = 1920;
+    wide.height = 1080;
+    core::Asset tall = asset("t", core::AssetKind::Video, 10.0, true, "tall.mp4");
+    tall.width = 1080;
+    tall.height = 1920;
+    tall.extra.set("fps", core::JsonValue(29.97));
+    p.assets.emplace(wide.id, wide);
+    p.assets.emplace(tall.id, tall);
+    core::MediaClip fill = opstest::media("fill", "v1", 0.0, 4.0, "w");
+    fill.transform.scale = core::fill_frame_scale(p, fill);
+    core::set_keyframe(fill, "scale", 0.0, fill.transform.scale);
+    core::set_keyframe(fill, "scale", 2.0, 2.0 * fill.transform.scale);
+    core::JsonObject rest;
+    rest.set("scale", core::JsonValue(fill.transform.scale));
+    fill.extra.set("motionRest", core::JsonValue(std::move(rest)));
+    put(p, fill);
+    core::MediaClip fitted = opstest::media("fitted", "v2", 0.0, 4.0, "w");
+    put(p, fitted);
+    return p;
+}
+
+const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return opstest::media_of(v.project, id); }
+
+TEST(FrameFormat, FillingClipsFollowTheNewFillScaleAndFittedOnesStay) {
+    app::Vexel v = app::Vexel::for_tests(tall_project(), {});
+    const double f0 = m(v, "fill").transform.scale;
+    app::edit_with_undo_frame_format(v, core::FrameFormat::Landscape, false, 60);
+    ASSERT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_EQ(v.project.settings.fps, 30u) << "no new frame rate without set_fps";
+    const double k = 1.0 / f0;  // a 16:9 picture fills a 16:9 frame at 1
+    EXPECT_DOUBLE_EQ(m(v, "fill").transform.scale, 1.0);
+    const auto keys = core::keyframes_of(m(v, "fill"), "scale");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_DOUBLE_EQ(keys[1].v, 2.0 * f0 * k);
+    EXPECT_DOUBLE_EQ(m(v, "fill").extra.find("motionRest")->as_object().find("scale")->as_double(), 1.0);
+    EXPECT_EQ(m(v, "fitted").transform.scale, 1.0);
+    EXPECT_FALSE(m(v, "fitted").extra.contains("fillsFrame"));
+    app::undo(v);
+    EXPECT_DOUBLE_EQ(m(v, "fill").transform.scale, f0);
+}
+
+TEST(FrameFormat, SameFormatChangesOnlyWhatIsUndecidedOrANewRate) {
+    app::Vexel v = app::Vexel::for_tests(tall_project(), {});
+    app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, false, 30);
+    EXPECT_TRUE(v.history.undo.empty());
+    v.project.extra.set("formatUndecided", core::JsonValue(true));
+    v.project.extra.set("formatSameAsVideo", core::JsonValue(true));
+    const core::Project before = v.project;
+    app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, false, 30);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_FALSE(v.project.extra.contains("formatUndecided"));
+    EXPECT_FALSE(v.project.extra.contains("formatSameAsVideo"));
+    EXPECT_EQ(v.project.clips, before.clips);
+    app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, true, 25);
+    EXPECT_EQ(v.project.settings.fps, 25u);
+    EXPECT_EQ(v.history.undo.size(), 2u);
+    // A new shape on a project still undecided clears the flags in the same step.
+    v.project.extra.set("formatUndecided", core::JsonValue(true));
+    app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
+    EXPECT_FALSE(v.project.extra.contains("formatUndecided"));
+    EXPECT_EQ(v.history.undo.size(), 3u);
+}
+
+TEST(FrameFormat, AutoFramedClipsAreFramedAgainAndLockedTracksChangeToo) {
+    core::Project p = tall_project();
+    for (const char* id : {"fill", "fitted"}) {
+        core::MediaClip& c = *p.clips.at(id).get_if<core::MediaClip>();
+        c.keyframes.reset();
+        c.extra = {};
+    }
+    p.clips.at("fitted").get_if<core::MediaClip>()->asset_id = "t";
+    app::set_clip_framing(p, "fill", true);     // a wide picture filling the tall frame
+    app::set_clip_framing(p, "fitted", false);  // the tall picture would have matched, but was put on a blur
+    p.tracks[0].locked = true;
+    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::edit_with_undo_frame_format(v, core::FrameFormat::Landscape, false, 0);
+    // The wide picture matches a wide frame: it fills; the tall one gets the blurred copy.
+    EXPECT_EQ(m(v, "fill").extra.find("autoFrame")->as_string(), "fill");
+    EXPECT_DOUBLE_EQ(m(v, "fill").transform.scale, 1.0);
+    EXPECT_EQ(m(v, "fitted").extra.find("autoFrame")->as_string(), "blur");
+    EXPECT_TRUE(m(v, "fitted").extra.find("blurFill")->as_bool());
+}
+
+TEST(FrameFormat, AFollowWithoutFacesIsDroppedWithItsSentence) {
+    core::Project p = tall_project();
+    core::MediaClip& c = *p.clips.at("fill").get_if<core::MediaClip>();
+    for (double t : {0.0, 1.0, 2.0}) core::set_keyframe(c, "x", t, 0.4 + t / 10.0);
+    c.extra.remove("motionPreset");
+    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
+    EXPECT_TRUE(core::keyframes_of(m(v, "fill"), "x").empty());
+    EXPECT_EQ(m(v, "fill").transform.x, 0.5);
+    EXPECT_EQ(v.status.text, app::frame_recentred_text);
+
+    // Face positions inside the clip give a new path for the new frame, without a sentence.
+    core::MediaClip followed = opstest::media_of(p, "fill");
+    core::JsonArray moments;
+    for (double t : {0.0, 1.0, 2.0, 3.0}) moments.emplace_back(core::JsonArray{core::JsonValue(t), core::JsonValue(0.3)});
+    followed.extra.set("faceMoments", core::JsonValue(std::move(moments)));
+    core::Project q = p;
+    q.settings.aspect = core::FrameFormat::Square;
+    EXPECT_FALSE(app::refollow_face(q, followed));
+    ASSERT_FALSE(core::keyframes_of(followed, "x").empty());
+    EXPECT_EQ(followed.transform.x, core::keyframes_of(followed, "x").front().v);
+    // Pinned: never changed.
+    core::MediaClip pinned = opstest::media_of(p, "fill");
+    pinned.extra.set("pinned", core::JsonValue(false));
+    const core::MediaClip pinned_before = pinned;
+    EXPECT_FALSE(app::refollow_face(q, pinned));
+    EXPECT_EQ(pinned, pinned_before);
+}
+
+TEST(FrameFormat, MatchingTheFrameTakesTheVideosShapeAndRate) {
+    core::Project p = tall_project();
+    opstest::put(p, opstest::media("tallclip", "v1", 5.0, 2.0, "t"));
+    app::Vexel v = app::Vexel::for_tests(p, {});
+    v.selection.selected_clip = "tallclip";
+    app::match_frame_to_video(v);
+    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Portrait);
+    EXPECT_EQ(v.status.text, "Project set to 9:16 at 30 frames a second to match tall.mp4.");
+    v.selection.selected_clip.reset();
+    app::match_frame_to_video(v);
+    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Landscape) << "the main track's first video";
+
+    app::Vexel empty = app::Vexel::for_tests(opstest::empty_project(), {});
+    app::match_frame_to_video(empty);
+    EXPECT_EQ(empty.status.text, app::match_needs_video_text);
+}
+
+}  // namespace
+}  // namespace frame_format_test

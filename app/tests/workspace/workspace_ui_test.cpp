@@ -223,8 +223,8 @@ TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
 }
 
 // The open tool's choices: the zoom tool in the Simple block and under the Advanced row (with Reset);
-// Animate offers the automatic zooms only where they can work; a tool without choices here and a
-// selection the tools do not take show no panel.
+// Animate offers the automatic zooms only where they can work; a selection the tools do not take shows
+// no panel.
 TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     Editor f({1400, 900});
     f.select({"video"});
@@ -238,12 +238,13 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     EXPECT_EQ(core::motion_in_preset(clip), 1);
     EXPECT_EQ(clip.extra.find("motionZoom")->as_double(), 1.4);
     EXPECT_EQ(f.vexel().history.undo.size(), 1u);
-    // Animate in Simple mode on a clip without a recording's clicks has nothing to offer here.
+    // Animate in Simple mode on a clip without a recording's clicks offers its motions, not the click zooms.
     f.click("ctx-animate");
-    EXPECT_FALSE(f.probe("tool-panel"));
+    EXPECT_TRUE(f.probe("tool-panel"));
+    EXPECT_TRUE(f.probe("animate-zoom-in"));
     EXPECT_FALSE(f.probe("zoom-here"));
     f.click("ctx-rewind");
-    EXPECT_FALSE(f.probe("tool-panel"));
+    EXPECT_TRUE(f.probe("rewind-range"));
 
     PanelWindow w("video");
     w.click("ctx-animate");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/edit_panels.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -137,6 +138,10 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
             case InspectorTab::Speed: build_speed_tab(v, window, *m, sections); break;
             case InspectorTab::Audio: build_sound_tab(v, window, *m, sections); break;
             case InspectorTab::Tools: break;
+            }
+            if (tab == InspectorTab::Tools) {
+                // The tools as rows, as the Advanced edit panel lists them, each opening its choices.
+                for (gui::AnyElement& e : render_tool_list(v, window)) content = std::move(content).child(std::move(e));
             }
             place_sections(view, v, tab, std::move(sections), content);
         } else if (clip.is<core::TextClip>() || clip.is<core::CaptionClip>()) {

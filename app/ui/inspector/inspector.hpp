@@ -3,6 +3,7 @@
 // of its own; everything it shows comes from the project and the view's inspector state, and every
 // click goes to one operation of the view and redraws.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/vexel/look/appearance.hpp"
@@ -15,6 +16,9 @@ namespace app {
 
 // The whole panel (300 px wide): header, edit tabs and the accordion of sections.
 [[nodiscard]] gui::AnyElement render_inspector(Vexel& v, gui::Window& window);
+
+// One of the eleven looks offered while the rarer ones are folded away.
+[[nodiscard]] bool featured_look(std::string_view id);
 
 // The inspector's choice chip; the caller attaches its click.
 [[nodiscard]] gui::Div inspector_chip(std::string id, std::string label, bool selected);

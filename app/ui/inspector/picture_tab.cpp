@@ -12,7 +12,10 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/parts.hpp"
+#include "app/ui/effect_kinds.hpp"
 #include "app/ui/kit/tips.hpp"
+#include "app/ui/timeline/zoom_tool.hpp"
+#include "app/ui/tools_panel.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/inspector/inspector.hpp"
@@ -32,15 +35,6 @@ using gui::rems;
 namespace {
 
 using K = core::ClipEffectKind;
-// The effect chips' order, which groups the kinds by what they look like.
-constexpr std::array<K, 38> effect_display_order{
-    K::Glitch,    K::Vhs,           K::CameraShake, K::LightLeak,   K::OldFilm,        K::RgbSplit,
-    K::ZoomBlur,  K::Sparkle,       K::FilmBurn,    K::OldTv,       K::ChromaticAberration, K::Ghost,
-    K::Heartbeat, K::BlurPulse,     K::BwFlash,     K::Strobe,      K::Rain,           K::Snow,
-    K::NeonGlow,  K::Duotone,       K::Posterize,   K::Pixelate,    K::Mirror,         K::MirrorFour,
-    K::Lightning, K::ElectricSparks, K::Embers,     K::Smoke,       K::EnergyRing,     K::MagicParticles,
-    K::Rewind,    K::Fisheye,       K::Squish,      K::SpeedLines,  K::LensStreak,     K::DreamGlow,
-    K::CinemaBars, K::Vertigo};
 
 Section fit_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
@@ -156,12 +150,20 @@ std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core
 void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
     if (clip.asset_id != core::adjustment_layer_asset) {
         out.push_back(fit_section(v, window, clip));
+        out.push_back(Section{"Slow zoom", render_zoom_tool(v, core::Clip(clip))});
         if (core::has_video_track_below(v.project, clip.id)) out.push_back(blend_section(v, clip));
         out.push_back(transition_section(v, clip));
         out.push_back(crop_section(v, window, clip));
     }
     if (auto effects = effects_section(v, window, clip)) out.push_back(std::move(*effects));
     add_picture_tool_sections(v, window, clip, out);
+    if (clip.asset_id == core::adjustment_layer_asset) return;
+    // The tools panel's Fit & Fill choices, for a picture whose shape is not the frame's.
+    if (auto fill = render_tools_panel(v, static_cast<std::uint8_t>(Tool::FitFill), window)) {
+        Section s{"Fill a tall frame", {}};
+        s.children.push_back(std::move(*fill));
+        out.push_back(std::move(s));
+    }
 }
 
 }  // namespace app::inspector_ui

@@ -18,17 +18,22 @@
 #include "media/compose/clip_look.hpp"
 #include "media/kernels/looks.hpp"
 
-namespace app::inspector_ui {
-
-using gui::px;
-
-namespace {
+namespace app {
 
 bool featured_look(std::string_view id) {
     static constexpr std::string_view featured[] = {"cinematic", "warm",    "cool",     "vintage", "bw",    "vibrant",
                                                     "fade",      "dramatic", "sunset", "moody",   "bright"};
     return std::ranges::find(featured, id) != std::end(featured);
 }
+
+}  // namespace app
+
+namespace app::inspector_ui {
+
+using gui::px;
+
+namespace {
+
 
 Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;

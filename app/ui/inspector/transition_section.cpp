@@ -13,6 +13,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/parts.hpp"
+#include "app/ui/transition_kinds.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "core/forms/transition.hpp"
@@ -21,31 +22,7 @@ namespace app::inspector_ui {
 
 namespace transition_section_detail {
 
-struct TransitionRow {
-    std::string_view label;
-    std::optional<core::TransitionDirection> direction;  // the direction shown when none is stored
-    std::string_view strengths;                           // "snb": soft, normal, bold offered
-};
 using D = core::TransitionDirection;
-constexpr std::array<TransitionRow, 38> transition_rows{{
-    {"None", {}, ""},          {"Fade", {}, ""},         {"Dissolve", {}, ""},     {"Slide", D::Left, ""},
-    {"Wipe", D::Right, ""},    {"Zoom", {}, ""},         {"Blur", {}, "snb"},      {"Flash", {}, "nb"},
-    {"Whip", D::Left, "snb"},  {"Spin", {}, ""},         {"Cross zoom", {}, "snb"}, {"Spin blur", {}, "snb"},
-    {"Glitch", {}, "nb"},      {"RGB split", {}, "snb"}, {"Cover", D::Left, ""},   {"Slide over", D::Left, "snb"},
-    {"Squeeze", D::Left, ""},  {"Circle", {}, ""},       {"Clock wipe", {}, ""},   {"Blinds", D::Right, ""},
-    {"Doors", {}, ""},         {"Diagonal", {}, ""},     {"Pixelate", {}, "nb"},   {"Shake", {}, "snb"},
-    {"Light leak", {}, "snb"}, {"Film burn", {}, "nb"},  {"Heartbeat", {}, ""},    {"TV off", {}, ""},
-    {"Rewind", {}, "nb"},      {"Film roll", D::Up, ""}, {"Heart", {}, ""},        {"Star", {}, ""},
-    {"Flashback", {}, "snb"},  {"Slices", {}, ""},       {"Iris", {}, ""},         {"Roll", D::Up, "snb"},
-    {"Offset", D::Left, "snb"}, {"Spyglass", {}, "snb"},
-}};
-
-// Lower case with blanks turned into hyphens.
-std::string slug(std::string_view label) {
-    std::string s;
-    for (char c : label) s += c == ' ' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return s;
-}
 
 // The shortest decimal of a chip value: 0.25, 1, 1.5.
 std::string short_number(double x) {
@@ -103,7 +80,7 @@ Section transition_section(Vexel& v, const core::MediaClip& clip) {
     for (std::size_t i = 0; i < transition_rows.size(); ++i) {
         const auto kind = static_cast<core::TransitionKind>(i);
         const double length = t.duration;
-        kinds.emplace_back(inspector_chip("insp-transition-" + slug(transition_rows[i].label),
+        kinds.emplace_back(inspector_chip("insp-transition-" + transition_slug(transition_rows[i].label),
                                           std::string(transition_rows[i].label), i == k)
                                .on_click(on_view_click(view, [kind, length](Vexel& x) {
                                    edit_with_undo_transition_in(x, kind, length);
@@ -132,7 +109,7 @@ Section transition_section(Vexel& v, const core::MediaClip& clip) {
         std::vector<gui::AnyElement> chips;
         for (const auto& [letter, strength, label] : all) {
             if (row.strengths.find(letter) == std::string_view::npos) continue;
-            chips.emplace_back(inspector_chip("insp-transition-strength-" + slug(label), std::string(label), strength == chosen)
+            chips.emplace_back(inspector_chip("insp-transition-strength-" + transition_slug(label), std::string(label), strength == chosen)
                                    .on_click(on_view_click(view, [strength](Vexel& x) {
                                        edit_with_undo_transition_strength(x, strength);
                                    })));

@@ -100,7 +100,7 @@ void edit_with_undo_reset_crop(Vexel& v) {
         const core::MediaClip before = m;
         m.crop = core::Crop{};
         refit_scale_after_turn(p, m, before.transform.scale, core::fill_frame_scale(p, before),
-                               quarter_turn_fit_scale(p, before));
+                               core::quarter_turn_fit_scale(p, before));
     });
 }
 
@@ -131,7 +131,7 @@ void edit_with_undo_quarter_turn(Vexel& v) {
         if (turned < 0.0) turned += 360.0;
         m->transform.rotation = turned - 180.0;
         refit_scale_after_turn(p, *m, before.transform.scale, core::fill_frame_scale(p, before),
-                               quarter_turn_fit_scale(p, before));
+                               core::quarter_turn_fit_scale(p, before));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/workspace/frame.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -571,13 +572,8 @@ void set_export_quality(Vexel& v, core::Quality quality) {
 }
 
 void on_make_tall_click(Vexel& v) {
-    if (v.project.settings.aspect != core::FrameFormat::Portrait) {
-        edit_with_undo(v, [](core::Project& p) {
-            p.settings.aspect = core::FrameFormat::Portrait;
-            (void)p.extra.remove("formatUndecided");
-            (void)p.extra.remove("formatSameAsVideo");
-        });
-    }
+    // The pictures are refitted for the tall frame like any other change of format.
+    if (v.project.settings.aspect != core::FrameFormat::Portrait) set_frame_format(v, core::FrameFormat::Portrait);
     if (v.exporting.panel)
         v.exporting.panel->quality =
             quality_for_platform(v.project.settings.aspect, v.exporting.panel->platform, v.exporting.panel->quality);

@@ -14,6 +14,7 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -374,7 +375,7 @@ void drag_slider_to(Vexel& v, float x) {
     set_slider_value(kind, *target, value, t);
     if (before) {
         const double fill = core::fill_frame_scale(v.project, *before);
-        const double fit = quarter_turn_fit_scale(v.project, *before);
+        const double fit = core::quarter_turn_fit_scale(v.project, *before);
         if (auto* m = target->get_if<core::MediaClip>())
             refit_scale_after_turn(v.project, *m, before->transform.scale, fill, fit);
     }
@@ -494,18 +495,6 @@ void sync_effect_scope(Vexel& v) {
 
 namespace inspector_ops_detail {
 
-std::string time_label(double t) {
-    const double tenths = std::round(std::max(t, 0.0) * 10.0);
-    const auto n = tenths >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(tenths);
-    const std::uint64_t m = n / 600, s = (n / 10) % 60, d = n % 10;
-    char buf[64];
-    if (d == 0) std::snprintf(buf, sizeof buf, "%llu:%02llu", static_cast<unsigned long long>(m),
-                              static_cast<unsigned long long>(s));
-    else std::snprintf(buf, sizeof buf, "%llu:%02llu.%llu", static_cast<unsigned long long>(m),
-                       static_cast<unsigned long long>(s), static_cast<unsigned long long>(d));
-    return buf;
-}
-
 bool primary_has_part_effect(const Vexel& v) {
     const core::Clip* c = primary_media_clip(v);
     return c != nullptr && core::clip_range_effect(*c).has_value();
@@ -530,8 +519,8 @@ void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
     v.inspector.effect_scope_clip = v.selection.selected_clip;
     const core::Clip* layer = clip_by_id(v.project, *id);
     if (layer == nullptr) return;
-    set_status(v, "The effect runs from " + time_label(layer->start()) + " to " +
-                      time_label(layer->start() + layer->duration()) +
+    set_status(v, "The effect runs from " + format_clock_time(layer->start()) + " to " +
+                      format_clock_time(layer->start() + layer->duration()) +
                       ". Drag its ends on the timeline to change it. If you move the clip, move this too.");
 }
 

@@ -144,8 +144,6 @@ enum class SliderKind : std::uint8_t {
 [[nodiscard]] std::optional<SliderKind> slider_kind_from_id(std::string_view id);
 // Holds the value to the kind's range and sets it on the clip at the clip-local time.
 void set_slider_value(SliderKind kind, core::Clip& clip, double value, double t);
-// The scale at which a quarter-turned picture fits the frame; 1 for any other turn or an unknown size.
-[[nodiscard]] double quarter_turn_fit_scale(const core::Project& p, const core::MediaClip& clip);
 // After a turn or crop: a clip that filled the frame (scale s, fill scale, fit scale from before) fills it
 // again, one that sat at the fit scale fits again; scale keys and the motion rest scale follow.
 void refit_scale_after_turn(const core::Project& p, core::MediaClip& clip, double s, double fill, double fit);

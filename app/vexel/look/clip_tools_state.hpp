@@ -9,9 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/project.hpp"
 #include "gui/geometry.hpp"
+#include "gui/image.hpp"
 #include "gui/task.hpp"
 #include "media/faces.hpp"
 
@@ -37,6 +40,13 @@ inline constexpr std::uint8_t scope_waveform = 0;
 inline constexpr std::uint8_t scope_vectorscope = 1;
 inline constexpr std::uint8_t scope_histogram = 2;
 
+// The Filters tool's tiles: one small frame of the clip under each built-in look ("none" without one),
+// made for one key (the asset, the source time to a tenth, the crop).
+struct FilterThumbnails {
+    std::string key;
+    std::vector<std::pair<std::string, gui::Image>> pictures;
+};
+
 struct ClipToolsState {
     // The one steadying, mask-following or pinning job; the three start only while it is empty.
     std::optional<gui::Task<void>> tracking_job;
@@ -55,6 +65,9 @@ struct ClipToolsState {
     gui::Bounds curve_bounds{};
     std::optional<WheelDrag> wheel_drag;
     std::uint8_t scope_mode = scope_none;
+
+    std::optional<FilterThumbnails> filter_thumbnails;
+    std::optional<std::string> filter_thumbnails_pending;  // the key of the set being made
 };
 
 }  // namespace app

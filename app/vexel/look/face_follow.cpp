@@ -1,11 +1,14 @@
 #include "app/vexel/look/face_follow.hpp"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/vexel/edit/undo.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/forms/number_lists.hpp"
 #include "core/motion/follow_path.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/retime.hpp"
@@ -67,6 +70,30 @@ FaceFollowCounts apply_face_follow(Vexel& v, std::span<const ClipFaceTrack> trac
         }
     });
     return counts;
+}
+
+bool refollow_face(const core::Project& p, core::MediaClip& clip) {
+    const std::vector<std::array<double, 2>> moments = core::clip_face_moments(core::Clip(clip));
+    const std::size_t keys = core::keyframes_of(clip, "x").size();
+    if (clip.extra.contains("pinned")) return false;
+    if (moments.empty() ? (clip.extra.contains("motionPreset") || keys < 3) : keys == 0) return false;
+    const std::optional<double> room = core::clip_matches_frame(p, clip);
+    if (!room) return false;
+    std::vector<core::PathSample> seen;
+    for (const auto& [source_time, x] : moments) {
+        const double t = core::clip_time_of_source(clip, source_time);
+        if (t >= -1e-6 && t <= clip.duration + 1e-6) seen.push_back(core::PathSample{t, x});
+    }
+    const std::vector<core::KeyPoint> path = core::smooth_follow_path(seen, *room);
+    if (!path.empty()) {
+        clip.transform.x = path.front().v;
+        core::set_keyframes(clip, "x", path);
+        return false;
+    }
+    core::set_keyframes(clip, "x", {});
+    clip.transform.x = 0.5;
+    clip.extra.remove("faceMoments");
+    return true;
 }
 
 }  // namespace app

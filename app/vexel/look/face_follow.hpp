@@ -8,6 +8,7 @@
 
 #include "app/vexel/vexel.hpp"
 #include "core/ops/face_frame.hpp"
+#include "core/project.hpp"
 
 namespace app {
 
@@ -29,5 +30,11 @@ inline constexpr double face_follow_min_room = 1.02;
 // Frames every tracked media clip to follow its face. Skipped without a count: no samples, no such
 // media clip, an unknown picture size, or no sample inside the part of the file the clip uses.
 FaceFollowCounts apply_face_follow(Vexel& v, std::span<const ClipFaceTrack> tracks);
+
+// After the frame changed shape: a clip that follows a face gets a follow path made for the new frame
+// from its stored face positions; one whose positions are gone (or all trimmed away) while it still
+// carries a follow (three or more x keys, no motion preset) is centred again and loses them. True only
+// for that drop. A pinned clip or one without a picture size is never changed.
+bool refollow_face(const core::Project& p, core::MediaClip& clip);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"

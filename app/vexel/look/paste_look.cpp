@@ -39,8 +39,8 @@ void refit_framing(const core::Project& p, const core::MediaClip& from, core::Me
     if (filled) {
         to.transform.scale = from.transform.scale * core::fill_frame_scale(p, to) / std::max(from_fill, 1e-6);
         to.extra.insert("fillsFrame", core::JsonValue(true));
-    } else if (std::abs(from.transform.scale - quarter_turn_fit_scale(p, from)) <= 0.001) {
-        to.transform.scale = quarter_turn_fit_scale(p, to);
+    } else if (std::abs(from.transform.scale - core::quarter_turn_fit_scale(p, from)) <= 0.001) {
+        to.transform.scale = core::quarter_turn_fit_scale(p, to);
         (void)to.extra.remove("fillsFrame");
     }
 }
@@ -68,7 +68,7 @@ void paste_onto(core::Project& p, const core::MediaClip& from, const std::array<
         refit_framing(p, from, *to);
     } else if (parts[Crop]) {
         refit_scale_after_turn(p, *to, before.transform.scale, core::fill_frame_scale(p, before),
-                               quarter_turn_fit_scale(p, before));
+                               core::quarter_turn_fit_scale(p, before));
     }
 }
 

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/look/look_previews.hpp"
+#include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "core/chat.hpp"
+#include "core/ops/queries.hpp"
 #include "media/kernels/adjust.hpp"
 #include "media/kernels/geometry.hpp"
 #include "media/kernels/looks.hpp"
@@ -165,23 +171,82 @@ std::size_t preview_frame_at(std::int64_t elapsed_ms) {
     return std::min<std::size_t>(23, static_cast<std::size_t>(std::lround(p * 23.0)));
 }
 
-std::optional<std::vector<LookPreview>> make_look_previews(const LookPreviewInput& input) {
-    auto reader = media::VideoReader::open(input.source, look_preview_size, look_preview_size);
-    if (!reader) return std::nullopt;
-    auto decoded = reader->frame_at(input.source_time);
-    if (!decoded) return std::nullopt;
-    // One decode for every look: each only adjusts a copy of this small frame.
-    const media::BgraFrame frame = media::crop_frame(std::move(*decoded), input.crop);
-    const std::vector<media::LookPreset> presets = media::look_presets();
-    std::vector<LookPreview> out;
-    out.reserve(presets.size() + 1);
-    out.push_back({"none", media::frame_to_render_image(frame)});
-    for (const media::LookPreset& preset : presets) {
-        media::BgraFrame copy = frame;
-        media::apply_basic_adjustments(copy, preset.look);
-        out.push_back({preset.id, media::frame_to_render_image(std::move(copy))});
+}  // namespace app
+
+// ----- the Filters tool's pictures -----
+
+namespace app {
+
+std::optional<std::pair<std::string, FilterThumbnailInput>> filter_thumbnail_key(const Vexel& v,
+                                                                                 const core::MediaClip& clip) {
+    const auto asset = v.project.assets.find(clip.asset_id);
+    if (asset == v.project.assets.end()) return std::nullopt;
+    double source = clip.source_in;
+    if (asset->second.kind != core::AssetKind::Image && !core::is_freeze(clip)) {
+        const double at = std::clamp(v.playback.playhead, clip.start, clip.start + clip.duration);
+        source = core::source_time_at(clip, at);
     }
-    return out;
+    if (!std::isfinite(source)) source = 0.0;
+    std::string key = fmt::format("{}@{:.1f}@{}", clip.asset_id, source,
+                                  core::format_step_number(clip.crop.top + clip.crop.left));
+    return std::pair{std::move(key), FilterThumbnailInput{asset->second.src, source, clip.crop}};
+}
+
+std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string> make_filter_thumbnails(
+    const FilterThumbnailInput& input) {
+    try {
+        auto reader = media::VideoReader::open_str(input.path, 128, 128);
+        if (!reader) return std::unexpected("Couldn't read this clip's file for the filter pictures.");
+        auto frame = reader->frame_at(input.source_time);
+        if (!frame || !frame->is_valid()) return std::unexpected("Couldn't read this clip's file for the filter pictures.");
+        const media::BgraFrame base = media::crop_frame(std::move(*frame), input.crop);
+        std::vector<std::pair<std::string, media::BgraFrame>> out;
+        out.emplace_back("none", base);
+        for (const media::LookPreset& preset : media::look_presets()) {
+            media::BgraFrame tile = base;
+            media::apply_basic_adjustments(tile, media::look_by_id(core::Look{}, preset.id, 1.0f));
+            out.emplace_back(preset.id, std::move(tile));
+        }
+        return out;
+    } catch (const std::exception& e) {
+        return std::unexpected(fmt::format("The filter pictures couldn't be made ({}).", e.what()));
+    } catch (...) {
+        return std::unexpected("The filter pictures couldn't be made.");
+    }
+}
+
+void request_filter_thumbnails(Vexel& v, const core::MediaClip& clip) {
+    auto wanted = filter_thumbnail_key(v, clip);
+    if (!wanted) return;
+    auto& [key, input] = *wanted;
+    const ClipToolsState& s = v.clip_tools;
+    if ((s.filter_thumbnails && s.filter_thumbnails->key == key) || s.filter_thumbnails_pending == key) return;
+    v.clip_tools.filter_thumbnails_pending = key;
+    start_detached_clip_job(
+        v, [input = std::move(input)] { return make_filter_thumbnails(input); },
+        [key](Vexel& view, std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string> made) {
+            finish_filter_thumbnails(view, key, std::move(made));
+        });
+}
+
+void finish_filter_thumbnails(Vexel& v, const std::string& key,
+                              std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string> made) {
+    // A set for a clip or frame that is no longer shown is dropped.
+    if (v.clip_tools.filter_thumbnails_pending != key) return;
+    v.clip_tools.filter_thumbnails_pending.reset();
+    // An unreadable file keeps the tiles plain; the clip itself is untouched.
+    if (!made) return;
+    FilterThumbnails set{key, {}};
+    for (auto& [id, frame] : *made)
+        set.pictures.emplace_back(std::move(id), gui::Image::from_bgra({frame.width, frame.height, frame.data}));
+    v.clip_tools.filter_thumbnails = std::move(set);
+}
+
+std::optional<gui::Image> filter_thumbnail(const Vexel& v, std::string_view look_id) {
+    if (!v.clip_tools.filter_thumbnails) return std::nullopt;
+    for (const auto& [id, picture] : v.clip_tools.filter_thumbnails->pictures)
+        if (id == look_id) return picture;
+    return std::nullopt;
 }
 
 }  // namespace app

@@ -27,11 +27,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(SliderKind::Coun
     "slider-mask-h", "slider-mask-soft", "slider-mask-amount", "slider-grade-shadows", "slider-grade-mids",
     "slider-grade-highlights", "slider-grain", "slider-glow", "slider-effect-strength", "slider-noise-strength"};
 
-double folded(double degrees) {
-    const double r = std::fmod(degrees, 180.0);
-    return r < 0 ? r + 180.0 : r;
-}
-
 double turned_rotation(double value) {
     const double v = std::clamp(value, -180.0, 180.0);
     const double quarter = std::round(v / 90.0) * 90.0;
@@ -119,28 +114,12 @@ std::optional<SliderKind> slider_kind_from_id(std::string_view id) {
     return std::nullopt;
 }
 
-double quarter_turn_fit_scale(const core::Project& p, const core::MediaClip& clip) {
-    const double r = folded(clip.transform.rotation);
-    if (!(std::abs(r - 90.0) <= 0.5)) return 1.0;
-    auto it = p.assets.find(clip.asset_id);
-    if (it == p.assets.end() || !it->second.width || !it->second.height || *it->second.width == 0 ||
-        *it->second.height == 0)
-        return 1.0;
-    const auto [fw, fh] = p.settings.aspect.frame_size();
-    if (fw == 0 || fh == 0) return 1.0;
-    const auto visible = [](double a, double b) { return std::clamp(1.0 - a - b, 0.02, 1.0); };
-    const double pw = *it->second.width * visible(clip.crop.left, clip.crop.right);
-    const double ph = *it->second.height * visible(clip.crop.top, clip.crop.bottom);
-    const double fit = std::min(fw / pw, fh / ph);  // the picture's fitted size, unturned
-    return std::min(fw / (ph * fit), fh / (pw * fit));
-}
-
 void refit_scale_after_turn(const core::Project& p, core::MediaClip& clip, double s, double fill, double fit) {
     const bool blur_fill = core::json_flag_on(clip.extra, "blurFill");
     const bool fills = core::json_flag_on(clip.extra, "fillsFrame");
     double next = s;
     if (s >= 0.999 * fill && !blur_fill && (fill > 1.001 || fills)) next = core::fill_frame_scale(p, clip);
-    else if (std::abs(s - fit) < 0.001) next = quarter_turn_fit_scale(p, clip);
+    else if (std::abs(s - fit) < 0.001) next = core::quarter_turn_fit_scale(p, clip);
     else return;
     if (next == clip.transform.scale) return;
     const double factor = next / std::max(s, 1e-6);
@@ -242,15 +221,17 @@ void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKin
         if (kind == SliderKind::Speed) return;
         const double t = playhead - c->start();
         std::optional<core::MediaClip> before;
+        const bool crop = kind >= SliderKind::CropLeft && kind <= SliderKind::CropBottom;
         if (auto* m = c->get_if<core::MediaClip>()) {
             const bool turn = kind == SliderKind::Rotation && !core::has_keyframes(*m, "rotation");
-            const bool crop = kind >= SliderKind::CropLeft && kind <= SliderKind::CropBottom;
             if (turn || crop) before = *m;
         }
         set_slider_value(kind, *c, value, t);
-        if (before) {
+        if (before && crop) {
+            core::refit_scale_after_crop(p, *c->get_if<core::MediaClip>(), *before);
+        } else if (before) {
             const double fill = core::fill_frame_scale(p, *before);
-            const double fit = quarter_turn_fit_scale(p, *before);
+            const double fit = core::quarter_turn_fit_scale(p, *before);
             refit_scale_after_turn(p, *c->get_if<core::MediaClip>(), before->transform.scale, fill, fit);
         }
         if (kind == SliderKind::TextY && c->is<core::CaptionClip>()) {

@@ -1,14 +1,27 @@
 #include "app/vexel/workspace/frame.hpp"
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "app/shell/settings_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/face_follow.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
+#include "core/forms/layer_steps.hpp"
+#include "core/motion/bubble_layout.hpp"
+#include "core/ops/clip_props.hpp"
+#include "core/ops/face_frame.hpp"
+#include "core/ops/queries.hpp"
 
 namespace app {
 
@@ -125,13 +138,133 @@ std::string save_state_label(const Vexel& v) {
     return "All changes saved ✓";
 }
 
-void set_frame_format(Vexel& v, core::FrameFormat format) {
-    if (v.project.settings.aspect == format && !v.project.extra.contains("formatUndecided")) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        p.settings.aspect = format;
+namespace frame_detail {
+
+bool is_blur_fill(const core::MediaClip& m) {
+    const core::JsonValue* b = m.extra.find("blurFill");
+    return b != nullptr && b->is_bool() && b->as_bool();
+}
+
+// Multiplies the scale, its keys and the motion rest scale by k.
+void scale_clip(core::MediaClip& m, double k) {
+    m.transform.scale *= k;
+    if (m.keyframes) {
+        if (auto lane = m.keyframes->find("scale"); lane != m.keyframes->end())
+            for (core::Keyframe& key : lane->second) key.v *= k;
+    }
+    if (core::JsonValue* rest = m.extra.find("motionRest"); rest != nullptr && rest->is_object()) {
+        if (const core::JsonValue* sc = rest->as_object().find("scale"); sc != nullptr && sc->is_number()) {
+            const double n = sc->as_double() * k;
+            rest->as_object().insert("scale", std::isfinite(n) ? core::JsonValue(n) : core::JsonValue());
+        }
+    }
+}
+
+// The change of shape inside the edit; true when a face follow was dropped and a picture re-centred.
+bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headline) {
+    std::vector<std::string> auto_framed;
+    std::vector<std::pair<std::string, double>> old_fill;
+    for (const auto& [id, clip] : p.clips) {
+        const core::MediaClip* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        if (core::auto_frame_intact(p, *m)) auto_framed.push_back(id);
+        old_fill.emplace_back(id, core::fill_frame_scale(p, *m));
+    }
+    p.settings.aspect = format;
+    const auto [fw, fh] = format.frame_size();
+    const double aspect = fh == 0 ? 1.0 : static_cast<double>(fw) / fh;
+    const std::optional<std::string> main = core::main_track_id(p);
+    headline = headline && main.has_value();
+    bool recentred = false;
+    for (const auto& [id, f0] : old_fill) {
+        auto it = p.clips.find(id);
+        core::MediaClip* m = it == p.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        const auto asset = p.assets.find(m->asset_id);
+        if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) continue;
+        if (headline && m->track_id == *main && is_blur_fill(*m)) {
+            if (const std::optional<double> s = headline_layout_scale(p, *m, aspect)) {
+                m->transform.scale = *s;
+                m->transform.x = 0.5;
+                m->transform.y = 0.5;
+            }
+            continue;
+        }
+        const bool filling = (f0 > 1.001 || m->extra.contains("fillsFrame")) && m->transform.scale >= 0.999 * f0 &&
+                             !is_blur_fill(*m);
+        if (!filling) {
+            m->extra.remove("fillsFrame");
+            continue;
+        }
+        scale_clip(*m, core::fill_frame_scale(p, *m) / f0);
+        recentred = refollow_face(p, *m) || recentred;
+    }
+    for (const std::string& id : auto_framed) {
+        if (const std::optional<double> r = core::clip_frame_aspect(p, p.clips.at(id)))
+            set_clip_framing(p, id, core::aspect_matches_frame(*r));
+    }
+    core::set_camera_bubbles(p);
+    return recentred;
+}
+
+}  // namespace frame_detail
+
+void edit_with_undo_frame_format(Vexel& v, core::FrameFormat format, bool set_fps, std::uint32_t fps) {
+    const bool fps_change = set_fps && fps != v.project.settings.fps;
+    const auto retime = [&](core::Project& p) {
         (void)p.extra.remove("formatUndecided");
         (void)p.extra.remove("formatSameAsVideo");
+        if (fps_change) p.settings.fps = fps;
+    };
+    if (v.project.settings.aspect == format) {
+        const core::JsonValue* undecided = v.project.extra.find("formatUndecided");
+        const bool open = undecided != nullptr && undecided->is_bool() && undecided->as_bool();
+        if (!fps_change && !open) return;
+        edit_with_undo(v, retime);
+        return;
+    }
+    bool headline = false;
+    for (const auto& [id, clip] : v.project.clips) {
+        if (const core::TextClip* t = clip.get_if<core::TextClip>(); t != nullptr && t->extra.contains("layout"))
+            headline = true;
+    }
+    bool recentred = false;
+    edit_with_undo(v, [&](core::Project& p) {
+        retime(p);
+        recentred = frame_detail::change_frame_shape(p, format, headline);
     });
+    if (recentred) set_status_str(v, frame_recentred_text);
+}
+
+void set_frame_format(Vexel& v, core::FrameFormat format) { edit_with_undo_frame_format(v, format, false, 0); }
+
+void match_frame_to_video(Vexel& v) {
+    const core::Asset* video = nullptr;
+    const auto video_of = [&](const std::string& clip_id) -> const core::Asset* {
+        const auto it = v.project.clips.find(clip_id);
+        const core::MediaClip* m = it == v.project.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+        if (m == nullptr) return nullptr;
+        const auto a = v.project.assets.find(m->asset_id);
+        return a != v.project.assets.end() && a->second.kind == core::AssetKind::Video ? &a->second : nullptr;
+    };
+    if (v.selection.selected_clip) video = video_of(*v.selection.selected_clip);
+    if (video == nullptr) {
+        if (const std::optional<std::string> main = core::main_track_id(v.project)) {
+            for (const std::string& id : core::track_clip_ids(v.project, *main, {}))
+                if ((video = video_of(id)) != nullptr) break;
+        }
+    }
+    if (video == nullptr) {
+        set_status_str(v, match_needs_video_text);
+        return;
+    }
+    if (!video->width || !video->height || *video->width == 0 || *video->height == 0) return;
+    const core::FrameFormat format = core::FrameFormat::from_size(*video->width, *video->height);
+    const core::JsonValue* rate = video->extra.find("fps");
+    const std::uint32_t fps = core::project_fps_for_rate(rate != nullptr && rate->is_number() ? rate->as_double() : 0.0);
+    const std::string name = video->name;
+    edit_with_undo_frame_format(v, format, true, fps);
+    set_status(v, fmt::format("Project set to {} at {} frames a second to match {}.", format.label(), fps, name));
 }
 
 void set_format_same_as_video(Vexel& v) {

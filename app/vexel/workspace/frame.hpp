@@ -40,8 +40,21 @@ inline constexpr float side_panel_width = 300.0f;
 // "⚠ Couldn't save · Retry", "Saved 09:05 ✓", "Saving…" or "All changes saved ✓".
 [[nodiscard]] std::string save_state_label(const Vexel& v);
 
-// The project's frame format as one undoable edit; the format is then decided.
+inline constexpr std::string_view frame_recentred_text =
+    "The frame changed shape, so the picture was re-centred. Press Follow face again to follow the speaker.";
+inline constexpr std::string_view match_needs_video_text =
+    "Add a video first: the frame will take its shape and frame rate.";
+
+// The project's frame format (and with `set_fps` its frame rate) as one undoable edit, the format then
+// decided. A new shape keeps filling clips filling (their scale, scale keys and motion rest scaled by
+// the change of fill scale), frames the clips the editor framed by itself again, lays the headline
+// layout and the camera bubbles out again and refreshes face-follow paths. Clips on locked tracks
+// change too: the frame is the whole project's. The same format changes nothing unless the frame rate
+// changes or the format was still undecided.
+void edit_with_undo_frame_format(Vexel& v, core::FrameFormat format, bool set_fps, std::uint32_t fps);
 void set_frame_format(Vexel& v, core::FrameFormat format);
+// The frame takes the shape and frame rate of the selected video, or else of the main track's first one.
+void match_frame_to_video(Vexel& v);
 // The project takes the shape of its first video once one is added.
 void set_format_same_as_video(Vexel& v);
 

@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/project.hpp"
+#include "media/effects/effects.hpp"
 
 namespace app {
 
@@ -79,6 +87,93 @@ void edit_with_undo_blurred_background(Vexel& v) {
         m->extra.remove("fillsFrame");
         m->extra.remove("autoFrame");
     });
+}
+
+// ----- Rewind tool -----
+
+std::string format_clock_time(double t) {
+    const double tenths = std::isfinite(t) ? std::round(std::max(t, 0.0) * 10.0) : 0.0;
+    const auto n = tenths >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(tenths);
+    const std::uint64_t m = n / 600, s = (n / 10) % 60, d = n % 10;
+    if (d == 0) return fmt::format("{}:{:02}", m, s);
+    return fmt::format("{}:{:02}.{}", m, s, d);
+}
+
+std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
+    const std::optional<double> in = v.edit.rewind_start;
+    const std::optional<double> out = v.edit.rewind_end;
+    if (in && !out)
+        return "Starts at " + format_clock_time(*in) + ". Now move the playhead to where it ends and press End here.";
+    if (out && !in)
+        return "Ends at " + format_clock_time(*out) + ". Now move the playhead to where it starts and press Start here.";
+    const double s = clip.start;
+    const double e = clip.start + clip.duration;
+    const auto span = [](double a, double b) {
+        return fmt::format("{} to {} ({:.1f} s)", format_clock_time(a), format_clock_time(b), b - a);
+    };
+    if (in && out) {
+        const double a = std::max(*in, s);
+        const double b = std::min(*out, e);
+        return b - a > 0.001 ? span(a, b) : span(s, e);
+    }
+    return span(s, e) + ", the whole piece you picked";
+}
+
+void rewind_mark_start(Vexel& v) {
+    const double t = v.playback.playhead;
+    if (!std::isfinite(t)) return;
+    v.edit.rewind_start = t;
+    if (v.edit.rewind_end && t >= *v.edit.rewind_end) v.edit.rewind_end.reset();
+}
+
+void rewind_mark_end(Vexel& v) {
+    const double t = v.playback.playhead;
+    if (!std::isfinite(t)) return;
+    v.edit.rewind_end = t;
+    if (v.edit.rewind_start && t <= *v.edit.rewind_start) v.edit.rewind_start.reset();
+}
+
+void rewind_clear_marks(Vexel& v) {
+    v.edit.rewind_start.reset();
+    v.edit.rewind_end.reset();
+}
+
+// ----- Transition and Effects tools -----
+
+void edit_with_undo_fade_out_at_end(Vexel& v, double seconds) {
+    if (std::isnan(seconds)) return;
+    edit_targets_with_undo(v, [seconds](core::Project& p, const std::string& id) {
+        core::MediaClip* m = media_by_id(p, id);
+        if (m == nullptr) return;
+        if (seconds > 0.0) m->fade_out = std::isfinite(m->duration) ? std::min(seconds, m->duration) : seconds;
+        else m->fade_out = 0.0;
+    });
+}
+
+bool selected_effect_has_strength(const Vexel& v) {
+    const core::Clip* c = primary_media_clip(v);
+    if (c == nullptr) return false;
+    const std::optional<core::ClipEffect> effect = core::clip_effect(*c);
+    return effect && media::effect_kind_has_param(static_cast<std::uint8_t>(effect->kind),
+                                                  static_cast<std::uint8_t>(media::EffectSlot::Strength));
+}
+
+void edit_with_undo_effect_strength(Vexel& v, float strength) {
+    if (!std::isfinite(strength)) return;
+    if (!selected_effect_has_strength(v)) {
+        set_status_str(v, effect_without_strength_text);
+        return;
+    }
+    edit_effect(v, [strength](core::ClipEffect& e) { e.strength = std::clamp(strength, 0.0f, 1.0f); });
+}
+
+void toggle_browse_all(Vexel& v) { v.previews.picker_open = !v.previews.picker_open; }
+
+// ----- Cinematic tool -----
+
+void edit_with_undo_auto_log(Vexel& v) {
+    if (primary_media(v) == nullptr) return;
+    if (!detect_log_profile(v)) set_status_str(v, no_log_profile_text);
 }
 
 }  // namespace app

@@ -3,7 +3,11 @@
 // the mute switch, short fades) and the blurred-background framing. Each is one edit with undo over
 // the selected clips on unlocked tracks; the sound edits change the clip that carries a clip's sound
 // (a split-off audio copy rather than the picture). UI thread.
+#include <string>
+#include <string_view>
+
 #include "app/vexel/vexel.hpp"
+#include "core/project.hpp"
 
 namespace app {
 
@@ -17,5 +21,42 @@ void edit_with_undo_toggle_mute(Vexel& v);
 void edit_with_undo_sound_fade(Vexel& v, bool fade_in);
 // Pictures (not music) centred at scale 1 over a blurred copy of themselves.
 void edit_with_undo_blurred_background(Vexel& v);
+
+// ----- Rewind tool -----
+
+// A time as minutes, a colon and two-digit seconds, with a point and the tenths when they are not 0
+// ("0:05.3", "1:00"); negative and non-finite times read 0:00.
+[[nodiscard]] std::string format_clock_time(double t);
+// What the Rewind tool will act on: the marked part of `clip`, or the whole clip.
+[[nodiscard]] std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip);
+// "Start here" and "End here": the tool's marks at the playhead; a mark left on the wrong side goes.
+// These only change the view (no undo step).
+void rewind_mark_start(Vexel& v);
+void rewind_mark_end(Vexel& v);
+void rewind_clear_marks(Vexel& v);
+
+// ----- Transition and Effects tools -----
+
+// The picture of each selected media clip fades out over its last `seconds` (held to its length);
+// 0 or less takes the fade off.
+void edit_with_undo_fade_out_at_end(Vexel& v, double seconds);
+
+inline constexpr std::string_view effect_without_strength_text =
+    "Pick an effect that has a strength first (this one has none).";
+// Whether the primary clip's effect has a strength to set.
+[[nodiscard]] bool selected_effect_has_strength(const Vexel& v);
+// The strength of the selected clips' effects; the sentence above when the primary clip's effect has
+// none (or there is no effect), and then nothing changes.
+void edit_with_undo_effect_strength(Vexel& v, float strength);
+// The browser of every transition or effect in the open tool: open or closed.
+void toggle_browse_all(Vexel& v);
+
+// ----- Cinematic tool -----
+
+inline constexpr std::string_view no_log_profile_text =
+    "No flat camera profile found in this file. Pick Apple Log, Sony S-Log3 or Canon C-Log3 yourself.";
+// The flat camera profile named in the primary clip's file, put on the selected clips; the sentence
+// above when the file names none.
+void edit_with_undo_auto_log(Vexel& v);
 
 }  // namespace app
