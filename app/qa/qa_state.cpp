@@ -137,8 +137,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.begin_array();
   w.end_array();
   w.member_opt_string("postsError", std::nullopt);
-  w.member_uint("moments", 0);
-  w.member_opt_string("momentsError", std::nullopt);
+  w.member_uint("moments", v.moments.moments.size());
+  w.member_opt_string("momentsError", v.moments.message);
   w.key("export");
   w.write_null();
   w.member_bool("saved", v.project_revision == v.save.saved_revision);
