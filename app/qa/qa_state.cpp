@@ -139,9 +139,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   for (const std::string& post : v.posts.posts) w.write_string(post);
   w.end_array();
   w.member_opt_string("postsError", v.posts.message);
-
-  w.member_uint("moments", 0);
-  w.member_opt_string("momentsError", std::nullopt);
+  w.member_uint("moments", v.moments.moments.size());
+  w.member_opt_string("momentsError", v.moments.message);
   w.key("export");
   w.write_null();
   w.member_bool("saved", v.project_revision == v.save.saved_revision);

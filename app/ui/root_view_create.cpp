@@ -29,6 +29,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -114,6 +115,13 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
         cx.defer([paths = options.open_paths](Vexel& x, gui::Context<Vexel>& c) {
             start_new_project(x, 2);
             import_files(x, paths);
+            c.notify();
+        });
+    }
+    if (!options.short_paths.empty()) {
+        cx.defer([paths = options.short_paths](Vexel& x, gui::Context<Vexel>& c) {
+            start_new_project(x, 2);
+            make_short_from_files(x, paths);
             c.notify();
         });
     }

@@ -21,6 +21,7 @@
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/ops/step_targets.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace step_executor_test {
@@ -61,6 +62,24 @@ core::ChatStep step(A a, std::optional<double> v = std::nullopt, std::string s =
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+inline constexpr const char* shorten_needs_words =
+    "I choose the strongest parts by what is said, so I need the words first. Say “add captions”, and then ask me again.";
+
+// One talking video on the main track with a transcript: 5-second slots of six words, each slot one
+// sentence ("word word word word word point."), or one sentence without an end when `run_on`.
+core::Project talk_project(double seconds, bool run_on = false) {
+    core::Project p = empty_project();
+    p.tracks = {track("main", TrackKind::Video)};
+    p.assets.emplace("talk", asset("talk", AssetKind::Video, seconds));
+    put(p, media("t1", "main", 0.0, seconds, "talk"));
+    std::vector<core::TranscriptWord> words;
+    for (int slot = 0; slot * 5.0 + 5.0 <= seconds; ++slot)
+        for (int w = 0; w < 6; ++w)
+            words.push_back({w == 5 && !run_on ? "point." : "word", slot * 5.0 + w * 0.8, slot * 5.0 + w * 0.8 + 0.6});
+    core::words_to_json(p, "talk", words, "en");
+    return p;
+}
+
 // ----- the dispatch table -----
 
 struct Row {
@@ -76,6 +95,7 @@ TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
     const std::string no_title = "Click a title first (or the captions), or move the playhead onto one.";
     const std::string no_captions = "There are no captions yet. Say “add captions” first.";
     const std::string no_words = "I need the words first. Say “add captions”, and then ask me again.";
+    const std::string need_words_to_shorten = shorten_needs_words;
     const std::vector<Row> rows = {
         {A::Split, {}, "", true, ""},
         {A::Delete, {}, "", true, ""},
@@ -98,7 +118,7 @@ TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
         {A::Chapters, {}, "", false, "This video is under 30 seconds. YouTube needs at least 3 chapters of at least 10 seconds each, so it can't "
                                     "have chapters."},
         {A::Infographic, {}, "flow|record;edit;post", true, "Added a “Flow: A → B → C” infographic with your words"},
-        {A::Shorten, 30.0, "", false, later},
+        {A::Shorten, 30.0, "", false, need_words_to_shorten},
         {A::Set, 30.0, "contrast", true, ""},
         {A::Flip, {}, "", true, ""},
         {A::Duplicate, {}, "", true, ""},
@@ -595,6 +615,47 @@ TEST(StepHandlers, TimelineWideActions) {
         {"a track of no kind", nullptr, step(A::AddTrack, {}, "music"), false, "Tell me which: a video, audio or text track."},
     };
     run_cases(cases, +twenty);
+}
+
+TEST(StepHandlers, ShortenKeepsTheStrongestSpokenParts) {
+    const struct {
+        const char* name;
+        core::Project project;
+        core::ChatStep step;
+        bool done;
+        std::string text;
+    } cases[] = {
+        {"no length", talk_project(60), step(A::Shorten), false, "Tell me how long, for example “make it 30 seconds”."},
+        {"under 5 seconds", talk_project(60), step(A::Shorten, 4.0), false, "Tell me how long, for example “make it 30 seconds”."},
+        {"not a number", talk_project(60), step(A::Shorten, nan), false, "Tell me how long, for example “make it 30 seconds”."},
+        {"no words", base_project(), step(A::Shorten, 10.0), false, shorten_needs_words},
+        {"already that short", talk_project(31), step(A::Shorten, 30.0), false, "The video is already only 31 seconds."},
+        {"one long sentence", talk_project(60, true), step(A::Shorten, 10.0), false, "I couldn't find parts to keep."},
+        {"a locked track", [] {
+             core::Project p = talk_project(60);
+             p.tracks[0].locked = true;
+             return p;
+         }(), step(A::Shorten, 20.0), false, std::string(app::track_locked_reply)},
+        {"60 s to 20", talk_project(60), step(A::Shorten, 20.0), true,
+         "Shortened the video from 60 to about 20 seconds, keeping the strongest parts of what is said"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        View view(c.project);
+        const app::StepResult r = app::run_chat_step(view.v, c.step);
+        EXPECT_EQ(r.done, c.done) << r.text;
+        EXPECT_EQ(r.text, c.text);
+        if (!c.done) {
+            EXPECT_EQ(view.v.project, c.project);
+            continue;
+        }
+        const double length = core::main_track_end(view.v.project);
+        EXPECT_GT(length, 18.0);
+        EXPECT_LT(length, 21.6);
+        EXPECT_EQ(view.v.history.undo.size(), 1u);
+        // What is left is whole sentences: every kept word still ends in a full sentence.
+        EXPECT_EQ(core::timeline_words(view.v.project).back().text, "point.");
+    }
 }
 
 }  // namespace

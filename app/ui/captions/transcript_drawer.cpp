@@ -16,6 +16,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
 #include "core/ops/transcript.hpp"
 
 namespace app {
@@ -219,7 +220,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
                                       have_words ? "Finds the parts of a long video that would make good Shorts, and "
                                                    "makes each one a captioned Short."
                                                  : "Needs the transcript");
-    if (have_words) moments.on_click(vexel_click(v, [](Vexel& x) { x.moments.window_open = true; }));
+    if (have_words) moments.on_click(vexel_click(v, [](Vexel& x) { open_moments_window(x); }));
     tools.child(std::move(moments));
     std::string pauses_label = "Remove pauses";
     if (have_words && sound) {

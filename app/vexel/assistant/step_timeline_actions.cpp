@@ -20,6 +20,7 @@
 #include "core/ops/range_cut.hpp"
 #include "core/ops/step_targets.hpp"
 #include "core/ops/transcript.hpp"
+#include "core/passes/moments.hpp"
 
 namespace app::step_handlers {
 
@@ -73,6 +74,31 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         edit_with_undo_cut_ranges(v, ranges);
         return StepResult::answer(
             fmt::format("Cut {} um/uh sound{} ({:.1f} seconds)", hits.size(), plural(hits.size()), before - after));
+    }
+    case ChatAction::Shorten: {
+        if (!step.v || !(*step.v >= 5)) return refuse("Tell me how long, for example “make it 30 seconds”.");
+        const double wanted = *step.v;
+        const std::vector<core::TimelineWord> words = core::timeline_words(p);
+        if (words.empty())
+            return refuse("I choose the strongest parts by what is said, so I need the words first. Say “add captions”, and then "
+                          "ask me again.");
+        if (core::any_locked_track_with_clips(p)) return refuse(track_locked_reply);
+        const double length = core::main_track_end(p);
+        if (length <= wanted + 1) return refuse(fmt::format("The video is already only {:.0f} seconds.", length));
+        const Ranges kept = core::best_parts_for_length(words, wanted);
+        if (kept.empty()) return refuse("I couldn't find parts to keep.");
+        Ranges ranges;
+        double cursor = 0.0;
+        for (const auto& [start, end] : kept) {
+            if (start > cursor + 0.04) ranges.emplace_back(cursor, start);
+            if (end > cursor) cursor = end;
+        }
+        if (length > cursor + 0.04) ranges.emplace_back(cursor, length);
+        const double after = length_after_cut(p, ranges);
+        if (after >= length - 0.04 || after < wanted * 0.5) return refuse("I couldn't find a good way to make it that length.");
+        edit_with_undo_cut_ranges(v, ranges);
+        return StepResult::answer(fmt::format(
+            "Shortened the video from {:.0f} to about {:.0f} seconds, keeping the strongest parts of what is said", length, after));
     }
     case ChatAction::CutRange:
     case ChatAction::KeepRange: {

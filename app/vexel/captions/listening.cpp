@@ -17,6 +17,8 @@
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
@@ -381,6 +383,10 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         if (!(v.project == snapshot)) push_snapshot(v, std::move(snapshot));
         if (cancelled) set_status_str(v, stopped_done_text);
         posts_after_listening(v);
+        if (!cancelled) {
+            moments_listening_ended(v);
+            short_listening_ended(v);
+        }
         return;
     }
     if (auto* ask = std::get_if<ListenNeedsLanguageMsg>(&m.body)) {
@@ -460,11 +466,14 @@ void dismiss_language_question(Vexel& v) {
 
 void end_waiting_flows(Vexel& v, std::string_view message) {
     posts_listening_ended(v, std::nullopt);
-    const bool moments_waiting = std::exchange(v.moments.find_after_listening, false);
-    if (moments_waiting) {
+    const bool listening_for_moments = std::exchange(v.moments.find_after_listening, false);
+    const bool importing_for_moments = std::exchange(v.moments.find_after_import, false);
+    const bool short_waiting = std::exchange(v.moments.short_step, ShortStep::None) != ShortStep::None;
+    if (listening_for_moments || importing_for_moments) {
+        v.moments.window_open = true;
         v.moments.message = std::string(message);
-        set_status_str(v, message);
     }
+    if (listening_for_moments || importing_for_moments || short_waiting) set_status_str(v, message);
 }
 
 std::string listening_status_text(const Vexel& v) {

@@ -7,6 +7,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "base/thread.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -53,7 +54,7 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, bool for_sho
         if (asset == v.project.assets.end()) continue;
         items.push_back({id, asset->second.src, m->source_in, m->source_in + m->duration * m->speed});
     }
-    // Make my Short goes on without this step when there is nothing to reframe; it is not built here.
+    // Without a job Make my Short goes on by itself (it looks for the job after asking).
     if (items.empty() || v.services.app == nullptr) return;
 
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -106,9 +107,15 @@ void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
     const bool cancelled = job.cancel && job.cancel->load();
     const bool for_short = job.for_short;
     v.clip_tools.reframe_job.reset();
-    if (cancelled) return;
+    if (cancelled) {
+        if (for_short) short_reframe_ended(v, true);
+        return;
+    }
     const auto [followed, no_room] = apply_reframe_results(v, results);
-    if (for_short) return;
+    if (for_short) {
+        short_reframe_ended(v, false);
+        return;
+    }
     if (followed > 0) {
         set_status_str(v, reframe_followed_text);
     } else if (no_room > 0) {

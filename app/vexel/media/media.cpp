@@ -12,6 +12,9 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/captions/listening.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
@@ -255,6 +258,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     }
     if (added.empty()) {
         media_detail::report_open_failures(v, failures);
+        end_waiting_flows(v, nothing_brought_in_text);
         return;
     }
     const bool was_empty = v.project.clips.empty();
@@ -315,6 +319,8 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
                                       n == 1 ? "it" : "a file"));
         }
+        moments_import_ended(v);
+        short_import_ended(v);
     }
     media_detail::report_open_failures(v, failures);
 }

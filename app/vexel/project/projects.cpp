@@ -15,6 +15,9 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "core/ops/overlaps.hpp"
 
 namespace app {
@@ -260,11 +263,27 @@ void start_new_project(Vexel& v, std::uint64_t kind) {
         p.extra.set("formatSameAsVideo", core::JsonValue(true));
         ask_for_files = true;
         break;
-    default: return;  // the kinds that pick a video first are not offered yet
+    case 0:  // a tall project; the video is picked next
+    case 1: break;
+    default: return;
     }
     v.frame.format_chooser_open = false;
     adopt_project(v, std::move(p));
     if (ask_for_files) ask_files_to_add(v);
+    if ((kind & 0xffff) == 0) {
+        platform::OpenPathsOptions options;
+        options.files = true;
+        options.multiple = true;
+        options.prompt = "Make my Short";
+        ask_paths_then(v, std::move(options), make_short_from_files);
+    }
+    if ((kind & 0xffff) == 1) {
+        platform::OpenPathsOptions options;
+        options.files = true;
+        options.multiple = true;
+        options.prompt = "Find the best moments";
+        ask_paths_then(v, std::move(options), find_moments_from_home);
+    }
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/vexel/shorts/child_slot.hpp"
+#include "core/passes/moments.hpp"
 #include "gui/task.hpp"
 
 namespace app {
@@ -29,17 +30,8 @@ struct MomentsJob {
     gui::Task<void> receiver;
 };
 
-// One candidate Short: seconds on the timeline, its score, whether the writer has rated it, the
-// spoken words and the title.
-struct Moment {
-    double start = 0.0;
-    double end = 0.0;
-    double score = 0.0;
-    bool rated = false;
-    std::string text;
-    std::string title;
-    friend bool operator==(const Moment&, const Moment&) = default;
-};
+// One candidate Short (the cutting and scoring are core's).
+using Moment = core::Moment;
 
 // What the project looked like when the moments were found.
 struct MomentsFingerprint {
@@ -50,6 +42,10 @@ struct MomentsFingerprint {
 };
 
 using SecondsRange = std::pair<double, double>;
+
+// Where the one-button short maker ("Make my Short") is: waiting for its import, reframing,
+// listening, finishing; None between runs.
+enum class ShortStep : std::uint8_t { Importing = 0, Reframing = 1, Listening = 2, Finishing = 3, None = 255 };
 
 struct MomentsState {
     std::optional<MomentsJob> job;
@@ -68,6 +64,8 @@ struct MomentsState {
     bool find_after_listening = false;
     bool find_after_import = false;
     bool quick_look = false;
+    ShortStep short_step = ShortStep::None;
+    std::optional<gui::Task<void>> short_wait;  // waits for the media's sound levels, then finishes
 
     // The empty block: no job, empty lists, no texts, flags cleared, a new writer slot and a new
     // cancel flag that is not set. (The language keyword `default` cannot name it.)

@@ -1,0 +1,64 @@
+#pragma once
+// Finding the best moments of a long talking video and making Shorts of the ticked ones: the moments
+// window's operations, the listening that comes first when the video has no words yet, the start from
+// Home, and the projects saved per ticked moment (each cut to its moment and cleaned up like a Short).
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/passes/moments.hpp"
+
+namespace app {
+
+inline constexpr std::string_view no_speech_for_moments_text = "There's no speech in this video to find moments in.";
+inline constexpr std::string_view moments_out_of_date_text =
+    "The video was changed after these moments were found, so their times no longer fit. Find the best moments again.";
+inline constexpr std::string_view shorts_not_saved_text = "Some Shorts couldn't be saved. Is the disk full?";
+// "This video is too short to cut into moments (they're 15 to 58 seconds each)."
+[[nodiscard]] std::string too_short_for_moments_text();
+
+// "moments-find": cuts the timeline words into candidates and lists the best ten, the first five
+// ticked; without words it listens first and finds when the listening ends. Nothing while a job runs.
+void find_moments(Vexel& v);
+// The best ten of `candidates` that do not overlap, the first five ticked.
+void show_moment_candidates(Vexel& v, std::vector<Moment> candidates);
+// Listens to the whole timeline with the fast model; true when a listening job runs now.
+bool start_rough_transcript(Vexel& v);
+// The paths chosen after Home's "Long video → several Shorts": a fresh moments block (Quick look
+// kept), then the import; finding starts when the media are in.
+void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths);
+// The import of a Home moments run added its files: find now.
+void moments_import_ended(Vexel& v);
+// The listening that Find waited for ended with words.
+void moments_listening_ended(Vexel& v);
+
+// The window: opening it finds at once when nothing is listed yet; closing keeps what was found.
+void open_moments_window(Vexel& v);
+void close_moments_window(Vexel& v);
+// A card click flips its tick; a tick beyond the list changes nothing.
+void toggle_moment(Vexel& v, std::size_t index);
+// "Preview": the playhead goes to the moment's start.
+void preview_moment(Vexel& v, std::size_t index);
+// Stop: the job ends, nothing waits to be made.
+void stop_moments(Vexel& v);
+
+[[nodiscard]] MomentsFingerprint moments_fingerprint(const core::Project& project);
+// The project is no longer the one the moments were found in (another id, length or media clip count).
+[[nodiscard]] bool moments_out_of_date(const Vexel& v);
+
+// "moments-make": saves a project per ticked moment; while the moments are still being rated, the
+// ticks are remembered and made when the rating ends.
+void make_moment_shorts(Vexel& v);
+// The end of a rating job: the remembered ticks (matched within 0.01 s) are made.
+void resume_pending_shorts(Vexel& v);
+// One project per ticked moment, each with a new id, stored through the project store; the saved ones.
+std::vector<core::Project> save_moment_projects(Vexel& v);
+
+// The Short clean-up pass on the open project: pauses and ums cut, music lowered under speech, captions.
+core::PolishSummary polish_short(Vexel& v);
+// The moment's own project, cut to it and cleaned; the open project and its history stay as they were.
+[[nodiscard]] core::Project build_moment_project(Vexel& v, const Moment& moment);
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The one-button short maker: the chosen video is imported, the main track made to fill the tall
+// frame (wide clips handed to the face-following reframe), its speech listened to, and then the
+// Short clean-up pass runs and the status line says what was done.
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+inline constexpr std::string_view nothing_brought_in_text = "None of those files could be brought in, so nothing was made.";
+
+// The chosen files (Home's "start-short", its drop area, VEXEL_SHORT): imported for a Short.
+void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths);
+// The import of a Short's media ended with files added: fill the frame and reframe, or listen.
+void short_import_ended(Vexel& v);
+// The reframing the short maker asked for ended (not stopped).
+void short_reframe_ended(Vexel& v, bool cancelled);
+// Listens when there is speech not heard yet; else waits for the media and finishes.
+void make_short_listen_step(Vexel& v);
+// The listening the short maker waited for brought its words.
+void short_listening_ended(Vexel& v);
+// Every media clip with sound has its sound levels (the pauses are found in them).
+[[nodiscard]] bool short_media_ready(const Vexel& v);
+// The last step: the clean-up pass and the summary on the status line.
+void make_short_finish_step(Vexel& v);
+// "Your Short is ready: … Ctrl+Z undoes each step." and, for a tall video too long for the
+// platforms, the note after it.
+[[nodiscard]] std::string short_status_text(const core::PolishSummary& summary, const core::Project& project);
+
+}  // namespace app
