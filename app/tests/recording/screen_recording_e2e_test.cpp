@@ -115,7 +115,7 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     });
     ASSERT_TRUE(stopped) << editor.stderr_text();
     EXPECT_EQ(text(member(*stopped, "name")), "Screen recording");
-    EXPECT_EQ(text(member(*stopped, "aspect")), "16:9");
+    EXPECT_EQ(text(member(*stopped, "aspect")), "Landscape");
     ASSERT_TRUE(editor.wait_until([&] { return !editor.window_origin("Korvane recording bar"); }, 5s));
     const auto project = editor.qa_json("project");
     ASSERT_TRUE(project);

@@ -187,11 +187,12 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
     RecordingWindows& w = v.screen_rec.windows;
     w.primary_display = [a] { return primary_display(*a); };
     w.open_countdown = [a, view, popups]() -> std::optional<gui::WindowHandle> {
-        const std::optional<gui::Bounds> d = primary_display(*a);
-        const gui::Point origin =
-            d ? gui::Point{d->origin.x + (d->size.width - countdown_window_size.width) * 0.5f,
-                           d->origin.y + (d->size.height - countdown_window_size.height) * 0.5f}
-              : gui::Point{400, 300};
+        gui::Point origin{400, 300};
+        if (const std::optional<gui::Bounds> d = primary_display(*a)) {
+            const gui::Bounds b = *d;
+            origin = {b.origin.x + (b.size.width - countdown_window_size.width) * 0.5f,
+                      b.origin.y + (b.size.height - countdown_window_size.height) * 0.5f};
+        }
         auto opened = a->open_window(pop_up("Korvane countdown", countdown_window_size, origin),
                                      [view](gui::Window&, gui::App&) {
                                          return gui::AnyView(std::make_shared<CountdownWindowView>(view));

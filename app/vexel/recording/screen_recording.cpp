@@ -128,15 +128,17 @@ ClosedFiles close_files(const ClosingFiles& files) {
 void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) {
     ScreenRecordingState& s = v.screen_rec;
     if (bar) {
-        std::optional<gui::Bounds> bounds = s.windows.bounds ? s.windows.bounds(*bar) : std::nullopt;
-        if (!bounds && s.bar_bounds) bounds = s.bar_bounds;
+        std::optional<gui::Point> place;
+        if (s.windows.bounds) {
+            if (const std::optional<gui::Bounds> b = s.windows.bounds(*bar)) place = b->origin;
+        }
+        if (!place && s.bar_bounds) place = s.bar_bounds->origin;
         if (s.windows.close) (void)s.windows.close(*bar);
-        if (bounds) {
+        if (place) {
             const fs::path dir = recording_settings_dir(v.store.dir);
             std::error_code ec;
             fs::create_directories(dir, ec);
-            (void)core::write_file_safely(dir / "recording-bar.json",
-                                          recording_bar_place_text(bounds->origin.x, bounds->origin.y));
+            (void)core::write_file_safely(dir / "recording-bar.json", recording_bar_place_text(place->x, place->y));
         }
     }
     if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
@@ -828,10 +830,11 @@ std::optional<gui::Point> read_recording_bar_place(const fs::path& settings_dir)
 
 gui::Point recording_bar_origin(const Vexel& v) {
     if (auto saved = read_recording_bar_place(recording_settings_dir(v.store.dir))) return *saved;
-    const std::optional<gui::Bounds> display =
-        v.screen_rec.windows.primary_display ? v.screen_rec.windows.primary_display() : std::nullopt;
+    if (!v.screen_rec.windows.primary_display) return {200.0f, screen_rec_detail::bar_top};
+    const std::optional<gui::Bounds> display = v.screen_rec.windows.primary_display();
     if (!display) return {200.0f, screen_rec_detail::bar_top};
-    return {display->origin.x + (display->size.width - screen_rec_detail::bar_width) * 0.5f, display->origin.y + screen_rec_detail::bar_top};
+    const gui::Bounds d = *display;
+    return {d.origin.x + (d.size.width - screen_rec_detail::bar_width) * 0.5f, d.origin.y + screen_rec_detail::bar_top};
 }
 
 // ----- the tour -----
