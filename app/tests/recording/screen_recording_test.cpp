@@ -202,22 +202,22 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     ASSERT_TRUE(v.selection.selected_clip);
     EXPECT_EQ(p.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>()->asset_id, screen->id);
 
-    // The second recording is number 2, and a working camera lands as its own asset.
+    // The next number counts every recorded asset (screen and voice make 3), and a working camera lands as its own asset.
     rig.camera_stop_error.reset();
     rig.computer_level = 0.2f;
     record(v, true);
     rig.stop_requests = 1;
     app::recording_tick(v);
-    EXPECT_NE(asset_named(v.project, "Screen recording 2"), nullptr);
-    EXPECT_NE(asset_named(v.project, "Screen recording 2 (camera)"), nullptr);
-    EXPECT_NE(asset_named(v.project, "Screen recording 2 (computer sound)"), nullptr);
+    EXPECT_NE(asset_named(v.project, "Screen recording 3"), nullptr);
+    EXPECT_NE(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
+    EXPECT_NE(asset_named(v.project, "Screen recording 3 (computer sound)"), nullptr);
     EXPECT_NE(track_named(v.project, "Computer sound"), nullptr);
     EXPECT_EQ(v.history.undo.size(), undo_before + 2);
 
     // Undo takes the whole second recording back at once.
     app::undo(v);
-    EXPECT_EQ(asset_named(v.project, "Screen recording 2"), nullptr);
-    EXPECT_EQ(asset_named(v.project, "Screen recording 2 (camera)"), nullptr);
+    EXPECT_EQ(asset_named(v.project, "Screen recording 3"), nullptr);
+    EXPECT_EQ(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
 }
 
