@@ -162,25 +162,38 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_bool("sampleBar", false);
   w.member_bool("podcastWindow", false);
   w.member_bool("captionsOptions", v.captions.options_open);
-  w.member_opt_bool("recordSystem", std::nullopt);
-  w.member_opt_bool("recordMic", std::nullopt);
-  w.member_opt_bool("recordCursorFx", std::nullopt);
+  const ScreenRecordingState& rec = v.screen_rec;
+  const auto choice = [&](bool core::RecordWith::*flag) {
+    return rec.pending ? std::optional<bool>((*rec.pending).*flag) : std::nullopt;
+  };
+  w.member_opt_bool("recordSystem", choice(&core::RecordWith::system));
+  w.member_opt_bool("recordMic", choice(&core::RecordWith::mic));
+  w.member_opt_bool("recordCursorFx", choice(&core::RecordWith::cursor_fx));
   w.key("cameraNames");
   w.begin_array();
+  for (const media::CameraDevice& c : rec.camera.cameras) w.write_string(c.label);
   w.end_array();
-  w.member_bool("cameraLooking", false);
-  w.member_opt_uint("cameraPick", std::nullopt);
-  w.member_opt_string("cameraProblem", std::nullopt);
+  w.member_bool("cameraLooking", rec.camera.looking);
+  w.member_opt_uint("cameraPick", rec.camera.chosen ? std::optional<std::uint64_t>(*rec.camera.chosen) : std::nullopt);
+  w.member_opt_string("cameraProblem", rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
   w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
   w.member_opt_string("reportDetails", std::nullopt);
   w.member_string("chaptersText", v.edit.chapter_text);
   w.member_opt_string("chaptersNote", v.edit.chapter_note);
   w.member_opt_string("chaptersError", v.edit.chapter_error);
-  w.member_bool("cameraLook", false);
-  w.member_bool("recording", false);
-  w.member_opt_uint("countdown", std::nullopt);
+  w.member_bool("cameraLook", rec.camera_look.has_value());
+  w.member_bool("recording", rec.active.has_value());
+  w.member_opt_uint("countdown", rec.countdown ? std::optional<std::uint64_t>(rec.countdown->number) : std::nullopt);
   w.key("bar");
-  w.write_null();
+  if (rec.hooks && rec.hooks->bar_window && rec.bar_bounds) {
+    w.begin_array();
+    for (const float f : {rec.bar_bounds->origin.x, rec.bar_bounds->origin.y, rec.bar_bounds->size.width,
+                          rec.bar_bounds->size.height})
+      w.write_double(f);
+    w.end_array();
+  } else {
+    w.write_null();
+  }
   w.member_bool("zoomBoxArmed", false);
   w.member_string("feedbackStage", "None");
   w.member_uint("postPlatform", v.posts.site);

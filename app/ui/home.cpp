@@ -12,6 +12,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -110,10 +111,10 @@ gui::Div quick_start(const Vexel& v) {
     gui::Div row = gui::div().m_t(px(16)).max_w(px(1040)).flex_row().flex_wrap().items_center().gap(px(8));
     row.child(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).m_r(px(4)).child(gui::text("Quick start:")));
     for (std::size_t i = 0; i < std::size(tiles); ++i) row.child(new_format_tile(tiles[i], i, v));
-    // The screen-recording setup is not built yet: the chip is shown and does nothing.
     row.child(quick_chip(marked("quick-screen"))
                   .child(gui::div().size(px(10)).flex_none().rounded_full().bg(kit::DANGER))
-                  .child(gui::text("Record your screen")));
+                  .child(gui::text("Record your screen"))
+                  .on_click(vexel_click(v, [](Vexel& view) { open_record_setup(view); })));
     return row;
 }
 

@@ -1,3 +1,4 @@
+#include "app/ui/recording/record_setup.hpp"
 #include "app/ui/main_window.hpp"
 
 #include <utility>
@@ -113,6 +114,8 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(render_media_sheet(v));
   layers.push_back(render_project_overlays(v));
   layers.push_back(render_format_chooser(v));
+  layers.push_back(render_record_setup(v));
+  layers.push_back(render_recording_banner(v));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto moments = render_moments_window(v)) layers.push_back(std::move(*moments));

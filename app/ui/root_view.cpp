@@ -22,6 +22,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/project/storage.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -61,6 +62,11 @@ bool close_top_overlay(Vexel& v) {
   }
   if (v.frame.format_chooser_open && !v.home.editor_open) {
     v.frame.format_chooser_open = false;
+    return true;
+  }
+  // The recording setup closes with its camera list; the chosen camera stays saved.
+  if (v.screen_rec.pending) {
+    close_record_setup(v);
     return true;
   }
   // The help overlay stands over the export panel.
@@ -193,7 +199,7 @@ bool keys_held_by_overlay(const Vexel& v) {
   return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu ||
          v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
          v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
-         v.edit.pending_track_rename;
+         v.edit.pending_track_rename || v.screen_rec.pending;
 }
 
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {

@@ -7,6 +7,7 @@
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
 #include "app/qa/qa_state.hpp"
+#include "app/ui/recording/recording_windows.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/demo.hpp"
 #include "app/shell/shell_utils.hpp"
@@ -21,6 +22,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/recording_services.hpp"
+#include "platform/recording_stop.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
@@ -67,6 +69,9 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.services.self = cx.weak_entity();
     v.services.file_windows = system_file_windows();
     v.voiceover.open_microphone = voiceover_microphone(RecordingServices::default_set());
+    v.screen_rec.services = RecordingServices::default_set();
+    v.screen_rec.take_stop_request = [] { return platform::recording_stop_requested.exchange(false); };
+    install_recording_windows(v, app, window.handle());
     gui::focus(window, v.links.focus_handle);
 
     // The QA port answers from the view as the window last showed it.

@@ -30,6 +30,7 @@
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/posts/posts_state.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
 #include "app/vexel/shorts/moments.hpp"
@@ -307,6 +308,7 @@ struct Vexel {
     WelcomeTour tour;
     LineUpState line_up;
     VoiceOverState voiceover;
+    ScreenRecordingState screen_rec;  // the screen recording's setup, countdown, capture and bar
     VoiceState voice;  // text to voice: the drawer's choices, the narration job, the voice pack
     CaptionsState captions;
     AssistantState assistant;  // the control API and the AI account

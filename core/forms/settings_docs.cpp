@@ -333,4 +333,16 @@ RecordWith read_record_with(const std::filesystem::path& folder) {
     return w ? *w : RecordWith{};
 }
 
+std::string record_with_text(const RecordWith& with) {
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    return std::string("{\"mic\":") + flag(with.mic) + ",\"system\":" + flag(with.system) +
+           ",\"cursor_fx\":" + flag(with.cursor_fx) + ",\"hide_app\":" + flag(with.hide_app) + "}";
+}
+
+void save_record_with(const std::filesystem::path& folder, const RecordWith& with) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    (void)write_file_safely(folder / "recording.json", record_with_text(with));
+}
+
 }  // namespace core

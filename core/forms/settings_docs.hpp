@@ -139,6 +139,11 @@ struct RecordWith {
 [[nodiscard]] FormResult<RecordWith> record_with_from_json(std::string_view bytes);
 // "recording.json" in the folder; every option on when missing, unreadable or rejected.
 [[nodiscard]] RecordWith read_record_with(const std::filesystem::path& folder);
+// {"mic":true,"system":false,"cursor_fx":true,"hide_app":false}: compact, in that key order.
+[[nodiscard]] std::string record_with_text(const RecordWith& with);
+// Writes "recording.json" in the folder (made when missing), replacing it safely; failures are
+// ignored (the old file, or none, stays).
+void save_record_with(const std::filesystem::path& folder, const RecordWith& with);
 
 // ----- files -----
 

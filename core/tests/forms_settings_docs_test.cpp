@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,14 @@ TEST_F(FormsDataFolder, AiSettingsAndRecordingOptions) {
     EXPECT_EQ(read_record_with(dir_), (RecordWith{false, false, true, false}));
     write("recording.json", R"({"mic": false, "system": false} {"mic": true, "system": true})");
     EXPECT_EQ(read_record_with(dir_), (RecordWith{true, true, true, true}));
+
+    // Saving writes the compact object, into a folder made on the way, and reads back the same.
+    const std::filesystem::path nested = dir_ / "new" / "settings";
+    save_record_with(nested, RecordWith{true, false, true, false});
+    std::ifstream in(nested / "recording.json");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, R"({"mic":true,"system":false,"cursor_fx":true,"hide_app":false})");
+    EXPECT_EQ(read_record_with(nested), (RecordWith{true, false, true, false}));
 }
 
 TEST(FormsSettingsDocs, ContentCatalog) {

@@ -15,6 +15,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/left_panel_segment.hpp"
 #include "app/ui/voice/voice_drawer.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
@@ -246,6 +247,12 @@ gui::Div render_files_drawer(const Vexel& v) {
                                     (void)with_vexel(app, self, [](Vexel& x) { ask_sequence_pictures(x); });
                                 }),
                             kit::tip_text(sequence_tip)));
+    col.child(kit::button("record-screen", "record", "Record your screen")
+                  .w_full()
+                  .text_color(kit::MUTED)
+                  .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                      (void)with_vexel(app, self, [](Vexel& x) { open_record_setup(x); });
+                  }));
     col.child(kit::with_tip(kit::button("add-brand", "sparkle", "Add my brand (intro, outro, logo)")
                                 .w_full()
                                 .text_color(kit::MUTED)

@@ -5,6 +5,7 @@
 #include "media/record/camera_recording.hpp"
 #include "media/record/screen_recording.hpp"
 #include "platform/pointer.hpp"
+#include "platform/recording_stop.hpp"
 #include "platform/screen.hpp"
 
 namespace app {
@@ -44,6 +45,17 @@ RecordingServices RecordingServices::default_set() {
     s.answer_zero = [] { return std::uint64_t{0}; };
     s.do_nothing = [] {};
     s.probe_camera_support = [] { return media::check_camera_support(); };
+    s.start_stop_shortcut = []() -> std::expected<std::shared_ptr<void>, std::string> {
+        auto hotkey = platform::start_stop_hotkey();
+        if (!hotkey) return std::unexpected(hotkey.error());
+        return std::make_shared<platform::StopHotkey>(std::move(*hotkey));
+    };
+    s.start_tray_icon = []() -> std::optional<TrayIconHandle> {
+        auto icon = platform::start_recording_tray_icon();
+        if (!icon) return std::nullopt;
+        auto owned = std::make_shared<platform::RecordingTrayIcon>(std::move(*icon));
+        return TrayIconHandle{owned, [icon = owned.get()](std::uint64_t seconds) { icon->set_elapsed(seconds); }};
+    };
     s.screen_exists = std::make_shared<const std::function<bool()>>(
         [] { return platform::virtual_screen_rect().has_value(); });
     s.real_devices = true;

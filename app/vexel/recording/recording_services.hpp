@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@
 #include "media/record/sound_capture.hpp"
 
 namespace app {
+
+// A running tray icon: dropping the owner removes it; show_elapsed puts the time into its tip.
+struct TrayIconHandle {
+    std::shared_ptr<void> owner;
+    std::function<void(std::uint64_t seconds)> show_elapsed;
+};
 
 struct RecordingServices {
     using RecorderResult = std::expected<std::unique_ptr<media::Recorder>, std::string>;
@@ -36,6 +43,10 @@ struct RecordingServices {
     std::function<std::uint64_t()> answer_zero;
     std::function<void()> do_nothing;
     std::function<std::expected<void, std::string>()> probe_camera_support;
+    // The global stop shortcut (Ctrl+Shift+2), held while the handle lives, or why it can't be had.
+    std::function<std::expected<std::shared_ptr<void>, std::string>()> start_stop_shortcut;
+    // The tray icon that stops the recording when clicked; none when the desktop has no tray.
+    std::function<std::optional<TrayIconHandle>()> start_tray_icon;
     // Whether a desktop of non-zero size exists to record; shared by every copy of the table.
     std::shared_ptr<const std::function<bool()>> screen_exists;
     bool real_devices = false;

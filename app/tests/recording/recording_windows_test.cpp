@@ -1,0 +1,134 @@
+// The recording's pop-up windows and setup on gui's headless app: their pictures, the countdown's
+// 3-2-1 on the virtual clock, a press on it starting the capture 350 ms later and only once, and
+// Stop on the bar.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/ui/recording/record_setup.hpp"
+#include "app/ui/recording/recording_windows.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace recording_windows_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct CountingScreen final : media::Recorder {
+    fs::path target;
+    fs::path source;
+    std::optional<media::CameraFrame> preview_frame(std::uint64_t) const override { return std::nullopt; }
+    media::RecordClock::time_point started_at() const override { return start; }
+    double elapsed_seconds() const override { return 65.4; }
+    bool has_stopped() const override { return false; }
+    std::expected<media::RecordedFile, std::string> stop() override {
+        fs::create_directories(target.parent_path());
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+        return media::RecordedFile{target, std::nullopt};
+    }
+    media::RecordClock::time_point start = media::RecordClock::now();
+};
+
+TEST(RecordingWindows, CountdownBarAndSetupLookAsTheyShould) {
+    kittest::KitApp kit;
+    kit.open(app::countdown_window_size, [] { return app::render_countdown({}, 2); });
+    kittest::expect_reference_picture(kit.t, "recording_countdown");
+
+    kittest::KitApp bar;
+    bar.open(app::recording_bar_size, [] { return app::render_recording_bar({}, 65.9); });
+    kittest::expect_reference_picture(bar.t, "recording_bar");
+
+    struct Case {
+        double elapsed;
+        const char* text;
+    };
+    for (const Case c : {Case{59.9, "0:59"}, Case{600, "10:00"}, Case{3599, "59:59"}, Case{3600, "1:00:00"},
+                         Case{-2, "0:00"}})
+        EXPECT_EQ(app::bar_time_text(c.elapsed), c.text);
+
+    shell_test::TempDir dir;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    app::Vexel v = app::Vexel::for_tests(core::new_project("Setup"), fakes);
+    v.screen_rec.pending = core::RecordWith{true, false, true, false};
+    v.screen_rec.camera.cameras = {{"cam0", "Desk camera"}, {"cam1", "USB camera"}};
+    v.screen_rec.camera.chosen = 1;
+    kittest::KitApp setup;
+    setup.open({720, 620}, [&] { return gui::AnyElement(gui::div().relative().size_full().child(app::render_record_setup(v))); });
+    kittest::expect_reference_picture(setup.t, "recording_setup");
+}
+
+TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBarStops) {
+    kittest::KitApp kit;
+    shell_test::TempDir dir;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), core::new_project("Count"), fakes);
+    const gui::WindowHandle main = kit.open({800, 600}, [] { return gui::AnyElement(gui::div().size_full()); });
+    int starts = 0;
+    const fs::path video = testsupport::video_file({.seconds = 1.0});
+    entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        app::install_recording_windows(v, kit.t.app(), main);
+        v.screen_rec.services.start_screen_recording = [&](const fs::path& path, bool) -> app::RecordingServices::RecorderResult {
+            ++starts;
+            auto r = std::make_unique<CountingScreen>();
+            r->target = path;
+            r->source = video;
+            return r;
+        };
+        v.screen_rec.pending = core::RecordWith{false, false, false, false};
+        app::start_recording(v);
+    });
+    kit.t.run_until_parked();
+    const auto countdown = [&] {
+        const auto& c = entity.read(kit.t.app()).screen_rec.countdown;
+        return c ? std::optional<int>(c->number) : std::nullopt;
+    };
+    EXPECT_EQ(countdown(), 3);
+    EXPECT_EQ(kit.t.app().windows().size(), 2u);
+    kit.t.advance_clock(1s);
+    kit.t.run_until_parked();
+    EXPECT_EQ(countdown(), 2);
+
+    // A press on the countdown closes it; the capture starts 350 ms later, once.
+    gui::WindowHandle pop{};
+    for (const gui::WindowHandle h : kit.t.app().windows())
+        if (!(h == main)) pop = h;
+    kit.t.inject(gui::MouseDownEvent{.position = {115, 125}}, pop);
+    kit.t.run_until_parked();
+    EXPECT_FALSE(countdown());
+    // A second press (or the count's own end) finds no countdown.
+    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::start_now(v); });
+    EXPECT_EQ(starts, 0);
+    kit.t.advance_clock(349ms);
+    kit.t.run_until_parked();
+    EXPECT_EQ(starts, 0);
+    kit.t.advance_clock(2s);
+    kit.t.run_until_parked();
+    EXPECT_EQ(starts, 1);
+    ASSERT_TRUE(entity.read(kit.t.app()).screen_rec.active);
+    ASSERT_EQ(kit.t.app().windows().size(), 2u);  // the countdown went, the bar came
+
+    // Stop on the bar ends the recording; the bar closes once the file is finished.
+    for (const gui::WindowHandle h : kit.t.app().windows())
+        if (!(h == main)) pop = h;
+    kit.t.advance_clock(100ms);
+    kit.t.run_until_parked();
+    EXPECT_EQ(app::bar_time_text(app::recording_elapsed(entity.read(kit.t.app()))), "1:05");
+    kit.t.inject(gui::MouseDownEvent{.position = {300, 38}}, pop);
+    kit.t.inject(gui::MouseUpEvent{.position = {300, 38}}, pop);
+    kit.t.run_until_parked();
+    EXPECT_FALSE(entity.read(kit.t.app()).screen_rec.active);
+    kit.t.run_until_parked();
+    EXPECT_EQ(kit.t.app().windows().size(), 1u);
+    EXPECT_EQ(entity.read(kit.t.app()).project.assets.size(), 1u);
+}
+
+}  // namespace
+}  // namespace recording_windows_test

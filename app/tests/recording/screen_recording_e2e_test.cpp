@@ -1,0 +1,156 @@
+// The real editor under a private X server with a private PulseAudio server (a 1 kHz microphone
+// and a tone playing on the speakers): Home's "Record your screen" opens the setup, Start counts
+// 3-2-1 in its own window, the bar opens at its default place and is dragged, its Stop puts the
+// video, the voice, the computer sound and the cursor file into a new project as one undo step;
+// the second recording, started from the files drawer and by a click on the countdown, opens its
+// bar where the first was left and stops on Ctrl+Shift+2.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/tests/e2e_fixture.hpp"
+#include "tests/support/media_fixtures.hpp"
+#include "tests/support/sound_server.hpp"
+
+namespace screen_recording_e2e_test {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::member;
+using e2e::number;
+using e2e::text;
+
+bool recording(const core::JsonValue& s) {
+    const core::JsonValue* r = member(s, "recording");
+    return r && r->is_bool() && r->as_bool();
+}
+
+// The names of the project's assets that a recording made, by name.
+std::vector<std::string> recorded_names(const core::JsonValue& project) {
+    std::vector<std::string> out;
+    const core::JsonValue* assets = member(project, "assets");
+    if (!assets || !assets->is_object()) return out;
+    for (const auto& [id, a] : assets->as_object())
+        if (text(member(a, "name")).starts_with("Screen recording")) out.push_back(text(member(a, "name")));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const core::JsonValue* asset_named(const core::JsonValue& project, std::string_view name) {
+    const core::JsonValue* assets = member(project, "assets");
+    if (!assets || !assets->is_object()) return nullptr;
+    for (const auto& [id, a] : assets->as_object())
+        if (text(member(a, "name")) == name) return &a;
+    return nullptr;
+}
+
+bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
+    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+    if (!map) return false;
+    const e2e::Box b = *e2e::probe(*map, name);
+    return editor.click("Korvane", b.cx(), b.cy());
+}
+
+TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFirstWasLeft) {
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    ASSERT_TRUE(server.play(testsupport::tone_file(30.0, 48000, 660.0, 2)));
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE, .env = {{"VEXEL_WINDOW", "1600x900"}, {"PULSE_SERVER", server.address()}}});
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+
+    // Home's chip opens the setup with every option on; the app is kept in view for this test.
+    ASSERT_TRUE(click_probe(editor, "quick-screen"));
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        const core::JsonValue* mic = member(s, "recordMic");
+        return mic && mic->is_bool() && mic->as_bool();
+    }));
+    ASSERT_TRUE(click_probe(editor, "record-hide-app"));
+    ASSERT_TRUE(click_probe(editor, "screen-start"));
+    const auto counting = editor.wait_for("state", [](const core::JsonValue& s) {
+        return number(member(s, "countdown")) >= 1.0;
+    });
+    ASSERT_TRUE(counting);
+    EXPECT_FALSE(recording(*counting));
+    ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane countdown").has_value(); }, 5s));
+    // The count runs 3, 2, 1 and the capture starts after it.
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "countdown")) == 1.0; }));
+    ASSERT_TRUE(editor.wait_for("state", recording, 10s)) << editor.stderr_text();
+    EXPECT_FALSE(editor.window_origin("Korvane countdown").has_value());
+
+    // The bar opens centred 48 px below the top of the 1920 × 1080 screen.
+    ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane recording bar").has_value(); }, 5s));
+    const auto bar = *editor.window_origin("Korvane recording bar");
+    EXPECT_EQ(bar, (std::pair<int, int>{795, 48}));
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        const core::JsonValue* b = member(s, "bar");
+        return b && b->is_array() && b->as_array().size() == 4 && b->as_array()[0].as_double() == 795.0;
+    }));
+
+    // Dragged by a press on its time, it follows the pointer.
+    ASSERT_TRUE(editor.xdotool({"mousemove", std::to_string(bar.first + 40), std::to_string(bar.second + 30)}));
+    ASSERT_TRUE(editor.xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(editor.xdotool({"mousemove", std::to_string(bar.first + 40 - step * 100),
+                                    std::to_string(bar.second + 30 + step * 100)}));
+        std::this_thread::sleep_for(60ms);
+    }
+    ASSERT_TRUE(editor.xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(editor.wait_until([&] {
+        const auto at = editor.window_origin("Korvane recording bar");
+        return at && at->first == bar.first - 500 && at->second == bar.second + 500;
+    }, 5s));
+    std::this_thread::sleep_for(1500ms);
+
+    // Stop on the bar: one new project holds the video, its sounds and the cursor file.
+    ASSERT_TRUE(editor.click("Korvane recording bar", 300, 38));
+    const auto stopped = editor.wait_for("state", [](const core::JsonValue& s) {
+        return !recording(s) && number(member(s, "undo")) == 1.0;
+    });
+    ASSERT_TRUE(stopped) << editor.stderr_text();
+    EXPECT_EQ(text(member(*stopped, "name")), "Screen recording");
+    EXPECT_EQ(text(member(*stopped, "aspect")), "Landscape");
+    ASSERT_TRUE(editor.wait_until([&] { return !editor.window_origin("Korvane recording bar"); }, 5s));
+    const auto project = editor.qa_json("project");
+    ASSERT_TRUE(project);
+    EXPECT_EQ(recorded_names(*project),
+              (std::vector<std::string>{"Screen recording 1", "Screen recording 1 (computer sound)",
+                                        "Screen recording 1 (voice)"}))
+;
+    const core::JsonValue* screen = asset_named(*project, "Screen recording 1");
+    ASSERT_NE(screen, nullptr);
+    const std::string cursor = text(member(*screen, "cursorTrack"));
+    EXPECT_TRUE(cursor.ends_with(".cursor.json")) << cursor;
+    EXPECT_TRUE(std::filesystem::exists(cursor));
+    EXPECT_TRUE(std::filesystem::exists(text(member(*screen, "src"))));
+
+    // The drawer's button, a click on the countdown (capture 350 ms later), and the bar where it was left.
+    ASSERT_TRUE(click_probe(editor, "record-screen"));
+    ASSERT_TRUE(click_probe(editor, "screen-start"));
+    ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane countdown").has_value(); }, 5s));
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(editor.click("Korvane countdown", 115, 125));
+    ASSERT_TRUE(editor.wait_for("state", recording, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2500ms);
+    ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane recording bar").has_value(); }, 5s));
+    EXPECT_EQ(*editor.window_origin("Korvane recording bar"), (std::pair<int, int>{bar.first - 500, bar.second + 500}));
+    std::this_thread::sleep_for(1200ms);
+
+    // The stop shortcut, from anywhere.
+    ASSERT_TRUE(editor.xdotool({"key", "ctrl+shift+2"}));
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        return !recording(s) && number(member(s, "undo")) == 2.0;
+    })) << editor.stderr_text();
+    const auto second = editor.qa_json("project");
+    ASSERT_TRUE(second);
+    EXPECT_NE(asset_named(*second, "Screen recording 2"), nullptr);
+}
+
+}  // namespace
+}  // namespace screen_recording_e2e_test

@@ -1,0 +1,437 @@
+// The screen recording on a test view with stand-in captures: starting, the tick's stops, stopping
+// and finishing into the project as one undo step, the failures' sentences in their order, the
+// bar's place file, Escape on the setup and the tour's Next. Real files throughout: the screen
+// stand-in hands back an ffmpeg-made video, the sound stand-ins write real WAV files through the
+// capture engine's own writer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tests/shell_support.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
+#include "core/project.hpp"
+#include "media/record/camera.hpp"
+#include "media/record/sound_capture.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace screen_recording_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A screen or camera recording the test steers; stop hands back `file` (copied to the asked path).
+struct StandInRecorder final : media::Recorder {
+    fs::path target;
+    fs::path source;
+    media::RecordClock::time_point start = media::RecordClock::now();
+    double elapsed = 3.4;
+    bool died = false;
+    std::optional<std::string> warning;
+    std::optional<std::string> failure;
+    int* stops = nullptr;
+
+    std::optional<media::CameraFrame> preview_frame(std::uint64_t) const override { return std::nullopt; }
+    media::RecordClock::time_point started_at() const override { return start; }
+    double elapsed_seconds() const override { return elapsed; }
+    bool has_stopped() const override { return died; }
+    std::expected<media::RecordedFile, std::string> stop() override {
+        if (stops) ++*stops;
+        if (failure) return std::unexpected(*failure);
+        fs::create_directories(target.parent_path());
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+        return media::RecordedFile{target, warning};
+    }
+};
+
+// One second of sound at `level` through the capture engine's writer, as a device would deliver it.
+std::expected<media::AudioRecorder, std::string> stand_in_microphone(const fs::path& path, float level) {
+    auto sink = media::start_sound_capture(path, 48000, 1);
+    if (!sink) return std::unexpected(sink.error());
+    auto shared = std::make_shared<media::MicShared>();
+    {
+        const media::MicBlockCallback feed(sink->sender(), 1, shared);
+        for (int i = 0; i < 10; ++i) feed(std::vector<float>(4800, level));
+    }
+    return media::AudioRecorder(nullptr, std::move(*sink), path, shared);
+}
+
+std::expected<media::SystemSoundRecorder, std::string> stand_in_computer_sound(const fs::path& path, float level) {
+    auto sink = media::start_sound_capture(path, 48000, 2);
+    if (!sink) return std::unexpected(sink.error());
+    auto shared = std::make_shared<media::SystemSoundShared>();
+    {
+        const media::SystemSoundBlockCallback feed(sink->sender(), 2, shared);
+        for (int i = 0; i < 10; ++i) feed(std::vector<float>(9600, level));
+    }
+    return media::SystemSoundRecorder(nullptr, std::move(*sink), path, shared);
+}
+
+// What the stand-ins were asked for and how they behave.
+struct Rig {
+    shell_test::TempDir dir;
+    StandInRecorder* screen = nullptr;
+    int screen_stops = 0;
+    bool screen_dies = false;
+    std::optional<std::string> screen_start_error;
+    std::optional<std::string> screen_warning;
+    float mic_level = 0.3f;
+    float computer_level = 0.0f;
+    std::optional<std::string> camera_stop_error;
+    int microphones_opened = 0;
+    int stop_requests = 0;
+
+    app::Vexel view(bool in_editor = true) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "data" / "Projects";
+        core::Project p = core::new_project("Rig");
+        app::Vexel v = app::Vexel::for_tests(std::move(p), fakes);
+        v.home.editor_open = in_editor;
+        app::RecordingServices& s = v.screen_rec.services;
+        const fs::path video = testsupport::video_file({.seconds = 2.0});
+        s.start_screen_recording = [this, video](const fs::path& path, bool) -> app::RecordingServices::RecorderResult {
+            if (screen_start_error) return std::unexpected(*screen_start_error);
+            auto r = std::make_unique<StandInRecorder>();
+            r->target = path;
+            r->source = video;
+            r->died = screen_dies;
+            r->warning = screen_warning;
+            r->stops = &screen_stops;
+            screen = r.get();
+            return r;
+        };
+        s.start_camera_recording = [this, video](const media::CameraDevice&,
+                                                 const fs::path& path) -> app::RecordingServices::RecorderResult {
+            auto r = std::make_unique<StandInRecorder>();
+            r->target = path;
+            r->source = video;
+            r->start += 200ms;
+            r->failure = camera_stop_error;
+            return r;
+        };
+        s.start_microphone = [this](const fs::path& path) {
+            ++microphones_opened;
+            return stand_in_microphone(path, mic_level);
+        };
+        s.start_computer_sound = [this](const fs::path& path) { return stand_in_computer_sound(path, computer_level); };
+        s.list_cameras = [] { return std::vector<media::CameraDevice>{{"lavfi-cam", "Desk camera"}}; };
+        v.screen_rec.take_stop_request = [this] { return std::exchange(stop_requests, 0) > 0; };
+        return v;
+    }
+};
+
+const core::Asset* asset_named(const core::Project& p, std::string_view name) {
+    for (const auto& [id, a] : p.assets)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+const core::Track* track_named(const core::Project& p, std::string_view name) {
+    for (const core::Track& t : p.tracks)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+// Setup, Start, the countdown's end and the capture, with every option on but hiding the app.
+void record(app::Vexel& v, bool with_camera) {
+    app::open_record_setup(v);
+    ASSERT_TRUE(v.screen_rec.pending);
+    v.screen_rec.pending->hide_app = false;
+    app::save_camera_choice(v, with_camera ? std::optional<std::size_t>(0) : std::nullopt);
+    app::start_recording(v);
+    ASSERT_TRUE(v.screen_rec.countdown);
+    EXPECT_EQ(v.screen_rec.countdown->number, 3);
+    EXPECT_FALSE(v.screen_rec.pending);
+    app::start_now(v);  // a test view starts the capture at once
+    app::start_now(v);  // a second press finds no countdown
+}
+
+TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCameraInOrder) {
+    Rig rig;
+    rig.camera_stop_error = "the camera was unplugged";
+    app::Vexel v = rig.view();
+    const std::size_t undo_before = v.history.undo.size();
+    record(v, true);
+    ASSERT_TRUE(v.screen_rec.active);
+    EXPECT_EQ(rig.microphones_opened, 1);
+    EXPECT_TRUE(v.screen_rec.active->camera);
+    EXPECT_TRUE(v.screen_rec.active->warnings.empty());
+
+    // The options went to recording.json; the camera choice to recording-camera.json.
+    const fs::path settings = rig.dir.path / "data";
+    EXPECT_EQ(core::read_record_with(settings), (core::RecordWith{true, true, true, false}));
+    EXPECT_EQ(*core::read_file_bytes(settings / "recording-camera.json"), "\"Desk camera\"");
+
+    // Two stop requests in one tick, then more ticks: one stop, one undo step.
+    rig.stop_requests = 2;
+    app::recording_tick(v);
+    app::recording_tick(v);
+    app::stop_recording(v);
+    EXPECT_FALSE(v.screen_rec.active);
+    EXPECT_EQ(rig.screen_stops, 1);
+    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+
+    const core::Project& p = v.project;
+    const core::Asset* screen = asset_named(p, "Screen recording 1");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->kind, core::AssetKind::Video);
+    EXPECT_TRUE(fs::exists(screen->src));
+    EXPECT_TRUE(fs::path(screen->src).filename().string().starts_with("Screen "));
+    const core::Asset* voice = asset_named(p, "Screen recording 1 (voice)");
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->kind, core::AssetKind::Audio);
+    ASSERT_NE(track_named(p, "Voiceover"), nullptr);
+    // Silent computer sound and the failed camera add nothing but their sentences.
+    EXPECT_EQ(track_named(p, "Computer sound"), nullptr);
+    EXPECT_EQ(asset_named(p, "Screen recording 1 (camera)"), nullptr);
+    EXPECT_EQ(v.status.text,
+              "No computer sound was heard, so no sound track was added. The camera wasn't saved: the camera was "
+              "unplugged");
+    ASSERT_TRUE(v.selection.selected_clip);
+    EXPECT_EQ(p.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>()->asset_id, screen->id);
+
+    // The next number counts every recorded asset (screen and voice make 3), and a working camera lands as its own asset.
+    rig.camera_stop_error.reset();
+    rig.computer_level = 0.2f;
+    record(v, true);
+    rig.stop_requests = 1;
+    app::recording_tick(v);
+    EXPECT_NE(asset_named(v.project, "Screen recording 3"), nullptr);
+    EXPECT_NE(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
+    EXPECT_NE(asset_named(v.project, "Screen recording 3 (computer sound)"), nullptr);
+    EXPECT_NE(track_named(v.project, "Computer sound"), nullptr);
+    EXPECT_EQ(v.history.undo.size(), undo_before + 2);
+
+    // Undo takes the whole second recording back at once.
+    app::undo(v);
+    EXPECT_EQ(asset_named(v.project, "Screen recording 3"), nullptr);
+    EXPECT_EQ(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
+    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+}
+
+TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence) {
+    Rig rig;
+    rig.screen_dies = true;
+    rig.screen_warning = "The screen capture failed (display lost).";
+    rig.mic_level = 0.0f;  // and a silent microphone says so first
+    app::Vexel v = rig.view();
+    record(v, false);
+    ASSERT_TRUE(v.screen_rec.active);
+    app::recording_tick(v);
+    EXPECT_FALSE(v.screen_rec.active);
+    EXPECT_EQ(v.status.text,
+              "Your microphone only picked up silence, so no voice was added. Check it isn't muted or blocked, or "
+              "pick it in Settings \u203a System \u203a Sound \u203a Input. No computer sound was heard, so no sound "
+              "track was added. The screen recording stopped early: The screen capture failed (display lost). What "
+              "was recorded up to then is on the timeline.");
+    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+}
+
+TEST(ScreenRecording, FromHomeTheRecordingOpensANewSixteenByNineProject) {
+    Rig rig;
+    app::Vexel v = rig.view(/*in_editor=*/false);
+    record(v, false);
+    ASSERT_TRUE(v.screen_rec.active);
+    EXPECT_TRUE(v.screen_rec.active->from_home);
+    rig.stop_requests = 1;
+    app::recording_tick(v);
+    EXPECT_TRUE(v.home.editor_open);
+    EXPECT_EQ(v.project.name, "Screen recording");
+    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+}
+
+TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&, app::Vexel&)> arrange;
+        std::string_view expect;  // the status line begins with this
+    };
+    const Case cases[] = {
+        {"no display", [](Rig& r, app::Vexel&) { r.screen_start_error = "There's no screen to record here."; },
+         "There's no screen to record here."},
+        {"no screen capture at all",
+         [](Rig&, app::Vexel& v) { v.screen_rec.services.start_screen_recording = nullptr; },
+         "The screen can't be recorded on this computer."},
+        {"a recordings folder that can't be made",
+         [](Rig& r, app::Vexel& v) {
+             // A file where the folder should be: the real recorder can't make its place.
+             std::ofstream(r.dir.path / "data" / "Recordings") << "x";
+             v.screen_rec.services.start_screen_recording = app::RecordingServices::default_set().start_screen_recording;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        app::Vexel v = rig.view();
+        fs::create_directories(rig.dir.path / "data");
+        c.arrange(rig, v);
+        const core::Project before = v.project;
+        record(v, false);
+        EXPECT_FALSE(v.screen_rec.active);
+        EXPECT_EQ(rig.microphones_opened, 0);
+        EXPECT_FALSE(v.status.text.empty());
+        EXPECT_TRUE(v.status.text.starts_with(c.expect)) << v.status.text;
+        EXPECT_EQ(v.project, before);
+    }
+
+    // No sound server and no camera: the recording goes on and says what it lacks, the first at once.
+    Rig rig;
+    app::Vexel v = rig.view();
+    v.screen_rec.services.start_microphone = [](const fs::path&) -> std::expected<media::AudioRecorder, std::string> {
+        return std::unexpected(std::string("No microphone was found."));
+    };
+    v.screen_rec.services.start_computer_sound = nullptr;
+    v.screen_rec.services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
+    app::open_record_setup(v);
+    EXPECT_EQ(v.screen_rec.camera.list_message, std::optional<std::string>(app::no_camera_found_text));
+    record(v, true);
+    ASSERT_TRUE(v.screen_rec.active);
+    EXPECT_EQ(v.screen_rec.active->warnings,
+              (std::vector<std::string>{
+                  "Recording without your microphone: No microphone was found.",
+                  "Recording without the computer's sound: No speakers or headphones were found to record the sound "
+                  "of."}));
+    EXPECT_EQ(v.status.text, v.screen_rec.active->warnings.front());
+}
+
+TEST(ScreenRecording, TheBarPlaceFileReadsOnlyTwoNumbers) {
+    shell_test::TempDir dir;
+    struct Case {
+        const char* text;
+        std::optional<gui::Point> place;
+    };
+    const Case cases[] = {
+        {"[100, 200.5]", gui::Point{100, 200.5f}}, {"[ 1 , 2 ]\n", gui::Point{1, 2}}, {"[-40,48.0]", gui::Point{-40, 48}},
+        {"[1,2,3]", std::nullopt},  {"[1]", std::nullopt},           {"[1,2]x", std::nullopt},
+        {"{}", std::nullopt},       {"[null,2]", std::nullopt},      {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir.path / "recording-bar.json", std::ios::trunc) << c.text;
+        const auto got = app::read_recording_bar_place(dir.path);
+        ASSERT_EQ(got.has_value(), c.place.has_value());
+        if (got) {
+            EXPECT_EQ(*got, *c.place);
+        }
+    }
+    EXPECT_EQ(app::recording_bar_place_text(412.5f, 48.0f), "[412.5,48.0]");
+    const std::string lost = app::recording_bar_place_text(std::numeric_limits<float>::infinity(), 3.0f);
+    EXPECT_EQ(lost, "[null,3.0]");
+    std::ofstream(dir.path / "recording-bar.json", std::ios::trunc) << lost;
+    EXPECT_FALSE(app::read_recording_bar_place(dir.path));
+}
+
+TEST(ScreenRecording, TheBarOpensWhereTheLastOneWasLeft) {
+    Rig rig;
+    app::Vexel v = rig.view();
+    std::vector<gui::Point> opened_at;
+    gui::Point bar_now{0, 0};
+    app::RecordingWindows& w = v.screen_rec.windows;
+    w.primary_display = [] { return gui::Bounds{{0, 0}, {1280, 720}}; };
+    w.open_bar = [&](gui::Point at) {
+        opened_at.push_back(at);
+        bar_now = at;
+        return std::optional<gui::WindowHandle>(gui::WindowHandle{});
+    };
+    w.bounds = [&](gui::WindowHandle) { return std::optional<gui::Bounds>(gui::Bounds{bar_now, {330, 76}}); };
+    w.close = [](gui::WindowHandle) { return true; };
+    record(v, false);
+    bar_now = {64, 500};  // the person dragged it
+    app::stop_recording(v);
+    record(v, false);
+    app::stop_recording(v);
+    EXPECT_EQ(opened_at, (std::vector<gui::Point>{{475, 48}, {64, 500}}));
+}
+
+TEST(ScreenRecording, EscapeClosesTheSetupAfterTheMenuAndTheTourEndsOnItsLastNext) {
+    struct Case {
+        const char* name;
+        std::function<void(app::Vexel&)> arrange;
+        bool setup_open_after;
+        bool menu_open_after;
+    };
+    const Case cases[] = {
+        {"setup alone", [](app::Vexel&) {}, false, false},
+        {"a menu over the setup", [](app::Vexel& v) { v.menus.open_menu = 0; }, true, false},
+        {"the help overlay behind the setup", [](app::Vexel& v) { v.shortcuts.help_open = true; }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        app::Vexel v = rig.view();
+        app::open_record_setup(v);
+        app::save_camera_choice(v, 0);
+        c.arrange(v);
+        app::dismiss(v, nullptr);
+        EXPECT_EQ(v.screen_rec.pending.has_value(), c.setup_open_after);
+        EXPECT_EQ(v.menus.open_menu.has_value(), c.menu_open_after);
+        EXPECT_TRUE(app::keys_held_by_overlay(v) || !v.screen_rec.pending);
+        // The chosen camera stays saved for the next setup.
+        app::close_record_setup(v);
+        app::open_record_setup(v);
+        EXPECT_EQ(v.screen_rec.camera.chosen, std::optional<std::size_t>(0));
+    }
+
+    Rig rig;
+    app::Vexel v = rig.view();
+    v.tour.tour_step = 2;
+    app::tour_next(v);
+    EXPECT_EQ(v.tour.tour_step, std::optional<std::uint32_t>(3));
+    app::tour_next(v);
+    EXPECT_FALSE(v.tour.tour_step);
+    EXPECT_TRUE(fs::exists(app::tour_marker_path(v.store.dir)));
+}
+
+TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
+    Rig rig;
+    app::Vexel v = rig.view();
+    const std::string old_format = media::camera_input_format();
+    media::set_camera_input_format("lavfi");
+    v.screen_rec.services.start_camera_capture = app::RecordingServices::default_set().start_camera_capture;
+    v.screen_rec.services.list_cameras = [] {
+        return std::vector<media::CameraDevice>{{"testsrc2=size=640x480:rate=30", "Test camera"},
+                                                {"nosuchsource", "Broken camera"}};
+    };
+    app::open_record_setup(v);
+    app::save_camera_choice(v, 0);
+    ASSERT_TRUE(v.screen_rec.camera_look) << v.screen_rec.camera.camera_message.value_or("");
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) {
+        (void)app::camera_preview_tick(v);
+        shown = v.screen_rec.camera_look && v.screen_rec.camera_look->picture.has_value();
+        if (!shown) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(v.screen_rec.camera_look->picture->width(), 320u);
+
+    // The broken camera says why and is tried again on the first of every 15 ticks.
+    app::save_camera_choice(v, 1);
+    EXPECT_FALSE(v.screen_rec.camera_look);
+    ASSERT_TRUE(v.screen_rec.camera.camera_message);
+    EXPECT_NE(v.screen_rec.camera.camera_message->find("Broken camera"), std::string::npos)
+        << *v.screen_rec.camera.camera_message;
+    // Escape closes the setup and the camera; the choice stays in the file.
+    app::close_record_setup(v);
+    EXPECT_FALSE(v.screen_rec.camera_look);
+    app::open_record_setup(v);
+    EXPECT_EQ(v.screen_rec.camera.chosen, std::optional<std::size_t>(1));
+    app::close_record_setup(v);
+    media::set_camera_input_format(old_format);
+}
+
+}  // namespace
+}  // namespace screen_recording_test

@@ -1,0 +1,238 @@
+#include "app/ui/recording/recording_windows.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
+#include "gui/sdl_platform.hpp"
+#include "media/preview/recording_files.hpp"
+
+namespace app {
+
+using gui::px;
+
+namespace recording_windows_detail {
+
+constexpr auto bar_refresh_period = std::chrono::milliseconds(66);
+constexpr std::uint32_t bar_measure_every = 15;
+
+gui::Bounds window_bounds(gui::Window& w) {
+    if (gui::SdlWindow* sdl = gui::sdl_window_of(w)) return sdl->bounds();
+    return {{0, 0}, w.size()};
+}
+
+// Shows the root view's countdown number; a notify of the root view redraws it.
+class CountdownWindowView final : public gui::View {
+public:
+    explicit CountdownWindowView(gui::WeakEntity<Vexel> view) : view_(std::move(view)) {}
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        if (auto strong = view_.upgrade(); strong && w) {
+            w->note_rendered_entity(strong->id());
+            const Vexel& v = strong->read(w->app());
+            if (v.screen_rec.countdown) number_ = v.screen_rec.countdown->number;
+        }
+        return render_countdown(view_, number_);
+    }
+
+private:
+    gui::WeakEntity<Vexel> view_;
+    std::uint8_t number_ = 3;
+};
+
+gui::Task<void> bar_refresh_task(gui::WeakEntity<Vexel> view, gui::App& app, gui::WindowHandle self) {
+    for (std::uint32_t tick = 0;; ++tick) {
+        co_await app.foreground().timer(bar_refresh_period);
+        gui::Window* w = app.window(self);
+        if (!w || !view.alive()) co_return;
+        w->refresh();
+        if (tick % bar_measure_every == 0) {
+            const gui::Bounds b = window_bounds(*w);
+            (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) { v.screen_rec.bar_bounds = b; });
+        }
+    }
+}
+
+// Shows the time recorded so far, redrawn by its own 66 ms task.
+class RecordingBarView final : public gui::View {
+public:
+    explicit RecordingBarView(gui::WeakEntity<Vexel> view) : view_(std::move(view)) {}
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        if (auto strong = view_.upgrade(); strong && w) elapsed_ = recording_elapsed(strong->read(w->app()));
+        return render_recording_bar(view_, elapsed_);
+    }
+    std::optional<gui::Task<void>> refresh;
+
+private:
+    gui::WeakEntity<Vexel> view_;
+    double elapsed_ = 0.0;
+};
+
+gui::WindowOptions pop_up(std::string title, gui::Size size, gui::Point origin) {
+    gui::WindowOptions o;
+    o.title = std::move(title);
+    o.app_id = "korvane";
+    o.kind = gui::WindowKind::PopUp;
+    o.size = size;
+    o.origin = origin;
+    o.titlebar = false;
+    o.focus = false;  // the program being recorded keeps the keyboard
+    o.resizable = false;
+    o.minimizable = false;
+    o.always_on_top = true;
+    return o;
+}
+
+std::optional<gui::Bounds> primary_display(gui::App& app) {
+    const std::vector<gui::DisplayInfo> displays = app.platform().displays();
+    if (displays.empty()) return std::nullopt;
+    return displays.front().bounds;
+}
+
+}  // namespace recording_windows_detail
+
+std::string bar_time_text(double elapsed) {
+    const std::uint64_t whole = std::isfinite(elapsed) && elapsed > 0.0 ? static_cast<std::uint64_t>(elapsed) : 0;
+    return media::format_elapsed(whole);
+}
+
+gui::AnyElement render_countdown(const gui::WeakEntity<Vexel>& view, std::uint8_t number) {
+    return gui::div()
+        .id("countdown")
+        .size_full()
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .gap(gui::rems(0.5f))
+        .bg(kit::DEEP)
+        .border(1)
+        .border_color(kit::LINE)
+        .cursor(gui::Cursor::PointingHand)
+        .on_mouse_down(gui::MouseButton::Left,
+                       [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
+                           (void)with_vexel(app, view, [](Vexel& v) { start_now(v); });
+                       })
+        .child(gui::div()
+                   .id("countdown-number")
+                   .text_size(px(96))
+                   .font_weight(700)
+                   .text_color(kit::TEXT)
+                   .child(gui::text(std::to_string(number))))
+        .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text("Recording starts\u2026")))
+        .child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text("Click to start now")));
+}
+
+gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double elapsed) {
+    gui::Div time_line = gui::div()
+                             .flex_row()
+                             .items_center()
+                             .gap(gui::rems(0.5f))
+                             .child(gui::div().size(px(10)).flex_none().rounded_full().bg(kit::DANGER))
+                             .child(gui::div()
+                                        .id("bar-time")
+                                        .text_size(px(20))
+                                        .font_weight(600)
+                                        .child(gui::text(bar_time_text(elapsed))));
+    gui::Div texts = gui::div()
+                         .flex_1()
+                         .min_w(px(0))
+                         .flex_col()
+                         .child(std::move(time_line))
+                         .child(gui::div()
+                                    .id("bar-shortcut")
+                                    .text_size(px(11))
+                                    .text_color(kit::DIM)
+                                    .child(gui::text("Stop anywhere: " + std::string(stop_shortcut_label))));
+    gui::Div stop = kit::primary_button("bar-stop", std::nullopt, "Stop")
+                        .on_mouse_down(gui::MouseButton::Left,
+                                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                        .on_click([view](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                            (void)with_vexel(app, view, [](Vexel& v) { stop_recording(v); });
+                        });
+    return gui::div()
+        .id("recording-bar")
+        .size_full()
+        .flex_col()
+        .justify_center()
+        .gap(gui::rems(0.25f))
+        .p_x(gui::rems(0.75f))
+        .bg(kit::DEEP)
+        .border(1)
+        .border_color(kit::LINE)
+        .on_mouse_down(gui::MouseButton::Left,
+                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                           if (gui::SdlWindow* sdl = gui::sdl_window_of(w)) sdl->start_window_move();
+                       })
+        .child(gui::div()
+                   .flex_row()
+                   .items_center()
+                   .gap(gui::rems(0.75f))
+                   .child(std::move(texts))
+                   .child(std::move(stop)));
+}
+
+void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_window) {
+    using namespace recording_windows_detail;
+    gui::App* a = &app;
+    const gui::WeakEntity<Vexel> view = v.services.self;
+    // The pop-ups open now, so they can be closed with the main window.
+    auto popups = std::make_shared<std::vector<gui::WindowHandle>>();
+    RecordingWindows& w = v.screen_rec.windows;
+    w.primary_display = [a] { return primary_display(*a); };
+    w.open_countdown = [a, view, popups]() -> std::optional<gui::WindowHandle> {
+        gui::Point origin{400, 300};
+        if (const std::optional<gui::Bounds> d = primary_display(*a)) {
+            const gui::Bounds b = *d;
+            origin = {b.origin.x + (b.size.width - countdown_window_size.width) * 0.5f,
+                      b.origin.y + (b.size.height - countdown_window_size.height) * 0.5f};
+        }
+        auto opened = a->open_window(pop_up("Korvane countdown", countdown_window_size, origin),
+                                     [view](gui::Window&, gui::App&) {
+                                         return gui::AnyView(std::make_shared<CountdownWindowView>(view));
+                                     });
+        if (!opened) return std::nullopt;  // the count runs all the same
+        popups->push_back(*opened);
+        return *opened;
+    };
+    w.open_bar = [a, view, popups](gui::Point origin) -> std::optional<gui::WindowHandle> {
+        auto opened = a->open_window(pop_up("Korvane recording bar", recording_bar_size, origin),
+                                     [view](gui::Window& win, gui::App& app2) {
+                                         auto bar = std::make_shared<RecordingBarView>(view);
+                                         bar->refresh = app2.foreground().spawn(bar_refresh_task(view, app2, win.handle()));
+                                         return gui::AnyView(bar);
+                                     });
+        if (!opened) return std::nullopt;
+        popups->push_back(*opened);
+        return *opened;
+    };
+    w.close = [a, popups](gui::WindowHandle h) {
+        std::erase(*popups, h);
+        return a->close_window(h);
+    };
+    w.bounds = [a](gui::WindowHandle h) -> std::optional<gui::Bounds> {
+        gui::Window* win = a->window(h);
+        if (!win) return std::nullopt;
+        return window_bounds(*win);
+    };
+    w.minimize_main = [a, main_window] {
+        if (gui::Window* win = a->window(main_window))
+            if (gui::SdlWindow* sdl = gui::sdl_window_of(*win)) sdl->minimize();
+    };
+    w.restore_main = [a, main_window] {
+        if (gui::Window* win = a->window(main_window))
+            if (gui::SdlWindow* sdl = gui::sdl_window_of(*win)) sdl->restore_and_raise();
+    };
+    v.links.subscriptions.push_back(app.on_window_closed([main_window, popups](gui::WindowHandle h, gui::App& app2) {
+        if (h != main_window) return;
+        for (const gui::WindowHandle p : std::exchange(*popups, {})) (void)app2.close_window(p);
+    }));
+}
+
+}  // namespace app

@@ -1,0 +1,851 @@
+#include "app/vexel/recording/screen_recording.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "core/ids.hpp"
+#include "core/json.hpp"
+#include "core/ops/add_clips.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/recording_clips.hpp"
+#include "media/preview/recording_files.hpp"
+#include "media/probe.hpp"
+#include "media/record/recording_clips.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace screen_rec_detail {
+
+using namespace std::chrono_literals;
+
+constexpr auto countdown_step = 1s;
+constexpr auto capture_delay = 350ms;
+constexpr auto tick_period = 250ms;
+constexpr float bar_width = 330.0f;
+constexpr float bar_top = 48.0f;
+
+// "2025-03-07T14-05-09-000Z": the UTC time with every ':' and '.' made a '-', safe in file names.
+std::string recording_stamp(const Vexel& v) {
+    std::string stamp = v.now_iso8601();
+    std::ranges::replace(stamp, ':', '-');
+    std::ranges::replace(stamp, '.', '-');
+    return stamp;
+}
+
+double offset_seconds(std::optional<media::RecordClock::time_point> first, media::RecordClock::time_point start) {
+    if (!first) return 0.0;
+    return std::chrono::duration<double>(*first - start).count();
+}
+
+gui::Task<void> countdown_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
+    for (std::uint8_t k = 3; k >= 1; --k) {
+        bool present = false;
+        if (!with_vexel(app, weak, [&](Vexel& v) {
+                if (v.screen_rec.countdown) {
+                    v.screen_rec.countdown->number = k;
+                    present = true;
+                }
+            }))
+            co_return;
+        if (!present) co_return;
+        co_await app.foreground().timer(countdown_step);
+    }
+    // start_now drops this task's handle; the view is left to the deferred call so the task ends first.
+    app.defer([weak](gui::App& a) { (void)with_vexel(a, weak, [](Vexel& v) { start_now(v); }); });
+}
+
+gui::Task<void> delayed_capture_task(gui::WeakEntity<Vexel> weak, gui::App& app, core::RecordWith with) {
+    co_await app.foreground().timer(capture_delay);
+    (void)with_vexel(app, weak, [&](Vexel& v) { start_capture(v, with); });
+}
+
+gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
+    for (;;) {
+        co_await app.foreground().timer(tick_period);
+        bool running = false;
+        // The tick may stop the recording, which drops this task's handle: hold it aside meanwhile.
+        const bool alive = with_vexel(app, weak, [&](Vexel& v) {
+            std::optional<gui::Task<void>> self;
+            if (v.screen_rec.active) self = std::exchange(v.screen_rec.active->tick_task, std::nullopt);
+            recording_tick(v);
+            running = v.screen_rec.active.has_value();
+            if (!self) return;
+            if (running) {
+                v.screen_rec.active->tick_task = std::move(self);
+            } else {
+                self->detach();  // the task ends below; letting go of its handle is not a cancel
+            }
+        });
+        if (!alive || !running) co_return;
+    }
+}
+
+// What the background executor closes: the camera and screen files.
+struct ClosingFiles {
+    std::shared_ptr<media::Recorder> camera;
+    std::shared_ptr<media::Recorder> screen;
+};
+
+struct ClosedFiles {
+    std::optional<std::expected<media::RecordedFile, std::string>> camera;
+    std::expected<media::RecordedFile, std::string> screen = std::unexpected(std::string());
+};
+
+ClosedFiles close_files(const ClosingFiles& files) {
+    ClosedFiles out;
+    // Camera first, then the screen; a crash of either becomes a sentence.
+    try {
+        if (files.camera) out.camera = files.camera->stop();
+    } catch (...) {
+        out.camera = std::unexpected(std::string("The camera recording couldn't be finished."));
+    }
+    try {
+        if (files.screen) {
+            out.screen = files.screen->stop();
+        } else {
+            out.screen = std::unexpected(std::string("Screen recording stopped"));
+        }
+    } catch (...) {
+        out.screen = std::unexpected(std::string("The screen recording couldn't be finished."));
+    }
+    return out;
+}
+
+// Closes the bar (keeping its place for the next one) and brings the main window back.
+void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) {
+    ScreenRecordingState& s = v.screen_rec;
+    if (bar) {
+        std::optional<gui::Point> place;
+        if (s.windows.bounds) {
+            if (const std::optional<gui::Bounds> b = s.windows.bounds(*bar)) place = b->origin;
+        }
+        if (!place && s.bar_bounds) place = s.bar_bounds->origin;
+        if (s.windows.close) (void)s.windows.close(*bar);
+        if (place) {
+            const fs::path dir = recording_settings_dir(v.store.dir);
+            std::error_code ec;
+            fs::create_directories(dir, ec);
+            (void)core::write_file_safely(dir / "recording-bar.json", recording_bar_place_text(place->x, place->y));
+        }
+    }
+    if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
+}
+
+gui::Task<void> after_stop_task(gui::WeakEntity<Vexel> weak, gui::App& app, ClosingFiles files,
+                                std::optional<gui::WindowHandle> bar, FinishedRecording done) {
+    auto job = app.background().spawn([files] { return close_files(files); });
+    ClosedFiles closed = co_await job;
+    (void)with_vexel(app, weak, [&](Vexel& v) {
+        save_bar_place_and_restore(v, bar);
+        done.camera = std::move(closed.camera);
+        done.screen = std::move(closed.screen);
+        if (v.screen_rec.finishing > 0) --v.screen_rec.finishing;
+        finish_screen_recording(v, std::move(done));
+    });
+}
+
+gui::Task<void> camera_list_task(gui::WeakEntity<Vexel> weak, gui::App& app, RecordingServices services) {
+    auto job = app.background().spawn([services] {
+        return [&]() -> std::expected<std::vector<media::CameraDevice>, std::string> {
+            try {
+                if (services.probe_camera_support) {
+                    auto ok = services.probe_camera_support();
+                    if (!ok) return std::unexpected(ok.error());
+                }
+                if (!services.list_cameras) return std::vector<media::CameraDevice>{};
+                return services.list_cameras();
+            } catch (...) {
+                return std::unexpected(std::string("the camera list couldn't be read"));
+            }
+        }();
+    });
+    auto answer = co_await job;
+    (void)with_vexel(app, weak, [&](Vexel& v) {
+        // A list that arrives after the setup closed is dropped.
+        if (!v.screen_rec.pending) return;
+        if (v.screen_rec.camera_list_task) {
+            v.screen_rec.camera_list_task->detach();  // this task ends here; its slot is free
+            v.screen_rec.camera_list_task.reset();
+        }
+        read_camera_choice(v, std::move(answer));
+    });
+}
+
+gui::Task<void> camera_open_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::size_t index,
+                                 RecordingServices services, media::CameraDevice camera) {
+    auto job = app.background().spawn([services, camera]() -> std::expected<std::shared_ptr<media::CameraPreview>, std::string> {
+        try {
+            auto feed = services.start_camera_capture(camera);
+            if (!feed) return std::unexpected(feed.error());
+            return std::make_shared<media::CameraPreview>(std::move(*feed));
+        } catch (...) {
+            return std::unexpected("The camera \"" + camera.label + "\" couldn't be opened.");
+        }
+    });
+    auto answer = co_await job;
+    // The answer lands on the next turn, so this task has ended before its slot is cleared.
+    app.defer([weak, index, answer = std::move(answer)](gui::App& a) mutable {
+        (void)with_vexel(a, weak, [&](Vexel& v) { camera_preview_opened(v, index, std::move(answer)); });
+    });
+}
+
+gui::Task<void> camera_preview_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
+    for (;;) {
+        co_await app.foreground().timer(std::chrono::milliseconds(66));
+        bool open = false;
+        const bool alive = weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+            std::optional<gui::Task<void>> self = std::exchange(v.screen_rec.camera_preview_loop, std::nullopt);
+            if (camera_preview_tick(v)) cx.notify();
+            open = v.screen_rec.pending.has_value();
+            if (!self) return;
+            if (open && !v.screen_rec.camera_preview_loop) {
+                v.screen_rec.camera_preview_loop = std::move(self);
+            } else {
+                self->detach();
+            }
+        });
+        if (!alive || !open) co_return;
+    }
+}
+
+// The edge of a main-track clip nearest the playhead; the playhead when the main track is empty.
+double nearest_main_track_edge(const core::Project& p, double playhead) {
+    const std::optional<std::string> main = core::main_track_id(p);
+    std::optional<double> best;
+    if (main) {
+        for (const auto& [id, c] : p.clips) {
+            if (c.track_id() != *main) continue;
+            for (const double edge : {c.start(), c.start() + c.duration()})
+                if (!best || std::abs(edge - playhead) < std::abs(*best - playhead)) best = edge;
+        }
+    }
+    return best.value_or(playhead);
+}
+
+void sound_note(std::vector<std::string>& notes, const std::optional<std::string>& note) {
+    if (note && !note->empty()) notes.push_back(*note);
+}
+
+std::string float_text(float f) {
+    if (!std::isfinite(f)) return "null";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    std::string t(buf, r.ptr);
+    if (t.find_first_of(".en") == std::string::npos) t += ".0";
+    return t;
+}
+
+}  // namespace screen_rec_detail
+
+fs::path recording_settings_dir(const fs::path& store_dir) {
+    const fs::path parent = store_dir.parent_path();
+    return parent.empty() ? store_dir : parent;
+}
+
+// ----- the setup window -----
+
+void open_record_setup(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    if (s.active || v.voiceover.recorder) return;
+    s.pending = core::read_record_with(recording_settings_dir(v.store.dir));
+    s.camera = CameraPicker{};
+    s.camera.looking = true;
+    s.camera_list_task.reset();
+    if (v.services.app && v.services.self.alive()) {
+        s.camera_list_task = v.services.app->foreground().spawn(screen_rec_detail::camera_list_task(v.services.self, *v.services.app, s.services));
+        s.camera_preview_loop = v.services.app->foreground().spawn(screen_rec_detail::camera_preview_loop(v.services.self, *v.services.app));
+        return;
+    }
+    // No executor (a test view): the list is read at once.
+    std::expected<std::vector<media::CameraDevice>, std::string> answer = std::vector<media::CameraDevice>{};
+    if (s.services.probe_camera_support) {
+        if (auto ok = s.services.probe_camera_support(); !ok) answer = std::unexpected(ok.error());
+    }
+    if (answer && s.services.list_cameras) answer = s.services.list_cameras();
+    read_camera_choice(v, std::move(answer));
+}
+
+void close_record_setup(Vexel& v) {
+    v.screen_rec.pending.reset();
+    v.screen_rec.camera_list_task.reset();
+    v.screen_rec.camera.looking = false;
+    stop_camera_preview(v);
+}
+
+void stop_camera_preview(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    s.camera_look.reset();
+    s.camera_open_task.reset();
+    s.camera.opening.reset();
+    s.camera.ticks = 0;
+    // The loop is left to notice the closed window: it may be the caller.
+}
+
+void sync_camera_preview(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    const bool wanted = s.pending && s.camera.chosen;
+    if (!wanted) {
+        s.camera_look.reset();
+        s.camera.opening.reset();
+        s.camera_open_task.reset();
+        return;
+    }
+    const std::size_t c = *s.camera.chosen;
+    if ((s.camera_look && s.camera_look->index == c) || s.camera.opening == c) return;
+    s.camera_look.reset();
+    s.camera_open_task.reset();
+    if (c >= s.camera.cameras.size() || !s.services.start_camera_capture) return;
+    s.camera.opening = c;
+    if (v.services.app && v.services.self.alive()) {
+        s.camera_open_task = v.services.app->foreground().spawn(screen_rec_detail::camera_open_task(
+            v.services.self, *v.services.app, c, s.services, s.camera.cameras[c]));
+        return;
+    }
+    auto feed = s.services.start_camera_capture(s.camera.cameras[c]);
+    if (!feed) {
+        camera_preview_opened(v, c, std::unexpected(feed.error()));
+    } else {
+        camera_preview_opened(v, c, std::make_shared<media::CameraPreview>(std::move(*feed)));
+    }
+}
+
+void camera_preview_opened(Vexel& v, std::size_t index,
+                           std::expected<std::shared_ptr<media::CameraPreview>, std::string> answer) {
+    ScreenRecordingState& s = v.screen_rec;
+    s.camera_open_task.reset();
+    // An answer for a choice or a window that changed meanwhile is closed again unseen.
+    if (s.camera.opening != index || !s.pending || s.camera.chosen != index) return;
+    s.camera.opening.reset();
+    if (!answer) {
+        s.camera.camera_message = answer.error();
+        return;
+    }
+    s.camera.camera_message.reset();
+    s.camera_look = CameraLook{std::move(*answer), index, 0, std::nullopt};
+}
+
+bool camera_preview_tick(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    if (!s.pending) {
+        stop_camera_preview(v);
+        return false;
+    }
+    if (s.camera_look) {
+        CameraLook& look = *s.camera_look;
+        if (auto error = look.feed->error()) {
+            s.camera_look.reset();
+            s.camera.camera_message = *error;
+            return true;
+        }
+        auto frame = look.feed->latest_frame(look.last_number);
+        if (!frame) return false;
+        look.last_number = frame->number;
+        media::draw_bubble_guide(*frame, core::Bubble::Shape::Circle, 1.2);
+        look.picture = gui::Image::from_bgra(gui::BgraView{frame->width, frame->height, frame->bytes});
+        return true;
+    }
+    ++s.camera.ticks;
+    if (s.camera.chosen && s.camera.ticks % 15 == 1) {
+        sync_camera_preview(v);
+        return true;
+    }
+    return false;
+}
+
+void toggle_record_option(Vexel& v, int option) {
+    if (!v.screen_rec.pending) return;
+    core::RecordWith& w = *v.screen_rec.pending;
+    bool& flag = option == 0 ? w.mic : option == 1 ? w.system : option == 2 ? w.cursor_fx : w.hide_app;
+    flag = !flag;
+}
+
+void read_camera_choice(Vexel& v, std::expected<std::vector<media::CameraDevice>, std::string> answer) {
+    CameraPicker picker;
+    if (!answer) {
+        picker.list_message = "Camera: not available (" + answer.error() + ").";
+    } else if (answer->empty()) {
+        picker.list_message = std::string(no_camera_found_text);
+    } else {
+        picker.cameras = std::move(*answer);
+        const auto bytes = core::read_file_bytes(recording_settings_dir(v.store.dir) / "recording-camera.json");
+        if (bytes) {
+            if (auto value = core::json_from_str(*bytes); value && value->is_string()) {
+                for (std::size_t i = 0; i < picker.cameras.size(); ++i)
+                    if (picker.cameras[i].label == value->as_string()) {
+                        picker.chosen = i;
+                        break;
+                    }
+            }
+        }
+    }
+    v.screen_rec.camera = std::move(picker);
+    // A list that arrives from its own task leaves the slot to that task's end.
+    if (!v.screen_rec.camera_list_task) sync_camera_preview(v);
+}
+
+void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
+    CameraPicker& c = v.screen_rec.camera;
+    c.chosen = index && *index < c.cameras.size() ? index : std::nullopt;
+    c.camera_message.reset();
+    std::string text = "null";
+    if (c.chosen) {
+        text.clear();
+        core::json_append_string(text, c.cameras[*c.chosen].label);
+    }
+    const fs::path dir = recording_settings_dir(v.store.dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    (void)core::write_file_safely(dir / "recording-camera.json", text);
+    sync_camera_preview(v);
+}
+
+// ----- countdown and start -----
+
+void start_recording(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    if (s.active || v.voiceover.recorder) return;
+    const fs::path dir = recording_settings_dir(v.store.dir);
+    const core::RecordWith with = s.pending ? *s.pending : core::read_record_with(dir);
+    close_record_setup(v);
+    core::save_record_with(dir, with);
+    stop_playback(v);
+    v.playback.playback_rate = 1.0;
+    if (with.hide_app && s.windows.minimize_main) {
+        s.windows.minimize_main();
+        s.main_minimized = true;
+    }
+    RecordingCountdown countdown;
+    countdown.with = with;
+    countdown.number = 3;
+    s.countdown.reset();  // an earlier count ends here
+    if (s.windows.open_countdown) countdown.window = s.windows.open_countdown();
+    if (v.services.app && v.services.self.alive())
+        countdown.task = v.services.app->foreground().spawn(screen_rec_detail::countdown_task(v.services.self, *v.services.app));
+    s.countdown = std::move(countdown);
+}
+
+void start_now(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    std::optional<RecordingCountdown> countdown = std::exchange(s.countdown, std::nullopt);
+    if (!countdown) return;
+    if (countdown->window && s.windows.close) {
+        // A window already gone is no matter: "window not found" is dropped unseen.
+        (void)s.windows.close(*countdown->window);
+    }
+    if (v.services.app && v.services.self.alive()) {
+        s.delayed_start =
+            v.services.app->foreground().spawn(screen_rec_detail::delayed_capture_task(v.services.self, *v.services.app, countdown->with));
+    } else {
+        start_capture(v, countdown->with);
+    }
+    // Dropping the state ends the countdown task: the capture starts once.
+}
+
+void start_capture(Vexel& v, const core::RecordWith& with) {
+    ScreenRecordingState& s = v.screen_rec;
+    if (s.active || v.voiceover.recorder) return;
+    const std::string stamp = screen_rec_detail::recording_stamp(v);
+    const fs::path folder = recordings_dir(v.store.dir);
+    const bool sampling = s.services.screen_exists && *s.services.screen_exists && (*s.services.screen_exists)();
+    const bool pointer_hidden = with.cursor_fx && sampling;
+
+    if (!s.services.start_screen_recording) {
+        set_status_str(v, "The screen can't be recorded on this computer.");
+        if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
+        return;
+    }
+    auto screen = s.services.start_screen_recording(folder / ("Screen " + stamp + ".mp4"), !pointer_hidden);
+    if (!screen) {
+        set_status(v, screen.error());
+        if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
+        return;
+    }
+    ActiveRecording rec;
+    rec.screen = std::move(*screen);
+    rec.pointer_hidden = pointer_hidden;
+    rec.from_home = !v.home.editor_open;
+    if (with.mic) {
+        auto mic = s.services.start_microphone
+                       ? s.services.start_microphone(folder / ("Screen " + stamp + " voice.wav"))
+                       : std::expected<media::AudioRecorder, std::string>(std::unexpected(std::string("No microphone was found.")));
+        if (mic) {
+            rec.microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
+        } else {
+            rec.warnings.push_back("Recording without your microphone: " + mic.error());
+        }
+    }
+    if (with.system) {
+        auto sound = s.services.start_computer_sound
+                         ? s.services.start_computer_sound(folder / ("Screen " + stamp + " computer sound.wav"))
+                         : std::expected<media::SystemSoundRecorder, std::string>(std::unexpected(
+                               std::string("No speakers or headphones were found to record the sound of.")));
+        if (sound) {
+            rec.computer_sound = std::make_unique<media::SystemSoundRecorder>(std::move(*sound));
+        } else {
+            rec.warnings.push_back("Recording without the computer's sound: " + sound.error());
+        }
+    }
+    if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
+        auto camera = s.services.start_camera_recording
+                          ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],
+                                                              folder / ("Screen " + stamp + " camera.mp4"))
+                          : RecordingServices::RecorderResult(std::unexpected(std::string("no camera can be recorded here")));
+        if (camera) {
+            rec.camera = std::move(*camera);
+        } else {
+            rec.warnings.push_back("Recording without the camera: " + camera.error());
+        }
+    }
+    if (v.services.app && v.services.self.alive())
+        rec.tick_task = v.services.app->foreground().spawn(screen_rec_detail::tick_loop(v.services.self, *v.services.app));
+    if (!rec.warnings.empty()) set_status(v, rec.warnings.front());
+    if (s.services.start_cursor_recorder) rec.cursor = s.services.start_cursor_recorder(rec.screen->started_at());
+    s.active = std::move(rec);
+
+    RecordingHooks hooks;
+    if (s.services.start_stop_shortcut) {
+        auto shortcut = s.services.start_stop_shortcut();
+        if (shortcut) {
+            hooks.stop_shortcut = std::move(*shortcut);
+        } else {
+            set_status(v, shortcut.error());
+        }
+    }
+    if (s.services.start_tray_icon) hooks.tray_icon = s.services.start_tray_icon();
+    if (s.windows.open_bar) hooks.bar_window = s.windows.open_bar(recording_bar_origin(v));
+    s.hooks = std::move(hooks);
+}
+
+// ----- running and stopping -----
+
+double recording_elapsed(const Vexel& v) {
+    const auto& a = v.screen_rec.active;
+    return a && a->screen ? a->screen->elapsed_seconds() : 0.0;
+}
+
+void recording_tick(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    const bool asked = s.take_stop_request && s.take_stop_request();
+    if (asked) {
+        stop_recording(v);
+    } else if (s.active && s.active->screen) {
+        if (s.active->screen->has_stopped()) {
+            stop_recording(v);
+        } else if (s.active->microphone && s.active->microphone->write_error()) {
+            stop_recording(v);  // stopping reports the error
+        }
+    }
+    std::uint64_t seconds = 0;
+    if (s.active && s.active->screen) {
+        const double e = s.active->screen->elapsed_seconds();
+        if (std::isnan(e) || e <= 0.0) {
+            seconds = 0;
+        } else if (e >= 18446744073709551616.0) {
+            seconds = std::numeric_limits<std::uint64_t>::max();
+        } else {
+            seconds = static_cast<std::uint64_t>(e);
+        }
+    }
+    if (s.hooks && seconds != s.hooks->last_shown_seconds) {
+        s.hooks->last_shown_seconds = seconds;
+        if (s.hooks->tray_icon && s.hooks->tray_icon->show_elapsed) s.hooks->tray_icon->show_elapsed(seconds);
+    }
+}
+
+void stop_recording(Vexel& v) {
+    ScreenRecordingState& s = v.screen_rec;
+    std::optional<ActiveRecording> taken = std::exchange(s.active, std::nullopt);
+    if (!taken) return;
+    std::optional<RecordingHooks> hooks = std::exchange(s.hooks, std::nullopt);
+    std::optional<gui::WindowHandle> bar;
+    if (hooks) {
+        bar = hooks->bar_window;
+        hooks->stop_shortcut.reset();  // the shortcut first, then the tray icon
+        hooks->tray_icon.reset();
+    }
+    ActiveRecording& rec = *taken;
+    const media::RecordClock::time_point screen_start = rec.screen->started_at();
+    FinishedRecording done;
+    done.notes = std::move(rec.warnings);
+    done.from_home = rec.from_home;
+    done.pointer_hidden = rec.pointer_hidden;
+
+    if (rec.microphone) {
+        const float peak = rec.microphone->peak_level();
+        const auto first = rec.microphone->first_sound_at();
+        auto file = std::move(*rec.microphone).finish();
+        rec.microphone.reset();
+        if (!file) {
+            done.notes.push_back("Your voice wasn't saved: " + file.error());
+        } else {
+            screen_rec_detail::sound_note(done.notes, file->write_error);
+            if (file->seconds <= 0.5) {
+                done.notes.push_back("Your microphone recorded almost nothing, so no voice was added.");
+            } else if (peak < 0.002f) {
+                done.notes.push_back(
+                    "Your microphone only picked up silence, so no voice was added. Check it isn't muted or "
+                    "blocked, or pick it in " +
+                    std::string(sound_settings_place) + ".");
+            } else {
+                done.voice = std::pair{file->path, screen_rec_detail::offset_seconds(first, screen_start)};
+            }
+        }
+    }
+    if (rec.computer_sound) {
+        const bool heard = rec.computer_sound->heard_anything();
+        const auto first = rec.computer_sound->first_sound_at();
+        auto file = std::move(*rec.computer_sound).finish();
+        rec.computer_sound.reset();
+        if (!file) {
+            done.notes.push_back("The computer's sound wasn't saved: " + file.error());
+        } else {
+            screen_rec_detail::sound_note(done.notes, file->write_error);
+            if (!heard || file->seconds <= 0.5) {
+                done.notes.push_back("No computer sound was heard, so no sound track was added.");
+            } else {
+                done.computer_sound = std::pair{file->path, screen_rec_detail::offset_seconds(first, screen_start)};
+            }
+        }
+    }
+    if (rec.camera) done.camera_offset = screen_rec_detail::offset_seconds(rec.camera->started_at(), screen_start);
+    done.cursor = rec.cursor.finish();
+    rec.tick_task.reset();
+
+    screen_rec_detail::ClosingFiles files{std::shared_ptr<media::Recorder>(std::move(rec.camera)),
+                       std::shared_ptr<media::Recorder>(std::move(rec.screen))};
+    if (v.services.app && v.services.self.alive()) {
+        ++s.finishing;
+        auto task = v.services.app->foreground().spawn(
+            screen_rec_detail::after_stop_task(v.services.self, *v.services.app, std::move(files), bar, std::move(done)));
+        task.detach();
+        return;
+    }
+    // No executor (a test view): the files are closed here.
+    screen_rec_detail::ClosedFiles closed = screen_rec_detail::close_files(files);
+    screen_rec_detail::save_bar_place_and_restore(v, bar);
+    done.camera = std::move(closed.camera);
+    done.screen = std::move(closed.screen);
+    finish_screen_recording(v, std::move(done));
+}
+
+void finish_screen_recording(Vexel& v, FinishedRecording done) {
+    std::vector<std::string> notes = std::move(done.notes);
+    if (!done.screen) {
+        if (!done.screen.error().empty()) notes.push_back(done.screen.error());
+    } else {
+        if (done.from_home) {
+            start_new_project(v, start_kind::undecided);
+            v.project.settings.aspect = core::FrameFormat::Landscape;
+            (void)v.project.extra.remove("formatUndecided");
+            (void)v.project.extra.remove("formatSameAsVideo");
+            v.project.name = "Screen recording";
+        }
+        RecordingFiles files;
+        files.screen = done.screen->path;
+        files.voice = done.voice;
+        files.computer_sound = done.computer_sound;
+        files.pointer_hidden = done.pointer_hidden;
+        if (media::write_cursor_file(files.screen, done.cursor)) files.cursor_file = media::cursor_file_path(files.screen);
+        if (done.camera) {
+            if (!*done.camera) {
+                notes.push_back("The camera wasn't saved: " + done.camera->error());
+            } else {
+                screen_rec_detail::sound_note(notes, (*done.camera)->warning);
+                files.camera = std::pair{(*done.camera)->path, done.camera_offset};
+            }
+        }
+        if (add_recording_to_project(v, files)) {
+            if (done.screen->warning)
+                notes.push_back("The screen recording stopped early: " + *done.screen->warning +
+                                " What was recorded up to then is on the timeline.");
+        } else {
+            notes.push_back(std::string(recording_not_opened_text));
+        }
+    }
+    if (notes.empty()) return;
+    std::string line;
+    for (const std::string& n : notes) {
+        if (!line.empty()) line += ' ';
+        line += n;
+    }
+    set_status(v, std::move(line));
+}
+
+namespace screen_rec_detail {
+
+std::optional<core::Asset> recording_asset(const fs::path& path, std::string name) {
+    const auto info = media::probe_media(path);
+    if (!info) return std::nullopt;
+    core::Asset a;
+    a.id = core::new_id();
+    a.name = std::move(name);
+    a.kind = info->kind == 1 ? core::AssetKind::Audio : info->kind == 2 ? core::AssetKind::Image : core::AssetKind::Video;
+    a.duration = std::isfinite(info->duration) && info->duration > 0.0 ? info->duration : 0.0;
+    if (a.kind != core::AssetKind::Audio) {
+        a.width = static_cast<std::uint32_t>(std::max(0, info->width));
+        a.height = static_cast<std::uint32_t>(std::max(0, info->height));
+    }
+    a.has_audio = info->has_audio;
+    a.src = path.string();
+    std::error_code ec;
+    if (const auto size = fs::file_size(path, ec); !ec) a.size = static_cast<std::uint64_t>(size);
+    return a;
+}
+
+}  // namespace screen_rec_detail
+
+bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
+    std::size_t n = 1;
+    for (const auto& [id, a] : v.project.assets)
+        if (a.name.starts_with("Screen recording")) ++n;
+    const std::string base = "Screen recording " + std::to_string(n);
+    std::optional<core::Asset> screen = screen_rec_detail::recording_asset(files.screen, base);
+    if (!screen) return false;
+
+    bool pointer_fx = false;
+    if (files.cursor_file) {
+        screen->extra.set("cursorTrack", core::JsonValue(files.cursor_file->string()));
+        if (files.pointer_hidden) screen->extra.set("pointerHidden", core::JsonValue(true));
+        if (const auto track = media::read_cursor_file(*files.cursor_file))
+            pointer_fx = !track->samples.empty() && (files.pointer_hidden || !track->clicks.empty());
+    }
+    std::optional<core::Asset> camera =
+        files.camera ? screen_rec_detail::recording_asset(files.camera->first, base + " (camera)") : std::nullopt;
+    std::optional<core::Asset> voice =
+        files.voice ? screen_rec_detail::recording_asset(files.voice->first, base + " (voice)") : std::nullopt;
+    std::optional<core::Asset> sound =
+        files.computer_sound ? screen_rec_detail::recording_asset(files.computer_sound->first, base + " (computer sound)") : std::nullopt;
+
+    const double start = v.project.clips.empty() ? 0.0 : screen_rec_detail::nearest_main_track_edge(v.project, v.playback.playhead);
+    std::optional<std::string> screen_clip;
+    edit_with_undo(v, [&](core::Project& p) {
+        p.assets.insert_or_assign(screen->id, *screen);
+        const std::optional<std::string> main = core::main_track_id(p);
+        if (auto clip = core::add_asset_clip(p, screen->id, main ? std::optional<std::string_view>(*main) : std::nullopt,
+                                             start)) {
+            screen_clip = *clip;
+            if (pointer_fx) {
+                if (core::MediaClip* m = p.clips.at(*screen_clip).get_if<core::MediaClip>()) {
+                    core::CursorFx fx;
+                    fx.smooth = true;
+                    fx.click = core::ClickFx::Ripple;
+                    core::CursorFx::store_in_clip(*m, fx);
+                }
+            }
+        }
+        if (camera) {
+            p.assets.insert_or_assign(camera->id, *camera);
+            (void)media::place_camera_recording(
+                p, camera->id, start, files.camera->second,
+                screen_clip ? std::optional<std::string_view>(*screen_clip) : std::nullopt);
+        }
+        if (voice) {
+            p.assets.insert_or_assign(voice->id, *voice);
+            std::optional<std::string> track;
+            for (const core::Track& t : p.tracks)
+                if (t.kind == core::TrackKind::Audio && t.name == "Voiceover") {
+                    track = t.id;
+                    break;
+                }
+            if (!track) {
+                track = core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
+                if (core::Track* t = p.track_by_id(*track)) t->name = "Voiceover";
+            }
+            core::place_recording_clip(p, voice->id, *track, start, files.voice->second);
+        }
+        if (sound) {
+            p.assets.insert_or_assign(sound->id, *sound);
+            const std::string track = core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
+            if (core::Track* t = p.track_by_id(track)) t->name = "Computer sound";
+            core::place_recording_clip(p, sound->id, track, start, files.computer_sound->second);
+        }
+    });
+    prune_selection(v);
+    request_asset_previews(v, *screen);
+    for (const auto* a : {&voice, &sound, &camera})
+        if (*a) request_asset_previews(v, **a);
+    v.timeline.pending_fit = true;
+    if (screen_clip && v.project.clips.contains(*screen_clip)) {
+        select_only(v, *screen_clip);
+        return true;
+    }
+    v.selection.selected_clip.reset();
+    return false;
+}
+
+// ----- the bar's place -----
+
+std::string recording_bar_place_text(float x, float y) { return "[" + screen_rec_detail::float_text(x) + "," + screen_rec_detail::float_text(y) + "]"; }
+
+std::optional<gui::Point> read_recording_bar_place(const fs::path& settings_dir) {
+    const auto bytes = core::read_file_bytes(settings_dir / "recording-bar.json");
+    if (!bytes) return std::nullopt;
+    const std::string_view t = *bytes;
+    std::size_t i = 0;
+    const auto skip = [&] {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    };
+    const auto number = [&]() -> std::optional<float> {
+        skip();
+        std::size_t j = i;
+        if (j < t.size() && t[j] == '-') ++j;
+        while (j < t.size() && (std::isdigit(static_cast<unsigned char>(t[j])) || t[j] == '.' || t[j] == 'e' ||
+                                t[j] == 'E' || t[j] == '+' || t[j] == '-'))
+            ++j;
+        if (j == i) return std::nullopt;
+        float f = 0.0f;
+        const auto r = std::from_chars(t.data() + i, t.data() + j, f);
+        if (r.ec != std::errc() || r.ptr != t.data() + j || !std::isfinite(f)) return std::nullopt;
+        i = j;
+        return f;
+    };
+    const auto expect = [&](char c) {
+        skip();
+        if (i >= t.size() || t[i] != c) return false;
+        ++i;
+        return true;
+    };
+    if (!expect('[')) return std::nullopt;
+    const auto x = number();
+    if (!x || !expect(',')) return std::nullopt;
+    const auto y = number();
+    if (!y || !expect(']')) return std::nullopt;
+    skip();
+    if (i != t.size()) return std::nullopt;
+    return gui::Point{*x, *y};
+}
+
+gui::Point recording_bar_origin(const Vexel& v) {
+    if (auto saved = read_recording_bar_place(recording_settings_dir(v.store.dir))) return *saved;
+    if (!v.screen_rec.windows.primary_display) return {200.0f, screen_rec_detail::bar_top};
+    const std::optional<gui::Bounds> display = v.screen_rec.windows.primary_display();
+    if (!display) return {200.0f, screen_rec_detail::bar_top};
+    const gui::Bounds d = *display;
+    return {d.origin.x + (d.size.width - screen_rec_detail::bar_width) * 0.5f, d.origin.y + screen_rec_detail::bar_top};
+}
+
+// ----- the tour -----
+
+void tour_next(Vexel& v) {
+    if (!v.tour.tour_step) return;
+    if (*v.tour.tour_step + 1 < 4) {
+        ++*v.tour.tour_step;
+        return;
+    }
+    end_tour(v.tour, v.store.dir);
+}
+
+}  // namespace app

@@ -1,0 +1,119 @@
+#pragma once
+// Recording the screen: the setup window (options and camera choice), the countdown, starting the
+// captures, the 250 ms tick that watches them, stopping, and putting the finished recording on the
+// timeline as one edit. UI thread.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/vexel.hpp"
+#include "core/cursor.hpp"
+
+namespace app {
+
+inline constexpr std::string_view stop_shortcut_label = "Ctrl+Shift+2";
+inline constexpr std::string_view recording_stop_note =
+    "To stop: click the red dot in the taskbar's corner (or press Ctrl+Shift+2).";
+inline constexpr std::string_view sound_settings_place = "Settings \u203a System \u203a Sound \u203a Input";
+inline constexpr std::string_view recording_not_opened_text = "The recording couldn't be opened.";
+inline constexpr std::string_view no_camera_found_text = "Camera: none found on this computer.";
+
+// The folder beside the project store's that holds recording.json, recording-bar.json and
+// recording-camera.json (the store folder itself when it has no parent).
+[[nodiscard]] std::filesystem::path recording_settings_dir(const std::filesystem::path& store_dir);
+
+// ----- the setup window -----
+
+// Opens the setup with the stored options and looks for cameras; nothing while a recording runs.
+void open_record_setup(Vexel& v);
+// Closes the setup (Escape); the camera choice stays saved.
+void close_record_setup(Vexel& v);
+// Flips one option of the open setup: 0 microphone, 1 computer sound, 2 cursor effects, 3 hide.
+void toggle_record_option(Vexel& v, int option);
+// The camera list (or why there is none) for the open setup; the saved camera is chosen again.
+void read_camera_choice(Vexel& v, std::expected<std::vector<media::CameraDevice>, std::string> answer);
+// Chooses a camera (none: "None") and writes recording-camera.json.
+void save_camera_choice(Vexel& v, std::optional<std::size_t> index);
+// Opens the chosen camera's preview while the setup is open (in the background), closes it otherwise.
+void sync_camera_preview(Vexel& v);
+// The answer of opening camera `index`; dropped when the choice or the window changed meanwhile.
+void camera_preview_opened(Vexel& v, std::size_t index,
+                           std::expected<std::shared_ptr<media::CameraPreview>, std::string> answer);
+// One 66 ms tick of the setup: takes the newest camera picture, notes a camera that stopped, and
+// retries a chosen camera about once a second while none is shown. True when the window changed.
+bool camera_preview_tick(Vexel& v);
+void stop_camera_preview(Vexel& v);
+
+// ----- countdown and start -----
+
+// Saves the options, stops playback, hides the main window when asked and counts 3, 2, 1 in the
+// countdown window; then start_now. Nothing while a screen or voice-over recording runs.
+void start_recording(Vexel& v);
+// Ends the countdown (a click or its last second) and starts the capture 350 ms later, once.
+void start_now(Vexel& v);
+// Starts the screen, microphone, computer-sound and camera captures, the tick, the pointer sampler,
+// the stop shortcut, the tray icon and the recording bar.
+void start_capture(Vexel& v, const core::RecordWith& with);
+
+// ----- running and stopping -----
+
+// One tick of a running recording: a stop request, a capture that ended by itself or a failed
+// microphone file stops it; the tray tip shows the whole seconds.
+void recording_tick(Vexel& v);
+// Seconds recorded so far (0 when nothing records).
+[[nodiscard]] double recording_elapsed(const Vexel& v);
+
+// What a stopped recording hands on to finishing, once its files are closed.
+struct FinishedRecording {
+    std::expected<media::RecordedFile, std::string> screen;
+    bool from_home = false;
+    std::optional<std::pair<std::filesystem::path, double>> voice;           // file, offset in seconds
+    std::optional<std::pair<std::filesystem::path, double>> computer_sound;  // file, offset in seconds
+    core::CursorTrack cursor;
+    // none: no camera; a failure text; or the recorded file.
+    std::optional<std::expected<media::RecordedFile, std::string>> camera;
+    double camera_offset = 0.0;
+    std::vector<std::string> notes;
+    bool pointer_hidden = false;
+};
+
+// Stops a running recording: the sounds are judged and finished here, the screen and camera files
+// are closed on the background executor, then the bar's place is saved and finish_screen_recording
+// runs. Nothing without a recording.
+void stop_recording(Vexel& v);
+// Writes the cursor file, puts the recording on the timeline (a new 16:9 project when it began on
+// Home) and shows every note in one status line.
+void finish_screen_recording(Vexel& v, FinishedRecording done);
+
+struct RecordingFiles {
+    std::filesystem::path screen;
+    std::optional<std::pair<std::filesystem::path, double>> voice;
+    std::optional<std::pair<std::filesystem::path, double>> computer_sound;
+    std::optional<std::filesystem::path> cursor_file;
+    std::optional<std::pair<std::filesystem::path, double>> camera;
+    bool pointer_hidden = false;
+};
+// One asset per file, the screen clip on the main track, the camera bubble, the sounds on their
+// tracks, all as one edit. False when the screen file can't be opened (nothing changes) or no
+// screen clip could be placed.
+bool add_recording_to_project(Vexel& v, const RecordingFiles& files);
+
+// ----- the bar's place -----
+
+// "[412.5,48.0]": shortest text that reads back as the same float, ".0" on whole numbers, null
+// for a value that is not finite.
+[[nodiscard]] std::string recording_bar_place_text(float x, float y);
+// The place in recording-bar.json; none when missing or not exactly an array of two numbers.
+[[nodiscard]] std::optional<gui::Point> read_recording_bar_place(const std::filesystem::path& settings_dir);
+// Where the next bar opens: the saved place, else centred 48 px below the primary display's top.
+[[nodiscard]] gui::Point recording_bar_origin(const Vexel& v);
+
+// ----- the tour -----
+
+// "Next" on the guided tour: the next of its four steps, or the end of the tour on the last.
+void tour_next(Vexel& v);
+
+}  // namespace app
