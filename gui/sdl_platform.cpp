@@ -343,9 +343,11 @@ void SdlPlatform::handle(const SDL_Event& e) {
       if (!w || !b || e.button.which == SDL_TOUCH_MOUSEID) break;
       const Point p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       const Modifiers m = modifiers_of(static_cast<uint16_t>(SDL_GetModState()));
+      if (*b == MouseButton::Left) w->left_press_ = e.type == SDL_MOUSEBUTTONDOWN ? std::optional<Point>(p) : std::nullopt;
       if (e.type == SDL_MOUSEBUTTONUP && w->moving_ && *b == MouseButton::Left) {
-        w->moving_.reset();
-        SDL_CaptureMouse(SDL_FALSE);
+        // The window ends where the pointer let go, even when the last motion was never reported.
+        w->follow_pointer(SDL_BUTTON_LMASK);
+        w->end_window_move();
       }
       if (e.type == SDL_MOUSEBUTTONDOWN)
         w->deliver(MouseDownEvent{*b, p, m, e.button.clicks});
@@ -357,7 +359,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
       SdlWindow* w = window_for(e.motion.windowID);
       if (!w || e.motion.which == SDL_TOUCH_MOUSEID) break;
       if (w->moving_) {
-        w->follow_pointer();
+        w->follow_pointer(e.motion.state);
         break;
       }
       w->deliver(MouseMoveEvent{{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
@@ -548,24 +550,41 @@ void SdlWindow::restore_and_raise() {
   SDL_RaiseWindow(window_);
 }
 
-void SdlWindow::start_window_move() {
-  int gx = 0, gy = 0, wx = 0, wy = 0;
-  if (!(SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK)) return;
-  SDL_GetWindowPosition(window_, &wx, &wy);
-  moving_ = Point{static_cast<float>(gx - wx), static_cast<float>(gy - wy)};
+void SdlWindow::start_window_move(GlobalPointer pointer) {
+  // The press's own point in the window, kept when its event came in: elements see the press
+  // after later motion may already have been read.
+  if (!left_press_ || !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return;
+  moving_ = *left_press_;
+  move_pointer_ = std::move(pointer);
   // Keep the pointer's events coming while it is outside the window.
   SDL_CaptureMouse(SDL_TRUE);
 }
 
-void SdlWindow::follow_pointer() {
+void SdlWindow::follow_pointer(uint32_t buttons) {
   if (!moving_) return;
-  int gx = 0, gy = 0;
-  if (!(SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK)) {
-    moving_.reset();
-    SDL_CaptureMouse(SDL_FALSE);
+  if (!(buttons & SDL_BUTTON_LMASK)) {
+    end_window_move();
     return;
   }
-  SDL_SetWindowPosition(window_, gx - static_cast<int>(moving_->x), gy - static_cast<int>(moving_->y));
+  // The pointer is read fresh: a motion event's point is relative to where the window was when it
+  // was sent, which lags behind the moves already made.
+  std::optional<Point> at;
+  if (move_pointer_) {
+    at = move_pointer_();
+  } else {
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    at = Point{static_cast<float>(gx), static_cast<float>(gy)};
+  }
+  if (!at) return;
+  SDL_SetWindowPosition(window_, static_cast<int>(std::lround(at->x - moving_->x)),
+                        static_cast<int>(std::lround(at->y - moving_->y)));
+}
+
+void SdlWindow::end_window_move() {
+  moving_.reset();
+  move_pointer_ = nullptr;
+  SDL_CaptureMouse(SDL_FALSE);
 }
 
 SdlWindow* sdl_window_of(Window& window) { return dynamic_cast<SdlWindow*>(&window.platform_window()); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,9 +90,12 @@ class SdlWindow final : public PlatformWindow, public TextInputClient {
   void minimize();
   // Restores a minimised window and brings it to the front with the keyboard focus.
   void restore_and_raise();
+  // The pointer on the desktop, in desktop pixels; none when it cannot be read.
+  using GlobalPointer = std::function<std::optional<Point>()>;
   // From a left-button press: the window follows the pointer until the button is released (a
   // drag on a frameless pop-up). Returns at once; the move runs with the pointer's events.
-  void start_window_move();
+  // `pointer` reads the desktop pointer where SDL's own reading lags (X11); none uses SDL's.
+  void start_window_move(GlobalPointer pointer = {});
   bool moving() const { return moving_.has_value(); }
   // The index of the display the window is on.
   std::optional<uint32_t> display() const;
@@ -115,10 +119,13 @@ class SdlWindow final : public PlatformWindow, public TextInputClient {
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
   uint32_t id_ = 0;
-  void follow_pointer();
+  void follow_pointer(uint32_t buttons);
+  void end_window_move();
   InputSink sink_;
   bool text_input_on_ = false;
   std::optional<Point> moving_;  // the pointer's offset from the window's origin during a move
+  std::optional<Point> left_press_;  // where the left button went down, while it is held
+  GlobalPointer move_pointer_;
 };
 
 // The SDL window behind a framework window; null when it runs on another back end.

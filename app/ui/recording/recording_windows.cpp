@@ -12,6 +12,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "gui/sdl_platform.hpp"
 #include "media/preview/recording_files.hpp"
+#include "platform/pointer.hpp"
 
 namespace app {
 
@@ -129,6 +130,23 @@ gui::AnyElement render_countdown(const gui::WeakEntity<Vexel>& view, std::uint8_
         .child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text("Click to start now")));
 }
 
+namespace {
+
+// SDL's own desktop pointer lags behind on X11 while a window moves under it; the desktop's
+// pointer source answers fresh. None without a display: SDL's reading is used then.
+gui::SdlWindow::GlobalPointer desktop_pointer() {
+    auto source = platform::platform_cursor_source();
+    if (!source) return {};
+    return [source = std::move(*source)]() -> std::optional<gui::Point> {
+        const auto sample = source.sample();
+        if (!sample) return std::nullopt;
+        const platform::ScreenRect& r = source.rect();
+        return gui::Point{static_cast<float>(r.x + sample->x * r.width), static_cast<float>(r.y + sample->y * r.height)};
+    };
+}
+
+}  // namespace
+
 gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double elapsed) {
     gui::Div time_line = gui::div()
                              .flex_row()
@@ -168,7 +186,7 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
         .border_color(kit::LINE)
         .on_mouse_down(gui::MouseButton::Left,
                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                           if (gui::SdlWindow* sdl = gui::sdl_window_of(w)) sdl->start_window_move();
+                           if (gui::SdlWindow* sdl = gui::sdl_window_of(w)) sdl->start_window_move(desktop_pointer());
                        })
         .child(gui::div()
                    .flex_row()
