@@ -17,6 +17,7 @@
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/loudness.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/tests/ops_support.hpp"
@@ -278,6 +279,53 @@ TEST_F(InspectorWindow, VolumeAndFadesOfAVideoWithSplitSoundChangeTheLinkedClip)
     click("insp-mute");
     EXPECT_TRUE(clip("c1-sound").audio_muted);
     EXPECT_TRUE(chosen("insp-mute"));
+}
+
+TEST_F(InspectorWindow, BackgroundNoiseShowsTheChoiceThePlainFilterAndTheCleanUpStrength) {
+    const auto set_denoise = [&](std::string_view json) {
+        act([&](app::Vexel& v) {
+            auto& m = *v.project.clips.at("c1").get_if<core::MediaClip>();
+            if (json.empty()) (void)m.extra.remove("denoise");
+            else m.extra.set("denoise", *core::json_from_str(json));
+        });
+    };
+    act([](app::Vexel& v) { v.inspector.tab = app::InspectorTab::Audio; });
+    EXPECT_TRUE(probe("insp-volume-level"));
+    EXPECT_FALSE(probe("noise-off"));  // the first section is the open one
+    click("sec-background-noise");
+    EXPECT_FALSE(probe("slider-volume"));
+    EXPECT_TRUE(chosen("noise-off"));
+    EXPECT_FALSE(chosen("noise-classic"));
+    EXPECT_FALSE(probe("slider-noise-strength"));
+
+    struct Case {
+        std::string_view denoise;
+        bool classic, strength;
+    };
+    for (const Case& c : {Case{R"({"amount":0.4,"engine":"vexel"})", false, true}, Case{R"({"amount":0.4})", true, false},
+                          Case{R"({"amount":"loud"})", false, false}}) {
+        set_denoise(c.denoise);
+        EXPECT_EQ(chosen("noise-classic"), c.classic) << c.denoise;
+        EXPECT_EQ(probe("slider-noise-strength").has_value(), c.strength) << c.denoise;
+    }
+    // The strength slider writes the clean-up's amount.
+    set_denoise(R"({"amount":0.4,"engine":"vexel"})");
+    drag_slider("slider-noise-strength", 0.4, 0.99);
+    const core::JsonValue* d = clip("c1").extra.find("denoise");
+    ASSERT_TRUE(d && d->is_object());
+    EXPECT_GT(d->as_object().find("amount")->as_double(), 0.9);
+    // The chosen plain filter's chip turns it off, as one step.
+    set_denoise(R"({"amount":0.5,"bands":[0.1,0.2]})");
+    const std::size_t at = vexel().history.undo.size();
+    click("noise-classic");
+    EXPECT_EQ(clip("c1").extra.find("denoise"), nullptr);
+    EXPECT_EQ(vexel().history.undo.size(), at + 1);
+
+    // The loudness chip measures the selected clips: muted ones have nothing to level.
+    click("sec-sound");
+    act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; });
+    click("insp-volume-level");
+    EXPECT_EQ(vexel().status.text, app::muted_only_text);
 }
 
 TEST_F(InspectorWindow, KeyTogglesAndJumpArrowsOfASetting) {

@@ -12,10 +12,13 @@
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/voice/loudness.hpp"
+#include "app/vexel/voice/noise.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/look.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
+#include "media/export/job_builder.hpp"
 #include "media/kernels/looks.hpp"
 
 namespace app {
@@ -177,7 +180,41 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     s.children.push_back(chip_row(std::move(duck)));
     s.children.push_back(slider_row(v, window, SliderKind::FadeIn, c));
     s.children.push_back(slider_row(v, window, SliderKind::FadeOut, c));
+    std::vector<gui::AnyElement> level;
+    level.emplace_back(kit::with_tip(
+        inspector_chip("insp-volume-level", v.voice.loudness_running ? "Measuring\u2026" : "Even out loudness", false)
+            .on_click(on_view_click(view, [](Vexel& x) { even_out_loudness(x); })),
+        kit::tip_text("Set the sound to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at. Select several "
+                      "clips to make them all equally loud.")));
+    s.children.push_back(chip_row(std::move(level)));
     out.push_back(std::move(s));
+
+    Section noise{"Background noise", {}};
+    std::vector<gui::AnyElement> choice;
+    if (const auto whole = v.project.clips.find(sound.id); whole != v.project.clips.end()) {
+        for (const NoiseChip& n : noise_chips(v, whole->second)) {
+            const bool on = n.amount.has_value() && !n.chosen;
+            const float amount = n.amount.value_or(0.0f);
+            choice.emplace_back(inspector_chip(n.id, n.label, n.chosen)
+                                    .on_click(on_view_click(view, [on, amount](Vexel& x) {
+                                        set_noise_reduction(x, on, amount, false);
+                                    })));
+        }
+    }
+    noise.children.push_back(chip_row(std::move(choice)));
+    // The plain filter: a stored amount that is not the voice clean-up's.
+    const core::JsonValue* denoise = sound.extra.find("denoise");
+    const core::JsonValue* amount =
+        denoise != nullptr && denoise->is_object() ? denoise->as_object().find("amount") : nullptr;
+    const bool clean_up = media::voice_clean_amount(sound).has_value();
+    const bool classic = amount != nullptr && amount->is_number() && !clean_up;
+    std::vector<gui::AnyElement> plain;
+    plain.emplace_back(inspector_chip("noise-classic", "Steady hum & hiss only", classic)
+                           .text_size(px(12))
+                           .on_click(on_view_click(view, [classic](Vexel& x) { set_noise_reduction(x, !classic, 0.5f, true); })));
+    noise.children.push_back(chip_row(std::move(plain)));
+    if (clean_up) noise.children.push_back(slider_row(v, window, SliderKind::NoiseStrength, c));
+    out.push_back(std::move(noise));
 }
 
 }  // namespace app::inspector_ui
