@@ -50,8 +50,7 @@ struct KitApp {
 // Compares the window's picture with the reference tests/golden/<name>.png, a few levels of difference
 // allowed; KORVANE_UPDATE_REFERENCE=1 writes the reference from this run. A mismatch leaves this
 // run's picture in the test's temporary folder.
-inline void expect_reference_picture(gui::TestApp& t, const std::string& name) {
-  const gui::BgraImage shot = t.snapshot();
+inline void expect_reference_picture(const gui::BgraImage& shot, const std::string& name) {
   const auto reference = std::filesystem::path(APP_TEST_DATA_DIR) / (name + ".png");
   if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
     ASSERT_TRUE(gui::write_png(shot, reference).has_value());
@@ -62,6 +61,10 @@ inline void expect_reference_picture(gui::TestApp& t, const std::string& name) {
     (void)gui::write_png(shot, actual);
     ADD_FAILURE() << name << ": " << verdict.error() << " This run's picture: " << actual;
   }
+}
+
+inline void expect_reference_picture(gui::TestApp& t, const std::string& name) {
+  expect_reference_picture(t.snapshot(), name);
 }
 
 }  // namespace kittest

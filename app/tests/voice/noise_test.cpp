@@ -104,6 +104,27 @@ TEST(NoiseChoice, TheChosenChipFollowsTheRecordAndTheClipsKind) {
     EXPECT_EQ(app::noise_chips(d.v(), d.v().project.clips.at("song"))[1].label, "Reduce noise");
 }
 
+TEST(NoiseChoice, AVideoWithSplitOffSoundCleansItsLinkedAudioClip) {
+    NoiseView d;
+    d.act([](app::Vexel& v) {
+        auto& talk = *v.project.clips.at("talk").get_if<core::MediaClip>();
+        talk.link_id = "L";
+        talk.audio_muted = true;
+        core::MediaClip sound = talk;
+        sound.id = "talk-sound";
+        sound.track_id = v.project.tracks[2].id;
+        sound.audio_muted = false;
+        v.project.clips.erase("song");
+        opstest::put(v.project, sound);
+        app::select_only(v, "talk");
+        app::set_noise_reduction(v, true, 0.5f, false);
+    });
+    // The sound tools read the audio clip: that is the one cleaned, and the muted video stays as it was.
+    EXPECT_TRUE(d.denoise("talk-sound"));
+    EXPECT_FALSE(d.denoise("talk"));
+    EXPECT_EQ(d.chosen("talk-sound"), "noise-light");
+}
+
 TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
     NoiseView d;
     // Speech, the middle chip: voice clean-up at 0.82 as one step; the same chip again turns it off.

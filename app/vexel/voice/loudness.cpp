@@ -12,6 +12,7 @@
 #include "app/vexel/export/export.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
+#include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/loudness.hpp"
@@ -22,7 +23,11 @@ namespace fs = std::filesystem;
 
 std::vector<std::pair<std::string, const core::MediaClip*>> sound_clip_targets(const Vexel& v) {
     std::vector<std::pair<std::string, const core::MediaClip*>> out;
-    for (const std::string& id : edit_targets(v)) {
+    for (const std::string& picked : edit_targets(v)) {
+        // A video whose sound was split off plays it from the linked audio clip: that clip is changed,
+        // as the sound tools show it, not the muted video.
+        const std::string id = core::sound_clip_for(v.project, picked);
+        if (std::ranges::any_of(out, [&](const auto& o) { return o.first == id; })) continue;
         if (core::clip_is_locked(v.project, id)) continue;
         const auto found = v.project.clips.find(id);
         if (found == v.project.clips.end()) continue;

@@ -28,7 +28,8 @@ struct LoudnessItem {
     float clean_amount = 0.0f;
 };
 
-// The picked media clips with sound that an edit may change: not on a locked track, their file has sound.
+// The picked media clips with sound that an edit may change (a video with split-off sound gives its linked
+// audio clip, once): not on a locked track, their file has sound.
 [[nodiscard]] std::vector<std::pair<std::string, const core::MediaClip*>> sound_clip_targets(const Vexel& v);
 
 // The selected media clips with sound, in selection order; muted ones are counted, not measured.
