@@ -182,7 +182,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_string("chaptersNote", v.edit.chapter_note);
   w.member_opt_string("chaptersError", v.edit.chapter_error);
   w.member_bool("cameraLook", rec.camera_look.has_value());
-  w.member_bool("recording", rec.active.has_value());
+  w.member_bool("recording", rec.active != nullptr);
   w.member_opt_uint("countdown", rec.countdown ? std::optional<std::uint64_t>(rec.countdown->number) : std::nullopt);
   w.key("bar");
   if (rec.hooks && rec.hooks->bar_window && rec.bar_bounds) {

@@ -81,7 +81,7 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
             std::optional<gui::Task<void>> self;
             if (v.screen_rec.active) self = std::exchange(v.screen_rec.active->tick_task, std::nullopt);
             recording_tick(v);
-            running = v.screen_rec.active.has_value();
+            running = v.screen_rec.active != nullptr;
             if (!self) return;
             if (running) {
                 v.screen_rec.active->tick_task = std::move(self);
@@ -513,7 +513,7 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
         rec.tick_task = v.services.app->foreground().spawn(screen_rec_detail::tick_loop(v.services.self, *v.services.app));
     if (!rec.warnings.empty()) set_status(v, rec.warnings.front());
     if (s.services.start_cursor_recorder) rec.cursor = s.services.start_cursor_recorder(rec.screen->started_at());
-    s.active = std::move(rec);
+    s.active = std::make_shared<ActiveRecording>(std::move(rec));
 
     RecordingHooks hooks;
     if (s.services.start_stop_shortcut) {
@@ -567,7 +567,7 @@ void recording_tick(Vexel& v) {
 
 void stop_recording(Vexel& v) {
     ScreenRecordingState& s = v.screen_rec;
-    std::optional<ActiveRecording> taken = std::exchange(s.active, std::nullopt);
+    std::shared_ptr<ActiveRecording> taken = std::exchange(s.active, nullptr);
     if (!taken) return;
     std::optional<RecordingHooks> hooks = std::exchange(s.hooks, std::nullopt);
     std::optional<gui::WindowHandle> bar;

@@ -96,7 +96,9 @@ struct ScreenRecordingState {
     std::optional<gui::Task<void>> camera_preview_loop;  // every 66 ms while the setup is open
     std::optional<RecordingCountdown> countdown;
     std::optional<gui::Task<void>> delayed_start;  // the capture, 350 ms after the countdown closed
-    std::optional<ActiveRecording> active;
+    // Shared so that the media library's recorders are torn down where the recording was made: code
+    // that holds the root view without the capture engine (the sanitizer's edit test) still links.
+    std::shared_ptr<ActiveRecording> active;
     std::optional<RecordingHooks> hooks;
     bool main_minimized = false;  // the main window was minimised for the recording
     std::optional<gui::Bounds> bar_bounds;  // the bar window's last known bounds
