@@ -467,6 +467,11 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                        .on_click(vexel_click(v, [id = preset.id](Vexel& view) { edit_with_undo_look_filter(view, id); })));
     }
     if (!advanced(v)) body.child(more_button(v));
+    const auto& made = v.clip_tools.filter_thumbnails;
+    const auto wanted = filter_thumbnail_key(v, clip);
+    if (made && !made->problem.empty() && wanted && wanted->first == made->key)
+        body.child(qa_probe(gui::div().w_full().text_size(px(11.5f)).text_color(kit::MUTED), "filter-pictures-problem")
+                       .child(gui::text(made->problem)));
     body.child(divider());
     body.child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text("Intensity")));
     for (const auto& [label, value] : look_strengths) {
