@@ -24,6 +24,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/timeline/zoom_tool.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
@@ -526,6 +527,8 @@ void pick_kind(Vexel& v, bool effect, std::uint8_t kind) {
     } else {
         const double length = core::media_clip_transition(*m).duration;
         edit_with_undo_transition_in(v, static_cast<core::TransitionKind>(kind), length, false);
+        // A transition longer than the footage left in the clip before it holds that clip's last frame.
+        note_held_last_frame(v);
     }
     v.previews.picker_open = false;
 }
