@@ -2,6 +2,7 @@
 // A headless window over one test view, with what every panel test does to it: change the view and
 // redraw, read it, find a probe, click a probe's centre. The host view (what the window shows) is the
 // test's own.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,9 +83,19 @@ struct VexelWindow {
     static gui::Point centre(const gui::Bounds& b) {
         return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
     }
+    // Like a person, scrolls the panel under the element until the element is inside the window; then
+    // clicks its centre.
     void click(const std::string& name) {
-        const auto b = probe(name);
+        auto b = probe(name);
         ASSERT_TRUE(b) << name;
+        const float height = kit.t.main_window().size().height;
+        for (int i = 0; i < 20 && centre(*b).y > height - 8; ++i) {
+            const float by = std::min(centre(*b).y - height / 2, height / 2);
+            kit.t.scroll({centre(*b).x, height / 2}, gui::ScrollDelta{{0, -by}});
+            kit.t.run_until_parked();
+            b = probe(name);
+            ASSERT_TRUE(b) << name;
+        }
         kit.t.click(centre(*b));
         kit.t.run_until_parked();
     }

@@ -24,6 +24,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/timeline/zoom_tool.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
@@ -467,6 +468,11 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                        .on_click(vexel_click(v, [id = preset.id](Vexel& view) { edit_with_undo_look_filter(view, id); })));
     }
     if (!advanced(v)) body.child(more_button(v));
+    const auto& made = v.clip_tools.filter_thumbnails;
+    const auto wanted = filter_thumbnail_key(v, clip);
+    if (made && !made->problem.empty() && wanted && wanted->first == made->key)
+        body.child(qa_probe(gui::div().w_full().text_size(px(11.5f)).text_color(kit::MUTED), "filter-pictures-problem")
+                       .child(gui::text(made->problem)));
     body.child(divider());
     body.child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text("Intensity")));
     for (const auto& [label, value] : look_strengths) {
@@ -521,6 +527,8 @@ void pick_kind(Vexel& v, bool effect, std::uint8_t kind) {
     } else {
         const double length = core::media_clip_transition(*m).duration;
         edit_with_undo_transition_in(v, static_cast<core::TransitionKind>(kind), length, false);
+        // A transition longer than the footage left in the clip before it holds that clip's last frame.
+        note_held_last_frame(v);
     }
     v.previews.picker_open = false;
 }

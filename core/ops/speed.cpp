@@ -40,6 +40,14 @@ std::vector<std::string> unlocked_members(const Project& project, std::string_vi
 
 }  // namespace speed_detail
 
+bool link_group_on_locked_track(const Project& project, std::string_view clip_id) {
+    for (const std::string& id : with_linked_clips(project, clip_id)) {
+        const auto it = project.clips.find(id);
+        if (it != project.clips.end() && on_locked_track(project, it->second)) return true;
+    }
+    return false;
+}
+
 double length_on_frames(double x, double fps) {
     const double r = std::round(x * fps) / fps;
     const double frame = 1.0 / fps;
@@ -57,6 +65,8 @@ void set_clip_speed(Project& project, std::string_view clip_id, double speed) {
     const TrackLayout before = main_track_layout(project);
     const double fps = effective_fps(project);
     const double v = std::min(std::max(speed, 0.1), 10.0);
+    // Changing only the unlocked members would put picture and sound out of step.
+    if (link_group_on_locked_track(project, clip_id)) return;
     for (const std::string& id : speed_detail::unlocked_members(project, clip_id)) {
         auto* m = project.clips.at(id).get_if<MediaClip>();
         const MediaClip old = *m;
@@ -75,6 +85,7 @@ void set_clip_speed(Project& project, std::string_view clip_id, double speed) {
 void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points) {
     const TrackLayout before = main_track_layout(project);
     const double fps = effective_fps(project);
+    if (link_group_on_locked_track(project, clip_id)) return;
     for (const std::string& id : speed_detail::unlocked_members(project, clip_id)) {
         auto* m = project.clips.at(id).get_if<MediaClip>();
         if (!points) {

@@ -15,11 +15,14 @@ namespace core {
 // A length put on whole frames, never shorter than one frame (a NaN length stays NaN).
 [[nodiscard]] double length_on_frames(double x, double fps);
 
-// Sets the speed (held to 0.1..10) of the clip and its linked media clips; a ramp is removed. Members on
-// locked tracks are left alone.
+// Whether the clip or one of the clips linked to it lies on a locked track.
+[[nodiscard]] bool link_group_on_locked_track(const Project& project, std::string_view clip_id);
+
+// Sets the speed (held to 0.1..10) of the clip and its linked media clips; a ramp is removed. A group
+// with a member on a locked track is left alone whole, so picture and sound stay in step.
 void set_clip_speed(Project& project, std::string_view clip_id, double speed);
 // Applies a ramp (factors held to 0.2..5) to the clip and its linked media clips, or removes it (none),
-// keeping the current length and average speed. Members on locked tracks are left alone.
+// keeping the current length and average speed. A group with a member on a locked track is left alone.
 void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points);
 
 // Source offset from `source_in`, in source order, shown at clip-local time t.

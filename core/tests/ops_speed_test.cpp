@@ -111,23 +111,37 @@ TEST(OpsSpeed, RampLengthsAndRemoval) {
 
 TEST(OpsSpeed, LinkedClipsAndLockedTracks) {
     Project p = speed_project();
+    p.tracks.push_back(track("v2", TrackKind::Video));
+    p.tracks.push_back(track("a2", TrackKind::Audio));
     p.tracks.push_back(track("alock", TrackKind::Audio, true));
-    MediaClip v = media("v1", "v", 0, 4);
-    v.link_id = "L";
-    MediaClip a = media("a1", "a", 0, 4);
-    a.link_id = "L";
-    MediaClip locked = media("a2", "alock", 0, 4);
-    locked.link_id = "L";
-    put(p, v);
-    put(p, a);
-    put(p, locked);
+    const auto linked = [&](const char* id, const char* track_id, const char* link) {
+        MediaClip m = media(id, track_id, 0, 4);
+        m.link_id = link;
+        put(p, m);
+    };
+    linked("v1", "v", "L");
+    linked("a1", "a", "L");
+    linked("lk", "alock", "L");
+    linked("v3", "v2", "M");
+    linked("a3", "a2", "M");
+
+    // A group with a member on a locked track is left alone whole: picture and sound stay in step.
+    EXPECT_TRUE(link_group_on_locked_track(p, "v1"));
     set_clip_speed(p, "v1", 2);
-    EXPECT_DOUBLE_EQ(duration_of(p, "v1"), 2.0);
-    EXPECT_DOUBLE_EQ(duration_of(p, "a1"), 2.0);
-    EXPECT_DOUBLE_EQ(duration_of(p, "a2"), 4.0);  // a locked track is never edited
-    apply_ramp(p, "a1", std::vector<double>{1, 1});
-    EXPECT_DOUBLE_EQ(duration_of(p, "v1"), 4.0);
-    EXPECT_EQ(media_of(p, "a2").speed, 1.0);
+    apply_ramp(p, "a1", std::vector<double>{1, 2});
+    for (const char* id : {"v1", "a1", "lk"}) {
+        EXPECT_DOUBLE_EQ(duration_of(p, id), 4.0) << id;
+        EXPECT_EQ(media_of(p, id).speed, 1.0) << id;
+        EXPECT_FALSE(media_of(p, id).speed_ramp) << id;
+    }
+
+    // An unlocked group changes together.
+    EXPECT_FALSE(link_group_on_locked_track(p, "a3"));
+    set_clip_speed(p, "a3", 2);
+    EXPECT_DOUBLE_EQ(duration_of(p, "v3"), 2.0);
+    EXPECT_DOUBLE_EQ(duration_of(p, "a3"), 2.0);
+    apply_ramp(p, "v3", std::nullopt);
+    EXPECT_DOUBLE_EQ(media_of(p, "a3").speed, 2.0);
 }
 
 TEST(OpsSpeed, SlowerClipCoversNeighbourOffMainButPushesOnMagneticMain) {

@@ -58,13 +58,17 @@ app::Vexel view(core::Project p, std::optional<std::string> primary, std::vector
 const core::MediaClip& clip(const app::Vexel& v, const std::string& id) { return media_of(v.project, id); }
 
 TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
-    app::Vexel v = view(turn_fixture(), "v1");
+    // In a 4:5 frame a wide picture turned upright fits at a size below its fill, so fitting and filling
+    // stay apart through the turns.
+    core::Project feed = turn_fixture();
+    feed.settings.aspect = core::FrameFormat::Feed;
+    app::Vexel v = view(std::move(feed), "v1");
     const double fitted_turned = core::quarter_turn_fit_scale(v.project, [&] {
         core::MediaClip m = clip(v, "v1");
         m.transform.rotation = 90.0;
         return m;
     }());
-    ASSERT_GT(fitted_turned, 1.5);  // a wide picture turned upright fills more of a tall frame
+    EXPECT_EQ(fitted_turned, 1.25);  // upright, the picture is as tall as the 4:5 frame
     const double expected[] = {90.0, -180.0, -90.0, 0.0};
     for (std::size_t i = 0; i < 4; ++i) {
         app::run_quick_tool(v, 7);
@@ -72,6 +76,15 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
         EXPECT_NEAR(clip(v, "v1").transform.scale, i % 2 == 0 ? fitted_turned : 1.0, 1e-9) << i;
         EXPECT_EQ(v.history.undo.size(), i + 1);
     }
+
+    // In a 9:16 frame the upright wide picture at its fit covers the frame exactly: it fills, so the next
+    // turn gives it the fill of the lying picture rather than the fit.
+    app::Vexel tall = view(turn_fixture(), "v1");
+    app::run_quick_tool(tall, 7);
+    EXPECT_NEAR(clip(tall, "v1").transform.scale, 1920.0 / 1080.0, 1e-9);
+    EXPECT_NEAR(core::fill_frame_scale(tall.project, clip(tall, "v1")), 1920.0 / 1080.0, 1e-9);
+    app::run_quick_tool(tall, 7);
+    EXPECT_NEAR(clip(tall, "v1").transform.scale, core::fill_frame_scale(tall.project, clip(tall, "v1")), 1e-9);
 
     // A size set by hand stays; the locked clip does not turn and the notice says why.
     app::Vexel hand = view(turn_fixture(), "v1", {"lock1"});

@@ -585,7 +585,9 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          {"pic"}, [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 88.0); }, 1,
          [&](const app::Vexel& v) {
              EXPECT_EQ(media_of(v.project, "pic").transform.rotation, 90.0);
-             EXPECT_NEAR(scale(v, "pic"), 1.0, 1e-9) << "turned, the picture is as tall as the frame";
+             // Scales count from the unturned fit: upright, the 1080-pixel-wide fitted picture spans
+             // 1080 x 1920 at 1920/1080.
+             EXPECT_NEAR(scale(v, "pic"), 1920.0 / 1080.0, 1e-9) << "turned, the picture covers the frame";
          }},
         {"rotation 44 stays 44", nullptr, {"pic"},
          [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 44.4); }, 1,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -210,13 +211,19 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              EXPECT_FALSE(has(v, "pic2", "motionPreset"));
              EXPECT_TRUE(has(v, "pic2", "motionOutPreset"));
          }},
-        {"hero ramp retimes the picture, not its sound on a locked track", nullptr, {"pic"}, 0.0,
-         [](app::Vexel& v) { app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero")); }, 1,
+        {"a picture whose sound lies on a locked track keeps its timing whole, with the notice", nullptr, {"pic"}, 0.0,
+         [](app::Vexel& v) {
+             app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero"));
+             app::edit_with_undo_speed(v, 2.0);
+         },
+         0,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(m(v, "pic").speed_ramp.has_value());
-             EXPECT_GT(m(v, "pic").duration, 4.0);
-             EXPECT_FALSE(m(v, "voice").speed_ramp.has_value());
-             EXPECT_EQ(m(v, "voice").duration, 4.0);
+             for (const char* id : {"pic", "voice"}) {
+                 EXPECT_FALSE(m(v, id).speed_ramp.has_value()) << id;
+                 EXPECT_EQ(m(v, id).duration, 4.0) << id;
+                 EXPECT_EQ(m(v, id).speed, 1.0) << id;
+             }
+             EXPECT_EQ(v.edit.pending_notice, std::string(app::locked_track_notice));
          }},
         {"no ramp without a ramp records nothing; 1x after a speed change applies", nullptr, {"pic2"}, 0.0,
          [](app::Vexel& v) {

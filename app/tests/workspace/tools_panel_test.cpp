@@ -241,8 +241,11 @@ struct AnsweringWindows final : app::FileWindows {
 };
 
 struct Editor : MainFrame {
-    explicit Editor(core::Project p = every_kind_project(), std::shared_ptr<app::FileWindows> windows = nullptr)
-        : MainFrame({1400, 900}, true, std::move(p), std::move(windows)) {}
+    // The unfolded lists run past a 900-pixel window's edit panel; the tests that click their last rows
+    // use a taller window rather than scrolling.
+    explicit Editor(core::Project p = every_kind_project(), std::shared_ptr<app::FileWindows> windows = nullptr,
+                    gui::Size size = {1400, 900})
+        : MainFrame(size, true, std::move(p), std::move(windows)) {}
     void open(const std::string& clip, app::Tool tool) {
         update([&](app::Vexel& v) {
             v.selection.selected_clip = clip;
@@ -352,6 +355,8 @@ TEST(ToolSections, FiltersPickALookAndItsIntensityAsOneStepEach) {
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_FALSE(f.probe("lut-remove"));
     EXPECT_EQ(f.probe("filter-noir"), false) << "the rarer looks are folded away";
+    // The fixture's file is missing: plain tiles and the sentence, once.
+    EXPECT_TRUE(f.shows("Couldn't read this clip's file for the filter pictures."));
 
     // Intensity before a filter: only the sentence.
     const std::size_t depth = f.undo_depth();
@@ -375,7 +380,7 @@ TEST(ToolSections, FiltersPickALookAndItsIntensityAsOneStepEach) {
 
 TEST(ToolSections, TheLutRowAsksForAFileAndRefusesOneThatIsNoLut) {
     auto windows = std::make_shared<AnsweringWindows>();
-    Editor f(every_kind_project(), windows);
+    Editor f(every_kind_project(), windows, {1400, 1600});
     f.update([](app::Vexel& v) { v.interactive = true; });
     f.open("video", app::Tool::Filters);
     const fs::path bad = f.dir.path / "broken.cube";
@@ -440,13 +445,22 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     const auto broken = app::make_filter_thumbnails({"/nonexistent/clip.mp4", 0.0, {}});
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error(), "Couldn't read this clip's file for the filter pictures.");
+
+    // A failed set is kept under its key with its sentence, so the next redraw starts no second job.
+    v.clip_tools.filter_thumbnails_pending = "v@2.0@0";
+    app::finish_filter_thumbnails(v, "v@2.0@0", std::unexpected(broken.error()));
+    ASSERT_TRUE(v.clip_tools.filter_thumbnails);
+    EXPECT_EQ(v.clip_tools.filter_thumbnails->problem, broken.error());
+    EXPECT_FALSE(app::filter_thumbnail(v, "none"));
+    app::request_filter_thumbnails(v, clip);
+    EXPECT_FALSE(v.clip_tools.filter_thumbnails_pending);
 }
 
 TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
     core::Project p = every_kind_project();
     opstest::put(p, opstest::media("video2", "v1", 4.0, 4.0, "v"));
     opstest::put(p, opstest::media("video3", "v1", 8.0, 2.0, "v"));
-    Editor f(p);
+    Editor f(p, nullptr, {1400, 1600});
     f.open("video2", app::Tool::Transition);
     ASSERT_TRUE(f.probe("transition-none"));
     EXPECT_TRUE(f.probe("transition-rewind"));
@@ -538,7 +552,7 @@ TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStren
 }
 
 TEST(ToolSections, CinematicPartsAndTheFinerRowsBehindMore) {
-    Editor f;
+    Editor f(every_kind_project(), nullptr, {1400, 1600});
     f.open("video", app::Tool::Cinematic);
     for (const char* id : {"cinematic-on", "cinematic-blur-off", "cinematic-blur-medium", "cinematic-colour",
                            "cinematic-glow", "cinematic-grain", "cinematic-bars", "cinematic-look-teal-orange", "tool-more"})

@@ -594,7 +594,9 @@ TEST(FrameGeometry, ScalesInEveryFormatExactToTheLastDigit) {
     }
     // Crops of 0.495 on both sides keep 2 % of the width, not 1 %.
     const core::Project p = with_picture(F::Portrait, 1920, 1080);
-    EXPECT_EQ(core::fill_frame_scale(p, clip(0, 0.495)), core::fill_frame_scale(p, clip(0, 0.49)));
+    // (1 - 0.49 - 0.49 is 0.02 only to within rounding, so the two agree to rounding, not to the bit.)
+    EXPECT_NEAR(core::fill_frame_scale(p, clip(0, 0.495)), core::fill_frame_scale(p, clip(0, 0.49)), 1e-9);
+    EXPECT_EQ(core::fill_frame_scale(p, clip(0, 0.495)), 15.8203125);
 
     // Without a picture size or an asset: the neutral scales; a sound never has a blurred fill.
     for (const core::Project& q : {with_picture(F::Portrait, std::nullopt, 1080), with_picture(F::Portrait, 1920, std::nullopt)}) {

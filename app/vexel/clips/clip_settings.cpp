@@ -59,6 +59,13 @@ void edit_with_undo_speed(Vexel& v, double speed) {
         const core::MediaClip* m = media_by_id(p, id);
         if (m != nullptr && !is_compound(*m)) core::set_clip_speed(p, id, speed);
     });
+    // A clip whose picture or sound lies on a locked track keeps its speed whole, and says why.
+    for (const std::string& id : edit_targets(v)) {
+        if (core::link_group_on_locked_track(v.project, id)) {
+            v.edit.pending_notice = std::string(locked_track_notice);
+            break;
+        }
+    }
 }
 
 void edit_with_undo_keep_pitch(Vexel& v) {

@@ -45,6 +45,7 @@ inline constexpr std::uint8_t scope_histogram = 2;
 struct FilterThumbnails {
     std::string key;
     std::vector<std::pair<std::string, gui::Image>> pictures;
+    std::string problem;  // why there are no pictures for this key, when their making failed
 };
 
 struct ClipToolsState {

@@ -69,6 +69,11 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
     if (primary == nullptr) return;
     if (points && std::ranges::any_of(*points, [](double x) { return !std::isfinite(x); })) return;
     const std::string id = *primary;
+    // A clip whose picture or sound lies on a locked track keeps its timing whole, and says why.
+    if (core::link_group_on_locked_track(v.project, id)) {
+        v.edit.pending_notice = std::string(locked_track_notice);
+        return;
+    }
     edit_with_undo(v, [&](core::Project& p) {
         if (points) core::apply_ramp(p, id, points);
         else core::set_clip_speed(p, id, 1.0);

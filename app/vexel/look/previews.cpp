@@ -234,9 +234,14 @@ void finish_filter_thumbnails(Vexel& v, const std::string& key,
     // A set for a clip or frame that is no longer shown is dropped.
     if (v.clip_tools.filter_thumbnails_pending != key) return;
     v.clip_tools.filter_thumbnails_pending.reset();
-    // An unreadable file keeps the tiles plain; the clip itself is untouched.
-    if (!made) return;
-    FilterThumbnails set{key, {}};
+    // An unreadable file keeps the tiles plain; the clip itself is untouched. The key is kept with no
+    // pictures, so the next redraw does not start the same failing job again (and again).
+    FilterThumbnails set{key, {}, {}};
+    if (!made) {
+        set.problem = std::move(made.error());
+        v.clip_tools.filter_thumbnails = std::move(set);
+        return;
+    }
     for (auto& [id, frame] : *made)
         set.pictures.emplace_back(std::move(id), gui::Image::from_bgra({frame.width, frame.height, frame.data}));
     v.clip_tools.filter_thumbnails = std::move(set);
