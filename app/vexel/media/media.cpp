@@ -313,8 +313,11 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     }
     if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
     if (!placement && !replace) {
-        media_detail::frame_step(v, added, was_empty);
-        if (!was_empty) {
+        // A short maker or a moments search waiting for these files frames the clips its own way, so
+        // the plain import's format decision and framing stay out of it.
+        const bool flow_waits = v.moments.short_step != ShortStep::None || v.moments.find_after_import;
+        if (!flow_waits) media_detail::frame_step(v, added, was_empty);
+        if (!flow_waits && !was_empty) {
             const std::size_t n = added.size();
             set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
                                       n == 1 ? "it" : "a file"));
