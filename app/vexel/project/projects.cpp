@@ -270,13 +270,7 @@ void start_new_project(Vexel& v, std::uint64_t kind) {
     v.frame.format_chooser_open = false;
     adopt_project(v, std::move(p));
     if (ask_for_files) ask_files_to_add(v);
-    if ((kind & 0xffff) == 0) {
-        platform::OpenPathsOptions options;
-        options.files = true;
-        options.multiple = true;
-        options.prompt = "Make my Short";
-        ask_paths_then(v, std::move(options), make_short_from_files);
-    }
+    if ((kind & 0xffff) == 0) choose_short_videos(v);
     if ((kind & 0xffff) == 1) {
         platform::OpenPathsOptions options;
         options.files = true;
