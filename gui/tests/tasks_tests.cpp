@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +193,29 @@ TEST(Tasks, PostFromAnyThreadRunsOnTheUiThread) {
   t.run_until_parked();
   ASSERT_EQ(ran_on.size(), 1u);
   EXPECT_EQ(ran_on[0], std::this_thread::get_id());
+}
+
+// A worker that posts while the app ends: its wake-up may come after the platform is gone and must
+// then do nothing (this used to call into the freed platform now and then).
+TEST(Tasks, PostsRacingTheAppsEndAreSafe) {
+  for (int round = 0; round < 200; ++round) {
+    std::atomic<bool> stop{false};
+    std::shared_ptr<task_detail::ForegroundState> state;
+    std::thread worker;
+    {
+      TestApp t;
+      state = t.app().foreground().state();
+      worker = std::thread([&stop, state] {
+        while (!stop.load()) {
+          state->post([] {});
+          state->poke();
+        }
+      });
+      std::this_thread::yield();
+    }
+    stop.store(true);
+    worker.join();
+  }
 }
 
 }  // namespace

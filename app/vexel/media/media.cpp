@@ -258,7 +258,10 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     }
     if (added.empty()) {
         media_detail::report_open_failures(v, failures);
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+        // Built without the media library no listening or short maker exists to be waiting.
         end_waiting_flows(v, nothing_brought_in_text);
+#endif
         return;
     }
     const bool was_empty = v.project.clips.empty();
@@ -322,8 +325,10 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
                                       n == 1 ? "it" : "a file"));
         }
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
         moments_import_ended(v);
         short_import_ended(v);
+#endif
     }
     media_detail::report_open_failures(v, failures);
 }
