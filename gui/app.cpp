@@ -1,8 +1,30 @@
 #include "gui/app.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace gui {
+
+namespace app_detail {
+
+// The event loop's wake-up as other threads hold it. A thread copies it under the queue's lock and
+// calls it after letting go, so the app can end in between: the gate lets that late call find the
+// platform gone instead of calling into freed memory, and the app's end waits for a call under way.
+struct WakeGate {
+  std::mutex mutex;
+  Platform* platform = nullptr;
+};
+
+struct WakeCall {
+  std::shared_ptr<WakeGate> gate;
+  void operator()() const {
+    std::lock_guard lock(gate->mutex);
+    if (gate->platform != nullptr) gate->platform->wake();
+  }
+};
+
+}  // namespace app_detail
 
 namespace entity_detail {
 
@@ -37,7 +59,9 @@ App::App(std::unique_ptr<Platform> platform, AppOptions options)
   Platform* p = platform_.get();
   {
     std::lock_guard lock(fg_state_->mutex);
-    fg_state_->wake_platform = [p] { p->wake(); };
+    auto gate = std::make_shared<app_detail::WakeGate>();
+    gate->platform = p;
+    fg_state_->wake_platform = app_detail::WakeCall{std::move(gate)};
   }
   fg_state_->clock = [p] { return p->now(); };
   background_ = std::make_unique<BackgroundExecutor>(options.background_threads, fg_state_);
@@ -48,10 +72,16 @@ App::~App() {
   background_.reset();
   std::vector<std::unique_ptr<Window>> windows = std::move(windows_);
   windows.clear();
+  std::shared_ptr<app_detail::WakeGate> gate;
   {
     std::lock_guard lock(fg_state_->mutex);
     fg_state_->closed = true;
+    if (auto* call = fg_state_->wake_platform.target<app_detail::WakeCall>()) gate = call->gate;
     fg_state_->wake_platform = nullptr;
+  }
+  if (gate) {
+    std::lock_guard lock(gate->mutex);
+    gate->platform = nullptr;
   }
   // Tasks nobody holds end here, where they wait.
   std::vector<std::shared_ptr<task_detail::TaskToken>> detached = std::move(fg_state_->detached);

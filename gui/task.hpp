@@ -79,7 +79,9 @@ class Waker {
   Waker() = default;
   Waker(std::shared_ptr<task_detail::TaskToken> token, uint64_t wait) : token_(std::move(token)), wait_(wait) {}
   void wake() const {
-    if (!token_ || !token_->handle || token_->wait != wait_) return;
+    // A wait that ended without suspending (its message was already there) leaves its wake-up
+    // current; should the frame then finish, that late wake-up must not resume a finished frame.
+    if (!token_ || !token_->handle || token_->wait != wait_ || token_->handle.done()) return;
     ++token_->wait;
     token_->handle.resume();
   }

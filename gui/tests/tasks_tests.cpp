@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +193,59 @@ TEST(Tasks, PostFromAnyThreadRunsOnTheUiThread) {
   t.run_until_parked();
   ASSERT_EQ(ran_on.size(), 1u);
   EXPECT_EQ(ran_on[0], std::this_thread::get_id());
+}
+
+// Takes the wake-up of the current wait and goes on without suspending, as a channel wait does when
+// its message came in meanwhile (a sender may still hold that wake-up).
+struct WakerWithoutSuspending {
+  Waker* out;
+  bool await_ready() const { return false; }
+  template <task_detail::TaskPromise P>
+  bool await_suspend(std::coroutine_handle<P> h) {
+    *out = h.promise().next_waker();
+    return false;
+  }
+  void await_resume() const {}
+};
+
+Task<void> keep_waker_and_finish(Waker& w, bool& finished) {
+  co_await WakerWithoutSuspending{&w};
+  finished = true;
+}
+
+TEST(Tasks, ALateWakeUpOfAFinishedTaskDoesNothing) {
+  TestApp t;
+  Waker late;
+  bool finished = false;
+  Task<void> task = t.app().foreground().spawn(keep_waker_and_finish(late, finished));
+  t.run_until_parked();
+  ASSERT_TRUE(finished);
+  late.wake();  // the frame waits at its end until `task` goes; it must not be resumed
+  t.run_until_parked();
+  EXPECT_TRUE(task.done());
+}
+
+// A worker that posts while the app ends: its wake-up may come after the platform is gone and must
+// then do nothing (this used to call into the freed platform now and then).
+TEST(Tasks, PostsRacingTheAppsEndAreSafe) {
+  for (int round = 0; round < 200; ++round) {
+    std::atomic<bool> stop{false};
+    std::shared_ptr<task_detail::ForegroundState> state;
+    std::thread worker;
+    {
+      TestApp t;
+      state = t.app().foreground().state();
+      worker = std::thread([&stop, state] {
+        while (!stop.load()) {
+          state->post([] {});
+          state->poke();
+        }
+      });
+      std::this_thread::yield();
+    }
+    stop.store(true);
+    worker.join();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,11 +13,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/tests/export_support.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/app_steps.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
@@ -374,6 +378,7 @@ TEST(RunEditSteps, HistoryOfARequest) {
 namespace app_steps_test {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace opstest;
 using A = core::ChatAction;
 
@@ -434,7 +439,10 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
          "Type your words in the Voice panel on the left, pick a voice and press Speak."},
         {"music", step(A::Music), {}, 1.0, "Pick a track in the Audio panel on the left to add background music."},
         {"export", step(A::Export), {}, 1.0, "Choose the quality and press Export."},
-        {"make my short", step(A::MakeShort), {}, 1.0, later},
+        {"make my short", step(A::MakeShort), {}, 1.0,
+         "Pick your video in the window that opens: it is made vertical, tidied and captioned as a Short."},
+        {"best moments", step(A::BestMoments), {}, 1.0,
+         "Looking for the best moments: they appear in the window that opens (a long video can take a few minutes)."},
         {"podcast", step(A::Podcast), {}, 1.0, later},
         {"templates", step(A::Templates), {}, 1.0, later},
     };
@@ -455,6 +463,44 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
     View empty(empty_project());
     EXPECT_EQ(app::run_app_step(empty.v, step(A::BestMoments))->text,
               "Put a video on the timeline first: the best moments are found in it.");
+    EXPECT_FALSE(empty.v.moments.window_open);
+
+    // The search opens the moments window, which says why it found nothing in a video without sound;
+    // asked again while a search runs or waits for its words, nothing new starts.
+    View moments;
+    (void)app::run_app_step(moments.v, step(A::BestMoments));
+    EXPECT_TRUE(moments.v.moments.window_open);
+    EXPECT_EQ(moments.v.moments.message, std::string(app::no_speech_for_moments_text));
+    for (const auto& wait : std::vector<std::function<void(app::MomentsState&)>>{
+             [](app::MomentsState& m) { m.job = app::MomentsJob{}; },
+             [](app::MomentsState& m) { m.find_after_listening = true; },
+             [](app::MomentsState& m) { m.find_after_import = true; }}) {
+        View busy;
+        wait(busy.v.moments);
+        busy.v.moments.message = "kept";
+        EXPECT_EQ(app::run_app_step(busy.v, step(A::BestMoments))->text, "Already looking for the best moments.");
+        EXPECT_EQ(busy.v.moments.message, "kept");
+    }
+}
+
+// The chat's "make my short" asks for the videos in the system's file window; what is picked goes to
+// the short maker, which ends with a sentence when the file is no video, leaving the project as it was.
+TEST(AppSteps, MakeMyShortAsksForTheVideoAndHandsItToTheShortMaker) {
+    export_test::Fixture f{base_project()};
+    const fs::path notes = f.dir.path / "notes.txt";
+    std::ofstream(notes) << "not a video";
+    f.windows->paths_answer = platform::PathsAnswer(std::optional<std::vector<fs::path>>(std::vector<fs::path>{notes}));
+    const core::Project before = f.vexel().project;
+    std::optional<app::AppStepReply> reply;
+    f.act([&](app::Vexel& v) { reply = app::run_app_step(v, step(A::MakeShort)); });
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->undoable);
+    ASSERT_EQ(f.windows->asked_paths.size(), 1u);
+    EXPECT_EQ(f.windows->asked_paths[0].prompt, "Make my Short");
+    EXPECT_TRUE(f.windows->asked_paths[0].files && f.windows->asked_paths[0].multiple);
+    f.wait_for([&] { return f.vexel().moments.short_step == app::ShortStep::None && !f.vexel().status.text.empty(); });
+    EXPECT_EQ(f.vexel().status.text, app::nothing_brought_in_text);
+    EXPECT_EQ(f.vexel().project, before);
 }
 
 TEST(AppSteps, GreenScreenAlreadyOnAndTheVoicesMissing) {

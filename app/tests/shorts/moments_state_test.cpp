@@ -105,7 +105,8 @@ struct View {
 };
 
 TEST(FindMoments, ListsTheBestTenWithTheFirstFiveTicked) {
-    View view(talk(300.0, {0, 12, 30}));
+    // 400 s: 300 s fit only nine moments of about 35 s side by side.
+    View view(talk(400.0, {0, 12, 30}));
     app::find_moments(view.v);
     const app::MomentsState& m = view.v.moments;
     EXPECT_TRUE(m.window_open);
@@ -118,7 +119,7 @@ TEST(FindMoments, ListsTheBestTenWithTheFirstFiveTicked) {
             EXPECT_TRUE(m.moments[i].end <= m.moments[j].start || m.moments[j].end <= m.moments[i].start);
     ASSERT_TRUE(m.fingerprint);
     EXPECT_EQ(*m.fingerprint, app::moments_fingerprint(view.v.project));
-    EXPECT_EQ(view.v.project, talk(300.0, {0, 12, 30}));  // finding changes nothing
+    EXPECT_EQ(view.v.project, talk(400.0, {0, 12, 30}));  // finding changes nothing
 
     // Clicks: a card flips its tick, one past the list changes nothing; Preview moves the playhead.
     app::toggle_moment(view.v, 0);
@@ -413,7 +414,8 @@ core::Project talk(double seconds) {
 // The writer run of one test: the test writer as VEXEL_WRITER, a model file in the models folder and
 // one script line per request.
 struct WriterRun {
-    export_test::Fixture f{talk(300.0)};
+    // 25 minutes: the writer is asked about 40 moments that do not overlap, and moments run 15 to 58 s.
+    export_test::Fixture f{talk(1500.0)};
     std::vector<core::Moment> asked;  // the candidates in the order the writer is asked about them
     std::unique_ptr<shell_test::EnvGuard> env;
 

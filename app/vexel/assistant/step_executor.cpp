@@ -21,6 +21,8 @@
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/look/masking.hpp"
 #include "app/vexel/look/reframe.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/voice/loudness.hpp"
@@ -301,8 +303,15 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
 
 AppStepReply best_moments_app_step(Vexel& v) {
     if (v.project.clips.empty()) return plain("Put a video on the timeline first: the best moments are found in it.");
-    // The moments window is not built yet.
-    return plain(std::string(step_not_here_reply));
+    const MomentsState& m = v.moments;
+    if (m.job || m.find_after_listening || m.find_after_import) return plain("Already looking for the best moments.");
+    find_moments(v);
+    return plain("Looking for the best moments: they appear in the window that opens (a long video can take a few minutes).");
+}
+
+AppStepReply make_short_app_step(Vexel& v) {
+    choose_short_videos(v);
+    return plain("Pick your video in the window that opens: it is made vertical, tidied and captioned as a Short.");
 }
 
 }  // namespace app_step_detail
@@ -342,6 +351,7 @@ std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
     case ChatAction::VoiceClean: reply = d::voice_clean_app_step(v); break;
     case ChatAction::Narrate: reply = d::narrate_app_step(v, step); break;
     case ChatAction::BestMoments: reply = d::best_moments_app_step(v); break;
+    case ChatAction::MakeShort: reply = d::make_short_app_step(v); break;
     case ChatAction::Music:
         set_drawer_page(v, DrawerPage::Audio);
         reply = d::plain("Pick a track in the Audio panel on the left to add background music.");
@@ -350,7 +360,7 @@ std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
         open_export_panel(v);
         reply = d::plain("Choose the quality and press Export.");
         break;
-    // Make my Short, the podcast window and the templates panel are not built yet.
+    // The podcast window and the templates panel are not built yet.
     default: reply = d::plain(std::string(step_not_here_reply)); break;
     }
     end_assistant_group(v);

@@ -258,7 +258,10 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     }
     if (added.empty()) {
         media_detail::report_open_failures(v, failures);
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+        // Built without the media library no listening or short maker exists to be waiting.
         end_waiting_flows(v, nothing_brought_in_text);
+#endif
         return;
     }
     const bool was_empty = v.project.clips.empty();
@@ -313,14 +316,19 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     }
     if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
     if (!placement && !replace) {
-        media_detail::frame_step(v, added, was_empty);
-        if (!was_empty) {
+        // A short maker or a moments search waiting for these files frames the clips its own way, so
+        // the plain import's format decision and framing stay out of it.
+        const bool flow_waits = v.moments.short_step != ShortStep::None || v.moments.find_after_import;
+        if (!flow_waits) media_detail::frame_step(v, added, was_empty);
+        if (!flow_waits && !was_empty) {
             const std::size_t n = added.size();
             set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
                                       n == 1 ? "it" : "a file"));
         }
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
         moments_import_ended(v);
         short_import_ended(v);
+#endif
     }
     media_detail::report_open_failures(v, failures);
 }

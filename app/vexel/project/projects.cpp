@@ -270,13 +270,9 @@ void start_new_project(Vexel& v, std::uint64_t kind) {
     v.frame.format_chooser_open = false;
     adopt_project(v, std::move(p));
     if (ask_for_files) ask_files_to_add(v);
-    if ((kind & 0xffff) == 0) {
-        platform::OpenPathsOptions options;
-        options.files = true;
-        options.multiple = true;
-        options.prompt = "Make my Short";
-        ask_paths_then(v, std::move(options), make_short_from_files);
-    }
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+    // Built without the media library (the edit-sequence test) there is no short maker to hand on to.
+    if ((kind & 0xffff) == 0) choose_short_videos(v);
     if ((kind & 0xffff) == 1) {
         platform::OpenPathsOptions options;
         options.files = true;
@@ -284,6 +280,7 @@ void start_new_project(Vexel& v, std::uint64_t kind) {
         options.prompt = "Find the best moments";
         ask_paths_then(v, std::move(options), find_moments_from_home);
     }
+#endif
 }
 
 }  // namespace app

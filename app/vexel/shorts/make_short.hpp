@@ -14,6 +14,9 @@ inline constexpr std::string_view nothing_brought_in_text = "None of those files
 
 // The chosen files (Home's "start-short", its drop area, VEXEL_SHORT): imported for a Short.
 void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths);
+// Asks for the videos of a Short ("Make my Short", several files allowed); the answer goes on to
+// `make_short_from_files`.
+void choose_short_videos(Vexel& v);
 // The import of a Short's media ended with files added: fill the frame and reframe, or listen.
 void short_import_ended(Vexel& v);
 // The reframing the short maker asked for ended (not stopped).

@@ -1,0 +1,306 @@
+// Finding the best moments in the open project and saving a cleaned-up project per ticked moment.
+#include "app/vexel/shorts/find_moments.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/captions/listening.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/shorts/moments_writer.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "core/ids.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/range_cut.hpp"
+#include "core/ops/transcript.hpp"
+
+namespace app {
+
+namespace find_moments_detail {
+
+std::uint64_t media_clip_count(const core::Project& p) {
+    return static_cast<std::uint64_t>(
+        std::ranges::count_if(p.clips, [](const auto& entry) { return entry.second.template get_if<core::MediaClip>() != nullptr; }));
+}
+
+std::vector<Moment> ticked_moments(const MomentsState& m) {
+    std::vector<Moment> out;
+    for (std::size_t i = 0; i < m.moments.size() && i < m.chosen.size(); ++i)
+        if (m.chosen[i]) out.push_back(m.moments[i]);
+    return out;
+}
+
+std::string without_trailing_ellipsis(std::string title) {
+    while (title.ends_with("…")) title.resize(title.size() - std::string_view("…").size());
+    return title;
+}
+
+}  // namespace find_moments_detail
+
+
+std::string too_short_for_moments_text() {
+    return fmt::format("This video is too short to cut into moments (they're {:.0f} to {:.0f} seconds each).",
+                       core::moment_min_seconds, core::moment_max_seconds);
+}
+
+MomentsFingerprint moments_fingerprint(const core::Project& project) {
+    const double ms = core::duration(project) * 1000.0;
+    std::int64_t length_ms = 0;
+    if (ms >= static_cast<double>(std::numeric_limits<std::int64_t>::max())) length_ms = std::numeric_limits<std::int64_t>::max();
+    else if (ms <= static_cast<double>(std::numeric_limits<std::int64_t>::min())) length_ms = std::numeric_limits<std::int64_t>::min();
+    else if (!std::isnan(ms)) length_ms = static_cast<std::int64_t>(ms);
+    return {project.id, length_ms, find_moments_detail::media_clip_count(project)};
+}
+
+bool moments_out_of_date(const Vexel& v) {
+    if (v.moments.moments.empty() || !v.moments.fingerprint) return false;
+    return !(*v.moments.fingerprint == moments_fingerprint(v.project));
+}
+
+void show_moment_candidates(Vexel& v, std::vector<Moment> candidates) {
+    v.moments.moments = core::pick_moments(std::move(candidates), 10);
+    v.moments.chosen.assign(v.moments.moments.size(), false);
+    for (std::size_t i = 0; i < v.moments.chosen.size() && i < 5; ++i) v.moments.chosen[i] = true;
+}
+
+bool start_rough_transcript(Vexel& v) {
+    CaptionsSettings& settings = v.captions.settings;
+    const CaptionsSettings kept = settings;
+    // The whole of a long video is listened to with the fast model; the ticked moments can be
+    // listened to again closely before their Shorts get captions.
+    settings.model = SpeechModel::Tiny;
+    settings.trained = false;
+    start_transcript(v);
+    settings = kept;
+    const bool running = listening(v);
+    if (running && (kept.model != SpeechModel::Tiny || kept.trained)) {
+        v.project.extra.set("roughTranscript", core::JsonValue(true));
+        ++v.project_revision;
+    }
+    return running;
+}
+
+void find_moments(Vexel& v) {
+    MomentsState& m = v.moments;
+    if (m.job) return;
+    m.window_open = true;
+    m.message.reset();
+    m.fingerprint = moments_fingerprint(v.project);
+    m.saved_count = 0;
+    m.export_folder.reset();
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    if (words.empty()) {
+        if (untranscribed_sources(v).empty()) {
+            m.message = std::string(no_speech_for_moments_text);
+            return;
+        }
+        m.find_after_listening = true;
+        if (start_rough_transcript(v)) return;
+        m.find_after_listening = false;
+        // Listening could not start: its own sentence says why (a model to download first, say).
+        const std::optional<std::string>& why = v.captions.listening.message;
+        m.message = why && *why != nothing_to_listen_text ? *why : std::string(no_speech_for_moments_text);
+        return;
+    }
+    std::vector<Moment> candidates = core::moment_candidates(words);
+    if (candidates.empty()) {
+        m.message = too_short_for_moments_text();
+        return;
+    }
+    // The word-list ranking shows at once; the writer, when it is there, then rates the best forty.
+    show_moment_candidates(v, candidates);
+    (void)start_moments_writer(v, std::move(candidates));
+}
+
+void moments_listening_ended(Vexel& v) {
+    if (!std::exchange(v.moments.find_after_listening, false)) return;
+    find_moments(v);
+}
+
+void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths) {
+    const bool quick_look = v.moments.quick_look;
+    stop_moments(v);
+    v.moments = MomentsState::default_state();
+    v.moments.quick_look = quick_look;
+    if (paths.empty()) return;
+    v.moments.find_after_import = true;
+    import_files(v, std::move(paths), {});
+}
+
+void moments_import_ended(Vexel& v) {
+    if (!std::exchange(v.moments.find_after_import, false)) return;
+    v.moments.window_open = true;
+    find_moments(v);
+}
+
+void open_moments_window(Vexel& v) {
+    v.moments.window_open = true;
+    if (v.moments.moments.empty() && !v.moments.job && !v.moments.find_after_listening) find_moments(v);
+}
+
+void close_moments_window(Vexel& v) { v.moments.window_open = false; }
+
+void toggle_moment(Vexel& v, std::size_t index) {
+    if (index < v.moments.chosen.size()) v.moments.chosen[index] = !v.moments.chosen[index];
+}
+
+void preview_moment(Vexel& v, std::size_t index) {
+    if (index < v.moments.moments.size()) (void)seek_to(v, v.moments.moments[index].start);
+}
+
+void stop_moments(Vexel& v) {
+    MomentsState& m = v.moments;
+    stop_child_process(m.writer_child);
+    m.cancel->store(true);
+    m.job.reset();
+    m.pending_export.reset();
+    const bool waited = std::exchange(m.find_after_listening, false);
+    m.find_after_import = false;
+    if (waited) stop_listening(v);
+}
+
+void make_moment_shorts(Vexel& v) {
+    MomentsState& m = v.moments;
+    const bool waiting = m.find_after_listening || m.find_after_import;
+    if (!waiting && m.job && (m.job->phase == MomentsPhase::Listening || m.job->phase == MomentsPhase::Exporting)) return;
+    if (waiting || m.job) {
+        std::vector<SecondsRange> picks;
+        for (const Moment& moment : find_moments_detail::ticked_moments(m)) picks.emplace_back(moment.start, moment.end);
+        if (!picks.empty()) {
+            // Made when the job ends, with the same moments ticked again.
+            m.pending_export = std::move(picks);
+            return;
+        }
+        if (m.job) return;
+    }
+    if (moments_out_of_date(v)) {
+        m.message = std::string(moments_out_of_date_text);
+        return;
+    }
+    (void)save_moment_projects(v);
+}
+
+void resume_pending_shorts(Vexel& v) {
+    MomentsState& m = v.moments;
+    if (!m.pending_export) return;
+    const std::vector<SecondsRange> picks = std::move(*m.pending_export);
+    m.pending_export.reset();
+    std::vector<bool> matches(m.moments.size(), false);
+    for (std::size_t i = 0; i < m.moments.size(); ++i)
+        matches[i] = std::ranges::any_of(picks, [&](const SecondsRange& r) {
+            return std::abs(m.moments[i].start - r.first) < 0.01 && std::abs(m.moments[i].end - r.second) < 0.01;
+        });
+    if (std::ranges::find(matches, true) != matches.end()) m.chosen = std::move(matches);
+    make_moment_shorts(v);
+}
+
+std::vector<core::Project> save_moment_projects(Vexel& v) {
+    MomentsState& m = v.moments;
+    const std::vector<Moment> ticked = find_moments_detail::ticked_moments(m);
+    std::vector<core::Project> saved;
+    for (const Moment& moment : ticked) {
+        core::Project project = build_moment_project(v, moment);
+        if (project_store_save(v.store, project)) saved.push_back(std::move(project));
+    }
+    m.saved_count = saved.size();
+    m.made_shorts.clear();
+    for (const core::Project& p : saved) m.made_shorts.push_back(p.id);
+    if (saved.size() < ticked.size()) m.message = std::string(shorts_not_saved_text);
+    if (!saved.empty()) reload_project_lists(v);
+    return saved;
+}
+
+core::PolishSummary polish_short(Vexel& v) {
+    core::PolishSummary summary;
+    const std::vector<float> envelope = timeline_loudness(v);
+    std::vector<std::pair<double, double>> ranges = core::find_silences(envelope, 20.0, core::SilenceParams{0.6, 0.12, -38.0f});
+    std::erase_if(ranges, [](const auto& r) { return r.second - r.first < 0.05; });
+    summary.pauses = ranges.size();
+    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    std::vector<std::pair<double, double>> fillers;
+    for (const core::FillerHit& hit : core::find_filler_words(words)) {
+        // Only hesitations go unasked; "like" and "you know" can be meant.
+        if (!hit.optional) fillers.push_back(core::word_cut_span(words, hit.first, hit.last));
+    }
+    fillers = snap_cuts_to_quiet(v, std::move(fillers));
+    summary.fillers = fillers.size();
+    ranges.insert(ranges.end(), fillers.begin(), fillers.end());
+    if (!ranges.empty()) summary.removed = edit_with_undo_cut_ranges(v, ranges);
+    if (!core::timeline_words(v.project).empty()) {
+        std::vector<std::string> music;
+        for (const auto& [id, clip] : v.project.clips) {
+            const auto* media = clip.get_if<core::MediaClip>();
+            if (media != nullptr && core::is_music_clip(v.project, clip) && media->volume > 0.25) music.push_back(id);
+        }
+        if (!music.empty()) {
+            edit_with_undo(v, [&](core::Project& p) {
+                for (const std::string& id : music)
+                    if (auto* media = p.clips.at(id).get_if<core::MediaClip>()) media->volume = 0.25;  // about -12 dB
+            });
+            summary.music_lowered = true;
+        }
+        make_captions_from_words(v, false);
+    }
+    summary.captions = static_cast<std::uint64_t>(std::ranges::count_if(
+        v.project.clips, [](const auto& entry) { return entry.second.template get_if<core::CaptionClip>() != nullptr; }));
+    (void)seek_to(v, 0.0);
+    v.timeline.pending_fit = true;
+    return summary;
+}
+
+core::Project build_moment_project(Vexel& v, const Moment& moment) {
+    close_all_compounds(v);
+    core::Project kept_project = v.project;
+    UndoStack kept_history = std::exchange(v.history, UndoStack{});
+    const std::optional<std::string> kept_selected = v.selection.selected_clip;
+    const std::vector<std::string> kept_also = v.selection.also_selected;
+    const double kept_playhead = v.playback.playhead;
+    const float kept_zoom = v.timeline.timeline_zoom;
+    const float kept_scroll_x = v.timeline.timeline_scroll_x;
+    const bool kept_fit = v.timeline.pending_fit;
+    const std::uint64_t kept_revision = v.project_revision;
+    const std::uint64_t kept_saved = v.save.saved_revision;
+    const std::optional<std::string> kept_caption_error = v.captions.caption_error;
+
+    core::Project doc = v.project;
+    doc.id = core::new_id();
+    doc.name = find_moments_detail::without_trailing_ellipsis(moment.title);
+    doc.created_at = v.now_iso8601();
+    doc.updated_at = doc.created_at;
+    for (std::string_view key : {"projectFile", "view", "markIn", "markOut"}) (void)doc.extra.remove(key);
+    const std::pair<double, double> after{moment.end, core::duration(doc) + 1.0};
+    (void)core::cut_ranges(doc, std::span(&after, 1));
+    const std::pair<double, double> before{0.0, moment.start};
+    if (moment.start > 0.0) (void)core::cut_ranges(doc, std::span(&before, 1));
+    v.project = std::move(doc);
+    v.selection.selected_clip.reset();
+    v.selection.also_selected.clear();
+    (void)polish_short(v);
+    core::Project result = std::move(v.project);
+
+    v.project = std::move(kept_project);
+    v.history = std::move(kept_history);
+    v.selection.selected_clip = kept_selected;
+    v.selection.also_selected = kept_also;
+    v.playback.playhead = kept_playhead;
+    v.timeline.timeline_zoom = kept_zoom;
+    v.timeline.timeline_scroll_x = kept_scroll_x;
+    v.timeline.pending_fit = kept_fit;
+    v.project_revision = kept_revision;
+    v.save.saved_revision = kept_saved;
+    v.captions.caption_error = kept_caption_error;
+    undo_detail::restart_sound(v);
+    return result;
+}
+
+}  // namespace app

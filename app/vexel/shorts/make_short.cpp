@@ -1,0 +1,142 @@
+// The one-button short maker: import, face following, listening and the clean-up pass in a row.
+#include "app/vexel/shorts/make_short.hpp"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <utility>
+
+#include "app/vexel/captions/listening.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/reframe.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "core/forms/layer_steps.hpp"
+#include "core/ops/face_frame.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/passes/moments.hpp"
+
+namespace app {
+
+namespace make_short_detail {
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+gui::Task<void> media_wait_task(gui::WeakEntity<Vexel> view, gui::App& app) {
+    // At most 100 looks, 200 ms apart: media whose sound levels never come still get their Short.
+    for (int look = 0; look < 100; ++look) {
+        bool ready = false;
+        if (!with_vexel(app, view, [&](Vexel& v) { ready = short_media_ready(v); })) co_return;
+        if (ready) break;
+        co_await app.foreground().timer(std::chrono::milliseconds(200));
+    }
+    (void)with_vexel(app, view, make_short_finish_step);
+}
+
+}  // namespace make_short_detail
+
+void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths) {
+    if (paths.empty()) return;
+    v.moments.short_step = ShortStep::Importing;
+    import_files(v, std::move(paths), {});
+}
+
+void choose_short_videos(Vexel& v) {
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.multiple = true;
+    options.prompt = "Make my Short";
+    ask_paths_then(v, std::move(options), make_short_from_files);
+}
+
+void short_import_ended(Vexel& v) {
+    if (v.moments.short_step != ShortStep::Importing) return;
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    std::vector<std::string> wide;
+    if (main) {
+        const std::vector<std::string> ids = core::track_clip_ids(v.project, *main);
+        edit_with_undo(v, [&](core::Project& p) {
+            for (const std::string& id : ids)
+                if (auto* m = p.clips.at(id).get_if<core::MediaClip>()) m->transform.scale = core::fill_frame_scale(p, *m);
+        });
+        for (const std::string& id : ids) {
+            const core::Clip& clip = v.project.clips.at(id);
+            const auto* m = clip.get_if<core::MediaClip>();
+            if (m == nullptr || m->reversed.value_or(false)) continue;
+            const auto asset = v.project.assets.find(m->asset_id);
+            if (asset == v.project.assets.end() || asset->second.kind != core::AssetKind::Video) continue;
+            // Clips that lose much of their picture to the fill follow the face instead.
+            if (core::clip_frame_aspect(v.project, clip) && core::fill_frame_scale(v.project, *m) > 1.05) wide.push_back(id);
+        }
+    }
+    if (!wide.empty()) {
+        v.moments.short_step = ShortStep::Reframing;
+        start_reframe(v, wide, true);
+        if (v.clip_tools.reframe_job) return;
+    }
+    make_short_listen_step(v);
+}
+
+void short_reframe_ended(Vexel& v, bool cancelled) {
+    if (v.moments.short_step != ShortStep::Reframing) return;
+    if (cancelled) {
+        v.moments.short_step = ShortStep::None;
+        return;
+    }
+    make_short_listen_step(v);
+}
+
+void make_short_listen_step(Vexel& v) {
+    if (!untranscribed_sources(v).empty()) {
+        v.moments.short_step = ShortStep::Listening;
+        start_transcript(v);
+        if (listening(v)) return;
+        const std::optional<std::string>& why = v.captions.listening.message;
+        v.moments.short_step = ShortStep::None;
+        set_status(v, why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));
+        return;
+    }
+    v.moments.short_step = ShortStep::Finishing;
+    if (v.services.app == nullptr) {
+        make_short_finish_step(v);
+        return;
+    }
+    v.moments.short_wait = v.services.app->foreground().spawn(make_short_detail::media_wait_task(v.services.self, *v.services.app));
+}
+
+void short_listening_ended(Vexel& v) {
+    if (v.moments.short_step == ShortStep::Listening) make_short_listen_step(v);
+}
+
+bool short_media_ready(const Vexel& v) {
+    for (const auto& [id, clip] : v.project.clips) {
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        const auto asset = v.project.assets.find(m->asset_id);
+        if (asset == v.project.assets.end() || !asset->second.has_audio || !make_short_detail::file_exists(asset->second.src))
+            continue;
+        if (!v.timeline.waveforms.contains(m->asset_id)) return false;
+    }
+    return true;
+}
+
+std::string short_status_text(const core::PolishSummary& summary, const core::Project& project) {
+    std::string text = core::short_summary_text(summary);
+    if (const std::optional<std::string> note = core::too_long_note(project.settings.aspect, core::duration(project)))
+        text += " " + *note;
+    return text;
+}
+
+void make_short_finish_step(Vexel& v) {
+    if (v.moments.short_step != ShortStep::Finishing) return;
+    const core::PolishSummary summary = polish_short(v);
+    v.moments.short_step = ShortStep::None;
+    set_status(v, short_status_text(summary, v.project));
+}
+
+}  // namespace app
