@@ -12,6 +12,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/level_meter.hpp"
+#include "app/ui/podcast/podcast_window.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
@@ -477,6 +478,9 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (auto offer = render_framing_offer(v, true)) root = std::move(root).child(std::move(*offer));
     root = std::move(root).child(std::move(box));
     if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
+    if (!v.frame.big_preview) {
+        if (auto strip = render_camera_strip(v)) root = std::move(root).child(std::move(*strip));
+    }
 
     // 11. The transport row, unless the window is short and the top bar holds its controls.
     const float wh = v.frame.work_height;

@@ -10,6 +10,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
@@ -259,6 +260,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     if (added.empty()) {
         media_detail::report_open_failures(v, failures);
         end_waiting_flows(v, nothing_brought_in_text);
+        start_podcast_line_up(v, {});
         return;
     }
     const bool was_empty = v.project.clips.empty();
@@ -321,6 +323,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
         }
         moments_import_ended(v);
         short_import_ended(v);
+        start_podcast_line_up(v, added);
     }
     media_detail::report_open_failures(v, failures);
 }
