@@ -14,6 +14,7 @@
 #include "app/ui/level_meter.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -479,6 +480,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     root = std::move(root).child(std::move(box));
     if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
     if (!v.frame.big_preview) {
+        if (!v.podcast.strip_hidden) refresh_camera_pictures(v);
         if (auto strip = render_camera_strip(v)) root = std::move(root).child(std::move(*strip));
     }
 

@@ -3,10 +3,13 @@
 // keys 1 to 4 through the editor's real bindings; with reference pictures of rows and tiles.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/tests/podcast/podcast_files.hpp"
 #include "app/tests/vexel_window.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/vexel/podcast/podcast.hpp"
@@ -53,6 +56,7 @@ public:
         app::qa_frame_begin();
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             auto root = gui::div().relative().size_full().bg(app::kit::PANEL).flex_col().p(gui::px(12));
+            if (!v.podcast.strip_hidden) app::refresh_camera_pictures(v);
             if (auto strip = app::render_camera_strip(v)) root.child(std::move(*strip));
             root.child(app::render_podcast_window(v));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
@@ -132,6 +136,31 @@ TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {
     w.click("cameras-hide");
     EXPECT_FALSE(w.probe("camera-tile-0"));
     EXPECT_TRUE(w.probe("cameras-show"));
+}
+
+TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
+    vexeltest::VexelWindow w;
+    core::Project p = project();
+    p.assets.at("A").src = podcasttest::camera_one().string();
+    p.assets.at("B").src = podcasttest::camera_two().string();
+    core::JsonArray cams;
+    for (auto [id, offset] : {std::pair{"A", 0.0}, std::pair{"B", 3.0}})
+        cams.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
+    p.extra.set("cameras", core::JsonValue(std::move(cams)));
+    w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { v.playback.playhead = 1.0; });
+    // The pictures come from a background job; the window shows them once it ended.
+    for (int i = 0; i < 400 && w.vexel().podcast.pictures.size() != 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        w.kit.t.run_until_parked();
+    }
+    ASSERT_EQ(w.vexel().podcast.pictures.size(), 2u);
+    for (const gui::Image& picture : w.vexel().podcast.pictures) EXPECT_GT(picture.width(), 2u) << "a real frame";
+    // The same moment asks for nothing new; another one does.
+    const std::string key = w.vexel().podcast.pictures_key;
+    w.act([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    EXPECT_EQ(w.vexel().podcast.pictures_key, key);
+    w.act([](app::Vexel& v) { v.playback.playhead = 5.0; });
+    EXPECT_NE(w.vexel().podcast.pictures_key, key);
 }
 
 // The main window's root view with the editor's real key bindings.

@@ -133,8 +133,11 @@ gui::Div camera_tile(const Vexel& v, std::size_t i, std::optional<std::size_t> s
         .border(2)
         .border_color(shown ? gui::rgb(0x7C5CFF) : gui::rgb(0x3A3F4B))
         .cursor(gui::Cursor::PointingHand)
-        .on_click(vexel_click(v, [i](Vexel& x) { cut_to_camera(x, i); }))
-        .child(gui::div()
+        .on_click(vexel_click(v, [i](Vexel& x) { cut_to_camera(x, i); }));
+    // The pictures count only when there is one for every camera.
+    if (v.podcast.pictures.size() == core::podcast_cameras(v.project).size() && i < v.podcast.pictures.size())
+        tile.child(gui::img(v.podcast.pictures[i]).absolute().top(px(0)).left(px(0)).w(px(146)).h(px(80)));
+    tile.child(gui::div()
                    .absolute()
                    .left(px(4))
                    .bottom(px(4))

@@ -17,6 +17,7 @@
 #include "core/ops/trim.hpp"
 #include "media/export/progress.hpp"
 #include "media/podcast.hpp"
+#include "media/video_reader.hpp"
 #include "media/preview/copy_map.hpp"
 
 namespace app {
@@ -68,6 +69,47 @@ gui::Task<void> line_up_task(gui::WeakEntity<Vexel> view, gui::App& app, Podcast
         on_podcast_line_up(v, std::move(reply), videos);
     });
     co_await job;
+}
+
+struct PictureRequest {
+    fs::path path;
+    double time = 0.0;
+};
+
+// One small picture per camera; black where a file can't be read at that moment.
+std::vector<media::BgraFrame> camera_frames(const std::vector<PictureRequest>& requests) {
+    std::vector<media::BgraFrame> out;
+    for (const PictureRequest& r : requests) {
+        media::BgraFrame frame;
+        try {
+            if (auto reader = media::VideoReader::open(r.path, 300, 168)) {
+                if (auto f = reader->frame_at(std::max(0.0, r.time))) frame = std::move(*f);
+            }
+        } catch (...) {
+        }
+        if (frame.width == 0 || frame.height == 0) {
+            frame.width = 2;
+            frame.height = 2;
+            frame.data.assign(16, 0);
+            for (std::size_t i = 3; i < frame.data.size(); i += 4) frame.data[i] = 255;
+        }
+        out.push_back(std::move(frame));
+    }
+    return out;
+}
+
+gui::Task<void> pictures_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<PictureRequest> requests) {
+    auto job = app.background().spawn([requests = std::move(requests)] { return camera_frames(requests); });
+    std::vector<media::BgraFrame> frames = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (v.podcast.pictures_task) {
+            v.podcast.pictures_task->detach();  // this task ends here
+            v.podcast.pictures_task.reset();
+        }
+        v.podcast.pictures.clear();
+        for (const media::BgraFrame& f : frames)
+            v.podcast.pictures.push_back(gui::Image::from_bgra({f.width, f.height, f.data}));
+    });
 }
 
 double finite_or(double x, double fallback) { return std::isfinite(x) ? x : fallback; }
@@ -133,6 +175,26 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
     // The split alone stays no change of the person's: it is taken back as Undo does it.
     if (changed_since(v.project, before)) undo(v);
     set_status(v, fmt::format(fmt::runtime(podcast_not_rolling_text), camera + 1));
+}
+
+void refresh_camera_pictures(Vexel& v) {
+    if (v.services.app == nullptr || v.podcast.pictures_task) return;
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    if (cameras.size() < 2) return;
+    const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
+    if (!at) return;
+    std::string key;
+    std::vector<podcast_detail::PictureRequest> requests;
+    for (const core::PodcastCamera& c : cameras) {
+        const double time = at->second - c.offset;
+        const core::Asset& asset = v.project.assets.at(c.asset_id);
+        key += fmt::format("{}@{:.2f};", asset.src, time);
+        requests.push_back({fs::path(asset.src), time});
+    }
+    if (key == v.podcast.pictures_key) return;
+    v.podcast.pictures_key = std::move(key);
+    v.podcast.pictures_task = v.services.app->foreground().spawn(
+        podcast_detail::pictures_task(v.services.self, *v.services.app, std::move(requests)));
 }
 
 // ----- the podcast window -----

@@ -49,6 +49,10 @@ inline constexpr double podcast_shortest_shot = 2.0;
 // says why not. The keys 1 to 4 and the stage's camera tiles run it.
 void cut_to_camera(Vexel& v, std::size_t camera);
 
+// Starts making the camera tiles' pictures when the cameras or the moment under the playhead changed
+// since the last ones (one job at a time; the next starts once it ended). Nothing without a window.
+void refresh_camera_pictures(Vexel& v);
+
 // ----- the podcast window -----
 
 [[nodiscard]] bool podcast_busy(const Vexel& v);

@@ -10,6 +10,7 @@
 
 #include "base/channel.hpp"
 #include "core/ops/podcast_cut.hpp"
+#include "gui/image.hpp"
 #include "gui/task.hpp"
 
 namespace app {
@@ -33,6 +34,11 @@ struct PodcastState {
     bool pending = false;                   // a line-up waits for its files to import
     std::optional<gui::Task<void>> task;    // the running line-up; dropping it drops its result
     bool strip_hidden = false;              // the person hid the stage's camera strip
+    // What each camera saw at the moment under the playhead, in camera order, and the cameras and
+    // moment they were made for; the job making the next ones.
+    std::vector<gui::Image> pictures;
+    std::string pictures_key;
+    std::optional<gui::Task<void>> pictures_task;
     PodcastLineUpWorker worker;             // empty: the real line-up (tests put a stand-in here)
 };
 
