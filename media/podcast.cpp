@@ -26,8 +26,8 @@ MediaResult<std::vector<float>> podcast_sync_signal(const std::filesystem::path&
     return mono;
 }
 
-double podcast_signal_offset(std::span<const float> a, std::span<const float> b) {
-    if (a.empty() || b.empty()) return 0.0;
+SignalMatch podcast_signal_match(std::span<const float> a, std::span<const float> b) {
+    if (a.empty() || b.empty()) return {};
     std::size_t n = 1;
     while (n < a.size() + b.size()) n <<= 1;
     const auto fft = ComplexFft::of_size(n);
@@ -47,19 +47,32 @@ double podcast_signal_offset(std::span<const float> a, std::span<const float> b)
     bool have = false;
     std::int64_t best = 0;
     float best_r = 0;
+    double sum_abs = 0.0;
+    std::uint64_t lags = 0;
     for (std::int64_t lag = -(lb - 1); lag <= la - 1; ++lag) {
         const std::int64_t overlap = std::min(lag + lb, la) - std::max<std::int64_t>(lag, 0);
         if (overlap < min_overlap) continue;
         const auto idx = static_cast<std::size_t>(((lag % static_cast<std::int64_t>(n)) + static_cast<std::int64_t>(n)) %
                                                   static_cast<std::int64_t>(n));
         const float r = fa[idx].real();
+        if (std::isfinite(r)) {
+            sum_abs += std::abs(static_cast<double>(r));
+            ++lags;
+        }
         if (!have || std::strong_order(r, best_r) >= 0) {
             best = lag;
             best_r = r;
             have = true;
         }
     }
-    return have ? static_cast<double>(best) / 2000.0 : 0.0;
+    if (!have) return {};
+    const double mean_abs = lags > 0 ? sum_abs / static_cast<double>(lags) : 0.0;
+    const double score = mean_abs > 0.0 && std::isfinite(best_r) ? static_cast<double>(best_r) / mean_abs : 0.0;
+    return {static_cast<double>(best) / 2000.0, score};
+}
+
+double podcast_signal_offset(std::span<const float> a, std::span<const float> b) {
+    return podcast_signal_match(a, b).offset;
 }
 
 MediaResult<double> podcast_offset(const std::filesystem::path& first, const std::filesystem::path& second) {
@@ -90,6 +103,36 @@ MediaResult<std::vector<float>> speaker_levels(const std::filesystem::path& path
     }
     while (!levels.empty() && levels.back() == 0.0f) levels.pop_back();
     return levels;
+}
+
+MediaResult<PodcastSound> podcast_sound(const std::filesystem::path& path) {
+    // Read at 8000 a second: the levels take 80 frames a step, the sync signal the mean of 4 frames.
+    auto reader = AudioReader::open(path, 8000);
+    if (!reader) return std::unexpected(reader.error());
+    PodcastSound out;
+    std::vector<float> block(16000);
+    constexpr std::size_t sync_limit = 1200000;
+    for (;;) {
+        if (auto r = reader->read(block); !r) return std::unexpected(r.error());
+        for (std::size_t step = 0; step < 100; ++step) {
+            float sum = 0.0f;
+            for (std::size_t f = 0; f < 80; ++f) {
+                const std::size_t i = step * 160 + 2 * f;
+                const float m = (block[i] + block[i + 1]) * 0.5f;
+                sum += m * m;
+            }
+            out.levels.push_back(std::sqrt(sum / 80.0f));
+        }
+        for (std::size_t q = 0; q < 2000 && out.sync.size() < sync_limit; ++q) {
+            float sum = 0.0f;
+            for (std::size_t f = 0; f < 4; ++f) sum += (block[q * 8 + 2 * f] + block[q * 8 + 2 * f + 1]) * 0.5f;
+            out.sync.push_back(sum * 0.25f);
+        }
+        if (reader->is_finished()) break;
+    }
+    while (!out.levels.empty() && out.levels.back() == 0.0f) out.levels.pop_back();
+    while (!out.sync.empty() && out.sync.back() == 0.0f) out.sync.pop_back();
+    return out;
 }
 
 std::vector<float> smooth_speaker_levels(std::span<const float> track, std::size_t count) {

@@ -23,6 +23,20 @@ struct SwitchPoint {
                                                  const std::filesystem::path& second);
 // The offset of two sync signals (the second step of podcast_offset).
 [[nodiscard]] double podcast_signal_offset(std::span<const float> a, std::span<const float> b);
+// What the line-up of a camera file needs of its sound, from one reading of the file: the sync signal
+// (as podcast_sync_signal) and the levels (as speaker_levels).
+struct PodcastSound {
+    std::vector<float> sync;
+    std::vector<float> levels;
+};
+[[nodiscard]] MediaResult<PodcastSound> podcast_sound(const std::filesystem::path& path);
+// podcast_signal_offset with how clearly the two sounds match: the correlation peak over the mean
+// absolute correlation of the lags considered (0 when there is nothing to compare).
+struct SignalMatch {
+    double offset = 0.0;
+    double score = 0.0;
+};
+[[nodiscard]] SignalMatch podcast_signal_match(std::span<const float> a, std::span<const float> b);
 // One RMS level per 10 ms, trailing exact zeros dropped.
 [[nodiscard]] MediaResult<std::vector<float>> speaker_levels(const std::filesystem::path& path);
 [[nodiscard]] std::vector<float> smooth_speaker_levels(std::span<const float> track, std::size_t count);

@@ -160,7 +160,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_bool("formatUndecided", format_undecided(p));
   w.member_opt_uint("tourStep", v.tour.tour_step);
   w.member_bool("sampleBar", false);
-  w.member_bool("podcastWindow", false);
+  w.member_bool("podcastWindow", v.podcast.setup.has_value());
   w.member_bool("captionsOptions", v.captions.options_open);
   const ScreenRecordingState& rec = v.screen_rec;
   const auto choice = [&](bool core::RecordWith::*flag) {

@@ -6,6 +6,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
+#include "app/ui/podcast/podcast_window.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/ui/rename_box.hpp"
 #include "app/ui/shorts/moments_window.hpp"
@@ -116,6 +117,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(render_format_chooser(v));
   layers.push_back(render_record_setup(v));
   layers.push_back(render_recording_banner(v));
+  layers.push_back(render_podcast_window(v));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto moments = render_moments_window(v)) layers.push_back(std::move(*moments));

@@ -17,6 +17,7 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/media/media_sheet.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -67,6 +68,11 @@ bool close_top_overlay(Vexel& v) {
   // The recording setup closes with its camera list; the chosen camera stays saved.
   if (v.screen_rec.pending) {
     close_record_setup(v);
+    return true;
+  }
+  // The podcast window stays while it lines the cameras up, as a click beside it does.
+  if (v.podcast.setup && !podcast_busy(v)) {
+    close_podcast_setup(v);
     return true;
   }
   // The help overlay stands over the export panel.
@@ -199,7 +205,7 @@ bool keys_held_by_overlay(const Vexel& v) {
   return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu ||
          v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
          v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
-         v.edit.pending_track_rename || v.screen_rec.pending;
+         v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value();
 }
 
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {
@@ -236,6 +242,10 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
   handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
   handle_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
+  handle_focused_op<vexel::Camera1>(root, view, [](Vexel& x) { cut_to_camera(x, 0); });
+  handle_focused_op<vexel::Camera2>(root, view, [](Vexel& x) { cut_to_camera(x, 1); });
+  handle_focused_op<vexel::Camera3>(root, view, [](Vexel& x) { cut_to_camera(x, 2); });
+  handle_focused_op<vexel::Camera4>(root, view, [](Vexel& x) { cut_to_camera(x, 3); });
   handle_op<vexel::ZoomIn>(root, view, [](Vexel& x) { zoom_timeline_by(x, 1.5f); });
   handle_op<vexel::ZoomOut>(root, view, [](Vexel& x) { zoom_timeline_by(x, 0.6666667f); });
   handle_op<vexel::MarkIn>(root, view, edit_with_undo_mark_in);

@@ -12,7 +12,9 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/level_meter.hpp"
+#include "app/ui/podcast/podcast_window.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -477,6 +479,10 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (auto offer = render_framing_offer(v, true)) root = std::move(root).child(std::move(*offer));
     root = std::move(root).child(std::move(box));
     if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
+    if (!v.frame.big_preview) {
+        if (!v.podcast.strip_hidden) refresh_camera_pictures(v);
+        if (auto strip = render_camera_strip(v)) root = std::move(root).child(std::move(*strip));
+    }
 
     // 11. The transport row, unless the window is short and the top bar holds its controls.
     const float wh = v.frame.work_height;

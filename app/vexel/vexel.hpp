@@ -29,6 +29,7 @@
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
@@ -313,6 +314,7 @@ struct Vexel {
     CaptionsState captions;
     AssistantState assistant;  // the control API and the AI account
     PostsState posts;          // the posts panel, its job and the download question
+    PodcastState podcast;      // the podcast window and its line-up
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

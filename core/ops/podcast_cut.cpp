@@ -98,4 +98,35 @@ std::vector<PodcastCamera> podcast_cameras(const Project& project) {
     return cameras;
 }
 
+std::optional<std::string> first_on_main_track(const Project& project, std::span<const std::string> ids) {
+    const std::optional<std::string> main = main_track_id(project);
+    if (!main) return std::nullopt;
+    for (const std::string& id : ids) {
+        const auto it = project.clips.find(id);
+        if (it != project.clips.end() && it->second.track_id() == *main) return id;
+    }
+    return std::nullopt;
+}
+
+bool set_shot_camera(Project& project, std::string_view clip_id, std::size_t camera) {
+    const std::vector<PodcastCamera> cameras = podcast_cameras(project);
+    const auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end() || camera >= cameras.size()) return false;
+    MediaClip* shot = it->second.get_if<MediaClip>();
+    if (shot == nullptr) return false;
+    const auto current = std::ranges::find(cameras, shot->asset_id, &PodcastCamera::asset_id);
+    if (current == cameras.end()) return false;
+    const PodcastCamera& target = cameras[camera];
+    // The moment of the shot's first frame, found in the target camera's file.
+    const double in = shot->source_in + current->offset - target.offset;
+    const auto asset = project.assets.find(target.asset_id);
+    const double limit = (asset != project.assets.end() ? asset->second.duration : 0.0) + 0.05;
+    if (!(in >= -0.000001)) return false;  // that camera started later
+    if (!(shot->duration * shot->speed + in <= limit)) return false;  // that camera stopped before the shot ends
+    shot->asset_id = target.asset_id;
+    shot->source_in = std::max(in, 0.0);
+    shot->transform.scale = fill_frame_scale(project, *shot);
+    return true;
+}
+
 }  // namespace core

@@ -3,6 +3,7 @@
 // track and one microphone track per camera that recorded sound, the cameras kept in the project's
 // open key "cameras". Assets are not touched.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,15 @@ struct PodcastCamera {
 // The cameras the project keeps under "cameras", in stored order: elements that are not an object with
 // a string "asset" naming one of the project's assets and a number "offset" are left out. Reads only.
 [[nodiscard]] std::vector<PodcastCamera> podcast_cameras(const Project& project);
+
+// The first of `ids` whose clip lies on the main track; none without a main track or such a clip. Every
+// id must name an existing clip.
+[[nodiscard]] std::optional<std::string> first_on_main_track(const Project& project,
+                                                             std::span<const std::string> ids);
+// Shows camera `camera` in the shot `clip_id` from the same moment of the conversation: asset, in-point
+// and fill scale change, nothing else. False, and nothing changed, when the clip is no camera shot, the
+// camera is unknown, or that camera was not recording over the whole shot (0.05 s grace at its end).
+bool set_shot_camera(Project& project, std::string_view clip_id, std::size_t camera);
 
 // Replaces the timeline with the podcast cut of `videos` (camera k is videos[k]). Cuts naming a camera
 // without a video or an offset are passed over.

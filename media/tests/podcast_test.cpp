@@ -67,4 +67,31 @@ TEST(Podcast, OffsetsAndLevelsOfFiles) {
     EXPECT_FALSE(speaker_levels(mixtest::wav_path("missing.wav")));
 }
 
+// One reading gives both the sync signal and the levels; the match score tells a shared sound from
+// two different ones, whose best lag is only the largest of many chance peaks.
+TEST(Podcast, OneReadingAndTheMatchScore) {
+    auto voice = mixtest::white_noise(0.3, 48000 * 6, 41);
+    std::vector<float> later(48000 / 2, 0.0f);
+    later.insert(later.end(), voice.begin(), voice.end());
+    auto first = mixtest::write_wav("pod_score_a.wav", 48000, 1, voice);
+    auto second = mixtest::write_wav("pod_score_b.wav", 48000, 1, later);
+    auto other = mixtest::write_wav("pod_score_c.wav", 48000, 1, mixtest::white_noise(0.3, 48000 * 6, 77));
+
+    auto a = podcast_sound(first);
+    auto b = podcast_sound(second);
+    auto c = podcast_sound(other);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->levels, *speaker_levels(first));
+    EXPECT_NEAR(static_cast<double>(a->sync.size()), 12000.0, 4.0);
+
+    const SignalMatch same = podcast_signal_match(a->sync, b->sync);
+    EXPECT_NEAR(same.offset, -0.5, 1.0 / 2000);
+    EXPECT_NEAR(same.offset, *podcast_offset(first, second), 1.0 / 2000);
+    EXPECT_GT(same.score, 50.0);
+    const SignalMatch none = podcast_signal_match(a->sync, c->sync);
+    EXPECT_LT(none.score, 10.0);
+    EXPECT_EQ(podcast_signal_match({}, b->sync).score, 0.0);
+    EXPECT_FALSE(podcast_sound(mixtest::wav_path("missing.wav")));
+}
+
 }  // namespace

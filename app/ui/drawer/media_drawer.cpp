@@ -8,6 +8,8 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/captions/captions_panel.hpp"
+#include "app/ui/podcast/podcast_window.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/drop_ghost.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -253,6 +255,14 @@ gui::Div render_files_drawer(const Vexel& v) {
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { open_record_setup(x); });
                   }));
+    if (podcast_offer_shown(v)) {
+        col.child(kit::with_tip(kit::quiet_button("podcast-from-project", "mic", "Edit a podcast from these videos…")
+                                    .w_full()
+                                    .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                        (void)with_vexel(app, self, [](Vexel& x) { open_podcast_setup(x); });
+                                    }),
+                                kit::tip_text(podcast_offer_tip)));
+    }
     col.child(kit::with_tip(kit::button("add-brand", "sparkle", "Add my brand (intro, outro, logo)")
                                 .w_full()
                                 .text_color(kit::MUTED)

@@ -10,6 +10,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
@@ -261,6 +262,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
 #ifndef KORVANE_SEQUENCE_NO_MEDIA
         // Built without the media library no listening or short maker exists to be waiting.
         end_waiting_flows(v, nothing_brought_in_text);
+        start_podcast_line_up(v, {});
 #endif
         return;
     }
@@ -328,6 +330,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
 #ifndef KORVANE_SEQUENCE_NO_MEDIA
         moments_import_ended(v);
         short_import_ended(v);
+        start_podcast_line_up(v, added);
 #endif
     }
     media_detail::report_open_failures(v, failures);

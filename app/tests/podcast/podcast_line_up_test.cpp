@@ -1,0 +1,248 @@
+// The podcast window's operations and the line-up on ffmpeg-made camera files that share one sound
+// track, 3 s apart: the offsets, the cut on the frame grid and its one Undo; the bad inputs, each with
+// its sentence and the project untouched; and the line-up job's endings on a view with a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tests/kit_fixture.hpp"
+#include "app/tests/podcast/podcast_files.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/ops/queries.hpp"
+#include "gui/test_app.hpp"
+#include "media/podcast.hpp"
+
+namespace podcast_line_up_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using podcasttest::camera_elsewhere;
+using podcasttest::camera_one;
+using podcasttest::camera_two;
+
+struct TempFile {
+    fs::path path;
+    explicit TempFile(std::string name, std::string bytes) : path(fs::path(testing::TempDir()) / name) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~TempFile() { fs::remove(path); }
+};
+
+core::Asset video_asset(std::string id, const fs::path& src, double duration = 30.0) {
+    core::Asset a;
+    a.id = std::move(id);
+    a.name = src.filename().string();
+    a.kind = core::AssetKind::Video;
+    a.duration = duration;
+    a.has_audio = true;
+    a.width = 64;
+    a.height = 48;
+    a.src = src.string();
+    return a;
+}
+
+bool on_frame_grid(double t) { return std::abs(t * 30.0 - std::round(t * 30.0)) < 1e-6; }
+
+TEST(LineUpCameras, OffsetsCutsAndTheRangeEveryCameraRecorded) {
+    const std::vector<fs::path> files = {camera_one(), camera_two()};
+    const std::vector<double> durations = {30.0, 30.0};
+    const app::PodcastLineUpReply sync = app::line_up_cameras(files, durations);
+    ASSERT_TRUE(sync) << sync.error();
+    // As accurate as the two-file offset.
+    const media::MediaResult<double> pair = media::podcast_offset(files[0], files[1]);
+    ASSERT_TRUE(pair);
+    ASSERT_EQ(sync->offsets.size(), 2u);
+    EXPECT_EQ(sync->offsets[0], 0.0);
+    EXPECT_NEAR(sync->offsets[1], 3.0, 1.0 / 2000);
+    EXPECT_NEAR(sync->offsets[1], *pair, 1.0 / 2000);
+    EXPECT_NEAR(sync->start, 3.0, 1.0 / 2000);
+    EXPECT_NEAR(sync->end, 30.0, 1.0 / 2000);
+    ASSERT_EQ(sync->cuts.size(), 2u);
+    EXPECT_DOUBLE_EQ(sync->cuts[0].time, sync->start);
+    EXPECT_EQ(sync->cuts[0].camera, 0u);
+    EXPECT_EQ(sync->cuts[1].camera, 1u);
+    EXPECT_NEAR(sync->cuts[1].time, 15.0, 0.6);
+
+    // One reading gives the same levels as the speaker levels alone.
+    const auto sound = media::podcast_sound(files[1]);
+    const auto levels = media::speaker_levels(files[1]);
+    ASSERT_TRUE(sound && levels);
+    EXPECT_EQ(sound->levels, *levels);
+}
+
+TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
+    app::Vexel v = app::Vexel::for_tests(core::new_project("Podcast"), {});
+    app::import_files(v, std::vector<fs::path>{camera_one(), camera_two()});
+    ASSERT_EQ(v.project.assets.size(), 2u);
+    const core::Project imported = v.project;
+    const std::size_t entries = v.history.undo.size();
+
+    app::open_podcast_setup(v);
+    app::add_podcast_files(v, {camera_one(), camera_two()});
+    app::make_podcast(v, v.podcast.setup->files);
+
+    EXPECT_FALSE(v.podcast.setup) << "the window closes";
+    EXPECT_FALSE(app::podcast_busy(v));
+    EXPECT_EQ(v.status.text,
+              "2 cameras lined up, 2 shots following whoever's talking. Each shot is a clip: trim or swap it like any "
+              "other.");
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_NEAR(cameras[1].offset, 3.0, 1.0 / 2000);
+    const std::string main = *core::main_track_id(v.project);
+    std::size_t shots = 0, mics = 0;
+    for (const auto& [id, c] : v.project.clips) {
+        EXPECT_TRUE(on_frame_grid(c.start()) && on_frame_grid(c.start() + c.duration())) << id;
+        if (c.track_id() == main) ++shots;
+        else ++mics;
+    }
+    EXPECT_EQ(shots, 2u);
+    EXPECT_EQ(mics, 2u);
+    EXPECT_EQ(v.project.tracks.back().name, "Mic 2");
+
+    ASSERT_EQ(v.history.undo.size(), entries + 1);
+    app::undo(v);
+    EXPECT_EQ(v.project, imported);
+}
+
+TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
+    const TempFile broken("podcast-broken.mp4", "this is no video at all");
+    struct Case {
+        const char* what;
+        std::vector<fs::path> files;
+        std::string note;  // the start of the window's note
+    };
+    const Case cases[] = {
+        {"one file", {camera_one()}, std::string(app::podcast_choose_two_text)},
+        {"a file whose sound can't be read", {camera_one(), broken.path},
+         "Couldn't read the sound of " + broken.path.string() + ": "},
+        {"two files that share no sound", {camera_one(), camera_elsewhere()},
+         std::string(app::podcast_no_overlap_text)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Project p = core::new_project("Bad");
+        p.assets.emplace("one", video_asset("one", camera_one()));
+        p.assets.emplace("broken", video_asset("broken", broken.path));
+        p.assets.emplace("else", video_asset("else", camera_elsewhere()));
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        const core::Project before = v.project;
+        app::add_podcast_files(v, c.files);
+        app::make_podcast(v, c.files);
+        ASSERT_TRUE(v.podcast.setup);
+        ASSERT_TRUE(v.podcast.setup->note);
+        EXPECT_EQ(v.podcast.setup->note->substr(0, c.note.size()), c.note);
+        EXPECT_EQ(v.project, before);
+        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_FALSE(app::podcast_busy(v));
+    }
+    // With the window closed, the sentence goes to the status line.
+    app::Vexel closed = app::Vexel::for_tests(core::new_project("Bad"), {});
+    app::make_podcast(closed, {camera_one()});
+    EXPECT_EQ(closed.status.text, app::podcast_choose_two_text);
+}
+
+TEST(PodcastWindow, ChosenFilesStayUniqueAndInOrder) {
+    app::Vexel v = app::Vexel::for_tests(core::new_project("Rows"), {});
+    app::add_podcast_files(v, {"/a/one.mp4", "/a/two.mp4", "/a/three.mp4"});
+    v.podcast.setup->note = "earlier problem";
+    app::add_podcast_files(v, {"/a//two.mp4"});
+    EXPECT_EQ(v.podcast.setup->files.size(), 3u) << "the same file, written another way";
+    EXPECT_FALSE(v.podcast.setup->note) << "the note goes all the same";
+    app::remove_podcast_file(v, 1);
+    app::remove_podcast_file(v, 7);
+    EXPECT_EQ(v.podcast.setup->files, (std::vector<fs::path>{"/a/one.mp4", "/a/three.mp4"}));
+    app::toggle_podcast_file(v, "/a/one.mp4");
+    app::toggle_podcast_file(v, "/a/four.mp4");
+    EXPECT_EQ(v.podcast.setup->files, (std::vector<fs::path>{"/a/three.mp4", "/a/four.mp4"}));
+    app::close_podcast_setup(v);
+    EXPECT_FALSE(v.podcast.setup);
+}
+
+// A stand-in for the job that remembers what it was given and answers with `reply` (none: ends silent).
+struct FakeLineUp {
+    std::vector<fs::path> paths;
+    std::optional<app::PodcastLineUpReply> reply;
+    app::PodcastLineUpWorker worker() {
+        return [this](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply> tx) {
+            paths = r.paths;
+            if (reply) (void)tx.send(*reply);
+        };
+    }
+};
+
+core::PodcastSync fixed_sync() {
+    core::PodcastSync s;
+    s.offsets = {0.0, 1.0};
+    s.cuts = {{1.0, 0}, {5.0, 1}};
+    s.start = 1.0;
+    s.end = 20.0;
+    return s;
+}
+
+core::Project three_files() {
+    core::Project p = core::new_project("Three");
+    p.assets.emplace("v1", video_asset("v1", "/cams/one.mp4"));
+    core::Asset sound = video_asset("s", "/cams/room.wav");
+    sound.kind = core::AssetKind::Audio;
+    p.assets.emplace("s", sound);
+    p.assets.emplace("v2", video_asset("v2", "/cams/two.mp4"));
+    return p;
+}
+
+TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
+    kittest::KitApp kit;
+    gui::App& a = kit.t.app();
+    FakeLineUp fake;
+    gui::Entity<app::Vexel> view = app::new_test_vexel(a, three_files(), {});
+    auto act = [&](const std::function<void(app::Vexel&)>& f) {
+        view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+    };
+    const core::Project before = view.read(a).project;
+    // The job ends without a word: the slot is free again and the window says so.
+    act([&](app::Vexel& v) {
+        v.podcast.worker = fake.worker();
+        app::add_podcast_files(v, {"/cams/one.mp4", "/cams/room.wav", "/cams/two.mp4"});
+        app::start_podcast_line_up(v, {});  // nothing waits: an ordinary import passes by
+        EXPECT_FALSE(v.podcast.task);
+        v.podcast.pending = true;
+        std::vector<core::Asset> assets = {v.project.assets.at("v1"), v.project.assets.at("s"), v.project.assets.at("v2")};
+        app::start_podcast_line_up(v, assets);
+        EXPECT_TRUE(app::podcast_busy(v));
+    });
+    kit.t.run_until_parked();
+    EXPECT_EQ(fake.paths, (std::vector<fs::path>{"/cams/one.mp4", "/cams/two.mp4"}));
+    EXPECT_FALSE(app::podcast_busy(view.read(a)));
+    EXPECT_EQ(view.read(a).podcast.setup->note, std::string(app::podcast_no_answer_text));
+    EXPECT_EQ(view.read(a).project, before);
+
+    // Closing while it lines up: its answer is never applied.
+    fake.reply = fixed_sync();
+    act([&](app::Vexel& v) {
+        app::make_podcast(v, {"/cams/one.mp4", "/cams/two.mp4"});
+        EXPECT_TRUE(v.podcast.task);
+        app::close_podcast_setup(v);
+    });
+    kit.t.run_until_parked();
+    EXPECT_EQ(view.read(a).project, before);
+
+    // Left to finish, the answer builds the cut.
+    act([&](app::Vexel& v) { app::make_podcast(v, {"/cams/one.mp4", "/cams/two.mp4"}); });
+    kit.t.run_until_parked();
+    EXPECT_FALSE(app::podcast_busy(view.read(a)));
+    EXPECT_EQ(core::podcast_cameras(view.read(a).project).size(), 2u);
+    EXPECT_EQ(view.read(a).history.undo.size(), 1u);
+}
+
+}  // namespace
+}  // namespace podcast_line_up_test

@@ -1,0 +1,213 @@
+// The podcast window's rows and the stage's camera tiles in a headless window: choosing and taking out
+// videos by their rows, the rows while a line-up runs, a tile's click cutting to its camera, and the
+// keys 1 to 4 through the editor's real bindings; with reference pictures of rows and tiles.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/podcast/podcast_files.hpp"
+#include "app/tests/vexel_window.hpp"
+#include "app/ui/podcast/podcast_window.hpp"
+#include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/keys_simulate.hpp"
+
+namespace podcast_window_test {
+namespace {
+
+using namespace opstest;
+using kittest::expect_reference_picture;
+
+core::Project project() {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video), track("mic", TrackKind::Audio)};
+    const char* names[] = {"Anna.mp4", "Ben.mp4", "Wide.mp4"};
+    const char* ids[] = {"A", "B", "W"};
+    for (int i = 0; i < 3; ++i) {
+        core::Asset a = asset(ids[i], AssetKind::Video, 100.0, true, names[i]);
+        a.width = 1920;
+        a.height = 1080;
+        a.src = std::string("/cams/") + names[i];
+        p.assets.emplace(ids[i], a);
+    }
+    core::MediaClip s1 = opstest::media("s1", "v1", 0.0, 10.0, "A");
+    s1.source_in = 10.0;
+    put(p, s1);
+    put(p, opstest::media("s2", "v1", 10.0, 10.0, "B"));
+    core::JsonArray cams;
+    for (auto [id, offset] : {std::pair{"A", 0.0}, std::pair{"B", 2.5}, std::pair{"W", 1.0}})
+        cams.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
+    p.extra.set("cameras", core::JsonValue(std::move(cams)));
+    return p;
+}
+
+class PodcastHost final : public gui::View {
+public:
+    explicit PodcastHost(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(entity_.id());
+        app::qa_frame_begin();
+        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            auto root = gui::div().relative().size_full().bg(app::kit::PANEL).flex_col().p(gui::px(12));
+            if (!v.podcast.strip_hidden) app::refresh_camera_pictures(v);
+            if (auto strip = app::render_camera_strip(v)) root.child(std::move(*strip));
+            root.child(app::render_podcast_window(v));
+            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
+        });
+    }
+
+private:
+    gui::Entity<app::Vexel> entity_;
+};
+
+struct Window : vexeltest::VexelWindow {
+    explicit Window(const std::function<void(app::Vexel&)>& setup) { open<PodcastHost>(project(), {720, 760}, setup); }
+};
+
+TEST(PodcastRows, ChooseTakeOutAndRenumber) {
+    Window w([](app::Vexel& v) {
+        app::open_podcast_setup(v);
+        app::add_podcast_files(v, {"/cams/Anna.mp4", "/cams/Ben.mp4", "/cams/Wide.mp4"});
+    });
+    for (const char* id : {"podcast-window", "podcast-scrim", "podcast-bullet-0", "podcast-bullet-1", "podcast-bullet-2",
+                           "podcast-file-0", "podcast-file-2", "podcast-remove-2", "podcast-asset-0",
+                           "podcast-asset-2", "podcast-make", "podcast-cancel", "podcast-x"})
+        EXPECT_TRUE(w.probe(id)) << id;
+    EXPECT_FALSE(w.probe("podcast-hint"));
+    expect_reference_picture(w.kit.t, "podcast_rows_three");
+
+    // Taking out the second: the third becomes Camera 2 under the id ending in 1.
+    w.click("podcast-remove-1");
+    EXPECT_EQ(w.vexel().podcast.setup->files,
+              (std::vector<std::filesystem::path>{"/cams/Anna.mp4", "/cams/Wide.mp4"}));
+    EXPECT_FALSE(w.probe("podcast-file-2"));
+    // A project video's row takes its file out, and puts it back at the end.
+    w.click("podcast-asset-0");
+    EXPECT_EQ(w.vexel().podcast.setup->files, (std::vector<std::filesystem::path>{"/cams/Wide.mp4"}));
+    EXPECT_TRUE(w.probe("podcast-hint"));
+    w.click("podcast-asset-0");
+    EXPECT_EQ(w.vexel().podcast.setup->files,
+              (std::vector<std::filesystem::path>{"/cams/Wide.mp4", "/cams/Anna.mp4"}));
+    expect_reference_picture(w.kit.t, "podcast_rows_toggled");
+
+    // While lining up: the rows stay, their remove buttons and the video list go.
+    w.act([](app::Vexel& v) { v.podcast.pending = true; });
+    EXPECT_TRUE(w.probe("podcast-file-1"));
+    EXPECT_FALSE(w.probe("podcast-remove-0"));
+    EXPECT_FALSE(w.probe("podcast-asset-0"));
+    EXPECT_TRUE(w.probe("podcast-working"));
+    EXPECT_FALSE(w.probe("podcast-hint"));
+    w.kit.t.click({6, 750});
+    w.kit.t.run_until_parked();
+    EXPECT_TRUE(w.vexel().podcast.setup) << "a click beside a busy window leaves it open";
+    w.click("podcast-cancel");
+    EXPECT_FALSE(w.vexel().podcast.setup);
+    EXPECT_EQ(w.vexel().status.text, app::podcast_stopped_text);
+    // Not busy, a click beside the window closes it.
+    w.act([](app::Vexel& v) { app::open_podcast_setup(v); });
+    w.kit.t.click({6, 750});
+    w.kit.t.run_until_parked();
+    EXPECT_FALSE(w.vexel().podcast.setup);
+}
+
+TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {
+    Window w([](app::Vexel& v) { v.playback.playhead = 0.0; });
+    for (const char* id : {"camera-tile-0", "camera-tile-1", "camera-tile-2", "cameras-hide"})
+        EXPECT_TRUE(w.probe(id)) << id;
+    expect_reference_picture(w.kit.t, "podcast_camera_tiles");
+
+    w.click("camera-tile-1");
+    const core::MediaClip* s1 = w.vexel().project.clips.at("s1").get_if<core::MediaClip>();
+    EXPECT_EQ(s1->asset_id, "B");
+    EXPECT_DOUBLE_EQ(s1->source_in, 7.5);
+    EXPECT_EQ(w.vexel().history.undo.size(), 1u);
+    expect_reference_picture(w.kit.t, "podcast_camera_tiles_cut");
+
+    // Off every shot no tile is marked; hidden, the strip leaves a Show button.
+    w.act([](app::Vexel& v) { v.playback.playhead = 50.0; });
+    EXPECT_FALSE(app::podcast_camera_at_playhead(w.vexel()));
+    w.click("cameras-hide");
+    EXPECT_FALSE(w.probe("camera-tile-0"));
+    EXPECT_TRUE(w.probe("cameras-show"));
+}
+
+TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
+    vexeltest::VexelWindow w;
+    core::Project p = project();
+    p.assets.at("A").src = podcasttest::camera_one().string();
+    p.assets.at("B").src = podcasttest::camera_two().string();
+    core::JsonArray cams;
+    for (auto [id, offset] : {std::pair{"A", 0.0}, std::pair{"B", 3.0}})
+        cams.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
+    p.extra.set("cameras", core::JsonValue(std::move(cams)));
+    w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { v.playback.playhead = 1.0; });
+    // The pictures come from a background job; the window shows them once it ended.
+    for (int i = 0; i < 400 && w.vexel().podcast.pictures.size() != 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        w.kit.t.run_until_parked();
+    }
+    ASSERT_EQ(w.vexel().podcast.pictures.size(), 2u);
+    for (const gui::Image& picture : w.vexel().podcast.pictures) EXPECT_GT(picture.width(), 2u) << "a real frame";
+    // The same moment asks for nothing new; another one does.
+    const std::string key = w.vexel().podcast.pictures_key;
+    w.act([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    EXPECT_EQ(w.vexel().podcast.pictures_key, key);
+    w.act([](app::Vexel& v) { v.playback.playhead = 5.0; });
+    EXPECT_NE(w.vexel().podcast.pictures_key, key);
+}
+
+// The main window's root view with the editor's real key bindings.
+struct Root {
+    shell_test::TempDir store;
+    kittest::KitApp kit;
+    gui::Entity<app::Vexel> view;
+    explicit Root(core::Project p) {
+        gui::App& a = kit.t.app();
+        app::register_key_bindings(a, app::keymap());
+        view = app::new_test_vexel(a, std::move(p), {.store_dir = store.path / "Projects"});
+        view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = true; });
+        kit.t.open_window({.size = {1440, 900}}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(kit.t.app()); }
+    void keys(std::string_view k) {
+        ASSERT_TRUE(gui::simulate_keystrokes(kit.t, k).has_value()) << k;
+        kit.t.run_until_parked();
+    }
+};
+
+TEST(CameraKeys, NumbersCutAtThePlayheadOnlyInAPodcast) {
+    {
+        Root r(project());
+        r.view.update(r.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.playback.playhead = 12.0; });
+        r.keys("1");
+        const core::MediaClip* s2 = r.v().project.clips.at("s2").get_if<core::MediaClip>();
+        EXPECT_EQ(s2->asset_id, "B") << "the left-hand piece keeps its camera";
+        EXPECT_EQ(r.v().history.undo.size(), 1u);
+        ASSERT_TRUE(r.v().selection.selected_clip);
+        const auto* piece = r.v().project.clips.at(*r.v().selection.selected_clip).get_if<core::MediaClip>();
+        EXPECT_EQ(piece->asset_id, "A");
+        EXPECT_DOUBLE_EQ(piece->start, 12.0);
+        r.keys("4");
+        EXPECT_EQ(r.v().status.text, "This video has 3 cameras.");
+        EXPECT_EQ(r.v().history.undo.size(), 1u);
+    }
+    core::Project plain = project();
+    (void)plain.extra.remove("cameras");
+    Root r(plain);
+    const core::Project before = r.v().project;
+    for (const char* k : {"1", "2", "3", "4"}) r.keys(k);
+    EXPECT_EQ(r.v().project, before);
+    EXPECT_TRUE(r.v().history.undo.empty());
+    EXPECT_TRUE(r.v().status.text.empty());
+}
+
+}  // namespace
+}  // namespace podcast_window_test

@@ -1,0 +1,268 @@
+#include "app/ui/podcast/podcast_window.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/qa/qa.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/kit/tips.hpp"
+#include "app/ui/kit/widgets.hpp"
+#include "app/ui/view_events.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/podcast/podcast.hpp"
+#include "media/preview/copy_map.hpp"
+
+namespace app {
+
+using gui::px;
+using gui::rems;
+
+namespace podcast_ui {
+
+constexpr std::string_view bullets[] = {
+    "One video file per camera (one on each person, plus a wide shot if you have one): 2 to 4 files.",
+    "Each video needs its own sound: they're lined up by it, so they don't have to start at the same moment.",
+    "The picture then cuts to whoever is talking. Every shot is an ordinary clip you can trim or swap (or press 1, "
+    "2, 3… while it plays).",
+};
+
+bool chosen(const Vexel& v, const std::filesystem::path& path) {
+    if (!v.podcast.setup) return false;
+    for (const auto& f : v.podcast.setup->files)
+        if (media::path_eq(f, path)) return true;
+    return false;
+}
+
+// The project's videos in the media list's order.
+std::vector<const core::Asset*> project_videos(const Vexel& v) {
+    std::vector<const core::Asset*> out;
+    for (const core::Asset* a : sorted_assets(v))
+        if (a->kind == core::AssetKind::Video) out.push_back(a);
+    return out;
+}
+
+gui::Div heading(std::string_view text) {
+    return gui::div().text_size(px(11)).font_weight(600).text_color(kit::DIM).child(gui::text(std::string(text)));
+}
+
+}  // namespace podcast_ui
+
+bool podcast_offer_shown(const Vexel& v) {
+    if (v.template_preview) return false;
+    std::size_t videos = 0;
+    for (const auto& [id, a] : v.project.assets)
+        if (a.kind == core::AssetKind::Video && a.has_audio) ++videos;
+    return videos >= 2;
+}
+
+gui::Div podcast_bullet_line(std::size_t id, std::string_view text) {
+    const std::string name = fmt::format("podcast-bullet-{}", id);
+    return qa_probe(gui::div().id(name), name)
+        .flex_row()
+        .gap(rems(0.5f))
+        .text_size(px(12.5f))
+        .child(gui::div().text_color(kit::MUTED).child(gui::text("•")))
+        .child(gui::div().flex_1().min_w(px(0)).child(gui::text(std::string(text))));
+}
+
+gui::Div podcast_file_row(const Vexel& v, std::size_t i, const std::filesystem::path& path, bool busy) {
+    const std::string name = fmt::format("podcast-file-{}", i);
+    gui::Div row = qa_probe(gui::div().id(name), name);
+    row.flex_row()
+        .items_center()
+        .gap(rems(0.5f))
+        .p_y(rems(0.5f))
+        .p_x(rems(0.75f))
+        .rounded(8)
+        .bg(gui::rgb(0x1C1F25))
+        .child(gui::div().text_size(px(12)).text_color(gui::rgb(0x8D94A3)).child(
+            gui::text(fmt::format("Camera {}", i + 1))))
+        .child(gui::div().flex_1().min_w(px(0)).text_size(px(12.5f)).child(
+            gui::text(path.has_filename() ? path.filename().string() : std::string())));
+    if (!busy) {
+        const std::string remove = fmt::format("podcast-remove-{}", i);
+        gui::Div button = qa_probe(gui::div().id(remove), remove);
+        button.size(px(26))
+            .flex_none()
+            .flex_row()
+            .items_center()
+            .justify_center()
+            .rounded(6)
+            .cursor(gui::Cursor::PointingHand)
+            .child(kit::glyph("x", 13, gui::rgb(0xB9BFCB)))
+            .on_click(vexel_click(v, [i](Vexel& x) { remove_podcast_file(x, i); }));
+        row.child(kit::with_tip(kit::hover_raised(std::move(button)), kit::tip_text("Take this camera out")));
+    }
+    return row;
+}
+
+gui::Div podcast_asset_row(const Vexel& v, std::size_t i, std::string_view name, const std::filesystem::path& path) {
+    const bool on = podcast_ui::chosen(v, path);
+    const std::string id = fmt::format("podcast-asset-{}", i);
+    gui::Div row = qa_probe(gui::div().id(id), id);
+    row.flex_row()
+        .items_center()
+        .gap(rems(0.5f))
+        .p_y(rems(0.375f))
+        .p_x(rems(0.75f))
+        .rounded(8)
+        .border(1)
+        .border_color(on ? gui::rgb(0x7C5CFF) : gui::rgb(0x2A2E37))
+        .cursor(gui::Cursor::PointingHand)
+        .on_click(vexel_click(v, [path](Vexel& x) { toggle_podcast_file(x, path); }))
+        .child(kit::glyph(on ? "check" : "plus", 13, gui::rgb(0xB9BFCB)))
+        .child(gui::div().flex_1().min_w(px(0)).text_size(px(12.5f)).child(gui::text(std::string(name))));
+    if (on) row.bg(gui::with_alpha(gui::rgb(0x7C5CFF), 0x24));
+    return kit::hover_raised(std::move(row));
+}
+
+gui::Div camera_tile(const Vexel& v, std::size_t i, std::optional<std::size_t> showing) {
+    const bool shown = showing && *showing == i;
+    const std::string id = fmt::format("camera-tile-{}", i);
+    gui::Div tile = qa_probe(gui::div().id(id), id);
+    tile.relative()
+        .flex_none()
+        .w(px(150))
+        .h(px(84))
+        .rounded(6)
+        .overflow_hidden()
+        .bg(gui::rgb(0x000000))
+        .border(2)
+        .border_color(shown ? gui::rgb(0x7C5CFF) : gui::rgb(0x3A3F4B))
+        .cursor(gui::Cursor::PointingHand)
+        .on_click(vexel_click(v, [i](Vexel& x) { cut_to_camera(x, i); }));
+    // The pictures count only when there is one for every camera.
+    if (v.podcast.pictures.size() == core::podcast_cameras(v.project).size() && i < v.podcast.pictures.size())
+        tile.child(gui::img(v.podcast.pictures[i]).absolute().top(px(0)).left(px(0)).w(px(146)).h(px(80)));
+    tile.child(gui::div()
+                   .absolute()
+                   .left(px(4))
+                   .bottom(px(4))
+                   .p_x(rems(0.375f))
+                   .rounded(4)
+                   .text_size(px(10.5f))
+                   .bg(shown ? gui::rgb(0x7C5CFF) : gui::with_alpha(gui::rgb(0x000000), 170))
+                   .child(gui::text(fmt::format("{}", i + 1))));
+    return kit::with_tip(std::move(tile),
+                         kit::tip_text_owned(fmt::format("Camera {0}: click (or press {0}) to cut to it here", i + 1)));
+}
+
+gui::AnyElement render_podcast_window(const Vexel& v) {
+    if (!v.podcast.setup) return {};
+    const PodcastSetup& s = *v.podcast.setup;
+    const bool busy = podcast_busy(v);
+
+    gui::Div col = gui::div().flex_col().gap(px(8));
+    for (std::size_t i = 0; i < std::size(podcast_ui::bullets); ++i)
+        col.child(podcast_bullet_line(i, podcast_ui::bullets[i]));
+
+    gui::Div files = gui::div().flex_col().gap(px(6));
+    for (std::size_t i = 0; i < s.files.size(); ++i) files.child(podcast_file_row(v, i, s.files[i], busy));
+
+    gui::Div card = qa_probe(gui::div().id("podcast-window"), "podcast-window");
+    card.w(px(480))
+        .max_w(gui::relative(0.94f))
+        .flex_col()
+        .gap(px(12))
+        .p(px(24))
+        .rounded(14)
+        .border(1)
+        .border_color(kit::HAIRLINE)
+        .bg(kit::DEEP)
+        .shadow(kit::large_shadow())
+        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+        .child(gui::div()
+                   .flex_row()
+                   .items_center()
+                   .child(gui::div().flex_1().text_size(px(20)).font_weight(600).child(
+                       gui::text("Edit a podcast filmed on 2–4 cameras")))
+                   .child(kit::icon_button("podcast-x", "x", true)
+                              .on_click(vexel_click(v, [](Vexel& x) { close_podcast_setup(x); }))))
+        .child(std::move(col))
+        .child(std::move(files));
+
+    if (!busy) {
+        const std::vector<const core::Asset*> videos = podcast_ui::project_videos(v);
+        if (!videos.empty()) {
+            gui::Div list = gui::div().flex_col().gap(px(6));
+            list.child(podcast_ui::heading("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA"));
+            for (std::size_t i = 0; i < videos.size(); ++i)
+                list.child(podcast_asset_row(v, i, videos[i]->name, std::filesystem::path(videos[i]->src)));
+            card.child(std::move(list));
+        }
+    }
+    if (busy) {
+        card.child(qa_probe(gui::div().id("podcast-working"), "podcast-working")
+                       .text_size(px(12.5f))
+                       .text_color(kit::MUTED)
+                       .child(gui::text(std::string(podcast_working_text))));
+    } else if (s.files.size() < 2) {
+        card.child(qa_probe(gui::div().id("podcast-hint"), "podcast-hint")
+                       .text_size(px(12.5f))
+                       .text_color(kit::DIM)
+                       .child(gui::text("Add at least two videos, one per person.")));
+    }
+    if (s.note) {
+        card.child(qa_probe(gui::div().id("podcast-error"), "podcast-error")
+                       .text_size(px(12.5f))
+                       .text_color(kit::DANGER)
+                       .child(gui::text(*s.note)));
+    }
+
+    gui::Div buttons = gui::div().flex_row().items_center().gap(px(8));
+    if (!busy && v.interactive) {
+        buttons.child(kit::button("podcast-choose", "plus", "Choose videos…")
+                          .text_color(kit::MUTED)
+                          .on_click(vexel_click(v, [](Vexel& x) { ask_podcast_files(x); })));
+    }
+    buttons.child(gui::div().flex_1());
+    buttons.child(kit::button("podcast-cancel", std::nullopt, "Cancel")
+                      .text_color(kit::MUTED)
+                      .on_click(vexel_click(v, [](Vexel& x) { cancel_podcast_setup(x); })));
+    if (!busy) {
+        buttons.child(kit::primary_button("podcast-make", "sparkle", "Edit the podcast")
+                          .on_click(vexel_click(v, [](Vexel& x) {
+                              std::vector<std::filesystem::path> chosen;
+                              if (x.podcast.setup) chosen = x.podcast.setup->files;
+                              make_podcast(x, std::move(chosen));
+                          })));
+    }
+    card.child(std::move(buttons));
+
+    return qa_probe(kit::scrim("podcast-scrim"), "podcast-scrim")
+        .occlude()
+        .on_click(vexel_click(v, [](Vexel& x) {
+            if (!podcast_busy(x)) close_podcast_setup(x);
+        }))
+        .child(std::move(card));
+}
+
+std::optional<gui::Div> render_camera_strip(const Vexel& v) {
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    if (cameras.size() < 2) return std::nullopt;
+    if (v.podcast.strip_hidden) {
+        return kit::quiet_button("cameras-show", "film", "Show cameras")
+            .on_click(vexel_click(v, [](Vexel& x) { x.podcast.strip_hidden = false; }));
+    }
+    const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
+    const std::optional<std::size_t> showing = at ? std::optional(at->first) : std::nullopt;
+    gui::Div tiles = gui::div().flex_row().gap(px(8));
+    for (std::size_t i = 0; i < cameras.size(); ++i) tiles.child(camera_tile(v, i, showing));
+    return gui::div()
+        .flex_none()
+        .flex_col()
+        .gap(px(6))
+        .child(gui::div()
+                   .flex_row()
+                   .items_center()
+                   .gap(px(8))
+                   .child(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(gui::text("Cameras")))
+                   .child(kit::quiet_button("cameras-hide", std::nullopt, "Hide")
+                              .on_click(vexel_click(v, [](Vexel& x) { x.podcast.strip_hidden = true; }))))
+        .child(std::move(tiles));
+}
+
+}  // namespace app

@@ -1,0 +1,390 @@
+#include "app/vexel/podcast/podcast.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/vexel/edit/job_results.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/media.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/trim.hpp"
+#include "media/export/progress.hpp"
+#include "media/podcast.hpp"
+#include "media/video_reader.hpp"
+#include "media/preview/copy_map.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace podcast_detail {
+
+// The first clip, by id, on the main track that covers `p` (1e-6 s either side) and shows one of the
+// cameras; with the index of that camera.
+std::optional<std::pair<const core::MediaClip*, std::size_t>> shot_at(const core::Project& project,
+                                                                      std::span<const core::PodcastCamera> cameras,
+                                                                      std::string_view main, double p) {
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.track_id() != main) continue;
+        if (!(clip.start() <= p + 0.000001 && p < clip.start() + clip.duration() - 0.000001)) continue;
+        const core::MediaClip* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        const auto cam = std::ranges::find(cameras, m->asset_id, &core::PodcastCamera::asset_id);
+        if (cam == cameras.end()) continue;
+        return std::pair(m, static_cast<std::size_t>(cam - cameras.begin()));
+    }
+    return std::nullopt;
+}
+
+// Window messages go to its note while it is open, to the status line otherwise.
+void tell(Vexel& v, std::string text) {
+    if (v.podcast.setup) v.podcast.setup->note = std::move(text);
+    else set_status(v, std::move(text));
+}
+
+bool contains_path(const std::vector<fs::path>& files, const fs::path& path) {
+    return std::ranges::any_of(files, [&](const fs::path& f) { return media::path_eq(f, path); });
+}
+
+gui::Task<void> line_up_task(gui::WeakEntity<Vexel> view, gui::App& app, PodcastLineUpWorker worker,
+                             PodcastLineUpRequest request, std::vector<core::Asset> videos) {
+    auto [tx, rx] = base::Channel<PodcastLineUpReply>::bounded(1);
+    auto receiving = gui::receive(std::move(rx));
+    auto job = app.background().spawn([worker = std::move(worker), request = std::move(request),
+                                       tx = std::move(tx)]() mutable { worker(std::move(request), std::move(tx)); });
+    std::optional<PodcastLineUpReply> reply = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        // The task ends here: releasing its handle is its last act, not a cancel.
+        if (v.podcast.task) {
+            v.podcast.task->detach();
+            v.podcast.task.reset();
+        }
+        on_podcast_line_up(v, std::move(reply), videos);
+    });
+    co_await job;
+}
+
+struct PictureRequest {
+    fs::path path;
+    double time = 0.0;
+};
+
+// One small picture per camera; black where a file can't be read at that moment.
+std::vector<media::BgraFrame> camera_frames(const std::vector<PictureRequest>& requests) {
+    std::vector<media::BgraFrame> out;
+    for (const PictureRequest& r : requests) {
+        media::BgraFrame frame;
+        try {
+            if (auto reader = media::VideoReader::open(r.path, 300, 168)) {
+                if (auto f = reader->frame_at(std::max(0.0, r.time))) frame = std::move(*f);
+            }
+        } catch (...) {
+        }
+        if (frame.width == 0 || frame.height == 0) {
+            frame.width = 2;
+            frame.height = 2;
+            frame.data.assign(16, 0);
+            for (std::size_t i = 3; i < frame.data.size(); i += 4) frame.data[i] = 255;
+        }
+        out.push_back(std::move(frame));
+    }
+    return out;
+}
+
+gui::Task<void> pictures_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<PictureRequest> requests) {
+    auto job = app.background().spawn([requests = std::move(requests)] { return camera_frames(requests); });
+    std::vector<media::BgraFrame> frames = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (v.podcast.pictures_task) {
+            v.podcast.pictures_task->detach();  // this task ends here
+            v.podcast.pictures_task.reset();
+        }
+        v.podcast.pictures.clear();
+        for (const media::BgraFrame& f : frames)
+            v.podcast.pictures.push_back(gui::Image::from_bgra({f.width, f.height, f.data}));
+    });
+}
+
+double finite_or(double x, double fallback) { return std::isfinite(x) ? x : fallback; }
+
+}  // namespace podcast_detail
+
+// ----- cameras and cuts -----
+
+std::optional<std::pair<std::size_t, double>> podcast_camera_at_playhead(const Vexel& v) {
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    if (cameras.empty()) return std::nullopt;
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    if (!main) return std::nullopt;
+    const double p = v.playback.playhead;
+    const auto shot = podcast_detail::shot_at(v.project, cameras, *main, p);
+    if (!shot) return std::nullopt;
+    return std::pair(shot->second, core::source_time_at(*shot->first, p) + cameras[shot->second].offset);
+}
+
+void cut_to_camera(Vexel& v, std::size_t camera) {
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    if (cameras.empty()) return;
+    if (camera >= cameras.size()) {
+        set_status(v, fmt::format(fmt::runtime(podcast_camera_count_text), cameras.size()));
+        return;
+    }
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    if (!main) return;
+    const double p = v.playback.playhead;
+    if (!std::isfinite(p)) return;
+    const auto shot = podcast_detail::shot_at(v.project, cameras, *main, p);
+    if (!shot) {
+        set_status_str(v, podcast_not_on_shot_text);
+        return;
+    }
+    const std::string shot_id = shot->first->id;
+    const double shot_start = shot->first->start;
+    // A cut never changes clips on a locked track: the shot's own or those of the clips linked to it.
+    for (const std::string& id : core::with_linked_clips(v.project, shot_id)) {
+        if (core::clip_is_locked(v.project, id)) {
+            v.edit.pending_notice = std::string(locked_track_notice);
+            return;
+        }
+    }
+    const double frame = 1.0 / core::effective_fps(v.project);
+    const core::Project before = v.project;
+    std::string target = shot_id;
+    bool ok = false;
+    edit_with_undo(v, [&](core::Project& project) {
+        // More than one frame into the shot: only the part from the playhead on changes camera.
+        if (p > shot_start + frame) {
+            const std::vector<std::string> ids{shot_id};
+            const std::vector<std::string> pieces = core::split_at(project, p, ids);
+            if (std::optional<std::string> right = core::first_on_main_track(project, pieces)) target = *right;
+        }
+        ok = core::set_shot_camera(project, target, camera);
+    });
+    if (ok) {
+        select_only(v, target);
+        v.stage.shown.layers.clear();  // the stage shows the new camera at once
+        return;
+    }
+    // The split alone stays no change of the person's: it is taken back as Undo does it.
+    if (changed_since(v.project, before)) undo(v);
+    set_status(v, fmt::format(fmt::runtime(podcast_not_rolling_text), camera + 1));
+}
+
+void refresh_camera_pictures(Vexel& v) {
+    if (v.services.app == nullptr || v.podcast.pictures_task) return;
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    if (cameras.size() < 2) return;
+    const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
+    if (!at) return;
+    std::string key;
+    std::vector<podcast_detail::PictureRequest> requests;
+    for (const core::PodcastCamera& c : cameras) {
+        const double time = at->second - c.offset;
+        const core::Asset& asset = v.project.assets.at(c.asset_id);
+        key += fmt::format("{}@{:.2f};", asset.src, time);
+        requests.push_back({fs::path(asset.src), time});
+    }
+    if (key == v.podcast.pictures_key) return;
+    v.podcast.pictures_key = std::move(key);
+    v.podcast.pictures_task = v.services.app->foreground().spawn(
+        podcast_detail::pictures_task(v.services.self, *v.services.app, std::move(requests)));
+}
+
+// ----- the podcast window -----
+
+bool podcast_busy(const Vexel& v) { return v.podcast.task.has_value() || v.podcast.pending; }
+
+void open_podcast_setup(Vexel& v) { v.podcast.setup = PodcastSetup{}; }
+
+void add_podcast_files(Vexel& v, const std::vector<fs::path>& paths) {
+    if (!v.podcast.setup) v.podcast.setup = PodcastSetup{};
+    PodcastSetup& s = *v.podcast.setup;
+    s.note.reset();
+    for (const fs::path& path : paths)
+        if (!podcast_detail::contains_path(s.files, path)) s.files.push_back(path);
+}
+
+void toggle_podcast_file(Vexel& v, const fs::path& path) {
+    if (!v.podcast.setup) v.podcast.setup = PodcastSetup{};
+    PodcastSetup& s = *v.podcast.setup;
+    s.note.reset();
+    const auto it = std::ranges::find_if(s.files, [&](const fs::path& f) { return media::path_eq(f, path); });
+    if (it != s.files.end()) s.files.erase(it);
+    else s.files.push_back(path);
+}
+
+void remove_podcast_file(Vexel& v, std::size_t index) {
+    if (!v.podcast.setup || index >= v.podcast.setup->files.size()) return;
+    v.podcast.setup->files.erase(v.podcast.setup->files.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void close_podcast_setup(Vexel& v) {
+    v.podcast.setup.reset();
+    v.podcast.task.reset();
+    v.podcast.pending = false;
+}
+
+void cancel_podcast_setup(Vexel& v) {
+    close_podcast_setup(v);
+    set_status_str(v, podcast_stopped_text);
+}
+
+void ask_podcast_files(Vexel& v) {
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.multiple = true;
+    options.prompt = "Use these cameras";
+    ask_paths_then(v, std::move(options),
+                   [](Vexel& x, std::vector<fs::path> paths) { add_podcast_files(x, paths); });
+}
+
+void make_podcast(Vexel& v, std::vector<fs::path> files) {
+    if (files.size() <= 1) {
+        podcast_detail::tell(v, std::string(podcast_choose_two_text));
+        return;
+    }
+    v.podcast.pending = true;
+    std::vector<core::Asset> found;
+    for (const fs::path& file : files) {
+        for (const auto& [id, asset] : v.project.assets) {
+            if (asset.kind == core::AssetKind::Video && media::path_eq(fs::path(asset.src), file)) {
+                found.push_back(asset);
+                break;
+            }
+        }
+    }
+    if (found.size() == files.size()) {
+        start_podcast_line_up(v, found);
+        return;
+    }
+    // The import's end step starts the line-up with the assets it made.
+    import_files(v, std::move(files), {});
+}
+
+void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
+    if (!std::exchange(v.podcast.pending, false)) return;
+    std::vector<core::Asset> videos;
+    for (const core::Asset& a : assets)
+        if (a.kind == core::AssetKind::Video) videos.push_back(a);
+    if (videos.size() < 2) {
+        podcast_detail::tell(v, std::string(podcast_not_videos_text));
+        return;
+    }
+    PodcastLineUpRequest request;
+    for (const core::Asset& a : videos) {
+        request.paths.emplace_back(a.src);
+        request.durations.push_back(a.duration);
+    }
+    if (!v.podcast.setup) set_status(v, fmt::format(fmt::runtime(podcast_lining_up_text), videos.size()));
+    PodcastLineUpWorker worker = v.podcast.worker ? v.podcast.worker : PodcastLineUpWorker(podcast_line_up_worker);
+    if (v.services.app == nullptr) {
+        // A view without a window (headless operations) lines up at once.
+        auto [tx, rx] = base::Channel<PodcastLineUpReply>::unbounded();
+        worker(std::move(request), std::move(tx));
+        on_podcast_line_up(v, rx.recv(), videos);
+        return;
+    }
+    v.podcast.task.reset();
+    v.podcast.task = v.services.app->foreground().spawn(podcast_detail::line_up_task(
+        v.services.self, *v.services.app, std::move(worker), std::move(request), std::move(videos)));
+}
+
+void on_podcast_line_up(Vexel& v, std::optional<PodcastLineUpReply> reply, const std::vector<core::Asset>& videos) {
+    v.podcast.task.reset();
+    if (!reply) {
+        podcast_detail::tell(v, std::string(podcast_no_answer_text));
+        return;
+    }
+    if (!*reply) {
+        podcast_detail::tell(v, reply->error());
+        return;
+    }
+    const core::PodcastSync& sync = **reply;
+    const std::size_t undo_entries = v.history.undo.size();
+    const core::Project before = v.project;
+    edit_with_undo_podcast_timeline(v, videos, sync);
+    if (!changed_since(v.project, before) && undo_entries == v.history.undo.size()) {
+        // A line-up that measured nothing usable leaves the timeline as it was.
+        podcast_detail::tell(v, std::string(podcast_no_overlap_text));
+        return;
+    }
+    v.podcast.setup.reset();
+    v.timeline.pending_fit = true;
+    set_status(v, fmt::format(fmt::runtime(podcast_done_text), videos.size(), sync.cuts.size()));
+}
+
+// ----- the line-up job -----
+
+PodcastLineUpReply line_up_cameras(std::span<const fs::path> paths, std::span<const double> durations) {
+    std::vector<media::PodcastSound> sounds;
+    sounds.reserve(paths.size());
+    for (const fs::path& path : paths) {
+        media::MediaResult<media::PodcastSound> sound = media::podcast_sound(path);
+        if (!sound) {
+            return std::unexpected(
+                fmt::format(fmt::runtime(podcast_read_failed_text), path.string(), sound.error().message()));
+        }
+        sounds.push_back(std::move(*sound));
+    }
+    if (sounds.size() < 2) return std::unexpected(std::string(podcast_choose_two_text));
+    core::PodcastSync sync;
+    sync.offsets.push_back(0.0);
+    for (std::size_t i = 1; i < sounds.size(); ++i) {
+        // Positive lag: the shared sound comes later in the first file, so this one began after it.
+        const media::SignalMatch match = media::podcast_signal_match(sounds[0].sync, sounds[i].sync);
+        if (!(match.score >= podcast_min_match_score)) return std::unexpected(std::string(podcast_no_overlap_text));
+        sync.offsets.push_back(match.offset);
+    }
+    double start = 0.0;
+    for (double o : sync.offsets)
+        if (std::isfinite(o)) start = std::max(start, o);
+    double end = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < sync.offsets.size() && k < durations.size(); ++k) {
+        const double e = sync.offsets[k] + durations[k];
+        if (std::isfinite(e)) end = std::min(end, e);
+    }
+    if (!(end - start >= 1.0)) return std::unexpected(std::string(podcast_no_overlap_text));
+    sync.start = start;
+    sync.end = end;
+    const double steps_d = std::floor((end - start) * 100.0);
+    const std::uint64_t steps = !(steps_d > 0.0) ? 0
+                                : steps_d >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
+                                                                   : static_cast<std::uint64_t>(steps_d);
+    std::vector<std::vector<float>> aligned;
+    for (std::size_t k = 0; k < sounds.size(); ++k) {
+        const std::vector<float>& levels = sounds[k].levels;
+        const double from_d = std::max(0.0, std::round(podcast_detail::finite_or((start - sync.offsets[k]) * 100.0, 0.0)));
+        const std::size_t from = std::min<std::size_t>(levels.size(), static_cast<std::size_t>(from_d));
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(levels.size() - from, steps));
+        aligned.emplace_back(levels.begin() + static_cast<std::ptrdiff_t>(from),
+                             levels.begin() + static_cast<std::ptrdiff_t>(from + count));
+    }
+    for (const media::SwitchPoint& s : media::speaker_switch_plan(aligned, podcast_shortest_shot))
+        sync.cuts.push_back({static_cast<double>(s.start_step) / 100.0 + start, s.camera});
+    // Cameras that share sound but where nobody could be heard still get one shot of the first camera.
+    if (sync.cuts.empty()) sync.cuts.push_back({start, 0});
+    return sync;
+}
+
+void podcast_line_up_worker(PodcastLineUpRequest request, base::Sender<PodcastLineUpReply> reply) {
+    media::lower_thread_priority();
+    PodcastLineUpReply result = [&]() -> PodcastLineUpReply {
+        try {
+            return line_up_cameras(request.paths, request.durations);
+        } catch (const std::exception& e) {
+            return std::unexpected(fmt::format("The line-up failed: {}", e.what()));
+        } catch (...) {
+            return std::unexpected(std::string("The line-up failed."));
+        }
+    }();
+    (void)reply.send(std::move(result));
+}
+
+}  // namespace app
