@@ -14,6 +14,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -259,6 +260,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     if (added.empty()) {
         media_detail::report_open_failures(v, failures);
         end_waiting_flows(v, nothing_brought_in_text);
+        template_import_failed(v);
         return;
     }
     const bool was_empty = v.project.clips.empty();
@@ -312,15 +314,20 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             set_status_str(v, media_texts::music_quieter);
     }
     if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
+    // A template waiting for these files sets the frame and says what happened itself.
+    const bool template_waiting = v.templates.pending_at.has_value() || v.templates.pending_new.has_value();
     if (!placement && !replace) {
-        media_detail::frame_step(v, added, was_empty);
-        if (!was_empty) {
+        if (!template_waiting) media_detail::frame_step(v, added, was_empty);
+        if (!was_empty && !template_waiting) {
             const std::size_t n = added.size();
             set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
                                       n == 1 ? "it" : "a file"));
         }
         moments_import_ended(v);
         short_import_ended(v);
+        std::vector<std::string> ids;
+        for (const core::Asset& a : added) ids.push_back(a.id);
+        template_import_ended(v, ids);
     }
     media_detail::report_open_failures(v, failures);
 }
