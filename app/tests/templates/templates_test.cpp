@@ -273,6 +273,16 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     EXPECT_EQ(v.templates.sample_apply->before, 0u);
     EXPECT_EQ(v.templates.sample_apply->after, 2u);
 
+    // Files that are no media: the samples come back, ready to be swapped again.
+    const std::string with_samples = core::project_to_json(v.project);
+    std::ofstream(dir.path / "empty.mp4").close();
+    app::replace_template_samples(v, {dir.path / "empty.mp4"});
+    EXPECT_EQ(core::project_to_json(v.project), with_samples);
+    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_TRUE(v.history.redo.empty());
+    ASSERT_TRUE(v.templates.sample_apply);
+    EXPECT_FALSE(v.templates.pending_new);
+
     app::replace_template_samples(v, own_photos(dir.path, 3));
     EXPECT_FALSE(v.templates.sample_apply);
     EXPECT_EQ(v.history.undo.size(), 2u);  // the empty project, then the three photos as assets

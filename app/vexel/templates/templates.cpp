@@ -274,10 +274,21 @@ void template_import_ended(Vexel& v, const std::vector<std::string>& asset_ids) 
 }
 
 void template_import_failed(Vexel& v) {
-    v.templates.pending_at.reset();
-    v.templates.pending_new.reset();
-    v.templates.sample_import = false;
+    const auto at = std::exchange(v.templates.pending_at, std::nullopt);
+    const auto fresh = std::exchange(v.templates.pending_new, std::nullopt);
+    const bool samples = std::exchange(v.templates.sample_import, false);
     v.templates.sample_undo_mark.reset();
+    // The person's own files were to take the samples' places, but none could be brought in: the
+    // samples come back as they were, from the steps taken back for them.
+    if (samples || !(at || fresh) || v.history.redo.empty()) return;
+    const std::size_t before = v.history.undo.size();
+    while (!v.history.redo.empty()) {
+        const std::size_t left = v.history.redo.size();
+        redo(v);
+        if (v.history.redo.size() >= left) break;
+    }
+    v.templates.sample_apply = SampleApply{at ? at->first : *fresh, before, v.history.undo.size(),
+                                           at ? std::optional(at->second) : std::nullopt};
 }
 
 void note_sample_template(Vexel& v, std::string_view key, std::optional<TemplatePlace> place) {

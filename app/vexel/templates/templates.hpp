@@ -77,7 +77,8 @@ void start_template_at_place(Vexel& v, std::string_view key);
 void template_samples_ready(Vexel& v, std::vector<std::filesystem::path> pictures);
 // The import handler's hook: the waiting template gets the assets the import just made.
 void template_import_ended(Vexel& v, const std::vector<std::string>& asset_ids);
-// The import brought nothing in: no template waits any more.
+// The import brought nothing in: no template waits any more, and samples taken back for the person's
+// own files come back.
 void template_import_failed(Vexel& v);
 void note_sample_template(Vexel& v, std::string_view key, std::optional<TemplatePlace> place);
 // The person's files take the samples' places (only right after the samples went in).
