@@ -149,7 +149,13 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_string("exportFormat", std::nullopt);
   w.member_opt_string("exportLevel", std::nullopt);
   w.member_bool("templatePreview", v.template_preview.has_value());
-  w.member_bool("templatePicker", v.frame.template_picker_open);
+  w.member_bool("templatePicker", v.templates.gallery_open);
+  w.member_opt_string("templateCategory", v.templates.category);
+  w.member_opt_uint("templatePlace", v.templates.place ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*v.templates.place))
+                                                        : std::nullopt);
+  w.member_bool("templateSamples", v.templates.sample_apply.has_value());
+  w.member_opt_string("previewSound", v.drawers.preview_sound ? std::optional<std::string>(v.drawers.preview_sound->file)
+                                                              : std::nullopt);
   w.member_string("name", p.name);
   w.member_string("aspect", aspect_text(p.settings.aspect));
   w.member_bool("transcribing", listening.phase.has_value());

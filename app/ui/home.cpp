@@ -13,6 +13,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -79,7 +80,7 @@ gui::Div left_column(const Vexel& v, gui::AnyElement menu_button) {
                    .child(gui::text("Korvane")))
         .child(nav(v, "nav-home", "home", "Home", true, nullptr))
         .child(nav(v, "nav-templates", "grid", "Templates", false,
-                   [](Vexel& view) { view.frame.template_picker_open = true; }))
+                   [](Vexel& view) { open_template_gallery(view, std::nullopt); }))
         .child(nav(v, "nav-brand", "palette", "Brand kit", false, [](Vexel& view) { view.frame.brand_kit_open = true; }))
         .child(nav(v, "nav-help", "help", "Help", false, [](Vexel& view) { view.shortcuts.help_open = true; }))
         .child(gui::div().flex_1());
@@ -99,7 +100,7 @@ gui::Div start_cards(const Vexel& v) {
                           false, [](Vexel& view) { start_new_project(view, start_kind::best_moments); }))
         .child(start_card(v, "start-template", "layout", "Start from a template",
                           "Podcast clip, talking head, listicle, interview… Swap in your video.", false,
-                          [](Vexel& view) { view.frame.template_picker_open = true; }))
+                          [](Vexel& view) { open_template_gallery(view, std::nullopt); }))
         .child(start_card(v, "start-blank", "plus", "Blank project",
                           "An empty timeline. Bring your own clips, photos and music.", false,
                           [](Vexel& view) { view.frame.format_chooser_open = true; }));

@@ -6,6 +6,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/library/free_library.hpp"
 
 namespace app {
 
@@ -36,9 +37,9 @@ gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string
     else s = kit::hover_bright_text(std::move(s).text_color(kit::MUTED));
     return std::move(s).child(gui::text(std::string(label))).on_click(vexel_click(v, [value](Vexel& view) {
         view.workspace.drawer_open = true;  // the left panel takes the room of a narrow window
-        // A free-library sound preview would stop here for any tab but music; the editor has no
-        // such preview player yet.
         view.panels.panel = std::string(side_tab_panel(value));
+        // A library sound keeps playing only while its drawer is shown.
+        if (view.panels.panel != "audio") stop_library_preview(view);
     }));
 }
 

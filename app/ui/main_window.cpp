@@ -15,6 +15,7 @@
 #include "app/ui/media_sheet.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/paste_look_dialog.hpp"
+#include "app/ui/templates/template_gallery.hpp"
 #include "app/ui/posts/posts_panel.hpp"
 #include "app/ui/captions/language_question.hpp"
 #include "app/ui/project_menu.hpp"
@@ -122,6 +123,16 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto moments = render_moments_window(v)) layers.push_back(std::move(*moments));
   if (auto paste = render_paste_look_dialog(v, view)) layers.push_back(std::move(*paste));
+  if (auto banner = render_template_samples_banner(v))
+    layers.push_back(gui::AnyElement(gui::div()
+                                         .absolute()
+                                         .top(gui::px(60))
+                                         .left(gui::px(0))
+                                         .w_full()
+                                         .flex_row()
+                                         .justify_center()
+                                         .child(std::move(*banner))));
+  if (auto gallery = render_template_gallery(v)) layers.push_back(std::move(*gallery));
   if (auto posts = render_posts_panel(v)) layers.push_back(std::move(*posts));
   if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));

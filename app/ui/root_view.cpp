@@ -26,6 +26,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
@@ -43,6 +44,10 @@ bool close_top_overlay(Vexel& v) {
   if (menu_open) return true;
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
+    return true;
+  }
+  if (v.templates.gallery_open) {
+    close_template_gallery(v);
     return true;
   }
   if (v.save.quit_prompt) {
@@ -205,7 +210,8 @@ bool keys_held_by_overlay(const Vexel& v) {
   return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu ||
          v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
          v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
-         v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value();
+         v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
+         v.templates.gallery_open;
 }
 
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {

@@ -37,6 +37,7 @@
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
+#include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/bubble.hpp"
@@ -509,7 +510,8 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         body.child(chip(v, std::move(id), saved.name, false,
                         [name = saved.name](Vexel& view) { edit_with_undo_apply_saved_look(view, name); }));
     }
-    // "Save this look" waits for the look add-ons: nothing writes a saved look yet.
+    body.child(tipped_chip(v, "look-save", "Save this look", false, addon_texts::save_look_tip,
+                           [](Vexel& view) { (void)save_look_as_addon(view); }));
 }
 
 // ----- Transition -----

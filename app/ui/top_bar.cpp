@@ -9,6 +9,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/templates/template_gallery.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
@@ -72,8 +73,10 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
         .border_b(1)
         .border_color(kit::HAIRLINE)
         .gap(px(w > 0.0f && w < 1300.0f ? 8.0f : 12.0f))
-        .child(std::move(menu_button))
-        .child(quiet(kit::button("back", "back", "Home")).on_click(vexel_click(v, [](Vexel& view) { go_home(view); })));
+        .child(std::move(menu_button));
+    // A template preview's own bar: back to the gallery, or make it the person's.
+    if (auto preview = render_template_preview_bar(v)) return std::move(bar).child(std::move(*preview));
+    bar.child(quiet(kit::button("back", "back", "Home")).on_click(vexel_click(v, [](Vexel& view) { go_home(view); })));
 
     bar.child(kit::with_tip(kit::with_hover(qa_probe(gui::div().id("project-name"), "project-name")
                                                 .min_w(px(72))

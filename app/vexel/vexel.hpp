@@ -36,6 +36,7 @@
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -196,12 +197,6 @@ struct PanelState {
     std::size_t caption_words_choice = 1;  // the captions panel's words-at-a-time chip; not saved
 };
 
-// What a template preview put aside: the project and history that come back when it ends.
-struct TemplatePreview {
-    core::Project project;
-    HistoryState history;
-};
-
 // The media drawer: files on their way into the project (one "Adding…" card each), the picture
 // sequence job, and the drawer's own switches.
 struct ImportState {
@@ -223,7 +218,6 @@ struct FrameState {
     bool ask_focus_pending = false;
     bool format_chooser_open = false;
     bool format_menu_open = false;
-    bool template_picker_open = false;
     bool brand_kit_open = false;
     bool hear_video_while_recording = true;
     std::optional<std::uint8_t> active_tool;
@@ -286,6 +280,7 @@ struct Vexel {
     HistoryState history;
     PanelState panels;
     std::optional<TemplatePreview> template_preview;
+    TemplatesState templates;  // the gallery, samples, the waiting template and the catalog
     StatusState status;
     EditState edit;
     AppearanceState appearance;

@@ -1,6 +1,5 @@
 #pragma once
-// The template document stored in the program: one JSON array of 116 templates, listed after the
-// templates the content library builds in code.
+// The built-in templates: six made in code, then the program's stored document (one JSON array of 116).
 
 #include <string>
 #include <vector>
@@ -13,8 +12,10 @@ namespace core {
 [[nodiscard]] const std::string& builtin_templates_text();
 // Reads the document: its templates in document order, or the first failure (which fails it whole).
 [[nodiscard]] FormResult<std::vector<Template>> read_builtin_templates();
-// The templates, read once per run on first use and shared read-only afterwards (any thread); empty
-// when the document fails to read.
+// The six templates made in code, in a new list.
+[[nodiscard]] std::vector<Template> builtin_template_list();
+// The six made in code followed by the document's, built once per run on first use and shared read-only
+// afterwards (any thread); only the six when the document fails to read.
 [[nodiscard]] const std::vector<Template>& builtin_templates();
 
 }  // namespace core

@@ -250,7 +250,13 @@ TEST(FormsDocumentsRead, BuiltInTemplateDocument) {
     const std::vector<Template>& all = *read;
     ASSERT_EQ(all.size(), 116u);
     EXPECT_EQ(&builtin_templates(), &builtin_templates());
-    EXPECT_EQ(builtin_templates(), all);
+    // The six made in code come first, and none of their keys occurs in the document.
+    std::vector<Template> joined = builtin_template_list();
+    ASSERT_EQ(joined.size(), 6u);
+    for (const Template& t : all)
+        for (const Template& own : builtin_template_list()) EXPECT_NE(t.key, own.key);
+    joined.insert(joined.end(), all.begin(), all.end());
+    EXPECT_EQ(builtin_templates(), joined);
 
     const std::set<std::string_view> transitions{"slide", "dissolve", "blur", "zoom", "flash",
                                                  "wipe",  "fade",     "spin", "whip"};
@@ -374,7 +380,7 @@ TEST(FormsDocumentsRead, EveryBuiltInTemplateBuildsAProject) {
     for (const Template& t : builtin_templates()) {
         SCOPED_TRACE(t.key);
         Project p = base;
-        ASSERT_TRUE(build_from_template(p, t, files));
+        fill_template_timeline(p, t, files);
         EXPECT_EQ(p.settings.aspect, t.aspect);
         ASSERT_EQ(p.clips.size(), t.slots.size() + t.titles.size());
         std::size_t media = 0, with_transition = 0, with_look = 0;
@@ -404,15 +410,15 @@ TEST(FormsDocumentsRead, EveryBuiltInTemplateBuildsAProject) {
     }
 
     // The second use of the 12-second video starts one slot later in its source when it fits.
-    Template two = builtin_templates().front();  // slots 3, 3, 3, 3, 4
+    Template two = read_builtin_templates()->front();  // slots 3, 3, 3, 3, 4
     Project p = base;
     const std::vector<std::string> one_file{"v"};
-    ASSERT_TRUE(build_from_template(p, two, one_file));
+    fill_template_timeline(p, two, one_file);
     std::vector<double> source_ins;
     for (const auto& id : track_clip_ids(p, *main_track_id(p))) source_ins.push_back(p.clips.at(id).get_if<MediaClip>()->source_in);
     EXPECT_EQ(source_ins, (std::vector<double>{0, 3, 6, 9, 0}));
     Project untouched = base;
-    EXPECT_FALSE(build_from_template(untouched, two, std::vector<std::string>{"missing"}));
+    fill_template_timeline(untouched, two, std::vector<std::string>{"missing"});
     EXPECT_EQ(untouched, base);
 }
 

@@ -113,7 +113,7 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
         {"empty project", [](app::Vexel& v) { v.project = core::new_project("E"), ++v.project_revision; }, false, ""},
         {"on Home", [](app::Vexel& v) { v.home.editor_open = false, ++v.project_revision; }, false, ""},
         {"template preview",
-         [](app::Vexel& v) { v.template_preview = app::TemplatePreview{v.project, {}}, ++v.project_revision; }, false,
+         [](app::Vexel& v) { v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt}, ++v.project_revision; }, false,
          ""},
         {"unchanged, never stored", [](app::Vexel&) {}, false, ""},
         {"unchanged, stored",
@@ -272,7 +272,7 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     EXPECT_TRUE(v.home.editor_open);
 
     // Edits made in a template preview are never written.
-    v.template_preview = app::TemplatePreview{v.project, {}};
+    v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt};
     v.project.name = "Previewed";
     ++v.project_revision;
     const std::string second_id = v.project.id;

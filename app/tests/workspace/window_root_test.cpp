@@ -224,13 +224,14 @@ TEST(RootQaState, AllKeysInTheirOrder) {
       "alsoSelected", "notice", "bigPreview", "undo", "redo", "importing", "chatThinking", "chatModel", "chatTab",
       "copying", "pictures", "recents", "zoom", "timeX0", "mainClips", "captionsPending", "captionsError",
       "transcriptError", "posts", "postsError", "moments", "momentsError", "export", "saved", "exportSide",
-      "exportFps", "exportFormat", "exportLevel", "templatePreview", "templatePicker", "name", "aspect",
+      "exportFps", "exportFormat", "exportLevel", "templatePreview", "templatePicker", "templateCategory",
+      "templatePlace", "templateSamples", "previewSound", "name", "aspect",
       "transcribing", "busy", "framingOffer", "formatUndecided", "tourStep", "sampleBar", "podcastWindow",
       "captionsOptions", "recordSystem", "recordMic", "recordCursorFx", "cameraNames", "cameraLooking",
       "cameraPick", "cameraProblem", "recordingsDir", "reportDetails", "chaptersText", "chaptersNote",
       "chaptersError", "cameraLook", "recording", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
       "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
-  ASSERT_EQ(expected.size(), 74u);
+  ASSERT_EQ(expected.size(), 78u);
   std::vector<std::string> keys;
   for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
   EXPECT_EQ(keys, expected);

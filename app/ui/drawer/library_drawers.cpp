@@ -179,7 +179,10 @@ gui::Div render_audio_drawer(Vexel& v) {
                                         .rounded(7)
                                         .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play",
                                                             13, playing ? kit::ACCENT : kit::RAISED, kit::TEXT,
-                                                            playing ? "Stop" : "Listen"))
+                                                            playing ? "Stop" : "Listen")
+                                                   .on_click(vexel_click(v, [copy](Vexel& x) {
+                                                       toggle_library_preview(x, copy);
+                                                   })))
                                         .child(gui::div()
                                                    .flex_1()
                                                    .min_w(px(0))

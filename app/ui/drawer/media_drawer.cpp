@@ -22,6 +22,8 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -255,6 +257,17 @@ gui::Div render_files_drawer(const Vexel& v) {
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { open_record_setup(x); });
                   }));
+    if (!v.template_preview)
+        col.child(kit::with_tip(kit::button("template-insert", "layout", "Add a template")
+                                    .w_full()
+                                    .text_color(kit::MUTED)
+                                    .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                                        (void)with_vexel(app, self, [](Vexel& x) {
+                                            stop_playback(x);
+                                            open_template_gallery(x, TemplatePlace::NearPlayhead);
+                                        });
+                                    }),
+                                kit::tip_text("An intro, a part in the middle or an ending from a ready-made template")));
     if (podcast_offer_shown(v)) {
         col.child(kit::with_tip(kit::quiet_button("podcast-from-project", "mic", "Edit a podcast from these videos…")
                                     .w_full()

@@ -4,6 +4,8 @@
 // thumbnail caches (made again only when the frame's orientation changes).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +15,10 @@
 #include "gui/app.hpp"
 #include "gui/image.hpp"
 #include "gui/task.hpp"
+
+namespace media {
+class Mixer;
+}
 
 namespace app {
 
@@ -35,8 +41,9 @@ struct DrawerSearch {
 
 enum class AudioTab : std::uint8_t { Music = 0, Sounds = 1 };
 
+// The library sound being listened to: its item's file text (the folder is not compared) and when it ends.
 struct ListeningItem {
-    std::filesystem::path file;
+    std::string file;
     std::optional<gui::Instant> ends;
 };
 
@@ -55,6 +62,9 @@ struct DrawerState {
     AudioTab audio_tab = AudioTab::Music;
     DrawerSearch audio_search;
     std::optional<ListeningItem> preview_sound;
+    std::shared_ptr<media::Mixer> preview_player;  // made by the first Listen, kept for the run
+    // Makes the preview mixer; tests put a mixer without an output device here.
+    std::function<media::Mixer()> make_preview_player;
     std::uint8_t graphics_category = 0;  // 0..3 catalogue groups, 4 the diagram layouts
     DrawerSearch graphics_search;
     ShapeThumbnails shape_thumbnails;

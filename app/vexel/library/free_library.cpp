@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -9,6 +10,8 @@
 
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "media/audio_out.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
@@ -85,7 +88,7 @@ std::string library_length_text(double seconds) {
 
 bool library_item_playing(const Vexel& v, const core::LibraryItem& item, gui::Instant now) {
     const auto& playing = v.drawers.preview_sound;
-    if (!playing || playing->file != library_item_file(v.drawers.library, item)) return false;
+    if (!playing || playing->file != item.file) return false;
     return !playing->ends || now < *playing->ends;
 }
 
@@ -136,6 +139,45 @@ void set_sticker_movement(Vexel& v, std::uint8_t preset) {
     if (asset == v.project.assets.end() || asset->second.kind != core::AssetKind::Image) return;
     if (core::main_track_id(v.project) == std::optional<std::string>(media->track_id)) return;
     edit_with_undo_motion_in_preset(v, preset);
+}
+
+}  // namespace app
+
+namespace app {
+
+void stop_library_preview(Vexel& v) {
+    if (v.drawers.preview_player) v.drawers.preview_player->stop();
+    v.drawers.preview_sound.reset();
+}
+
+void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
+    const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
+    const std::filesystem::path file = library_item_file(v.drawers.library, item);
+    if (const auto& playing = v.drawers.preview_sound; playing && playing->file == item.file) {
+        const bool over = playing->ends && now >= *playing->ends;
+        if (!over) {
+            stop_library_preview(v);
+            return;
+        }
+    }
+    stop_playback(v);
+    if (!v.drawers.preview_player) {
+        v.drawers.preview_player = std::make_shared<media::Mixer>(
+            v.drawers.make_preview_player ? v.drawers.make_preview_player() : media::start_audio_mixer());
+    }
+    const double length = item.seconds > 0.5 ? item.seconds : 0.5;  // also when it is not a number
+    media::MixSource source;
+    source.path = file;
+    source.start = 0.0;
+    source.duration = length;
+    source.source_in = 0.0;
+    source.speed = 1.0;
+    source.volume = 1.0f;
+    std::vector<media::MixSource> sources;
+    sources.push_back(std::move(source));
+    v.drawers.preview_player->play(0.0, std::move(sources));
+    const auto span = std::chrono::duration_cast<gui::Clock::duration>(std::chrono::duration<double>(std::min(length, 1e9)));
+    v.drawers.preview_sound = ListeningItem{item.file, now + span};
 }
 
 }  // namespace app

@@ -43,6 +43,12 @@ void reload_library_lists(Vexel& v);
 // by the voice tool; by name in byte order.
 [[nodiscard]] std::vector<const core::Asset*> your_music(const Vexel& v);
 
+// Listen or Stop on a library item: its file plays on the preview mixer (the project's playback stops),
+// or the same item still sounding stops. One preview sound at a time.
+void toggle_library_preview(Vexel& v, const core::LibraryItem& item);
+// Leaving the audio drawer: the preview stops.
+void stop_library_preview(Vexel& v);
+
 // The tab switch empties the search.
 void set_audio_tab(Vexel& v, AudioTab tab);
 // Music goes under the video from the playhead; a sound at the playhead.

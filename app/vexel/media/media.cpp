@@ -15,6 +15,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -228,6 +229,8 @@ void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFi
     if (results.empty()) return;
     if (!media_detail::import_target_open(v, project_id)) {
         set_status_str(v, media_texts::project_closed);
+        // A template that waited for these files waited for a project that is gone.
+        template_import_failed(v);
         return;
     }
     std::vector<std::pair<std::string, std::string>> unplayable;
@@ -263,6 +266,7 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
         // Built without the media library no listening or short maker exists to be waiting.
         end_waiting_flows(v, nothing_brought_in_text);
         start_podcast_line_up(v, {});
+        template_import_failed(v);
 #endif
         return;
     }
@@ -317,10 +321,12 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             set_status_str(v, media_texts::music_quieter);
     }
     if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
+    // A template waiting for these files sets the frame and says what happened itself.
+    const bool template_waiting = v.templates.pending_at.has_value() || v.templates.pending_new.has_value();
     if (!placement && !replace) {
-        // A short maker or a moments search waiting for these files frames the clips its own way, so
-        // the plain import's format decision and framing stay out of it.
-        const bool flow_waits = v.moments.short_step != ShortStep::None || v.moments.find_after_import;
+        // A short maker, a moments search or a template waiting for these files frames the clips its own
+        // way and says what happened, so the plain import's format decision and framing stay out of it.
+        const bool flow_waits = v.moments.short_step != ShortStep::None || v.moments.find_after_import || template_waiting;
         if (!flow_waits) media_detail::frame_step(v, added, was_empty);
         if (!flow_waits && !was_empty) {
             const std::size_t n = added.size();
@@ -331,6 +337,9 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
         moments_import_ended(v);
         short_import_ended(v);
         start_podcast_line_up(v, added);
+        std::vector<std::string> ids;
+        for (const core::Asset& a : added) ids.push_back(a.id);
+        template_import_ended(v, ids);
 #endif
     }
     media_detail::report_open_failures(v, failures);

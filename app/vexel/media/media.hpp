@@ -90,6 +90,12 @@ void ask_paths_then(Vexel& v, platform::OpenPathsOptions options,
 void on_paths_answer(Vexel& v, const platform::PathsAnswer& answer,
                      const std::function<void(Vexel&, std::vector<std::filesystem::path>)>& then);
 
+namespace media_detail {
+// The asset record of a probed file: a new id, the file's name, `order` as its import order.
+[[nodiscard]] core::Asset asset_from_probe(const std::filesystem::path& path, const media::MediaInfo& info,
+                                           std::size_t order);
+}  // namespace media_detail
+
 // ----- the media list -----
 
 // Every asset of the project by import order, ties by name in byte order.

@@ -18,6 +18,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "core/ops/overlaps.hpp"
 
 namespace app {
@@ -77,10 +78,11 @@ void refuse_save_while_open_elsewhere(Vexel& v) {
     v.save.save_failed = true;
 }
 
-void adopt_project(Vexel& v, core::Project project) {
+void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     commit_pending_drags(v);
     if (v.template_preview) {
-        // The previewed edits are never written.
+        // The previewed edits are never written; the person's own editor is not brought back.
+        v.playback.loop_playback = v.template_preview->loop_before;
         v.template_preview.reset();
         v.save.saved_revision = v.project_revision;
     }
@@ -107,7 +109,9 @@ void adopt_project(Vexel& v, core::Project project) {
     v.home.editor_open = true;
     restore_view_state(v);
     v.save.project_lock.reset();
-    if (!projects_detail::is_empty_project(v.project) && !hold_project_lock(v)) refuse_save_while_open_elsewhere(v);
+    // A preview is never stored, so it takes no lock in the store either.
+    if (!as_preview && !projects_detail::is_empty_project(v.project) && !hold_project_lock(v))
+        refuse_save_while_open_elsewhere(v);
 }
 
 bool save_project_now(Vexel& v) {
@@ -147,10 +151,7 @@ void save_if_changed(Vexel& v) {
 
 void go_home(Vexel& v) {
     if (v.template_preview) {
-        TemplatePreview preview = std::move(*v.template_preview);
-        v.template_preview.reset();
-        v.project = std::move(preview.project);
-        v.history = std::move(preview.history);
+        back_to_templates(v);
         return;
     }
     projects_detail::stop_playback(v);

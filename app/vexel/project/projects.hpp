@@ -41,7 +41,7 @@ void refuse_save_while_open_elsewhere(Vexel& v);
 
 // Puts `project` into the editor: the old one is saved first when it changed, playback stops, the
 // history, selection and save bookkeeping start afresh, and the project's saved view comes back.
-void adopt_project(Vexel& v, core::Project project);
+void adopt_project(Vexel& v, core::Project project, bool as_preview = false);
 // Writes the project (store copy and project file) now; false when a write failed, which leaves
 // `save_failed` set and the project unsaved, so the autosave tries again.
 bool save_project_now(Vexel& v);

@@ -14,6 +14,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/media/asset_menu.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -173,7 +174,7 @@ void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Poin
             } else if constexpr (std::is_same_v<A, ma::PasteLook>) {
                 open_paste_look(v);
             } else if constexpr (std::is_same_v<A, ma::ReplaceWith>) {
-                // Choosing the replacing file belongs to the media import, which is not built yet.
+                replace_with_file(v, a.clip_id);
             }
         },
         action);

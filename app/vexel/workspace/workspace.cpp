@@ -6,6 +6,7 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/library/free_library.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 
@@ -35,6 +36,8 @@ DrawerPage drawer_page(const Vexel& v) {
 
 void set_drawer_page(Vexel& v, DrawerPage page) {
     v.panels.panel = std::string(page_names[static_cast<std::size_t>(page)]);
+    // A library sound keeps playing only while its drawer is shown.
+    if (v.panels.panel != "audio") stop_library_preview(v);
 }
 
 bool rail_button_active(const Vexel& v, const RailButton& button) {

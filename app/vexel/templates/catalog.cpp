@@ -1,0 +1,117 @@
+#include "app/vexel/templates/catalog.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "app/shell/shell_utils.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/library/free_library.hpp"
+#include "core/panel_lists.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace catalog_detail {
+
+gui::Task<void> load_task(gui::WeakEntity<Vexel> view, gui::App& app, CatalogLoadJob job) {
+    auto running = app.background().spawn([job = std::move(job)]() -> CatalogResult {
+        try {
+            return job();
+        } catch (const std::exception& e) {
+            return std::unexpected(std::string(e.what()));
+        }
+    });
+    CatalogResult result = co_await running;
+    (void)with_vexel(app, view, [&](Vexel& v) { on_catalog_loaded(v, std::move(result)); });
+}
+
+gui::Task<void> install_task(gui::WeakEntity<Vexel> view, gui::App& app, core::CatalogItem item, fs::path root,
+                             CatalogInstallJob job) {
+    auto running = app.background().spawn([item, root, job = std::move(job)]() -> std::expected<void, std::string> {
+        try {
+            return job(item, root);
+        } catch (const std::exception& e) {
+            return std::unexpected(std::string(e.what()));
+        }
+    });
+    const std::expected<void, std::string> result = co_await running;
+    (void)with_vexel(app, view, [&](Vexel& v) { on_catalog_item_installed(v, item, result); });
+}
+
+std::string_view kind_place(core::CatalogKind kind) {
+    switch (kind) {
+        case core::CatalogKind::Template: return "Templates";
+        case core::CatalogKind::CaptionStyle: return "the caption styles";
+        case core::CatalogKind::Stickers: return "the Stickers panel";
+        case core::CatalogKind::Music: return "the Music panel";
+    }
+    return "Templates";
+}
+
+}  // namespace catalog_detail
+
+void load_catalog(Vexel& v, CatalogLoadJob job) {
+    v.templates.catalog_loading = true;
+    if (v.services.app == nullptr) {
+        on_catalog_loaded(v, job());
+        return;
+    }
+    v.services.app->foreground().spawn(catalog_detail::load_task(v.services.self, *v.services.app, std::move(job))).detach();
+}
+
+void install_catalog_item(Vexel& v, std::string_view id, CatalogInstallJob job) {
+    if (!v.templates.catalog_items) return;
+    const auto& items = *v.templates.catalog_items;
+    const auto found = std::find_if(items.begin(), items.end(), [&](const core::CatalogItem& i) { return i.id == id; });
+    if (found == items.end()) return;
+    core::CatalogItem item = *found;
+    const std::optional<fs::path> root = content_root();
+    if (!root || v.templates.installing_item) return;
+    v.templates.installing_item = item.id;
+    if (v.services.app == nullptr) {
+        on_catalog_item_installed(v, item, job(item, *root));
+        return;
+    }
+    v.services.app->foreground()
+        .spawn(catalog_detail::install_task(v.services.self, *v.services.app, std::move(item), *root, std::move(job)))
+        .detach();
+}
+
+void on_catalog_loaded(Vexel& v, CatalogResult result) {
+    v.templates.catalog_loading = false;
+    if (!result) {
+        // The reason is not shown: the panel offers "Check again".
+        v.templates.catalog_failed = true;
+        v.templates.catalog_items.reset();
+        return;
+    }
+    v.templates.catalog_failed = false;
+    v.templates.catalog_items = std::move(*result);
+}
+
+void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item, const std::expected<void, std::string>& result) {
+    v.templates.installing_item.reset();
+    if (!result) {
+        set_status(v, fmt::format(fmt::runtime(catalog_texts::download_failed), result.error()));
+        return;
+    }
+    if (item.kind == core::CatalogKind::Stickers || item.kind == core::CatalogKind::Music) reload_library_lists(v);
+    set_status(v, fmt::format(fmt::runtime(catalog_texts::ready), item.name, catalog_detail::kind_place(item.kind)));
+}
+
+std::optional<std::string_view> catalog_panel_line(const Vexel& v) {
+    if (v.templates.catalog_loading) return catalog_texts::loading;
+    if (v.templates.catalog_failed) return catalog_texts::failed;
+    if (v.templates.catalog_items && v.templates.catalog_items->empty()) return catalog_texts::empty;
+    return std::nullopt;
+}
+
+std::string_view catalog_item_button(const Vexel& v, const core::CatalogItem& item) {
+    if (v.templates.installing_item == item.id) return "Getting\u2026";
+    if (const auto root = content_root(); root && core::catalog_item_installed(item, *root)) return "\u2713 Got it";
+    return "Get";
+}
+
+}  // namespace app

@@ -1,0 +1,447 @@
+#include "app/vexel/templates/templates.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "app/shell/addons.hpp"
+#include "app/shell/shell_utils.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/templates/sample_pictures.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/forms/builtin_templates.hpp"
+#include "core/forms/template_build.hpp"
+#include "core/ops/queries.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace templates_detail {
+
+// Template files of the add-ons folder, then those the catalog installed into the content folder.
+std::vector<fs::path> pack_template_files() {
+    std::vector<fs::path> files = list_addon_folder("templates", "json");
+    if (const auto root = content_root()) {
+        std::error_code ec;
+        std::vector<fs::path> got;
+        for (fs::directory_iterator it(*root / "templates", ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".json") got.push_back(it->path());
+        std::sort(got.begin(), got.end());
+        files.insert(files.end(), got.begin(), got.end());
+    }
+    return files;
+}
+
+std::vector<core::Template> read_pack_templates() {
+    std::vector<core::Template> out;
+    for (const fs::path& file : pack_template_files()) {
+        auto text = core::read_file_bytes(file, 4u << 20);
+        if (!text) continue;
+        if (auto one = core::Template::from_json(*text)) {
+            out.push_back(std::move(*one));
+        } else if (auto many = core::Template::list_from_json(*text)) {
+            for (core::Template& t : *many) out.push_back(std::move(t));
+        }
+    }
+    return out;
+}
+
+gui::Task<void> samples_task(gui::WeakEntity<Vexel> view, gui::App& app) {
+    auto job = app.background().spawn([] { return template_sample_pictures(); });
+    std::vector<fs::path> pictures = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) { template_samples_ready(v, std::move(pictures)); });
+}
+
+gui::Task<void> preview_task(gui::WeakEntity<Vexel> view, gui::App& app, std::string key) {
+    auto job = app.background().spawn([] { return sample_picture_assets(template_sample_pictures()); });
+    std::vector<core::Asset> assets = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        v.templates.preview_in_progress = false;
+        open_template_preview(v, key, std::move(assets));
+    });
+}
+
+// Makes the sample pictures off the UI thread (at once without an app) and hands them on.
+void start_samples_job(Vexel& v) {
+    if (v.services.app == nullptr) {
+        template_samples_ready(v, template_sample_pictures());
+        return;
+    }
+    v.services.app->foreground().spawn(samples_task(v.services.self, *v.services.app)).detach();
+}
+
+bool main_track_locked(const core::Project& p) {
+    const auto main = core::main_track_id(p);
+    if (!main) return false;
+    return std::any_of(p.tracks.begin(), p.tracks.end(), [&](const core::Track& t) { return t.id == *main && t.locked; });
+}
+
+}  // namespace templates_detail
+
+// ----- the list -----
+
+std::vector<core::Template> pack_templates() {
+    std::vector<fs::path> folders;
+    if (const auto dir = addons_dir()) folders.push_back(*dir / "templates");
+    if (const auto root = content_root()) folders.push_back(*root / "templates");
+    if (folders.empty()) return {};
+    std::any listed = cached_listing("templates", folders, [] { return std::any(templates_detail::read_pack_templates()); });
+    if (const auto* list = std::any_cast<std::vector<core::Template>>(&listed)) return *list;
+    return {};
+}
+
+std::vector<core::Template> all_templates() {
+    std::vector<core::Template> joined = core::builtin_templates();
+    std::vector<core::Template> packs = pack_templates();
+    joined.insert(joined.end(), std::make_move_iterator(packs.begin()), std::make_move_iterator(packs.end()));
+    std::set<std::string, std::less<>> seen;
+    std::vector<core::Template> out;
+    out.reserve(joined.size());
+    for (core::Template& t : joined)
+        if (seen.insert(t.key).second) out.push_back(std::move(t));
+    return out;
+}
+
+std::optional<core::Template> template_by_key(std::string_view key) {
+    for (core::Template& t : all_templates())
+        if (t.key == key) return std::move(t);
+    return std::nullopt;
+}
+
+std::vector<std::string> template_categories(const std::vector<core::Template>& list) {
+    std::vector<std::string> out;
+    for (const core::Template& t : list) {
+        const std::string c = t.category.value_or("Classics");
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    return out;
+}
+
+std::string template_category_id(std::string_view category) {
+    std::string lower = base::to_lower(category);
+    std::replace(lower.begin(), lower.end(), ' ', '-');
+    return "template-cat-" + lower;
+}
+
+std::string_view template_aspect_label(const core::FrameFormat& aspect) {
+    if (aspect == core::FrameFormat::Portrait) return "Shorts / Reels / TikTok";
+    if (aspect == core::FrameFormat::Square) return "Square post";
+    if (aspect == core::FrameFormat::Feed) return "Portrait post";
+    if (aspect == core::FrameFormat::Landscape) return "YouTube video";
+    return "Same as my video";
+}
+
+std::string template_time_text(double seconds) {
+    const double s = std::isfinite(seconds) ? std::round(std::max(seconds, 0.0)) : 0.0;
+    const auto whole = static_cast<std::uint64_t>(std::min(s, 1e15));
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+// ----- putting a template in -----
+
+double template_insert_time(const Vexel& v, TemplatePlace place) {
+    if (place == TemplatePlace::Start) return 0.0;
+    const auto main = core::main_track_id(v.project);
+    if (!main) return 0.0;
+    const std::vector<std::string> ids = core::track_clip_ids(v.project, *main);
+    if (ids.empty()) return 0.0;
+    if (place == TemplatePlace::End) {
+        double end = 0.0;
+        for (const std::string& id : ids) {
+            const core::Clip& c = v.project.clips.at(id);
+            end = std::max(end, c.start() + c.duration());
+        }
+        return end;
+    }
+    const double playhead = v.playback.playhead;
+    std::optional<double> best;
+    for (const std::string& id : ids) {
+        const core::Clip& c = v.project.clips.at(id);
+        for (const double edge : {c.start(), c.start() + c.duration()})
+            if (!best || std::abs(edge - playhead) < std::abs(*best - playhead)) best = edge;
+    }
+    return std::max(best.value_or(0.0), 0.0);
+}
+
+void apply_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids) {
+    const bool samples = std::exchange(v.templates.sample_import, false);
+    const std::optional<core::Template> t = template_by_key(key);
+    if (!t) return;
+    edit_with_undo(v, [&](core::Project& p) { core::fill_template_timeline(p, *t, asset_ids); });
+    if (samples) note_sample_template(v, key, std::nullopt);
+    v.timeline.pending_fit = true;
+    v.playback.playhead = 0.0;
+    clear_selection(v);
+}
+
+void insert_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids, TemplatePlace place) {
+    const bool samples = std::exchange(v.templates.sample_import, false);
+    const std::optional<core::Template> t = template_by_key(key);
+    if (!t) return;
+    const double at = template_insert_time(v, place);
+    double added = 0.0;
+    edit_with_undo(v, [&](core::Project& p) { added = core::insert_template_at(p, *t, asset_ids, at); });
+    if (!(added > 0.0)) {
+        set_status_str(v, templates_detail::main_track_locked(v.project) ? locked_track_notice : template_texts::needs_media);
+        return;
+    }
+    clear_selection(v);
+    const double fps = v.project.settings.fps > 0 ? static_cast<double>(v.project.settings.fps) : 30.0;
+    (void)seek_to(v, std::round(at * fps) / fps);
+    if (samples) {
+        note_sample_template(v, key, place);
+        return;
+    }
+    set_status(v, fmt::format(fmt::runtime(template_texts::inserted), t->name, template_time_text(at), added));
+}
+
+// ----- the gallery -----
+
+void open_template_gallery(Vexel& v, std::optional<TemplatePlace> place) {
+    v.templates.gallery_open = true;
+    v.templates.place = place;
+}
+
+void close_template_gallery(Vexel& v) {
+    v.templates.gallery_open = false;
+    v.templates.place.reset();
+}
+
+void set_template_category(Vexel& v, std::optional<std::string> category) { v.templates.category = std::move(category); }
+
+void set_template_place(Vexel& v, TemplatePlace place) { v.templates.place = place; }
+
+void use_template(Vexel& v, std::string_view key) {
+    if (v.templates.place) start_template_at_place(v, key);
+    else start_project_from_template(v, key);
+}
+
+// ----- sample pictures and the waiting template -----
+
+void start_project_from_template(Vexel& v, std::string_view key) {
+    const std::optional<core::Template> t = template_by_key(key);
+    if (!t) return;
+    v.templates.gallery_open = false;
+    core::Project project = core::new_project(t->name);
+    project.settings.aspect = t->aspect;
+    adopt_project(v, std::move(project));
+    v.templates.pending_at.reset();
+    v.templates.pending_new = std::string(key);
+    v.templates.sample_undo_mark = v.history.undo.size();
+    templates_detail::start_samples_job(v);
+}
+
+void start_template_at_place(Vexel& v, std::string_view key) {
+    const TemplatePlace place = std::exchange(v.templates.place, std::nullopt).value_or(TemplatePlace::NearPlayhead);
+    v.templates.gallery_open = false;
+    v.templates.pending_new.reset();
+    v.templates.pending_at = std::pair{std::string(key), place};
+    v.templates.sample_undo_mark = v.history.undo.size();
+    templates_detail::start_samples_job(v);
+}
+
+void template_samples_ready(Vexel& v, std::vector<fs::path> pictures) {
+    if (pictures.empty()) {
+        v.templates.pending_at.reset();
+        v.templates.pending_new.reset();
+        v.templates.sample_undo_mark.reset();
+        set_status_str(v, template_texts::samples_failed);
+        return;
+    }
+    v.templates.sample_import = true;
+    import_files(v, std::move(pictures), {});
+}
+
+void template_import_ended(Vexel& v, const std::vector<std::string>& asset_ids) {
+    if (auto at = std::exchange(v.templates.pending_at, std::nullopt)) {
+        insert_template(v, at->first, asset_ids, at->second);
+        return;
+    }
+    if (auto key = std::exchange(v.templates.pending_new, std::nullopt)) apply_template(v, *key, asset_ids);
+}
+
+void template_import_failed(Vexel& v) {
+    const auto at = std::exchange(v.templates.pending_at, std::nullopt);
+    const auto fresh = std::exchange(v.templates.pending_new, std::nullopt);
+    const bool samples = std::exchange(v.templates.sample_import, false);
+    v.templates.sample_undo_mark.reset();
+    // The person's own files were to take the samples' places, but none could be brought in: the
+    // samples come back as they were, from the steps taken back for them.
+    if (samples || !(at || fresh) || v.history.redo.empty()) return;
+    const std::size_t before = v.history.undo.size();
+    while (!v.history.redo.empty()) {
+        const std::size_t left = v.history.redo.size();
+        redo(v);
+        if (v.history.redo.size() >= left) break;
+    }
+    v.templates.sample_apply = SampleApply{at ? at->first : *fresh, before, v.history.undo.size(),
+                                           at ? std::optional(at->second) : std::nullopt};
+}
+
+void note_sample_template(Vexel& v, std::string_view key, std::optional<TemplatePlace> place) {
+    const std::optional<std::size_t> mark = std::exchange(v.templates.sample_undo_mark, std::nullopt);
+    if (!mark) {
+        set_status_str(v, template_texts::samples_hint);
+        return;
+    }
+    v.templates.sample_apply = SampleApply{std::string(key), *mark, v.history.undo.size(), place};
+}
+
+void replace_template_samples(Vexel& v, std::vector<fs::path> paths) {
+    const std::optional<SampleApply>& current = v.templates.sample_apply;
+    if (paths.empty() || !current || v.history.undo.size() != current->after || !v.history.redo.empty()) return;
+    // A full undo list drops its oldest entries, so the samples could not all be taken back: keep them.
+    if (current->after <= current->before) return;
+    const SampleApply record = *std::exchange(v.templates.sample_apply, std::nullopt);
+    while (v.history.undo.size() > record.before) {
+        const std::size_t size = v.history.undo.size();
+        undo(v);
+        if (v.history.undo.size() >= size) break;
+    }
+    if (record.place) v.templates.pending_at = std::pair{record.key, *record.place};
+    else v.templates.pending_new = record.key;
+    import_files(v, std::move(paths), {});
+}
+
+void ask_own_clips(Vexel& v) {
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.multiple = true;
+    options.prompt = "Use these clips";
+    ask_paths_then(v, std::move(options),
+                   [](Vexel& x, std::vector<fs::path> paths) { replace_template_samples(x, std::move(paths)); });
+}
+
+void keep_template_samples(Vexel& v) { v.templates.sample_apply.reset(); }
+
+// ----- the preview -----
+
+void start_template_preview(Vexel& v, std::string_view key) {
+    if (!template_by_key(key)) return;
+    if (v.templates.preview_in_progress) return;
+    v.templates.preview_in_progress = true;
+    if (v.services.app == nullptr) {
+        v.templates.preview_in_progress = false;
+        open_template_preview(v, key, sample_picture_assets(template_sample_pictures()));
+        return;
+    }
+    v.services.app->foreground()
+        .spawn(templates_detail::preview_task(v.services.self, *v.services.app, std::string(key)))
+        .detach();
+}
+
+void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Asset> assets) {
+    const std::optional<core::Template> t = template_by_key(key);
+    if (!t || !v.templates.gallery_open) return;
+    core::Project project = core::new_project(t->name);
+    project.settings.aspect = t->aspect;
+    std::vector<std::string> ids;
+    for (core::Asset& a : assets) {
+        ids.push_back(a.id);
+        const std::string id = a.id;
+        project.assets.insert_or_assign(id, std::move(a));
+    }
+    if (ids.empty()) {
+        set_status_str(v, template_texts::preview_failed);
+        return;
+    }
+    core::fill_template_timeline(project, *t, ids);
+
+    std::unique_ptr<SavedEditor> saved;
+    if (v.home.editor_open) {
+        stop_playback(v);
+        close_all_compounds(v);
+        save_if_changed(v);
+        // The person's project must be safely stored before it is set aside.
+        if (v.save.save_failed) {
+            set_status_str(v, project_texts::draft_failed);
+            return;
+        }
+        saved = std::make_unique<SavedEditor>();
+        saved->project = v.project;
+        saved->history = std::move(v.history);
+        v.history = UndoStack{};
+        saved->revision = v.project_revision;
+        saved->saved_revision = v.save.saved_revision;
+        saved->playhead = v.playback.playhead;
+    }
+    const std::optional<TemplatePlace> place_before = std::exchange(v.templates.place, std::nullopt);
+    v.templates.gallery_open = false;
+    adopt_project(v, std::move(project), true);
+    v.template_preview = TemplatePreview{std::string(key), std::move(saved), v.playback.loop_playback, place_before};
+    v.playback.loop_playback = true;
+    start_playback(v, 1.0);
+}
+
+std::optional<LeftPreview> leave_template_preview(Vexel& v) {
+    if (!v.template_preview) return std::nullopt;
+    TemplatePreview preview = std::move(*v.template_preview);
+    v.template_preview.reset();
+    stop_playback(v);
+    v.playback.loop_playback = preview.loop_before;
+    v.save.saved_revision = v.project_revision;
+    const bool restored = preview.saved != nullptr;
+    if (restored) {
+        SavedEditor& s = *preview.saved;
+        v.project = std::move(s.project);
+        v.history = std::move(s.history);
+        reset_assistant(v);
+        v.project_revision = s.revision;
+        v.save.saved_revision = s.saved_revision;
+        v.playback.playhead = s.playhead;
+        v.home.editor_open = true;
+        v.timeline.pending_fit = true;
+        clear_selection(v);
+        (void)hold_project_lock(v);
+        for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);
+    } else {
+        v.project = core::new_project("Untitled");
+        v.project_revision = 0;
+        reset_assistant(v);
+        v.save.saved_revision = 0;
+        v.history = UndoStack{};
+        v.home.editor_open = false;
+        reload_project_lists(v);
+    }
+    return LeftPreview{std::move(preview.key), preview.place_before, restored};
+}
+
+void back_to_templates(Vexel& v) {
+    const std::optional<LeftPreview> left = leave_template_preview(v);
+    if (!left) return;
+    v.templates.place = left->restored ? std::optional(left->place_before.value_or(TemplatePlace::NearPlayhead))
+                                       : std::nullopt;
+    v.templates.gallery_open = true;
+}
+
+void use_previewed_template(Vexel& v) {
+    const std::optional<LeftPreview> left = leave_template_preview(v);
+    if (!left) return;
+    if (left->restored) {
+        v.templates.place = left->place_before.value_or(TemplatePlace::NearPlayhead);
+        start_template_at_place(v, left->key);
+    } else {
+        start_project_from_template(v, left->key);
+    }
+}
+
+std::string previewed_template_name(const Vexel& v) {
+    if (!v.template_preview) return {};
+    if (auto t = template_by_key(v.template_preview->key)) return t->name;
+    return {};
+}
+
+}  // namespace app

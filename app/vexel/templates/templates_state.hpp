@@ -1,0 +1,65 @@
+#pragma once
+// What the editor keeps about templates: the gallery and its chips, a preview with the editor it set
+// aside, the template waiting for its files, the sample pictures that went in, the content catalog and
+// the library sound being listened to.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/edit/undo_list.hpp"
+#include "core/forms/template.hpp"
+#include "core/project.hpp"
+
+namespace app {
+
+// Where a template goes into the open video.
+enum class TemplatePlace : std::uint8_t { Start = 0, NearPlayhead = 1, End = 2 };
+
+// The editor a preview set aside: it comes back exactly when the preview ends.
+struct SavedEditor {
+    core::Project project;
+    UndoStack history;
+    std::uint64_t revision = 0;
+    std::uint64_t saved_revision = 0;
+    double playhead = 0.0;
+};
+
+struct TemplatePreview {
+    std::string key;
+    std::unique_ptr<SavedEditor> saved;  // none: the preview was opened from Home
+    bool loop_before = false;
+    std::optional<TemplatePlace> place_before;
+};
+
+// The template that was just filled with sample pictures: the undo list's length before they were
+// started and right after the template went in.
+struct SampleApply {
+    std::string key;
+    std::size_t before = 0;
+    std::size_t after = 0;
+    std::optional<TemplatePlace> place;
+};
+
+struct TemplatesState {
+    bool gallery_open = false;
+    std::optional<TemplatePlace> place;    // none: using a template makes a new project
+    std::optional<std::string> category;   // the gallery's filter; none shows all
+    bool preview_in_progress = false;      // the sample pictures of a preview are being made
+    bool sample_import = false;            // the running import brings a template's sample pictures
+    std::optional<std::size_t> sample_undo_mark;
+    std::optional<std::string> pending_new;                               // fill a new project when the import ends
+    std::optional<std::pair<std::string, TemplatePlace>> pending_at;      // insert when the import ends
+    std::optional<SampleApply> sample_apply;
+
+    // The content catalog of the library panel.
+    bool library_panel_open = false;
+    bool catalog_loading = false;
+    bool catalog_failed = false;
+    std::optional<std::vector<core::CatalogItem>> catalog_items;
+    std::optional<std::string> installing_item;
+};
+
+}  // namespace app
