@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell/addons.hpp"
+#include "app/shell/shell_utils.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"

@@ -35,10 +35,10 @@ fs::path talk_project(const fs::path& folder) {
     a.height = 120;
     a.src = testsupport::video_file({.width = 160, .height = 120, .fps = 10, .seconds = 120.0, .audio = true}).string();
     p.assets.emplace("va", a);
-    core::MediaClip c1 = media("c1", "v1", 0.0, 120.0, "va");
+    core::MediaClip c1 = opstest::media("c1", "v1", 0.0, 120.0, "va");
     c1.link_id = "L1";
     c1.audio_muted = true;
-    core::MediaClip s1 = media("s1", "a1", 0.0, 120.0, "va");
+    core::MediaClip s1 = opstest::media("s1", "a1", 0.0, 120.0, "va");
     s1.link_id = "L1";
     put(p, c1);
     put(p, s1);
