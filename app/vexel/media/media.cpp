@@ -229,8 +229,10 @@ void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFi
     if (results.empty()) return;
     if (!media_detail::import_target_open(v, project_id)) {
         set_status_str(v, media_texts::project_closed);
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
         // A template that waited for these files waited for a project that is gone.
         template_import_failed(v);
+#endif
         return;
     }
     std::vector<std::pair<std::string, std::string>> unplayable;

@@ -150,10 +150,13 @@ void save_if_changed(Vexel& v) {
 }
 
 void go_home(Vexel& v) {
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+    // Built without the media library no template can be previewed.
     if (v.template_preview) {
         back_to_templates(v);
         return;
     }
+#endif
     projects_detail::stop_playback(v);
     close_all_compounds(v);
     save_if_changed(v);
