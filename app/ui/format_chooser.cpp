@@ -148,17 +148,9 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
     gui::Div cancel = kit::hover_raised_bright(kit::button("fmt-cancel", std::nullopt, "Cancel").text_color(kit::MUTED))
                           .on_click(vexel_click(v, close));
 
-    gui::Div card = qa_probe(gui::div().id("format-chooser-card"), "format-chooser");
+    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("format-chooser-card"), "format-chooser"));
     card.max_w(gui::relative(0.96f))
-        .flex_col()
         .gap(px(16))
-        .p(px(24))
-        .rounded(14)
-        .border(1)
-        .border_color(kit::HAIRLINE)
-        .bg(kit::DEEP)
-        .shadow(kit::large_shadow())
-        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(gui::div().text_size(px(20)).font_weight(600).child(gui::text("What are you making?")))
         .child(gui::div()
                    .text_size(px(13))

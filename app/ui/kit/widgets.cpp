@@ -227,4 +227,16 @@ gui::Div scrim(std::string_view id) {
       .justify_center();
 }
 
+gui::Div dialog_card(gui::Div card) {
+  return std::move(card)
+      .flex_col()
+      .p(px(24))
+      .rounded(14)
+      .border(1)
+      .border_color(HAIRLINE)
+      .bg(DEEP)
+      .shadow(large_shadow())
+      .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
+}
+
 }  // namespace app::kit

@@ -94,5 +94,8 @@ std::vector<gui::AnyElement> blend_mode_chips(uint8_t current,
 // The dimmed layer over the whole window that a box stands on, centred; callers add what a press on
 // the dimmed part does.
 gui::Div scrim(std::string_view id);
+// The box a scrim centres: a column with the dialogs' padding, corners, hairline border, deep
+// background and large shadow; clicks inside it stay in it (they would close it on the scrim).
+gui::Div dialog_card(gui::Div card);
 
 }  // namespace app::kit

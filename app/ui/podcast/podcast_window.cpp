@@ -162,18 +162,10 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
     gui::Div files = gui::div().flex_col().gap(px(6));
     for (std::size_t i = 0; i < s.files.size(); ++i) files.child(podcast_file_row(v, i, s.files[i], busy));
 
-    gui::Div card = qa_probe(gui::div().id("podcast-window"), "podcast-window");
+    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("podcast-window"), "podcast-window"));
     card.w(px(480))
         .max_w(gui::relative(0.94f))
-        .flex_col()
         .gap(px(12))
-        .p(px(24))
-        .rounded(14)
-        .border(1)
-        .border_color(kit::HAIRLINE)
-        .bg(kit::DEEP)
-        .shadow(kit::large_shadow())
-        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(gui::div()
                    .flex_row()
                    .items_center()

@@ -104,18 +104,10 @@ gui::AnyElement render_record_setup(const Vexel& v) {
                           .text_color(kit::MUTED)
                           .on_click(vexel_click(v, [](Vexel& x) { close_record_setup(x); }));
 
-    gui::Div card = qa_probe(gui::div().id("screen-setup"), "screen-setup");
+    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("screen-setup"), "screen-setup"));
     card.w(px(440))
         .max_w(gui::relative(0.94f))
-        .flex_col()
         .gap(px(14))
-        .p(px(24))
-        .rounded(14)
-        .border(1)
-        .border_color(kit::HAIRLINE)
-        .bg(kit::DEEP)
-        .shadow(kit::large_shadow())
-        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(gui::div().text_size(px(20)).font_weight(600).child(gui::text("Record your screen")))
         .child(std::move(rows))
         .child(record_setup_detail::camera_section(v))
