@@ -23,6 +23,8 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
@@ -443,8 +445,10 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
          "Pick your video in the window that opens: it is made vertical, tidied and captioned as a Short."},
         {"best moments", step(A::BestMoments), {}, 1.0,
          "Looking for the best moments: they appear in the window that opens (a long video can take a few minutes)."},
-        {"podcast", step(A::Podcast), {}, 1.0, later},
-        {"templates", step(A::Templates), {}, 1.0, later},
+        {"podcast", step(A::Podcast), {}, 1.0, "The podcast window is open: choose your camera videos and the sound there."},
+        {"templates", step(A::Templates), {}, 1.0, "The templates are open: pick one and press Use."},
+        {"a template that does not exist", step(A::Templates, std::nullopt, " no such template "), {}, 1.0,
+         "The templates are open: pick one and press Use."},
     };
     for (const Row& row : rows) {
         View f;
@@ -458,6 +462,10 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
         EXPECT_EQ(f.v.project, before) << row.name;
     }
     View f;
+    (void)app::run_app_step(f.v, step(A::Podcast));
+    EXPECT_TRUE(f.v.podcast.setup.has_value());
+    (void)app::run_app_step(f.v, step(A::Templates));
+    EXPECT_TRUE(f.v.templates.gallery_open);
     EXPECT_FALSE(app::run_app_step(f.v, step(A::Help)));
     EXPECT_FALSE(app::run_app_step(f.v, step(A::Unknown)));
     View empty(empty_project());
@@ -481,6 +489,20 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
         EXPECT_EQ(app::run_app_step(busy.v, step(A::BestMoments))->text, "Already looking for the best moments.");
         EXPECT_EQ(busy.v.moments.message, "kept");
     }
+}
+
+TEST(AppSteps, ANamedTemplateRebuildsTheVideoFromTheMainTrack) {
+    const std::string key = app::all_templates().front().key;
+    View f;
+    const auto reply = app::run_app_step(f.v, step(A::Templates, std::nullopt, " " + key + " "));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->text, fmt::format("Rebuilt the video from the {} template (Undo puts it back)", app::all_templates().front().name));
+    EXPECT_TRUE(reply->undoable);
+    EXPECT_FALSE(f.v.templates.gallery_open);
+    View empty(empty_project());
+    EXPECT_EQ(app::run_app_step(empty.v, step(A::Templates, std::nullopt, key))->text,
+              "There are no clips on the timeline to put the template on yet.");
+    EXPECT_EQ(empty.v.project, empty_project());
 }
 
 // The chat's "make my short" asks for the videos in the system's file window; what is picked goes to

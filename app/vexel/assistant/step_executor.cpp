@@ -21,8 +21,11 @@
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/look/masking.hpp"
 #include "app/vexel/look/reframe.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/voice/loudness.hpp"
@@ -314,6 +317,31 @@ AppStepReply make_short_app_step(Vexel& v) {
     return plain("Pick your video in the window that opens: it is made vertical, tidied and captioned as a Short.");
 }
 
+AppStepReply podcast_app_step(Vexel& v) {
+    open_podcast_setup(v);
+    return plain("The podcast window is open: choose your camera videos and the sound there.");
+}
+
+// A named template rebuilds the video from the main track's clips; without one the gallery opens.
+AppStepReply templates_app_step(Vexel& v, const core::ChatStep& step) {
+    const std::string_view key = base::trim_white_space(step.s);
+    if (const std::optional<core::Template> t = key.empty() ? std::nullopt : template_by_key(key)) {
+        std::vector<std::string> files;
+        if (const std::optional<std::string> main = core::main_track_id(v.project))
+            for (const std::string& id : core::track_clip_ids(v.project, *main))
+                if (const auto* m = v.project.clips.at(id).get_if<core::MediaClip>()) files.push_back(m->asset_id);
+        if (files.empty()) return plain("There are no clips on the timeline to put the template on yet.");
+        const std::uint64_t before = v.project_revision;
+        apply_template(v, key, files);
+        if (v.project_revision != before)
+            return undoable(fmt::format("Rebuilt the video from the {} template (Undo puts it back)", t->name));
+        return plain("That template couldn't be put on these clips (it needs pictures or videos on the main track).");
+    }
+    stop_playback(v);
+    open_template_gallery(v, TemplatePlace::NearPlayhead);
+    return plain("The templates are open: pick one and press Use.");
+}
+
 }  // namespace app_step_detail
 
 std::optional<std::size_t> step_caption_language(std::string_view text) {
@@ -352,6 +380,8 @@ std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
     case ChatAction::Narrate: reply = d::narrate_app_step(v, step); break;
     case ChatAction::BestMoments: reply = d::best_moments_app_step(v); break;
     case ChatAction::MakeShort: reply = d::make_short_app_step(v); break;
+    case ChatAction::Podcast: reply = d::podcast_app_step(v); break;
+    case ChatAction::Templates: reply = d::templates_app_step(v, step); break;
     case ChatAction::Music:
         set_drawer_page(v, DrawerPage::Audio);
         reply = d::plain("Pick a track in the Audio panel on the left to add background music.");
@@ -360,7 +390,6 @@ std::optional<AppStepReply> run_app_step(Vexel& v, const core::ChatStep& step) {
         open_export_panel(v);
         reply = d::plain("Choose the quality and press Export.");
         break;
-    // The podcast window and the templates panel are not built yet.
     default: reply = d::plain(std::string(step_not_here_reply)); break;
     }
     end_assistant_group(v);

@@ -172,7 +172,7 @@ bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headlin
     }
     p.settings.aspect = format;
     const auto [fw, fh] = format.frame_size();
-    const double aspect = fh == 0 ? 1.0 : static_cast<double>(fw) / fh;
+    [[maybe_unused]] const double aspect = fh == 0 ? 1.0 : static_cast<double>(fw) / fh;
     const std::optional<std::string> main = core::main_track_id(p);
     headline = headline && main.has_value();
     bool recentred = false;
