@@ -35,6 +35,44 @@ struct CountingScreen final : media::Recorder {
     media::RecordClock::time_point start = media::RecordClock::now();
 };
 
+// A camera whose newest preview picture is number 3: a left-to-right ramp from blue to orange.
+struct PictureCamera final : media::Recorder {
+    std::optional<media::CameraFrame> preview_frame(std::uint64_t after) const override {
+        if (after >= 3) return std::nullopt;
+        media::CameraFrame f{{}, 3, 320, 180};
+        for (std::uint32_t y = 0; y < f.height; ++y)
+            for (std::uint32_t x = 0; x < f.width; ++x) {
+                const auto t = static_cast<std::uint8_t>(x * 255 / (f.width - 1));
+                f.bytes.insert(f.bytes.end(), {static_cast<std::uint8_t>(255 - t), 0x60, t, 0xFF});
+            }
+        return f;
+    }
+    media::RecordClock::time_point started_at() const override { return media::RecordClock::now(); }
+    double elapsed_seconds() const override { return 0.0; }
+    bool has_stopped() const override { return false; }
+    std::expected<media::RecordedFile, std::string> stop() override { return std::unexpected(std::string("stand-in")); }
+};
+
+TEST(RecordingWindows, TheBarShowsTheRecordedCamerasNewestPicture) {
+    shell_test::TempDir dir;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    app::Vexel v = app::Vexel::for_tests(core::new_project("Bar"), fakes);
+    EXPECT_FALSE(app::recording_camera_picture(v, 0));
+    v.screen_rec.active = std::make_shared<app::ActiveRecording>();
+    EXPECT_FALSE(app::recording_camera_picture(v, 0));  // no camera recorded
+    v.screen_rec.active->camera = std::make_unique<PictureCamera>();
+    const auto picture = app::recording_camera_picture(v, 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->number, 3u);
+    EXPECT_FALSE(app::recording_camera_picture(v, 3));  // nothing newer than what is shown
+
+    kittest::KitApp bar;
+    const gui::Image image = gui::Image::from_bgra(gui::BgraView{picture->width, picture->height, picture->bytes});
+    bar.open(app::recording_bar_size, [image] { return app::render_recording_bar({}, 65.9, image); });
+    kittest::expect_reference_picture(bar.t, "recording_bar_camera");
+}
+
 TEST(RecordingWindows, CountdownBarAndSetupLookAsTheyShould) {
     kittest::KitApp kit;
     kit.open(app::countdown_window_size, [] { return app::render_countdown({}, 2); });

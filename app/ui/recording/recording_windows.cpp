@@ -66,13 +66,23 @@ public:
     explicit RecordingBarView(gui::WeakEntity<Vexel> view) : view_(std::move(view)) {}
     gui::AnyElement render() override {
         gui::Window* w = gui::Window::current();
-        if (auto strong = view_.upgrade(); strong && w) elapsed_ = recording_elapsed(strong->read(w->app()));
-        return render_recording_bar(view_, elapsed_);
+        if (auto strong = view_.upgrade(); strong && w) {
+            const Vexel& v = strong->read(w->app());
+            elapsed_ = recording_elapsed(v);
+            // The refresh task redraws about every 66 ms; each draw takes the camera's newest picture.
+            if (auto frame = recording_camera_picture(v, picture_number_)) {
+                picture_number_ = frame->number;
+                picture_ = gui::Image::from_bgra(gui::BgraView{frame->width, frame->height, frame->bytes});
+            }
+        }
+        return render_recording_bar(view_, elapsed_, picture_);
     }
     std::optional<gui::Task<void>> refresh;
 
 private:
     gui::WeakEntity<Vexel> view_;
+    std::optional<gui::Image> picture_;
+    std::uint64_t picture_number_ = 0;
     double elapsed_ = 0.0;
 };
 
@@ -147,7 +157,8 @@ gui::SdlWindow::GlobalPointer desktop_pointer() {
 
 }  // namespace
 
-gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double elapsed) {
+gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double elapsed,
+                                     const std::optional<gui::Image>& camera) {
     gui::Div time_line = gui::div()
                              .flex_row()
                              .items_center()
@@ -174,6 +185,17 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
                         .on_click([view](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                             (void)with_vexel(app, view, [](Vexel& v) { stop_recording(v); });
                         });
+    gui::Div row = gui::div().flex_row().items_center().gap(gui::rems(0.75f));
+    if (camera)
+        row.child(gui::div()
+                      .id("bar-camera")
+                      .size(px(52))
+                      .flex_none()
+                      .rounded_full()
+                      .overflow_hidden()
+                      .bg(gui::rgb(0x000000))
+                      .child(gui::img(*camera).size_full().object_cover()));
+    row.child(std::move(texts)).child(std::move(stop));
     return gui::div()
         .id("recording-bar")
         .size_full()
@@ -188,12 +210,7 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
                            if (gui::SdlWindow* sdl = gui::sdl_window_of(w)) sdl->start_window_move(desktop_pointer());
                        })
-        .child(gui::div()
-                   .flex_row()
-                   .items_center()
-                   .gap(gui::rems(0.75f))
-                   .child(std::move(texts))
-                   .child(std::move(stop)));
+        .child(std::move(row));
 }
 
 void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_window) {

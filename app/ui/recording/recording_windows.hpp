@@ -14,7 +14,8 @@ inline constexpr gui::Size recording_bar_size{330, 76};
 // The countdown's content for the number shown; a left press runs start_now.
 gui::AnyElement render_countdown(const gui::WeakEntity<Vexel>& view, std::uint8_t number);
 // The bar's content for the seconds recorded so far.
-gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double elapsed);
+gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double elapsed,
+                                     const std::optional<gui::Image>& camera = std::nullopt);
 
 // "0:59", "10:00", "1:00:00" for the whole seconds of `elapsed` (negative and NaN count as 0).
 [[nodiscard]] std::string bar_time_text(double elapsed);

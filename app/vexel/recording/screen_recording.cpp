@@ -536,6 +536,12 @@ double recording_elapsed(const Vexel& v) {
     return a && a->screen ? a->screen->elapsed_seconds() : 0.0;
 }
 
+std::optional<media::CameraFrame> recording_camera_picture(const Vexel& v, std::uint64_t after) {
+    const auto& a = v.screen_rec.active;
+    if (!a || !a->camera) return std::nullopt;
+    return a->camera->preview_frame(after);
+}
+
 void recording_tick(Vexel& v) {
     ScreenRecordingState& s = v.screen_rec;
     const bool asked = s.take_stop_request && s.take_stop_request();

@@ -65,6 +65,8 @@ void start_capture(Vexel& v, const core::RecordWith& with);
 void recording_tick(Vexel& v);
 // Seconds recorded so far (0 when nothing records).
 [[nodiscard]] double recording_elapsed(const Vexel& v);
+// The recorded camera's newest picture when its number is above `after`; none without a camera.
+[[nodiscard]] std::optional<media::CameraFrame> recording_camera_picture(const Vexel& v, std::uint64_t after);
 
 // What a stopped recording hands on to finishing, once its files are closed.
 struct FinishedRecording {
