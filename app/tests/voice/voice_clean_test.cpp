@@ -116,7 +116,10 @@ TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
     const auto busy = app::busy_label(c.v());
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->kind, 6);
-    EXPECT_TRUE(busy->text.starts_with("Cleaning the voice 1 of 2\u2026")) << busy->text;
+    // The worker may already have failed the first file: the count is then at the second.
+    EXPECT_TRUE(busy->text.starts_with("Cleaning the voice 1 of 2\u2026") ||
+                busy->text.starts_with("Cleaning the voice 2 of 2\u2026"))
+        << busy->text;
     // Asking again while they wait sends nothing more.
     c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
     EXPECT_EQ(c.v().voice_waits.total, 2u);
