@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/shell/shell_utils.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/tests/vexel_window.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -326,6 +328,19 @@ TEST_F(InspectorWindow, BackgroundNoiseShowsTheChoiceThePlainFilterAndTheCleanUp
     act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; });
     click("insp-volume-level");
     EXPECT_EQ(vexel().status.text, app::muted_only_text);
+}
+
+TEST_F(InspectorWindow, SaveThisLookKeepsTheClipsLookAsAnAddOn) {
+    shell_test::TempDir dir;
+    app::set_content_root(dir.path / "Library downloads");
+    click("tab-colour");
+    click("insp-look-save");
+    EXPECT_EQ(vexel().status.text, app::addon_texts::no_look);
+    click("insp-filter-warm");
+    click("insp-look-save");
+    EXPECT_TRUE(vexel().status.text.starts_with("Saved as \u201CMy look 1\u201D")) << vexel().status.text;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "Add-ons" / "looks" / "My look 1.json"));
+    app::set_content_root({});
 }
 
 TEST_F(InspectorWindow, KeyTogglesAndJumpArrowsOfASetting) {

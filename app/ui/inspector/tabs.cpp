@@ -12,6 +12,7 @@
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -43,6 +44,11 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
     const core::Clip c(clip);
     const core::ClipLook look = media::read_clip_look(c);
     Section s{"Colour", {}};
+    std::vector<gui::AnyElement> save;
+    save.emplace_back(kit::with_tip(inspector_chip("insp-look-save", "Save this look", false)
+                                        .on_click(on_view_click(view, [](Vexel& x) { (void)save_look_as_addon(x); })),
+                                    kit::tip_text(addon_texts::save_look_tip)));
+    s.children.push_back(chip_row(std::move(save)));
     std::vector<gui::AnyElement> chips;
     chips.emplace_back(inspector_chip("insp-filter-none", "None", !look.filter)
                            .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_clear_filter(x); })));
