@@ -37,6 +37,7 @@
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -284,6 +285,7 @@ struct Vexel {
     StatusState status;
     EditState edit;
     AppearanceState appearance;
+    TextToolState text_tool;  // the stage's animation list and its preview
     ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
     InspectorState inspector;
     ImportState imports;
