@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
 #include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/export/export_size.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -94,6 +97,35 @@ std::filesystem::path recordings_dir(const std::filesystem::path& store) {
   return temp_dir() / "Korvane Recordings";
 }
 
+// The open export panel's phase: what is chosen, the running file and its progress, the finished file or
+// the failure. Null while the panel is closed.
+void write_export_object(core::JsonWriter& w, const Vexel& v) {
+  if (!v.exporting.panel) {
+    w.write_null();
+    return;
+  }
+  w.begin_object();
+  std::visit(
+      [&](const auto& screen) {
+        using S = std::decay_t<decltype(screen)>;
+        if constexpr (std::is_same_v<S, ExportChoices>) {
+          w.member_string("phase", "choose");
+        } else if constexpr (std::is_same_v<S, ExportRunning>) {
+          w.member_string("phase", "rendering");
+          w.member_double("progress", screen.progress);
+          w.member_string("path", screen.output.string());
+        } else if constexpr (std::is_same_v<S, ExportDone>) {
+          w.member_string("phase", "done");
+          w.member_string("path", screen.output.string());
+        } else {
+          w.member_string("phase", "failed");
+          w.member_string("why", screen.message);
+        }
+      },
+      v.exporting.panel->screen);
+  w.end_object();
+}
+
 }  // namespace
 
 std::string qa_state_reply(const Vexel& v, const gui::Window&) {
@@ -114,15 +146,17 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_bool("bigPreview", v.frame.big_preview);
   w.member_uint("undo", v.history.undo.size());
   w.member_uint("redo", v.history.redo.size());
-  w.member_uint("importing", 0);
+  w.member_uint("importing", v.imports.pending_imports);
   w.member_bool("chatThinking", v.assistant.chat.busy);
   {
     std::error_code ec;
     w.member_bool("chatModel", std::filesystem::exists(app::assistant_model_path(), ec));
   }
   w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
-  w.member_opt_double("copying", std::nullopt);
-  w.member_uint("pictures", 0);
+  w.member_opt_double("copying", v.stage.preview_copy_progress.empty()
+                                     ? std::nullopt
+                                     : std::optional<double>(v.stage.preview_copy_progress.front().progress));
+  w.member_uint("pictures", v.stage.laid_out_boxes);
   w.member_uint("recents", v.home.home_projects.size());
   w.member_double("zoom", v.timeline.timeline_zoom);
   w.member_double("timeX0", time_x0(v));
@@ -142,12 +176,16 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_uint("moments", v.moments.moments.size());
   w.member_opt_string("momentsError", v.moments.message);
   w.key("export");
-  w.write_null();
+  write_export_object(w, v);
   w.member_bool("saved", v.project_revision == v.save.saved_revision);
-  w.member_opt_uint("exportSide", std::nullopt);
-  w.member_opt_uint("exportFps", std::nullopt);
-  w.member_opt_string("exportFormat", std::nullopt);
-  w.member_opt_string("exportLevel", std::nullopt);
+  const std::optional<core::Quality> quality =
+      v.exporting.panel ? std::optional<core::Quality>(v.exporting.panel->quality) : std::nullopt;
+  w.member_opt_uint("exportSide", quality ? std::optional<std::uint64_t>(quality->short_side) : std::nullopt);
+  w.member_opt_uint("exportFps", quality ? std::optional<std::uint64_t>(quality->fps) : std::nullopt);
+  w.member_opt_string("exportFormat", quality ? std::optional<std::string>(core::export_format_name(quality->format))
+                                              : std::nullopt);
+  w.member_opt_string("exportLevel", quality ? std::optional<std::string>(core::quality_level_name(quality->level))
+                                             : std::nullopt);
   w.member_bool("templatePreview", v.template_preview.has_value());
   w.member_bool("templatePicker", v.templates.gallery_open);
   w.member_opt_string("templateCategory", v.templates.category);
@@ -165,7 +203,9 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
                                     v.history.redo.empty());
   w.member_bool("formatUndecided", format_undecided(p));
   w.member_opt_uint("tourStep", v.tour.tour_step);
-  w.member_bool("sampleBar", false);
+  // The samples bar counts while it shows and nothing was done or undone since.
+  w.member_bool("sampleBar", v.templates.sample_apply && !v.template_preview &&
+                                 v.templates.sample_apply->after == v.history.undo.size() && v.history.redo.empty());
   w.member_bool("podcastWindow", v.podcast.setup.has_value());
   w.member_bool("captionsOptions", v.captions.options_open);
   const ScreenRecordingState& rec = v.screen_rec;
@@ -200,13 +240,13 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   } else {
     w.write_null();
   }
-  w.member_bool("zoomBoxArmed", false);
+  w.member_bool("zoomBoxArmed", v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
   w.member_string("feedbackStage", "None");
   w.member_uint("postPlatform", v.posts.site);
   w.member_bool("postsWriting", v.posts.job.has_value());
   w.member_bool("voiceover", v.voiceover.recorder != nullptr);
   w.member_string("saveStatus", save_state_label(v));
-  w.member_opt_string("exportSize", std::nullopt);
+  w.member_opt_string("exportSize", v.exporting.panel ? export_size_text(v) : std::nullopt);
   // The posts panel's busy line and its copy button, for drivers that cannot read labels.
   w.member_opt_string("postsStatus", posts_status_text(v));
   w.member_bool("postsCopied", v.posts.copied);

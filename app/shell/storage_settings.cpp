@@ -122,12 +122,28 @@ void save_storage_settings(StoragePage& page) {
   write_storage_settings(*page.data_folder, page.settings.limit_gb, page.settings.custom_folder);
 }
 
+namespace {
+
+// The folder in use: the engine's, or the settings' own while no copies are made.
+fs::path folder_in_use(const StoragePage& page) {
+  if (page.engine) return page.engine->folder();
+  return page.settings.shared ? page.settings.shared->folder() : page.usual_folder;
+}
+
+std::uint64_t measure_in_use(const StoragePage& page) {
+  const fs::path folder = folder_in_use(page);
+  return page.engine ? page.engine->measure(folder) : media::dir_size_bytes(folder);
+}
+
+}  // namespace
+
 bool open_storage_settings(StoragePage& page) {
   StorageSettings& s = page.settings;
   s.shown = true;
   s.status.reset();
-  s.used = page.engine->measure(page.engine->folder());
-  if (s.measuring) return false;
+  s.used = measure_in_use(page);
+  // Without an engine no copy is made, so there is nothing to watch grow.
+  if (s.measuring || !page.engine) return false;
   s.measuring = true;
   return true;
 }
@@ -137,7 +153,14 @@ void close_storage_settings(StoragePage& page) { page.settings.shown = false; }
 void set_preview_folder(StoragePage& page, const std::optional<fs::path>& folder) {
   StorageSettings& s = page.settings;
   const fs::path target = folder ? *folder / kChosenPreviewSubfolder : page.usual_folder;
-  auto moved = page.engine->set_folder(target);
+  std::expected<void, std::string> moved;
+  if (page.engine) {
+    moved = page.engine->set_folder(target);
+  } else if (!storage_settings_detail::folder_takes_files(target)) {
+    moved = std::unexpected(std::string("it cannot be written to"));
+  } else if (s.shared) {
+    s.shared->set_folder(target);  // nothing to move: no copies are made without the engine
+  }
   if (!moved) {
     s.status = fmt::format("Couldn't use that folder ({}). Nothing was moved.", moved.error());
   } else {
@@ -147,15 +170,16 @@ void set_preview_folder(StoragePage& page, const std::optional<fs::path>& folder
     s.notice.reset();
     save_storage_settings(page);
   }
-  s.used = page.engine->measure(page.engine->folder());
+  s.used = measure_in_use(page);
 }
 
 void set_preview_limit(StoragePage& page, std::uint32_t gb) {
   if (!is_preview_limit(gb)) return;
   StorageSettings& s = page.settings;
   s.limit_gb = gb;
-  page.engine->set_limit(std::uint64_t(gb) * media::kGiB);
-  s.used = page.engine->measure(page.engine->folder());
+  if (page.engine) page.engine->set_limit(std::uint64_t(gb) * media::kGiB);
+  else if (s.shared) s.shared->size_limit.store(std::uint64_t(gb) * media::kGiB);
+  s.used = measure_in_use(page);
   save_storage_settings(page);
 }
 

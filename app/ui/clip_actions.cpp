@@ -8,6 +8,7 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -60,6 +61,8 @@ void ClipCommandActions::operator()(gui::ElementNode& node) const {
     attach<vexel::NudgeRight>(keys, *this, false, [](Vexel& v) { nudge_selected_clips(v, 1); });
     attach<vexel::CopyLook>(keys, *this, true, copy_look_command);
     attach<vexel::PasteLook>(keys, *this, true, open_paste_look);
+    // A plain letter with Shift: never taken from a text field.
+    attach<vexel::ToggleDisabled>(keys, *this, true, edit_with_undo_toggle_disabled);
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -235,7 +236,7 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
                          .border_color(kit::HAIRLINE)
                          .bg(kit::placeholder_gradient(index));
     thumb = kit::hover_border_line(std::move(thumb));
-    if (auto it = v.home.thumbnail_cache.find("project:" + entry.id); it != v.home.thumbnail_cache.end())
+    if (auto it = v.home.thumbnail_cache.find(std::string(home_picture_prefix) + entry.id); it != v.home.thumbnail_cache.end())
         thumb.child(gui::img(it->second).absolute().top(px(0)).left(px(0)).size_full().object_cover());
     const std::string id = entry.id;
     thumb.child(kit::with_tip(kit::with_hover(home_detail::marked(gui::ElementId("recent-menu", i))

@@ -7,6 +7,8 @@
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
+#include "app/ui/project/settings_dialog.hpp"
+#include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/ui/rename_box.hpp"
 #include "app/ui/shorts/moments_window.hpp"
@@ -119,6 +121,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(render_record_setup(v));
   layers.push_back(render_recording_banner(v));
   layers.push_back(render_podcast_window(v));
+  if (auto settings = render_settings_dialog(v)) layers.push_back(std::move(*settings));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto moments = render_moments_window(v)) layers.push_back(std::move(*moments));
@@ -135,6 +138,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto gallery = render_template_gallery(v)) layers.push_back(std::move(*gallery));
   if (auto posts = render_posts_panel(v)) layers.push_back(std::move(*posts));
   if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
+  if (auto welcome = render_welcome_sheet(v)) layers.push_back(std::move(*welcome));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
   if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));
   if (auto box = render_rename_box(v, window)) layers.push_back(std::move(*box));

@@ -9,6 +9,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/shortcut_editor.hpp"
+#include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -42,6 +43,10 @@ bool close_top_overlay(Vexel& v) {
   // The menu is forgotten on every call, also when none was open.
   const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
   if (menu_open) return true;
+  if (v.tour.welcome_step) {
+    dismiss_welcome(v);
+    return true;
+  }
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
     return true;

@@ -54,6 +54,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.storage.page.settings = load_storage_settings();
     v.captions.settings = load_captions_settings();
     v.storage.voice_clean_folder = cache_root() / "Voice clean-up";
+    check_welcome(v.tour, v.store.dir);
 
     v.home.editor_open = options.editor_screen;
     v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;

@@ -392,7 +392,9 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     const std::optional<gui::Image> text_image = styled_text_image(v, text.styled, w, h);
 
     // The picture pieces at the playhead.
-    const std::vector<PicturePiece> pieces = blend_preview_pieces(v, layer_boxes_at_playhead(v));
+    const std::vector<LayerBox> boxes = layer_boxes_at_playhead(v);
+    v.stage.laid_out_boxes = boxes.size();
+    const std::vector<PicturePiece> pieces = blend_preview_pieces(v, boxes);
     // Pictures the blend preview replaced are let go now; the pieces hold the one shown.
     v.blend_cache.retired_images.clear();
     const std::vector<PieceRect> rects = piece_rects(pieces, w, h);

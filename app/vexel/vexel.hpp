@@ -119,6 +119,7 @@ struct HomeState {
     bool deleted_open = false;  // the Recently deleted list is unfolded
     // Card pictures by key ("project:" + id), filled as they are decoded.
     std::map<std::string, gui::Image> thumbnail_cache;
+    std::map<std::string, std::pair<std::string, double>> thumbnail_sources;  // key -> file and moment asked
     std::optional<ProjectMenu> project_menu;
     std::optional<std::string> pending_delete;
 };

@@ -180,6 +180,7 @@ void EditorWindow::start(const EditorLaunch& launch) {
   env["VEXEL_NO_UPDATE_CHECK"] = "1";
   env["VEXEL_QA_PORT"] = std::to_string(port_);
   for (const auto& [k, v] : launch.env) env[k] = v;
+  for (const std::string& k : launch.unset_env) env.erase(k);
   std::vector<std::string> env_text;
   for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
   std::filesystem::create_directories(root_ / "home");

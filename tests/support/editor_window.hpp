@@ -35,6 +35,7 @@ struct EditorLaunch {
   std::filesystem::path program;  // the built korvane: tests pass it from a compile definition
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;  // set after the defaults, so they win
+  std::vector<std::string> unset_env;  // defaults left out (e.g. VEXEL_NO_WELCOME for a first start)
   int screen_width = 1920;
   int screen_height = 1080;
   std::chrono::milliseconds start_timeout{60000};  // generous: a 2-core CI machine under load

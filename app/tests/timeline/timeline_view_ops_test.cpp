@@ -44,6 +44,11 @@ TEST(TimelineGeometry, TickStepsAndLabels) {
     EXPECT_EQ(app::timeline_tick_label(5.5, 0.5), "0:05.5");
     EXPECT_EQ(app::timeline_tick_label(240.0, 120.0), "4:00");
     EXPECT_EQ(app::timeline_tick_label(0.0, 120.0), "0:00");
+    const std::string rest = " — click to jump there, right-click to remove";
+    EXPECT_EQ(app::marker_pin_tip("Intro", 74.6), "Intro at 01:15" + rest);
+    EXPECT_EQ(app::marker_pin_tip("Cut", 7.4), "Cut at 00:07" + rest);
+    EXPECT_EQ(app::marker_pin_tip("Long", 7503.0), "Long at 125:03" + rest);
+    EXPECT_EQ(app::marker_pin_tip("Early", -3.0), "Early at 00:00" + rest);
 
     app::Vexel v = laid_out_view(two_clips());
     v.timeline.timeline_scroll_x = 250.0f;  // 2.5 s scrolled away at 1 s ticks

@@ -1,16 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/shell/settings_files.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/ui/home.hpp"
+#include "app/ui/root_view.hpp"
 #include "app/ui/status_notice.hpp"
+#include "app/vexel/clips/relink.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/project/autosave.hpp"
+#include "app/vexel/project/storage.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 
 namespace main_frame_test {
@@ -172,6 +184,55 @@ TEST(HomePage, OnlyTheNewestReloadIsShown) {
   EXPECT_EQ(f.vexel().home.home_projects.size(), 2u);
 }
 
+// Runs what worker threads hand the UI thread until `done` holds; false after a minute.
+bool pump_until(MainFrame& f, const std::function<bool()>& done) {
+  auto& fg = *f.kit.t.app().foreground().state();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::unique_lock lock(fg.mutex);
+    fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
+    lock.unlock();
+    f.kit.t.run_until_parked();
+  }
+  return true;
+}
+
+// Cards get the picture of their project's first file: asked once per file and moment, never for a
+// file that cannot be read, and a picture that arrives after its project left the list is not kept.
+TEST(HomePage, CardPicturesComeFromReadableFilesOnce) {
+  MainFrame f({1440, 900});
+  const std::string video = testsupport::video_file({.seconds = 2.0}).string();
+  const auto card = [](std::string id, std::optional<std::string> file) {
+    core::ProjectSummary s;
+    s.id = std::move(id);
+    s.name = s.id;
+    if (file) s.thumbnail = std::pair{*file, 0.5};
+    return s;
+  };
+  f.update([&](app::Vexel& v) {
+    v.home.home_projects = {card("real", video), card("gone", "/nowhere/missing.mp4"), card("blank", std::nullopt)};
+    app::request_home_pictures(v);
+  });
+  ASSERT_TRUE(pump_until(f, [&] { return f.vexel().home.thumbnail_cache.contains("project:real"); }));
+  EXPECT_EQ(f.vexel().home.thumbnail_cache.size(), 1u);
+  EXPECT_EQ(f.vexel().home.thumbnail_sources.size(), 1u);  // the missing file and the blank project asked nothing
+  EXPECT_TRUE(f.window().bounds_of("recent-menu-0"));
+
+  // A cached picture of the same file is not asked again; a project gone from the list keeps none.
+  f.update([&](app::Vexel& v) {
+    v.home.thumbnail_sources.clear();
+    v.home.thumbnail_sources.insert_or_assign("project:real", std::pair{video, 0.5});
+    v.home.home_projects.push_back(card("later", video));
+    app::request_home_pictures(v);
+    v.home.home_projects.pop_back();
+  });
+  ASSERT_EQ(f.vexel().home.thumbnail_sources.size(), 2u);
+  f.update([&](app::Vexel& v) { v.home.home_projects.push_back(card("other", video)); app::request_home_pictures(v); });
+  ASSERT_TRUE(pump_until(f, [&] { return f.vexel().home.thumbnail_cache.contains("project:other"); }));
+  EXPECT_FALSE(f.vexel().home.thumbnail_cache.contains("project:later"));
+}
+
 TEST(HomePage, GoingHomeReloadsOnceAndFilesDroppedOnHomeStartAProject) {
   MainFrame f({1440, 900}, /*editor=*/true);
   EXPECT_TRUE(f.probe("top-bar"));
@@ -267,21 +328,24 @@ TEST(StartKinds, FormatTravelsInTheKind) {
   }
 }
 
+// A file window that answers every open with one chosen file.
+struct PickOne final : app::FileWindows {
+  fs::path answer = "/media/clip.mp4";
+  std::vector<platform::OpenPathsOptions> asked;
+  gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
+    return gui::one_shot<platform::PathAnswer>().second;
+  }
+  gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions o) override {
+    asked.push_back(o);
+    auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+    tx.send(std::vector<fs::path>{answer});
+    return std::move(rx);
+  }
+  std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
+};
+
 TEST(StartKinds, QuickTileAsksForFilesToAdd) {
-  struct Windows final : app::FileWindows {
-    std::vector<platform::OpenPathsOptions> asked;
-    gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
-      return gui::one_shot<platform::PathAnswer>().second;
-    }
-    gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions o) override {
-      asked.push_back(o);
-      auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
-      tx.send(std::vector<fs::path>{"/media/clip.mp4"});
-      return std::move(rx);
-    }
-    std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
-  };
-  auto windows = std::make_shared<Windows>();
+  auto windows = std::make_shared<PickOne>();
   MainFrame f({1440, 900}, false, project_with_media(), windows);
   f.click("quick-1");
   EXPECT_TRUE(f.vexel().home.editor_open);
@@ -358,6 +422,160 @@ TEST(StatusNotice, CloseAndChangeFormat) {
   f.click("notice-change-format");
   EXPECT_TRUE(f.vexel().status.text.empty());
   EXPECT_TRUE(f.vexel().frame.format_menu_open);
+}
+
+}  // namespace
+}  // namespace main_frame_test
+
+namespace main_frame_test {
+namespace {
+
+// The media item menu's file line opens the file window and points the asset at the chosen file, with
+// the other missing files found beside it, as one undo step; a chosen file that is gone changes nothing.
+TEST(MediaMenu, PointingToAnotherFileRelinksInOneStep) {
+  shell_test::TempDir media;
+  core::Project p = core::new_project("Moved");
+  for (const char* id : {"a", "b"}) {
+    core::Asset a;
+    a.id = id;
+    a.name = std::string(id) + ".mp4";
+    a.src = (media.path / "old" / a.name).string();
+    a.kind = core::AssetKind::Video;
+    p.assets.emplace(a.id, a);
+  }
+  fs::create_directories(media.path / "new");
+  for (const char* name : {"a.mp4", "b.mp4"}) std::ofstream(media.path / "new" / name) << "media";
+  auto windows = std::make_shared<PickOne>();
+  windows->answer = media.path / "new" / "a.mp4";
+  MainFrame f({1440, 900}, true, p, windows);
+  f.update([](app::Vexel& v) {
+    v.interactive = true;
+    app::run_asset_command(v, {app::menu_action::AssetCommand::Kind::PointToFile, "a", 0});
+  });
+  ASSERT_EQ(windows->asked.size(), 1u);
+  EXPECT_FALSE(windows->asked[0].multiple);
+  EXPECT_EQ(f.vexel().project.assets.at("a").src, (media.path / "new" / "a.mp4").string());
+  EXPECT_EQ(f.vexel().project.assets.at("b").src, (media.path / "new" / "b.mp4").string());
+  EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+  EXPECT_EQ(f.vexel().status.text, "Found 2 files. Everything in this project is back.");
+
+  windows->answer = media.path / "new" / "gone.mp4";
+  f.update([](app::Vexel& v) { app::run_asset_command(v, {app::menu_action::AssetCommand::Kind::PointToFile, "a", 0}); });
+  EXPECT_EQ(f.vexel().status.text, app::relink_chosen_missing_text);
+  EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+}
+
+}  // namespace
+}  // namespace main_frame_test
+
+namespace main_frame_test {
+namespace {
+
+// The welcome sheet: Next through the pages, a press on the card keeps it, and every way out (Escape,
+// the dimmed area, the start buttons) closes it and writes the marker that keeps it from coming back.
+TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
+  MainFrame f({1440, 900});
+  const fs::path marker = app::welcome_marker_path(f.store_dir);
+  f.update([](app::Vexel& v) { v.tour.welcome_step = 0; });
+  EXPECT_TRUE(f.shows("Welcome to Korvane"));
+  f.click("welcome-next");
+  EXPECT_TRUE(f.shows("Your work stays on this computer"));
+  f.click("welcome-next");
+  EXPECT_TRUE(f.shows("Where to start"));
+  for (const char* id : {"welcome-skip", "welcome-templates", "welcome-moments", "welcome-short"})
+    EXPECT_TRUE(f.bounds(id)) << id;
+  EXPECT_FALSE(f.bounds("welcome-next"));
+
+  const gui::Bounds card = *f.bounds("welcome");
+  f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
+  EXPECT_TRUE(f.vexel().tour.welcome_step);
+  EXPECT_FALSE(fs::exists(marker));
+  f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });  // Escape
+  EXPECT_FALSE(f.vexel().tour.welcome_step);
+  EXPECT_EQ(shell_test::read_text(marker), "seen");
+
+  // The dimmed area closes it; Templates closes it and opens the gallery.
+  fs::remove(marker);
+  f.update([](app::Vexel& v) { v.tour.welcome_step = 0; });
+  f.kit.t.click({6, 890});
+  EXPECT_FALSE(f.vexel().tour.welcome_step);
+  EXPECT_TRUE(fs::exists(marker));
+  f.update([](app::Vexel& v) { v.tour.welcome_step = 2; });
+  f.click("welcome-templates");
+  EXPECT_FALSE(f.vexel().tour.welcome_step);
+  EXPECT_TRUE(f.vexel().templates.gallery_open);
+}
+
+class SizedEngine final : public app::PreviewCopyEngine {
+public:
+  fs::path folder() const override { return folder_; }
+  std::expected<void, std::string> set_folder(const fs::path& f) override {
+    folder_ = f;
+    return {};
+  }
+  void set_limit(std::uint64_t) override {}
+  void stop_queue() override {}
+  bool release_preview_files(std::chrono::milliseconds) override { return true; }
+  std::pair<std::uint64_t, std::uint64_t> clear_all() override { return {0, 0}; }
+  void prune_queue() override {}
+  std::uint64_t jobs_in_progress() const override { return 0; }
+  std::uint64_t measure(const fs::path&) const override { return bytes; }
+  void request(const fs::path&, bool) override {}
+  void forget_source(const fs::path&) override {}
+  fs::path folder_ = "/cache/Preview copies";
+  std::uint64_t bytes = 1'048'576'000;  // 1000 MB
+};
+
+// The settings dialog shows the storage page: sizes, one chosen limit, the folder line, and it closes
+// by Done or the dimmed area but not by a press on the card; "Move" opens nothing without windows.
+TEST(SettingsDialog, StorageRowsChipsFolderAndClosing) {
+  auto windows = std::make_shared<PickOne>();
+  MainFrame f({1440, 900}, true, project_with_media(), windows);
+  f.update([&](app::Vexel& v) {
+    v.storage.page.engine = std::make_shared<SizedEngine>();
+    v.storage.page.data_folder = f.dir.path;
+    app::open_storage_settings(v);
+  });
+  EXPECT_TRUE(f.shows("Preview copies: 1.0 GB"));
+  EXPECT_TRUE(f.shows("Voice clean-up: 0 MB"));
+  EXPECT_TRUE(f.shows("Kept in the usual folder on this computer"));
+  EXPECT_FALSE(f.bounds("storage-usual"));
+  f.click("storage-limit-20");
+  EXPECT_EQ(f.vexel().storage.page.settings.limit_gb, 20u);
+  f.update([](app::Vexel& v) { v.interactive = false; });
+  f.click("storage-move");  // without the system's windows: nothing opens
+  EXPECT_TRUE(windows->asked.empty());
+
+  f.update([](app::Vexel& v) { v.storage.page.settings.custom_folder = fs::path("/media/disk"); });
+  EXPECT_TRUE(f.shows("Kept in /media/disk"));
+  f.click("storage-usual");
+  EXPECT_FALSE(f.vexel().storage.page.settings.custom_folder);
+  EXPECT_TRUE(f.bounds("storage-message"));
+
+  const gui::Bounds card = *f.bounds("settings-window");
+  f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
+  EXPECT_TRUE(f.vexel().storage.page.settings.shown);
+  f.kit.t.click({6, 890});
+  EXPECT_FALSE(f.vexel().storage.page.settings.shown);
+  f.update([](app::Vexel& v) { app::open_storage_settings(v); });
+  f.click("settings-close");
+  EXPECT_FALSE(f.vexel().storage.page.settings.shown);
+
+  // Without the copy engine (no copies are made) the page still opens and keeps its choices; a folder
+  // that cannot be written is refused and the old one kept.
+  f.update([&](app::Vexel& v) {
+    v.storage.page.engine = nullptr;
+    v.storage.page.settings.shared = std::make_shared<media::StorageSettings>(f.dir.path / "copies");
+    app::open_storage_settings(v);
+    app::set_preview_folder(v.storage.page, fs::path("/proc/no-such-place"));
+  });
+  EXPECT_TRUE(f.shows("Preview copies: 0 MB"));
+  EXPECT_FALSE(f.vexel().storage.page.settings.custom_folder);
+  EXPECT_EQ(f.vexel().storage.page.settings.status,
+            "Couldn't use that folder (it cannot be written to). Nothing was moved.");
+  f.click("storage-limit-2");
+  EXPECT_EQ(f.vexel().storage.page.settings.shared->size_limit.load(), 2 * media::kGiB);
+  EXPECT_NE(shell_test::read_text(f.dir.path / "storage.json").find("\"previewLimitGb\":2"), std::string::npos);
 }
 
 }  // namespace

@@ -71,6 +71,42 @@ TEST_F(EditorE2E, TheMenuBarIsListedAndCtrlNOpensTheEditor) {
   EXPECT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return text_of(s, "screen") == "Editor"; }));
 }
 
+// A first start greets with the welcome sheet; Escape closes it for good, so the next start shows
+// none; the File menu's "Settings…" opens the storage dialog, whose limit chip is written to
+// storage.json.
+TEST_F(EditorE2E, TheWelcomeShowsOnceAndTheMenuOpensSettings) {
+  shell_test::TempDir data;
+  const std::filesystem::path store = data.path / "Projects";
+  const auto items_of = [](const core::JsonValue& m) { return member(m, "items"); };
+  {
+    auto editor = launch({.env = {{"VEXEL_DATA_DIR", store.string()}}, .unset_env = {"VEXEL_NO_WELCOME"}});
+    if (editor->no_display()) GTEST_SKIP() << editor->failure();
+    ASSERT_TRUE(editor->ready()) << editor->failure();
+    ASSERT_TRUE(editor->wait_for("map", [&](const core::JsonValue& m) { return member(*items_of(m), "welcome"); }))
+        << "no welcome on the first start";
+    ASSERT_TRUE(editor->xdotool({"key", "Escape"}));
+    EXPECT_TRUE(editor->wait_until([&] { return std::filesystem::exists(data.path / "welcome-seen"); }));
+    EXPECT_TRUE(editor->wait_for("map", [&](const core::JsonValue& m) { return !member(*items_of(m), "welcome"); }));
+  }
+  auto editor = launch({.env = {{"VEXEL_DATA_DIR", store.string()}}, .unset_env = {"VEXEL_NO_WELCOME"}});
+  ASSERT_TRUE(editor->ready()) << editor->failure();
+  auto map = editor->qa_json("map");
+  ASSERT_TRUE(map);
+  EXPECT_FALSE(member(*items_of(*map), "welcome"));
+  ASSERT_TRUE(click_probe(*editor, *map, "menu-file"));
+  map = editor->wait_for("map", [&](const core::JsonValue& m) { return member(*items_of(m), "menu-item-settings-"); });
+  ASSERT_TRUE(map) << "the File menu has no Settings…";
+  ASSERT_TRUE(click_probe(*editor, *map, "menu-item-settings-"));
+  map = editor->wait_for("map", [&](const core::JsonValue& m) { return member(*items_of(m), "settings-window"); });
+  ASSERT_TRUE(map) << "the settings dialog did not open";
+  ASSERT_TRUE(click_probe(*editor, *map, "storage-limit-20"));
+  const std::filesystem::path file = data.path / "storage.json";
+  EXPECT_TRUE(editor->wait_until([&] {
+    return std::filesystem::exists(file) && shell_test::read_text(file).find("20") != std::string::npos;
+  })) << (std::filesystem::exists(file) ? shell_test::read_text(file) : "no storage.json")
+      << text_of(*editor->qa_json("state"), "notice");
+}
+
 TEST_F(EditorE2E, VexelWindowSetsTheViewport) {
   auto editor = launch({.env = {{"VEXEL_WINDOW", "1280x720"}}});
   if (editor->no_display()) GTEST_SKIP() << editor->failure();

@@ -2,6 +2,7 @@
 // the real bindings, Escape's order, the shortcut editor's key capture and the QA "state" reply.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,59 @@ TEST(RootQaState, AllKeysInTheirOrder) {
   EXPECT_TRUE(s.find("export")->is_null());
   EXPECT_EQ(s.find("recordingsDir")->as_string(), (rig.store.path / "Recordings").string());
   EXPECT_EQ(app::handle_qa_command(rig.v(), rig.kit.t.main_window(), "nonsense"), "{}");
+}
+
+// The keys that follow a live field: imports under way, the first preview copy's progress, and the
+// export panel's phase and choices, which are all null while the panel is closed.
+TEST(RootQaState, LiveKeysFollowTheirFields) {
+  RootRig rig;
+  const auto state = [&] {
+    auto parsed = core::json_from_str(app::handle_qa_command(rig.v(), rig.kit.t.main_window(), "state"));
+    EXPECT_TRUE(parsed && parsed->is_object());
+    return parsed->as_object();
+  };
+  for (const char* key : {"export", "exportSide", "exportFps", "exportFormat", "exportLevel", "exportSize", "copying"})
+    EXPECT_TRUE(state().find(key)->is_null()) << key;
+  EXPECT_FALSE(state().find("zoomBoxArmed")->as_bool());
+
+  const auto set = [&](const std::function<void(app::Vexel&)>& f) {
+    rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+  };
+  set([](app::Vexel& v) {
+    v.imports.pending_imports = 2;
+    v.timeline.focus.zoom_box.mode = app::ZoomBoxState::Mode::New;  // "Zoom on a spot" waits for a box
+    v.stage.preview_copy_progress = {{"a.mp4", 0.25}, {"b.mp4", 0.75}};
+    v.exporting.panel.emplace();
+    v.exporting.panel->quality = {720, 59940, core::QualityLevel::High, core::ExportFormat::Hevc};
+  });
+  core::JsonObject s = state();
+  EXPECT_EQ(s.find("importing")->as_double(), 2.0);
+  EXPECT_EQ(s.find("copying")->as_double(), 0.25);
+  EXPECT_TRUE(s.find("zoomBoxArmed")->as_bool());
+  EXPECT_EQ(core::json_to_string(*s.find("export"), core::JsonStyle::compact), R"({"phase":"choose"})");
+  EXPECT_EQ(s.find("exportSide")->as_double(), 720.0);
+  EXPECT_EQ(s.find("exportFps")->as_double(), 59940.0);
+  EXPECT_EQ(s.find("exportFormat")->as_string(), "Hevc");
+  EXPECT_EQ(s.find("exportLevel")->as_string(), "High");
+  EXPECT_TRUE(s.find("exportSize")->as_string().starts_with("00:00 long · ")) << s.find("exportSize")->as_string();
+
+  set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportRunning{.output = "/tmp/out.mp4", .progress = 0.5}; });
+  EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact), R"({"phase":"rendering","progress":0.5,"path":"/tmp/out.mp4"})");
+  set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportFailed{"The disk is full."}; });
+  EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact), R"({"phase":"failed","why":"The disk is full."})");
+  set([](app::Vexel& v) { v.exporting.panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
+  EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact), R"({"phase":"done","path":"/tmp/out.mp4"})");
+
+  // The samples bar counts only while nothing was done or undone since it came.
+  EXPECT_FALSE(state().find("sampleBar")->as_bool());
+  set([](app::Vexel& v) { v.templates.sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt}; });
+  EXPECT_TRUE(state().find("sampleBar")->as_bool());
+  set([](app::Vexel& v) { v.history.redo.resize(1); });
+  EXPECT_FALSE(state().find("sampleBar")->as_bool());
+  set([](app::Vexel& v) {
+    v.history.redo.clear();
+    v.exporting.panel.reset();
+  });
 }
 
 }  // namespace

@@ -503,9 +503,12 @@ gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
         const std::string id = "marker-" + std::to_string(i);
         const double time = m.time;
         const std::string marker_id = m.id;
+        gui::Div pin = kit::with_tip_text(gui::div().id(gui::ElementId(id)).absolute().top(px(3)).left(px(x - 5.0f))
+                                              .w(px(10)).h(px(10)).rounded(2).bg(marker_color)
+                                              .cursor(gui::Cursor::PointingHand),
+                                          kit::tip_text_owned(marker_pin_tip(m.label, m.time)));
         r = std::move(r).child(qa_probe(
-            gui::div().id(gui::ElementId(id)).absolute().top(px(3)).left(px(x - 5.0f)).w(px(10)).h(px(10))
-                .rounded(2).bg(marker_color).cursor(gui::Cursor::PointingHand)
+            std::move(pin)
                 .on_mouse_down(gui::MouseButton::Left,
                                [weak, time](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
                                    on_view(app, weak, [&](Vexel& view) { seek_to(view, time); });

@@ -7,6 +7,8 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/clips/relink.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/project/storage.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -166,7 +168,15 @@ void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
             edit_with_undo(v, [&](core::Project& p) { (void)replace_clip_asset(p, clip, id); });
             break;
         }
-        case Kind::PointToFile: set_status_str(v, relink_missing_text); break;
+        case Kind::PointToFile: {
+            platform::OpenPathsOptions options;
+            options.files = true;
+            options.prompt = "Use this file";
+            ask_paths_then(v, std::move(options), [id](Vexel& x, std::vector<std::filesystem::path> paths) {
+                if (!paths.empty()) relink_missing_file(x, id, paths.front());
+            });
+            break;
+        }
         case Kind::SmoothPreview: set_smooth_preview(v, id, static_cast<SmoothPreview>(c.value)); break;
         case Kind::Remove:
             if (used_on_timeline(v.project, id)) {

@@ -14,9 +14,6 @@
 
 namespace app {
 
-inline constexpr std::string_view relink_missing_text =
-    "Finding a moved file isn't part of this version yet: add the file again from the Media drawer.";
-
 // The three "Smooth preview: …" lines of a video asset (the current one ticked) and a separator;
 // nothing for other assets or none.
 [[nodiscard]] std::vector<MenuEntry> smooth_preview_menu_items(const core::Asset* asset);

@@ -20,7 +20,7 @@ gui::Task<void> folder_window_task(gui::OneShot<platform::PathsAnswer> answer, g
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (!result) {
             set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
-        } else if (*result && !(*result)->empty() && v.storage.page.engine) {
+        } else if (*result && !(*result)->empty()) {
             set_preview_folder(v.storage.page, (*result)->front());
         }
     });
@@ -31,7 +31,6 @@ gui::Task<void> folder_window_task(gui::OneShot<platform::PathsAnswer> answer, g
 StoragePage& storage_page(Vexel& v) { return v.storage.page; }
 
 void open_storage_settings(Vexel& v) {
-    if (!v.storage.page.engine) return;
     if (open_storage_settings(v.storage.page) && v.services.app) {
         v.services.app->foreground()
             .spawn(storage_measuring_task<Vexel>(v.services.self, *v.services.app, &storage_page))

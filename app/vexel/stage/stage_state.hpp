@@ -119,6 +119,7 @@ struct StageState {
     // UI images made from the engine's pictures, by picture id; an entry goes when its picture does.
     std::map<std::uint64_t, gui::Image> images;
     std::vector<std::uint64_t> images_to_release;
+    std::size_t laid_out_boxes = 0;  // the layer boxes the last drawn stage laid out
 
     std::pair<float, float> output_peaks{0.0f, 0.0f};
     bool output_clipped = false;

@@ -1,8 +1,12 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "core/ops/queries.hpp"
 
@@ -82,6 +86,13 @@ std::string timeline_tick_label(double t, double step) {
     if (step >= 1.0) std::snprintf(buf, sizeof buf, "%.0f:%02.0f", m, std::round(s));
     else std::snprintf(buf, sizeof buf, "%.0f:%04.1f", m, s);
     return buf;
+}
+
+std::string marker_pin_tip(std::string_view label, double t) {
+    // Not-a-number and times before the start read as 0; the cap keeps the cast defined.
+    const double clamped = std::isfinite(t) ? std::clamp(t, 0.0, 1e12) : (t > 0 ? 1e12 : 0.0);
+    const auto whole = static_cast<long long>(std::llround(clamped));
+    return fmt::format("{} at {:02}:{:02} — click to jump there, right-click to remove", label, whole / 60, whole % 60);
 }
 
 TickRange timeline_tick_range(const TimelineGeometry& g, double step) {

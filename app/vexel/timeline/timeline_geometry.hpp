@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
@@ -82,6 +83,9 @@ struct TimelineGeometry {
 // Ruler ticks: the first step of at least 64 px, and the label of a tick time.
 [[nodiscard]] double timeline_tick_step(float pixels_per_second);
 [[nodiscard]] std::string timeline_tick_label(double t, double step);
+// A marker pin's tooltip: "{label} at mm:ss — click to jump there, right-click to remove", the time
+// rounded to whole seconds and never below 0 (minutes are not capped at 59).
+[[nodiscard]] std::string marker_pin_tip(std::string_view label, double t);
 struct TickRange {
     long long first = 0;
     long long count = 0;  // ticks first .. first + count - 1

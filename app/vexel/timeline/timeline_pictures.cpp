@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <ranges>
 #include <string>
 #include <utility>
 
@@ -18,8 +19,16 @@ namespace timeline_pictures_detail {
 void take_picture(Vexel& v, const media::PreviewImage& reply) {
     if (!reply.image) return;
     const auto bytes = reply.image->pixels();
-    v.timeline.thumbnails.insert_or_assign(
-        reply.key, gui::Image::from_bgra({reply.image->width(), reply.image->height(), bytes}));
+    gui::Image image = gui::Image::from_bgra({reply.image->width(), reply.image->height(), bytes});
+    if (reply.key.starts_with(home_picture_prefix)) {
+        // A card's picture that comes after its project left Home is not kept.
+        const std::string_view id = std::string_view(reply.key).substr(home_picture_prefix.size());
+        const auto& listed = v.home.home_projects;
+        if (std::ranges::any_of(listed, [&](const core::ProjectSummary& e) { return e.id == id; }))
+            v.home.thumbnail_cache.insert_or_assign(reply.key, std::move(image));
+        return;
+    }
+    v.timeline.thumbnails.insert_or_assign(reply.key, std::move(image));
 }
 
 gui::Task<void> picture_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewImage> replies) {
@@ -68,6 +77,20 @@ void request_waveforms(Vexel& v) {
     }
 }
 
+// The "thumbnails" and "filmstrips" threads, started with the first picture asked of them.
+media::ThumbnailThreads& picture_threads(Vexel& v) {
+    TimelineState& tl = v.timeline;
+    if (!tl.picture_threads) {
+        auto started = media::start_thumbnail_threads();
+        if (!started) panic(started.error());
+        tl.picture_threads = std::move(*started);
+        v.services.app->foreground()
+            .spawn(picture_loop(v.services.self, *v.services.app, tl.picture_threads->replies()))
+            .detach();
+    }
+    return *tl.picture_threads;
+}
+
 }  // namespace timeline_pictures_detail
 
 double poster_time(double duration) {
@@ -86,18 +109,28 @@ void request_timeline_pictures(Vexel& v) {
         tl.pictures_asked.insert(std::move(key));
         std::error_code ec;
         if (!std::filesystem::is_regular_file(asset.src, ec)) continue;
-        if (!tl.picture_threads) {
-            auto started = media::start_thumbnail_threads();
-            if (!started) panic(started.error());
-            tl.picture_threads = std::move(*started);
-            v.services.app->foreground()
-                .spawn(timeline_pictures_detail::picture_loop(v.services.self, *v.services.app,
-                                                              tl.picture_threads->replies()))
-                .detach();
-        }
+        media::ThumbnailThreads& threads = timeline_pictures_detail::picture_threads(v);
         const bool video = asset.kind == core::AssetKind::Video;
-        (void)tl.picture_threads->request_thumbnail({id, asset.src, video ? poster_time(asset.duration) : 0.0});
-        if (video) (void)tl.picture_threads->request_filmstrip({id, asset.src, asset.duration});
+        (void)threads.request_thumbnail({id, asset.src, video ? poster_time(asset.duration) : 0.0});
+        if (video) (void)threads.request_filmstrip({id, asset.src, asset.duration});
+    }
+}
+
+void request_home_pictures(Vexel& v) {
+    if (v.services.app == nullptr) return;
+    for (const core::ProjectSummary& entry : v.home.home_projects) {
+        if (!entry.thumbnail) continue;
+        std::string key = std::string(home_picture_prefix) + entry.id;
+        // A project whose first picture changed since its card was made is asked again.
+        const auto asked = v.home.thumbnail_sources.find(key);
+        const bool same_source = asked != v.home.thumbnail_sources.end() && asked->second == *entry.thumbnail;
+        if (same_source && v.home.thumbnail_cache.contains(key)) continue;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(entry.thumbnail->first, ec)) continue;
+        if (!same_source) v.home.thumbnail_cache.erase(key);
+        v.home.thumbnail_sources.insert_or_assign(key, *entry.thumbnail);
+        (void)timeline_pictures_detail::picture_threads(v).request_thumbnail(
+            {std::move(key), entry.thumbnail->first, entry.thumbnail->second});
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/bubble_layout.hpp"
@@ -44,6 +45,7 @@ gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectS
         if (v.home.list_generation != generation) return;
         v.home.home_projects = std::move(lists.projects);
         v.home.deleted_projects = std::move(lists.deleted);
+        request_home_pictures(v);
         cx.notify();
     });
 }
