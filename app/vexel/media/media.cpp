@@ -17,6 +17,7 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/media/window_helpers.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
@@ -323,6 +324,10 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             set_status_str(v, media_texts::music_quieter);
     }
     if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+    for (const core::Asset& a : added)
+        if (auto it = v.project.assets.find(a.id); it != v.project.assets.end()) request_asset_previews(v, it->second);
+#endif
     // A template waiting for these files sets the frame and says what happened itself.
     const bool template_waiting = v.templates.pending_at.has_value() || v.templates.pending_new.has_value();
     if (!placement && !replace) {

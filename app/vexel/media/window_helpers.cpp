@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/timeline_pictures.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
 
@@ -60,11 +62,18 @@ void remove_asset(Vexel& v, std::string_view asset_id) {
 }
 
 void request_asset_previews(Vexel& v, const core::Asset& asset) {
+    request_waveform(v, asset);
+    if (asset.kind == core::AssetKind::Audio || asset.src.empty()) return;
+    // Once per asset and file: the timeline asks on every draw, and a missing file is looked for again
+    // only when the asset is pointed elsewhere.
+    std::string key = asset.id + "|" + asset.src;
+    if (v.timeline.pictures_asked.contains(key) || v.timeline.thumbnails.contains(asset.id)) return;
+    v.timeline.pictures_asked.insert(std::move(key));
     const std::filesystem::path path(asset.src);
     std::error_code ec;
-    if (asset.src.empty() || !std::filesystem::exists(path, ec)) return;
+    if (!std::filesystem::exists(path, ec)) return;
+    if (!v.stage.asset_previews.thumbnail) start_picture_senders(v);
     const AssetPreviewRequests& send = v.stage.asset_previews;
-    if (asset.kind == core::AssetKind::Audio || v.timeline.thumbnails.contains(asset.id)) return;
     const bool video = asset.kind == core::AssetKind::Video;
     const double at = video ? std::min(asset.duration / 3.0, 1.0) : 0.0;
     if (send.thumbnail) (void)send.thumbnail(media::ThumbnailRequest{asset.id, path, at});

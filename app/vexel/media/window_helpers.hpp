@@ -32,10 +32,10 @@ void remove_media(Vexel& v, std::string_view asset_id);
 // question. Never touches the file on disk.
 void remove_asset(Vexel& v, std::string_view asset_id);
 
-// Asks the workers for what the timeline shows of a new asset whose file exists: its sound shape
-// (when it has sound), its poster (a video's at min(duration / 3, 1) s, a picture's at 0), and for a
-// video its preview copy and filmstrip. What the view already holds is not asked again; requests in
-// flight are not remembered, so a second call before the answer asks again.
+// The one way the workers are asked for what the timeline shows of an asset whose file exists: its
+// sound shape (when it has sound), its poster (a video's at min(duration / 3, 1) s, a picture's at 0),
+// and for a video its preview copy and filmstrip. Asked once per asset and file (the import asks for
+// each new asset, the timeline for any it finds without); what the view already holds is not asked.
 void request_asset_previews(Vexel& v, const core::Asset& asset);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/shell/app_log.hpp"
+#include "app/vexel/media/window_helpers.hpp"
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"
 #include "media/preview/waveforms.hpp"
@@ -55,28 +56,6 @@ gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::
     }
 }
 
-// Peaks of every asset with sound, once per asset and file; the thread starts with the first.
-void request_waveforms(Vexel& v) {
-    TimelineState& tl = v.timeline;
-    for (const auto& [id, asset] : v.project.assets) {
-        if (!asset.has_audio || asset.src.empty()) continue;
-        std::string key = id + "|" + asset.src;
-        if (tl.waveforms_asked.contains(key)) continue;
-        tl.waveforms_asked.insert(std::move(key));
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(asset.src, ec)) continue;
-        if (!tl.waveform_thread) {
-            auto started = media::start_waveform_thread();
-            if (!started) panic(started.error());
-            tl.waveform_thread = std::move(*started);
-            v.services.app->foreground()
-                .spawn(waveform_loop(v.services.self, *v.services.app, tl.waveform_thread->replies()))
-                .detach();
-        }
-        (void)tl.waveform_thread->request({id, asset.src});
-    }
-}
-
 // The "thumbnails" and "filmstrips" threads, started with the first picture asked of them.
 media::ThumbnailThreads& picture_threads(Vexel& v) {
     TimelineState& tl = v.timeline;
@@ -93,27 +72,45 @@ media::ThumbnailThreads& picture_threads(Vexel& v) {
 
 }  // namespace timeline_pictures_detail
 
-double poster_time(double duration) {
-    if (!std::isfinite(duration) || duration <= 0.0) return 0.0;
-    return std::min(1.0, duration / 2.0);
+void request_waveform(Vexel& v, const core::Asset& asset) {
+    if (v.services.app == nullptr || !asset.has_audio || asset.src.empty()) return;
+    TimelineState& tl = v.timeline;
+    std::string key = asset.id + "|" + asset.src;
+    if (tl.waveforms_asked.contains(key)) return;
+    tl.waveforms_asked.insert(std::move(key));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(asset.src, ec)) return;
+    if (!tl.waveform_thread) {
+        auto started = media::start_waveform_thread();
+        if (!started) panic(started.error());
+        tl.waveform_thread = std::move(*started);
+        v.services.app->foreground()
+            .spawn(timeline_pictures_detail::waveform_loop(v.services.self, *v.services.app,
+                                                           tl.waveform_thread->replies()))
+            .detach();
+    }
+    (void)tl.waveform_thread->request({asset.id, asset.src});
+}
+
+void start_picture_senders(Vexel& v) {
+    if (v.services.app == nullptr) return;
+    std::shared_ptr<media::ThumbnailThreads> threads = v.timeline.picture_threads;
+    if (!threads) {
+        (void)timeline_pictures_detail::picture_threads(v);
+        threads = v.timeline.picture_threads;
+    }
+    // The senders hold the threads, which live as long as the view.
+    v.stage.asset_previews.thumbnail = [threads](media::ThumbnailRequest r) {
+        return threads->request_thumbnail(std::move(r));
+    };
+    v.stage.asset_previews.filmstrip = [threads](media::FilmstripRequest r) {
+        return threads->request_filmstrip(std::move(r));
+    };
 }
 
 void request_timeline_pictures(Vexel& v) {
     if (v.services.app == nullptr) return;
-    timeline_pictures_detail::request_waveforms(v);
-    TimelineState& tl = v.timeline;
-    for (const auto& [id, asset] : v.project.assets) {
-        if (asset.kind == core::AssetKind::Audio || asset.src.empty()) continue;
-        std::string key = id + "|" + asset.src;
-        if (tl.pictures_asked.contains(key)) continue;
-        tl.pictures_asked.insert(std::move(key));
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(asset.src, ec)) continue;
-        media::ThumbnailThreads& threads = timeline_pictures_detail::picture_threads(v);
-        const bool video = asset.kind == core::AssetKind::Video;
-        (void)threads.request_thumbnail({id, asset.src, video ? poster_time(asset.duration) : 0.0});
-        if (video) (void)threads.request_filmstrip({id, asset.src, asset.duration});
-    }
+    for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);
 }
 
 void request_home_pictures(Vexel& v) {

@@ -9,9 +9,15 @@
 
 namespace app {
 
-// Asks once for the pictures and peaks of every asset that has none asked yet; the first ask starts
-// the threads and the loops that take their replies. Nothing without an app to run the loops.
+// Asks, through request_asset_previews, for the pictures and peaks of every asset that has none asked
+// yet; the first ask starts the threads and the loops that take their replies. Nothing without an app
+// to run the loops.
 void request_timeline_pictures(Vexel& v);
+// The sound peaks of one asset with sound, once per asset and file; starts the "waveforms" thread.
+void request_waveform(Vexel& v, const core::Asset& asset);
+// Starts the picture threads and their reply loop when none run and points the view's picture senders
+// at them. Nothing without an app.
+void start_picture_senders(Vexel& v);
 
 // The key of a Home card's picture is this prefix and the project's id.
 inline constexpr std::string_view home_picture_prefix = "project:";
@@ -20,7 +26,5 @@ inline constexpr std::string_view home_picture_prefix = "project:";
 // neither cached nor asked already from that same file and moment; the answers fill the Home cache.
 void request_home_pictures(Vexel& v);
 
-// The poster's time in a video: a second in, or the middle of a shorter one.
-[[nodiscard]] double poster_time(double duration);
 
 }  // namespace app
