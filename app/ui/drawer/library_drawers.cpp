@@ -9,6 +9,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
 #include "gui/png.hpp"
@@ -213,8 +214,14 @@ gui::Div render_stickers_drawer(Vexel& v) {
     gui::Div col = drawer_column("stickers-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Stickers")));
     col.child(note("Click a sticker to add it at the playhead.", 12, kit::MUTED));
+    // "Get more stickers" stays reachable without a library: packs fill the drawer then.
+    auto more = [&v] {
+        return kit::hover_raised(kit::button("stickers-more", "sparkle", "Get more stickers").text_color(kit::MUTED))
+            .on_click(vexel_click(v, open_catalog_panel));
+    };
     if (!v.drawers.library.installed()) {
         col.child(note(library_texts::missing, 12, kit::DIM));
+        col.child(more());
         return col;
     }
     gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
@@ -245,6 +252,7 @@ gui::Div render_stickers_drawer(Vexel& v) {
                   .overflow_y_scroll()
                   .flex_col()
                   .child(std::move(tiles)));
+    col.child(more());
     col.child(note("Stickers: Microsoft Fluent Emoji (MIT licence) and packs from the library.", 11, kit::DIM));
     return col;
 }
