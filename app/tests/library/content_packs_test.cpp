@@ -13,6 +13,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
+#include "app/vexel/templates/templates.hpp"
 #include "core/forms/settings_docs.hpp"
 
 namespace content_packs_test {
@@ -66,6 +67,21 @@ TEST(ContentPacks, ListingsComeFromTheCacheUntilAKindFolderChanges) {
           R"({"music":[{"title":"One","file":"one.wav","mood":"calm"},{"title":"Out","file":"../x.wav"}]})");
     EXPECT_EQ(titles(app::music_packs()), (std::vector<std::string>{"Songs:One"}));
     EXPECT_EQ(app::music_packs().size(), 2u);
+}
+
+TEST(ContentPacks, ATemplateKeyInBothFoldersKeepsTheContentRootsOne) {
+    Roots r;
+    const auto tmpl = [](std::string_view name) {
+        return std::string(R"({"key":"pack-key","name":")") + std::string(name) +
+               R"(","about":"","aspect":"9:16","slots":[2]})";
+    };
+    write(r.addons / "templates" / "a.json", tmpl("From add-ons"));
+    write(r.root / "templates" / "z-any-name", tmpl("From the catalog"));
+    write(r.root / "templates" / "two.json", tmpl("x") + " {}");  // a second value after it: skipped
+    const auto listed = app::pack_templates();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, "From the catalog");
+    EXPECT_EQ(app::template_by_key("pack-key")->name, "From the catalog");
 }
 
 TEST(ContentPacks, StickerPackRules) {
