@@ -1,8 +1,11 @@
 #pragma once
-// The add-ons folder ("Add-ons" beside the content root) and the listings read from it. Listings
+// The add-ons folder ("Add-ons" beside the content root), the content packs and files of both folders,
+// and the listings read from them. Listings
 // are kept in one process-wide cache and read again only when the modification time of one of the
 // folders they came from changes (a file rewritten in place keeps the old listing until then).
 #include <any>
+#include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/forms/template.hpp"
 #include "core/json.hpp"
 
 namespace app {
@@ -49,5 +53,46 @@ struct AddonLut {
 };
 // The .cube files of the "luts" folder, sorted by path.
 [[nodiscard]] std::vector<AddonLut> list_addon_luts();
+
+// The sub-folder of a kind, in the content root and in the add-ons folder alike; also its cache key.
+[[nodiscard]] std::string_view kind_folder_name(core::CatalogKind kind);
+// The kind's folder in the content root, then in the add-ons folder (each only when its base exists).
+[[nodiscard]] std::vector<std::filesystem::path> kind_folders(core::CatalogKind kind);
+
+// Whether an item's `file` stays inside its pack folder: not absolute, no ".." step, no backslash or NUL.
+[[nodiscard]] bool pack_file_allowed(std::string_view file);
+
+// One listed sticker or music pack: its folder and its items in pack.json (or picture) order.
+struct ContentPack {
+    std::filesystem::path folder;
+    std::vector<core::LibraryItem> entries;
+};
+// title = the name before its last ".", file = the name, group = the pack; none without a ".".
+[[nodiscard]] std::optional<core::LibraryItem> sticker_item_from_file(std::string_view file_name,
+                                                                     std::string_view pack_name);
+// pack.json's "stickers" (at least one), else the folder's .png pictures in byte order.
+[[nodiscard]] std::optional<ContentPack> read_sticker_pack(const std::filesystem::path& folder);
+// pack.json's "music" list (it may be empty); none without one.
+[[nodiscard]] std::optional<ContentPack> read_music_pack(const std::filesystem::path& folder);
+// The packs of the content root's kind folder, then the add-ons folder's, each in name order.
+[[nodiscard]] std::vector<ContentPack> sticker_packs();
+[[nodiscard]] std::vector<ContentPack> music_packs();
+
+// What a picked path is taken for; the first row that holds decides.
+enum class AddonKind : std::uint8_t { StickerPack, Lut, Template, CaptionStyle, Look };
+// "sticker pack", "LUT", "template", "caption style", "look".
+[[nodiscard]] std::string_view addon_kind_label(AddonKind kind);
+// The kind's sub-folder of the add-ons folder.
+[[nodiscard]] std::string_view addon_kind_folder(AddonKind kind);
+inline constexpr std::string_view addon_not_understood =
+    "That isn't an add-on this version understands: a template, caption style or look (.json), a LUT (.cube), or "
+    "a folder of sticker pictures (.png).";
+inline constexpr std::string_view addon_no_folder = "There's no add-ons folder yet.";
+inline constexpr std::string_view addon_no_name = "That file has no name.";
+// The kind of `path`, or none.
+[[nodiscard]] std::optional<AddonKind> recognise_addon(const std::filesystem::path& path);
+// Copies the path into its kind's sub-folder of the add-ons folder (a sticker folder's regular files,
+// links left alone). The kind, or the sentence saying why not.
+[[nodiscard]] std::expected<AddonKind, std::string> install_addon_file(const std::filesystem::path& path);
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "app/ui/media_sheet.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/paste_look_dialog.hpp"
+#include "app/ui/library/catalog_panel.hpp"
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/ui/posts/posts_panel.hpp"
 #include "app/ui/captions/language_question.hpp"
@@ -136,6 +137,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
                                          .justify_center()
                                          .child(std::move(*banner))));
   if (auto gallery = render_template_gallery(v)) layers.push_back(std::move(*gallery));
+  if (auto library = render_catalog_panel(v)) layers.push_back(std::move(*library));
   if (auto posts = render_posts_panel(v)) layers.push_back(std::move(*posts));
   if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
   if (auto welcome = render_welcome_sheet(v)) layers.push_back(std::move(*welcome));

@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/library/content.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/media/media_sheet.hpp"
 #include "app/vexel/podcast/podcast.hpp"
@@ -53,6 +54,10 @@ bool close_top_overlay(Vexel& v) {
   }
   if (v.templates.gallery_open) {
     close_template_gallery(v);
+    return true;
+  }
+  if (v.templates.catalog_panel_open) {
+    close_catalog_panel(v);
     return true;
   }
   if (v.save.quit_prompt) {
@@ -216,7 +221,7 @@ bool keys_held_by_overlay(const Vexel& v) {
          v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
          v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
          v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
-         v.templates.gallery_open;
+         v.templates.gallery_open || v.templates.catalog_panel_open;
 }
 
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {

@@ -448,6 +448,29 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
     EXPECT_TRUE(d.shows("mine-add-0"));
 }
 
+TEST(AudioDrawer, AThousandSongsBuildOnlyTheRowsNearTheViewAndScrollingBringsTheRest) {
+    DrawerApp d(core::new_project("Many"));
+    d.act([](app::Vexel& v) {
+        for (int i = 0; i < 1000; ++i)
+            v.drawers.library.lists.music.push_back(
+                {.title = "Song " + std::to_string(i), .file = std::to_string(i) + ".mp3", .mood = i < 500 ? "a" : "b"});
+        v.panels.panel = "audio";
+    });
+    EXPECT_TRUE(d.shows("music-add-0"));
+    EXPECT_FALSE(d.shows("music-add-999"));
+    const gui::Bounds list = guitest::bounds(d.kit.t, "audio-list");
+    for (int turn = 0; turn < 20; ++turn) {
+        d.kit.t.scroll({list.left() + 20, list.top() + 20}, {.value = {0, -4000}});
+        d.kit.t.run_until_parked();
+    }
+    EXPECT_TRUE(d.shows("music-add-999"));
+    EXPECT_FALSE(d.shows("music-add-0"));
+    // The last row is in view, not cut off by the spacers' sums.
+    const gui::Bounds last = guitest::bounds(d.kit.t, "music-add-999");
+    EXPECT_LE(last.bottom(), list.bottom() + 0.5f);
+    EXPECT_GE(last.top(), list.top());
+}
+
 TEST(AudioDrawer, TheAddButtonCopiesTheSongAndPutsItUnderTheVideo) {
     core::Project p = core::new_project("Music");
     p.id = "music-project";

@@ -7,6 +7,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/vexel/templates/templates.hpp"
@@ -119,6 +120,20 @@ TEST(TemplateGallery, FromHomeTheFoodChipCountsTenAndTheScrimCloses) {
     g.kit.t.click({8, 8});
     g.kit.t.run_until_parked();
     EXPECT_FALSE(g.v().templates.gallery_open);
+}
+
+TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailedLoad) {
+    GalleryApp g(core::new_project("Untitled"));
+    const auto missing = std::filesystem::path(testing::TempDir()) / "no-catalog" / "catalog.json";
+    shell_test::EnvGuard env({{"VEXEL_CATALOG_URL", "file://" + missing.string()}});
+    g.act([](app::Vexel& v) {
+        v.home.editor_open = false;
+        app::open_template_gallery(v, std::nullopt);
+    });
+    g.click("template-more");
+    EXPECT_TRUE(g.v().templates.catalog_panel_open);
+    EXPECT_TRUE(g.v().templates.catalog_failed);  // the file is not there
+    EXPECT_FALSE(g.shows("template-more"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
 #include "gui/png.hpp"
@@ -161,21 +162,58 @@ gui::Div render_audio_drawer(Vexel& v) {
 
     const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
     const std::string_view kind = music ? "music" : "sound";
-    gui::Div list = qa_probe(gui::div().id("audio-list"), "audio-list").flex_1().min_h(px(0)).overflow_y_scroll().flex_col().gap(px(2));
-    std::string previous;
+    // Every heading and row has a fixed height, so only those near the visible part are built and the
+    // rest become two spacers: a library of thousands of songs costs a frame what a screenful does.
+    constexpr float row_height = 40.0f, heading_height = 22.0f, spare = 400.0f;
+    struct Entry {
+        std::size_t row;
+        bool heading;
+        float top;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size() + 8);
+    float bottom = 0.0f;
+    std::string_view previous;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const core::LibraryItem& item = *rows[n];
-        const std::string& key = music ? item.mood : item.group;
-        if (key != previous) list.child(small_heading(key).p_t(px(6)));
+        const std::string& key = music ? rows[n]->mood : rows[n]->group;
+        if (key != previous) {
+            entries.push_back({n, true, bottom});
+            bottom += heading_height;
+        }
         previous = key;
+        entries.push_back({n, false, bottom});
+        bottom += row_height;
+    }
+    const gui::ScrollHandle& scroll = v.drawers.audio_scroll;
+    const float seen = scroll.viewport().size.height > 0.0f ? scroll.viewport().size.height : 1200.0f;
+    // The offset of the last layout may lie past a list that has just become shorter.
+    const float top = std::clamp(-scroll.offset().y, 0.0f, std::max(0.0f, bottom - seen));
+    const float from = top - spare, to = top + seen + spare;
+
+    gui::Div list = qa_probe(gui::div().id("audio-list"), "audio-list").flex_1().min_h(px(0)).overflow_y_scroll().flex_col();
+    list.track_scroll(scroll);
+    float built_from = -1.0f, built_to = 0.0f;
+    std::vector<gui::AnyElement> shown;
+    for (const Entry& e : entries) {
+        const float height = e.heading ? heading_height : row_height;
+        if (e.top + height < from || e.top > to) continue;
+        if (built_from < 0.0f) built_from = e.top;
+        built_to = e.top + height;
+        const core::LibraryItem& item = *rows[e.row];
+        if (e.heading) {
+            shown.emplace_back(small_heading(music ? item.mood : item.group).flex_none().h(px(heading_height)).p_t(px(6)));
+            continue;
+        }
+        const std::size_t n = e.row;
         const bool playing = library_item_playing(v, item, now);
         const core::LibraryItem copy = item;
         const bool sound = !music;
-        list.child(kit::hover_panel(gui::div()
+        shown.emplace_back(gui::div().flex_none().h(px(row_height)).p_b(px(2)).child(kit::hover_panel(gui::div()
                                         .flex_row()
                                         .items_center()
+                                        .h_full()
                                         .gap(rems(0.5f))
-                                        .p(px(4))
+                                        .p_x(px(4))
                                         .rounded(7)
                                         .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play",
                                                             13, playing ? kit::ACCENT : kit::RAISED, kit::TEXT,
@@ -202,8 +240,11 @@ gui::Div render_audio_drawer(Vexel& v) {
                                                                   : "Add as background music (from the playhead to the end)")
                                                    .on_click(vexel_click(v, [copy, sound](Vexel& x) {
                                                        add_audio_row(x, copy, sound);
-                                                   })))));
+                                                   }))))));
     }
+    if (built_from > 0.0f) list.child(gui::div().flex_none().h(px(built_from)));
+    list.children(std::move(shown));
+    if (bottom > built_to) list.child(gui::div().flex_none().h(px(bottom - built_to)));
     col.child(std::move(list));
     return col;
 }
@@ -213,8 +254,14 @@ gui::Div render_stickers_drawer(Vexel& v) {
     gui::Div col = drawer_column("stickers-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Stickers")));
     col.child(note("Click a sticker to add it at the playhead.", 12, kit::MUTED));
+    // "Get more stickers" stays reachable without a library: packs fill the drawer then.
+    auto more = [&v] {
+        return kit::hover_raised(kit::button("stickers-more", "sparkle", "Get more stickers").text_color(kit::MUTED))
+            .on_click(vexel_click(v, open_catalog_panel));
+    };
     if (!v.drawers.library.installed()) {
         col.child(note(library_texts::missing, 12, kit::DIM));
+        col.child(more());
         return col;
     }
     gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
@@ -245,6 +292,7 @@ gui::Div render_stickers_drawer(Vexel& v) {
                   .overflow_y_scroll()
                   .flex_col()
                   .child(std::move(tiles)));
+    col.child(more());
     col.child(note("Stickers: Microsoft Fluent Emoji (MIT licence) and packs from the library.", 11, kit::DIM));
     return col;
 }

@@ -10,6 +10,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/library/content.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "base/unicode.hpp"
@@ -207,11 +208,17 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
                      .text_size(px(11.5f))
                      .text_color(kit::DIM)
                      .child(gui::text(fmt::format("{} templates", shown))));
+    gui::Div actions = gui::div().flex_row().items_center().gap(rems(0.5f));
+    // After a failed load the library window has nothing new to show from here.
+    if (!s.catalog_failed)
+        actions.child(kit::quiet_button("template-more", "sparkle", "More from the library")
+                          .on_click(vexel_click(v, open_catalog_panel)));
     if (!into_video)
-        footer.child(kit::quiet_button("template-sample", "film", "Or open the sample project").on_click(vexel_click(v, [](Vexel& x) {
+        actions.child(kit::quiet_button("template-sample", "film", "Or open the sample project").on_click(vexel_click(v, [](Vexel& x) {
             close_template_gallery(x);
             start_new_project(x, start_kind::demo);
         })));
+    footer.child(std::move(actions));
     body.child(std::move(footer));
 
     gui::Div panel = gui::div()

@@ -14,6 +14,7 @@
 #include "core/forms/template.hpp"
 #include "gui/app.hpp"
 #include "gui/image.hpp"
+#include "gui/scroll.hpp"
 #include "gui/task.hpp"
 
 namespace media {
@@ -61,6 +62,7 @@ struct DrawerState {
     LoadedLibrary library;
     AudioTab audio_tab = AudioTab::Music;
     DrawerSearch audio_search;
+    gui::ScrollHandle audio_scroll;  // the song list's offset: only the rows near it are built
     std::optional<ListeningItem> preview_sound;
     std::shared_ptr<media::Mixer> preview_player;  // made by the first Listen, kept for the run
     // Makes the preview mixer; tests put a mixer without an output device here.

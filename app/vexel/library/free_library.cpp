@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/addons.hpp"
+#include "app/vexel/library/content.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -63,7 +65,20 @@ LoadedLibrary free_library_dir() {
     return {};
 }
 
-void reload_library_lists(Vexel& v) { v.drawers.library = free_library_dir(); }
+void reload_library_lists(Vexel& v) {
+    LoadedLibrary library = free_library_dir();
+    // The packs' items follow the index's, the content root's packs before the add-ons folder's.
+    auto join = [](std::vector<core::LibraryItem>& list, const std::vector<ContentPack>& packs) {
+        for (const ContentPack& pack : packs) {
+            const std::optional<std::filesystem::path> base =
+                pack.folder.has_parent_path() ? std::optional(pack.folder.parent_path()) : std::nullopt;
+            append_pack_items(list, pack.entries, pack.folder.filename().string(), base);
+        }
+    };
+    join(library.lists.stickers, sticker_packs());
+    join(library.lists.music, music_packs());
+    v.drawers.library = std::move(library);
+}
 
 std::filesystem::path library_item_file(const LoadedLibrary& library, const core::LibraryItem& item) {
     return (item.folder ? std::filesystem::path(*item.folder) : library.folder) / item.file;

@@ -26,7 +26,8 @@ inline constexpr const char* no_match = "Nothing matches that. Try a mood like \
 // The first folder whose index loads: VEXEL_FREE_LIBRARY, then "../Resources/library" and
 // "library" beside the program. An empty library when none does.
 [[nodiscard]] LoadedLibrary free_library_dir();
-// Reads the library again into the view, so the drawers show new items at once.
+// Reads the library again into the view with the sticker and music packs' items after the index's,
+// so the drawers show new items at once.
 void reload_library_lists(Vexel& v);
 
 // The file an item stands for: its own folder when it has one, else the library's.

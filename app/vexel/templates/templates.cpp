@@ -31,16 +31,19 @@ namespace fs = std::filesystem;
 
 namespace templates_detail {
 
-// Template files of the add-ons folder, then those the catalog installed into the content folder.
+// Template files the catalog installed into the content root, then those of the add-ons folder, each
+// folder's files in name order; a template key in both keeps the content root's.
 std::vector<fs::path> pack_template_files() {
-    std::vector<fs::path> files = list_addon_folder("templates", "json");
-    if (const auto root = content_root()) {
+    std::vector<fs::path> files;
+    for (const fs::path& folder : kind_folders(core::CatalogKind::Template)) {
         std::error_code ec;
-        std::vector<fs::path> got;
-        for (fs::directory_iterator it(*root / "templates", ec), end; !ec && it != end; it.increment(ec))
-            if (it->path().extension() == ".json") got.push_back(it->path());
-        std::sort(got.begin(), got.end());
-        files.insert(files.end(), got.begin(), got.end());
+        std::vector<fs::path> in_folder;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code kind_error;
+            if (it->is_regular_file(kind_error) && !kind_error) in_folder.push_back(it->path());
+        }
+        std::sort(in_folder.begin(), in_folder.end());
+        files.insert(files.end(), in_folder.begin(), in_folder.end());
     }
     return files;
 }
@@ -94,9 +97,7 @@ bool main_track_locked(const core::Project& p) {
 // ----- the list -----
 
 std::vector<core::Template> pack_templates() {
-    std::vector<fs::path> folders;
-    if (const auto dir = addons_dir()) folders.push_back(*dir / "templates");
-    if (const auto root = content_root()) folders.push_back(*root / "templates");
+    const std::vector<fs::path> folders = kind_folders(core::CatalogKind::Template);
     if (folders.empty()) return {};
     std::any listed = cached_listing("templates", folders, [] { return std::any(templates_detail::read_pack_templates()); });
     if (const auto* list = std::any_cast<std::vector<core::Template>>(&listed)) return *list;

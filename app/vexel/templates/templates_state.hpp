@@ -55,7 +55,7 @@ struct TemplatesState {
     std::optional<SampleApply> sample_apply;
 
     // The content catalog of the library panel.
-    bool library_panel_open = false;
+    bool catalog_panel_open = false;  // the library window "Library: what's new"
     bool catalog_loading = false;
     bool catalog_failed = false;
     std::optional<std::vector<core::CatalogItem>> catalog_items;
