@@ -66,11 +66,11 @@ gui::AnyElement render_shortcuts_overlay(Vexel& v, const gui::WeakEntity<Vexel>&
   for (std::size_t i = 0; i < shortcut_presets().size(); ++i) presets.child(preset_chip(view, i));
   if (!keymap().active_preset()) presets.child(gui::div().text_color(kit::DIM).child(gui::text("Your own set")));
   auto list = gui::div().flex_col().gap(gui::px(6)).overflow_y_scroll().flex_1().min_h(gui::px(0));
-  list.child(render_support_section(v, view));
   for (std::string_view group : {"Playback", "Editing", "Clipboard", "Timeline", "Project"}) {
     list.child(gui::div().m_t(gui::px(8)).font_weight(600).child(gui::text(std::string(group))));
     for (gui::AnyElement& row : shortcut_row(v, view, group)) list.child(std::move(row));
   }
+  list.child(gui::div().m_t(gui::px(12)).child(render_support_section(v, view)));
   auto card = gui::div()
                   .id("help-overlay")
                   .relative()

@@ -4,13 +4,14 @@
 
 #include "app/tests/vexel_window.hpp"
 #include "app/ui/help/help_pieces.hpp"
+#include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 
 namespace help_pieces_ui_test {
 namespace {
 
 // Shows one of three things: the five how-to cards, the eleven credit rows, or the support section.
-enum class Show { cards, credits, section };
+enum class Show { cards, credits, section, stars };
 Show shown = Show::cards;
 
 class PiecesHost final : public gui::View {
@@ -28,6 +29,15 @@ public:
                 root = std::move(root).child(std::move(row));
             } else if (shown == Show::credits) {
                 for (const app::CreditEntry& c : app::credit_entries()) root = std::move(root).child(app::render_credit_row(c));
+            } else if (shown == Show::stars) {
+                const std::uint8_t star = v.help.rating ? v.help.rating->hover.value_or(v.help.rating->rating) : 0;
+                root = std::move(root)
+                           .child(gui::div().flex_row().items_center().gap(gui::rems(0.25f))
+                                      .children(app::rating_stars(star, v.services.self))
+                                      .child(std::move(gui::text(std::string(app::rating_label(star))).text_color(app::kit::MUTED))))
+                           .child(app::checkbox_row("rate-share", v.help.rating && v.help.rating->share,
+                                                    "Show my review on the Korvane website"))
+                           .child(app::checkbox_row("report-include", false, "Include technical details"));
             } else {
                 root = std::move(root).child(app::render_support_section(v, v.services.self));
             }
@@ -76,6 +86,27 @@ TEST(HelpPieces, TheSupportButtonsReachTheirSteps) {
     EXPECT_FALSE(w.probe("credits"));
     w.click("support-credits");
     EXPECT_TRUE(w.probe("credits"));
+}
+
+TEST(HelpPieces, StarsFollowThePointerAndAClickChooses) {
+    shown = Show::stars;
+    vexeltest::VexelWindow w;
+    w.open<PiecesHost>(core::new_project("Trip"), {420, 160}, [](app::Vexel& v) {
+        app::open_rating_dialog(v);
+        v.help.rating->share = true;
+    });
+    w.click("rate-star-2");
+    EXPECT_EQ(w.vexel().help.rating->rating, 2);
+    const auto four = w.probe("rate-star-4");
+    ASSERT_TRUE(four);
+    w.kit.t.mouse_move(vexeltest::VexelWindow::centre(*four));
+    w.kit.t.run_until_parked();
+    EXPECT_EQ(w.vexel().help.rating->hover, 4);
+    kittest::expect_reference_picture(w.kit.t, "help_rating_stars");
+    w.kit.t.mouse_move({400, 150});
+    w.kit.t.run_until_parked();
+    EXPECT_FALSE(w.vexel().help.rating->hover);
+    EXPECT_EQ(app::rating_label(w.vexel().help.rating->rating), "Fair");
 }
 
 }  // namespace

@@ -104,6 +104,53 @@ gui::AnyElement render_credit_row(const CreditEntry& entry) {
         .child(help_label(std::move(line), 12, kit::MUTED));
 }
 
+gui::Div checkbox_row(std::string_view id, bool ticked, std::string_view label) {
+    gui::Div box = gui::div()
+                       .size(gui::px(18))
+                       .flex_none()
+                       .border(1)
+                       .rounded(4)
+                       .flex()
+                       .items_center()
+                       .justify_center()
+                       .border_color(ticked ? kit::ACCENT : gui::rgb(0x3A3F4B))
+                       .bg(ticked ? kit::ACCENT : gui::rgb(0x1C1F25));
+    if (ticked) box = std::move(box).child(kit::glyph("check", 14, gui::rgb(0xFFFFFF)));
+    return qa_probe(gui::div()
+                        .id(id)
+                        .flex_row()
+                        .items_center()
+                        .gap(gui::rems(0.5f))
+                        .cursor(gui::Cursor::PointingHand)
+                        .child(std::move(box))
+                        .child(std::move(gui::text(std::string(label)).text_size(gui::px(13)))),
+                    id);
+}
+
+std::vector<gui::AnyElement> rating_stars(std::uint8_t shown, const gui::WeakEntity<Vexel>& view) {
+    std::vector<gui::AnyElement> stars;
+    for (std::uint8_t n = 1; n <= 5; ++n) {
+        const std::string id = "rate-star-" + std::to_string(n);
+        const bool filled = n <= shown;
+        stars.emplace_back(qa_probe(
+            gui::div()
+                .id(id)
+                .p(gui::rems(0.25f))
+                .cursor(gui::Cursor::PointingHand)
+                .on_hover([view, n](bool hovered, gui::Window&, gui::App& app) {
+                    (void)with_vexel(app, view, [&](Vexel& v) {
+                        hover_rating_star(v, hovered ? std::optional<std::uint8_t>(n) : std::nullopt);
+                    });
+                })
+                .on_click([view, n](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                    (void)with_vexel(app, view, [&](Vexel& v) { click_rating_star(v, n); });
+                })
+                .child(kit::glyph(filled ? "star-fill" : "star", 32, filled ? kit::ACCENT : gui::rgb(0x3A3F4B))),
+            id));
+    }
+    return stars;
+}
+
 gui::AnyElement render_support_section(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
     gui::Div cards = gui::div().flex_row().flex_wrap().gap(rems(0.75f));
     for (const HowToEntry& e : howtos) cards = std::move(cards).child(render_howto_card(e, view));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
@@ -30,6 +31,12 @@ struct CreditEntry {
 
 [[nodiscard]] gui::AnyElement render_howto_card(const HowToEntry& entry, const gui::WeakEntity<Vexel>& view);
 [[nodiscard]] gui::AnyElement render_credit_row(const CreditEntry& entry);
+
+// The feedback dialogs' check box row (a box, ticked: accent fill with a white check, and its label;
+// the caller attaches the click) and their five rating stars ("rate-star-1" …), filled up to `shown`,
+// whose hover and click reach the rating dialog.
+[[nodiscard]] gui::Div checkbox_row(std::string_view id, bool ticked, std::string_view label);
+[[nodiscard]] std::vector<gui::AnyElement> rating_stars(std::uint8_t shown, const gui::WeakEntity<Vexel>& view);
 
 // The how-to cards, the support buttons and (while open) the credits, for the help overlay.
 [[nodiscard]] gui::AnyElement render_support_section(const Vexel& v, const gui::WeakEntity<Vexel>& view);
