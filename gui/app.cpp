@@ -276,6 +276,19 @@ void App::frame_presented(WindowHandle handle) {
   for (auto& [id, fn] : registry_->frame_presented) fn(handle);
 }
 
+Subscription App::on_window_activation(std::function<void(WindowHandle, bool, App&)> f) {
+  const uint64_t sub = ++registry_->next;
+  registry_->window_activation.emplace_back(sub, std::move(f));
+  return Subscription([reg = std::weak_ptr<Registry>(registry_), sub] {
+    if (auto r = reg.lock()) std::erase_if(r->window_activation, [&](const auto& e) { return e.first == sub; });
+  });
+}
+
+void App::window_activation_changed(WindowHandle handle, bool active) {
+  auto hooks = registry_->window_activation;  // a hook may drop its own subscription
+  for (auto& [id, fn] : hooks) fn(handle, active, *this);
+}
+
 Subscription App::on_busy(std::function<void(Duration)> f) {
   const uint64_t sub = ++registry_->next;
   registry_->busy.emplace_back(sub, std::move(f));

@@ -206,6 +206,10 @@ class App {
   Subscription on_busy(std::function<void(Duration)> f);
   // For the window: its frame is on the screen.
   void frame_presented(WindowHandle handle);
+  // A window became active (has the keyboard focus) or stopped being it.
+  Subscription on_window_activation(std::function<void(WindowHandle, bool, App&)> f);
+  // For the window: its activation changed.
+  void window_activation_changed(WindowHandle handle, bool active);
 
   // ---- what windows draw text and icons with (none: text measures 0 x 0, icons draw nothing)
   void set_text_engine(std::shared_ptr<const TextEngine> text) { text_ = std::move(text); }
@@ -253,6 +257,7 @@ class App {
     std::map<EntityId, std::vector<std::pair<uint64_t, std::function<void(App&)>>>> observers;
     std::vector<std::pair<uint64_t, std::function<void(App&)>>> quit_hooks;
     std::vector<std::pair<uint64_t, std::function<void(WindowHandle)>>> frame_presented;
+    std::vector<std::pair<uint64_t, std::function<void(WindowHandle, bool, App&)>>> window_activation;
     std::vector<std::pair<uint64_t, std::function<void(Duration)>>> busy;
     std::vector<std::pair<uint64_t, std::function<void(WindowHandle, App&)>>> window_closed;
     uint64_t next = 0;

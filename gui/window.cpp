@@ -205,6 +205,7 @@ void Window::handle_input(const PlatformInput& input) {
         } else if constexpr (std::is_same_v<E, WindowActivation>) {
           active_ = e.active;
           if (KeyboardLayer* k = app_->keyboard_layer()) k->activation_changed(*this, e.active);
+          app_->window_activation_changed(handle_, e.active);
         }
       },
       input);

@@ -11,6 +11,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
+#include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/assistant/writer_client.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/shell/data_dir.hpp"
@@ -223,7 +224,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_uint("cameraPick", rec.camera.chosen ? std::optional<std::uint64_t>(*rec.camera.chosen) : std::nullopt);
   w.member_opt_string("cameraProblem", rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
   w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
-  w.member_opt_string("reportDetails", std::nullopt);
+  w.member_opt_string("reportDetails", v.help.report ? std::optional<std::string>(v.help.report->details) : std::nullopt);
   w.member_string("chaptersText", v.edit.chapter_text);
   w.member_opt_string("chaptersNote", v.edit.chapter_note);
   w.member_opt_string("chaptersError", v.edit.chapter_error);
@@ -241,7 +242,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.write_null();
   }
   w.member_bool("zoomBoxArmed", v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
-  w.member_string("feedbackStage", "None");
+  w.member_string("feedbackStage", feedback_stage_text(v.help));
   w.member_uint("postPlatform", v.posts.site);
   w.member_bool("postsWriting", v.posts.job.has_value());
   w.member_bool("voiceover", v.voiceover.recorder != nullptr);

@@ -1,6 +1,7 @@
 #include "app/shell/feedback.hpp"
 
 #include <chrono>
+#include <cstdlib>
 
 #include <curl/curl.h>
 
@@ -125,9 +126,18 @@ FeedbackResult post_feedback(const Outgoing& record, const std::optional<std::st
         Kind::Refused, feedback_detail::string_at(doc, "error", "message").value_or(std::string(feedback_detail::refused_text))});
 }
 
+std::string feedback_service_address() {
+    const char* value = std::getenv("VEXEL_FEEDBACK_SERVICE");
+    std::string_view text = value != nullptr ? std::string_view(value) : std::string_view();
+    while (!text.empty() && (text.back() == '/' || text.back() == ' ')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.starts_with("https://") || text.starts_with("http://")) return std::string(text);
+    return std::string(kFeedbackServiceAddress);
+}
+
 FeedbackSenderState feedback_sender_new() {
     FeedbackSenderState state;
-    state.sender = std::make_shared<HttpFeedbackSender>();
+    state.sender = std::make_shared<HttpFeedbackSender>(feedback_service_address());
     state.flush_running = std::make_shared<std::atomic<bool>>(false);
     state.outbox_lock = std::make_shared<std::mutex>();
     return state;

@@ -89,7 +89,11 @@ struct FeedbackSenderState {
     std::uint64_t failed_total = 0;
 };
 
-// The start state: the system's sender, nothing being sent, no result, the flag off, zero counters.
+// Where messages go: VEXEL_FEEDBACK_SERVICE when it holds an http or https address (without a trailing
+// slash; window tests point it at 127.0.0.1), else the makers' service.
+[[nodiscard]] std::string feedback_service_address();
+
+// The start state: the system's sender (to feedback_service_address()), nothing being sent, no result, the flag off, zero counters.
 [[nodiscard]] FeedbackSenderState feedback_sender_new();
 
 }  // namespace app

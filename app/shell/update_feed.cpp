@@ -1,7 +1,9 @@
 #include "app/shell/update_feed.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <mutex>
+#include <tuple>
 
 #include <curl/curl.h>
 
@@ -80,6 +82,25 @@ std::optional<std::string> update_download_link(const UpdateFeed& feed) {
   if (web(feed.linux_link)) return feed.linux_link;
   if (web(feed.page)) return feed.page;
   return std::nullopt;
+}
+
+std::string update_feed_url() {
+  const char* value = std::getenv("VEXEL_UPDATE_FEED");
+  if (value != nullptr) {
+    const std::string_view text(value);
+    if (base::is_valid_utf8(text) && !base::trim_white_space(text).empty()) return std::string(text);
+  }
+  return std::string(kBuiltInUpdateFeed);
+}
+
+bool is_newer_version(std::string_view feed_version, std::string_view running) {
+  const auto feed = parse_version(feed_version);
+  const auto now = parse_version(running);
+  if (!feed || !now) return false;
+  const auto a = std::tie(feed->major, feed->minor, feed->patch);
+  const auto b = std::tie(now->major, now->minor, now->patch);
+  if (a != b) return a > b;
+  return now->pre_release && !feed->pre_release;
 }
 
 std::optional<UpdateFeed> fetch_update_feed(const std::string& url, std::chrono::milliseconds timeout) {

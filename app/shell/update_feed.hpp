@@ -43,6 +43,19 @@ struct VersionNumber {
 // otherwise (an empty text or a bare file name is no link).
 [[nodiscard]] std::optional<std::string> update_download_link(const UpdateFeed& feed);
 
+// The maker's feed, used when VEXEL_UPDATE_FEED gives none.
+inline constexpr std::string_view kBuiltInUpdateFeed = "https://downloads.korvane.app/latest.json";
+// The version this program is.
+inline constexpr std::string_view kRunningVersion = "1.3.1";
+
+// VEXEL_UPDATE_FEED when it is set, valid UTF-8 and not blank (used as it is, untrimmed), else the
+// built-in address. Reads the environment on every call.
+[[nodiscard]] std::string update_feed_url();
+
+// Both texts read as versions and the feed's is later: major, minor, patch compared in order; with
+// all three equal, only a released feed over a running pre-release counts as newer.
+[[nodiscard]] bool is_newer_version(std::string_view feed_version, std::string_view running = kRunningVersion);
+
 // GET `url` (http or https only, TLS verified, redirects followed within those), the body read as
 // UTF-8 text of at most kUpdateFeedMaxBytes, then parse_update_feed. Any failure (no connection, an
 // error status, a longer body, a time-out of the connection or of the whole request) gives none;

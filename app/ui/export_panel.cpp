@@ -16,6 +16,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/export/export_texts.hpp"
+#include "app/vexel/help/support.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/encoder.hpp"
@@ -489,7 +490,7 @@ gui::Div done_screen(const Vexel& v, const ExportPanel& panel, const ExportDone&
                 .gap(px(10))
                 .child(label("Enjoying Korvane?", 12.5f, MUTED))
                 .child(plain_button("export-rate-link", {}, "Rate us")
-                           .on_click(on_view(view, [](Vexel& vx) { on_export_close_click(vx); }))),
+                           .on_click(on_view(view, [](Vexel& vx) { rate_from_export_panel(vx); }))),
             "export-rate"));
     }
     col = std::move(col).child(

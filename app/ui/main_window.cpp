@@ -10,6 +10,7 @@
 #include "app/ui/project/settings_dialog.hpp"
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/ui/go_to_time_box.hpp"
+#include "app/ui/help/help_pieces.hpp"
 #include "app/ui/rename_box.hpp"
 #include "app/ui/shorts/moments_window.hpp"
 #include "app/ui/home.hpp"
@@ -72,6 +73,7 @@ gui::AnyElement render_shortcuts_overlay(Vexel& v, const gui::WeakEntity<Vexel>&
     list.child(gui::div().m_t(gui::px(8)).font_weight(600).child(gui::text(std::string(group))));
     for (gui::AnyElement& row : shortcut_row(v, view, group)) list.child(std::move(row));
   }
+  list.child(gui::div().m_t(gui::px(12)).child(render_support_section(v, view)));
   auto card = gui::div()
                   .id("help-overlay")
                   .relative()

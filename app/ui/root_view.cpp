@@ -6,6 +6,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/clip_actions.hpp"
+#include "app/ui/help/help_window.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/shortcut_editor.hpp"
@@ -193,6 +194,7 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
   });
   handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
   handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.shortcuts.help_open = true; });
+  attach_help_actions(root, view);
 }
 
 void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& view) {

@@ -7,6 +7,7 @@
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
 #include "app/qa/qa_state.hpp"
+#include "app/ui/help/help_window.hpp"
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/demo.hpp"
@@ -73,6 +74,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.screen_rec.services = RecordingServices::default_set();
     v.screen_rec.take_stop_request = [] { return platform::recording_stop_requested.exchange(false); };
     install_recording_windows(v, app, window.handle());
+    install_help_services(v, app, window.handle(), cx);
     gui::focus(window, v.links.focus_handle);
 
     // The QA port answers from the view as the window last showed it.

@@ -25,6 +25,7 @@
 #include "app/vexel/clips/line_up_state.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/export/export_state.hpp"
+#include "app/vexel/help/help_state.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance_state.hpp"
@@ -313,6 +314,7 @@ struct Vexel {
     AssistantState assistant;  // the control API and the AI account
     PostsState posts;          // the posts panel, its job and the download question
     PodcastState podcast;      // the podcast window and its line-up
+    HelpState help;            // feedback dialogs, notices, the outbox flush, opened links
     VexelServices services;
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.

@@ -124,8 +124,8 @@ FormResult<void> write_through_fresh_temp(const std::filesystem::path& file, std
 }
 }  // namespace
 
-FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes) {
-    return write_through_fresh_temp(file, bytes, 0644);
+FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
+    return write_through_fresh_temp(file, bytes, mode);
 }
 
 FormResult<void> write_private_file_safely(const std::filesystem::path& file, std::string_view bytes) {

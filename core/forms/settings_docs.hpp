@@ -19,6 +19,8 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "core/forms/form_rules.hpp"
 #include "core/forms/logo_corner.hpp"
 #include "core/json.hpp"
@@ -156,7 +158,9 @@ inline constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
 // Writes `bytes` to a temp file in the target's folder, flushes it to disk, checks the close, then
 // renames it over the target and flushes the folder, so the new name survives a power cut too. On
 // failure the target is left as it was and the temp file removed.
-[[nodiscard]] FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes);
+// `mode`: the permissions the new file is created with (0600 for files only the person may read).
+[[nodiscard]] FormResult<void> write_file_safely(const std::filesystem::path& file, std::string_view bytes,
+                                                 mode_t mode = 0644);
 // The same for a file only its owner may read or write (mode 0600 from the start): keys and tokens.
 [[nodiscard]] FormResult<void> write_private_file_safely(const std::filesystem::path& file, std::string_view bytes);
 // The same through a temp file of the caller's choosing (created or truncated; a link there is not

@@ -147,6 +147,18 @@ TEST(AppLifecycle, QuitHooksRunInOrderAndWindowsCloseWithTheirCallbacks) {
 
   const WindowHandle w1 = guitest::open(t, {50, 50}, [] { return div().size_full(); });
   const WindowHandle w2 = guitest::open(t, {50, 50}, [] { return div().size_full(); });
+  // Activation changes reach every watcher with the window they concern.
+  std::vector<std::string> focus;
+  auto watching = t.app().on_window_activation([&](WindowHandle h, bool active, App&) {
+    focus.push_back(std::to_string(h.id) + (active ? " on" : " off"));
+  });
+  t.inject(WindowActivation{false}, w2);
+  t.inject(WindowActivation{true}, w2);
+  EXPECT_EQ(focus, (std::vector<std::string>{std::to_string(w2.id) + " off", std::to_string(w2.id) + " on"}));
+  EXPECT_TRUE(t.app().window(w2)->active());
+  watching.reset();
+  t.inject(WindowActivation{false}, w2);
+  EXPECT_EQ(focus.size(), 2u);
   // The close button of the first window.
   t.inject(WindowCloseRequested{}, w1);
   EXPECT_EQ(log, (std::vector<std::string>{"closed " + std::to_string(w1.id)}));

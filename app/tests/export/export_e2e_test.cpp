@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/shell/support_memory.hpp"
 #include "app/tests/e2e_fixture.hpp"
 #include "platform/desktop_tools.hpp"
 
@@ -50,6 +51,8 @@ TEST(ExportE2E, AShortClipThroughTheExportPanel) {
     ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "export-done").has_value(); }, 90s))
         << "the export did not finish";
     ASSERT_TRUE(fs::is_regular_file(out));
+    // The finished export is counted once in support.json.
+    EXPECT_EQ(app::load_memory(app::support_memory_path(editor.data_dir())).exports, 1u);
 
     const auto ffprobe = platform::find_program("ffprobe", platform::process_search_path());
     ASSERT_TRUE(ffprobe);

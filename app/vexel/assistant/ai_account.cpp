@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/chat_models.hpp"
 #include "app/vexel/assistant/private_file.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
@@ -325,9 +326,6 @@ std::expected<std::string, std::string> send_ai_request(core::AiProvider p, std:
 
 std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonValue& doc) {
     std::vector<std::string> ids;
-    auto contains_any = [](std::string_view id, std::initializer_list<std::string_view> words) {
-        return std::ranges::any_of(words, [&](std::string_view w) { return id.find(w) != std::string_view::npos; });
-    };
     if (p == core::AiProvider::Gemini) {
         const core::JsonValue* models = ai_at(doc, {"models"});
         if (const core::JsonArray* a = models ? models->if_array() : nullptr) {
@@ -341,22 +339,18 @@ std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonVa
                     continue;
                 std::string_view id = name->as_string();
                 while (id.starts_with("models/")) id.remove_prefix(7);
-                if (id.starts_with("gemini") && !contains_any(id, {"embedding", "image", "tts", "vision", "live"}))
-                    ids.emplace_back(id);
+                if (is_gemini_chat_model(id)) ids.emplace_back(id);
             }
         }
+    } else if (p == core::AiProvider::OpenAi) {
+        ModelListCursor cursor = openai_model_cursor(doc);
+        while (auto name = next_openai_chat_model(cursor)) ids.push_back(std::move(*name));
     } else {
         const core::JsonValue* data = ai_at(doc, {"data"});
         if (const core::JsonArray* a = data ? data->if_array() : nullptr) {
             for (const core::JsonValue& m : *a) {
                 const core::JsonValue* id = ai_at(m, {"id"});
-                if (!id || !id->is_string()) continue;
-                const std::string& text = id->as_string();
-                if (p == core::AiProvider::OpenAi &&
-                    (!text.starts_with("gpt-") ||
-                     contains_any(text, {"audio", "realtime", "transcribe", "tts", "search", "image", "instruct"})))
-                    continue;
-                ids.push_back(text);
+                if (id && id->is_string()) ids.push_back(id->as_string());
             }
         }
     }

@@ -11,6 +11,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/shell/support_memory.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -485,19 +486,23 @@ void cancel_voice_clean(Vexel& v) {
 
 void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
     if (!v.storage.page.data_folder) return;
-    const fs::path file = *v.storage.page.data_folder / "support.json";
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    core::Memory m = core::Memory::load(file);
+    const fs::path file = support_memory_path(*v.storage.page.data_folder);
+    Memory m = load_memory(file);
     ++m.exports;
     if (m.first_seen == 0) m.first_seen = unix_seconds;
-    const auto no_check = env_text("VEXEL_NO_UPDATE_CHECK");
-    const bool quiet = no_check && !no_check->empty() && *no_check != "0";
-    if (!quiet && m.exports > 2 && !m.review_done && !m.rate_link_shown) {
-        m.rate_link_shown = true;
-        v.exporting.rate_prompt = true;
+    if (!update_check_switched_off()) {
+        if (m.exports >= 3 && !m.review_done && !m.rate_link_shown) {
+            m.rate_link_shown = true;
+            v.exporting.rate_prompt = true;
+        }
+        // The review card comes once, three days or more after the first start, never in a run that crashed.
+        if (!crash_happened.load() && m.exports >= 3 && !m.review_done && !m.review_asked && m.first_seen != 0 &&
+            m.first_seen <= unix_seconds && unix_seconds - m.first_seen >= 259200) {
+            m.review_asked = true;
+            v.help.review_card_shown = true;
+        }
     }
-    (void)core::write_file_safely(file, core::json_to_string(m.to_value()));
+    (void)save_memory(m, file);
 }
 
 // ----- the panel's buttons -----

@@ -98,7 +98,8 @@ void on_voice_cleaned(Vexel& v, const std::vector<std::filesystem::path>& source
 // Drops the waiting jobs without running them and says so.
 void cancel_voice_clean(Vexel& v);
 
-// support.json after a finished export: the count, the first-use time and the one rating prompt.
+// support.json after a finished export: the count, the first-use time, the one rating prompt and the
+// one review card.
 void note_finished_export(Vexel& v, std::uint64_t unix_seconds);
 
 // ----- the panel's buttons -----

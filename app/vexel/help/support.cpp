@@ -1,0 +1,256 @@
+#include "app/vexel/help/support.hpp"
+
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "app/shell/app_log.hpp"
+#include "app/shell/support_memory.hpp"
+#include "app/shell/support_report.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/vexel.hpp"
+#include "gui/clipboard.hpp"
+#include "gui/keys_layer.hpp"
+#include "platform/open_url.hpp"
+
+namespace app {
+
+namespace support_detail {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> memory_file(const Vexel& v) {
+    if (!v.storage.page.data_folder) return std::nullopt;
+    return support_memory_path(*v.storage.page.data_folder);
+}
+
+template <class F>
+void change_support_memory(const Vexel& v, F&& change) {
+    const auto file = memory_file(v);
+    if (!file) return;
+    Memory m = load_memory(*file);
+    change(m);
+    (void)save_memory(m, *file);
+}
+
+Memory read_support_memory(const Vexel& v) {
+    const auto file = memory_file(v);
+    return file ? load_memory(*file) : Memory{};
+}
+
+gui::Task<void> update_check_task(gui::WeakEntity<Vexel> view, gui::App& app, std::string url, bool manual) {
+    auto job = app.background().spawn([url = std::move(url)] {
+        try {
+            return fetch_update_feed(url);
+        } catch (...) {
+            return std::optional<UpdateFeed>();
+        }
+    });
+    std::optional<UpdateFeed> feed = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) { update_check_finished(v, std::move(feed), manual); });
+}
+
+gui::Task<void> mail_app_task(gui::WeakEntity<Vexel> view, gui::App& app, std::string link, std::string details) {
+    auto job = app.background().spawn([link = std::move(link)] {
+        try {
+            return platform::open_url(link).has_value();
+        } catch (...) {
+            return false;
+        }
+    });
+    const bool opened = co_await job;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        mail_app_finished(v, opened, details, &gui::Keyboard::of(app).clipboard());
+    });
+}
+
+gui::Task<void> reveal_tick(gui::WeakEntity<Vexel> view, gui::App& app) {
+    co_await app.foreground().timer(std::chrono::milliseconds(16));
+    (void)view.update(app, [](Vexel& v, gui::Context<Vexel>& cx) {
+        if (help_reveal_step(v)) cx.notify();
+    });
+}
+
+void start_update_check(Vexel& v, bool manual) {
+    v.help.update_check_running = true;
+    if (!v.services.app) return;
+    v.services.app->foreground()
+        .spawn(update_check_task(v.services.self, *v.services.app, update_feed_url(), manual))
+        .detach();
+}
+
+}  // namespace support_detail
+
+using namespace support_detail;
+
+void run_start_support_steps(Vexel& v, std::uint64_t unix_now) {
+    if (read_support_memory(v).first_seen == 0)
+        change_support_memory(v, [&](Memory& m) { m.first_seen = unix_now; });
+    if (update_check_switched_off()) return;
+    flush_outbox_if_queued(v);
+    pick_up_crash_log(v);
+    check_for_updates_at_start(v, unix_now);
+}
+
+void pick_up_crash_log(Vexel& v) {
+    if (!v.storage.page.data_folder) return;
+    const auto entry = last_crash_entry_of_file((*v.storage.page.data_folder / "crash.log").string());
+    if (entry && entry->header != read_support_memory(v).crash_handled) v.help.crash_notice = *entry;
+}
+
+void answer_crash_notice(Vexel& v, bool send) {
+    if (!v.help.crash_notice) return;
+    const CrashEntry entry = std::move(*v.help.crash_notice);
+    v.help.crash_notice.reset();
+    if (send) {
+        open_problem_report(v, std::string(feedback_texts::crash_preset));
+        if (v.help.report) v.help.report->crash_marker = entry.header;
+    } else {
+        change_support_memory(v, [&](Memory& m) { m.crash_handled = entry.header; });
+    }
+}
+
+void check_for_updates_at_start(Vexel& v, std::uint64_t unix_now) {
+    if (v.help.update_check_running) return;
+    const Memory m = read_support_memory(v);
+    if (unix_now >= m.last_check && unix_now - m.last_check <= 86399) return;
+    change_support_memory(v, [&](Memory& fresh) { fresh.last_check = unix_now; });
+    start_update_check(v, false);
+}
+
+void check_for_updates_now(Vexel& v) {
+    if (v.help.update_check_running) return;
+    start_update_check(v, true);
+}
+
+void update_check_finished(Vexel& v, std::optional<UpdateFeed> feed, bool manual) {
+    v.help.update_check_running = false;
+    apply_update_feed(v, feed, manual);
+}
+
+void apply_update_feed(Vexel& v, const std::optional<UpdateFeed>& feed, bool manual) {
+    if (!feed) {
+        if (manual) set_status_str(v, support_texts::check_failed);
+        return;
+    }
+    if (!is_newer_version(feed->version)) {
+        if (manual) set_status(v, fmt::format(fmt::runtime(support_texts::up_to_date), kRunningVersion));
+        return;
+    }
+    if (!manual && feed->version == read_support_memory(v).skip_version) return;
+    v.help.update_notice = UpdateNotice{feed->version, feed->notes, update_download_link(*feed)};
+}
+
+void answer_update_notice(Vexel& v, bool skip) {
+    if (!v.help.update_notice) return;
+    const std::string version = v.help.update_notice->version;
+    v.help.update_notice.reset();
+    if (skip) change_support_memory(v, [&](Memory& m) { m.skip_version = version; });
+}
+
+void open_update_page(Vexel& v) {
+    if (!v.help.update_notice) return;
+    const std::optional<std::string> page = v.help.update_notice->page;
+    v.help.update_notice.reset();
+    if (page) open_link(v, *page);
+}
+
+void answer_review_card(Vexel& v, int answer) {
+    v.help.review_card_shown = false;
+    if (answer == 0) open_rating_dialog(v);
+    if (answer == 2) change_support_memory(v, [](Memory& m) { m.review_done = true; });
+}
+
+void rate_from_export_panel(Vexel& v) {
+    close_export_panel(v);
+    open_rating_dialog(v);
+}
+
+void open_link(Vexel& v, std::string url) {
+    v.help.opened_links.push_back(url);
+    if (auto ok = check_support_link(url); !ok) {
+        set_status(v, ok.error());
+        return;
+    }
+    (void)platform::open_url(url);
+}
+
+void open_mail_link(Vexel& v, std::string_view subject, std::string_view body) {
+    std::string link = support_mail_link(subject, body);
+    v.help.opened_links.push_back(link);
+    if (!v.services.app) return;
+    v.services.app->foreground()
+        .spawn(mail_app_task(v.services.self, *v.services.app, std::move(link), std::string(body)))
+        .detach();
+}
+
+void email_support(Vexel& v, std::optional<std::string> subject) {
+    const std::string details = system_summary();
+    const std::string title = subject ? *subject
+                                      : fmt::format("Korvane help ({}, {}, x86_64)", kRunningVersion, cached_os_text(v));
+    const std::string body = fmt::format(
+        "What happened:\n\n\n\n---\nAbout this computer (no files or personal details):\n{}", details);
+    open_mail_link(v, title, body);
+}
+
+void email_feedback_instead(Vexel& v) {
+    const std::string details = system_summary();
+    const std::string block = fmt::format("---\nAbout this computer (no files or personal details):\n{}", details);
+    if (v.help.rating) {
+        const RatingDialog& d = *v.help.rating;
+        std::string body = fmt::format("Rating: {} out of 5\n", d.rating);
+        if (!d.title.empty()) body += d.title + "\n";
+        body += "\n" + d.message + "\n" + block;
+        open_mail_link(v, "Korvane feedback", body);
+    } else if (v.help.report) {
+        const ProblemReport& r = *v.help.report;
+        std::string body = fmt::format("What went wrong:\n{}\n\nWhat I was doing:\n{}\n", r.wrong, r.doing);
+        if (r.include) body += block;
+        open_mail_link(v, fmt::format("Korvane problem report ({}, {})", kRunningVersion, cached_os_text(v)), body);
+    }
+}
+
+void mail_app_finished(Vexel& v, bool opened, const std::string& details, gui::Clipboard* clipboard) {
+    if (opened) {
+        set_status_str(v, support_texts::mail_ready);
+        return;
+    }
+    if (clipboard != nullptr) clipboard->write_text(details);
+    set_status(v, fmt::format(fmt::runtime(support_texts::mail_failed), kSupportAddress));
+}
+
+void copy_support_details(Vexel& v, gui::Clipboard& clipboard) {
+    clipboard.write_text(system_summary());
+    set_status(v, fmt::format(fmt::runtime(support_texts::copied), kSupportAddress));
+}
+
+void show_me(Vexel& v, std::uint8_t target) {
+    v.shortcuts.help_open = false;
+    if (target == 0) {
+        if (v.home.editor_open) go_home(v);
+        return;
+    }
+    if (!v.home.editor_open) {
+        set_status_str(v, support_texts::open_project_first);
+        return;
+    }
+    if (target == 2) v.panels.panel = "captions";
+    if (target == 9) open_export_panel(v);
+}
+
+bool help_reveal_step(Vexel& v) {
+    if (!v.shortcuts.help_open) return false;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    v.help.help_reveal = v.help.help_reveal > most - 18 ? most : v.help.help_reveal + 18;
+    return true;
+}
+
+void start_help_reveal_tick(Vexel& v) {
+    if (!v.services.app) return;
+    v.services.app->foreground().spawn(reveal_tick(v.services.self, *v.services.app)).detach();
+}
+
+}  // namespace app
