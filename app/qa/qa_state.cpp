@@ -200,7 +200,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   } else {
     w.write_null();
   }
-  w.member_bool("zoomBoxArmed", false);
+  w.member_bool("zoomBoxArmed", v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
   w.member_string("feedbackStage", "None");
   w.member_uint("postPlatform", v.posts.site);
   w.member_bool("postsWriting", v.posts.job.has_value());
