@@ -10,6 +10,7 @@
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
+#include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -344,6 +345,40 @@ TEST(CanvasDrag, MasksMoveAndResizeWithinTheirClip) {
     drag(v, 260, 146.25f, {{2000, 146.25f}});
     EXPECT_FLOAT_EQ(mask_of().x, 1.0f);
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.5) << "the clip stays";
+}
+
+TEST(CanvasPress, SelectionClicksDoublePressesAndPlayback) {
+    core::Project p = landscape();
+    put(p, small_media("m", "v1", 0.3, 0.5, 0.3));
+    put(p, small_media("n", "v2", 0.7, 0.5, 0.3));
+    core::TextClip t = text("t", "t1", 0.0, 5.0);
+    t.transform.y = 0.15;
+    put(p, t);
+    app::Vexel v = view(std::move(p));
+    const float mx = 0.3f * 520, nx = 0.7f * 520, y = 146.25f;
+    // Ctrl or Shift adds and keeps; a plain press on empty canvas clears.
+    app::canvas_pointer_down(v, mx, y, 1, false);
+    app::finish_canvas_drag(v);
+    app::canvas_pointer_down(v, nx, y, 1, true);
+    EXPECT_FALSE(v.stage.canvas.drag) << "a toggle press begins no drag";
+    EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"m", "n"}));
+    app::canvas_pointer_down(v, 260, 280, 1, true);
+    EXPECT_EQ(app::selected_clip_ids(v).size(), 2u);
+    // A double press on a video selects only it and moves it.
+    app::canvas_pointer_down(v, nx, y, 2, false);
+    EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"n"}));
+    EXPECT_TRUE(v.stage.canvas.drag);
+    app::finish_canvas_drag(v);
+    // On a title it asks for its words to be edited and moves nothing.
+    app::canvas_pointer_down(v, 260, 0.15f * 292.5f, 2, false);
+    EXPECT_EQ(v.selection.selected_clip, "t");
+    EXPECT_TRUE(v.stage.canvas.text_edit_wanted);
+    EXPECT_FALSE(v.stage.canvas.drag);
+    // A press on nothing while playing stops playback and clears the selection.
+    v.playback.playing = true;
+    app::canvas_pointer_down(v, 260, 280, 1, false);
+    EXPECT_FALSE(v.playback.playing);
+    EXPECT_FALSE(v.selection.selected_clip);
 }
 
 TEST(CanvasPress, LockedTracksAreNeverChanged) {

@@ -175,6 +175,22 @@ TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     EXPECT_EQ(w.v().history.undo.size(), undo_before + 1);
 }
 
+TEST(CanvasPointer, ADoublePressOnATitleEditsItsWordsOnThePicture) {
+    core::Project p = project(core::FrameFormat::Landscape);
+    core::TextClip t = text("t", "t1", 0.0, 5.0);
+    t.text = "Hello";
+    put(p, t);
+    CanvasWindow w(std::move(p));
+    const std::string before = core::project_to_json(w.v().project);
+    w.k.t.mouse_down(w.at(0.5f, 0.5f), gui::MouseButton::Left, {}, 2);
+    w.k.t.mouse_up(w.at(0.5f, 0.5f));
+    w.k.t.run_until_parked();
+    ASSERT_TRUE(w.v().stage.canvas_text_edit) << "the field over the title is made";
+    EXPECT_EQ(w.v().stage.canvas_text_edit->clip_id, "t");
+    EXPECT_FALSE(w.v().stage.canvas.drag);
+    EXPECT_EQ(core::project_to_json(w.v().project), before);
+}
+
 TEST(CanvasOverlays, SafeZonesHandlesAndNothingWhilePlaying) {
     core::Project p = project(core::FrameFormat::Portrait);
     core::TextClip t = text("t", "t1", 0.0, 5.0);
