@@ -244,6 +244,26 @@ TEST(CanvasDrag, TitleCornersScaleTheTextSize) {
     EXPECT_DOUBLE_EQ(transform_of(v, "t").scale, 1.0);
 }
 
+TEST(CanvasGeometry, GraphicBoundsAsFramefractions) {
+    core::Project p = landscape();
+    core::Graphic box;
+    box.w = 0.2f, box.h = 0.4f;
+    put(p, shape_clip("s", box, 0.5, 0.5));
+    put(p, shape_clip("r", box, 0.5, 0.5, 90));
+    put(p, text("t", "t1", 0.0, 5.0));
+    app::Vexel v = view(std::move(p));
+    const auto plain = app::graphic_bounds(v, "s");
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR((*plain)[0], 0.4, 1e-5);
+    EXPECT_NEAR((*plain)[3], 0.7, 1e-5);
+    // Turned a quarter: 0.2 of the width becomes 104 px of height.
+    const auto turned = app::graphic_bounds(v, "r");
+    ASSERT_TRUE(turned);
+    EXPECT_NEAR(((*turned)[3] - (*turned)[1]) * 292.5, 104.0, 1e-3);
+    EXPECT_FALSE(app::graphic_bounds(v, "t")) << "a plain title carries no graphic";
+    EXPECT_FALSE(app::graphic_bounds(v, "gone"));
+}
+
 TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     core::Project p = landscape();
     core::Graphic box;

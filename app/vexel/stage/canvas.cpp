@@ -315,6 +315,20 @@ CanvasPoint canvas_mask_resize_handle(const Vexel& v, const CanvasShape& box) {
     return canvas_d::clamp_point({box.centre_x + box.width / 2.0f, box.centre_y + box.height / 2.0f}, 7, cw, ch);
 }
 
+std::optional<std::array<double, 4>> graphic_bounds(const Vexel& v, const std::string& clip_id) {
+    const core::Clip* clip = canvas_d::find_clip(v.project, clip_id);
+    const auto* text = clip ? clip->get_if<core::TextClip>() : nullptr;
+    auto g = clip ? canvas_d::graphic_of(*clip) : std::nullopt;
+    if (!text || !g) return std::nullopt;
+    g->rotation = static_cast<float>(text->transform.rotation);
+    const double x = linear_keyed_value_at(*text, 0.0, "x", text->transform.x);
+    const double y = linear_keyed_value_at(*text, 0.0, "y", text->transform.y);
+    const auto [cw, ch] = preview_canvas_size(v);
+    const CanvasShape s = canvas_shape_for_graphic(*g, static_cast<float>(x), static_cast<float>(y), cw, ch);
+    const auto b = canvas_bounds(s);
+    return std::array<double, 4>{b[0] / cw, b[1] / ch, b[2] / cw, b[3] / ch};
+}
+
 bool canvas_handles_shown(Vexel& v) {
     if (v.playback.playing || !v.selection.selected_clip) return false;
     if (v.stage.canvas.drag || v.stage.pointer_over_stage) return true;
