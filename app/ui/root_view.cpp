@@ -28,6 +28,7 @@
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -126,6 +127,7 @@ void dismiss_in_editor(Vexel& v) {
 void dismiss(Vexel& v, gui::Window* window) {
   // A drag in progress is undone first, then the menu on top closes, then the overlays.
   if (window && window->cancel_drag()) return;
+  if (dismiss_canvas(v)) return;
   if (cancel_clip_drag(v)) return;
   if (v.timeline.context_menu) {
     v.timeline.context_menu.reset();
@@ -305,13 +307,16 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
   sync_effect_scope(*this);
   root.on_mouse_move([view = cx.weak_entity()](const gui::MouseMoveEvent& e, gui::Window&, gui::App& app) {
     (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
-      if (route_pointer_move(x, e.position.x, e.position.y, e.pressed_button == gui::MouseButton::Left)) vcx.notify();
+      const bool held = e.pressed_button == gui::MouseButton::Left;
+      const bool canvas = canvas_route_move(x, e.position.x, e.position.y, held, e.modifiers.shift);
+      if (route_pointer_move(x, e.position.x, e.position.y, held) || canvas) vcx.notify();
     });
   });
   root.on_mouse_up(gui::MouseButton::Left, [view = cx.weak_entity()](const gui::MouseUpEvent&, gui::Window&,
                                                                      gui::App& app) {
     (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
-      if (route_pointer_up(x)) vcx.notify();
+      const bool canvas = canvas_route_up(x);
+      if (route_pointer_up(x) || canvas) vcx.notify();
     });
   });
   root.child(render_main_window(*this, window, cx));

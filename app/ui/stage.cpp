@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -13,11 +14,15 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/level_meter.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
+#include "app/ui/stage/canvas_overlays.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "gui/keys_layer.hpp"
+#include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -377,6 +382,20 @@ gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h
 
 // ----- the stage -----
 
+namespace stage_ui {
+
+void press_on_canvas(Vexel& v, const gui::MouseDownEvent& e, gui::Window& window) {
+    canvas_pointer_down(v, e.position.x, e.position.y, std::max(e.click_count, 1),
+                        e.modifiers.ctrl || e.modifiers.shift);
+    if (!std::exchange(v.stage.canvas.text_edit_wanted, false)) return;
+    // A double press on a title: its words are edited right on the picture.
+    start_canvas_text_edit(v, window);
+    if (v.stage.canvas_text_edit && v.services.app != nullptr)
+        gui::focus(window, v.stage.canvas_text_edit->input.read(*v.services.app).focus_handle);
+}
+
+}  // namespace stage_ui
+
 gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     using gui::px;
     const gui::WeakEntity<Vexel> self = v.services.self;
@@ -463,6 +482,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     for (const media::TextLayer& layer : text.plain) box = std::move(box).child(render_live_text(layer, w, h));
     if (text_image)
         box = std::move(box).child(gui::img(*text_image).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)));
+    for (auto& e : canvas_overlays(v, w, h)) box = std::move(box).child(std::move(e));
     box = std::move(box)
               .on_drop<DraggedGraphic>([self](const DraggedGraphic& g, gui::Window& win, gui::App& app) {
                   const gui::Point at = win.mouse_position();
@@ -475,8 +495,11 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                       cx.notify();
                   });
               })
-              .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
-                  (void)with_vexel(app, self, [](Vexel& vx) { vx.stage.pointer_over_stage = true; });
+              .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+                  (void)with_vexel(app, self, [&](Vexel& vx) {
+                      vx.stage.pointer_over_stage = true;
+                      stage_ui::press_on_canvas(vx, e, win);
+                  });
               });
     if (auto offer = render_framing_offer(v, true)) root = std::move(root).child(std::move(*offer));
     root = std::move(root).child(std::move(box));

@@ -27,10 +27,12 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/reframe.hpp"
+#include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
@@ -46,6 +48,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/markers.hpp"
 #include "media/compose/clip_look.hpp"
 #include "media/effects/effects.hpp"
 #include "media/kernels/looks.hpp"
@@ -322,6 +325,29 @@ void animate_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         body.child(full_width(render_focus_zoom_section(v, c)));
     }
     if (!advanced(v)) body.child(more_button(v));
+}
+
+// Cut to the beat: while the finder listens only a note; otherwise find (again), and with beats marked
+// the cut steps and clearing them.
+void beats_section(Body& body, Vexel& v) {
+    if (beat_job_running(v)) {
+        body.child(qa_probe(gui::div().w_full().text_size(px(12.5f)).text_color(kit::MUTED).child(
+                                gui::text(std::string(beats_listening_text))),
+                            "beats-working"));
+        return;
+    }
+    const bool marked = !core::beat_times(v.project).empty();
+    body.child(chip(v, "find-beats", marked ? "Find again" : "Find the beats", false, [](Vexel& x) { find_beats(x); }));
+    if (!marked) return;
+    body.child(divider());
+    body.child(section_label("Cut clips to:"));
+    for (const auto& [every, label] : {std::pair<std::size_t, const char*>{1, "Every beat"}, {2, "Every 2 beats"},
+                                       {4, "Every 4 beats"}}) {
+        body.child(chip(v, "beats-every-" + std::to_string(every), label, false, [every](Vexel& x) {
+            set_status(x, cut_to_beats_status(edit_with_undo_cut_to_beats(x, every)));
+        }));
+    }
+    body.child(chip(v, "beats-clear", "Clear beats", false, [](Vexel& x) { edit_with_undo_clear_beat_markers(x); }));
 }
 
 void mask_section(Body& body, Vexel& v) {
@@ -848,6 +874,7 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
         case Tool::Crop: crop_section(body, v, window, clip); break;
         case Tool::Zoom: zoom_section(body, v, clip); break;
         case Tool::Mask: mask_section(body, v); break;
+        case Tool::Beats: beats_section(body, v); break;
         case Tool::Cursor: cursor_section(body, v, clip); break;
         case Tool::Bubble: bubble_section(body, v); break;
         case Tool::Rewind: rewind_section(body, v, clip); break;

@@ -23,6 +23,7 @@
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
@@ -211,6 +212,36 @@ TEST(ToolsPanel, SoundEditsActOnTheClipThatCarriesTheSound) {
     EXPECT_FALSE(m("music").audio_muted);
     EXPECT_DOUBLE_EQ(core::volume_at(m("vsound"), 4.0), 1.5);
     EXPECT_DOUBLE_EQ(core::volume_at(m("vsound"), 0.0), 1.0);
+}
+
+TEST(ToolsPanel, CutToTheBeatFindsThenOffersTheCutsAndSaysHowManyChanged) {
+    Editor f;
+    f.open("music", app::Tool::Beats);
+    EXPECT_TRUE(f.probe("find-beats"));
+    EXPECT_FALSE(f.probe("beats-every-1")) << "no cut choices before beats are marked";
+    f.update([](app::Vexel& v) {
+        const double beats[] = {1.0, 2.0, 3.0};
+        app::edit_with_undo_beat_markers(v, beats);
+    });
+    for (const char* id : {"find-beats", "beats-every-1", "beats-every-2", "beats-every-4", "beats-clear"})
+        EXPECT_TRUE(f.probe(id)) << id;
+    const std::size_t depth = f.undo_depth();
+    f.click("beats-every-2");
+    EXPECT_EQ(f.vexel().status.text.ends_with(" clips now cut on the beat.") || f.vexel().status.text == "Nothing to change.",
+              true)
+        << f.vexel().status.text;
+    EXPECT_LE(f.undo_depth(), depth + 1);
+    f.click("beats-clear");
+    EXPECT_FALSE(f.probe("beats-every-1"));
+    // While the finder listens the section only says so.
+    auto [tx, rx] = base::Channel<app::BeatOutcome>::bounded(1);
+    f.update([&rx](app::Vexel& v) { app::watch_beat_job(v, std::move(rx), {}); });
+    EXPECT_TRUE(f.probe("beats-working"));
+    EXPECT_FALSE(f.probe("find-beats"));
+    tx.reset();  // the job ends without an answer: the button is back
+    f.update([](app::Vexel&) {});
+    EXPECT_TRUE(f.probe("find-beats"));
+    EXPECT_EQ(f.vexel().status.text, app::beats_no_answer_text);
 }
 
 }  // namespace

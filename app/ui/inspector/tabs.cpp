@@ -9,6 +9,7 @@
 #include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
+#include "app/ui/tools_panel.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -221,6 +222,11 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     noise.children.push_back(chip_row(std::move(plain)));
     if (clean_up) noise.children.push_back(slider_row(v, window, SliderKind::NoiseStrength, c));
     out.push_back(std::move(noise));
+    if (auto beats = render_tools_panel(v, static_cast<std::uint8_t>(Tool::Beats), window)) {
+        Section b{"Beats", {}};
+        b.children.push_back(std::move(*beats));
+        out.push_back(std::move(b));
+    }
 }
 
 }  // namespace app::inspector_ui

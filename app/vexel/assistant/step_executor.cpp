@@ -36,6 +36,7 @@
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
+#include "app/vexel/timeline/beats.hpp"
 #include "core/ops/beats.hpp"
 #include "core/ops/queries.hpp"
 
@@ -266,7 +267,7 @@ AppStepReply beat_cut_app_step(Vexel& v, const core::ChatStep& step) {
                      "tool, then ask again.");
     const std::size_t every = beat_step_every(step.v);
     std::size_t moved = 0;
-    edit_with_undo(v, [&](core::Project& p) { moved = core::cut_to_beats(p, every); });
+    moved = edit_with_undo_cut_to_beats(v, every);
     if (moved == 0) return plain("Nothing needed moving: the cuts already sit on the beat.");
     return undoable(fmt::format("Moved {} cut{} onto the beat", moved, moved == 1 ? "" : "s"));
 }

@@ -517,11 +517,15 @@ void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
     if (!id) return;
     v.inspector.effect_scope_part = false;
     v.inspector.effect_scope_clip = v.selection.selected_clip;
-    const core::Clip* layer = clip_by_id(v.project, *id);
-    if (layer == nullptr) return;
-    set_status(v, "The effect runs from " + format_clock_time(layer->start()) + " to " +
-                      format_clock_time(layer->start() + layer->duration()) +
-                      ". Drag its ends on the timeline to change it. If you move the clip, move this too.");
+    if (auto label = effect_range_label(v, *id)) set_status(v, std::move(*label));
+}
+
+std::optional<std::string> effect_range_label(const Vexel& v, std::string_view clip_id) {
+    const core::Clip* clip = clip_by_id(v.project, clip_id);
+    if (clip == nullptr) return std::nullopt;
+    return "The effect runs from " + format_clock_time(clip->start()) + " to " +
+           format_clock_time(clip->start() + clip->duration()) +
+           ". Drag its ends on the timeline to change it. If you move the clip, move this too.";
 }
 
 void clear_effect_choice(Vexel& v) {

@@ -109,5 +109,7 @@ void sync_effect_scope(Vexel& v);
 void apply_effect_choice(Vexel& v, const core::ClipEffect& effect);
 // The "None" chip: the primary clip's part effect goes, or with the whole scope its effect.
 void clear_effect_choice(Vexel& v);
+// Where a part effect runs, as the status line tells it after making one; none for a missing clip.
+[[nodiscard]] std::optional<std::string> effect_range_label(const Vexel& v, std::string_view clip_id);
 
 }  // namespace app

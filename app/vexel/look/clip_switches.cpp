@@ -74,7 +74,8 @@ void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill) {
 
 void edit_with_undo_set_framing(Vexel& v, std::span<const std::string> clip_ids, bool fill) {
     edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : clip_ids) set_clip_framing(p, id, fill);
+        for (const std::string& id : clip_ids)
+            if (!core::clip_is_locked(p, id)) set_clip_framing(p, id, fill);
     });
 }
 

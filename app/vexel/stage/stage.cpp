@@ -10,6 +10,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
@@ -576,6 +577,7 @@ std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
 std::optional<BusyJob> busy_label(const Vexel& v) {
     // The clip tools' jobs keep their own slots.
     if (auto job = clip_tools_busy_job(v)) return job;
+    if (beat_job_running(v)) return BusyJob{4, std::string(beats_listening_text)};
     if (noise_listening(v)) return BusyJob{5, std::string(noise_listen_busy_text)};
     if (auto cleaning = voice_clean_busy_text(v)) return BusyJob{6, std::move(*cleaning)};
     if (auto narrating = narration_status(v)) return BusyJob{7, std::move(*narrating)};
@@ -584,6 +586,7 @@ std::optional<BusyJob> busy_label(const Vexel& v) {
 
 void stop_busy_job(Vexel& v, std::uint8_t kind) {
     switch (kind) {
+        case 4: stop_beat_job(v); break;
         case 5: stop_noise_listen(v); break;
         case 6: stop_voice_cleaning(v); break;
         case 7: cancel_narration(v); break;

@@ -14,6 +14,7 @@
 
 #include "base/channel.hpp"
 #include "base/thread.hpp"
+#include "app/vexel/stage/canvas_state.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/app.hpp"
 #include "gui/image.hpp"
@@ -129,6 +130,7 @@ struct StageState {
     std::optional<AnimHoverPreview> anim_hover_preview;
     std::optional<CanvasTextEdit> canvas_text_edit;
     bool unshowable_letters_warned = false;
+    CanvasState canvas;  // the drag on the preview, its guides and the zoom box
 };
 
 }  // namespace app

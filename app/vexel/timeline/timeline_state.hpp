@@ -128,6 +128,8 @@ struct FocusZoomView {
 };
 
 struct TimelineState {
+    // The one beat finding under way: the UI task waiting for its answer (none when idle).
+    std::optional<gui::Task<void>> beat_job;
     float timeline_zoom = 60.0f;  // pixels per second, held to 1..400
     float timeline_scroll_x = 0.0f;
     float timeline_scroll_y = 0.0f;

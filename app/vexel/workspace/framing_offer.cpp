@@ -1,5 +1,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 
+#include "app/vexel/look/reframe.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -120,10 +122,7 @@ void apply_framing_choice(Vexel& v, FramingChoice choice) {
     for (std::string& id : offer.clip_ids)
         if (v.project.clips.contains(id)) ids.push_back(std::move(id));
     switch (choice) {
-        case FramingChoice::FollowFace:
-            // The face-following job is not part of this editor yet: say so rather than pretend.
-            set_status_str(v, follow_face_missing_text);
-            break;
+        case FramingChoice::FollowFace: start_reframe(v, ids, false); break;
         case FramingChoice::BlurredBackground: edit_with_undo_set_framing(v, ids, false); break;
         case FramingChoice::FillFrame: edit_with_undo_set_framing(v, ids, true); break;
         case FramingChoice::HeadlineLayout:

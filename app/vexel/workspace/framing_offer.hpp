@@ -41,8 +41,6 @@ inline constexpr std::string_view framing_offer_title = "Your video doesn't matc
 inline constexpr std::string_view framing_offer_title_narrow = "Pick a fit:";
 inline constexpr std::string_view headline_layout_text =
     "Headline layout: type your headline now. Click the line at the bottom to change it too, or delete it.";
-inline constexpr std::string_view follow_face_missing_text =
-    "Following the face isn't available in this version. Pick another framing in Fit & Fill.";
 
 // After an import framed its new main-track clips: those whose picture is off the frame's shape are
 // offered, at the history's depth now; nothing is offered when every one matches.

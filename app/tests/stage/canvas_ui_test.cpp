@@ -1,0 +1,271 @@
+// The preview canvas in a headless window, driven by pointer input: drags with their dead zone, one
+// undo entry per drag, Escape through the editor's dismiss order, and the overlays drawn over the
+// picture (safe zones, selection outlines and handles, line handles, a group, the zoom box).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/ui/stage.hpp"
+#include "app/vexel/stage/canvas.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/focus_zooms.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/forms/text_style.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/png.hpp"
+
+namespace canvas_ui_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;
+
+core::Project project(core::FrameFormat format) {
+    core::Project p = empty_project();
+    p.settings.aspect = format;
+    p.tracks = {track("v1"), track("v2"), track("t1", TrackKind::Text)};
+    core::Asset a = asset("v", AssetKind::Video, 10.0, false);
+    a.width = 1920;
+    a.height = 1080;
+    p.assets.emplace("v", a);
+    return p;
+}
+
+core::TextClip shape_clip(std::string id, core::Graphic g, double x, double y, double rotation) {
+    core::TextClip t = text(std::move(id), "t1", 0.0, 5.0);
+    t.text = "";
+    core::TextStyle style;
+    style.graphic = g;
+    t.style = core::TextStyle::to_value_opt(style);
+    t.transform.x = x;
+    t.transform.y = y;
+    t.transform.rotation = rotation;
+    return t;
+}
+
+// The stage of one view with the main window's pointer routing: moves and the release anywhere in
+// the window reach a drag that began on the canvas.
+struct CanvasWindow {
+    kittest::KitApp k;
+    gui::Entity<app::Vexel> view;
+
+    explicit CanvasWindow(core::Project p) : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
+        with([](app::Vexel& v) { v.frame.work_height = 1200; });
+        app::qa_clear_probes();
+        k.open({1200, 900}, [this] {
+            gui::Window* w = gui::Window::current();
+            w->note_rendered_entity(view.id());
+            return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                app::qa_frame_begin();
+                app::begin_render_pass(v);
+                gui::AnyElement stage = app::render_stage(v, *w);
+                app::end_render_pass(v);
+                const gui::WeakEntity<app::Vexel> weak = v.services.self;
+                return gui::AnyElement(
+                    gui::div()
+                        .size_full()
+                        .flex_row()
+                        .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
+                            (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
+                                (void)app::canvas_route_move(x, e.position.x, e.position.y,
+                                                             e.pressed_button == gui::MouseButton::Left, e.modifiers.shift);
+                            });
+                        })
+                        .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+                            (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::canvas_route_up(x); });
+                        })
+                        .child(std::move(stage))
+                        .child(app::qa_frame_end_element()));
+            });
+        });
+        k.t.run_until_parked();
+        k.t.run_until_parked();  // the stage measured itself: one more frame at its size
+    }
+    template <class F>
+    void with(F f) {
+        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        k.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(k.t.app()); }
+    static bool has(const std::string& probe) { return app::qa_probe_snapshot().contains(probe); }
+    // A point of the canvas in window coordinates, from the preview box's probe.
+    gui::Point at(float fx, float fy) {
+        const auto box = app::qa_probe_snapshot().at("preview").full;
+        return {box.origin.x + fx * box.size.width, box.origin.y + fy * box.size.height};
+    }
+    // The preview box as painted, against its reference picture in the golden folder
+    // (KORVANE_UPDATE_REFERENCE=1 writes it anew).
+    void expect_picture(const std::string& name) {
+        const gui::BgraImage shot = k.t.snapshot();
+        const auto box = app::qa_probe_snapshot().at("preview").full;
+        gui::BgraImage part;
+        part.width = static_cast<std::uint32_t>(box.size.width);
+        part.height = static_cast<std::uint32_t>(box.size.height);
+        const auto x = static_cast<std::uint32_t>(box.origin.x), y = static_cast<std::uint32_t>(box.origin.y);
+        for (std::uint32_t row = 0; row < part.height; ++row) {
+            const auto* from = shot.bytes.data() + (static_cast<std::size_t>(y + row) * shot.width + x) * 4;
+            part.bytes.insert(part.bytes.end(), from, from + static_cast<std::size_t>(part.width) * 4);
+        }
+        const auto reference = std::filesystem::path(APP_TEST_DATA_DIR) / ("canvas_" + name + ".png");
+        if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
+            ASSERT_TRUE(gui::write_png(part, reference).has_value());
+        }
+        const auto verdict = gui::images_match(part, reference, 8, 0.002);
+        if (!verdict) {
+            const auto actual = std::filesystem::path(testing::TempDir()) / ("canvas_" + name + "_actual.png");
+            (void)gui::write_png(part, actual);
+            ADD_FAILURE() << name << ": " << verdict.error() << " This run's picture: " << actual;
+        }
+    }
+    double x_of(const std::string& id) {
+        const core::Clip& c = v().project.clips.at(id);
+        if (const auto* m = c.get_if<core::MediaClip>()) return m->transform.x;
+        return c.get_if<core::TextClip>()->transform.x;
+    }
+};
+
+TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
+    core::Project p = project(core::FrameFormat::Landscape);
+    put(p, media("m", "v1", 0.0, 5.0));
+    core::TextClip t = text("t", "t1", 0.0, 5.0);
+    t.text = "Hello";
+    t.transform.x = 0.3;
+    t.transform.y = 0.3;
+    put(p, t);
+    CanvasWindow w(std::move(p));
+    const gui::Point from = w.at(0.3f, 0.3f);
+    const std::size_t undo_before = w.v().history.undo.size();
+
+    w.k.t.mouse_down(from);
+    w.k.t.run_until_parked();
+    EXPECT_EQ(w.v().selection.selected_clip, "t") << "the title above the video is picked";
+    w.k.t.mouse_move({from.x + 2, from.y}, gui::MouseButton::Left);
+    w.k.t.run_until_parked();
+    EXPECT_DOUBLE_EQ(w.x_of("t"), 0.3) << "2 px does nothing";
+    w.k.t.mouse_move({from.x + 3, from.y}, gui::MouseButton::Left);
+    w.k.t.mouse_move({from.x + 60, from.y}, gui::MouseButton::Left);
+    w.k.t.mouse_up({from.x + 60, from.y});
+    w.k.t.run_until_parked();
+    EXPECT_GT(w.x_of("t"), 0.3);
+    EXPECT_FALSE(w.v().stage.canvas.drag);
+    EXPECT_EQ(w.v().history.undo.size(), undo_before + 1);
+    EXPECT_TRUE(CanvasWindow::has("canvas-selection")) << "a selected title shows its outline";
+
+    // A second drag, then Escape through the editor's dismiss order: the project as it was.
+    const std::string before = core::project_to_json(w.v().project);
+    const gui::Point again = w.at(static_cast<float>(w.x_of("t")), 0.3f);
+    w.k.t.mouse_down(again);
+    w.k.t.mouse_move({again.x + 40, again.y + 40}, gui::MouseButton::Left);
+    w.k.t.run_until_parked();
+    EXPECT_NE(core::project_to_json(w.v().project), before);
+    w.with([](app::Vexel& v) { app::dismiss(v, nullptr); });
+    EXPECT_EQ(core::project_to_json(w.v().project), before);
+    EXPECT_EQ(w.v().selection.selected_clip, "t") << "Escape took the drag back, not the selection";
+    w.k.t.mouse_up({again.x + 40, again.y + 40});
+    w.k.t.run_until_parked();
+    EXPECT_EQ(core::project_to_json(w.v().project), before);
+    EXPECT_EQ(w.v().history.undo.size(), undo_before + 1);
+}
+
+TEST(CanvasPointer, ADoublePressOnATitleEditsItsWordsOnThePicture) {
+    core::Project p = project(core::FrameFormat::Landscape);
+    core::TextClip t = text("t", "t1", 0.0, 5.0);
+    t.text = "Hello";
+    put(p, t);
+    CanvasWindow w(std::move(p));
+    const std::string before = core::project_to_json(w.v().project);
+    w.k.t.mouse_down(w.at(0.5f, 0.5f), gui::MouseButton::Left, {}, 2);
+    w.k.t.mouse_up(w.at(0.5f, 0.5f));
+    w.k.t.run_until_parked();
+    ASSERT_TRUE(w.v().stage.canvas_text_edit) << "the field over the title is made";
+    EXPECT_EQ(w.v().stage.canvas_text_edit->clip_id, "t");
+    EXPECT_FALSE(w.v().stage.canvas.drag);
+    EXPECT_EQ(core::project_to_json(w.v().project), before);
+}
+
+TEST(CanvasOverlays, SafeZonesHandlesAndNothingWhilePlaying) {
+    core::Project p = project(core::FrameFormat::Portrait);
+    core::TextClip t = text("t", "t1", 0.0, 5.0);
+    t.text = "Hello";
+    put(p, t);
+    CanvasWindow w(std::move(p));
+    w.with([](app::Vexel& v) { v.selection.selected_clip = "t"; });
+    for (const char* probe : {"safe-zone", "canvas-selection", "canvas-corner-0", "canvas-corner-3"})
+        EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
+    EXPECT_FALSE(CanvasWindow::has("canvas-rotate")) << "titles have no rotate handle";
+    w.expect_picture("title_safe_zones");
+    w.with([](app::Vexel& v) { v.playback.playing = true; });
+    EXPECT_FALSE(CanvasWindow::has("safe-zone"));
+    EXPECT_FALSE(CanvasWindow::has("canvas-selection"));
+}
+
+TEST(CanvasOverlays, ShapesLinesGroupsAndTheZoomBox) {
+    core::Project p = project(core::FrameFormat::Landscape);
+    put(p, media("m", "v1", 0.0, 5.0));
+    core::Graphic box;
+    box.w = 0.2f, box.h = 0.2f;
+    put(p, shape_clip("s", box, 0.3, 0.5, 20));
+    core::Graphic line;
+    line.kind = core::GKind::Line;
+    line.dx = 0.3f, line.dy = 0.0f, line.bend = 0.2f;
+    put(p, shape_clip("l", line, 0.5, 0.8, 0));
+    CanvasWindow w(std::move(p));
+
+    w.with([](app::Vexel& v) { v.selection.selected_clip = "s"; });
+    for (const char* probe : {"canvas-selection", "canvas-corner-0", "canvas-edge-e", "canvas-edge-s", "canvas-rotate"})
+        EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
+    EXPECT_FALSE(CanvasWindow::has("safe-zone")) << "a wide project has no safe zones";
+    w.expect_picture("rotated_shape");
+
+    w.with([](app::Vexel& v) { v.selection.selected_clip = "l"; });
+    for (const char* probe : {"canvas-line-start", "canvas-line-end", "canvas-line-bend"})
+        EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
+    EXPECT_FALSE(CanvasWindow::has("canvas-corner-0"));
+    w.expect_picture("line");
+
+    w.with([](app::Vexel& v) {
+        v.selection.selected_clip = "s";
+        v.selection.also_selected = {"l"};
+    });
+    for (const char* probe : {"canvas-also-0", "canvas-also-1", "canvas-group"}) EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
+    EXPECT_FALSE(CanvasWindow::has("canvas-corner-0")) << "a group shows no handles";
+    w.expect_picture("group");
+
+    // The video alone: its handles show only while the pointer is over the canvas.
+    w.with([](app::Vexel& v) {
+        v.selection.selected_clip = "m";
+        v.selection.also_selected.clear();
+        v.stage.pointer_over_stage = false;
+    });
+    EXPECT_FALSE(CanvasWindow::has("canvas-selection"));
+    w.with([](app::Vexel& v) { v.stage.pointer_over_stage = true; });
+    EXPECT_TRUE(CanvasWindow::has("canvas-rotate"));
+
+    // "Zoom on a spot": the hint, then the box while it is drawn, then a focus zoom.
+    w.with([](app::Vexel& v) { app::toggle_zoom_box(v); });
+    EXPECT_TRUE(CanvasWindow::has("zoom-hint"));
+    EXPECT_FALSE(CanvasWindow::has("zoom-box"));
+    const gui::Point a = w.at(0.2f, 0.2f), b = w.at(0.6f, 0.7f);
+    w.k.t.mouse_down(a);
+    w.k.t.mouse_move(b, gui::MouseButton::Left);
+    w.k.t.run_until_parked();
+    EXPECT_TRUE(CanvasWindow::has("zoom-box"));
+    w.k.t.mouse_up(b);
+    w.k.t.run_until_parked();
+    EXPECT_FALSE(CanvasWindow::has("zoom-hint"));
+    const auto& zooms = w.v().project.clips.at("m").get_if<core::MediaClip>()->focus_zooms;
+    ASSERT_TRUE(zooms && zooms->size() == 1u);
+    EXPECT_NEAR(zooms->front().x, 0.2, 0.01);
+    EXPECT_NEAR(zooms->front().w, 0.4, 0.01);
+}
+
+}  // namespace
+}  // namespace canvas_ui_test

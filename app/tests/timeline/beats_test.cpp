@@ -1,0 +1,163 @@
+// Cut to the beat on a view with a real application: the "beats" thread on a generated click track,
+// the beat markers as one undo step, one job at a time, the cut to every N-th beat, the tools panel's
+// choices, and the sentences for input that gives no beats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "app/tests/kit_fixture.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/timeline/beats.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/ops/beats.hpp"
+#include "core/passes/markers.hpp"
+#include "core/tests/ops_support.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace beats_test_app {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace opstest;
+using opstest::media;
+
+// Clicks every 0.5108 s (117.45 beats a minute) for 8 s.
+std::filesystem::path click_track() {
+    return testsupport::make_media(
+        "clicks_22hops.wav",
+        {"-f", "lavfi", "-i", "aevalsrc='if(lt(mod(t\\,0.5108390)\\,0.005)\\,0.9\\,0)':s=44100:d=8", "-ac", "2"});
+}
+
+core::Project song_project(const std::string& src, bool has_audio = true) {
+    core::Project p = empty_project();
+    p.tracks = {track("main"), track("music", TrackKind::Audio), track("t1", TrackKind::Text)};
+    core::Asset song = asset("song", AssetKind::Audio, 8.0, has_audio);
+    song.src = src;
+    p.assets.emplace("song", song);
+    put(p, media("s", "music", 0.0, 8.0, "song"));
+    put(p, text("title", "t1", 0.0, 2.0));
+    return p;
+}
+
+struct BeatsView {
+    kittest::KitApp k;
+    gui::Entity<app::Vexel> view;
+    explicit BeatsView(core::Project p) : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {}
+    template <class F>
+    void with(F f) {
+        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        k.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(k.t.app()); }
+    std::string status() { return v().status.text; }
+    void wait_for_job() {
+        for (int i = 0; i < 3000 && app::beat_job_running(v()); ++i) {
+            std::this_thread::sleep_for(10ms);
+            k.t.run_until_parked();
+        }
+        ASSERT_FALSE(app::beat_job_running(v()));
+    }
+};
+
+TEST(FindBeats, MarksTheBeatsOfAClickTrackInOneUndoStepOneJobAtATime) {
+    BeatsView b(song_project(click_track().string()));
+    b.with([](app::Vexel& v) { v.selection.selected_clip = "s"; });
+    const std::size_t undo_before = b.v().history.undo.size();
+    b.with([](app::Vexel& v) {
+        app::find_beats(v);
+        EXPECT_TRUE(app::beat_job_running(v));
+        v.status.text.clear();
+        app::find_beats(v);  // a second press while it runs
+        EXPECT_EQ(v.status.text, "") << "the second press says nothing";
+    });
+    b.wait_for_job();
+    const std::vector<double> beats = core::beat_times(b.v().project);
+    EXPECT_GE(beats.size(), 14u);
+    EXPECT_EQ(b.v().history.undo.size(), undo_before + 1) << "the markers are one step; the second press made none";
+    EXPECT_TRUE(b.status().starts_with("Marked " + std::to_string(beats.size()) + " beats (117 BPM)")) << b.status();
+}
+
+TEST(FindBeats, InputThatGivesNoBeatsSaysWhyAndChangesNothing) {
+    const std::string clicks = click_track().string();
+    struct Case {
+        const char* what;
+        std::string src;
+        bool has_audio;
+        const char* select;
+        bool reversed;
+        std::string_view says;
+    };
+    const Case cases[] = {
+        {"a title selected", clicks, true, "title", false, app::beats_click_song_text},
+        {"nothing selected", clicks, true, nullptr, false, app::beats_click_song_text},
+        {"a missing song file", "/nowhere/song.wav", true, "s", false, app::beats_file_missing_text},
+        {"a sound-less clip", clicks, false, "s", false, app::beats_no_sound_text},
+        {"a reversed clip", clicks, true, "s", true, app::beats_reversed_text},
+        {"a file that is no sound", testsupport::fixture_dir().string(), true, "s", false, app::beats_read_error_prefix},
+    };
+    for (const Case& c : cases) {
+        core::Project p = song_project(c.src, c.has_audio);
+        if (c.reversed) p.clips.at("s").get_if<core::MediaClip>()->reversed = true;
+        BeatsView b(std::move(p));
+        const std::string before = core::project_to_json(b.v().project);
+        b.with([&](app::Vexel& v) {
+            if (c.select) v.selection.selected_clip = c.select;
+            app::find_beats(v);
+        });
+        b.wait_for_job();
+        EXPECT_TRUE(b.status().starts_with(c.says)) << c.what << ": " << b.status();
+        EXPECT_EQ(core::project_to_json(b.v().project), before) << c.what;
+    }
+}
+
+TEST(FindBeats, AJobThatEndsWithoutAnAnswerFreesTheButton) {
+    BeatsView b(song_project(click_track().string()));
+    b.with([](app::Vexel& v) {
+        auto [tx, rx] = base::Channel<app::BeatOutcome>::bounded(1);
+        app::watch_beat_job(v, std::move(rx), {});
+        tx.reset();  // the job died before sending anything
+    });
+    b.wait_for_job();
+    EXPECT_EQ(b.status(), app::beats_no_answer_text);
+    // The button works again: a new search starts.
+    b.with([](app::Vexel& v) {
+        v.selection.selected_clip = "s";
+        app::find_beats(v);
+        EXPECT_TRUE(app::beat_job_running(v));
+    });
+    b.wait_for_job();
+}
+
+TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
+    core::Project p = song_project("/nowhere/song.wav");
+    p.assets.emplace("v", asset("v", AssetKind::Video, 100.0));
+    put(p, media("a", "main", 0.0, 2.2));
+    put(p, media("b", "main", 2.2, 2.2));
+    core::set_beat_markers(p, std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0});
+    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t changed = app::edit_with_undo_cut_to_beats(v, 2);
+    ASSERT_GT(changed, 0u);
+    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    // The clips end to end, each ending on a beat, two beats apart at least.
+    const std::vector<double> beats = core::beat_times(v.project);
+    const auto on_beat = [&](double t) { return std::ranges::any_of(beats, [t](double b) { return std::abs(b - t) < 1e-6; }); };
+    const double a_end = v.project.clips.at("a").start() + v.project.clips.at("a").duration();
+    const double b_end = v.project.clips.at("b").start() + v.project.clips.at("b").duration();
+    EXPECT_DOUBLE_EQ(v.project.clips.at("b").start(), a_end);
+    EXPECT_TRUE(on_beat(a_end)) << a_end;
+    EXPECT_TRUE(on_beat(b_end)) << b_end;
+    EXPECT_GE(b_end - a_end, 1.0 - 1e-6);
+    EXPECT_EQ(app::cut_to_beats_status(changed), std::to_string(changed) + " clips now cut on the beat.");
+    // Again: nothing left to change, no step.
+    EXPECT_EQ(app::edit_with_undo_cut_to_beats(v, 2), 0u);
+    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    EXPECT_EQ(app::cut_to_beats_status(0), "Nothing to change.");
+}
+
+}  // namespace
+}  // namespace beats_test_app

@@ -1,0 +1,58 @@
+// The framing offer's answers on a view with a real application: "Follow the face" starts the face
+// following job on the offered clips, and the blurred-background and fill answers leave clips on
+// locked tracks as they are.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/tests/kit_fixture.hpp"
+#include "app/vexel/look/reframe.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
+#include "core/tests/ops_support.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace framing_choice_test {
+namespace {
+
+using namespace opstest;
+using opstest::media;
+
+core::Project wide_clips(bool locked) {
+    core::Project p = empty_project();
+    p.settings.aspect = core::FrameFormat::Portrait;
+    p.tracks = {track("v1"), track("v2", TrackKind::Video, locked)};
+    core::Asset a = asset("v", AssetKind::Video, 1.0, false);
+    a.width = 320;
+    a.height = 180;
+    a.src = testsupport::video_file({.width = 320, .height = 180, .seconds = 1.0}).string();
+    p.assets.emplace("v", a);
+    put(p, media("free", "v1", 0.0, 1.0));
+    put(p, media("held", "v2", 0.0, 1.0));
+    return p;
+}
+
+TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFraming) {
+    kittest::KitApp k;
+    auto view = app::new_test_vexel(k.t.app(), wide_clips(false), {});
+    view.update(k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.edit.framing_offer = app::FramingOffer{{"free"}, v.history.undo.size(), true};
+        app::apply_framing_choice(v, app::FramingChoice::FollowFace);
+        EXPECT_TRUE(v.clip_tools.reframe_job) << "the face following job runs";
+        EXPECT_FALSE(v.edit.framing_offer) << "the offer is answered";
+        app::cancel_reframe(v);
+    });
+    k.t.run_until_parked();
+
+    for (const auto choice : {app::FramingChoice::FillFrame, app::FramingChoice::BlurredBackground}) {
+        app::Vexel v = app::Vexel::for_tests(wide_clips(true), {});
+        const core::Clip before = v.project.clips.at("held");
+        v.edit.framing_offer = app::FramingOffer{{"free", "held"}, v.history.undo.size(), true};
+        app::apply_framing_choice(v, choice);
+        EXPECT_EQ(v.project.clips.at("held"), before) << "a clip on a locked track is never reframed";
+        EXPECT_NE(v.project.clips.at("free"), wide_clips(true).clips.at("free"));
+    }
+}
+
+}  // namespace
+}  // namespace framing_choice_test

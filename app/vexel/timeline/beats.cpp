@@ -1,0 +1,131 @@
+#include "app/vexel/timeline/beats.hpp"
+
+#include <cmath>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/clip_jobs.hpp"
+#include "base/thread.hpp"
+#include "media/export/progress.hpp"
+#include "core/ops/beats.hpp"
+
+namespace app {
+
+namespace beats_detail {
+
+gui::Task<void> wait_for_beats(base::Receiver<BeatOutcome> rx, gui::WeakEntity<Vexel> view, gui::App& app,
+                               BeatClipTiming timing) {
+    auto receiving = gui::receive(rx);
+    std::optional<BeatOutcome> outcome = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) { apply_beat_result(v, outcome, timing); });
+}
+
+}  // namespace beats_detail
+
+void run_beat_job(const std::filesystem::path& path, double seconds, base::Sender<BeatOutcome> tx) {
+    BeatOutcome outcome = std::unexpected(std::string("the beat finder hit a problem"));
+    try {
+        media::lower_thread_priority();
+        auto found = media::detect_beats_in_file(path, seconds);
+        if (found)
+            outcome = std::move(*found);
+        else
+            outcome = std::unexpected(found.error().message());
+    } catch (const std::exception& e) {
+        outcome = std::unexpected(std::string(e.what()));
+    } catch (...) {
+    }
+    (void)tx.send(std::move(outcome));
+}
+
+bool beat_job_running(const Vexel& v) { return v.timeline.beat_job.has_value(); }
+
+void find_beats(Vexel& v) {
+    const auto& sel = v.selection.selected_clip;
+    const auto it = sel ? v.project.clips.find(*sel) : v.project.clips.end();
+    const core::MediaClip* m = it != v.project.clips.end() ? it->second.get_if<core::MediaClip>() : nullptr;
+    if (m == nullptr) {
+        set_status_str(v, beats_click_song_text);
+        return;
+    }
+    const auto asset = v.project.assets.find(m->asset_id);
+    if (asset == v.project.assets.end() || beat_job_running(v)) return;
+    std::error_code ec;
+    const std::filesystem::path path = asset->second.src;
+    (void)std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(path, ec)) {
+        set_status_str(v, asset->second.has_audio ? beats_file_missing_text : beats_no_sound_text);
+        return;
+    }
+    if (!asset->second.has_audio) {
+        set_status_str(v, beats_no_sound_text);
+        return;
+    }
+    if (v.services.app == nullptr) return;
+    const BeatClipTiming timing{m->start, m->duration, m->source_in, m->speed, m->reversed.value_or(false)};
+    auto [tx, rx] = base::Channel<BeatOutcome>::bounded(1);
+    const double seconds = asset->second.duration;
+    auto thread = base::spawn_named("beats", [path, seconds, tx = std::move(tx)]() mutable {
+        run_beat_job(path, seconds, std::move(tx));
+    });
+    if (!thread) {
+        set_status(v, std::string(beats_read_error_prefix) + "start beat thread");
+        return;
+    }
+    thread->detach();
+    watch_beat_job(v, std::move(rx), timing);
+}
+
+void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTiming& timing) {
+    if (v.services.app == nullptr) return;
+    gui::App& app = *v.services.app;
+    v.timeline.beat_job = app.foreground().spawn(beats_detail::wait_for_beats(std::move(rx), v.services.self, app, timing));
+}
+
+void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing) {
+    release_job_slot(v.timeline.beat_job);
+    if (!outcome) {
+        set_status_str(v, beats_no_answer_text);
+        return;
+    }
+    if (!*outcome) {
+        set_status(v, std::string(beats_read_error_prefix) + outcome->error());
+        return;
+    }
+    const media::BeatAnalysis& found = **outcome;
+    if (timing.reversed) {
+        set_status_str(v, beats_reversed_text);
+        return;
+    }
+    if (found.beats.empty()) {
+        set_status_str(v, beats_no_steady_text);
+        return;
+    }
+    const std::vector<double> times =
+        core::beat_times_on_timeline(found.beats, timing.start, timing.source_in, timing.speed, timing.duration);
+    edit_with_undo_beat_markers(v, times);
+    set_status(v, fmt::format("Marked {} beats ({:.0f} BPM). Clips now snap to them.", times.size(),
+                              found.tempo * timing.speed));
+}
+
+void stop_beat_job(Vexel& v) { v.timeline.beat_job.reset(); }
+
+std::size_t edit_with_undo_cut_to_beats(Vexel& v, std::size_t every) {
+    std::size_t changed = 0;
+    edit_with_undo(v, [&](core::Project& p) { changed = core::cut_to_beats(p, every); });
+    return changed;
+}
+
+std::string cut_to_beats_status(std::size_t count) {
+    if (count == 0) return std::string(nothing_to_change_text);
+    return fmt::format("{} clips now cut on the beat.", count);
+}
+
+}  // namespace app
