@@ -237,6 +237,12 @@ bool BrandKit::is_empty() const {
     return font.empty() || font == "inter-black";
 }
 
+void BrandKit::set_color(std::size_t slot, std::optional<std::string> colour) {
+    if (colors.size() <= slot) colors.resize(slot + 1);
+    colors[slot] = colour ? std::move(*colour) : std::string();
+    while (!colors.empty() && colors.back().empty()) colors.pop_back();
+}
+
 JsonValue BrandKit::to_value() const {
     JsonObject o;
     o.reserve(keys.size());
