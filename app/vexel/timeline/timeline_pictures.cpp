@@ -75,6 +75,23 @@ double poster_time(double duration) {
     return std::min(1.0, duration / 2.0);
 }
 
+void start_picture_threads(Vexel& v) {
+    TimelineState& tl = v.timeline;
+    if (tl.picture_threads || v.services.app == nullptr) return;
+    auto started = media::start_thumbnail_threads();
+    if (!started) panic(started.error());
+    tl.picture_threads = std::move(*started);
+    v.services.app->foreground()
+        .spawn(timeline_pictures_detail::picture_loop(v.services.self, *v.services.app, tl.picture_threads->replies()))
+        .detach();
+}
+
+bool request_picture(Vexel& v, media::ThumbnailRequest request) {
+    if (v.services.app == nullptr) return false;
+    start_picture_threads(v);
+    return v.timeline.picture_threads->request_thumbnail(std::move(request));
+}
+
 void request_timeline_pictures(Vexel& v) {
     if (v.services.app == nullptr) return;
     timeline_pictures_detail::request_waveforms(v);
@@ -86,15 +103,7 @@ void request_timeline_pictures(Vexel& v) {
         tl.pictures_asked.insert(std::move(key));
         std::error_code ec;
         if (!std::filesystem::is_regular_file(asset.src, ec)) continue;
-        if (!tl.picture_threads) {
-            auto started = media::start_thumbnail_threads();
-            if (!started) panic(started.error());
-            tl.picture_threads = std::move(*started);
-            v.services.app->foreground()
-                .spawn(timeline_pictures_detail::picture_loop(v.services.self, *v.services.app,
-                                                              tl.picture_threads->replies()))
-                .detach();
-        }
+        start_picture_threads(v);
         const bool video = asset.kind == core::AssetKind::Video;
         (void)tl.picture_threads->request_thumbnail({id, asset.src, video ? poster_time(asset.duration) : 0.0});
         if (video) (void)tl.picture_threads->request_filmstrip({id, asset.src, asset.duration});
