@@ -193,6 +193,12 @@ TEST(TitlesDrawer, SimpleModeShowsTheLooksAndTwelveTitlesAndMoreOpensTheRest) {
     d.click("template1");
     EXPECT_EQ(d.v().project.clips.size(), 1u);
     EXPECT_EQ(app::selected_title_style(d.v()), app::shown_title_styles(d.v(), {})[1].style);
+
+    // The hint to set up a brand and the "My brand" tile never show together.
+    EXPECT_TRUE(d.shows("text-brand-hint"));
+    d.act([](app::Vexel& v) { v.brand.kit.name = "Ada"; });
+    EXPECT_FALSE(d.shows("text-brand-hint"));
+    EXPECT_EQ(app::shown_title_styles(d.v(), d.v().brand.kit)[core::text_look_presets().size()].label, "My brand");
 }
 
 TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {

@@ -53,9 +53,12 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                                            [](Vexel& x) { x.imports.titles_expanded = !x.imports.titles_expanded; });
                       }));
     }
-    if (!brand_kit_is_set(kit)) {
-        col.child(small_hint("Want titles in your own font and colours? Set them in Brand kit on Home, and a \"My "
-                             "brand\" style shows up here."));
+    // The hint and the "My brand" tile never show together: the tile needs the kit's name.
+    if (kit.name.find_first_not_of(" \t\n\r\f\v") == std::string::npos) {
+        col.child(qa_probe(small_hint("Want titles in your own font and colours? Set them in Brand kit on Home, and a "
+                                      "\"My brand\" style shows up here.")
+                               .id("text-brand-hint"),
+                           "text-brand-hint"));
     }
     col.child(small_hint("Titles appear at the playhead for 3 seconds. Type to change the words; drag the ends on the "
                          "timeline to change how long they show."));
