@@ -9,6 +9,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
+#include "app/ui/text/text_tool_panel.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/ui/view_events.hpp"
@@ -57,28 +58,6 @@ constexpr std::array<BleepMute, 2> bleep_mutes{
     {{"main", "Speech only", "Mutes the speech and the video's own sound. Music on its own track keeps playing."},
      {"all", "All sound", "Mutes everything, music too."}}};
 
-constexpr std::array<std::string_view, 7> loop_shown{"none", "pulse", "float", "wiggle", "shake", "flicker", "drift"};
-constexpr std::array<std::string_view, 4> accent_shown{"none", "underline", "side bar", "frame"};
-
-struct PositionPreset {
-    std::string_view label;
-    double y;
-};
-constexpr std::array<PositionPreset, 3> position_presets{{{"Top", 0.2}, {"Middle", 0.5}, {"Bottom", 0.75}}};
-
-std::string dashed(std::string_view text) {
-    std::string out(text);
-    std::ranges::replace(out, ' ', '-');
-    return out;
-}
-
-std::string panel_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 const core::Clip* clip_of(const Vexel& v, const std::optional<std::string>& id) {
     if (!id) return nullptr;
     const auto it = v.project.clips.find(*id);
@@ -103,55 +82,6 @@ double vertical_position(const core::Clip& c) {
     if (const auto* t = c.get_if<core::TextClip>()) return t->transform.y;
     if (const auto* k = c.get_if<core::CaptionClip>()) return k->transform.y;
     return 0.5;
-}
-
-gui::AnyElement popup_list(const Vexel& v, PopupList list, std::size_t current) {
-    const bool motion = list == PopupList::Motion;
-    gui::Div box = gui::div()
-                       .flex_col()
-                       .p(px(4))
-                       .gap(px(2))
-                       .rounded(8)
-                       .bg(kit::PANEL)
-                       .border(1)
-                       .border_color(kit::HAIRLINE)
-                       // Presses inside the list are not presses outside it.
-                       .on_mouse_down(gui::MouseButton::Left,
-                                      [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
-    const std::size_t count = motion ? loop_shown.size() : accent_shown.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view name = motion ? loop_shown[i] : accent_shown[i];
-        const std::string id = std::string(motion ? "text-motion-" : "text-accent-") + dashed(name);
-        gui::Div item = qa_probe(gui::div().id(id), id);
-        item.p_x(px(8)).p_y(px(4)).rounded(6).text_size(px(12)).cursor(gui::Cursor::PointingHand);
-        if (i == current) item.font_weight(600).bg(kit::RAISED);
-        item.child(gui::text(std::string(name)));
-        item = kit::hover_raised_bright(std::move(item));
-        box.child(std::move(item).on_click(vexel_click(v, [motion, i](Vexel& view) {
-            if (motion) {
-                edit_with_undo_text_motion(view, static_cast<core::Loop>(i));
-                view.workspace.motion_popup_open = false;
-            } else {
-                edit_with_undo_text_accent(view, static_cast<core::Accent>(i));
-                view.workspace.accent_popup_open = false;
-            }
-        })));
-    }
-    return box;
-}
-
-gui::AnyElement popup_chip(const Vexel& v, PopupList list, std::size_t current) {
-    const bool motion = list == PopupList::Motion;
-    const std::string_view name = motion ? loop_shown[current] : accent_shown[current];
-    std::string label = std::string(motion ? "Motion: " : "Accent: ") + std::string(name);
-    gui::Div chip = kit::chip(motion ? "text-motion" : "text-accent", std::move(label), current != 0);
-    chip = kit::with_tip(std::move(chip),
-                         kit::tip_text(motion ? "Movement that carries on while the title shows: pulse, float, wiggle, "
-                                                "shake or flicker."
-                                              : "A line, side bar or frame that draws itself on as the title comes in."));
-    // A press on the chip while its list is open is not "outside" it: the chip's own click closes it.
-    return std::move(chip)
-        .on_click(vexel_click_at(v, [list](Vexel& view, gui::Point at) { popup_chip_click(view, list, at.x, at.y); }));
 }
 
 gui::AnyElement tool_row_element(const Vexel& v, const ToolRow& row) {
@@ -229,23 +159,21 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
 
     auto positions = gui::div().flex_row().gap(px(6));
     const double y = vertical_position(*edited);
-    for (const PositionPreset& preset : position_presets) {
-        const std::string id = "text-pos-" + panel_lower(preset.label);
-        const double to = preset.y;
-        positions.child(kit::chip(id, std::string(preset.label), std::abs(y - preset.y) < 0.01)
-                            .on_click(vexel_click(v, [to](Vexel& view) { edit_with_undo_text_position(view, to); })));
-    }
+    for (const TextPositionChoice& choice : text_position_choices) positions.child(text_position_chip(v, choice, y));
     card.child(std::move(positions));
 
-    if (title && (advanced || v.workspace.title_more_open)) {
+    const bool full = advanced || v.workspace.title_more_open;
+    if (title && full) {
         const core::TextStyle style = primary_style(*primary);
         card.child(gui::div().w_full().h(px(1)).bg(kit::HAIRLINE));
-        const auto motion = std::min<std::size_t>(static_cast<std::size_t>(style.motion), loop_shown.size() - 1);
-        const auto accent = std::min<std::size_t>(static_cast<std::size_t>(style.accent), accent_shown.size() - 1);
-        card.child(popup_chip(v, PopupList::Motion, motion));
-        if (v.workspace.motion_popup_open) card.child(popup_list(v, PopupList::Motion, motion));
-        card.child(popup_chip(v, PopupList::Accent, accent));
-        if (v.workspace.accent_popup_open) card.child(popup_list(v, PopupList::Accent, accent));
+        auto motions = gui::div().flex_row().flex_wrap().gap(px(4));
+        for (std::size_t i = 0; i < motion_labels.size(); ++i)
+            motions.child(text_motion_chip(v, static_cast<core::Loop>(i), style.motion));
+        card.child(std::move(motions));
+        auto accents = gui::div().flex_row().flex_wrap().gap(px(4));
+        for (std::size_t i = 0; i < accent_labels.size(); ++i)
+            accents.child(text_accent_chip(v, static_cast<core::Accent>(i), style.accent));
+        card.child(std::move(accents));
     }
     if (!advanced) {
         const bool open = v.workspace.title_more_open;
@@ -254,6 +182,8 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
                            view.workspace.title_more_open = !view.workspace.title_more_open;
                        })));
     }
+    // The text tool's own controls close the section: compact in Simple mode until "More…" opens it.
+    if (auto tool = render_text_style_panel(v, !full)) card.child(std::move(*tool));
     if (const auto shown = core::display_text(*edited); shown && media::has_unshowable_letters(*shown))
         card.child(qa_probe(gui::div().id(std::string("text-letters")), "text-letters")
                        .text_size(px(12))

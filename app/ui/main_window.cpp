@@ -13,6 +13,7 @@
 #include "app/ui/help/help_pieces.hpp"
 #include "app/ui/rename_box.hpp"
 #include "app/ui/shorts/moments_window.hpp"
+#include "app/ui/text/brand_panel.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/media_sheet.hpp"
@@ -129,6 +130,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
   if (auto moments = render_moments_window(v)) layers.push_back(std::move(*moments));
   if (auto paste = render_paste_look_dialog(v, view)) layers.push_back(std::move(*paste));
+  if (auto brand = render_brand_panel(v, window, view)) layers.push_back(std::move(*brand));
   if (auto banner = render_template_samples_banner(v))
     layers.push_back(gui::AnyElement(gui::div()
                                          .absolute()

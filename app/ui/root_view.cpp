@@ -11,6 +11,7 @@
 #include "app/ui/main_window.hpp"
 #include "app/ui/shortcut_editor.hpp"
 #include "app/ui/workspace/welcome_sheet.hpp"
+#include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -98,6 +99,10 @@ bool close_top_overlay(Vexel& v) {
     return true;
   }
   if (dismiss_export_panel(v)) return true;
+  if (v.frame.brand_kit_open) {
+    close_brand_panel(v);
+    return true;
+  }
   return false;
 }
 
@@ -225,7 +230,7 @@ bool keys_held_by_overlay(const Vexel& v) {
          v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
          v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
          v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
-         v.templates.gallery_open || v.templates.catalog_panel_open;
+         v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open;
 }
 
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {

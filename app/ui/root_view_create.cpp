@@ -33,6 +33,7 @@
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/text/brand_kit_ops.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -97,6 +98,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     attach_agent_step_runner(v);
     reload_project_lists(v);
     reload_library_lists(v);
+    load_brand(v);
     start_stage_services(v, nullptr);
     start_voice_cleaning(v);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/text/text_tool_panel.hpp"
 #include "app/ui/framing_offer_bar.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
@@ -520,6 +521,9 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
     if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
         root = std::move(root).child(stage_ui::preview_copy_notice(*notice));
+    if (auto picker = render_anim_picker(v))
+        root = std::move(root).child(
+            gui::div().absolute().top(px(24)).left(px(0)).w_full().flex_row().justify_center().child(std::move(*picker)));
     if (own_pass) end_render_pass(v);
     return root;
 }

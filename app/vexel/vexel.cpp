@@ -54,6 +54,9 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     v.services.local_hour_minute = std::move(fakes.local_hour_minute);
     if (fakes.documents_folder)
         v.services.documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
+    // The brand kit beside the store, read once as the editor does (no pictures are asked for).
+    const std::filesystem::path store_parent = v.store.dir.parent_path();
+    v.brand.kit = core::BrandKit::load((store_parent.empty() ? v.store.dir : store_parent) / "brand.json");
     return v;
 }
 

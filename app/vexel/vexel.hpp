@@ -288,6 +288,7 @@ struct Vexel {
     EditState edit;
     AppearanceState appearance;
     TextToolState text_tool;  // the stage's animation list and its preview
+    BrandState brand;         // the brand kit and its panel
     ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
     InspectorState inspector;
     ImportState imports;

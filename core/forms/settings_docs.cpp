@@ -1,6 +1,10 @@
 #include "core/forms/settings_docs.hpp"
 
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -237,6 +241,12 @@ bool BrandKit::is_empty() const {
     return font.empty() || font == "inter-black";
 }
 
+void BrandKit::set_color(std::size_t slot, std::optional<std::string> colour) {
+    if (colors.size() <= slot) colors.resize(slot + 1);
+    colors[slot] = colour ? std::move(*colour) : std::string();
+    while (!colors.empty() && colors.back().empty()) colors.pop_back();
+}
+
 JsonValue BrandKit::to_value() const {
     JsonObject o;
     o.reserve(keys.size());
@@ -248,7 +258,15 @@ JsonValue BrandKit::to_value() const {
     json_value_field_opt_str(o, "outro", outro);
     json_value_entry_string(o, "logoCorner", logo_corner_name(logo_corner));
     json_value_entry_string(o, "logoSize", logo_size_name(logo_size));
-    json_value_field_f32(o, "logoOpacity", logo_opacity);
+    // The shortest decimal that reads back as the same single-precision value ("0.3", not the
+    // exact widening 0.30000001192092896); not finite: null.
+    if (std::isfinite(logo_opacity)) {
+        std::array<char, 32> digits{};
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), logo_opacity);
+        o.set("logoOpacity", JsonValue(std::strtod(std::string(digits.data(), written.ptr).c_str(), nullptr)));
+    } else {
+        o.set("logoOpacity", JsonValue());
+    }
     return JsonValue(std::move(o));
 }
 

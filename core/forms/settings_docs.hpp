@@ -90,6 +90,9 @@ struct BrandKit {
     // Nothing of the person's own: no files, a blank name, the first three colours empty and the
     // font unset or the default "inter-black".
     [[nodiscard]] bool is_empty() const;
+    // Colour slot `slot` becomes the colour (unset for none); the list is padded with empty entries
+    // up to the slot and never ends with an empty one.
+    void set_color(std::size_t slot, std::optional<std::string> colour);
     // The object with all nine keys in declaration order (absent files as null).
     [[nodiscard]] JsonValue to_value() const;
     // Writes to_value() as pretty text, replacing the file safely.

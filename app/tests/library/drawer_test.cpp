@@ -162,7 +162,7 @@ TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
     EXPECT_FALSE(d.shows("media-remove-yes"));
 }
 
-TEST(TitlesDrawer, SimpleModeShowsTheFirst18AndMoreOpensTheRest) {
+TEST(TitlesDrawer, SimpleModeShowsTheLooksAndTwelveTitlesAndMoreOpensTheRest) {
     DrawerApp d(three_assets());
     d.act([](app::Vexel& v) { v.panels.panel = "text"; });
     expect_reference_picture(d.kit.t, "drawer_titles_simple");
@@ -172,31 +172,33 @@ TEST(TitlesDrawer, SimpleModeShowsTheFirst18AndMoreOpensTheRest) {
         d.kit.t.main_window().refresh();
         d.kit.t.run_until_parked();
         app::qa_frame_end();
-        for (const auto& [name, box] : app::qa_probe_snapshot()) n += name.starts_with("title-style-") ? 1 : 0;
+        for (const auto& [name, box] : app::qa_probe_snapshot()) n += name.starts_with("template-") ? 1 : 0;
         return n;
     };
     EXPECT_EQ(cards(), 18u);
     EXPECT_TRUE(d.shows("titles-more"));
     d.click("titles-more");
-    EXPECT_EQ(cards(), 47u);
+    EXPECT_EQ(cards(), 53u);  // six looks and 47 title styles
     d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
-    EXPECT_EQ(cards(), 47u);
+    EXPECT_EQ(cards(), 53u);
     EXPECT_FALSE(d.shows("titles-more"));
 
     // A card adds a title when none is selected, and then restyles it instead of adding another.
     d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });
-    const auto card_id = [](std::string label) {
-        std::replace(label.begin(), label.end(), ' ', '-');
-        return "title-style-" + label;
-    };
-    d.click(card_id(app::shown_title_styles(d.v(), {})[0].label));
+    d.click("template0");
     ASSERT_EQ(d.v().project.clips.size(), 1u);
     const std::string id = d.v().project.clips.begin()->first;
     EXPECT_EQ(d.v().selection.selected_clip, id);
     EXPECT_EQ(d.v().project.clips.at(id).get_if<core::TextClip>()->text, "Your text here");
-    d.click(card_id(app::shown_title_styles(d.v(), {})[1].label));
+    d.click("template1");
     EXPECT_EQ(d.v().project.clips.size(), 1u);
     EXPECT_EQ(app::selected_title_style(d.v()), app::shown_title_styles(d.v(), {})[1].style);
+
+    // The hint to set up a brand and the "My brand" tile never show together.
+    EXPECT_TRUE(d.shows("text-brand-hint"));
+    d.act([](app::Vexel& v) { v.brand.kit.name = "Ada"; });
+    EXPECT_FALSE(d.shows("text-brand-hint"));
+    EXPECT_EQ(app::shown_title_styles(d.v(), d.v().brand.kit)[core::text_look_presets().size()].label, "My brand");
 }
 
 TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {
@@ -213,8 +215,8 @@ TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {
     f.store_dir = std::filesystem::path(testing::TempDir()) / "titles-store";
     const app::Vexel v = app::Vexel::for_tests(core::new_project("T"), f);
     const auto shown = app::shown_title_styles(v, kit);
-    ASSERT_EQ(shown.size(), 19u);
-    EXPECT_EQ(shown[0].label, "My brand");
+    ASSERT_EQ(shown.size(), 19u);  // the six looks, "My brand", twelve title styles
+    EXPECT_EQ(shown[6].label, "My brand");
     EXPECT_EQ(app::title_tile_text("Subscribe", kit.name), "🔔 Subscribe");
 }
 

@@ -114,7 +114,7 @@ TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
     v.playback.playing = false;
     // Hovering an animation choice previews it on the selection without touching the project.
     const core::Project before = v.project;
-    v.stage.anim_hover_preview = app::AnimHoverPreview{true, core::Anim::Typewriter};
+    v.text_tool.anim_preview = std::pair{app::AnimSide::in, static_cast<std::uint8_t>(core::Anim::Typewriter)};
     const auto hovered = app::stage_text_layers(v, early);
     ASSERT_EQ(hovered.size(), 1u);
     EXPECT_EQ(hovered[0].style.anim_in, core::Anim::Typewriter);
@@ -122,7 +122,7 @@ TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
     EXPECT_TRUE(v.project == before);
     // A selected id whose clip is gone changes nothing.
     v.selection.selected_clip = "gone";
-    v.stage.anim_hover_preview.reset();
+    v.text_tool.anim_preview.reset();
     EXPECT_LT(app::stage_text_layers(v, early)[0].opacity, 1.0f);
 }
 

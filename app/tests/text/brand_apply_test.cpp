@@ -46,7 +46,11 @@ struct BrandView {
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(std::move(p), std::move(fakes));
     }
-    void write_kit(const std::string& json) const { std::ofstream(dir.path / "brand.json") << json; }
+    // The editor reads the kit once, when the view is built: read it again as a new view would.
+    void write_kit(const std::string& json) {
+        std::ofstream(dir.path / "brand.json") << json << std::flush;
+        v.brand.kit = core::BrandKit::load(dir.path / "brand.json");
+    }
 };
 
 std::vector<const core::MediaClip*> clips_of(const core::Project& p, const std::filesystem::path& file) {

@@ -69,11 +69,16 @@ TEST(BrandE2E, AddMyBrandPutsInTheIntroAndLogoAsOneUndoStep) {
     const std::string intro = testsupport::video_file({.seconds = 1.0}).string();
     const std::string logo =
         testsupport::make_media("brand-logo.png", {"-f", "lavfi", "-i", "color=c=red:s=64x64", "-frames:v", "1"}).string();
-    testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
+    // The editor reads the kit once, at start: it is in place before the launch.
+    const auto data = folder / "data";
+    std::filesystem::create_directories(data / "Projects");
+    std::ofstream(data / "brand.json")
+        << R"({"intro":")" << intro << R"(","logo":")" << logo << R"(","logoCorner":"topLeft"})";
+    testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
+    launch.env.emplace_back("VEXEL_DATA_DIR", (data / "Projects").string());
+    testsupport::EditorWindow editor(std::move(launch));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
-    std::ofstream(editor.data_dir() / "brand.json")
-        << R"({"intro":")" << intro << R"(","logo":")" << logo << R"(","logoCorner":"topLeft"})";
 
     const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "add-brand").has_value(); });
     ASSERT_TRUE(map);

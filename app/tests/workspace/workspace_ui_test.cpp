@@ -13,6 +13,7 @@
 #include "app/ui/edit_panels.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
+#include "core/forms/text_style.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
@@ -108,8 +109,8 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
         {{"video"}, {"tl-freeze", "tl-rotate", "ctx-split"}, {"text-card"},
          {app::simple_tools_hint, app::advanced_hint, "Edit · Video clip"}},
         {{"music"}, {"tl-freeze"}, {}, {app::simple_tools_hint, "Edit · Music"}},
-        {{"title"}, {"text-card", "text-pos-top", "text-pos-bottom", "text-more"}, {"tl-freeze", "text-motion"},
-         {"Text"}},
+        {{"title"}, {"text-card", "text-pos-Top", "text-pos-Bottom", "text-more", "font-inter-black", "colour-ffd400"},
+         {"tl-freeze", "text-motion-drift", "text-box"}, {"Text"}},
         {{"beep", "shape", "video"}, {"bleep-sound-tone"}, {}, {app::mixed_selection_text, "Edit · 3 things"}},
         {{"shape", "video"}, {}, {"text-card"}, {app::mixed_selection_text}},
     };
@@ -120,18 +121,18 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
         for (const auto& p : c.no_probes) EXPECT_FALSE(f.probe(p)) << c.selection.front() << " " << p;
         for (const auto& t : c.texts) EXPECT_TRUE(f.shows(t)) << c.selection.front() << " " << t;
     }
-    // More… opens the title's motion and accent.
+    // More… opens the title's motion and accent chips and the whole style panel.
     f.select({"title"});
     f.click("text-more");
-    EXPECT_TRUE(f.probe("text-motion"));
-    EXPECT_TRUE(f.shows("Motion: none"));
+    EXPECT_TRUE(f.probe("text-accent-side-bar"));
+    EXPECT_TRUE(f.probe("text-box"));
     EXPECT_TRUE(f.shows("Fewer"));
-    f.click("text-motion");
     ASSERT_TRUE(f.probe("text-motion-drift"));
     f.click("text-motion-drift");
-    EXPECT_FALSE(f.probe("text-motion-drift"));
-    EXPECT_TRUE(f.shows("Motion: drift"));
-    f.click("text-pos-bottom");
+    EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle::default_style(),
+                                          f.vexel().project.clips.at("title").get_if<core::TextClip>()->style).motion,
+              core::Loop::Drift);
+    f.click("text-pos-Bottom");
     EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.75);
 }
 

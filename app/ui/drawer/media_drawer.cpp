@@ -355,11 +355,7 @@ gui::AnyElement render_media_drawer(Vexel& v) {
     }
     if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
     if (v.panels.panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);
-    if (v.panels.panel == "text") {
-        // brand.json sits beside the projects folder, as the other settings files do.
-        const std::filesystem::path parent = v.store.dir.parent_path();
-        return render_titles_drawer(v, core::BrandKit::load((parent.empty() ? v.store.dir : parent) / "brand.json"));
-    }
+    if (v.panels.panel == "text") return render_titles_drawer(v, v.brand.kit);
     return render_files_drawer(v);
 }
 

@@ -26,10 +26,6 @@ enum class TileSize { Small, Large };
 [[nodiscard]] gui::Div drawer_column(std::string_view id);
 // The titles drawer ("text-drawer") with the person's brand kit.
 [[nodiscard]] gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit);
-// A card previewing a title style under its label ("title-style-{label}"), lit when it is the
-// selected title's style; the caller gives its click.
-[[nodiscard]] gui::Div render_title_style_card(std::string_view label, const core::TextStyle& style,
-                                               const std::optional<core::TextStyle>& selected);
 // The files drawer ("media-drawer").
 [[nodiscard]] gui::Div render_files_drawer(const Vexel& v);
 // One asset's tile: "asset-{id}" with "add-{id}", "del-{id}" and (not for sound) "on-top-{id}";

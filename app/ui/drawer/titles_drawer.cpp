@@ -1,13 +1,9 @@
-#include <algorithm>
-
-#include <fmt/format.h>
-
 #include "app/qa/qa.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/text/text_tool.hpp"
-#include "media/text/raster.hpp"
 
 namespace app {
 
@@ -16,50 +12,11 @@ namespace titles_drawer_detail {
 using gui::px;
 using gui::rems;
 
-gui::Rgba colour_of(std::string_view hex) {
-    const media::Rgb c = media::parse_hex_color(hex);
-    return gui::rgb((std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
-}
-
 gui::Div small_hint(std::string text) {
     return gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text(std::move(text)));
 }
 
 }  // namespace titles_drawer_detail
-
-gui::Div render_title_style_card(std::string_view label, const core::TextStyle& style,
-                                 const std::optional<core::TextStyle>& selected) {
-    using namespace titles_drawer_detail;
-    const bool lit = selected && *selected == style;
-    std::string id = fmt::format("title-style-{}", label);
-    std::replace(id.begin(), id.end(), ' ', '-');
-    gui::Div card = qa_probe(gui::div().id(id), id);
-    card.flex_none()
-        .w(px(84))
-        .h(px(52))
-        .rounded(8)
-        .border(1)
-        .border_color(lit ? kit::ACCENT : kit::HAIRLINE)
-        .bg(style.background ? colour_of(*style.background) : kit::PANEL)
-        .flex_row()
-        .items_center()
-        .justify_center()
-        .p_x(px(4))
-        .cursor(gui::Cursor::PointingHand)
-        .text_size(px(12))
-        .font_weight(700)
-        .text_color(colour_of(style.color))
-        .whitespace_nowrap()
-        .text_ellipsis()
-        .overflow_hidden()
-        .child(gui::text(style.uppercase ? [&] {
-            std::string up(label);
-            for (char& c : up) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            return up;
-        }()
-                                         : std::string(label)));
-    return card;
-}
 
 gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
     using namespace titles_drawer_detail;
@@ -85,14 +42,8 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                         .overflow_y_scroll()
                         .min_h(px(0))
                         .shrink(1);
-    for (const core::CaptionStylePreset& row : shown_title_styles(v, kit)) {
-        const core::TextStyle style = row.style;
-        const std::string text = title_tile_text(row.label, kit.name);
-        grid.child(render_title_style_card(row.label, row.style, selected)
-                       .on_click([self, style, text](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
-                           (void)with_vexel(app, self, [&](Vexel& x) { apply_title_style(x, style, text, &w); });
-                       }));
-    }
+    const std::vector<core::CaptionStylePreset> templates = shown_title_styles(v, kit);
+    for (std::size_t i = 0; i < templates.size(); ++i) grid.child(text_template_tile(v, i, templates[i], selected));
     col.child(std::move(grid));
     if (v.panels.mode != EditorMode::Advanced) {
         const bool open = v.imports.titles_expanded;
@@ -102,9 +53,12 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                                            [](Vexel& x) { x.imports.titles_expanded = !x.imports.titles_expanded; });
                       }));
     }
-    if (!brand_kit_is_set(kit)) {
-        col.child(small_hint("Want titles in your own font and colours? Set them in Brand kit on Home, and a \"My "
-                             "brand\" style shows up here."));
+    // The hint and the "My brand" tile never show together: the tile needs the kit's name.
+    if (kit.name.find_first_not_of(" \t\n\r\f\v") == std::string::npos) {
+        col.child(qa_probe(small_hint("Want titles in your own font and colours? Set them in Brand kit on Home, and a "
+                                      "\"My brand\" style shows up here.")
+                               .id("text-brand-hint"),
+                           "text-brand-hint"));
     }
     col.child(small_hint("Titles appear at the playhead for 3 seconds. Type to change the words; drag the ends on the "
                          "timeline to change how long they show."));

@@ -55,12 +55,6 @@ using StartTicker = std::function<std::expected<base::Thread, std::string>(base:
 
 // ----- the stage -----
 
-// The entrance or exit animation shown on the selected titles while the pointer rests on a choice.
-struct AnimHoverPreview {
-    bool entrance = true;
-    core::Anim anim = core::Anim::None;
-};
-
 // The image of the styled titles, drawn at twice the preview's size.
 struct TextLayerCache {
     std::vector<media::TextLayer> keys;
@@ -127,7 +121,6 @@ struct StageState {
 
     std::vector<PreviewCopyProgress> preview_copy_progress;
     AssetPreviewRequests asset_previews;
-    std::optional<AnimHoverPreview> anim_hover_preview;
     std::optional<CanvasTextEdit> canvas_text_edit;
     bool unshowable_letters_warned = false;
     CanvasState canvas;  // the drag on the preview, its guides and the zoom box

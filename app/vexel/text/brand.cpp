@@ -80,11 +80,7 @@ bool add_file(core::Project& p, const std::string& file, const std::function<cor
 
 }  // namespace brand_apply
 
-core::BrandKit current_brand_kit(const Vexel& v) {
-    // brand.json sits beside the projects folder, as the other settings files do.
-    const std::filesystem::path parent = v.store.dir.parent_path();
-    return core::BrandKit::load((parent.empty() ? v.store.dir : parent) / "brand.json");
-}
+const core::BrandKit& current_brand_kit(const Vexel& v) { return v.brand.kit; }
 
 bool file_on_timeline(const Vexel& v, const std::filesystem::path& file) {
     const std::string text = file.string();

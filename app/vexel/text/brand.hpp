@@ -19,8 +19,8 @@ namespace app {
 // colour, second as a box (outline only without one), third as an underline accent.
 [[nodiscard]] core::TextStyle brand_title_style(const core::BrandKit& kit);
 
-// The kit in brand.json beside the projects folder (the start-up kit when it cannot be read).
-[[nodiscard]] core::BrandKit current_brand_kit(const Vexel& v);
+// The one kit of the run, read from brand.json when the view was built.
+[[nodiscard]] const core::BrandKit& current_brand_kit(const Vexel& v);
 // Whether a media clip of the project plays exactly this file (byte for byte, no path folding).
 [[nodiscard]] bool file_on_timeline(const Vexel& v, const std::filesystem::path& file);
 // Puts in what the kit names and the project does not use yet: the intro at the start of the main

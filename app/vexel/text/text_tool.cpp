@@ -27,13 +27,19 @@ bool brand_kit_is_set(const core::BrandKit& kit) {
     return named || coloured || (!kit.font.empty() && kit.font != "inter-black");
 }
 
-std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit) {
-    std::vector<core::CaptionStylePreset> out;
-    const bool brand = brand_kit_is_set(kit);
-    if (brand) out.push_back({"My brand", brand_title_style(kit)});
+std::vector<core::CaptionStylePreset> text_templates(const core::BrandKit& kit) {
+    std::vector<core::CaptionStylePreset> out = core::text_look_presets();
+    const bool named = kit.name.find_first_not_of(" \t\n\r\f\v") != std::string::npos;
+    if (named) out.push_back({"My brand", brand_title_style(kit)});
     for (core::CaptionStylePreset& row : core::title_style_presets()) out.push_back(std::move(row));
+    return out;
+}
+
+std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit) {
+    std::vector<core::CaptionStylePreset> out = text_templates(kit);
     if (v.panels.mode != EditorMode::Advanced && !v.imports.titles_expanded) {
-        const std::size_t n = core::text_look_presets().size() + 12 + (brand ? 1 : 0);
+        const bool named = kit.name.find_first_not_of(" \t\n\r\f\v") != std::string::npos;
+        const std::size_t n = core::text_look_presets().size() + 12 + (named ? 1 : 0);
         if (out.size() > n) out.resize(n);
     }
     return out;

@@ -21,8 +21,11 @@ namespace app {
 [[nodiscard]] std::optional<core::TextStyle> selected_title_style(const Vexel& v);
 // Set: a name that is not blank, one of the first three colours, or a font other than "inter-black".
 [[nodiscard]] bool brand_kit_is_set(const core::BrandKit& kit);
-// "My brand" (when the kit is set) and the title presets, cut to the Simple-mode count unless the
-// editor is in Advanced mode or the grid is expanded.
+// The text templates in tile order: the text looks, "My brand" when the kit's name is not blank,
+// then the title styles.
+[[nodiscard]] std::vector<core::CaptionStylePreset> text_templates(const core::BrandKit& kit);
+// The templates the drawer shows: all of them in Advanced mode or with the grid expanded, otherwise
+// the looks, "My brand" and the first twelve title styles.
 [[nodiscard]] std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit);
 
 }  // namespace app

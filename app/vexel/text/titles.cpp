@@ -55,16 +55,19 @@ std::vector<media::TextLayer> stage_text_layers(const Vexel& v, double t) {
     const core::FlatProject flat = core::flatten_compounds(v.project);
     const std::vector<std::string> ids = titles_detail::ids_of_interest(v);
     std::vector<media::TextLayer> layers;
-    if (v.stage.anim_hover_preview && !ids.empty()) {
+    // The animation list's hover preview: the selection carries the hovered animation, the project does not.
+    const auto& hover = v.text_tool.anim_preview;
+    if (hover && hover->second < core::anim_names.size() && !ids.empty()) {
         core::Project q = *flat;
-        const AnimHoverPreview hover = *v.stage.anim_hover_preview;
+        const bool entrance = hover->first == AnimSide::in;
+        const auto anim = static_cast<core::Anim>(hover->second);
         for (const std::string& id : ids) {
             auto it = q.clips.find(id);
             if (it == q.clips.end()) continue;
             auto* text = it->second.get_if<core::TextClip>();
             if (text == nullptr) continue;
             core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::default_style(), text->style);
-            (hover.entrance ? style.anim_in : style.anim_out) = hover.anim;
+            (entrance ? style.anim_in : style.anim_out) = anim;
             text->style = style.to_value();
         }
         layers = media::text_overlays_at(q, t, std::nullopt);

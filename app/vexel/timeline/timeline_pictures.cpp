@@ -108,6 +108,15 @@ void start_picture_senders(Vexel& v) {
     };
 }
 
+void start_picture_threads(Vexel& v) {
+    if (v.services.app != nullptr) (void)timeline_pictures_detail::picture_threads(v);
+}
+
+bool request_picture(Vexel& v, media::ThumbnailRequest request) {
+    if (v.services.app == nullptr) return false;
+    return timeline_pictures_detail::picture_threads(v).request_thumbnail(std::move(request));
+}
+
 void request_timeline_pictures(Vexel& v) {
     if (v.services.app == nullptr) return;
     for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);

@@ -25,6 +25,10 @@ inline constexpr std::string_view home_picture_prefix = "project:";
 // Asks for the picture of each listed Home project whose first file can be read and whose picture is
 // neither cached nor asked already from that same file and moment; the answers fill the Home cache.
 void request_home_pictures(Vexel& v);
-
+// The "thumbnails" and "filmstrips" threads with the task that puts their pictures into
+// `timeline.thumbnails`, started once (not without an app).
+void start_picture_threads(Vexel& v);
+// One picture under the request's key in `timeline.thumbnails`, made later; false without an app.
+bool request_picture(Vexel& v, media::ThumbnailRequest request);
 
 }  // namespace app

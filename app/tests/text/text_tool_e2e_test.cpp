@@ -1,0 +1,139 @@
+// The real editor under a private X server: the brand kit opened from Home keeps a typed colour code
+// in brand.json across a restart, and a text template tile found in the QA map adds a title in that
+// look, which the stage shows as in its reference picture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/tests/e2e_fixture.hpp"
+#include "core/forms/settings_docs.hpp"
+#include "core/forms/style_presets.hpp"
+#include "core/forms/text_style.hpp"
+#include "gui/png.hpp"
+
+namespace text_tool_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::member;
+using e2e::number;
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
+    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+    if (!map) return false;
+    const e2e::Box b = *e2e::probe(*map, name);
+    return editor.click("Korvane", b.cx(), b.cy());
+}
+
+TEST(TextToolE2E, ABrandColourTypedOnHomeIsInBrandJsonAfterARestart) {
+    const fs::path data = fs::path(testing::TempDir()) / "brand_colour_e2e";
+    fs::remove_all(data);
+    fs::create_directories(data / "Projects");
+    const auto launch = [&] {
+        testsupport::EditorLaunch l;
+        l.program = KORVANE_EXE;
+        l.env = {{"VEXEL_WINDOW", "1600x900"}, {"VEXEL_DATA_DIR", (data / "Projects").string()}};
+        return l;
+    };
+    {
+        testsupport::EditorWindow editor(launch());
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(click_probe(editor, "nav-brand"));
+        ASSERT_TRUE(click_probe(editor, "brand-hex-accent"));
+        ASSERT_TRUE(editor.xdotool({"type", "--delay", "30", "#32D4FF"}));
+        ASSERT_TRUE(editor.wait_until([&] { return read_text(data / "brand.json").find("\"#32d4ff\"") != std::string::npos; }))
+            << read_text(data / "brand.json");
+        // A wrong code shows the note under the field and changes nothing.
+        ASSERT_TRUE(editor.xdotool({"key", "ctrl+a"}));
+        ASSERT_TRUE(editor.xdotool({"type", "--delay", "30", "#12345G"}));
+        ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "brand-hex-error-accent").has_value(); }));
+        EXPECT_NE(read_text(data / "brand.json").find("\"#32d4ff\""), std::string::npos);
+        ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
+        ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "brand-window").has_value(); }));
+    }
+    testsupport::EditorWindow again(launch());
+    ASSERT_TRUE(again.ready()) << again.failure();
+    ASSERT_TRUE(click_probe(again, "nav-brand"));
+    ASSERT_TRUE(again.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "brand-clear-slot-accent").has_value(); }))
+        << "the accent colour was not read back at start";
+    const core::BrandKit kit = core::BrandKit::load(data / "brand.json");
+    EXPECT_EQ(kit.colors, (std::vector<std::string>{"", "", "#32d4ff"}));
+}
+
+TEST(TextToolE2E, ATemplateTileAddsATitleInItsLookOnTheStage) {
+    const fs::path folder = fs::path(testing::TempDir()) / "text_template_e2e";
+    testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(click_probe(editor, "rail-text"));
+    const double undo_before = number(member(*editor.qa_json("state"), "undo"));
+    ASSERT_TRUE(click_probe(editor, "template-1"));
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 1; }));
+    const auto project = editor.qa_json("project");
+    ASSERT_TRUE(project);
+    const core::TextStyle look = core::text_look_presets()[1].style;
+    int titles = 0;
+    for (const auto& [id, clip] : member(*project, "clips")->as_object()) {
+        if (e2e::text(member(clip, "type")) != "text") continue;
+        ++titles;
+        const core::JsonValue* style = member(clip, "style");
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle::default_style(), *style), look);
+    }
+    EXPECT_EQ(titles, 1);
+
+    // Escape ends typing on the canvas; the stage then holds still for its picture.
+    ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
+    const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_text_template_stage.png";
+    const auto stage_crop = [&]() -> std::optional<gui::BgraImage> {
+        const auto map = editor.qa_json("map");
+        const auto box = map ? e2e::probe(*map, "preview") : std::nullopt;
+        const auto origin = editor.window_origin("Korvane");
+        const auto shot = editor.screenshot();
+        if (!box || !origin || !shot) return std::nullopt;
+        gui::BgraImage crop;
+        crop.width = static_cast<std::uint32_t>(box->w);
+        crop.height = static_cast<std::uint32_t>(box->h);
+        for (std::uint32_t y = 0; y < crop.height; ++y) {
+            const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) * shot->width +
+                                                      origin->first + static_cast<int>(box->x)) * 4;
+            crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
+                              shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
+        }
+        return crop;
+    };
+    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto crop = stage_crop();
+        ASSERT_TRUE(crop);
+        ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
+    }
+    std::string last = "no picture";
+    const bool matched = editor.wait_until([&] {
+        const auto crop = stage_crop();
+        if (!crop) return false;
+        const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
+        if (verdict) return true;
+        last = verdict.error();
+        (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_text_template_stage_actual.png");
+        return false;
+    }, std::chrono::seconds(20));
+    EXPECT_TRUE(matched) << last;
+}
+
+}  // namespace
+}  // namespace text_tool_e2e_test

@@ -1,0 +1,302 @@
+// The text tool on a view of its own: the style panel's chips and swatches (each one undo step),
+// position, motion and accent chips, the animation list with its preview on the virtual clock, and
+// the template tiles.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/text/text_tool_panel.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/text/anim_picker.hpp"
+#include "app/vexel/text/text_tool.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "core/forms/style_presets.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/test_app.hpp"
+
+namespace text_tool_test {
+namespace {
+
+using namespace opstest;
+
+core::CaptionClip caption(std::string id, double start) {
+    core::CaptionClip c;
+    c.id = std::move(id);
+    c.track_id = "t1";
+    c.start = start;
+    c.duration = 2.0;
+    c.words = {{"hello", start, start + 1.0}};
+    return c;
+}
+
+// A 30-second video, the title "t" from 10 to 15 s and two captions.
+core::Project fixture() {
+    core::Project p = empty_project();
+    p.tracks = {track("t1", TrackKind::Text), track("v1", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 30.0));
+    put(p, opstest::media("c1", "v1", 0.0, 30.0));
+    put(p, text("t", "t1", 10.0, 5.0));
+    put(p, caption("k1", 1.0));
+    put(p, caption("k2", 4.0));
+    return p;
+}
+
+core::TextStyle style_of(const app::Vexel& v, const std::string& id) {
+    const core::Clip& c = v.project.clips.at(id);
+    if (const auto* t = c.get_if<core::TextClip>()) return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
+    return core::TextStyle::merge_json(core::TextStyle::uppercase_default(), c.get_if<core::CaptionClip>()->style);
+}
+
+struct ToolApp {
+    kittest::KitApp kit;
+    gui::Entity<app::Vexel> view;
+    std::vector<base::Sender<app::PlaybackTick>> tickers;
+    bool compact = false;
+
+    explicit ToolApp(core::Project p = fixture()) {
+        view = app::new_test_vexel(kit.t.app(), std::move(p), {});
+        act([this](app::Vexel& v) {
+            v.playback.start_ticker = [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
+                tickers.push_back(std::move(tx));
+                return base::Thread{};
+            };
+        });
+        kit.t.open_window({.size = {900, 900}}, [this](gui::Window&, gui::App&) {
+            return guitest::fn_view([this] {
+                gui::Window* w = gui::Window::current();
+                w->note_rendered_entity(view.id());
+                app::qa_frame_begin();
+                return w->app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                    auto col = gui::div().size_full().flex_col().gap(gui::px(8)).bg(app::kit::PANEL).text_color(app::kit::TEXT);
+                    if (auto panel = app::render_text_style_panel(v, compact)) col = std::move(col).child(std::move(*panel));
+                    auto chips = gui::div().flex_row().flex_wrap().gap(gui::px(4));
+                    for (const app::TextPositionChoice& c : app::text_position_choices) chips.child(app::text_position_chip(v, c, 0.0));
+                    chips.child(app::text_motion_chip(v, core::Loop::Wiggle, core::Loop::None));
+                    chips.child(app::text_accent_chip(v, core::Accent::Bar, core::Accent::None));
+                    col = std::move(col).child(std::move(chips));
+                    if (auto picker = app::render_anim_picker(v)) col = std::move(col).child(std::move(*picker));
+                    auto tiles = gui::div().flex_row().flex_wrap().gap(gui::px(4));
+                    const auto templates = app::text_templates(v.brand.kit);
+                    for (std::size_t i = 0; i < 3; ++i)
+                        tiles.child(app::text_template_tile(v, i, templates[i], app::selected_title_style(v)));
+                    col = std::move(col).child(std::move(tiles));
+                    return gui::AnyElement(std::move(col).child(app::qa_frame_end_element()));
+                });
+            });
+        });
+        kit.t.run_until_parked();
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(kit.t.app()); }
+    bool shows(const std::string& name) {
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        return app::qa_probe_snapshot().contains(name);
+    }
+    void click(const std::string& id) {
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        const gui::Bounds b = guitest::bounds(kit.t, id);
+        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
+        kit.t.run_until_parked();
+    }
+    void hover(const std::string& id) {
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        const gui::Bounds b = guitest::bounds(kit.t, id);
+        kit.t.mouse_move({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
+        kit.t.run_until_parked();
+    }
+    void tick_after(std::chrono::milliseconds d) {
+        kit.t.advance_clock(d);
+        if (!tickers.empty()) (void)tickers.back().try_send(app::PlaybackTick{});
+        kit.t.run_until_parked();
+    }
+    std::size_t undo_entries() { return v().history.undo.size(); }
+};
+
+TEST(TextStylePanel, ACaptionChangesEveryCaptionAndATitleOnlyItself) {
+    ToolApp a;
+    EXPECT_FALSE(a.shows("text-style-panel"));  // nothing selected
+    a.act([](app::Vexel& v) { app::select_only(v, "k1"); });
+    EXPECT_TRUE(a.shows("text-captions-note"));
+    a.click("text-bigger");
+    EXPECT_FLOAT_EQ(style_of(a.v(), "k1").size, 0.044f * 1.15f);
+    EXPECT_FLOAT_EQ(style_of(a.v(), "k2").size, 0.044f * 1.15f);
+    EXPECT_TRUE(style_of(a.v(), "k2").uppercase);
+    EXPECT_EQ(a.undo_entries(), 1u);
+    a.click("colour-ffd400");
+    EXPECT_EQ(style_of(a.v(), "k2").color, "#ffd400");
+    EXPECT_EQ(a.undo_entries(), 2u);
+
+    a.act([](app::Vexel& v) { app::select_only(v, "t"); });
+    EXPECT_FALSE(a.shows("text-captions-note"));
+    EXPECT_FALSE(a.shows("box-000000"));  // no box: no part-colour row
+    a.click("text-box");
+    EXPECT_EQ(style_of(a.v(), "t").background, "#000000");
+    EXPECT_TRUE(a.shows("box-000000"));
+    a.click("box-32d4ff");
+    EXPECT_EQ(style_of(a.v(), "t").background, "#32d4ff");
+    a.click("font-bebas");
+    a.click("text-shadow");
+    a.click("text-caps");
+    a.click("text-smaller");
+    const core::TextStyle t = style_of(a.v(), "t");
+    EXPECT_EQ(t.font, "bebas");
+    EXPECT_TRUE(t.shadow);
+    EXPECT_TRUE(t.uppercase);
+    EXPECT_FLOAT_EQ(t.size, 0.05f / 1.15f);
+    EXPECT_EQ(style_of(a.v(), "k1").font, "inter-black");  // captions untouched
+    EXPECT_EQ(a.undo_entries(), 8u);
+
+    a.act([&](app::Vexel&) { a.compact = true; });
+    EXPECT_TRUE(a.shows("font-inter-black"));
+    EXPECT_TRUE(a.shows("colour-ffffff"));
+    for (const char* gone : {"text-box", "anim-in", "box-32d4ff"}) EXPECT_FALSE(a.shows(gone)) << gone;
+}
+
+TEST(TextChips, PositionMotionAndAccentAreOneUndoStepEach) {
+    ToolApp a;
+    a.act([](app::Vexel& v) { app::select_only(v, "k2"); });
+    a.click("text-pos-Top");
+    EXPECT_DOUBLE_EQ(a.v().project.clips.at("k1").get_if<core::CaptionClip>()->transform.y, 0.2);
+    EXPECT_DOUBLE_EQ(a.v().project.clips.at("k2").get_if<core::CaptionClip>()->transform.y, 0.2);
+    EXPECT_EQ(a.undo_entries(), 1u);
+    a.act([](app::Vexel& v) { app::select_only(v, "t"); });
+    a.click("text-pos-Bottom");
+    a.click("text-motion-wiggle");
+    a.click("text-accent-side-bar");
+    EXPECT_DOUBLE_EQ(a.v().project.clips.at("t").get_if<core::TextClip>()->transform.y, 0.75);
+    EXPECT_EQ(style_of(a.v(), "t").motion, core::Loop::Wiggle);
+    EXPECT_EQ(style_of(a.v(), "t").accent, core::Accent::Bar);
+    EXPECT_EQ(a.undo_entries(), 4u);
+}
+
+TEST(AnimPicker, TheChipsOpenItAndAChoiceIsStoredAndPlayed) {
+    ToolApp a;
+    a.act([](app::Vexel& v) { app::select_only(v, "t"); });
+    a.click("anim-in");
+    EXPECT_EQ(a.v().text_tool.anim_picker, app::AnimSide::in);
+    a.click("anim-out");
+    EXPECT_EQ(a.v().text_tool.anim_picker, app::AnimSide::out);
+    a.click("anim-out");
+    EXPECT_FALSE(a.v().text_tool.anim_picker);
+    a.click("anim-out");
+    EXPECT_TRUE(a.shows("anim-choice-word-by-word"));
+    EXPECT_TRUE(a.shows("anim-choice-rolls-up"));
+    a.act([](app::Vexel& v) { v.playback.playhead = 3.0; });
+    a.click("anim-choice-word-by-word");
+    EXPECT_EQ(style_of(a.v(), "t").anim_out, core::Anim::Words);
+    EXPECT_EQ(a.undo_entries(), 1u);
+    // The out part plays from 13.6 s to the clip's end.
+    EXPECT_TRUE(a.v().playback.playing);
+    EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
+    a.click("anim-picker-x");
+    EXPECT_FALSE(a.v().text_tool.anim_picker);
+}
+
+TEST(AnimPicker, AHoverPlaysTheInPartAndRestsWhereTheTitleIsShown) {
+    ToolApp a;
+    a.act([](app::Vexel& v) {
+        app::select_only(v, "t");
+        v.playback.playhead = 3.0;
+        app::hover_text_animation(v, app::AnimSide::in, core::Anim::Pop, true);
+    });
+    EXPECT_EQ(a.v().text_tool.preview_return_time, 3.0);
+    EXPECT_TRUE(a.v().playback.playing);
+    EXPECT_NEAR(a.v().playback.playhead, 10.0, 1e-9);
+    EXPECT_TRUE(a.v().project == fixture() || a.undo_entries() == 0u);  // hovering changes nothing
+    a.tick_after(std::chrono::milliseconds(1300));
+    EXPECT_TRUE(a.v().playback.playing);
+    a.tick_after(std::chrono::milliseconds(300));  // the stop task's 1.5 s have passed
+    EXPECT_FALSE(a.v().playback.playing);
+    EXPECT_NEAR(a.v().playback.playhead, 11.0, 1e-9);
+    EXPECT_EQ(a.undo_entries(), 0u);
+}
+
+TEST(AnimPicker, LeavingTheLastOfSeveralHoversReturnsThePlayhead) {
+    ToolApp a;
+    a.act([](app::Vexel& v) {
+        app::select_only(v, "t");
+        v.playback.playhead = 3.0;
+        app::hover_text_animation(v, app::AnimSide::out, core::Anim::Fade, true);
+        app::hover_text_animation(v, app::AnimSide::out, core::Anim::Zoom, true);
+        app::hover_text_animation(v, app::AnimSide::out, core::Anim::Pop, true);
+        app::hover_text_animation(v, app::AnimSide::out, core::Anim::Zoom, false);  // not the one previewed
+    });
+    EXPECT_TRUE(a.v().playback.playing);
+    EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
+    EXPECT_EQ(a.v().text_tool.preview_return_time, 3.0);  // the first hover's time is kept
+    a.act([](app::Vexel& v) { app::hover_text_animation(v, app::AnimSide::out, core::Anim::Pop, false); });
+    EXPECT_FALSE(a.v().playback.playing);
+    EXPECT_NEAR(a.v().playback.playhead, 3.0, 1e-9);
+    EXPECT_FALSE(a.v().text_tool.anim_preview);
+    EXPECT_FALSE(a.v().text_tool.preview_return_time);
+
+    // A choice after a hover keeps no way back: the playhead stays where the new preview leaves it.
+    a.act([](app::Vexel& v) {
+        app::hover_text_animation(v, app::AnimSide::in, core::Anim::Fade, true);
+        app::choose_text_animation(v, app::AnimSide::in, core::Anim::Fade);
+    });
+    EXPECT_FALSE(a.v().text_tool.preview_return_time);
+    EXPECT_FALSE(a.v().text_tool.anim_preview);
+    EXPECT_EQ(style_of(a.v(), "t").anim_in, core::Anim::Fade);
+    EXPECT_EQ(a.undo_entries(), 1u);
+    a.act([](app::Vexel& v) { app::close_anim_picker(v); });
+    EXPECT_NEAR(a.v().playback.playhead, 10.0, 1e-9);
+
+    // A short clip: both parts play its whole length and the stop waits 1.1 s.
+    a.act([](app::Vexel& v) { v.project.clips.at("t").common().duration = 1.0; });
+    const auto in = app::anim_preview_stretch_of(a.v(), app::AnimSide::in);
+    const auto out = app::anim_preview_stretch_of(a.v(), app::AnimSide::out);
+    ASSERT_TRUE(in && out);
+    EXPECT_DOUBLE_EQ(in->seek, 10.0);
+    EXPECT_DOUBLE_EQ(in->stop, 11.0);
+    EXPECT_DOUBLE_EQ(out->seek, 10.0);
+    EXPECT_DOUBLE_EQ(out->stop, 11.0);
+    EXPECT_NEAR(app::anim_preview_wait(*in), 1.1, 1e-9);
+}
+
+TEST(TemplateTiles, ATileAddsATitleInItsLookOrRestylesTheSelectedOne) {
+    ToolApp a;
+    const auto looks = core::text_look_presets();
+    a.click("template0");
+    const app::Vexel& v = a.v();
+    ASSERT_TRUE(v.selection.selected_clip);
+    const std::string added = *v.selection.selected_clip;
+    EXPECT_EQ(v.project.clips.at(added).get_if<core::TextClip>()->text, "Your text here");
+    EXPECT_EQ(style_of(v, added), looks[0].style);
+    const std::size_t clips = v.project.clips.size();
+    a.click("template1");
+    EXPECT_EQ(a.v().project.clips.size(), clips);  // the selected title takes the look
+    EXPECT_EQ(style_of(a.v(), added), looks[1].style);
+
+    struct Size {
+        std::string_view name;
+        float px;
+    };
+    for (const Size s : {Size{"Neon Ad", 17.0f}, Size{"Lower third XY", 10.0f}, Size{"Typewriter", 11.9f}, Size{"", 17.0f}})
+        EXPECT_FLOAT_EQ(app::template_name_size(s.name), s.px) << s.name;
+    core::BrandKit kit;
+    kit.name = "   ";
+    EXPECT_EQ(app::text_templates(kit).size(), looks.size() + core::title_style_presets().size());
+    kit.name = " Ada ";
+    EXPECT_EQ(app::text_templates(kit)[looks.size()].label, "My brand");
+}
+
+}  // namespace
+}  // namespace text_tool_test
