@@ -12,6 +12,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/drop_ghost.hpp"
+#include "app/ui/graphics/infographic_editor.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -356,6 +357,7 @@ gui::AnyElement render_media_drawer(Vexel& v) {
     if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
     if (v.panels.panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);
     if (v.panels.panel == "text") {
+        if (auto editor = render_infographic_editor(v)) return gui::AnyElement(std::move(*editor));
         // brand.json sits beside the projects folder, as the other settings files do.
         const std::filesystem::path parent = v.store.dir.parent_path();
         return render_titles_drawer(v, core::BrandKit::load((parent.empty() ? v.store.dir : parent) / "brand.json"));

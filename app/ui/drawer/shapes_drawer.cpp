@@ -8,6 +8,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
+#include "app/ui/graphics/infographic_editor.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -30,6 +31,8 @@ constexpr std::array<std::string_view, 5> blurbs{
     "Numbers count up from zero when they appear. Double-click one to type your own number.",
     "Ready-made layouts. Every piece lands as its own element, so you can still change each one.",
 };
+
+constexpr std::array<std::string_view, 5> gallery_tab_suffixes{"shapes", "lines", "callouts", "numbers", "templates"};
 
 gui::Div note(std::string_view text, float size) {
     return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
@@ -104,7 +107,7 @@ gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entr
 
 gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
     using namespace shapes_drawer_detail;
-    gui::Div tile = tile_frame(fmt::format("gfx-layout-{}", kind));
+    gui::Div tile = tile_frame("gfx-template-" + std::string(diagram_id_suffix(kind)));
     const auto& pictures = v.drawers.diagram_thumbnails.pictures;
     const bool tall = v.drawers.diagram_thumbnails.tall.value_or(true);
     gui::Div frame = gui::div().w(px(120)).h(px(84)).flex_row().items_center().justify_center().rounded(6).bg(kit::DEEP);
@@ -113,12 +116,14 @@ gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
     tile.child(std::move(frame));
     tile.child(gui::div().text_size(px(12)).font_weight(600).child(
         gui::text(std::string(core::diagram_layout_labels[kind]))));
-    tile.on_click(vexel_click(v, [kind](Vexel& x) { edit_with_undo_add_infographic(x, kind); }));
-    return tile;
+    tile.on_click(vexel_click(v, [kind](Vexel& x) { add_diagram(x, kind); }));
+    return kit::with_tip(std::move(tile), kit::tip_text("Add this layout as separate boxes and arrows you can change one "
+                                                        "by one. They come in one after another."));
 }
 
 gui::Div render_shapes_drawer(Vexel& v) {
     using namespace shapes_drawer_detail;
+    if (auto editor = render_infographic_editor(v)) return std::move(*editor);
     refresh_graphic_thumbnails(v);
     gui::Div col = drawer_column("infographic-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Shapes & diagrams")));
@@ -141,7 +146,7 @@ gui::Div render_shapes_drawer(Vexel& v) {
                 layouts.push_back(k);
         }
         if (shapes.empty() && layouts.empty())
-            col.child(qa_probe(gui::div().id("gfx-none"), "gfx-none")
+            col.child(qa_probe(gui::div().id("gfx-nothing"), "gfx-nothing")
                           .text_size(px(12))
                           .text_color(kit::DIM)
                           .child(gui::text("Nothing matches that. Try \"arrow\", \"number\" or \"circle\".")));
@@ -152,7 +157,7 @@ gui::Div render_shapes_drawer(Vexel& v) {
             kit::HAIRLINE);
         for (std::uint8_t c = 0; c < 5; ++c) {
             const std::string_view title = core::graphic_group_labels[c];
-            chips.child(kit::chip(fmt::format("gfx-tab-{}", title), std::string(title), c == category)
+            chips.child(kit::chip(fmt::format("gfx-tab-{}", gallery_tab_suffixes[c]), std::string(title), c == category)
                             .on_click(vexel_click(v, [c](Vexel& x) { x.drawers.graphics_category = c; })));
         }
         col.child(std::move(chips));
