@@ -540,7 +540,8 @@ TEST(ShapesDrawer, TheTemplatesCategoryListsTheSevenLayouts) {
     for (const char* suffix : {"flow", "branch", "one-to-four", "compare", "steps", "timeline", "cycle"})
         EXPECT_TRUE(d.shows(fmt::format("gfx-template-{}", suffix))) << suffix;
     EXPECT_FALSE(d.shows("gfx-add-box"));
-    d.click("gfx-template-timeline");
+    expect_reference_picture(d.kit.t, "drawer_shapes_templates");
+    d.click("gfx-template-flow");
     EXPECT_EQ(d.v().history.undo.size(), 1u);
     // The layout lands as separate graphics, all of them selected.
     EXPECT_GT(d.v().project.clips.size(), 3u);

@@ -1,6 +1,7 @@
 // The shapes and diagrams drawer ("infographic-drawer"): the graphic catalogue and the diagram
 // layouts as small pictures, by category or by search; a click adds one at the playhead, a shape
 // dragged onto the preview lands where it is dropped.
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -33,6 +34,22 @@ constexpr std::array<std::string_view, 5> blurbs{
 };
 
 constexpr std::array<std::string_view, 5> gallery_tab_suffixes{"shapes", "lines", "callouts", "numbers", "templates"};
+
+// One tab of the strip: every tab takes an equal share of its width.
+gui::Div gallery_tab(const Vexel& v, std::uint8_t group, std::uint8_t selected) {
+    const std::string id = fmt::format("gfx-tab-{}", gallery_tab_suffixes[group]);
+    gui::Div tab = qa_probe(gui::div().id(id), id);
+    tab.flex_1()
+        .p_y(px(5))
+        .rounded(6)
+        .text_center()
+        .text_size(px(11))
+        .cursor(gui::Cursor::PointingHand)
+        .child(gui::text(std::string(core::graphic_group_labels[group])));
+    if (group == selected) tab.bg(kit::RAISED).text_color(kit::TEXT);
+    else tab = kit::hover_bright_text(std::move(tab).text_color(kit::MUTED));
+    return std::move(tab).on_click(vexel_click(v, [group](Vexel& x) { x.drawers.graphics_category = group; }));
+}
 
 gui::Div note(std::string_view text, float size) {
     return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
@@ -107,15 +124,34 @@ gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entr
 
 gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
     using namespace shapes_drawer_detail;
-    gui::Div tile = tile_frame("gfx-template-" + std::string(diagram_id_suffix(kind)));
+    const std::string id = "gfx-template-" + std::string(diagram_id_suffix(kind));
     const auto& pictures = v.drawers.diagram_thumbnails.pictures;
     const bool tall = v.drawers.diagram_thumbnails.tall.value_or(true);
-    gui::Div frame = gui::div().w(px(120)).h(px(84)).flex_row().items_center().justify_center().rounded(6).bg(kit::DEEP);
-    if (const auto it = pictures.find(kind); it != pictures.end())
-        frame.child(gui::img(it->second).w(px(tall ? 42.0f : 120.0f)).h(px(tall ? 75.0f : 67.5f)));
-    tile.child(std::move(frame));
-    tile.child(gui::div().text_size(px(12)).font_weight(600).child(
-        gui::text(std::string(core::diagram_layout_labels[kind]))));
+    const float height = tall ? 128.0f : 72.0f;
+    gui::Div frame = gui::div()
+                         .w(px(128))
+                         .h(px(height))
+                         .flex_row()
+                         .justify_center()
+                         .rounded(8)
+                         .overflow_hidden()
+                         .border(1)
+                         .border_color(kit::HAIRLINE)
+                         .bg(kit::PANEL);
+    if (const auto it = pictures.find(kind); it != pictures.end()) {
+        // The picture at the box's full height, its own shape kept.
+        const float aspect = static_cast<float>(it->second.width()) / std::max(1.0f, static_cast<float>(it->second.height()));
+        frame.child(gui::img(it->second).w(px(height * aspect)).h(px(height)));
+    }
+    gui::Div tile = qa_probe(gui::div().id(id), id);
+    tile.flex_none()
+        .w(px(128))
+        .flex_col()
+        .gap(rems(0.25f))
+        .cursor(gui::Cursor::PointingHand)
+        .child(std::move(frame))
+        .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(
+            gui::text(std::string(core::diagram_layout_labels[kind]))));
     tile.on_click(vexel_click(v, [kind](Vexel& x) { add_diagram(x, kind); }));
     return kit::with_tip(std::move(tile), kit::tip_text("Add this layout as separate boxes and arrows you can change one "
                                                         "by one. They come in one after another."));
@@ -153,13 +189,10 @@ gui::Div render_shapes_drawer(Vexel& v) {
         for (const auto* entry : shapes) grid.child(render_shape_tile(v, *entry));
         for (const std::uint8_t k : layouts) grid.child(render_diagram_tile(v, k));
     } else {
-        gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(4)).p(px(4)).rounded(8).bg(kit::PANEL).border(1).border_color(
+        gui::Div chips = gui::div().w_full().flex_row().gap(px(4)).p(px(4)).rounded(8).bg(kit::PANEL).border(1).border_color(
             kit::HAIRLINE);
-        for (std::uint8_t c = 0; c < 5; ++c) {
-            const std::string_view title = core::graphic_group_labels[c];
-            chips.child(kit::chip(fmt::format("gfx-tab-{}", gallery_tab_suffixes[c]), std::string(title), c == category)
-                            .on_click(vexel_click(v, [c](Vexel& x) { x.drawers.graphics_category = c; })));
-        }
+        for (std::uint8_t c = 0; c < 5; ++c)
+            chips.child(gallery_tab(v, c, category));
         col.child(std::move(chips));
         col.child(note(blurbs[category], 11.5f));
         if (category == 4) {
