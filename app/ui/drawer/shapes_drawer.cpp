@@ -55,21 +55,6 @@ gui::Div note(std::string_view text, float size) {
     return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
 }
 
-gui::Div tile_frame(std::string id) {
-    gui::Div tile = qa_probe(gui::div().id(id), id);
-    tile.flex_none()
-        .w(px(132))
-        .flex_col()
-        .gap(px(4))
-        .p(px(6))
-        .rounded(8)
-        .bg(kit::PANEL)
-        .border(1)
-        .border_color(kit::HAIRLINE)
-        .cursor(gui::Cursor::PointingHand);
-    return kit::hover_raised(std::move(tile));
-}
-
 // The pill under the pointer while a shape is dragged.
 class DraggedGraphicView final : public gui::View {
 public:
@@ -106,20 +91,49 @@ bool graphic_matches(const core::GraphicCatalogEntry& entry, std::string_view qu
 gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entry) {
     using namespace shapes_drawer_detail;
     const std::string name(entry.name);
-    gui::Div tile = tile_frame("gfx-add-" + name);
+    const std::string id = "gfx-add-" + name;
+    gui::Div box = gui::div()
+                       .w(px(84))
+                       .h(px(58))
+                       .rounded(8)
+                       .overflow_hidden()
+                       .border(1)
+                       .border_color(kit::HAIRLINE)
+                       .bg(kit::PANEL)
+                       .flex_row()
+                       .items_center()
+                       .justify_center();
     const auto& pictures = v.drawers.shape_thumbnails.pictures;
     if (const auto it = pictures.find(entry.name); it != pictures.end())
-        tile.child(gui::img(it->second).w(px(120)).h(px(84)).rounded(6));
-    else
-        tile.child(gui::div().w(px(120)).h(px(84)).rounded(6).bg(kit::DEEP));
-    tile.child(gui::div().text_size(px(12)).font_weight(600).child(gui::text(std::string(entry.title))));
-    tile.child(note(entry.about, 10.5f));
+        box.child(gui::img(it->second).w(px(84)).h(px(58)));
+    if (entry.soon)
+        box.child(gui::div()
+                      .absolute()
+                      .p_x(rems(0.5f))
+                      .p_y(rems(0.25f))
+                      .rounded(8)
+                      .bg(kit::DIM)
+                      .text_size(px(10))
+                      .text_color(kit::DEEP)
+                      .child(gui::text("Soon")));
+    gui::Div tile = qa_probe(gui::div().id(id), id);
+    tile.flex_none()
+        .w(px(84))
+        .flex_col()
+        .gap(rems(0.25f))
+        .child(std::move(box).relative())
+        .child(gui::div().text_size(px(11)).text_color(kit::MUTED).text_center().child(gui::text(std::string(entry.title))));
     tile.on_click(vexel_click(v, [name](Vexel& x) { add_graphic(x, name, std::nullopt); }));
-    tile.on_drag<DraggedGraphic>(DraggedGraphic{name, std::string(entry.title)},
-                                 [](const DraggedGraphic& g, gui::Point, gui::Window&, gui::App&) {
-                                     return render_dragged_graphic(g);
-                                 });
-    return tile;
+    if (entry.soon) {
+        tile.opacity(0.55f);
+    } else {
+        tile.cursor(gui::Cursor::PointingHand);
+        tile.on_drag<DraggedGraphic>(DraggedGraphic{name, std::string(entry.title)},
+                                     [](const DraggedGraphic& g, gui::Point, gui::Window&, gui::App&) {
+                                         return render_dragged_graphic(g);
+                                     });
+    }
+    return kit::with_tip(std::move(tile), kit::tip_text(entry.about));
 }
 
 gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
