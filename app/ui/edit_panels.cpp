@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/graphics/graphic_section.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
@@ -17,6 +18,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/text/titles.hpp"
+#include "core/graphics/diagram_record.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -215,14 +217,16 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         }
     }
     if (mixed) return out;
-    // The graphics panel belongs to the graphics tools, which are not part of this editor yet: a
-    // selection of graphics goes on to the steps below.
-    if (primary != nullptr && primary->is<core::TextClip>() && primary->extra().contains("diagram")) {
+    if (primary != nullptr && primary->is<core::TextClip>() && core::diagram_holder(*primary->get_if<core::TextClip>()) != nullptr) {
         auto column = gui::div().flex_col().gap(px(8));
         column.child(note(infographic_note, 12.5f, kit::MUTED));
         column.child(kit::primary_button("infographic-edit", std::nullopt, "Edit its words and layout")
                          .on_click(vexel_click(v, [](Vexel& view) { open_infographic_editor(view); })));
         out.push_back(std::move(column));
+        return out;
+    }
+    if (auto graphic = render_graphic_section(v, window)) {
+        out.push_back(std::move(*graphic));
         return out;
     }
     if (auto section = render_title_section(v)) {

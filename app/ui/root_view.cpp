@@ -7,6 +7,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/clip_actions.hpp"
 #include "app/ui/help/help_window.hpp"
+#include "app/vexel/graphics/infographic_editor.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/main_window.hpp"
 #include "app/ui/shortcut_editor.hpp"
@@ -287,6 +288,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
   qa_frame_begin();
   begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
+  sync_infographic_inputs(*this);
 
   gui::Div root = gui::div()
                       .id("root")

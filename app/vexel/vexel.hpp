@@ -39,6 +39,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -289,6 +290,7 @@ struct Vexel {
     AppearanceState appearance;
     TextToolState text_tool;  // the stage's animation list and its preview
     BrandState brand;         // the brand kit and its panel
+    GraphicsState graphics;   // the infographic inputs and the one-after-another preview
     ClipToolsState clip_tools;  // the clip tools' job slots and grading widgets
     InspectorState inspector;
     ImportState imports;

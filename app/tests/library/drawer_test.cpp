@@ -532,7 +532,7 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
 TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
     DrawerApp d(three_assets());
     d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
-    EXPECT_TRUE(d.shows("gfx-tab-Shapes"));
+    EXPECT_TRUE(d.shows("gfx-tab-shapes"));
     EXPECT_TRUE(d.shows("gfx-add-box"));
     EXPECT_FALSE(d.shows("gfx-add-arrow"));
 
@@ -543,7 +543,7 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
     expect_reference_picture(d.kit.t, "drawer_shapes_arrow");
     for (const char* id : {"gfx-add-arrow", "gfx-add-double", "gfx-add-curve", "gfx-add-dashed"})
         EXPECT_TRUE(d.shows(id)) << id;
-    for (const char* id : {"gfx-add-line", "gfx-add-box", "gfx-tab-Shapes", "gfx-layout-0", "gfx-none"})
+    for (const char* id : {"gfx-add-line", "gfx-add-box", "gfx-tab-shapes", "gfx-template-flow", "gfx-nothing"})
         EXPECT_FALSE(d.shows(id)) << id;
 
     d.click("gfx-add-curve");
@@ -554,18 +554,23 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
 
     d.kit.t.inject(gui::TextInput{" green"});
     d.kit.t.run_until_parked();
-    EXPECT_TRUE(d.shows("gfx-none"));
+    EXPECT_TRUE(d.shows("gfx-nothing"));
 }
 
 TEST(ShapesDrawer, TheTemplatesCategoryListsTheSevenLayouts) {
     DrawerApp d(three_assets());
     d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
-    d.click("gfx-tab-Templates");
+    d.click("gfx-tab-templates");
     EXPECT_EQ(d.v().drawers.graphics_category, 4);
-    for (int k = 0; k < 7; ++k) EXPECT_TRUE(d.shows(fmt::format("gfx-layout-{}", k))) << k;
+    for (const char* suffix : {"flow", "branch", "one-to-four", "compare", "steps", "timeline", "cycle"})
+        EXPECT_TRUE(d.shows(fmt::format("gfx-template-{}", suffix))) << suffix;
     EXPECT_FALSE(d.shows("gfx-add-box"));
-    d.click("gfx-layout-5");
+    expect_reference_picture(d.kit.t, "drawer_shapes_templates");
+    d.click("gfx-template-flow");
     EXPECT_EQ(d.v().history.undo.size(), 1u);
+    // The layout lands as separate graphics, all of them selected.
+    EXPECT_GT(d.v().project.clips.size(), 3u);
+    EXPECT_EQ(d.v().selection.also_selected.size() + 1, d.v().project.clips.size());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"

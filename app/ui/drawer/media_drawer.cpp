@@ -12,6 +12,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/drop_ghost.hpp"
+#include "app/ui/graphics/infographic_editor.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -355,7 +356,10 @@ gui::AnyElement render_media_drawer(Vexel& v) {
     }
     if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
     if (v.panels.panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);
-    if (v.panels.panel == "text") return render_titles_drawer(v, v.brand.kit);
+    if (v.panels.panel == "text") {
+        if (auto editor = render_infographic_editor(v)) return gui::AnyElement(std::move(*editor));
+        return render_titles_drawer(v, v.brand.kit);
+    }
     return render_files_drawer(v);
 }
 

@@ -1,6 +1,7 @@
 // The shapes and diagrams drawer ("infographic-drawer"): the graphic catalogue and the diagram
 // layouts as small pictures, by category or by search; a click adds one at the playhead, a shape
 // dragged onto the preview lands where it is dropped.
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -8,6 +9,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
+#include "app/ui/graphics/infographic_editor.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -31,23 +33,26 @@ constexpr std::array<std::string_view, 5> blurbs{
     "Ready-made layouts. Every piece lands as its own element, so you can still change each one.",
 };
 
-gui::Div note(std::string_view text, float size) {
-    return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
+constexpr std::array<std::string_view, 5> gallery_tab_suffixes{"shapes", "lines", "callouts", "numbers", "templates"};
+
+// One tab of the strip: every tab takes an equal share of its width.
+gui::Div gallery_tab(const Vexel& v, std::uint8_t group, std::uint8_t selected) {
+    const std::string id = fmt::format("gfx-tab-{}", gallery_tab_suffixes[group]);
+    gui::Div tab = qa_probe(gui::div().id(id), id);
+    tab.flex_1()
+        .p_y(px(5))
+        .rounded(6)
+        .text_center()
+        .text_size(px(11))
+        .cursor(gui::Cursor::PointingHand)
+        .child(gui::text(std::string(core::graphic_group_labels[group])));
+    if (group == selected) tab.bg(kit::RAISED).text_color(kit::TEXT);
+    else tab = kit::hover_bright_text(std::move(tab).text_color(kit::MUTED));
+    return std::move(tab).on_click(vexel_click(v, [group](Vexel& x) { x.drawers.graphics_category = group; }));
 }
 
-gui::Div tile_frame(std::string id) {
-    gui::Div tile = qa_probe(gui::div().id(id), id);
-    tile.flex_none()
-        .w(px(132))
-        .flex_col()
-        .gap(px(4))
-        .p(px(6))
-        .rounded(8)
-        .bg(kit::PANEL)
-        .border(1)
-        .border_color(kit::HAIRLINE)
-        .cursor(gui::Cursor::PointingHand);
-    return kit::hover_raised(std::move(tile));
+gui::Div note(std::string_view text, float size) {
+    return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
 }
 
 // The pill under the pointer while a shape is dragged.
@@ -86,39 +91,89 @@ bool graphic_matches(const core::GraphicCatalogEntry& entry, std::string_view qu
 gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entry) {
     using namespace shapes_drawer_detail;
     const std::string name(entry.name);
-    gui::Div tile = tile_frame("gfx-add-" + name);
+    const std::string id = "gfx-add-" + name;
+    gui::Div box = gui::div()
+                       .w(px(84))
+                       .h(px(58))
+                       .rounded(8)
+                       .overflow_hidden()
+                       .border(1)
+                       .border_color(kit::HAIRLINE)
+                       .bg(kit::PANEL)
+                       .flex_row()
+                       .items_center()
+                       .justify_center();
     const auto& pictures = v.drawers.shape_thumbnails.pictures;
     if (const auto it = pictures.find(entry.name); it != pictures.end())
-        tile.child(gui::img(it->second).w(px(120)).h(px(84)).rounded(6));
-    else
-        tile.child(gui::div().w(px(120)).h(px(84)).rounded(6).bg(kit::DEEP));
-    tile.child(gui::div().text_size(px(12)).font_weight(600).child(gui::text(std::string(entry.title))));
-    tile.child(note(entry.about, 10.5f));
+        box.child(gui::img(it->second).w(px(84)).h(px(58)));
+    if (entry.soon)
+        box.child(gui::div()
+                      .absolute()
+                      .p_x(rems(0.5f))
+                      .p_y(rems(0.25f))
+                      .rounded(8)
+                      .bg(kit::DIM)
+                      .text_size(px(10))
+                      .text_color(kit::DEEP)
+                      .child(gui::text("Soon")));
+    gui::Div tile = qa_probe(gui::div().id(id), id);
+    tile.flex_none()
+        .w(px(84))
+        .flex_col()
+        .gap(rems(0.25f))
+        .child(std::move(box).relative())
+        .child(gui::div().text_size(px(11)).text_color(kit::MUTED).text_center().child(gui::text(std::string(entry.title))));
     tile.on_click(vexel_click(v, [name](Vexel& x) { add_graphic(x, name, std::nullopt); }));
-    tile.on_drag<DraggedGraphic>(DraggedGraphic{name, std::string(entry.title)},
-                                 [](const DraggedGraphic& g, gui::Point, gui::Window&, gui::App&) {
-                                     return render_dragged_graphic(g);
-                                 });
-    return tile;
+    if (entry.soon) {
+        tile.opacity(0.55f);
+    } else {
+        tile.cursor(gui::Cursor::PointingHand);
+        tile.on_drag<DraggedGraphic>(DraggedGraphic{name, std::string(entry.title)},
+                                     [](const DraggedGraphic& g, gui::Point, gui::Window&, gui::App&) {
+                                         return render_dragged_graphic(g);
+                                     });
+    }
+    return kit::with_tip(std::move(tile), kit::tip_text(entry.about));
 }
 
 gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
     using namespace shapes_drawer_detail;
-    gui::Div tile = tile_frame(fmt::format("gfx-layout-{}", kind));
+    const std::string id = "gfx-template-" + std::string(diagram_id_suffix(kind));
     const auto& pictures = v.drawers.diagram_thumbnails.pictures;
     const bool tall = v.drawers.diagram_thumbnails.tall.value_or(true);
-    gui::Div frame = gui::div().w(px(120)).h(px(84)).flex_row().items_center().justify_center().rounded(6).bg(kit::DEEP);
-    if (const auto it = pictures.find(kind); it != pictures.end())
-        frame.child(gui::img(it->second).w(px(tall ? 42.0f : 120.0f)).h(px(tall ? 75.0f : 67.5f)));
-    tile.child(std::move(frame));
-    tile.child(gui::div().text_size(px(12)).font_weight(600).child(
-        gui::text(std::string(core::diagram_layout_labels[kind]))));
-    tile.on_click(vexel_click(v, [kind](Vexel& x) { edit_with_undo_add_infographic(x, kind); }));
-    return tile;
+    const float height = tall ? 128.0f : 72.0f;
+    gui::Div frame = gui::div()
+                         .w(px(128))
+                         .h(px(height))
+                         .flex_row()
+                         .justify_center()
+                         .rounded(8)
+                         .overflow_hidden()
+                         .border(1)
+                         .border_color(kit::HAIRLINE)
+                         .bg(kit::PANEL);
+    if (const auto it = pictures.find(kind); it != pictures.end()) {
+        // The picture at the box's full height, its own shape kept.
+        const float aspect = static_cast<float>(it->second.width()) / std::max(1.0f, static_cast<float>(it->second.height()));
+        frame.child(gui::img(it->second).w(px(height * aspect)).h(px(height)));
+    }
+    gui::Div tile = qa_probe(gui::div().id(id), id);
+    tile.flex_none()
+        .w(px(128))
+        .flex_col()
+        .gap(rems(0.25f))
+        .cursor(gui::Cursor::PointingHand)
+        .child(std::move(frame))
+        .child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(
+            gui::text(std::string(core::diagram_layout_labels[kind]))));
+    tile.on_click(vexel_click(v, [kind](Vexel& x) { add_diagram(x, kind); }));
+    return kit::with_tip(std::move(tile), kit::tip_text("Add this layout as separate boxes and arrows you can change one "
+                                                        "by one. They come in one after another."));
 }
 
 gui::Div render_shapes_drawer(Vexel& v) {
     using namespace shapes_drawer_detail;
+    if (auto editor = render_infographic_editor(v)) return std::move(*editor);
     refresh_graphic_thumbnails(v);
     gui::Div col = drawer_column("infographic-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Shapes & diagrams")));
@@ -141,20 +196,17 @@ gui::Div render_shapes_drawer(Vexel& v) {
                 layouts.push_back(k);
         }
         if (shapes.empty() && layouts.empty())
-            col.child(qa_probe(gui::div().id("gfx-none"), "gfx-none")
+            col.child(qa_probe(gui::div().id("gfx-nothing"), "gfx-nothing")
                           .text_size(px(12))
                           .text_color(kit::DIM)
                           .child(gui::text("Nothing matches that. Try \"arrow\", \"number\" or \"circle\".")));
         for (const auto* entry : shapes) grid.child(render_shape_tile(v, *entry));
         for (const std::uint8_t k : layouts) grid.child(render_diagram_tile(v, k));
     } else {
-        gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(4)).p(px(4)).rounded(8).bg(kit::PANEL).border(1).border_color(
+        gui::Div chips = gui::div().w_full().flex_row().gap(px(4)).p(px(4)).rounded(8).bg(kit::PANEL).border(1).border_color(
             kit::HAIRLINE);
-        for (std::uint8_t c = 0; c < 5; ++c) {
-            const std::string_view title = core::graphic_group_labels[c];
-            chips.child(kit::chip(fmt::format("gfx-tab-{}", title), std::string(title), c == category)
-                            .on_click(vexel_click(v, [c](Vexel& x) { x.drawers.graphics_category = c; })));
-        }
+        for (std::uint8_t c = 0; c < 5; ++c)
+            chips.child(gallery_tab(v, c, category));
         col.child(std::move(chips));
         col.child(note(blurbs[category], 11.5f));
         if (category == 4) {

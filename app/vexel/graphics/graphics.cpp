@@ -4,11 +4,14 @@
 #include <array>
 #include <cmath>
 
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
+#include "core/forms/lookup.hpp"
+#include "media/graphics/diagram_pieces.hpp"
 #include "media/graphics/diagram_render.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
@@ -59,14 +62,6 @@ constexpr std::array<SampleRow, 20> rows{{
     {"growth", GKind::Rect, 0.58f, 0.2f, -2, nullptr, nullptr, 0.15f, Anim::Fade},
 }};
 
-// Dark words on a light fill, white on a dark one.
-std::string text_color_for_fill(std::string_view fill) {
-    const media::Rgb c = media::parse_hex_color(fill);
-    const float lum = 0.299f * static_cast<float>(c.r) + 0.587f * static_cast<float>(c.g) +
-                      0.114f * static_cast<float>(c.b);
-    return lum > 150.0f ? "#15171b" : "#ffffff";
-}
-
 std::optional<core::Graphic> graphic_of_clip(const core::TextClip& clip) {
     return core::TextStyle::merge_json(core::TextStyle::default_style(), clip.style).graphic;
 }
@@ -81,6 +76,19 @@ bool overlaps(const core::Clip& c, double start, double end) {
 }
 
 }  // namespace graphics_detail
+
+std::string text_color_for_fill(std::string_view fill) {
+    const media::Rgb c = media::parse_hex_color(fill);
+    const float lum = 0.299f * static_cast<float>(c.r) + 0.587f * static_cast<float>(c.g) +
+                      0.114f * static_cast<float>(c.b);
+    return lum > 150.0f ? "#15171b" : "#ffffff";
+}
+
+
+std::optional<core::Graphic> graphic_of_clip(const core::Clip& clip) {
+    const auto* text = clip.get_if<core::TextClip>();
+    return text != nullptr ? graphics_detail::graphic_of_clip(*text) : std::nullopt;
+}
 
 GraphicCounts count_graphics(const core::Project& project) {
     GraphicCounts n;
@@ -266,6 +274,78 @@ void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float,
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) { added = place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds); });
     if (added && v.project.clips.contains(*added)) select_only(v, *added);
+    v.text_tool.anim_picker.reset();
+}
+
+void select_clips(Vexel& v, std::vector<std::string> ids) {
+    v.selection.selected_zoom.reset();
+    v.edit.selected_gap.reset();
+    v.selection.also_selected.clear();
+    v.selection.selected_clip.reset();
+    if (ids.empty()) return;
+    v.selection.selected_clip = ids.front();
+    std::vector<std::string> rest(ids.begin() + 1, ids.end());
+    std::sort(rest.begin(), rest.end());
+    rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
+    std::erase(rest, ids.front());
+    v.selection.also_selected = std::move(rest);
+}
+
+std::vector<GraphicPiece> diagram_graphic_pieces(core::DiagramKind kind, core::FrameFormat format) {
+    std::vector<GraphicPiece> out;
+    for (media::DiagramPiece& d : media::diagram_pieces(kind, format, media::shared_font_book())) {
+        GraphicPiece piece;
+        piece.text = std::move(d.text);
+        piece.style = std::move(d.style);
+        piece.opacity = 1.0;
+        piece.delay = d.delay;
+        piece.x = d.x;
+        piece.y = d.y;
+        out.push_back(std::move(piece));
+    }
+    return out;
+}
+
+std::vector<std::string> place_diagram_pieces(core::Project& project, const std::vector<GraphicPiece>& pieces,
+                                              double at) {
+    constexpr double diagram_seconds = 8.0;
+    const double fps = std::max(1.0, static_cast<double>(project.settings.fps));
+    const double end = std::round((at + diagram_seconds) * fps) / fps;
+    std::vector<std::string> ids;
+    for (const GraphicPiece& piece : pieces) {
+        const auto id =
+            place_graphic_piece(project, piece, at + piece.delay, std::max(diagram_seconds - piece.delay, 1.0));
+        if (!id) continue;
+        // Every piece ends on the same frame, however late it comes in.
+        core::Clip& clip = project.clips.at(*id);
+        clip.common().duration = std::max(end - clip.start(), 0.1);
+        ids.push_back(*id);
+    }
+    return ids;
+}
+
+std::string_view diagram_id_suffix(std::uint8_t kind) {
+    return kind < core::diagram_command_names.size() ? core::diagram_command_names[kind] : std::string_view{};
+}
+
+std::string diagram_added_text(std::uint8_t kind, std::size_t pieces) {
+    const std::string_view label = kind < core::diagram_layout_labels.size() ? core::diagram_layout_labels[kind] : "";
+    return "Added \"" + std::string(label) + "\": " + std::to_string(pieces) +
+           " pieces you can change one by one. They come in one after another.";
+}
+
+void add_diagram(Vexel& v, std::uint8_t kind) {
+    if (kind >= core::diagram_layout_labels.size()) return;
+    const std::vector<GraphicPiece> pieces =
+        diagram_graphic_pieces(static_cast<core::DiagramKind>(kind), v.project.settings.aspect);
+    const double at = v.playback.playhead;
+    std::vector<std::string> ids;
+    edit_with_undo(v, [&](core::Project& p) { ids = place_diagram_pieces(p, pieces, at); });
+    std::erase_if(ids, [&](const std::string& id) { return !v.project.clips.contains(id); });
+    const std::size_t placed = ids.size();
+    select_clips(v, std::move(ids));
+    v.text_tool.anim_picker.reset();
+    set_status(v, diagram_added_text(kind, placed));
 }
 
 void drop_graphic_on_canvas(Vexel& v, const DraggedGraphic& graphic, float window_x, float window_y) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
@@ -41,6 +42,11 @@ struct DraggedGraphic {
     std::string title;
 };
 
+// The words' colour on a fill: "#15171b" on a light one, "#ffffff" on a dark one or one that cannot be read.
+[[nodiscard]] std::string text_color_for_fill(std::string_view fill);
+// The clip's resolved style's graphic; none for other clips and text without one.
+[[nodiscard]] std::optional<core::Graphic> graphic_of_clip(const core::Clip& clip);
+
 [[nodiscard]] GraphicCounts count_graphics(const core::Project& project);
 // A sample shape's kind, size and fill: w = a × fw ÷ b and h = c × fh ÷ d (called with the frame's
 // shorter side over its width and its height, so fw and fh are fractions of the shorter side), and
@@ -58,6 +64,21 @@ std::optional<std::string> place_graphic_piece(core::Project& project, const Gra
 // Adds the named graphic for 3 s at the playhead as one edit with undo and selects it; a drop point
 // (fractions of the frame) becomes its centre. An unknown name changes nothing.
 void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float, float>> drop);
+// The selection becomes exactly these clips, the first primary; an empty list selects nothing.
+void select_clips(Vexel& v, std::vector<std::string> ids);
+// The diagram layout's pieces for the project's frame, each a graphic piece with its delay.
+[[nodiscard]] std::vector<GraphicPiece> diagram_graphic_pieces(core::DiagramKind kind, core::FrameFormat format);
+// Places each piece at `at` + its delay so that all of them end on the same frame, `at` + 8 s; the
+// new ids in piece order.
+std::vector<std::string> place_diagram_pieces(core::Project& project, const std::vector<GraphicPiece>& pieces,
+                                              double at);
+// Adds a diagram layout (kind 0 flow … 6 cycle) at the playhead as separate graphics, one edit with
+// undo, selects them and says how many; an unknown kind changes nothing.
+void add_diagram(Vexel& v, std::uint8_t kind);
+// "Added "label": n pieces you can change one by one. They come in one after another."
+[[nodiscard]] std::string diagram_added_text(std::uint8_t kind, std::size_t pieces);
+// The end of an element id of a diagram layout: "flow", "branch", "one-to-four" …
+[[nodiscard]] std::string_view diagram_id_suffix(std::uint8_t kind);
 // A graphic dropped on the preview at a window position: added only inside the picture.
 void drop_graphic_on_canvas(Vexel& v, const DraggedGraphic& graphic, float window_x, float window_y);
 

@@ -9,6 +9,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/add_clips.hpp"
+#include "core/ops/queries.hpp"
 
 namespace app {
 
@@ -24,6 +25,10 @@ constexpr std::array<std::string_view, 7> kind_labels{"Flow: A → B → C", "Br
 void change_diagram(Vexel& v, const std::function<void(core::Diagram&)>& change) {
     auto edited = core::edited_diagram(v.project, v.selection.selected_clip);
     if (!edited) return;
+    if (core::clip_is_locked(v.project, edited->first)) {
+        set_status_str(v, locked_track_notice);
+        return;
+    }
     core::Diagram diagram = edited->second;
     change(diagram);
     const std::string id = edited->first;
