@@ -11,4 +11,4 @@ set(korvane_edit_sequence_sources
   vexel/workspace/frame.cpp vexel/shortcuts/shortcut_commands.cpp vexel/kit/text_input.cpp shell/settings_files.cpp vexel/workspace/menu_bar.cpp
   vexel/project/autosave.cpp vexel/workspace/menus.cpp vexel/media/media.cpp
   vexel/timeline/timeline_geometry.cpp vexel/assistant/writer_client.cpp
-  vexel/assistant/chat_reset.cpp vexel/captions/request_threads.cpp vexel/look/face_follow.cpp)
+  vexel/assistant/chat_reset.cpp vexel/captions/request_threads.cpp vexel/look/face_follow.cpp shell/feedback.cpp)

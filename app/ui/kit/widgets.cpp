@@ -227,6 +227,18 @@ gui::Div scrim(std::string_view id) {
       .justify_center();
 }
 
+gui::Div closing_scrim(std::string_view id, std::function<void(gui::App&)> close) {
+  return scrim(id)
+      .on_mouse_down(gui::MouseButton::Left,
+                     [close = std::move(close)](const gui::MouseDownEvent&, gui::Window&, gui::App& app) { close(app); })
+      .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
+}
+
+gui::Div press_guard(gui::Div card) {
+  return std::move(card).on_mouse_down(
+      gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
+}
+
 gui::Div dialog_card(gui::Div card) {
   return std::move(card)
       .flex_col()

@@ -94,6 +94,10 @@ std::vector<gui::AnyElement> blend_mode_chips(uint8_t current,
 // The dimmed layer over the whole window that a box stands on, centred; callers add what a press on
 // the dimmed part does.
 gui::Div scrim(std::string_view id);
+// A scrim that a left press on its dimmed part closes (`close`); clicks stop on it. The box it holds
+// goes through press_guard, so a press on the box itself does not close it.
+gui::Div closing_scrim(std::string_view id, std::function<void(gui::App&)> close);
+gui::Div press_guard(gui::Div card);
 // The box a scrim centres: a column with the dialogs' padding, corners, hairline border, deep
 // background and large shadow; clicks inside it stay in it (they would close it on the scrim).
 gui::Div dialog_card(gui::Div card);

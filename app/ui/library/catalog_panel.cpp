@@ -139,17 +139,13 @@ std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
         .border_color(kit::HAIRLINE)
         .bg(kit::DEEP)
         .text_color(kit::TEXT)
-        .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(std::move(header))
         .child(std::move(list));
-    return gui::AnyElement(qa_probe(kit::scrim("content-scrim")
-                                        .on_mouse_down(gui::MouseButton::Left,
-                                                       [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&,
-                                                                                gui::App& app) {
+    return gui::AnyElement(qa_probe(kit::closing_scrim("content-scrim",
+                                                       [weak = v.services.self](gui::App& app) {
                                                            (void)with_vexel(app, weak, close_catalog_panel);
                                                        })
-                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                                        .child(std::move(card)),
+                                        .child(kit::press_guard(std::move(card))),
                                     "content-scrim"));
 }
 

@@ -336,19 +336,14 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
         .border(1)
         .border_color(kit::HAIRLINE)
         .text_color(kit::TEXT)
-        // Presses inside the window do not reach the backdrop.
-        .on_mouse_down(gui::MouseButton::Left,
-                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(std::move(header))
         .child(std::move(body))
         .child(d::line("Check it before you post. It can make mistakes.", 11.5f, kit::DIM));
-    return gui::AnyElement(qa_probe(kit::scrim("posts-scrim")
-                                        .on_mouse_down(gui::MouseButton::Left,
-                                                       [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&,
-                                                                                gui::App& app) {
+    return gui::AnyElement(qa_probe(kit::closing_scrim("posts-scrim",
+                                                       [weak = v.services.self](gui::App& app) {
                                                            (void)with_vexel(app, weak, close_posts_panel);
                                                        })
-                                        .child(std::move(window)),
+                                        .child(kit::press_guard(std::move(window))),
                                     "posts-scrim"));
 }
 

@@ -46,9 +46,6 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
 
     gui::Div card = kit::dialog_card(qa_probe(gui::div().id("settings-window"), "settings-window"));
     card.w(px(460)).max_w(gui::relative(0.94f)).gap(px(12)).p(px(20));
-    // A press on the card's own padding must not reach the scrim, which closes the dialog.
-    card.on_mouse_down(gui::MouseButton::Left,
-                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
     card.child(gui::div().font_weight(600).child(gui::text("Settings")));
     card.child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text("STORAGE")));
 
@@ -99,16 +96,14 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
         kit::primary_button("settings-close", std::nullopt, "Done")
             .on_click(vexel_click(v, [](Vexel& x) { close_storage_settings(x.storage.page); }))));
 
-    return gui::AnyElement(kit::scrim("settings-scrim")
-                               .occlude()
-                               .on_mouse_down(gui::MouseButton::Left,
-                                              [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&,
-                                                                       gui::App& app) {
+    return gui::AnyElement(kit::closing_scrim("settings-scrim",
+                                              [weak = v.services.self](gui::App& app) {
                                                   (void)with_vexel(app, weak, [](Vexel& x) {
                                                       close_storage_settings(x.storage.page);
                                                   });
                                               })
-                               .child(std::move(card)));
+                               .occlude()
+                               .child(kit::press_guard(std::move(card))));
 }
 
 }  // namespace app

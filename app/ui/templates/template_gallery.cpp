@@ -230,18 +230,13 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
                          .border_color(kit::HAIRLINE)
                          .bg(kit::DEEP)
                          .text_color(kit::TEXT)
-                         .on_mouse_down(gui::MouseButton::Left,
-                                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
                          .child(std::move(header))
                          .child(std::move(body));
-    return gui::AnyElement(qa_probe(kit::scrim("template-scrim")
-                                        .on_mouse_down(gui::MouseButton::Left,
-                                                       [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&,
-                                                                                gui::App& app) {
+    return gui::AnyElement(qa_probe(kit::closing_scrim("template-scrim",
+                                                       [weak = v.services.self](gui::App& app) {
                                                            (void)with_vexel(app, weak, close_template_gallery);
                                                        })
-                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                                        .child(std::move(panel)),
+                                        .child(kit::press_guard(std::move(panel))),
                                     "template-scrim"));
 }
 

@@ -617,13 +617,11 @@ std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window,
                                             .child(std::move(right)),
                                         "brand-body"))
                         .child(std::move(footer));
-    return gui::AnyElement(qa_probe(kit::scrim("brand-scrim")
-                                        .occlude()
-                                        .on_mouse_down(gui::MouseButton::Left,
-                                                       [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
+    return gui::AnyElement(qa_probe(kit::closing_scrim("brand-scrim",
+                                                       [view](gui::App& app) {
                                                            (void)with_vexel(app, view, close_brand_panel);
                                                        })
-                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                                        .occlude()
                                         .child(qa_probe(std::move(card), "brand-window")),
                                     "brand-scrim"));
 }

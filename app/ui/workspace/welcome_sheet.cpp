@@ -84,20 +84,16 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     card.w(px(440))
         .max_w(gui::relative(0.94f))
         .gap(px(12))
-        .on_mouse_down(gui::MouseButton::Left,
-                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .child(gui::div().text_size(px(18)).font_weight(600).child(gui::text(std::string(pages[page].title))))
         .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(std::string(pages[page].body))))
         .child(std::move(buttons));
 
-    return gui::AnyElement(kit::scrim("welcome-scrim")
-                               .occlude()
-                               .on_mouse_down(gui::MouseButton::Left,
-                                              [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&,
-                                                                       gui::App& app) {
+    return gui::AnyElement(kit::closing_scrim("welcome-scrim",
+                                              [weak = v.services.self](gui::App& app) {
                                                   (void)with_vexel(app, weak, [](Vexel& x) { dismiss_welcome(x); });
                                               })
-                               .child(std::move(card)));
+                               .occlude()
+                               .child(kit::press_guard(std::move(card))));
 }
 
 }  // namespace app

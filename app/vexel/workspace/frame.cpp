@@ -45,7 +45,10 @@ gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectS
         if (v.home.list_generation != generation) return;
         v.home.home_projects = std::move(lists.projects);
         v.home.deleted_projects = std::move(lists.deleted);
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+        // Built without the media library (the edit-sequence test) there are no picture threads.
         request_home_pictures(v);
+#endif
         cx.notify();
     });
 }
