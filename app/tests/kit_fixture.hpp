@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/ui/kit/theme.hpp"
@@ -65,6 +67,20 @@ inline void expect_reference_picture(const gui::BgraImage& shot, const std::stri
 
 inline void expect_reference_picture(gui::TestApp& t, const std::string& name) {
   expect_reference_picture(t.snapshot(), name);
+}
+
+// Runs what worker threads hand the UI thread until `done` holds; false after a minute.
+inline bool pump_until(gui::TestApp& t, const std::function<bool()>& done) {
+  auto& fg = *t.app().foreground().state();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::unique_lock lock(fg.mutex);
+    fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
+    lock.unlock();
+    t.run_until_parked();
+  }
+  return true;
 }
 
 }  // namespace kittest

@@ -8,6 +8,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/shell/shell_utils.hpp"
+#include "app/tests/element_window.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -28,50 +29,26 @@ core::CatalogItem item(std::string id, core::CatalogKind kind, std::string name,
     return i;
 }
 
-struct PanelApp {
+// The content root is set before the window opens and cleared after it closes.
+struct ContentRoot {
     shell_test::TempDir dir;
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> view;
+    ContentRoot() { app::set_content_root(dir.path / "Library downloads"); }
+    ~ContentRoot() { app::set_content_root({}); }
+};
 
-    PanelApp() {
-        app::set_content_root(dir.path / "Library downloads");
-        app::VexelFakes f;
-        f.store_dir = dir.path / "store";
-        view = app::new_test_vexel(kit.t.app(), core::new_project("P"), std::move(f));
-        kit.t.open_window({.size = {700, 720}}, [this](gui::Window&, gui::App&) {
-            return guitest::fn_view([this] {
-                gui::Window* w = gui::Window::current();
-                w->note_rendered_entity(view.id());
-                return w->app().update(view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
-                    if (auto p = app::render_catalog_panel(v)) root.child(std::move(*p));
-                    return gui::AnyElement(std::move(root));
-                });
-            });
-        });
-        kit.t.run_until_parked();
-    }
-    ~PanelApp() { app::set_content_root({}); }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
-    bool shows(const std::string& name) {
-        app::qa_clear_probes();
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        app::qa_frame_end();
-        return app::qa_probe_snapshot().contains(name);
-    }
-    void click(const std::string& id) {
-        const gui::Bounds b = guitest::bounds(kit.t, id);
-        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
-        kit.t.run_until_parked();
-    }
+app::VexelFakes panel_fakes(const fs::path& dir) {
+    app::VexelFakes f;
+    f.store_dir = dir / "store";
+    return f;
+}
+
+struct PanelApp : ContentRoot, vexeltest::ElementWindow {
+    PanelApp()
+        : vexeltest::ElementWindow(core::new_project("P"), panel_fakes(dir.path), {700, 720}, [](app::Vexel& v) {
+              gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
+              if (auto p = app::render_catalog_panel(v)) root.child(std::move(*p));
+              return gui::AnyElement(std::move(root));
+          }) {}
 };
 
 TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
+#include "app/tests/element_window.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/drawer/browser_chips.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
@@ -48,47 +49,20 @@ core::Project three_assets() {
     return p;
 }
 
-struct DrawerApp {
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> view;
+app::VexelFakes drawer_fakes() {
+    app::VexelFakes f;
+    f.store_dir = std::filesystem::path(testing::TempDir()) / "drawer-store";
+    f.now_iso8601 = [] { return std::string("2025-06-01T12:00:00.000Z"); };
+    f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
+    return f;
+}
 
-    explicit DrawerApp(core::Project p) {
-        app::VexelFakes f;
-        f.store_dir = std::filesystem::path(testing::TempDir()) / "drawer-store";
-        f.now_iso8601 = [] { return std::string("2025-06-01T12:00:00.000Z"); };
-        f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
-        view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
-        kit.t.open_window({.size = {300, 640}}, [this](gui::Window&, gui::App&) {
-            return guitest::fn_view([this] {
-                gui::Window* w = gui::Window::current();
-                w->note_rendered_entity(view.id());
-                return w->app().update(view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    return gui::AnyElement(gui::div().size_full().flex_row().bg(app::kit::PANEL).child(
-                        app::render_media_drawer(v)));
-                });
-            });
-        });
-        kit.t.run_until_parked();
-    }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
-    bool shows(const std::string& name) {
-        app::qa_clear_probes();
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        app::qa_frame_end();
-        return app::qa_probe_snapshot().contains(name);
-    }
-    void click(const std::string& id) {
-        const gui::Bounds b = guitest::bounds(kit.t, id);
-        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
-    }
+struct DrawerApp : vexeltest::ElementWindow {
+    explicit DrawerApp(core::Project p)
+        : vexeltest::ElementWindow(std::move(p), drawer_fakes(), {300, 640}, [](app::Vexel& v) {
+              return gui::AnyElement(gui::div().size_full().flex_row().bg(app::kit::PANEL).child(
+                  app::render_media_drawer(v)));
+          }) {}
 };
 
 using kittest::expect_reference_picture;

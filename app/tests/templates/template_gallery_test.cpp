@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/qa/qa.hpp"
+#include "app/tests/element_window.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -33,48 +34,20 @@ core::Project two_clips() {
     return p;
 }
 
-struct GalleryApp {
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> view;
+app::VexelFakes gallery_fakes() {
+    app::VexelFakes f;
+    f.store_dir = std::filesystem::path(testing::TempDir()) / "gallery-store";
+    f.now_iso8601 = [] { return std::string("2025-06-01T12:00:00.000Z"); };
+    return f;
+}
 
-    explicit GalleryApp(core::Project p) {
-        app::VexelFakes f;
-        f.store_dir = std::filesystem::path(testing::TempDir()) / "gallery-store";
-        f.now_iso8601 = [] { return std::string("2025-06-01T12:00:00.000Z"); };
-        view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
-        kit.t.open_window({.size = {900, 860}}, [this](gui::Window&, gui::App&) {
-            return guitest::fn_view([this] {
-                gui::Window* w = gui::Window::current();
-                w->note_rendered_entity(view.id());
-                return w->app().update(view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
-                    if (auto g = app::render_template_gallery(v)) root.child(std::move(*g));
-                    return gui::AnyElement(std::move(root));
-                });
-            });
-        });
-        kit.t.run_until_parked();
-    }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
-    bool shows(const std::string& name) {
-        app::qa_clear_probes();
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        app::qa_frame_end();
-        return app::qa_probe_snapshot().contains(name);
-    }
-    void click(const std::string& id) {
-        const gui::Bounds b = guitest::bounds(kit.t, id);
-        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
-        kit.t.run_until_parked();
-    }
+struct GalleryApp : vexeltest::ElementWindow {
+    explicit GalleryApp(core::Project p)
+        : vexeltest::ElementWindow(std::move(p), gallery_fakes(), {900, 860}, [](app::Vexel& v) {
+              gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
+              if (auto g = app::render_template_gallery(v)) root.child(std::move(*g));
+              return gui::AnyElement(std::move(root));
+          }) {}
 };
 
 TEST(TemplateGallery, OverTheEditorWithPlacesAndTheTimeNearThePlayhead) {

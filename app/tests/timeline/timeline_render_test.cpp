@@ -79,19 +79,7 @@ struct TimelineWindow : ::testing::Test {
         kit.t.run_until_parked();
     }
     const app::Vexel& vexel() { return entity.read(kit.t.app()); }
-    // Runs what the worker threads hand the UI thread until `done` holds; false after a minute.
-    bool pump_until(const std::function<bool()>& done) {
-        auto& fg = *kit.t.app().foreground().state();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::unique_lock lock(fg.mutex);
-            fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
-            lock.unlock();
-            kit.t.run_until_parked();
-        }
-        return true;
-    }
+    bool pump_until(const std::function<bool()>& done) { return kittest::pump_until(kit.t, done); }
     gui::Bounds bar_box(const std::string& id) { return kit.t.main_window().bounds_of(id).value_or(gui::Bounds{}); }
     static std::optional<app::ProbeBounds> probe(const std::string& name) {
         const app::ProbeRegistry r = app::qa_probe_snapshot();

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -184,20 +183,6 @@ TEST(HomePage, OnlyTheNewestReloadIsShown) {
   EXPECT_EQ(f.vexel().home.home_projects.size(), 2u);
 }
 
-// Runs what worker threads hand the UI thread until `done` holds; false after a minute.
-bool pump_until(MainFrame& f, const std::function<bool()>& done) {
-  auto& fg = *f.kit.t.app().foreground().state();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::unique_lock lock(fg.mutex);
-    fg.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !fg.queue.empty(); });
-    lock.unlock();
-    f.kit.t.run_until_parked();
-  }
-  return true;
-}
-
 // Cards get the picture of their project's first file: asked once per file and moment, never for a
 // file that cannot be read, and a picture that arrives after its project left the list is not kept.
 TEST(HomePage, CardPicturesComeFromReadableFilesOnce) {
@@ -214,7 +199,7 @@ TEST(HomePage, CardPicturesComeFromReadableFilesOnce) {
     v.home.home_projects = {card("real", video), card("gone", "/nowhere/missing.mp4"), card("blank", std::nullopt)};
     app::request_home_pictures(v);
   });
-  ASSERT_TRUE(pump_until(f, [&] { return f.vexel().home.thumbnail_cache.contains("project:real"); }));
+  ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().home.thumbnail_cache.contains("project:real"); }));
   EXPECT_EQ(f.vexel().home.thumbnail_cache.size(), 1u);
   EXPECT_EQ(f.vexel().home.thumbnail_sources.size(), 1u);  // the missing file and the blank project asked nothing
   EXPECT_TRUE(f.window().bounds_of("recent-menu-0"));
@@ -229,7 +214,7 @@ TEST(HomePage, CardPicturesComeFromReadableFilesOnce) {
   });
   ASSERT_EQ(f.vexel().home.thumbnail_sources.size(), 2u);
   f.update([&](app::Vexel& v) { v.home.home_projects.push_back(card("other", video)); app::request_home_pictures(v); });
-  ASSERT_TRUE(pump_until(f, [&] { return f.vexel().home.thumbnail_cache.contains("project:other"); }));
+  ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().home.thumbnail_cache.contains("project:other"); }));
   EXPECT_FALSE(f.vexel().home.thumbnail_cache.contains("project:later"));
 }
 

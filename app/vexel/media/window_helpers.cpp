@@ -72,7 +72,7 @@ void request_asset_previews(Vexel& v, const core::Asset& asset) {
     const std::filesystem::path path(asset.src);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
-    if (!v.stage.asset_previews.thumbnail) start_picture_senders(v);
+    if (!v.stage.asset_previews.thumbnail) start_picture_threads(v);
     const AssetPreviewRequests& send = v.stage.asset_previews;
     const bool video = asset.kind == core::AssetKind::Video;
     const double at = video ? std::min(asset.duration / 3.0, 1.0) : 0.0;

@@ -56,7 +56,8 @@ gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::
     }
 }
 
-// The "thumbnails" and "filmstrips" threads, started with the first picture asked of them.
+// The "thumbnails" and "filmstrips" threads, started with the first picture asked of them; the view's
+// picture senders are pointed at them then.
 media::ThumbnailThreads& picture_threads(Vexel& v) {
     TimelineState& tl = v.timeline;
     if (!tl.picture_threads) {
@@ -66,6 +67,14 @@ media::ThumbnailThreads& picture_threads(Vexel& v) {
         v.services.app->foreground()
             .spawn(picture_loop(v.services.self, *v.services.app, tl.picture_threads->replies()))
             .detach();
+        // The senders hold the threads, which live as long as the view.
+        std::shared_ptr<media::ThumbnailThreads> threads = tl.picture_threads;
+        v.stage.asset_previews.thumbnail = [threads](media::ThumbnailRequest r) {
+            return threads->request_thumbnail(std::move(r));
+        };
+        v.stage.asset_previews.filmstrip = [threads](media::FilmstripRequest r) {
+            return threads->request_filmstrip(std::move(r));
+        };
     }
     return *tl.picture_threads;
 }
@@ -90,22 +99,6 @@ void request_waveform(Vexel& v, const core::Asset& asset) {
             .detach();
     }
     (void)tl.waveform_thread->request({asset.id, asset.src});
-}
-
-void start_picture_senders(Vexel& v) {
-    if (v.services.app == nullptr) return;
-    std::shared_ptr<media::ThumbnailThreads> threads = v.timeline.picture_threads;
-    if (!threads) {
-        (void)timeline_pictures_detail::picture_threads(v);
-        threads = v.timeline.picture_threads;
-    }
-    // The senders hold the threads, which live as long as the view.
-    v.stage.asset_previews.thumbnail = [threads](media::ThumbnailRequest r) {
-        return threads->request_thumbnail(std::move(r));
-    };
-    v.stage.asset_previews.filmstrip = [threads](media::FilmstripRequest r) {
-        return threads->request_filmstrip(std::move(r));
-    };
 }
 
 void start_picture_threads(Vexel& v) {

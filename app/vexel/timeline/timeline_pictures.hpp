@@ -15,9 +15,6 @@ namespace app {
 void request_timeline_pictures(Vexel& v);
 // The sound peaks of one asset with sound, once per asset and file; starts the "waveforms" thread.
 void request_waveform(Vexel& v, const core::Asset& asset);
-// Starts the picture threads and their reply loop when none run and points the view's picture senders
-// at them. Nothing without an app.
-void start_picture_senders(Vexel& v);
 
 // The key of a Home card's picture is this prefix and the project's id.
 inline constexpr std::string_view home_picture_prefix = "project:";
@@ -26,7 +23,8 @@ inline constexpr std::string_view home_picture_prefix = "project:";
 // neither cached nor asked already from that same file and moment; the answers fill the Home cache.
 void request_home_pictures(Vexel& v);
 // The "thumbnails" and "filmstrips" threads with the task that puts their pictures into
-// `timeline.thumbnails`, started once (not without an app).
+// `timeline.thumbnails`, started once (not without an app); the view's picture senders then point at
+// them.
 void start_picture_threads(Vexel& v);
 // One picture under the request's key in `timeline.thumbnails`, made later; false without an app.
 bool request_picture(Vexel& v, media::ThumbnailRequest request);

@@ -1,0 +1,53 @@
+#pragma once
+// A headless window that draws one part of the editor from a test view: `render` builds the window's
+// root from the view each frame. Changes, probe checks and clicks each run until the app is parked.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/vexel/vexel.hpp"
+
+namespace vexeltest {
+
+struct ElementWindow {
+    kittest::KitApp kit;
+    gui::Entity<app::Vexel> view;
+
+    ElementWindow(core::Project project, app::VexelFakes fakes, gui::Size size,
+                  std::function<gui::AnyElement(app::Vexel&)> render) {
+        view = app::new_test_vexel(kit.t.app(), std::move(project), std::move(fakes));
+        kit.t.open_window({.size = size}, [this, render = std::move(render)](gui::Window&, gui::App&) {
+            return guitest::fn_view([this, render] {
+                gui::Window* w = gui::Window::current();
+                w->note_rendered_entity(view.id());
+                return w->app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { return render(v); });
+            });
+        });
+        kit.t.run_until_parked();
+    }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    }
+    const app::Vexel& v() { return view.read(kit.t.app()); }
+    // Whether the probe is registered by a fresh frame.
+    bool shows(const std::string& name) {
+        app::qa_clear_probes();
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        app::qa_frame_end();
+        return app::qa_probe_snapshot().contains(name);
+    }
+    void click(const std::string& id) {
+        const gui::Bounds b = guitest::bounds(kit.t, id);
+        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
+        kit.t.run_until_parked();
+    }
+};
+
+}  // namespace vexeltest
