@@ -19,6 +19,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/graphics/infographic_editor.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/kit/text_input.hpp"
@@ -388,6 +389,13 @@ namespace stage_ui {
 void press_on_canvas(Vexel& v, const gui::MouseDownEvent& e, gui::Window& window) {
     canvas_pointer_down(v, e.position.x, e.position.y, std::max(e.click_count, 1),
                         e.modifiers.ctrl || e.modifiers.shift);
+    if (std::exchange(v.stage.canvas.infographic_focus_wanted, false)) {
+        sync_infographic_inputs(v);
+        const auto& inputs = v.graphics.infographic_inputs;
+        if (inputs && !inputs->inputs.empty() && inputs->inputs.front().input && v.services.app != nullptr)
+            gui::focus(window, inputs->inputs.front().input->read(*v.services.app).focus_handle);
+        return;
+    }
     if (!std::exchange(v.stage.canvas.text_edit_wanted, false)) return;
     // A double press on a title: its words are edited right on the picture.
     start_canvas_text_edit(v, window);

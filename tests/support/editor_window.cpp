@@ -364,11 +364,11 @@ std::optional<std::pair<int, int>> EditorWindow::window_origin(std::string_view 
   return origin;
 }
 
-bool EditorWindow::click(std::string_view title, double x, double y) {
+bool EditorWindow::click(std::string_view title, double x, double y, int button) {
   const auto origin = window_origin(title);
   if (!origin) return false;
   return xdotool({"mousemove", "--sync", std::to_string(origin->first + static_cast<int>(x)),
-                  std::to_string(origin->second + static_cast<int>(y)), "click", "1"});
+                  std::to_string(origin->second + static_cast<int>(y)), "click", std::to_string(button)});
 }
 
 bool EditorWindow::close_window(std::string_view title) const {

@@ -88,8 +88,8 @@ class EditorWindow {
   bool xdotool(const std::vector<std::string>& args);
   // Where the top-level window titled `title` has its content's top-left corner on the screen.
   std::optional<std::pair<int, int>> window_origin(std::string_view title) const;
-  // Moves the pointer to (x, y) of that window's content and clicks the left button.
-  bool click(std::string_view title, double x, double y);
+  // Moves the pointer to (x, y) of that window's content and clicks a button (1 left, 3 right).
+  bool click(std::string_view title, double x, double y, int button = 1);
   // Asks the top-level window titled `title` to close, as a window manager's close button does
   // (WM_DELETE_WINDOW); false when no such window exists.
   bool close_window(std::string_view title) const;

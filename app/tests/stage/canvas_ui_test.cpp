@@ -16,6 +16,7 @@
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
+#include "core/graphics/diagram_record.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/png.hpp"
 
@@ -189,6 +190,58 @@ TEST(CanvasPointer, ADoublePressOnATitleEditsItsWordsOnThePicture) {
     EXPECT_EQ(w.v().stage.canvas_text_edit->clip_id, "t");
     EXPECT_FALSE(w.v().stage.canvas.drag);
     EXPECT_EQ(core::project_to_json(w.v().project), before);
+}
+
+TEST(CanvasPointer, ADoublePressOnAnInfographicGivesTheKeysToItsFirstPart) {
+    struct Case {
+        const char* name;
+        bool words;
+    };
+    for (const Case c : {Case{"with words", true}, Case{"all parts blank", false}}) {
+        SCOPED_TRACE(c.name);
+        core::Project p = project(core::FrameFormat::Landscape);
+        core::TextClip t = text("info", "t1", 0.0, 5.0);
+        core::Diagram d = core::diagram_sample_texts(core::DiagramKind::Flow);
+        if (!c.words) {
+            for (std::string& s : d.texts) s = "  ";
+            for (std::string& s : d.labels) s.clear();
+        }
+        t.style = core::JsonValue(core::diagram_extras(d));
+        put(p, t);
+        CanvasWindow w(std::move(p));
+        // Late in the clip every part is in; the press lands on the middle of the first one drawn.
+        gui::Point part{};
+        w.with([&](app::Vexel& v) {
+            v.panels.panel = "media";
+            v.playback.playhead = 4.0;
+            const auto [cw, ch] = app::preview_canvas_size(v);
+            for (const app::CanvasItem& item : app::canvas_items(v)) {
+                if (item.id != "info") continue;
+                part = {item.shape.centre_x / cw, item.shape.centre_y / ch};
+                break;
+            }
+        });
+        ASSERT_GT(part.x, 0.0f) << "the infographic's parts are on the canvas";
+        const gui::Point at = w.at(part.x, part.y);
+        const std::string before = core::project_to_json(w.v().project);
+        w.k.t.mouse_down(at, gui::MouseButton::Left, {}, 2);
+        w.k.t.mouse_up(at);
+        w.k.t.run_until_parked();
+        EXPECT_EQ(w.v().selection.selected_clip, "info");
+        EXPECT_FALSE(w.v().stage.canvas_text_edit) << "an infographic is not edited as one title";
+        EXPECT_FALSE(w.v().stage.canvas.drag);
+        EXPECT_EQ(core::project_to_json(w.v().project), before);
+        EXPECT_EQ(w.v().panels.panel, c.words ? "text" : "media");
+        const auto focus = gui::focused(w.k.t.main_window());
+        const auto& inputs = w.v().graphics.infographic_inputs;
+        if (c.words) {
+            ASSERT_TRUE(inputs && !inputs->inputs.empty() && inputs->inputs.front().input);
+            EXPECT_EQ(focus, std::optional(inputs->inputs.front().input->read(w.k.t.app()).focus_handle));
+        } else {
+            EXPECT_FALSE(inputs && !inputs->inputs.empty() && inputs->inputs.front().input &&
+                         focus == std::optional(inputs->inputs.front().input->read(w.k.t.app()).focus_handle));
+        }
+    }
 }
 
 TEST(CanvasOverlays, SafeZonesHandlesAndNothingWhilePlaying) {

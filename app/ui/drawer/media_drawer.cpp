@@ -20,6 +20,7 @@
 #include "app/ui/voice/voice_drawer.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -208,6 +209,10 @@ gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t 
                           }));
     }
     tile.child(std::move(buttons));
+    tile.on_mouse_down(gui::MouseButton::Right, [self, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
+        (void)with_vexel(app, self, [&](Vexel& x) { open_asset_menu(x, id, e.position.x, e.position.y); });
+        win.stop_propagation();
+    });
     tile.on_click([self, id](const gui::ClickEvent& e, gui::Window&, gui::App& app) {
         if (e.click_count() < 2) return;
         (void)with_vexel(app, self, [&](Vexel& x) { edit_with_undo_add_asset_at_playhead(x, id); });

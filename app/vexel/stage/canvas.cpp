@@ -12,6 +12,8 @@
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "core/graphics/diagram_record.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/motion/keyframes.hpp"
@@ -469,10 +471,28 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
     }
     select_only(v, id);
     if (click_count >= 2 && editable) {
-        v.stage.canvas.text_edit_wanted = true;
+        edit_pressed_clip(v);
         return;
     }
     begin_canvas_drag(v, id, CanvasGrab{}, x, y);
+}
+
+void edit_pressed_clip(Vexel& v) {
+    const auto diagram = core::edited_diagram(v.project, v.selection.selected_clip);
+    if (!diagram) {
+        v.stage.canvas.text_edit_wanted = true;
+        return;
+    }
+    // An infographic's words are typed in the drawer's editor, one input a part; one with no words at
+    // all has nothing to edit there.
+    const auto has_words = [](const std::vector<std::string>& list) {
+        return std::ranges::any_of(list, [](const std::string& t) {
+            return t.find_first_not_of(" \t\r\n") != std::string::npos;
+        });
+    };
+    if (!has_words(diagram->second.texts) && !has_words(diagram->second.labels)) return;
+    open_infographic_editor(v);
+    v.stage.canvas.infographic_focus_wanted = true;
 }
 
 void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, float y) {

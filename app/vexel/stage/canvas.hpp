@@ -70,6 +70,9 @@ struct CanvasMaskBox {
 
 // A primary press on the canvas at window x, y.
 void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggle);
+// A double press on the selected title or infographic: a title's words are edited on the picture, an
+// infographic with words opens the drawer's editor, whose first input the window then focuses.
+void edit_pressed_clip(Vexel& v);
 // A move while the primary button is held.
 void canvas_drag_move(Vexel& v, float x, float y, bool shift);
 void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, float y);

@@ -82,6 +82,8 @@ struct CanvasState {
     std::array<float, 2> zoom_current{0.0f, 0.0f};
     // A double press on a title asked for its words to be edited on the canvas (the window focuses them).
     bool text_edit_wanted = false;
+    // A double press on an infographic with words asked for its first part input to take the keys.
+    bool infographic_focus_wanted = false;
 };
 
 }  // namespace app
