@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/shell/store.hpp"
 #include "app/tests/e2e_fixture.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "gui/png.hpp"
 
 namespace home_menu_e2e_test {
 namespace {
@@ -59,6 +62,58 @@ TEST(HomeMenuE2E, TheCardMenuIsFoundAndItsDeleteMovesTheProjectUnchanged) {
     ASSERT_TRUE(editor.wait_until([&] { return std::filesystem::exists(trashed); }, 10s));
     EXPECT_EQ(read_text(trashed), stored);
     EXPECT_FALSE(std::filesystem::exists(store / "trip.json"));
+}
+
+// A stored project whose first file is a readable video shows that video's picture on its card.
+TEST(HomeMenuE2E, AProjectCardShowsItsFirstVideosPicture) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / "home_card_e2e";
+    std::filesystem::remove_all(folder);
+    const auto store = folder / "data" / "Projects";
+    std::filesystem::create_directories(store);
+    core::Project p = opstest::empty_project();
+    p.id = "bars";
+    p.name = "Bars";
+    p.tracks = {opstest::track("v1")};
+    core::Asset a = opstest::asset("v", opstest::AssetKind::Video, 2.0, false);
+    a.src = testsupport::video_file({.width = 320, .height = 240, .seconds = 2.0}).string();
+    a.width = 320;
+    a.height = 240;
+    p.assets.emplace("v", a);
+    opstest::put(p, opstest::media("c1", "v1", 0.0, 2.0));
+    ASSERT_TRUE(app::project_store_save(app::ProjectStore{store}, p));
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE, .env = {{"VEXEL_WINDOW", "1440x900"}, {"VEXEL_DATA_DIR", store.string()}}});
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+
+    const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "recent-0").has_value(); });
+    ASSERT_TRUE(map);
+    const e2e::Box card = *e2e::probe(*map, "recent-0");
+    const auto origin = editor.window_origin("Korvane");
+    ASSERT_TRUE(origin);
+    // The picture and the name; the age line below them changes from day to day.
+    const auto crop = [&]() -> std::optional<gui::BgraImage> {
+        const auto shot = editor.screenshot();
+        if (!shot) return std::nullopt;
+        gui::BgraImage out{150, 290, {}};
+        const int x0 = origin->first + static_cast<int>(card.x), y0 = origin->second + static_cast<int>(card.y);
+        for (int y = y0; y < y0 + 290; ++y) {
+            const auto row = shot->bgra.begin() + (static_cast<std::ptrdiff_t>(y) * shot->width + x0) * 4;
+            out.bytes.insert(out.bytes.end(), row, row + 150 * 4);
+        }
+        return out;
+    };
+    const auto reference = std::filesystem::path(APP_TEST_DATA_DIR) / "home_card_e2e.png";
+    std::optional<gui::BgraImage> shown;
+    // The picture is made in the background; the card is read until it matches (a new reference is
+    // taken once the picture has had time to come).
+    if (std::getenv("KORVANE_UPDATE_REFERENCE")) std::this_thread::sleep_for(5s);
+    (void)editor.wait_until([&] {
+        shown = crop();
+        return shown && (std::getenv("KORVANE_UPDATE_REFERENCE") || gui::images_match(*shown, reference, 8, 0.001));
+    }, 20s);
+    ASSERT_TRUE(shown);
+    kittest::expect_reference_picture(*shown, "home_card_e2e");
 }
 
 }  // namespace
