@@ -1,0 +1,96 @@
+// The main window's small click handlers, each clicked in the real render of a root view: the rail,
+// the top bar's name and format button, the timeline bar's Track, Follow and magnet, Home's entries
+// and the Paste look dialog's ways out. Each row says what the click changes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/tests/main_frame_support.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace window_handlers_test {
+namespace {
+
+using namespace frame_test;
+
+core::Project two_clips() {
+    core::Project p = project_with_media();
+    p.tracks = {opstest::track("v1")};
+    opstest::put(p, opstest::media("c1", "v1", 0.0, 2.0, "clipA"));
+    opstest::put(p, opstest::media("c2", "v1", 3.0, 2.0, "clipA"));
+    p.settings.magnetic = false;
+    return p;
+}
+
+struct Row {
+    const char* element;
+    bool editor;
+    std::function<void(app::Vexel&)> before;
+    std::function<void(const app::Vexel&)> check;
+};
+
+TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
+    const auto nothing = [](app::Vexel&) {};
+    const std::vector<Row> rows{
+        {"rail-media", true, [](app::Vexel& v) { v.panels.panel = "text"; v.workspace.drawer_open = false; },
+         [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "media"); EXPECT_TRUE(v.workspace.drawer_open); }},
+        {"rail-audio", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "audio"); }},
+        {"rail-stickers", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "stickers"); }},
+        {"rail-stickers", true, [](app::Vexel& v) { v.panels.panel = "infographic"; },
+         [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "infographic") << "the diagrams page stays"; }},
+        {"rail-captions", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "captions"); }},
+        {"rail-captions", true, [](app::Vexel& v) { v.panels.panel = "words"; },
+         [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "words") << "the transcript page stays"; }},
+        {"rail-text", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "text"); }},
+        // The top bar's name opens the project menu for the open project (no id).
+        {"project-name", true, nothing,
+         [](const app::Vexel& v) { ASSERT_TRUE(v.home.project_menu); EXPECT_TRUE(v.home.project_menu->id.empty()); }},
+        {"format-button", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_menu_open); }},
+        {"format-button", true, [](app::Vexel& v) { v.frame.format_menu_open = true; },
+         [](const app::Vexel& v) { EXPECT_FALSE(v.frame.format_menu_open); }},
+        {"tl-add-track", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.timeline.context_menu); }},
+        {"tl-follow", true, [](app::Vexel& v) { v.timeline.follow_playhead = true; },
+         [](const app::Vexel& v) { EXPECT_FALSE(v.timeline.follow_playhead); }},
+        {"tl-magnet", true, nothing,
+         [](const app::Vexel& v) {
+             EXPECT_EQ(v.project.settings.magnetic, true);
+             EXPECT_EQ(v.history.undo.size(), 1u);
+             EXPECT_DOUBLE_EQ(v.project.clips.at("c2").start(), 2.0) << "the main track's gap closed";
+             EXPECT_EQ(v.status.text, app::magnet_on_text);
+         }},
+        {"nav-templates", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates.gallery_open); }},
+        {"start-template", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates.gallery_open); }},
+        {"nav-brand", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.brand_kit_open); }},
+        {"start-blank", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_chooser_open); }},
+        {"paste-look-cancel", true, [](app::Vexel& v) {
+             v.clip_commands.copied_look = v.project.clips.at("c1");
+             app::select_only(v, "c2");
+             v.clip_commands.paste_look_open = true;
+         },
+         [](const app::Vexel& v) { EXPECT_FALSE(v.clip_commands.paste_look_open); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        MainFrame f({1440, 900}, row.editor, two_clips());
+        f.update(row.before);
+        f.click(row.element);
+        row.check(f.vexel());
+    }
+}
+
+TEST(WindowHandlers, TheMagnetTurnedOffSaysSoAndIsOneStepToo) {
+    core::Project p = two_clips();
+    p.settings.magnetic = true;
+    MainFrame f({1440, 900}, true, std::move(p));
+    f.click("tl-magnet");
+    EXPECT_EQ(f.vexel().project.settings.magnetic, false);
+    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().status.text, "Magnet off: clips stay where you put them, and deleting leaves a gap.");
+}
+
+}  // namespace
+}  // namespace window_handlers_test
