@@ -186,6 +186,8 @@ TEST(RootKeys, CaptureTakesEveryPressThenGivesTheBindingsBack) {
   gui::Keyboard& keyboard = gui::Keyboard::of(rig.kit.t.app());
   const std::size_t all = keyboard.keymap().bindings().size();
   rig.keys("shift-/");
+  rig.kit.t.click(rig.centre("help-shortcuts"));
+  rig.kit.t.run_until_parked();
   rig.kit.t.click(rig.centre("key-loop-add"));
   EXPECT_TRUE(rig.v().shortcuts.capture.waits_on_add("loop"));
   EXPECT_TRUE(keyboard.keymap().bindings().empty());
