@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/help/help_overlay.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/vexel.hpp"
 #include "bench/frame_bench.hpp"
@@ -49,6 +50,7 @@ double frame_ms(bool help, const std::filesystem::path& store) {
             cx.notify();
         });
         t.run_until_parked();
+        std::printf("  (the search field holds \"%s\")\n", app::help_search_text(view.read(t.app())).c_str());
     }
     return benchsupport::median_ms(
         15, [] {},
