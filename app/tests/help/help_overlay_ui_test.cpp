@@ -244,7 +244,7 @@ TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
     EXPECT_FALSE(f.vexel().help.report);
 }
 
-TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHome) {
+TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHomeAndTheHelpMenuToo) {
     HelpFrame f({1440, 900});
     f.open_help();
     f.click("help-tour");
@@ -253,6 +253,14 @@ TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHome) {
     EXPECT_EQ(f.vexel().tour.tour_step, 0u);
     EXPECT_EQ(f.vexel().panels.panel, "media");
     EXPECT_TRUE(f.vexel().workspace.drawer_open);
+    // The Help menu's "Show the Tour Again" takes the same road.
+    f.update([](app::Vexel& v) {
+        v.tour.tour_step.reset();
+        v.panels.panel = "voice";
+    });
+    EXPECT_TRUE(f.dispatch(vexel::ShowTour{}));
+    EXPECT_EQ(f.vexel().tour.tour_step, 0u);
+    EXPECT_EQ(f.vexel().panels.panel, "media");
 }
 
 }  // namespace

@@ -233,8 +233,8 @@ TEST(RootQaState, AllKeysInTheirOrder) {
       "captionsOptions", "recordSystem", "recordMic", "recordCursorFx", "cameraNames", "cameraLooking",
       "cameraPick", "cameraProblem", "recordingsDir", "reportDetails", "chaptersText", "chaptersNote",
       "chaptersError", "cameraLook", "recording", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
-      "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
-  ASSERT_EQ(expected.size(), 78u);
+      "helpOpen", "helpTab", "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
+  ASSERT_EQ(expected.size(), 80u);
   std::vector<std::string> keys;
   for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
   EXPECT_EQ(keys, expected);
