@@ -42,6 +42,20 @@ struct HelpFrame : MainFrame {
     }
     std::uint8_t tab() { return vexel().help.help_tab; }
     bool open() { return vexel().shortcuts.help_open; }
+    // The help window alone, so that what the dimmed page behind it shows never matters.
+    void expect_window_picture(const std::string& name) {
+        const gui::BgraImage all = kit.t.snapshot();
+        const gui::Bounds b = *bounds("shortcuts-window");
+        const auto left = static_cast<std::uint32_t>(b.left()), top = static_cast<std::uint32_t>(b.top());
+        gui::BgraImage crop;
+        crop.width = std::min(static_cast<std::uint32_t>(b.size.width), all.width - left);
+        crop.height = std::min(static_cast<std::uint32_t>(b.size.height), all.height - top);
+        for (std::uint32_t y = 0; y < crop.height; ++y) {
+            const auto row = all.bytes.begin() + static_cast<std::ptrdiff_t>(((top + y) * all.width + left) * 4);
+            crop.bytes.insert(crop.bytes.end(), row, row + static_cast<std::ptrdiff_t>(crop.width * 4));
+        }
+        kittest::expect_reference_picture(crop, name);
+    }
 };
 
 TEST(HelpOverlay, OneOverlayWithThreeTabsClosesByTheDimmedAreaTheCloseButtonAndEscape) {
@@ -153,7 +167,7 @@ TEST(HelpOverlay, SearchKeepsMatchingCardsShowsTheNoMatchLineAndEscapeInItCloses
     f.click("help-search");
     f.key("a", gui::Modifiers{.ctrl = true});
     f.type("captions");
-    kittest::expect_reference_picture(f.kit.t, "help_overlay_features_search");
+    f.expect_window_picture("help_overlay_features_search");
 }
 
 TEST(HelpOverlay, ShowMeFromACardGoesThereOrAsksForAProject) {
@@ -189,7 +203,7 @@ TEST(HelpOverlay, ShortcutsTabListsGroupsInTwoColumnsAndItsChipsEditKeys) {
     EXPECT_TRUE(f.shows("Shift+ or Ctrl+ + click"));
     EXPECT_TRUE(f.probe("keys-preset-0"));
     EXPECT_FALSE(f.shows("Your own set"));
-    kittest::expect_reference_picture(f.kit.t, "help_overlay_shortcuts");
+    f.expect_window_picture("help_overlay_shortcuts");
     f.click("key-split-add");
     EXPECT_TRUE(f.vexel().shortcuts.capture.waits_on_add("split"));
     // Another tab keeps the capture waiting.
@@ -216,7 +230,7 @@ TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
     EXPECT_TRUE(f.shows("Hide licences and credits"));
     EXPECT_TRUE(f.shows("FFmpeg (video and audio)"));
     EXPECT_TRUE(f.shows("The FFmpeg developers \u00b7 LGPL"));
-    kittest::expect_reference_picture(f.kit.t, "help_overlay_support_credits");
+    f.expect_window_picture("help_overlay_support_credits");
     f.click("shortcuts-x");
     f.open_help();
     EXPECT_EQ(f.tab(), 2);
