@@ -243,6 +243,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   }
   w.member_bool("zoomBoxArmed", v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
   w.member_string("feedbackStage", feedback_stage_text(v.help));
+  w.member_bool("helpOpen", v.shortcuts.help_open);
+  w.member_uint("helpTab", v.help.help_tab);
   w.member_uint("postPlatform", v.posts.site);
   w.member_bool("postsWriting", v.posts.job.has_value());
   w.member_bool("voiceover", v.voiceover.recorder != nullptr);

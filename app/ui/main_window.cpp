@@ -10,7 +10,7 @@
 #include "app/ui/project/settings_dialog.hpp"
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/ui/go_to_time_box.hpp"
-#include "app/ui/help/help_pieces.hpp"
+#include "app/ui/help/help_overlay.hpp"
 #include "app/ui/rename_box.hpp"
 #include "app/ui/shorts/moments_window.hpp"
 #include "app/ui/text/brand_panel.hpp"
@@ -25,7 +25,6 @@
 #include "app/ui/captions/language_question.hpp"
 #include "app/ui/project_menu.hpp"
 #include "app/ui/root_view.hpp"
-#include "app/ui/shortcut_editor.hpp"
 #include "app/ui/stage.hpp"
 #include "app/ui/status_notice.hpp"
 #include "app/ui/timeline/context_menu.hpp"
@@ -33,7 +32,6 @@
 #include "app/ui/top_bar.hpp"
 #include "app/ui/workspace.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/shortcuts/keymap.hpp"
 
 namespace app {
 
@@ -49,65 +47,6 @@ gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Win
   gui::Div area = gui::div().flex_1().min_h(gui::px(0)).w_full().flex();
   if (!v.home.editor_open) return area.child(render_home(v, menu_button(v, view)));
   return area.child(render_workspace(v, window, menu_button(v, view)));
-}
-
-// The shortcuts overlay: the preset chips and a row per command, grouped.
-gui::AnyElement render_shortcuts_overlay(Vexel& v, const gui::WeakEntity<Vexel>& view) {
-  auto close = gui::div()
-                   .id("help-close")
-                   .relative()
-                   .p_x(gui::px(10))
-                   .p_y(gui::px(4))
-                   .rounded(6)
-                   .bg(kit::RAISED)
-                   .cursor(gui::Cursor::PointingHand)
-                   .self_align(gui::Align::End)
-                   .on_click([view](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                     (void)with_vexel(app, view, close_help_overlay);
-                   })
-                   .child(gui::text("Close"));
-  auto presets = gui::div().flex_row().items_center().gap(gui::px(8)).child(gui::text("Keys:"));
-  for (std::size_t i = 0; i < shortcut_presets().size(); ++i) presets.child(preset_chip(view, i));
-  if (!keymap().active_preset()) presets.child(gui::div().text_color(kit::DIM).child(gui::text("Your own set")));
-  auto list = gui::div().flex_col().gap(gui::px(6)).overflow_y_scroll().flex_1().min_h(gui::px(0));
-  for (std::string_view group : {"Playback", "Editing", "Clipboard", "Timeline", "Project"}) {
-    list.child(gui::div().m_t(gui::px(8)).font_weight(600).child(gui::text(std::string(group))));
-    for (gui::AnyElement& row : shortcut_row(v, view, group)) list.child(std::move(row));
-  }
-  list.child(gui::div().m_t(gui::px(12)).child(render_support_section(v, view)));
-  auto card = gui::div()
-                  .id("help-overlay")
-                  .relative()
-                  .flex_col()
-                  .gap(gui::px(12))
-                  .p(gui::px(20))
-                  .w(gui::px(720))
-                  .h(gui::relative(0.9f))
-                  .rounded(12)
-                  .bg(kit::PANEL)
-                  .border(1)
-                  .border_color(kit::LINE)
-                  // Presses on the card do not reach the dimmed area around it.
-                  .on_mouse_down(gui::MouseButton::Left,
-                                 [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                  .child(std::move(close))
-                  .child(std::move(presets))
-                  .child(std::move(list));
-  return gui::div()
-      .id("help-scrim")
-      .absolute()
-      .top(gui::px(0))
-      .left(gui::px(0))
-      .size_full()
-      .flex_row()
-      .items_center()
-      .justify_center()
-      .bg(gui::rgba(0x00000099))
-      .on_mouse_down(gui::MouseButton::Left,
-                     [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
-                       (void)with_vexel(app, view, close_help_overlay);
-                     })
-      .child(qa_probe(std::move(card), "help-overlay"));
 }
 
 }  // namespace main_window_detail
@@ -127,7 +66,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(render_podcast_window(v));
   if (auto settings = render_settings_dialog(v)) layers.push_back(std::move(*settings));
   if (auto panel = render_export_panel(v, window)) layers.push_back(std::move(*panel));
-  if (v.shortcuts.help_open) layers.push_back(main_window_detail::render_shortcuts_overlay(v, view));
+  if (auto help = render_help(v, window)) layers.push_back(std::move(*help));
   if (auto moments = render_moments_window(v)) layers.push_back(std::move(*moments));
   if (auto paste = render_paste_look_dialog(v, view)) layers.push_back(std::move(*paste));
   if (auto brand = render_brand_panel(v, window, view)) layers.push_back(std::move(*brand));

@@ -18,6 +18,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/help/help_overlay.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/look/paste_look.hpp"
@@ -96,7 +97,7 @@ bool close_top_overlay(Vexel& v) {
   }
   // The help overlay stands over the export panel.
   if (v.shortcuts.help_open) {
-    close_help_overlay(v);
+    close_help(v);
     return true;
   }
   if (dismiss_export_panel(v)) return true;
@@ -107,16 +108,11 @@ bool close_top_overlay(Vexel& v) {
   return false;
 }
 
-void close_help_overlay(Vexel& v) {
-  v.shortcuts.help_open = false;
-  v.shortcuts.capture.cancel();
-}
-
 void dismiss_in_editor(Vexel& v) {
   if (v.clip_commands.paste_look_open) {
     close_paste_look(v);
   } else if (v.shortcuts.help_open) {
-    close_help_overlay(v);
+    close_help(v);
   } else if (dismiss_media_sheet(v)) {
     // Closed the files sheet; big preview and the selection wait for the next Escape.
   } else if (v.frame.big_preview) {
@@ -201,7 +197,8 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
     ask_files_to_add(x);
   });
   handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
-  handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.shortcuts.help_open = true; });
+  handle_op<vexel::ShowShortcuts>(root, view, open_help);
+  handle_op<vexel::ShowTour>(root, view, show_tour_again);
   attach_help_actions(root, view);
 }
 

@@ -15,8 +15,6 @@ namespace app {
 // Closes the first open overlay on top of the main window, the menu bar's menu first; false when
 // nothing was open.
 bool close_top_overlay(Vexel& v);
-// Closes the shortcuts overlay; a key capture in it ends without change.
-void close_help_overlay(Vexel& v);
 // The editor's part of Escape, when no overlay was open: closes the first open editor item or, with
 // none open, clears the selection.
 void dismiss_in_editor(Vexel& v);

@@ -39,7 +39,7 @@ public:
                                                     "Show my review on the Korvane website"))
                            .child(app::checkbox_row("report-include", false, "Include technical details"));
             } else {
-                root = std::move(root).child(app::render_support_section(v, v.services.self));
+                root = std::move(root).child(app::render_support_tab(v, v.services.self));
             }
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });

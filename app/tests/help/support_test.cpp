@@ -11,6 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/clipboard.hpp"

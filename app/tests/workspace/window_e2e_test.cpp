@@ -129,6 +129,11 @@ TEST_F(EditorE2E, AClickOnAPresetWritesThePersonalShortcutsFile) {
   ASSERT_TRUE(editor->xdotool({"key", "ctrl+n"}));
   ASSERT_TRUE(editor->wait_for("state", [](const core::JsonValue& s) { return text_of(s, "screen") == "Editor"; }));
   ASSERT_TRUE(editor->xdotool({"key", "question"}));
+  const auto help = editor->wait_for("map", [](const core::JsonValue& m) {
+    return member(*member(m, "items"), "help-shortcuts") != nullptr;
+  });
+  ASSERT_TRUE(help) << "help did not open";
+  ASSERT_TRUE(click_probe(*editor, *help, "help-shortcuts"));
   const auto map = editor->wait_for("map", [](const core::JsonValue& m) {
     return member(*member(m, "items"), "keys-preset-1") != nullptr;
   });

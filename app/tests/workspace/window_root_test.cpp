@@ -186,6 +186,8 @@ TEST(RootKeys, CaptureTakesEveryPressThenGivesTheBindingsBack) {
   gui::Keyboard& keyboard = gui::Keyboard::of(rig.kit.t.app());
   const std::size_t all = keyboard.keymap().bindings().size();
   rig.keys("shift-/");
+  rig.kit.t.click(rig.centre("help-shortcuts"));
+  rig.kit.t.run_until_parked();
   rig.kit.t.click(rig.centre("key-loop-add"));
   EXPECT_TRUE(rig.v().shortcuts.capture.waits_on_add("loop"));
   EXPECT_TRUE(keyboard.keymap().bindings().empty());
@@ -231,8 +233,8 @@ TEST(RootQaState, AllKeysInTheirOrder) {
       "captionsOptions", "recordSystem", "recordMic", "recordCursorFx", "cameraNames", "cameraLooking",
       "cameraPick", "cameraProblem", "recordingsDir", "reportDetails", "chaptersText", "chaptersNote",
       "chaptersError", "cameraLook", "recording", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
-      "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
-  ASSERT_EQ(expected.size(), 78u);
+      "helpOpen", "helpTab", "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
+  ASSERT_EQ(expected.size(), 80u);
   std::vector<std::string> keys;
   for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
   EXPECT_EQ(keys, expected);

@@ -7,7 +7,10 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
+#include "app/shell/support_report.hpp"
+#include "app/shell/update_feed.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -37,11 +40,11 @@ constexpr std::array<CreditEntry, 11> credits{{
     {"Silero VAD (finds speech and pauses)", "Silero Team", "MIT"},
     {"whisper-hindi-small, whisper-tamil-small, whisper-telugu-small, whisper-kannada-small, whisper-gujarati-small",
      "Vasista Sai Lodagala and SPRING Lab, IIT Madras", "Apache-2.0"},
-    {"Whisper-small-Malayalam", "Thennal D K", "Apache-2.0"},
-    {"whisper-medium-bn (Bengali)", "Bengali.AI", "Apache-2.0"},
+    {"Whisper-small-Malayalam", "vrclc", "Apache-2.0"},
+    {"tugstugi_bengaliai-asr_whisper-medium (Bengali)", "bengaliAI", "Apache-2.0"},
     {"DeepFilterNet (Clean up voice)", "Hendrik Schr\u00f6ter and contributors", "MIT or Apache-2.0"},
     {"Kokoro-82M (Text to voice) and its pronunciation dictionaries (misaki)",
-     "hexgrad, with the ONNX version by onnx-community", "Apache-2.0"},
+     "hexgrad; ONNX version by onnx-community", "Apache-2.0"},
     {"ONNX Runtime (runs the voice model)", "Microsoft", "MIT"},
     {"FFmpeg (video and audio)", "The FFmpeg developers", "LGPL"},
     {"Noto fonts", "Google and the Noto project", "SIL Open Font Licence"},
@@ -58,10 +61,18 @@ auto help_on_view(const gui::WeakEntity<Vexel>& view, F f) {
     };
 }
 
-// A support button; `step` runs on the view.
+constexpr std::string_view kSupportParagraph =
+    "Rate Korvane and Report a problem send your message straight to us from here (no email app needed, and a "
+    "report shows you exactly what it includes first). Contact support opens your email app instead, with a few "
+    "details about this computer already filled in (no file names, no account details). You see it all before "
+    "anything is sent. No email app? Use Copy details.";
+
+gui::Div bordered(gui::Div button) { return std::move(button).border(1).border_color(kit::HAIRLINE); }
+
+// A plain support button with its hairline border; `step` runs on the view.
 template <class F>
-gui::AnyElement support_button(std::string_view id, std::string_view text, const gui::WeakEntity<Vexel>& view, F step) {
-    return kit::button(id, std::nullopt, text).on_click(help_on_view(view, std::move(step)));
+gui::Div support_button(std::string_view id, std::string_view text, const gui::WeakEntity<Vexel>& view, F step) {
+    return bordered(kit::quiet_button(id, std::nullopt, text)).on_click(help_on_view(view, std::move(step)));
 }
 
 }  // namespace help_pieces_detail
@@ -151,42 +162,54 @@ std::vector<gui::AnyElement> rating_stars(std::uint8_t shown, const gui::WeakEnt
     return stars;
 }
 
-gui::AnyElement render_support_section(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-    gui::Div cards = gui::div().flex_row().flex_wrap().gap(rems(0.75f));
-    for (const HowToEntry& e : howtos) cards = std::move(cards).child(render_howto_card(e, view));
+gui::AnyElement render_support_tab(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
     gui::Div buttons =
         gui::div()
             .flex_row()
             .flex_wrap()
             .gap(px(8))
-            .child(support_button("support-rate", "Rate Korvane", view, [](Vexel& x) { open_rating_dialog(x); }))
-            .child(support_button("support-report", "Report a problem", view,
-                                  [](Vexel& x) { open_problem_report(x, ""); }))
+            .child(kit::primary_button("support-rate", std::nullopt, "Rate Korvane")
+                       .on_click(help_on_view(view, [](Vexel& x) { open_rating_dialog(x); })))
+            .child(kit::primary_button("support-report", std::nullopt, "Report a problem")
+                       .on_click(help_on_view(view, [](Vexel& x) { open_problem_report(x, ""); })))
             .child(support_button("support-contact", "Contact support", view, [](Vexel& x) { email_support(x); }))
-            .child(kit::button("support-copy", std::nullopt, "Copy details")
+            .child(bordered(kit::quiet_button("support-copy", std::nullopt, "Copy details"))
                        .on_click([view](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                            (void)with_vexel(app, view, [&](Vexel& x) {
                                copy_support_details(x, gui::Keyboard::of(app).clipboard());
                            });
                        }))
             .child(support_button("support-update", "Check for updates", view,
-                                  [](Vexel& x) { check_for_updates_now(x); }))
-            .child(support_button("support-credits", v.help.credits_open ? "Hide licences and credits" : "Licences and credits",
-                                  view, [](Vexel& x) { x.help.credits_open = !x.help.credits_open; }));
-    gui::Div section = gui::div()
-                           .flex_col()
-                           .gap(px(10))
-                           .child(help_label("HOW DO I\u2026", 11, kit::MUTED).font_weight(600))
-                           .child(std::move(cards))
-                           .child(help_label("SUPPORT", 11, kit::MUTED).font_weight(600))
-                           .child(std::move(buttons));
+                                  [](Vexel& x) { check_for_updates_now(x); }));
+    const std::string version_line = "Korvane " + std::string(kRunningVersion) +
+                                     ". Questions, problems or ideas? Write to " + std::string(kSupportAddress) +
+                                     ". We read every email.";
+    gui::Div tab =
+        gui::div()
+            .flex_col()
+            .max_w(px(640))
+            .gap(px(16))
+            .child(help_label(version_line, 12.5f, kit::MUTED))
+            .child(std::move(buttons))
+            .child(help_label(std::string(kSupportParagraph), 12.5f, kit::MUTED))
+            .child(gui::div().flex_row().child(
+                support_button("support-credits", v.help.credits_open ? "Hide licences and credits" : "Licences and credits",
+                               view, [](Vexel& x) { x.help.credits_open = !x.help.credits_open; })));
     if (v.help.credits_open) {
-        gui::Div list = gui::div().flex_col().gap(px(8)).child(
-            help_label("Korvane is built on this open work. Thank you to everyone behind it.", 12.5f, kit::MUTED));
+        gui::Div list = gui::div()
+                            .flex_col()
+                            .gap(px(8))
+                            .p(px(12))
+                            .rounded(10)
+                            .border(1)
+                            .border_color(kit::HAIRLINE)
+                            .bg(kit::PANEL)
+                            .child(help_label("Korvane is built on this open work. Thank you to everyone behind it.",
+                                              12.5f, kit::MUTED));
         for (const CreditEntry& c : credits) list = std::move(list).child(render_credit_row(c));
-        section = std::move(section).child(qa_probe(std::move(list), "credits"));
+        tab = std::move(tab).child(qa_probe(std::move(list), "credits"));
     }
-    return qa_probe(std::move(section), "support-panel");
+    return qa_probe(std::move(tab), "support-panel");
 }
 
 }  // namespace app

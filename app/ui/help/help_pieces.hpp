@@ -1,7 +1,7 @@
 #pragma once
-// The help overlay's support pieces: the "HOW DO I…" cards with their "Show me →" links, the licences
-// and credits rows, and the support section with its buttons (rating, problem report, contact, copy
-// details, update check).
+// The help overlay's pieces: the "HOW DO I…" cards with their "Show me →" links, the licences and
+// credits rows, the feedback dialogs' check box and stars, and the support tab with its buttons
+// (rating, problem report, contact, copy details, update check).
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -38,7 +38,8 @@ struct CreditEntry {
 [[nodiscard]] gui::Div checkbox_row(std::string_view id, bool ticked, std::string_view label);
 [[nodiscard]] std::vector<gui::AnyElement> rating_stars(std::uint8_t shown, const gui::WeakEntity<Vexel>& view);
 
-// The how-to cards, the support buttons and (while open) the credits, for the help overlay.
-[[nodiscard]] gui::AnyElement render_support_section(const Vexel& v, const gui::WeakEntity<Vexel>& view);
+// The help overlay's "Support" tab: the version line, the rating, report, contact, copy and update
+// buttons, what each sends, and (while open) the licences and credits.
+[[nodiscard]] gui::AnyElement render_support_tab(const Vexel& v, const gui::WeakEntity<Vexel>& view);
 
 }  // namespace app

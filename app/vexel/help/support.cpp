@@ -227,20 +227,6 @@ void copy_support_details(Vexel& v, gui::Clipboard& clipboard) {
     set_status(v, fmt::format(fmt::runtime(support_texts::copied), kSupportAddress));
 }
 
-void show_me(Vexel& v, std::uint8_t target) {
-    v.shortcuts.help_open = false;
-    if (target == 0) {
-        if (v.home.editor_open) go_home(v);
-        return;
-    }
-    if (!v.home.editor_open) {
-        set_status_str(v, support_texts::open_project_first);
-        return;
-    }
-    if (target == 2) v.panels.panel = "captions";
-    if (target == 9) open_export_panel(v);
-}
-
 bool help_reveal_step(Vexel& v) {
     if (!v.shortcuts.help_open) return false;
     constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();

@@ -65,10 +65,6 @@ void mail_app_finished(Vexel& v, bool opened, const std::string& details, gui::C
 // "Copy details".
 void copy_support_details(Vexel& v, gui::Clipboard& clipboard);
 
-// "Show me →" of a how-to card: help closes and the editor goes to Home (0), the Captions panel (2) or
-// the export panel (9); the last two need an open project.
-void show_me(Vexel& v, std::uint8_t target);
-
 // The help overlay's feature list grows by 18 rows per tick while help is open; true when it grew.
 bool help_reveal_step(Vexel& v);
 // Starts one tick 16 ms from now.

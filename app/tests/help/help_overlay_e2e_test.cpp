@@ -1,0 +1,94 @@
+// The real editor under a private X server: the top bar's "Find a tool" button opens help on its
+// features tab, a search word typed with the keyboard keeps the matching cards, and the window looks
+// as in its reference picture; Escape in the search closes help again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/tests/e2e_fixture.hpp"
+#include "gui/png.hpp"
+
+namespace help_overlay_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
+    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
+    if (!map) return false;
+    const e2e::Box b = *e2e::probe(*map, name);
+    return editor.click("Korvane", b.cx(), b.cy());
+}
+
+// The screen's pixels under one probe of the main window.
+std::optional<gui::BgraImage> probe_picture(testsupport::EditorWindow& editor, std::string_view name) {
+    const auto map = editor.qa_json("map");
+    const auto box = map ? e2e::probe(*map, name) : std::nullopt;
+    const auto origin = editor.window_origin("Korvane");
+    const auto shot = editor.screenshot();
+    if (!box || !origin || !shot) return std::nullopt;
+    gui::BgraImage crop;
+    crop.width = static_cast<std::uint32_t>(box->w);
+    crop.height = static_cast<std::uint32_t>(box->h);
+    for (std::uint32_t y = 0; y < crop.height; ++y) {
+        const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) *
+                                                      shot->width +
+                                                  origin->first + static_cast<int>(box->x)) *
+                         4;
+        crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
+                          shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
+    }
+    return crop;
+}
+
+TEST(HelpOverlayE2E, FindAToolOpensHelpASearchKeepsItsCardsAndEscapeCloses) {
+    const fs::path folder = fs::path(testing::TempDir()) / "help_overlay_e2e";
+    testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(click_probe(editor, "shortcuts"));
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        const core::JsonValue* open = e2e::member(s, "helpOpen");
+        return open && open->is_bool() && open->as_bool();
+    }));
+    ASSERT_TRUE(click_probe(editor, "help-search"));
+    ASSERT_TRUE(editor.xdotool({"type", "--delay", "40", "captions"}));
+    // Every card of the search is drawn once the reveal has caught up; the how-to block is gone.
+    ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) {
+        return e2e::probe(m, "feature-save-captions-as-srt").has_value() &&
+               e2e::probe(m, "feature-automatic-captions").has_value() && !e2e::probe(m, "howto-short").has_value() &&
+               !e2e::probe(m, "feature-free-music").has_value();
+    })) << editor.stderr_text();
+
+    const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_help_features_search.png";
+    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
+        std::this_thread::sleep_for(2s);
+        const auto crop = probe_picture(editor, "shortcuts-window");
+        ASSERT_TRUE(crop);
+        ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
+    }
+    std::string last = "no picture";
+    const bool matched = editor.wait_until(
+        [&] {
+            const auto crop = probe_picture(editor, "shortcuts-window");
+            if (!crop) return false;
+            const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
+            if (verdict) return true;
+            last = verdict.error();
+            (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_help_features_search_actual.png");
+            return false;
+        },
+        20s);
+    EXPECT_TRUE(matched) << last;
+
+    ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
+    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "shortcuts-window").has_value(); }));
+}
+
+}  // namespace
+}  // namespace help_overlay_e2e_test

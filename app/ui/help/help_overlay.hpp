@@ -1,0 +1,25 @@
+#pragma once
+// The help overlay over the whole main window: the dimmed backdrop, the window with its three tabs
+// ("All features", "Keyboard shortcuts", "Support"), the scrolling body and the footer. UI thread.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+#include "gui/element.hpp"
+#include "gui/window.hpp"
+
+namespace app {
+
+// The overlay while help is open (nothing otherwise: the next opening starts its reveal again).
+[[nodiscard]] std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window);
+
+// One tab pill; its click opens tab `index`.
+[[nodiscard]] gui::AnyElement help_tab_button(const Vexel& v, std::uint8_t index, std::string_view id,
+                                              std::string_view label);
+
+// The body of each tab.
+[[nodiscard]] gui::AnyElement render_features_tab(Vexel& v, std::string_view query);
+[[nodiscard]] gui::AnyElement render_shortcuts_tab(const Vexel& v);
+
+}  // namespace app

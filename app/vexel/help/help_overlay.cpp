@@ -1,0 +1,41 @@
+#include "app/vexel/help/help_overlay.hpp"
+
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+
+namespace app {
+
+void open_help(Vexel& v) { v.shortcuts.help_open = true; }
+
+void close_help(Vexel& v) {
+    v.shortcuts.help_open = false;
+    v.shortcuts.capture.cancel();
+}
+
+void choose_help_tab(Vexel& v, std::uint8_t tab) {
+    if (tab <= help_tabs::support) v.help.help_tab = tab;
+}
+
+std::uint64_t first_reveal_limit(const Vexel& v) {
+    return v.interactive ? help_first_cards : std::numeric_limits<std::uint64_t>::max();
+}
+
+std::string help_search_text(const Vexel& v) {
+    if (!v.help.search_input || v.services.app == nullptr) return {};
+    return v.help.search_input->read(*v.services.app).str();
+}
+
+void on_help_search_event(Vexel& v, kit::TextInputEvent event) {
+    if (event == kit::TextInputEvent::Cancelled) close_help(v);
+}
+
+void show_tour_again(Vexel& v) {
+    if (!v.home.editor_open) start_new_project(v, start_kind::undecided);
+    close_help(v);
+    v.tour.tour_step = 0;
+    set_drawer_page(v, DrawerPage::Media);
+    v.workspace.drawer_open = true;
+}
+
+}  // namespace app
