@@ -927,8 +927,8 @@ TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
     fs::remove_all(folder);
 }
 
-// The same start with the writer program present (the test writer answering a title for every
-// moment): the sheet lists the moments the writer rated, with the status bar gone when it ends.
+// The same start with the writer program present (the test writer giving every moment a score): the
+// sheet lists the moments the writer rated, with the status gone when the rating ends.
 TEST(MomentsE2E, TheWriterRatesTheMomentsTheSheetLists) {
     const fs::path folder = fs::path(testing::TempDir()) / "moments_writer_e2e";
     fs::remove_all(folder);
@@ -938,7 +938,7 @@ TEST(MomentsE2E, TheWriterRatesTheMomentsTheSheetLists) {
     std::ofstream(folder / "script.txt") << heard_script();
     {
         std::ofstream writer(folder / "writer.txt");
-        for (int i = 0; i < 40; ++i) writer << "Title: The writer's pick\n";
+        for (int i = 0; i < 40; ++i) writer << "Score: 9\n";
     }
     const fs::path video = testsupport::video_file({.width = 160, .height = 90, .seconds = 52.0, .audio = true});
     const fs::path bin = fake_chooser(folder, video);
