@@ -232,7 +232,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
       "cameraPick", "cameraProblem", "recordingsDir", "reportDetails", "chaptersText", "chaptersNote",
       "chaptersError", "cameraLook", "recording", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
       "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
-  ASSERT_EQ(expected.size(), 78u);
+  ASSERT_EQ(expected.size(), 79u);
   std::vector<std::string> keys;
   for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
   EXPECT_EQ(keys, expected);
