@@ -476,6 +476,7 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
 #include "app/tests/shell_support.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/recording/record_setup.hpp"
+#include "app/ui/root_view.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 
 namespace record_setup_test {
@@ -551,6 +552,31 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
     a.w.kit.t.run_until_parked();
     EXPECT_FALSE(a.w.v().screen_rec.pending);
     EXPECT_FALSE(a.w.shows("screen-setup"));
+}
+
+TEST(RecordSetup, EscapeTakesTheFeatureSheetsInTheirOrder) {
+    shell_test::TempDir dir;
+    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
+    v.podcast.setup = app::PodcastSetup{};
+    v.podcast.pending = true;  // lining the cameras up
+    v.screen_rec.pending = core::RecordWith{};
+    v.templates.catalog_panel_open = true;
+    v.moments.window_open = true;
+
+    EXPECT_TRUE(app::close_top_overlay(v));  // taken, but a busy podcast window stays
+    EXPECT_TRUE(v.podcast.setup);
+    v.podcast.pending = false;
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.podcast.setup);
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.screen_rec.pending);
+    EXPECT_TRUE(v.templates.catalog_panel_open);
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.templates.catalog_panel_open);
+    EXPECT_TRUE(v.moments.window_open);
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.moments.window_open);
+    EXPECT_FALSE(app::close_top_overlay(v));
 }
 
 }  // namespace
