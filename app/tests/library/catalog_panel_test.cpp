@@ -83,6 +83,14 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
     EXPECT_FALSE(p.v().templates.catalog_loading);
     EXPECT_TRUE(p.v().templates.catalog_failed);
 
+    // The add-ons card counts the folder's saved looks and LUTs on every render.
+    fs::create_directories(p.dir.path / "Add-ons" / "looks");
+    fs::create_directories(p.dir.path / "Add-ons" / "luts");
+    std::ofstream(p.dir.path / "Add-ons" / "looks" / "My look 1.json") << R"({"name":"My look 1"})";
+    for (const char* lut : {"Warm.cube", "Teal.cube"}) std::ofstream(p.dir.path / "Add-ons" / "luts" / lut) << "LUT_3D_SIZE 2\n";
+    EXPECT_EQ(app::list_addon_looks().size(), 1u);
+    EXPECT_EQ(app::list_addon_luts().size(), 2u);
+
     // Sections in kind order whatever the catalog's order; the installed row says so.
     fs::create_directories(p.dir.path / "Library downloads" / "music" / "beats");
     std::ofstream(p.dir.path / "Library downloads" / "music" / "beats" / "pack.json") << "{}";
