@@ -579,5 +579,29 @@ TEST(RecordSetup, EscapeTakesTheFeatureSheetsInTheirOrder) {
     EXPECT_FALSE(app::close_top_overlay(v));
 }
 
+TEST(RecordingBar, TheMainWindowShowsTheTimeTheMicrophoneMarkAndStop) {
+    shell_test::TempDir dir;
+    vexeltest::ElementWindow w{core::new_project("P"), setup_fakes(dir.path), {720, 120}, [](app::Vexel& v) {
+                                   gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
+                                   root.child(app::render_recording_banner(v));
+                                   return gui::AnyElement(std::move(root));
+                               }};
+    EXPECT_FALSE(w.shows("screen-recording-bar"));
+    w.act([&](app::Vexel& v) {
+        auto active = std::make_shared<app::ActiveRecording>();
+        auto screen = std::make_unique<screen_recording_test::StandInRecorder>();
+        screen->elapsed = 3725.0;
+        active->screen = std::move(screen);
+        auto mic = screen_recording_test::stand_in_microphone(dir.path / "mic.wav", 0.3f);
+        ASSERT_TRUE(mic) << mic.error();
+        active->microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
+        v.screen_rec.active = std::move(active);
+    });
+    for (const char* id : {"screen-recording-bar", "screen-recording-time", "screen-recording-mic", "stop-screen"})
+        EXPECT_TRUE(w.shows(id)) << id;
+    EXPECT_FALSE(w.shows("screen-recording-sound"));
+    kittest::expect_reference_picture(w.kit.t, "recording_bar_main");
+}
+
 }  // namespace
 }  // namespace record_setup_test
