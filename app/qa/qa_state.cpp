@@ -176,6 +176,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_string("postsError", v.posts.message);
   w.member_uint("moments", v.moments.moments.size());
   w.member_opt_string("momentsError", v.moments.message);
+  w.member_uint("momentsJudged", static_cast<std::uint64_t>(std::ranges::count_if(
+                                   v.moments.moments, [](const core::Moment& m) { return m.judged; })));
   w.key("export");
   write_export_object(w, v);
   w.member_bool("saved", v.project_revision == v.save.saved_revision);

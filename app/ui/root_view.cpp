@@ -30,6 +30,7 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -53,12 +54,22 @@ bool close_top_overlay(Vexel& v) {
     dismiss_welcome(v);
     return true;
   }
+  // The podcast window comes first; while it lines the cameras up Escape is taken and changes nothing.
+  if (v.podcast.setup) {
+    if (!podcast_busy(v)) close_podcast_setup(v);
+    return true;
+  }
   if (v.storage.page.settings.shown) {
     close_storage_settings(v.storage.page);
     return true;
   }
   if (v.templates.gallery_open) {
     close_template_gallery(v);
+    return true;
+  }
+  // The recording setup closes with its camera list; the chosen camera stays saved.
+  if (v.screen_rec.pending) {
+    close_record_setup(v);
     return true;
   }
   if (v.templates.catalog_panel_open) {
@@ -85,16 +96,6 @@ bool close_top_overlay(Vexel& v) {
     v.frame.format_chooser_open = false;
     return true;
   }
-  // The recording setup closes with its camera list; the chosen camera stays saved.
-  if (v.screen_rec.pending) {
-    close_record_setup(v);
-    return true;
-  }
-  // The podcast window stays while it lines the cameras up, as a click beside it does.
-  if (v.podcast.setup && !podcast_busy(v)) {
-    close_podcast_setup(v);
-    return true;
-  }
   // The help overlay stands over the export panel.
   if (v.shortcuts.help_open) {
     close_help(v);
@@ -103,6 +104,11 @@ bool close_top_overlay(Vexel& v) {
   if (dismiss_export_panel(v)) return true;
   if (v.frame.brand_kit_open) {
     close_brand_panel(v);
+    return true;
+  }
+  // Closing the moments window leaves its job running.
+  if (v.moments.window_open) {
+    close_moments_window(v);
     return true;
   }
   return false;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "app/qa/qa.hpp"
 #include "app/shell/shell_utils.hpp"
@@ -14,6 +17,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/library/catalog_panel.hpp"
 #include "app/vexel/library/content.hpp"
+#include "app/vexel/templates/catalog.hpp"
 
 namespace catalog_panel_test {
 namespace {
@@ -24,6 +28,7 @@ core::CatalogItem item(std::string id, core::CatalogKind kind, std::string name,
     core::CatalogItem i;
     i.id = std::move(id);
     i.kind = kind;
+    i.about = "Made for " + name;
     i.name = std::move(name);
     for (std::size_t n = 0; n < files; ++n) i.files.push_back("f" + std::to_string(n) + ".png");
     return i;
@@ -78,6 +83,14 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
     EXPECT_FALSE(p.v().templates.catalog_loading);
     EXPECT_TRUE(p.v().templates.catalog_failed);
 
+    // The add-ons card counts the folder's saved looks and LUTs on every render.
+    fs::create_directories(p.dir.path / "Add-ons" / "looks");
+    fs::create_directories(p.dir.path / "Add-ons" / "luts");
+    std::ofstream(p.dir.path / "Add-ons" / "looks" / "My look 1.json") << R"({"name":"My look 1"})";
+    for (const char* lut : {"Warm.cube", "Teal.cube"}) std::ofstream(p.dir.path / "Add-ons" / "luts" / lut) << "LUT_3D_SIZE 2\n";
+    EXPECT_EQ(app::list_addon_looks().size(), 1u);
+    EXPECT_EQ(app::list_addon_luts().size(), 2u);
+
     // Sections in kind order whatever the catalog's order; the installed row says so.
     fs::create_directories(p.dir.path / "Library downloads" / "music" / "beats");
     std::ofstream(p.dir.path / "Library downloads" / "music" / "beats" / "pack.json") << "{}";
@@ -89,13 +102,44 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
         v.templates.installing_item = "faces";
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_sections");
-    EXPECT_TRUE(p.shows("content-get-quick"));
-    EXPECT_FALSE(p.shows("content-get-faces"));  // "Getting…"
-    EXPECT_FALSE(p.shows("content-get-beats"));  // "✓ Got it"
+    for (const char* id : {"content-get-quick", "content-get-faces", "content-get-beats"}) EXPECT_TRUE(p.shows(id)) << id;
+    // One install at a time: Get on another item changes nothing while "faces" is getting.
+    p.click("content-get-quick");
+    EXPECT_EQ(p.v().templates.installing_item, "faces");
+
+    // A press on the dimmed area neither closes the sheet nor reaches what lies under it.
+    p.kit.t.click({4, 4});
+    EXPECT_TRUE(p.v().templates.catalog_panel_open);
+    EXPECT_TRUE(p.shows("content-window"));
 
     p.click("content-x");
     EXPECT_FALSE(p.v().templates.catalog_panel_open);
     EXPECT_FALSE(p.shows("content-window"));
+}
+
+TEST(CatalogPanel, CardSentenceSheetHeightAndGetStates) {
+    EXPECT_TRUE(app::addons_card_text(1, 2).ends_with("You have 1 saved look and 2 LUTs."));
+    EXPECT_TRUE(app::addons_card_text(0, 0).ends_with("You have 0 saved looks and 0 LUTs."));
+    EXPECT_TRUE(app::addons_card_text(2, 1).ends_with("You have 2 saved looks and 1 LUT."));
+    for (const auto& [window, most] : std::vector<std::pair<float, float>>{
+             {500, 460}, {1000, 640}, {680, 640}, {0, 640}, {-3, 640}, {std::nanf(""), 640}})
+        EXPECT_EQ(app::content_sheet_max_height(window), most) << window;
+
+    core::CatalogItem stickers = item("faces", core::CatalogKind::Stickers, "Faces", 12);
+    EXPECT_EQ(app::catalog_row_detail(stickers), "Made for Faces \u00B7 12 stickers");
+    EXPECT_EQ(app::catalog_row_detail(item("quick", core::CatalogKind::Template, "Quick")), "Made for Quick");
+
+    // Get → Getting… → ✓ Got it, found in the content root even while the install still names it.
+    ContentRoot root;
+    shell_test::TempDir store;
+    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), panel_fakes(store.path));
+    const core::CatalogItem beats = item("beats", core::CatalogKind::Music, "Beats", 1);
+    EXPECT_EQ(app::catalog_item_button(v, beats), "Get");
+    v.templates.installing_item = "beats";
+    EXPECT_EQ(app::catalog_item_button(v, beats), "Getting\u2026");
+    fs::create_directories(root.dir.path / "Library downloads" / "music" / "beats");
+    std::ofstream(root.dir.path / "Library downloads" / "music" / "beats" / "pack.json") << "{}";
+    EXPECT_EQ(app::catalog_item_button(v, beats), "\u2713 Got it");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,17 @@ namespace {
 using namespace opstest;
 using kittest::expect_reference_picture;
 
+// The camera files on disk: the window offers only project videos whose file is there.
+const std::filesystem::path& cams() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path f = std::filesystem::path(testing::TempDir()) / "podcast_window_cams";
+        std::filesystem::create_directories(f);
+        for (const char* name : {"Anna.mp4", "Ben.mp4", "Wide.mp4"}) std::ofstream(f / name) << "video";
+        return f;
+    }();
+    return folder;
+}
+
 core::Project project() {
     core::Project p = empty_project();
     p.tracks = {track("v1", TrackKind::Video), track("mic", TrackKind::Audio)};
@@ -33,7 +46,7 @@ core::Project project() {
         core::Asset a = asset(ids[i], AssetKind::Video, 100.0, true, names[i]);
         a.width = 1920;
         a.height = 1080;
-        a.src = std::string("/cams/") + names[i];
+        a.src = (cams() / names[i]).string();
         p.assets.emplace(ids[i], a);
     }
     core::MediaClip s1 = opstest::media("s1", "v1", 0.0, 10.0, "A");
@@ -74,27 +87,32 @@ struct Window : vexeltest::VexelWindow {
 TEST(PodcastRows, ChooseTakeOutAndRenumber) {
     Window w([](app::Vexel& v) {
         app::open_podcast_setup(v);
-        app::add_podcast_files(v, {"/cams/Anna.mp4", "/cams/Ben.mp4", "/cams/Wide.mp4"});
+        app::add_podcast_files(v, {cams() / "Anna.mp4", cams() / "Ben.mp4", cams() / "Wide.mp4"});
     });
     for (const char* id : {"podcast-window", "podcast-scrim", "podcast-bullet-0", "podcast-bullet-1", "podcast-bullet-2",
                            "podcast-file-0", "podcast-file-2", "podcast-remove-2", "podcast-asset-0",
-                           "podcast-asset-2", "podcast-make", "podcast-cancel", "podcast-x"})
+                           "podcast-asset-2", "podcast-make", "podcast-choose", "podcast-x"})
         EXPECT_TRUE(w.probe(id)) << id;
     EXPECT_FALSE(w.probe("podcast-hint"));
+    EXPECT_FALSE(w.probe("podcast-cancel"));  // only while an edit runs
     expect_reference_picture(w.kit.t, "podcast_rows_three");
 
     // Taking out the second: the third becomes Camera 2 under the id ending in 1.
     w.click("podcast-remove-1");
     EXPECT_EQ(w.vexel().podcast.setup->files,
-              (std::vector<std::filesystem::path>{"/cams/Anna.mp4", "/cams/Wide.mp4"}));
+              (std::vector<std::filesystem::path>{cams() / "Anna.mp4", cams() / "Wide.mp4"}));
     EXPECT_FALSE(w.probe("podcast-file-2"));
     // A project video's row takes its file out, and puts it back at the end.
     w.click("podcast-asset-0");
-    EXPECT_EQ(w.vexel().podcast.setup->files, (std::vector<std::filesystem::path>{"/cams/Wide.mp4"}));
+    EXPECT_EQ(w.vexel().podcast.setup->files, (std::vector<std::filesystem::path>{cams() / "Wide.mp4"}));
     EXPECT_TRUE(w.probe("podcast-hint"));
+    // One camera: "Edit the podcast" is dimmed and does nothing.
+    w.click("podcast-make");
+    EXPECT_FALSE(w.vexel().podcast.pending);
+    EXPECT_FALSE(w.vexel().podcast.setup->note);
     w.click("podcast-asset-0");
     EXPECT_EQ(w.vexel().podcast.setup->files,
-              (std::vector<std::filesystem::path>{"/cams/Wide.mp4", "/cams/Anna.mp4"}));
+              (std::vector<std::filesystem::path>{cams() / "Wide.mp4", cams() / "Anna.mp4"}));
     expect_reference_picture(w.kit.t, "podcast_rows_toggled");
 
     // While lining up: the rows stay, their remove buttons and the video list go.
@@ -104,6 +122,8 @@ TEST(PodcastRows, ChooseTakeOutAndRenumber) {
     EXPECT_FALSE(w.probe("podcast-asset-0"));
     EXPECT_TRUE(w.probe("podcast-working"));
     EXPECT_FALSE(w.probe("podcast-hint"));
+    EXPECT_FALSE(w.probe("podcast-make"));
+    EXPECT_FALSE(w.probe("podcast-choose"));
     w.kit.t.click({6, 750});
     w.kit.t.run_until_parked();
     EXPECT_TRUE(w.vexel().podcast.setup) << "a click beside a busy window leaves it open";
@@ -115,6 +135,26 @@ TEST(PodcastRows, ChooseTakeOutAndRenumber) {
     w.kit.t.click({6, 750});
     w.kit.t.run_until_parked();
     EXPECT_FALSE(w.vexel().podcast.setup);
+}
+
+TEST(PodcastRows, OnlyVideosWithSoundOnDiskAreOfferedAndTwoCamerasMakeItReady) {
+    core::Project p = project();
+    p.assets.at("B").has_audio = false;
+    p.assets.at("W").src = (cams() / "gone.mp4").string();
+    app::VexelFakes fakes;
+    fakes.store_dir = std::filesystem::path(testing::TempDir()) / "podcast_rows_store";
+    app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
+    const std::vector<app::PodcastVideo> videos = app::podcast_project_videos(v);
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0].path, cams() / "Anna.mp4");
+
+    app::open_podcast_setup(v);
+    EXPECT_FALSE(app::podcast_ready(v));
+    app::add_podcast_files(v, {cams() / "Anna.mp4", cams() / "Anna.mp4"});  // one already chosen adds nothing
+    EXPECT_EQ(v.podcast.setup->files.size(), 1u);
+    EXPECT_FALSE(app::podcast_ready(v));
+    app::add_podcast_files(v, {cams() / "Ben.mp4"});
+    EXPECT_TRUE(app::podcast_ready(v));
 }
 
 TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {

@@ -83,6 +83,11 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "countdown")) == 1.0; }));
     ASSERT_TRUE(editor.wait_for("state", recording, 10s)) << editor.stderr_text();
     EXPECT_FALSE(editor.window_origin("Korvane countdown").has_value());
+    // The main window's own bar marks both captured sounds.
+    EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) {
+        return e2e::probe(m, "screen-recording-bar") && e2e::probe(m, "screen-recording-mic") &&
+               e2e::probe(m, "screen-recording-sound") && e2e::probe(m, "stop-screen");
+    }));
 
     // The bar opens centred 48 px below the top of the 1920 × 1080 screen.
     ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane recording bar").has_value(); }, 5s));

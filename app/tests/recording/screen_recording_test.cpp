@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
@@ -433,5 +434,174 @@ TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
     media::set_camera_input_format(old_format);
 }
 
+TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
+    const std::vector<std::pair<double, std::string>> times{
+        {3725.0, "62:05"}, {59.5, "01:00"}, {59.4, "00:59"}, {0.0, "00:00"}, {-2.0, "00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00"}, {6000.0, "100:00"}};
+    for (const auto& [seconds, text] : times) EXPECT_EQ(app::recording_bar_time(seconds), text) << seconds;
+
+    Rig rig;
+    app::Vexel v = rig.view();
+    EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
+    record(v, false);
+    ASSERT_TRUE(v.screen_rec.active);
+    rig.screen->elapsed = 3725.2;  // the screen capture's own clock
+    app::RecordingBarLook look = app::recording_bar_look(v);
+    EXPECT_EQ(look.time, "62:05");
+    EXPECT_TRUE(look.microphone);
+    EXPECT_TRUE(look.computer_sound);
+    app::stop_recording(v);
+
+    // Neither sound captured: no marks.
+    v.screen_rec.services.start_microphone = nullptr;
+    v.screen_rec.services.start_computer_sound = nullptr;
+    record(v, false);
+    ASSERT_TRUE(v.screen_rec.active);
+    look = app::recording_bar_look(v);
+    EXPECT_FALSE(look.microphone);
+    EXPECT_FALSE(look.computer_sound);
+    app::stop_recording(v);
+}
+
 }  // namespace
 }  // namespace screen_recording_test
+
+// The setup dialog drawn headless: the three shapes of its camera block, the problem's "Open
+// Settings" sentence, the option rows and what a press closes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/tests/element_window.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/ui/kit/theme.hpp"
+#include "app/ui/recording/record_setup.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/vexel/recording/screen_recording.hpp"
+
+namespace record_setup_test {
+namespace {
+
+app::VexelFakes setup_fakes(const std::filesystem::path& dir) {
+    app::VexelFakes f;
+    f.store_dir = dir / "data" / "Projects";
+    return f;
+}
+
+struct SetupApp {
+    shell_test::TempDir dir;
+    vexeltest::ElementWindow w{core::new_project("P"), setup_fakes(dir.path), {800, 760}, [](app::Vexel& v) {
+                                   gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
+                                   root.child(app::render_record_setup(v));
+                                   return gui::AnyElement(std::move(root));
+                               }};
+};
+
+TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
+    SetupApp a;
+    a.w.act([](app::Vexel& v) {
+        v.screen_rec.pending = core::RecordWith{true, false, true, false};
+        v.screen_rec.camera.looking = true;
+        v.screen_rec.camera.cameras = {{"cam0", "Desk camera"}};  // found earlier: still not offered while looking
+    });
+    for (const char* id : {"screen-setup", "screen-setup-scrim", "screen-setup-x", "record-mic", "record-system", "record-cursor-fx",
+                           "record-hide-app", "camera-looking", "stop-shortcut-note", "screen-setup-cancel", "screen-start"})
+        EXPECT_TRUE(a.w.shows(id)) << id;
+    EXPECT_FALSE(a.w.shows("camera-choice"));
+
+    a.w.act([](app::Vexel& v) {
+        v.screen_rec.camera.looking = false;
+        v.screen_rec.camera.list_message = std::string(app::no_camera_found_text);
+    });
+    EXPECT_TRUE(a.w.shows("camera-unavailable"));
+    EXPECT_FALSE(a.w.shows("camera-choice"));
+
+    // One camera: "None" and one chip; a problem without a chosen camera still shows, with no preview.
+    a.w.act([](app::Vexel& v) {
+        v.screen_rec.camera.list_message.reset();
+        v.screen_rec.camera.camera_message = "The camera is busy.";
+    });
+    EXPECT_TRUE(a.w.shows("record-camera-none"));
+    EXPECT_TRUE(a.w.shows("record-camera-0"));
+    EXPECT_FALSE(a.w.shows("record-camera-1"));
+    EXPECT_TRUE(a.w.shows("camera-problem"));
+    EXPECT_FALSE(a.w.shows("camera-preview"));
+    kittest::expect_reference_picture(a.w.kit.t, "record_setup_camera_problem");
+    a.w.click("camera-open-settings");
+    EXPECT_EQ(a.w.v().status.text, std::string(app::camera_settings_help_text));
+
+    // Chosen and fine: the preview waits for the first picture.
+    a.w.act([](app::Vexel& v) {
+        v.screen_rec.camera.camera_message.reset();
+        v.screen_rec.camera.chosen = 0;
+    });
+    EXPECT_TRUE(a.w.shows("camera-preview"));
+    EXPECT_TRUE(a.w.shows("camera-preview-waiting"));
+    EXPECT_FALSE(a.w.shows("camera-problem"));
+
+    a.w.click("record-mic");
+    a.w.click("record-system");
+    EXPECT_EQ(a.w.v().screen_rec.pending, (core::RecordWith{false, true, true, false}));
+
+    // A press on the box's own background keeps it; one on the dimmed area closes it.
+    const gui::Bounds box = guitest::bounds(a.w.kit.t, "screen-setup-box");
+    a.w.kit.t.click({box.left() + 6, box.top() + 6});
+    a.w.kit.t.run_until_parked();
+    EXPECT_TRUE(a.w.v().screen_rec.pending);
+    a.w.kit.t.click({4, 4});
+    a.w.kit.t.run_until_parked();
+    EXPECT_FALSE(a.w.v().screen_rec.pending);
+    EXPECT_FALSE(a.w.shows("screen-setup"));
+}
+
+TEST(RecordSetup, EscapeTakesTheFeatureSheetsInTheirOrder) {
+    shell_test::TempDir dir;
+    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
+    v.podcast.setup = app::PodcastSetup{};
+    v.podcast.pending = true;  // lining the cameras up
+    v.screen_rec.pending = core::RecordWith{};
+    v.templates.catalog_panel_open = true;
+    v.moments.window_open = true;
+
+    EXPECT_TRUE(app::close_top_overlay(v));  // taken, but a busy podcast window stays
+    EXPECT_TRUE(v.podcast.setup);
+    v.podcast.pending = false;
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.podcast.setup);
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.screen_rec.pending);
+    EXPECT_TRUE(v.templates.catalog_panel_open);
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.templates.catalog_panel_open);
+    EXPECT_TRUE(v.moments.window_open);
+    EXPECT_TRUE(app::close_top_overlay(v));
+    EXPECT_FALSE(v.moments.window_open);
+    EXPECT_FALSE(app::close_top_overlay(v));
+}
+
+TEST(RecordingBar, TheMainWindowShowsTheTimeTheMicrophoneMarkAndStop) {
+    shell_test::TempDir dir;
+    vexeltest::ElementWindow w{core::new_project("P"), setup_fakes(dir.path), {720, 120}, [](app::Vexel& v) {
+                                   gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
+                                   root.child(app::render_recording_banner(v));
+                                   return gui::AnyElement(std::move(root));
+                               }};
+    EXPECT_FALSE(w.shows("screen-recording-bar"));
+    w.act([&](app::Vexel& v) {
+        auto active = std::make_shared<app::ActiveRecording>();
+        auto screen = std::make_unique<screen_recording_test::StandInRecorder>();
+        screen->elapsed = 3725.0;
+        active->screen = std::move(screen);
+        auto mic = screen_recording_test::stand_in_microphone(dir.path / "mic.wav", 0.3f);
+        ASSERT_TRUE(mic) << mic.error();
+        active->microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
+        v.screen_rec.active = std::move(active);
+    });
+    for (const char* id : {"screen-recording-bar", "screen-recording-time", "screen-recording-mic", "stop-screen"})
+        EXPECT_TRUE(w.shows(id)) << id;
+    EXPECT_FALSE(w.shows("screen-recording-sound"));
+    kittest::expect_reference_picture(w.kit.t, "recording_bar_main");
+}
+
+}  // namespace
+}  // namespace record_setup_test

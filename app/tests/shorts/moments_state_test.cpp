@@ -786,6 +786,35 @@ TEST(MomentsWindow, CardsTickAndPreviewAndTheButtonsReachTheirOperations) {
     EXPECT_FALSE(a.probe("moments-window"));
 }
 
+TEST(MomentsWindow, WhileFindingMakeQueuesTheTicksAndStopReturnsToIdle) {
+    WindowApp a;
+    a.act([](app::Vexel& v) { v.moments.job = app::MomentsJob{app::MomentsPhase::Finding, 3, 40, 0.0, {}}; });
+    for (const char* id : {"moments-stop", "moments-status", "moments-make"}) EXPECT_TRUE(a.probe(id)) << id;
+    for (const char* id : {"moments-find", "moments-quick", "moments-export", "moments-made"}) EXPECT_FALSE(a.probe(id)) << id;
+
+    a.click("moments-make");
+    ASSERT_TRUE(a.v().moments.pending_export);
+    EXPECT_EQ(a.v().moments.pending_export->size(), 1u);
+    EXPECT_EQ(a.v().moments.saved_count, 0u);
+
+    a.click("moments-stop");
+    EXPECT_FALSE(a.v().moments.job);
+    EXPECT_FALSE(a.v().moments.pending_export);
+    EXPECT_TRUE(a.probe("moments-find"));
+    EXPECT_FALSE(a.probe("moments-status"));
+
+    // A press inside the window keeps it; one on the dimmed area closes it and leaves the list.
+    const auto window = a.probe("moments-window");
+    ASSERT_TRUE(window);
+    a.kit.t.click({window->origin.x + 4, window->origin.y + window->size.height - 4});
+    a.kit.t.run_until_parked();
+    EXPECT_TRUE(a.v().moments.window_open);
+    a.kit.t.click({4, 4});
+    a.kit.t.run_until_parked();
+    EXPECT_FALSE(a.v().moments.window_open);
+    EXPECT_EQ(a.v().moments.moments.size(), 3u);
+}
+
 TEST(MomentsWindowPictures, ListedAndBusy) {
     WindowApp a;
     kittest::expect_reference_picture(a.kit.t, "moments_listed");
@@ -898,6 +927,59 @@ TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
     fs::remove_all(folder);
 }
 
+// The same start with the writer program present (the test writer giving every moment a score): the
+// sheet lists the moments the writer rated, with the status gone when the rating ends.
+TEST(MomentsE2E, TheWriterRatesTheMomentsTheSheetLists) {
+    const fs::path folder = fs::path(testing::TempDir()) / "moments_writer_e2e";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Models");
+    std::ofstream(folder / "Models" / "ggml-tiny.bin");
+    std::ofstream(folder / "Models" / "qwen2.5-1.5b-instruct-q4_k_m.gguf") << "model";
+    std::ofstream(folder / "script.txt") << heard_script();
+    {
+        std::ofstream writer(folder / "writer.txt");
+        for (int i = 0; i < 40; ++i) writer << "Score: 9\n";
+    }
+    const fs::path video = testsupport::video_file({.width = 160, .height = 90, .seconds = 52.0, .audio = true});
+    const fs::path bin = fake_chooser(folder, video);
+    const char* path = std::getenv("PATH");
+    testsupport::EditorWindow editor({.program = KORVANE_EXE,
+                                      .env = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                              {"VEXEL_WINDOW", "1600x900"},
+                                              {"VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER},
+                                              {"VEXEL_CAPTIONS_WORKER", "always"},
+                                              {"FAKE_CAPTIONS_SCRIPT", (folder / "script.txt").string()},
+                                              {"VEXEL_MODEL_DIR", (folder / "Models").string()},
+                                              {"VEXEL_WRITER", TEST_WRITER},
+                                              {"TEST_WRITER_SCRIPT", (folder / "writer.txt").string()},
+                                              {"TEST_WRITER_LOG", (folder / "writer.log").string()}}});
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+
+    const auto start = wait_probe(editor, "start-moments");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(editor.click("Korvane", start->cx(), start->cy()));
+    const auto rated = editor.wait_for(
+        "state", [](const core::JsonValue& s) { return number(member(s, "momentsJudged")) >= 1; }, std::chrono::seconds(60));
+    ASSERT_TRUE(rated) << editor.stderr_text();
+    EXPECT_TRUE(member(*rated, "momentsError")->is_null());
+    EXPECT_GE(number(member(*rated, "moments")), 1);
+    // The writer was asked once per candidate it rated.
+    std::ifstream log(folder / "writer.log");
+    std::size_t asked = 0;
+    for (std::string line; std::getline(log, line);) asked += line.find("Here is one part of a longer video") != std::string::npos;
+    EXPECT_GE(asked, 1u);
+
+    // The sheet shows the list, and no status once the rating has ended.
+    const auto map = editor.wait_for("map", [](const core::JsonValue& m) {
+        return e2e::probe(m, "moment-0").has_value() && !e2e::probe(m, "moments-status").has_value();
+    });
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(e2e::probe(*map, "moments-window"));
+    EXPECT_TRUE(e2e::probe(*map, "moments-make"));
+    fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace moments_e2e_test
 
@@ -1002,3 +1084,99 @@ TEST(MakeShortE2E, VexelShortStartsTheSameRun) {
 
 }  // namespace
 }  // namespace make_short_e2e_test
+
+// What the best-moments window shows for each state of the job: status and bar, the make button's
+// label, tooltip and whether it acts, the export offer and the footer.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/vexel/shorts/find_moments.hpp"
+
+namespace moments_sheet_test {
+namespace {
+
+struct SheetCase {
+    const char* what;
+    std::optional<app::MomentsPhase> phase;
+    std::uint64_t done, total;
+    double fraction;
+    bool preparing;
+    std::size_t ticked;
+    std::optional<std::string> status;
+    std::optional<double> bar;
+    std::string make_label;
+    std::string make_tip;
+    bool make_clicks;
+    bool offer_export;
+};
+
+TEST(MomentsSheet, StatusBarAndMakeButtonFollowTheJob) {
+    const char* each = "Each becomes a project on the Home screen, to open and fine-tune.";
+    const char* early = "Click now and they're made as soon as the titles are written.";
+    const std::vector<SheetCase> cases = {
+        {"idle, nothing ticked", std::nullopt, 0, 0, 0, false, 0, std::nullopt, std::nullopt, "Make Shorts",
+         "Tick the moments you want first.", false, false},
+        {"idle, two ticked", std::nullopt, 0, 0, 0, false, 2, std::nullopt, std::nullopt, "Make 2 Shorts", each, true, true},
+        {"preparing", std::nullopt, 0, 0, 0, true, 1, "Getting the video ready and listening to it…", std::nullopt, "Make 1 Short",
+         early, true, false},
+        {"downloading", app::MomentsPhase::Downloading, 0, 0, 0.426, false, 1, "Downloading a model (once)… 43%", 0.426,
+         "Make 1 Short", early, true, false},
+        {"finding", app::MomentsPhase::Finding, 11, 40, 0, false, 1,
+         "Finding the best moments… 12 of 40. You can stop any time.", 11.0 / 40.0, "Make 1 Short", early, true, false},
+        {"finding a total of 0", app::MomentsPhase::Finding, 0, 0, 0, false, 0,
+         "Finding the best moments… 1 of 0. You can stop any time.", 0.0, "Make Shorts", "Tick the moments you want first.",
+         false, false},
+        {"listening", app::MomentsPhase::Listening, 2, 3, 0, false, 3,
+         "Listening closely to the moments you ticked, for their captions… 3 of 3", 2.0 / 3.0, "Make 3 Shorts",
+         "Wait for these to be made.", false, false},
+        {"exporting the second of five, half done", app::MomentsPhase::Exporting, 1, 5, 0.5, false, 5,
+         "Exporting Short 2 of 5…", 0.3, "Make 5 Shorts", "Wait for these to be made.", false, false},
+    };
+    for (const SheetCase& c : cases) {
+        app::MomentsState m = app::MomentsState::default_state();
+        m.moments.assign(6, core::Moment{});
+        m.chosen.assign(6, false);
+        for (std::size_t i = 0; i < c.ticked; ++i) m.chosen[i] = true;
+        if (c.phase) m.job = app::MomentsJob{*c.phase, c.done, c.total, c.fraction, {}};
+        m.find_after_listening = c.preparing;
+        const app::MomentsSheetLook look = app::moments_sheet_look(m);
+        EXPECT_EQ(look.ticked, c.ticked) << c.what;
+        EXPECT_EQ(look.status, c.status) << c.what;
+        ASSERT_EQ(look.fraction.has_value(), c.bar.has_value()) << c.what;
+        if (c.bar) {
+            EXPECT_NEAR(*look.fraction, *c.bar, 1e-9) << c.what;
+        }
+        EXPECT_EQ(look.make_label, c.make_label) << c.what;
+        EXPECT_EQ(look.make_tip, c.make_tip) << c.what;
+        EXPECT_EQ(look.make_clicks, c.make_clicks) << c.what;
+        EXPECT_EQ(look.make_opacity, c.make_clicks ? 1.0f : 0.45f) << c.what;
+        EXPECT_EQ(look.offer_export, c.offer_export) << c.what;
+    }
+}
+
+TEST(MomentsSheet, QueuedMomentsWaitForTheTitles) {
+    app::MomentsState m = app::MomentsState::default_state();
+    m.moments.assign(3, core::Moment{});
+    m.chosen = {true, false, false};
+    m.job = app::MomentsJob{app::MomentsPhase::Finding, 3, 40, 0, {}};
+    m.pending_export = std::vector<app::SecondsRange>{{10, 40}};
+    const app::MomentsSheetLook look = app::moments_sheet_look(m);
+    EXPECT_EQ(look.make_label, "Making 1 when titles are done…");
+    EXPECT_EQ(look.make_tip, "Your Shorts are made as soon as the titles are written. Stop cancels.");
+    EXPECT_FALSE(look.make_clicks);
+    EXPECT_EQ(look.make_opacity, 0.75f);
+}
+
+TEST(MomentsSheet, FooterNeverMentionsTheHelperUnderQuickLook) {
+    EXPECT_EQ(app::moments_footer_note(true, false, 1066),
+              "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is uploaded.");
+    EXPECT_EQ(app::moments_footer_note(false, true, 1066), "Done on your computer. Nothing is uploaded.");
+    EXPECT_NE(app::moments_footer_note(false, false, 1066).find("(1.0 GB)"), std::string::npos);
+    EXPECT_NE(app::moments_footer_note(false, false, 2382).find("(2.3 GB)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace moments_sheet_test

@@ -10,8 +10,9 @@
 
 namespace app {
 
-// "Name · 5 stickers" for a sticker pack, "· n songs" for a music pack, the name alone otherwise.
-[[nodiscard]] std::string catalog_row_label(const core::CatalogItem& item);
+// A row's second line: the item's about text, then " · 5 stickers" for a sticker pack and " · n songs"
+// for a music pack.
+[[nodiscard]] std::string catalog_row_detail(const core::CatalogItem& item);
 // Drawn while the window is open.
 [[nodiscard]] std::optional<gui::AnyElement> render_catalog_panel(Vexel& v);
 

@@ -36,16 +36,9 @@ bool chosen(const Vexel& v, const std::filesystem::path& path) {
     return false;
 }
 
-// The project's videos in the media list's order.
-std::vector<const core::Asset*> project_videos(const Vexel& v) {
-    std::vector<const core::Asset*> out;
-    for (const core::Asset* a : sorted_assets(v))
-        if (a->kind == core::AssetKind::Video) out.push_back(a);
-    return out;
-}
-
-gui::Div heading(std::string_view text) {
-    return gui::div().text_size(px(11)).font_weight(600).text_color(kit::DIM).child(gui::text(std::string(text)));
+// The dialogs' ordinary button: muted label, hairline border, brighter under the pointer.
+gui::Div plain_button(std::string_view id, kit::Icon icon, std::string_view label) {
+    return kit::hover_raised_bright(kit::button(id, icon, label).text_color(kit::MUTED)).border(1).border_color(kit::HAIRLINE);
 }
 
 }  // namespace podcast_ui
@@ -62,9 +55,10 @@ gui::Div podcast_bullet_line(std::size_t id, std::string_view text) {
     const std::string name = fmt::format("podcast-bullet-{}", id);
     return qa_probe(gui::div().id(name), name)
         .flex_row()
-        .gap(rems(0.5f))
+        .gap(px(8))
         .text_size(px(12.5f))
-        .child(gui::div().text_color(kit::MUTED).child(gui::text("•")))
+        .text_color(kit::MUTED)
+        .child(gui::div().flex_none().child(gui::text("•")))
         .child(gui::div().flex_1().min_w(px(0)).child(gui::text(std::string(text))));
 }
 
@@ -74,10 +68,10 @@ gui::Div podcast_file_row(const Vexel& v, std::size_t i, const std::filesystem::
     row.flex_row()
         .items_center()
         .gap(rems(0.5f))
-        .p_y(rems(0.5f))
-        .p_x(rems(0.75f))
+        .p_y(px(8))
+        .p_x(px(12))
         .rounded(8)
-        .bg(gui::rgb(0x1C1F25))
+        .bg(kit::PANEL)
         .child(gui::div().text_size(px(12)).text_color(gui::rgb(0x8D94A3)).child(
             gui::text(fmt::format("Camera {}", i + 1))))
         .child(gui::div().flex_1().min_w(px(0)).text_size(px(12.5f)).child(
@@ -105,9 +99,9 @@ gui::Div podcast_asset_row(const Vexel& v, std::size_t i, std::string_view name,
     gui::Div row = qa_probe(gui::div().id(id), id);
     row.flex_row()
         .items_center()
-        .gap(rems(0.5f))
-        .p_y(rems(0.375f))
-        .p_x(rems(0.75f))
+        .gap(px(8))
+        .p_y(px(6))
+        .p_x(px(12))
         .rounded(8)
         .border(1)
         .border_color(on ? gui::rgb(0x7C5CFF) : gui::rgb(0x2A2E37))
@@ -154,82 +148,105 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
     if (!v.podcast.setup) return {};
     const PodcastSetup& s = *v.podcast.setup;
     const bool busy = podcast_busy(v);
+    const std::size_t chosen = s.files.size();
 
-    gui::Div col = gui::div().flex_col().gap(px(8));
-    for (std::size_t i = 0; i < std::size(podcast_ui::bullets); ++i)
-        col.child(podcast_bullet_line(i, podcast_ui::bullets[i]));
-
-    gui::Div files = gui::div().flex_col().gap(px(6));
-    for (std::size_t i = 0; i < s.files.size(); ++i) files.child(podcast_file_row(v, i, s.files[i], busy));
-
-    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("podcast-window"), "podcast-window"));
-    card.w(px(480))
-        .max_w(gui::relative(0.94f))
-        .gap(px(12))
-        .child(gui::div()
-                   .flex_row()
-                   .items_center()
-                   .child(gui::div().flex_1().text_size(px(20)).font_weight(600).child(
-                       gui::text("Edit a podcast filmed on 2–4 cameras")))
-                   .child(kit::icon_button("podcast-x", "x", true)
-                              .on_click(vexel_click(v, [](Vexel& x) { close_podcast_setup(x); }))))
-        .child(std::move(col))
-        .child(std::move(files));
+    gui::Div window = kit::press_guard(qa_probe(gui::div().id("podcast-window"), "podcast-window"))
+                          .flex_col()
+                          .w(px(560))
+                          .max_w(gui::relative(0.94f))
+                          .max_h(gui::relative(0.9f))
+                          .overflow_y_scroll()
+                          .gap(px(12))
+                          .p(px(20))
+                          .rounded(14)
+                          .border(1)
+                          .border_color(kit::HAIRLINE)
+                          .bg(kit::DEEP)
+                          .shadow(kit::large_shadow())
+                          .text_color(kit::TEXT)
+                          .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
+    window.child(gui::div()
+                     .flex_row()
+                     .items_center()
+                     .child(gui::div().font_weight(600).child(gui::text("Edit a podcast filmed on 2–4 cameras")))
+                     .child(gui::div().flex_1())
+                     .child(kit::icon_button("podcast-x", "x", true)
+                                .on_click(vexel_click(v, [](Vexel& x) { close_podcast_setup(x); }))));
+    window.child(gui::div().text_size(px(12.5f)).child(gui::text(
+        "Use the recordings from each camera or phone of the same conversation. Korvane lines them up by their sound "
+        "and cuts to whoever is talking.")));
+    window.child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(
+        "Edits recordings you already have (it doesn't use live cameras). One camera only? Close this and add your "
+        "video as usual.")));
+    for (std::size_t i = 0; i < std::size(podcast_ui::bullets); ++i) window.child(podcast_bullet_line(i, podcast_ui::bullets[i]));
 
     if (!busy) {
-        const std::vector<const core::Asset*> videos = podcast_ui::project_videos(v);
+        const std::vector<PodcastVideo> videos = podcast_project_videos(v);
         if (!videos.empty()) {
-            gui::Div list = gui::div().flex_col().gap(px(6));
-            list.child(podcast_ui::heading("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA"));
-            for (std::size_t i = 0; i < videos.size(); ++i)
-                list.child(podcast_asset_row(v, i, videos[i]->name, std::filesystem::path(videos[i]->src)));
-            card.child(std::move(list));
+            gui::Div list = gui::div().flex_col().gap(px(4));
+            list.child(gui::div().text_size(px(11)).text_color(kit::DIM).child(gui::text("VIDEOS IN THIS PROJECT: CLICK EACH CAMERA")));
+            for (std::size_t i = 0; i < videos.size(); ++i) list.child(podcast_asset_row(v, i, videos[i].name, videos[i].path));
+            window.child(std::move(list));
         }
     }
-    if (busy) {
-        card.child(qa_probe(gui::div().id("podcast-working"), "podcast-working")
-                       .text_size(px(12.5f))
-                       .text_color(kit::MUTED)
-                       .child(gui::text(std::string(podcast_working_text))));
-    } else if (s.files.size() < 2) {
-        card.child(qa_probe(gui::div().id("podcast-hint"), "podcast-hint")
-                       .text_size(px(12.5f))
-                       .text_color(kit::DIM)
-                       .child(gui::text("Add at least two videos, one per person.")));
-    }
-    if (s.note) {
-        card.child(qa_probe(gui::div().id("podcast-error"), "podcast-error")
-                       .text_size(px(12.5f))
-                       .text_color(kit::DANGER)
-                       .child(gui::text(*s.note)));
-    }
+    for (std::size_t i = 0; i < chosen; ++i) window.child(podcast_file_row(v, i, s.files[i], busy));
+    if (chosen == 0)
+        window.child(gui::div()
+                         .flex_row()
+                         .justify_center()
+                         .p_y(px(16))
+                         .p_x(px(12))
+                         .rounded(8)
+                         .border(1)
+                         .border_dashed()
+                         .border_color(kit::HAIRLINE)
+                         .text_size(px(12))
+                         .text_color(kit::DIM)
+                         .child(gui::text("No camera videos chosen yet")));
+    if (busy)
+        window.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(std::string(podcast_working_text))),
+                              "podcast-working"));
+    if (s.note)
+        window.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*s.note)), "podcast-error"));
 
     gui::Div buttons = gui::div().flex_row().items_center().gap(px(8));
-    if (!busy && v.interactive) {
-        buttons.child(kit::button("podcast-choose", "plus", "Choose videos…")
-                          .text_color(kit::MUTED)
-                          .on_click(vexel_click(v, [](Vexel& x) { ask_podcast_files(x); })));
-    }
-    buttons.child(gui::div().flex_1());
-    buttons.child(kit::button("podcast-cancel", std::nullopt, "Cancel")
-                      .text_color(kit::MUTED)
-                      .on_click(vexel_click(v, [](Vexel& x) { cancel_podcast_setup(x); })));
-    if (!busy) {
-        buttons.child(kit::primary_button("podcast-make", "sparkle", "Edit the podcast")
+    if (busy) {
+        buttons.child(gui::div().flex_1());
+        buttons.child(podcast_ui::plain_button("podcast-cancel", std::nullopt, "Cancel")
+                          .on_click(vexel_click(v, [](Vexel& x) { cancel_podcast_setup(x); })));
+    } else {
+        buttons.child(podcast_ui::plain_button("podcast-choose", "folder",
+                                               chosen == 0 ? "Choose the video file from each camera…"
+                                                           : "Add another camera's video file…")
                           .on_click(vexel_click(v, [](Vexel& x) {
-                              std::vector<std::filesystem::path> chosen;
-                              if (x.podcast.setup) chosen = x.podcast.setup->files;
-                              make_podcast(x, std::move(chosen));
+                              // No system file window in a view that may not open one.
+                              if (x.interactive) ask_podcast_files(x);
                           })));
+        buttons.child(gui::div().flex_1());
+        gui::Div make = kit::primary_button("podcast-make", "sparkle", "Edit the podcast");
+        // Fewer than two cameras: dimmed and inert, with the hint below saying why.
+        if (podcast_ready(v))
+            make.on_click(vexel_click(v, [](Vexel& x) {
+                if (x.podcast.setup) make_podcast(x, x.podcast.setup->files);
+            }));
+        else
+            make.opacity(0.5f).cursor(gui::Cursor::Arrow);
+        buttons.child(std::move(make));
     }
-    card.child(std::move(buttons));
+    window.child(std::move(buttons));
+    if (!busy && chosen < 2)
+        window.child(qa_probe(gui::div().flex_row().justify_end().text_size(px(11.5f)).text_color(kit::MUTED).child(
+                                  gui::text(std::string(podcast_hint_text))),
+                              "podcast-hint"));
 
-    return qa_probe(kit::scrim("podcast-scrim"), "podcast-scrim")
-        .occlude()
-        .on_click(vexel_click(v, [](Vexel& x) {
-            if (!podcast_busy(x)) close_podcast_setup(x);
-        }))
-        .child(std::move(card));
+    return qa_probe(kit::closing_scrim("podcast-scrim",
+                                       [weak = v.services.self](gui::App& app) {
+                                           (void)with_vexel(app, weak, [](Vexel& x) {
+                                               if (!podcast_busy(x)) close_podcast_setup(x);
+                                           });
+                                       }),
+                    "podcast-scrim")
+        .child(std::move(window));
 }
 
 std::optional<gui::Div> render_camera_strip(const Vexel& v) {

@@ -11,7 +11,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/captions/listening.hpp"
+#include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
 
@@ -82,25 +82,52 @@ gui::Div card(const Vexel& v, std::size_t i) {
     return qa_probe(std::move(c), id);
 }
 
-std::size_t ticked_count(const MomentsState& m) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < m.moments.size() && i < m.chosen.size(); ++i) n += m.chosen[i];
-    return n;
+// The dialogs' ordinary button: muted label, hairline border, brighter under the pointer.
+gui::Div plain_button(std::string_view id, kit::Icon icon, std::string label) {
+    return kit::hover_raised_bright(kit::button_owned(id, icon, std::move(label)).text_color(kit::MUTED))
+        .border(1)
+        .border_color(kit::HAIRLINE);
 }
 
-// What runs now, as one line; empty when nothing does.
-std::string progress_text(const Vexel& v) {
+gui::Div status_block(const MomentsSheetLook& look) {
+    gui::Div block = gui::div().flex_col().gap(px(8));
+    if (look.fraction)
+        block.child(gui::div()
+                        .h(px(8))
+                        .w_full()
+                        .rounded_full()
+                        .bg(kit::RAISED)
+                        .overflow_hidden()
+                        .child(gui::div().h_full().w(gui::relative(static_cast<float>(*look.fraction))).rounded_full().bg(kit::ACCENT)));
+    block.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(*look.status)), "moments-status"));
+    return block;
+}
+
+gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
     const MomentsState& m = v.moments;
-    if (m.find_after_listening) return "Listening to the video first, to find what is said… " + listening_status_text(v);
-    if (m.find_after_import) return "Bringing in the video…";
-    if (!m.job) return {};
-    switch (m.job->phase) {
-    case MomentsPhase::Downloading: return fmt::format("Getting the writer ready… {:.0f}%", m.job->fraction * 100.0);
-    case MomentsPhase::Finding: return fmt::format("Finding the best moments… {} of {}", m.job->done, m.job->total);
-    case MomentsPhase::Listening: return "Listening closely to the moments you ticked, for their captions… ";
-    case MomentsPhase::Exporting: return fmt::format("Exporting Short {} of {}…", m.job->done + 1, m.job->total);
+    gui::Div row = gui::div().flex_row().flex_wrap().items_center().gap(px(8));
+    if (look.working) {
+        row.child(plain_button("moments-stop", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) { stop_moments(x); })));
+    } else {
+        gui::Div find = m.moments.empty() ? kit::primary_button("moments-find", std::nullopt, "Find the best moments")
+                                          : plain_button("moments-find", std::nullopt, "Look again");
+        row.child(std::move(find).on_click(vexel_click(v, [](Vexel& x) { find_moments(x); })));
+        row.child(kit::with_tip_text(
+            plain_button("moments-quick", std::nullopt, m.quick_look ? "Quick look ✓" : "Quick look")
+                .border_color(m.quick_look ? kit::ACCENT : kit::HAIRLINE)
+                .on_click(vexel_click(v, [](Vexel& x) { x.moments.quick_look = !x.moments.quick_look; })),
+            kit::tip_text("Pick moments by a simple score, without the extra download: instant, but rougher, and the titles "
+                          "are just the first words.")));
     }
-    return {};
+    row.child(gui::div().flex_1());
+    gui::Div make = kit::primary_button_owned("moments-make", std::nullopt, look.make_label).opacity(look.make_opacity);
+    if (look.make_clicks) make.on_click(vexel_click(v, [](Vexel& x) { make_moment_shorts(x); }));
+    else make.cursor(gui::Cursor::Arrow);
+    row.child(kit::with_tip_text(std::move(make), kit::tip_text_owned(look.make_tip)));
+    if (look.offer_export)
+        row.child(plain_button("moments-export", "export", "Make and export them all…")
+                      .on_click(vexel_click(v, [](Vexel& x) { choose_shorts_folder(x); })));
+    return row;
 }
 
 }  // namespace moments_window_detail
@@ -112,92 +139,68 @@ std::vector<gui::AnyElement> moment_cards(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
+    using namespace moments_window_detail;
     const MomentsState& m = v.moments;
     if (!m.window_open) return std::nullopt;
-    const bool busy = m.job.has_value() || m.find_after_listening || m.find_after_import;
-    const std::size_t ticked = moments_window_detail::ticked_count(m);
+    const MomentsSheetLook look = moments_sheet_look(m);
 
-    gui::Div buttons = gui::div().flex_row().items_center().gap(rems(0.5f));
-    if (busy) {
-        buttons.child(kit::button("moments-stop", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) { stop_moments(x); })));
-    } else {
-        buttons.child(kit::button("moments-find", std::nullopt, m.moments.empty() ? "Find the best moments" : "Look again")
-                          .on_click(vexel_click(v, [](Vexel& x) { find_moments(x); })));
-    }
-    // Word scores alone, without the writer's rating: quicker, rougher.
-    buttons.child(kit::with_tip_text(kit::chip("moments-quick", "Quick look", m.quick_look)
-                                         .on_click(vexel_click(v, [](Vexel& x) { x.moments.quick_look = !x.moments.quick_look; })),
-                                     kit::tip_text("Rank by the words alone, without the writer. Quicker, less exact.")));
-    buttons.child(gui::div().flex_1());
-    const std::string make_label = ticked == 1 ? "Make 1 Short" : fmt::format("Make {} Shorts", ticked);
-    gui::Div make = kit::primary_button_owned("moments-make", std::nullopt, make_label);
-    // Nothing ticked: the button shows it cannot act, and does not.
-    if (ticked > 0) make.on_click(vexel_click(v, [](Vexel& x) { make_moment_shorts(x); }));
-    else make.opacity(0.5f);
-    gui::Div export_button = kit::button("moments-export", std::nullopt, "Make and export…");
-    if (ticked > 0 && !busy) export_button.on_click(vexel_click(v, [](Vexel& x) { choose_shorts_folder(x); }));
-    else export_button.opacity(0.5f);
-    buttons.child(std::move(export_button)).child(std::move(make));
-
-    gui::Div list = qa_probe(gui::div()
-                                 .id("moments-list")
-                                 .flex_col()
-                                 .gap(rems(0.5f))
-                                 .flex_1()
-                                 .min_h(px(0))
-                                 .overflow_y_scroll()
-                                 .children(moment_cards(v)),
-                             "moments-list");
-    gui::Div card = gui::div()
-                        .flex_col()
-                        .gap(rems(0.75f))
-                        .w(px(640))
-                        .h(gui::relative(0.85f))
-                        .p(px(20))
-                        .rounded(12)
-                        .bg(kit::PANEL)
-                        .border(1)
-                        .border_color(kit::HAIRLINE)
-                        .text_color(kit::TEXT)
-                        .on_mouse_down(gui::MouseButton::Left,
-                                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
-    card.child(gui::div()
-                   .flex_row()
-                   .items_center()
-                   .child(gui::div().flex_1().text_size(px(16)).font_weight(600).child(gui::text("Best moments")))
-                   .child(kit::icon_button("moments-x", "x", true)
-                              .on_click(vexel_click(v, [](Vexel& x) { close_moments_window(x); }))));
-    card.child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(
-        "Each ticked moment becomes a Short of its own: a new project on the Home screen, with the pauses cut and captions added.")));
-    if (const std::string progress = moments_window_detail::progress_text(v); !progress.empty())
-        card.child(qa_probe(gui::div().id("moments-status").text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(progress)),
-                            "moments-status"));
+    gui::Div body = gui::div().id("moments-body").flex_col().gap(px(12)).p(px(20)).min_h(px(0));
+    if (!look.working && m.moments.empty())
+        body.child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(
+            "Works best on a long video with talking: a podcast, an interview, a stream, a talk. Each moment you tick becomes "
+            "its own Short, with the pauses cut and captions added.")));
+    body.child(qa_probe(gui::div().id("moments-list").flex_col().gap(px(12)).min_h(px(0)).overflow_y_scroll().children(moment_cards(v)),
+                        "moments-list"));
+    if (look.status) body.child(status_block(look));
     if (m.message)
-        card.child(qa_probe(gui::div().id("moments-error").text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*m.message)),
-                            "moments-error"));
-    if (m.saved_count > 0 && !busy) {
+        body.child(gui::div().flex_col().items_start().gap(px(8)).child(
+            qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*m.message)), "moments-error")));
+    if (!look.working && m.saved_count > 0) {
         const std::string made =
             m.export_folder
                 ? fmt::format("{} Shorts exported to {}. Each is also a project on the Home screen, to fine-tune.", m.saved_count,
                               m.export_folder->string())
                 : fmt::format("{} Shorts made. They're on the Home screen, ready to open, fine-tune and export.", m.saved_count);
-        card.child(qa_probe(gui::div().id("moments-made").text_size(px(12.5f)).text_color(kit::MUTED).child(gui::text(made)),
-                            "moments-made"));
+        body.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(gui::rgb(0x34C759)).child(gui::text(made)), "moments-made"));
     }
-    card.child(std::move(list)).child(std::move(buttons));
-    return gui::AnyElement(qa_probe(gui::div()
-                                        .id("moments-scrim")
-                                        .absolute()
-                                        .inset(px(0))
-                                        .bg(gui::rgba(0x00000099))
-                                        .flex()
-                                        .items_center()
-                                        .justify_center()
-                                        // Clicks end here: nothing under the window may act.
-                                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                                        .child(qa_probe(std::move(card).id("moments-window"), "moments-window")),
-                                    "moments-scrim"));
+    body.child(button_row(v, look));
+    const WriterModel& model = quick_writer_model();
+    body.child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(
+        gui::text(moments_footer_note(m.quick_look, !m.quick_look && model.is_downloaded(), model.size_mb))));
+
+    gui::Div header = gui::div()
+                          .flex_row()
+                          .items_center()
+                          .p_x(px(20))
+                          .p_y(px(12))
+                          .border_b(1)
+                          .border_color(kit::HAIRLINE)
+                          .child(gui::div().font_weight(600).child(gui::text("Best moments")))
+                          .child(gui::div().m_l(px(12)).text_size(px(12)).text_color(kit::MUTED).child(
+                              gui::text("The parts of this video that would make good Shorts.")))
+                          .child(gui::div().flex_1())
+                          .child(kit::icon_button("moments-x", "x", true)
+                                     .on_click(vexel_click(v, [](Vexel& x) { close_moments_window(x); })));
+    gui::Div window = kit::press_guard(qa_probe(gui::div().id("moments-window"), "moments-window"))
+                          .flex_col()
+                          .w(px(760))
+                          .max_w(gui::relative(0.94f))
+                          .max_h(gui::relative(0.9f))
+                          .rounded(14)
+                          .border(1)
+                          .border_color(kit::HAIRLINE)
+                          .bg(kit::DEEP)
+                          .shadow(kit::large_shadow())
+                          .text_color(kit::TEXT)
+                          .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+                          .child(std::move(header))
+                          .child(std::move(body));
+    return gui::AnyElement(qa_probe(kit::closing_scrim("moments-scrim",
+                                                       [weak = v.services.self](gui::App& app) {
+                                                           (void)with_vexel(app, weak, [](Vexel& x) { close_moments_window(x); });
+                                                       }),
+                                    "moments-scrim")
+                               .child(std::move(window)));
 }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/shell/content_catalog.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/library/free_library.hpp"
@@ -27,6 +29,19 @@ void append_pack_items(std::vector<core::LibraryItem>& list, const std::vector<c
         item.folder = base_folder ? std::optional(base_folder->string()) : std::nullopt;
         list.push_back(std::move(item));
     }
+}
+
+std::string addons_card_text(std::size_t looks, std::size_t luts) {
+    return fmt::format(
+        "Extras as plain files: templates, caption styles and looks (.json), LUTs (.cube) and sticker packs (a folder of "
+        ".png pictures). You have {} saved look{} and {} LUT{}.",
+        looks, looks == 1 ? "" : "s", luts, luts == 1 ? "" : "s");
+}
+
+float content_sheet_max_height(float window_height) {
+    // Not a number compares false here as well.
+    if (!(window_height > 0.0f)) return 640.0f;
+    return std::min(window_height - 40.0f, 640.0f);
 }
 
 void open_catalog_panel(Vexel& v) {

@@ -2,7 +2,9 @@
 // The content library's window and add-ons in the editor: the library window "Library: what's new"
 // with its catalog load and installs, add-on files picked by hand, and the packs' stickers and songs
 // joined to the free library. UI thread.
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,11 @@ inline constexpr const char* addon_added = "Added the {}. It's ready to use.";
 // folder, then goes at the end of `list`.
 void append_pack_items(std::vector<core::LibraryItem>& list, const std::vector<core::LibraryItem>& items,
                        std::string_view pack_name, const std::optional<std::filesystem::path>& base_folder);
+
+// The add-ons card's sentence with the counts of saved looks and LUTs.
+[[nodiscard]] std::string addons_card_text(std::size_t looks, std::size_t luts);
+// The window's greatest height for a window content height (0 or less: not measured yet).
+[[nodiscard]] float content_sheet_max_height(float window_height);
 
 // Shows the library window; the catalog loads when there is none and none is loading.
 void open_catalog_panel(Vexel& v);

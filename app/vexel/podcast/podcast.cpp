@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -200,6 +201,19 @@ void refresh_camera_pictures(Vexel& v) {
 // ----- the podcast window -----
 
 bool podcast_busy(const Vexel& v) { return v.podcast.task.has_value() || v.podcast.pending; }
+
+bool podcast_ready(const Vexel& v) { return v.podcast.setup && v.podcast.setup->files.size() >= 2; }
+
+std::vector<PodcastVideo> podcast_project_videos(const Vexel& v) {
+    std::vector<PodcastVideo> out;
+    for (const core::Asset* a : sorted_assets(v)) {
+        if (a->kind != core::AssetKind::Video || !a->has_audio) continue;
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(a->src), ec)) continue;
+        out.push_back({a->name, fs::path(a->src)});
+    }
+    return out;
+}
 
 void open_podcast_setup(Vexel& v) { v.podcast.setup = PodcastSetup{}; }
 

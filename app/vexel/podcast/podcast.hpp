@@ -55,7 +55,18 @@ void refresh_camera_pictures(Vexel& v);
 
 // ----- the podcast window -----
 
+inline constexpr std::string_view podcast_hint_text = "Add at least two videos, one per person.";
+
 [[nodiscard]] bool podcast_busy(const Vexel& v);
+// Two or more cameras are chosen, so "Edit the podcast" may start.
+[[nodiscard]] bool podcast_ready(const Vexel& v);
+// A project video the window offers: of kind video, with sound, its file on disk.
+struct PodcastVideo {
+    std::string name;
+    std::filesystem::path path;
+};
+// Those videos in the media list's order, looked up again on each call.
+[[nodiscard]] std::vector<PodcastVideo> podcast_project_videos(const Vexel& v);
 void open_podcast_setup(Vexel& v);
 // Adds the files not chosen yet, in order (opening the window when it is closed) and clears the note.
 void add_podcast_files(Vexel& v, const std::vector<std::filesystem::path>& paths);

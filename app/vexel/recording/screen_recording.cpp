@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
@@ -530,6 +532,22 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
 }
 
 // ----- running and stopping -----
+
+std::string recording_bar_time(double seconds) {
+    // Halves go up (59.5 s shows 01:00); below zero and not-a-number show 00:00.
+    const double rounded = std::isfinite(seconds) && seconds > 0.0 ? std::round(seconds) : 0.0;
+    const auto whole = static_cast<std::uint64_t>(std::min(rounded, 1e15));
+    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+}
+
+RecordingBarLook recording_bar_look(const Vexel& v) {
+    RecordingBarLook look{recording_bar_time(recording_elapsed(v))};
+    if (const auto& active = v.screen_rec.active) {
+        look.microphone = active->microphone != nullptr;
+        look.computer_sound = active->computer_sound != nullptr;
+    }
+    return look;
+}
 
 double recording_elapsed(const Vexel& v) {
     const auto& a = v.screen_rec.active;

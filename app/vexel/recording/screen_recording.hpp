@@ -20,6 +20,10 @@ inline constexpr std::string_view recording_stop_note =
 inline constexpr std::string_view sound_settings_place = "Settings \u203a System \u203a Sound \u203a Input";
 inline constexpr std::string_view recording_not_opened_text = "The recording couldn't be opened.";
 inline constexpr std::string_view no_camera_found_text = "Camera: none found on this computer.";
+// "Open Settings" under a camera problem: there is no camera settings page to open on this system.
+inline constexpr std::string_view camera_settings_help_text =
+    "There is no camera settings page to open here. Check that the camera is plugged in, that no other program is "
+    "using it, and that your account may use cameras (the \"video\" group), then choose it again.";
 
 // The folder beside the project store's that holds recording.json, recording-bar.json and
 // recording-camera.json (the store folder itself when it has no parent).
@@ -65,6 +69,15 @@ void start_capture(Vexel& v, const core::RecordWith& with);
 void recording_tick(Vexel& v);
 // Seconds recorded so far (0 when nothing records).
 [[nodiscard]] double recording_elapsed(const Vexel& v);
+// What the main window's recording bar shows: the elapsed time as MM:SS (rounded to whole seconds,
+// minutes not capped) and which sounds are captured.
+struct RecordingBarLook {
+    std::string time;
+    bool microphone = false;
+    bool computer_sound = false;
+};
+[[nodiscard]] std::string recording_bar_time(double seconds);
+[[nodiscard]] RecordingBarLook recording_bar_look(const Vexel& v);
 // The recorded camera's newest picture when its number is above `after`; none without a camera.
 [[nodiscard]] std::optional<media::CameraFrame> recording_camera_picture(const Vexel& v, std::uint64_t after);
 

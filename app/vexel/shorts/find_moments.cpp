@@ -303,4 +303,70 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     return result;
 }
 
+MomentsSheetLook moments_sheet_look(const MomentsState& m) {
+    MomentsSheetLook look;
+    look.ticked = find_moments_detail::ticked_moments(m).size();
+    look.preparing = m.find_after_listening || m.find_after_import;
+    look.working = look.preparing || m.job.has_value();
+    look.early = look.preparing ||
+                 (m.job && (m.job->phase == MomentsPhase::Downloading || m.job->phase == MomentsPhase::Finding));
+    // A step of nothing still divides by one.
+    const auto part = [](std::uint64_t done, std::uint64_t total) {
+        return static_cast<double>(done) / static_cast<double>(std::max<std::uint64_t>(total, 1));
+    };
+    if (look.preparing) {
+        look.status = "Getting the video ready and listening to it…";
+    } else if (m.job) {
+        const MomentsJob& j = *m.job;
+        switch (j.phase) {
+        case MomentsPhase::Downloading:
+            look.status = fmt::format("Downloading a model (once)… {:.0f}%", j.fraction * 100.0);
+            look.fraction = j.fraction;
+            break;
+        case MomentsPhase::Finding:
+            look.status = fmt::format("Finding the best moments… {} of {}. You can stop any time.", j.done + 1, j.total);
+            look.fraction = part(j.done, j.total);
+            break;
+        case MomentsPhase::Listening:
+            look.status =
+                fmt::format("Listening closely to the moments you ticked, for their captions… {} of {}", j.done + 1, j.total);
+            look.fraction = part(j.done, j.total);
+            break;
+        case MomentsPhase::Exporting:
+            look.status = fmt::format("Exporting Short {} of {}…", j.done + 1, j.total);
+            look.fraction = (static_cast<double>(j.done) + j.fraction) / static_cast<double>(std::max<std::uint64_t>(j.total, 1));
+            break;
+        }
+        if (look.fraction) look.fraction = std::clamp(*look.fraction, 0.0, 1.0);
+    }
+    look.offer_export = look.ticked > 0 && !look.working;
+    if (m.pending_export) {
+        look.make_label = fmt::format("Making {} when titles are done…", m.pending_export->size());
+        look.make_tip = "Your Shorts are made as soon as the titles are written. Stop cancels.";
+        look.make_opacity = 0.75f;
+        return look;
+    }
+    look.make_label = look.ticked == 0   ? std::string("Make Shorts")
+                      : look.ticked == 1 ? std::string("Make 1 Short")
+                                         : fmt::format("Make {} Shorts", look.ticked);
+    const bool allowed = !look.working || look.early;
+    look.make_clicks = look.ticked > 0 && allowed;
+    look.make_tip = look.ticked == 0                 ? "Tick the moments you want first."
+                    : !allowed                       ? "Wait for these to be made."
+                    : look.make_clicks && look.early ? "Click now and they're made as soon as the titles are written."
+                                                     : "Each becomes a project on the Home screen, to open and fine-tune.";
+    if (!look.make_clicks) look.make_opacity = 0.45f;
+    return look;
+}
+
+std::string moments_footer_note(bool quick_look, bool model_downloaded, std::uint32_t size_mb) {
+    if (quick_look) return "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is uploaded.";
+    if (model_downloaded) return "Done on your computer. Nothing is uploaded.";
+    // The rating model is never fetched for this window, so the line says what happens without it.
+    return fmt::format(
+        "Done on your computer. Nothing is uploaded. Without the writer's helper ({:.1f} GB) in the models folder, a simpler "
+        "score picks the moments.",
+        static_cast<double>(size_mb) / 1024.0);
+}
+
 }  // namespace app

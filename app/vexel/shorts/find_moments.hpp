@@ -3,7 +3,10 @@
 // window's operations, the listening that comes first when the video has no words yet, the start from
 // Home, and the projects saved per ticked moment (each cut to its moment and cleaned up like a Short).
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +58,25 @@ void make_moment_shorts(Vexel& v);
 void resume_pending_shorts(Vexel& v);
 // One project per ticked moment, each with a new id, stored through the project store; the saved ones.
 std::vector<core::Project> save_moment_projects(Vexel& v);
+
+// What the moments window shows for the job's state, worked out on every render.
+struct MomentsSheetLook {
+    std::size_t ticked = 0;
+    bool preparing = false;  // the video is being brought in or listened to
+    bool working = false;    // preparing, or a job runs
+    bool early = false;      // preparing or finding: the titles are not written yet
+    std::optional<std::string> status;
+    std::optional<double> fraction;  // the bar under the status; none: no bar
+    std::string make_label;
+    std::string make_tip;
+    bool make_clicks = false;
+    float make_opacity = 1.0f;
+    bool offer_export = false;  // "Make and export them all…"
+};
+[[nodiscard]] MomentsSheetLook moments_sheet_look(const MomentsState& m);
+// The grey line at the foot of the window: where the work is done and, for the writer's rating,
+// whether its model (of `size_mb`) is in the models folder.
+[[nodiscard]] std::string moments_footer_note(bool quick_look, bool model_downloaded, std::uint32_t size_mb);
 
 // The Short clean-up pass on the open project: pauses and ums cut, music lowered under speech, captions.
 core::PolishSummary polish_short(Vexel& v);

@@ -109,8 +109,9 @@ std::optional<std::string_view> catalog_panel_line(const Vexel& v) {
 }
 
 std::string_view catalog_item_button(const Vexel& v, const core::CatalogItem& item) {
-    if (v.templates.installing_item == item.id) return "Getting\u2026";
+    // An item found installed is done even while its install is still winding up.
     if (const auto root = content_root(); root && core::catalog_item_installed(item, *root)) return "\u2713 Got it";
+    if (v.templates.installing_item == item.id) return "Getting\u2026";
     return "Get";
 }
 
