@@ -8,7 +8,7 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 
