@@ -175,6 +175,12 @@ TEST_F(Dialogs, TheDetailsPanelFollowsItsToggles) {
     EXPECT_TRUE(shown("report-details"));  // unticking greys the text, it stays
     click("report-see");
     EXPECT_FALSE(shown("report-details"));
+    // Escape in a box closes the dialog; what was typed goes with it.
+    click("report-doing");
+    ASSERT_TRUE(gui::simulate_keystrokes(w.kit.t, "escape").has_value());
+    w.kit.t.run_until_parked();
+    EXPECT_FALSE(v().help.report);
+    EXPECT_FALSE(shown("report-window"));
 }
 
 TEST_F(Dialogs, ClosingIsRefusedWhileSendingAndGivesTheKeyboardBack) {

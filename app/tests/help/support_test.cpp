@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/settings_files.hpp"
 #include "app/shell/support_memory.hpp"
+#include "app/shell/support_report.hpp"
 #include "app/tests/help_support.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export.hpp"
@@ -259,6 +261,27 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
     const std::string link = v().help.opened_links.back();
     EXPECT_TRUE(link.starts_with("mailto:support@korvane.app?subject=Korvane%20problem%20report%20%281.3.1%2C%20Linux"));
     EXPECT_LE(link.size(), 1900u);
+}
+
+// The summary holds fixed facts only: the captions choice by its names, the clip count, the window's
+// size once the window has one.
+TEST_F(Support, TheSupportSummaryLines) {
+    std::string summary;
+    act([&](app::Vexel& v) {
+        (void)app::os_version_text();  // known by now
+        v.captions.settings = {0, app::SpeechModel::Turbo, false};
+        summary = app::support_details(v);
+    });
+    const std::string system = "System: " + app::os_version_text() + " (x86_64)";
+    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system + "\nCaptions: Detect automatically, Best\nClips in this project: 0");
+    act([&](app::Vexel& v) {
+        v.captions.settings = {99, app::SpeechModel::Tiny, true};
+        v.menus.window_width = 1280;
+        v.menus.window_height = 800;
+        summary = app::support_details(v);
+    });
+    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
+                           "\nScreen: 1280 \u00d7 800 window\nCaptions: Portuguese, its own trained model\nClips in this project: 0");
 }
 
 // "Contact support" with an opener that cannot reach a mail program: the mail's body goes on the
