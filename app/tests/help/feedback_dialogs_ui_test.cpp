@@ -227,6 +227,19 @@ TEST_F(Dialogs, TheCrashNoticeComesBeforeTheUpdateAndAnExportHoldsTheUpdateBack)
     EXPECT_FALSE(v().help.update_notice);
     EXPECT_EQ(memory().skip_version, "1.4.0");
 
+    // "Download" hands the page to the desktop's opener and the notice goes.
+    const std::filesystem::path bin = w.dir.path / "bin";
+    std::filesystem::create_directories(bin);
+    shell_test::write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + (w.dir.path / "opened").string() + "'\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    shell_test::EnvGuard opener{{"PATH", bin.string()}};
+    w.act([](app::Vexel& v) { v.help.update_notice = app::UpdateNotice{"1.5.0", "", "https://example.com/get"}; });
+    click("update-download");
+    EXPECT_FALSE(v().help.update_notice);
+    for (int i = 0; i < 300 && !std::filesystem::exists(w.dir.path / "opened"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(shell_test::read_text(w.dir.path / "opened"), "https://example.com/get");
+
     // "Review and send" opens the report about that crash.
     w.act([](app::Vexel& v) { v.help.crash_notice = app::CrashEntry{"Korvane 1.3.1 on linux \u00b7 t2", ""}; });
     click("crash-send");
