@@ -167,9 +167,11 @@ TEST_F(Dialogs, TheDetailsPanelFollowsItsToggles) {
     open([](app::Vexel& v) { app::open_problem_report(v, "Audio drifts"); });
     EXPECT_EQ(v().help.report->wrong, "Audio drifts");
     EXPECT_FALSE(shown("report-details"));
+    w.act([](app::Vexel& v) { v.help.report->details = "App: Korvane 1.3.1\nSystem: Linux 6.1 (x86_64)\n\n== Last crash ==\nnone recorded"; });
     click("report-see");
     EXPECT_TRUE(shown("report-details"));
     EXPECT_TRUE(shown("report-details-text"));
+    kittest::expect_reference_picture(w.kit.t, "feedback_report_details");
     click("report-include");
     EXPECT_FALSE(v().help.report->include);
     EXPECT_TRUE(shown("report-details"));  // unticking greys the text, it stays
