@@ -44,7 +44,8 @@ struct FeedbackService {
     bool stalled = false;             // a stalled request waits now
     bool released = false;
 
-    FeedbackService() {
+    // `fixed_port`: listen on that port again (a service that comes back after being down).
+    explicit FeedbackService(int fixed_port = 0) {
         server.Post("/v1/feedback", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock g(lock);
             bodies.push_back(req.body);
@@ -59,12 +60,18 @@ struct FeedbackService {
             res.status = a.status;
             res.set_content(a.body, "application/json");
         });
-        port = server.bind_to_any_port("127.0.0.1");
+        if (fixed_port != 0) {
+            port = server.bind_to_port("127.0.0.1", fixed_port) ? fixed_port : 0;
+        } else {
+            port = server.bind_to_any_port("127.0.0.1");
+        }
+        if (port <= 0) return;
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FeedbackService() {
         release();
+        if (!thread.joinable()) return;
         server.stop();
         thread.join();
     }

@@ -11,6 +11,9 @@
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/ui/help/help_overlay.hpp"
+#include "app/ui/help/feedback_dialogs.hpp"
+#include "app/ui/help/help_pieces.hpp"
+#include "app/ui/help/notices.hpp"
 #include "app/ui/rename_box.hpp"
 #include "app/ui/shorts/moments_window.hpp"
 #include "app/ui/text/brand_panel.hpp"
@@ -56,6 +59,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   // Later children stand over earlier ones; an overlay that is closed adds nothing.
   std::vector<gui::AnyElement> layers;
   if (auto strip = render_menu_strip(v, view)) layers.push_back(std::move(*strip));
+  if (auto notice = render_support_notice(v)) layers.push_back(std::move(*notice));
   layers.push_back(main_window_detail::main_area(v, view, window));
   // After the main area: the sheet stands above the height the timeline just gave itself.
   layers.push_back(render_media_sheet(v));
@@ -84,6 +88,8 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto posts = render_posts_panel(v)) layers.push_back(std::move(*posts));
   if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
   if (auto welcome = render_welcome_sheet(v)) layers.push_back(std::move(*welcome));
+  if (auto card = render_review_card(v)) layers.push_back(std::move(*card));
+  for (gui::AnyElement& dialog : render_feedback(v, window)) layers.push_back(std::move(dialog));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
   if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));
   if (auto box = render_rename_box(v, window)) layers.push_back(std::move(*box));

@@ -42,6 +42,7 @@
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/help/feedback_form.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -50,6 +51,7 @@ bool close_top_overlay(Vexel& v) {
   // The menu is forgotten on every call, also when none was open.
   const bool menu_open = std::exchange(v.menus.open_menu, std::nullopt).has_value();
   if (menu_open) return true;
+  if (dismiss_feedback_dialogs(v)) return true;
   if (v.tour.welcome_step) {
     dismiss_welcome(v);
     return true;

@@ -8,6 +8,7 @@
 #include "app/shell/data_dir.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/window_size.hpp"
+#include "app/vexel/help/launch.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
@@ -65,6 +66,7 @@ gui::Bounds main_window_start_bounds(const gui::App& app) {
 
 void start_gui(gui::App& app, OpenFilesReceiver open_files) {
   setup_app(app);
+  install_launch_hooks(app);
   if (const auto folder = parent_folder(project_store_dir())) keymap().load_shortcuts(*folder / "shortcuts.json");
 
   const gui::Bounds bounds = main_window_start_bounds(app);
@@ -84,6 +86,7 @@ void start_gui(gui::App& app, OpenFilesReceiver open_files) {
     return gui::any_view(view);
   });
   if (!opened) panic("open window: " + opened.error());
+  bring_to_front(app, *opened);
 }
 
 }  // namespace app

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/settings_files.hpp"
 #include "app/shell/support_memory.hpp"
+#include "app/shell/support_report.hpp"
 #include "app/tests/help_support.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export.hpp"
@@ -15,6 +17,7 @@
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/clipboard.hpp"
+#include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
 
 namespace support_test {
@@ -122,6 +125,39 @@ TEST_F(Support, StartUpStaysQuietWhenUpdateChecksAreOff) {
     EXPECT_EQ(feed.requests.load(), 0);
 }
 
+// Only an empty value and "0" leave the checks on; the first start is kept either way.
+TEST_F(Support, TheSwitchOfTheStartChecksReadsItsValue) {
+    shell_test::write_text(data / "crash.log", app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, {}}, ""));
+    const std::pair<const char*, bool> values[] = {{"0", true}, {"", true}, {"1", false}, {"yes", false}, {"00", false}};
+    for (const auto& [value, on] : values) {
+        SCOPED_TRACE(value);
+        shell_test::EnvGuard env_value{{"VEXEL_NO_UPDATE_CHECK", value}};
+        fs::remove(app::support_memory_path(data));
+        act([](app::Vexel& v) {
+            v.help.crash_notice.reset();
+            app::run_start_support_steps(v, 5'000'000);
+        });
+        EXPECT_EQ(memory().first_seen, 5'000'000u);
+        EXPECT_EQ(v().help.crash_notice.has_value(), on);
+        EXPECT_EQ(memory().last_check, on ? 5'000'000u : 0u);
+    }
+}
+
+// A start that shows the welcome shows no crash notice; the entry waits for the next start.
+TEST_F(Support, TheWelcomeHoldsTheCrashNoticeBack) {
+    shell_test::write_text(data / "crash.log", app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, {}}, ""));
+    act([](app::Vexel& v) {
+        v.tour.welcome_step = 0;
+        app::pick_up_crash_log(v);
+    });
+    EXPECT_FALSE(v().help.crash_notice);
+    act([](app::Vexel& v) {
+        v.tour.welcome_step.reset();
+        app::pick_up_crash_log(v);
+    });
+    EXPECT_TRUE(v().help.crash_notice);
+}
+
 TEST_F(Support, ReviewAndSendOpensACrashReport) {
     shell_test::write_text(data / "crash.log",
                            app::crash_entry_text("t9", app::Failure{"/build/app/a.cpp", 1, 2, {}}, ""));
@@ -204,7 +240,10 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
 
     gui::MemoryClipboard clipboard;
     act([&](app::Vexel& v) { app::copy_support_details(v, clipboard); });
-    EXPECT_EQ(clipboard.read_text(), app::system_summary());
+    std::string summary;
+    act([&](app::Vexel& v) { summary = app::support_details(v); });
+    EXPECT_EQ(clipboard.read_text(), summary);
+    EXPECT_TRUE(summary.starts_with("App: Korvane 1.3.1\nSystem: ")) << summary;
     EXPECT_EQ(v().status.text, "Details copied. Paste them into an email to support@korvane.app.");
     act([&](app::Vexel& v) { app::mail_app_finished(v, false, "the details", &clipboard); });
     EXPECT_EQ(clipboard.read_text(), "the details");
@@ -223,6 +262,58 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
     const std::string link = v().help.opened_links.back();
     EXPECT_TRUE(link.starts_with("mailto:support@korvane.app?subject=Korvane%20problem%20report%20%281.3.1%2C%20Linux"));
     EXPECT_LE(link.size(), 1900u);
+}
+
+// The summary holds fixed facts only: the captions choice by its names, the clip count, the window's
+// size once the window has one.
+TEST_F(Support, TheSupportSummaryLines) {
+    std::string summary;
+    act([&](app::Vexel& v) {
+        (void)app::os_version_text();  // known by now
+        v.captions.settings = {0, app::SpeechModel::Turbo, false};
+        summary = app::support_details(v);
+    });
+    const std::string system = "System: " + app::os_version_text() + " (x86_64)";
+    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system + "\nCaptions: Detect automatically, Best\nClips in this project: 0");
+    act([&](app::Vexel& v) {
+        v.captions.settings = {99, app::SpeechModel::Tiny, true};
+        v.menus.window_width = 1280;
+        v.menus.window_height = 800;
+        summary = app::support_details(v);
+    });
+    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
+                           "\nScreen: 1280 \u00d7 800 window\nCaptions: Portuguese, its own trained model\nClips in this project: 0");
+}
+
+// "Contact support" with an opener that cannot reach a mail program: the mail's body goes on the
+// clipboard and the status line says where to write; an opener that works says the mail is ready.
+TEST_F(Support, ContactSupportFallsBackToTheClipboard) {
+    const fs::path bin = dir.path / "bin";
+    fs::create_directories(bin);
+    shell_test::write_text(bin / "xdg-open", "#!/bin/sh\nexit 4\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    shell_test::EnvGuard opener{{"PATH", bin.string()}};
+    act([](app::Vexel& v) { app::email_support(v); });
+    for (int i = 0; i < 300 && v().status.text.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        test_app.run_until_parked();
+    }
+    EXPECT_EQ(v().status.text, "Couldn't open a mail app. Write to support@korvane.app and paste: the details are copied.");
+    const std::string body = gui::Keyboard::of(test_app.app()).clipboard().read_text().value_or("");
+    EXPECT_TRUE(body.starts_with("What happened:\n\n\n\n---\nAbout this computer (no files or personal details):\nApp: Korvane 1.3.1\n"))
+        << body;
+    EXPECT_NE(body.find("Clips in this project: 0"), std::string::npos) << body;
+
+    shell_test::write_text(bin / "xdg-open", "#!/bin/sh\nexit 0\n");
+    act([](app::Vexel& v) {
+        app::dismiss_status(v);
+        app::email_support(v);
+    });
+    for (int i = 0; i < 300 && v().status.text.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        test_app.run_until_parked();
+    }
+    EXPECT_EQ(v().status.text, "Your email is ready to look over. Nothing is sent until you press Send.");
 }
 
 TEST_F(Support, RevealTicksGrowTheListOnlyWhileHelpIsOpen) {

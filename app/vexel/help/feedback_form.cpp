@@ -10,6 +10,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/feedback_diagnostics.hpp"
 #include "app/shell/support_memory.hpp"
+#include "app/vexel/help/support.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/text_ops.hpp"
@@ -82,9 +83,9 @@ gui::Task<void> outbox_flush_task(gui::WeakEntity<Vexel> view, gui::App& app, st
             return std::size_t{0};
         }
     });
-    (void)co_await job;
+    const std::size_t sent = co_await job;
     running->store(false);
-    (void)with_vexel(app, view, [](Vexel&) {});
+    (void)with_vexel(app, view, [sent](Vexel& v) { v.help.feedback.sent_total += sent; });
 }
 
 gui::Task<void> report_details_task(gui::WeakEntity<Vexel> view, gui::App& app) {
@@ -219,6 +220,12 @@ void close_feedback_dialogs(Vexel& v) {
     if ((v.help.rating && sending(v.help.rating->state)) || (v.help.report && sending(v.help.report->state))) return;
     v.help.rating.reset();
     v.help.report.reset();
+}
+
+bool dismiss_feedback_dialogs(Vexel& v) {
+    if (!v.help.rating && !v.help.report) return false;
+    close_feedback_dialogs(v);
+    return true;
 }
 
 void feedback_back(Vexel& v, bool is_report) {
@@ -385,7 +392,7 @@ void retry_outbox_on_activation(Vexel& v, bool active) {
 std::string gather_feedback_diagnostics(Vexel& v) {
     (void)cached_os_text(v);
     DiagnosticsSources s;
-    s.summary_text = system_summary();
+    s.summary_text = support_details(v);
     const auto folder = help_data_folder(v);
     if (folder) {
         if (auto crash = read_file_tail((*folder / "crash.log").string(), kCrashLogTailBytes))

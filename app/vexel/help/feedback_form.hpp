@@ -63,6 +63,8 @@ void open_rating_dialog(Vexel& v);
 void open_problem_report(Vexel& v, std::string preset);
 // "Done", "Cancel", "Not now": both dialogs close, unless one is sending.
 void close_feedback_dialogs(Vexel& v);
+// Escape: true when a dialog was open (both close unless one is sending; the key is taken either way).
+bool dismiss_feedback_dialogs(Vexel& v);
 // "Back" from Failed: the form again with everything as typed.
 void feedback_back(Vexel& v, bool is_report);
 void hover_rating_star(Vexel& v, std::optional<std::uint8_t> star);

@@ -21,6 +21,10 @@ class TextInput;
 
 namespace app {
 
+// The text boxes a feedback dialog's window made for it, with their subscriptions; they go with the
+// dialog, so closing it forgets what was typed and "Back" keeps it.
+struct FeedbackFields;
+
 // Where one feedback dialog stands. `text` is the service's sentence in Failed.
 struct FeedbackState {
     enum class Kind : std::uint8_t { Form, Sending, Thanks, Saved, Waiting, Failed };
@@ -46,6 +50,7 @@ struct RatingDialog {
     std::optional<std::uint8_t> hover;  // the star under the pointer, 1 to 5
     bool share = false;                 // "Show my review on the Korvane website"
     std::uint8_t rating = 0;            // 0: no star chosen yet
+    std::shared_ptr<FeedbackFields> fields;  // made by the window's first render
 };
 
 // "Report a problem".
@@ -57,6 +62,7 @@ struct ProblemReport {
     std::string wrong, doing, email;
     bool include = true;  // "Include technical details"
     bool show_details = false;  // "See what's included"
+    std::shared_ptr<FeedbackFields> fields;  // made by the window's first render
 };
 
 // This computer's id and token with the feedback service, read under its lock by the send and flush.
@@ -90,6 +96,7 @@ struct HelpState {
     std::optional<gui::Subscription> search_subscription;
     std::string os_text;                  // the system text, copied once it is known
     std::vector<std::string> opened_links;  // every link the support side handed to the system
+    bool feedback_was_open = false;         // a feedback dialog was drawn last frame: focus returns once
 };
 
 }  // namespace app

@@ -1,10 +1,15 @@
 #include "app/vexel/help/support.hpp"
 
+#include <sys/wait.h>
+
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/settings_files.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/shell/support_report.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -53,10 +58,32 @@ gui::Task<void> update_check_task(gui::WeakEntity<Vexel> view, gui::App& app, st
     (void)with_vexel(app, view, [&](Vexel& v) { update_check_finished(v, std::move(feed), manual); });
 }
 
+// The opener's own answer counts: one that cannot hand the link to a mail program ends with a failure
+// status, and the body then goes on the clipboard. An opener still running after a few seconds has
+// reached a program; it is reaped in the background.
+bool mail_program_opened(const std::string& link) {
+    platform::OpenerOptions options;
+    options.reap_in_background = false;
+    const auto pid = platform::open_url(link, options);
+    if (!pid) return false;
+    for (int i = 0; i < 500; ++i) {
+        int status = 0;
+        const pid_t done = ::waitpid(*pid, &status, WNOHANG);
+        if (done == *pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::thread([p = *pid] {
+        int status = 0;
+        (void)::waitpid(p, &status, 0);
+    }).detach();
+    return true;
+}
+
 gui::Task<void> mail_app_task(gui::WeakEntity<Vexel> view, gui::App& app, std::string link, std::string details) {
     auto job = app.background().spawn([link = std::move(link)] {
         try {
-            return platform::open_url(link).has_value();
+            return mail_program_opened(link);
         } catch (...) {
             return false;
         }
@@ -96,7 +123,8 @@ void run_start_support_steps(Vexel& v, std::uint64_t unix_now) {
 }
 
 void pick_up_crash_log(Vexel& v) {
-    if (!v.storage.page.data_folder) return;
+    // A start that shows the welcome never shows a crash notice: the entry waits for the next start.
+    if (v.tour.welcome_step || !v.storage.page.data_folder) return;
     const auto entry = last_crash_entry_of_file((*v.storage.page.data_folder / "crash.log").string());
     if (entry && entry->header != read_support_memory(v).crash_handled) v.help.crash_notice = *entry;
 }
@@ -169,6 +197,21 @@ void rate_from_export_panel(Vexel& v) {
     open_rating_dialog(v);
 }
 
+std::string support_details(Vexel& v) {
+    if (v.help.os_text.empty() && os_version_ready()) v.help.os_text = os_version_text();
+    static constexpr std::string_view model_labels[] = {"Standard", "Fast", "Best"};
+    const CaptionsSettings& c = v.captions.settings;
+    const std::size_t language = std::min(c.language, caption_languages.size() - 1);
+    const std::size_t model = std::min<std::size_t>(static_cast<std::size_t>(c.model), 2);
+    std::string text = fmt::format("App: Korvane {}\nSystem: {} (x86_64)", kRunningVersion, v.help.os_text);
+    if (v.menus.window_width > 0 && v.menus.window_height > 0)
+        text += fmt::format("\nScreen: {:.0f} \u00d7 {:.0f} window", v.menus.window_width, v.menus.window_height);
+    text += fmt::format("\nCaptions: {}, {}", caption_languages[language].label,
+                        c.trained ? std::string_view("its own trained model") : model_labels[model]);
+    text += fmt::format("\nClips in this project: {}", v.project.clips.size());
+    return text;
+}
+
 void open_link(Vexel& v, std::string url) {
     v.help.opened_links.push_back(url);
     if (auto ok = check_support_link(url); !ok) {
@@ -188,7 +231,7 @@ void open_mail_link(Vexel& v, std::string_view subject, std::string_view body) {
 }
 
 void email_support(Vexel& v, std::optional<std::string> subject) {
-    const std::string details = system_summary();
+    const std::string details = support_details(v);
     const std::string title = subject ? *subject
                                       : fmt::format("Korvane help ({}, {}, x86_64)", kRunningVersion, cached_os_text(v));
     const std::string body = fmt::format(
@@ -197,7 +240,7 @@ void email_support(Vexel& v, std::optional<std::string> subject) {
 }
 
 void email_feedback_instead(Vexel& v) {
-    const std::string details = system_summary();
+    const std::string details = support_details(v);
     const std::string block = fmt::format("---\nAbout this computer (no files or personal details):\n{}", details);
     if (v.help.rating) {
         const RatingDialog& d = *v.help.rating;
@@ -223,7 +266,7 @@ void mail_app_finished(Vexel& v, bool opened, const std::string& details, gui::C
 }
 
 void copy_support_details(Vexel& v, gui::Clipboard& clipboard) {
-    clipboard.write_text(system_summary());
+    clipboard.write_text(support_details(v));
     set_status(v, fmt::format(fmt::runtime(support_texts::copied), kSupportAddress));
 }
 

@@ -52,6 +52,10 @@ void answer_review_card(Vexel& v, int answer);
 // "Rate us" on the export panel: the panel closes (stopping a running export) and the rating opens.
 void rate_from_export_panel(Vexel& v);
 
+// The support summary: the editor's version, the system text (empty until it is known), the window
+// size, the captions choice and the number of clips; no file names, nothing personal.
+[[nodiscard]] std::string support_details(Vexel& v);
+
 // Hands a link to the system (after the one link check); a refused link puts its sentence in the
 // status line. Every link is remembered on the view.
 void open_link(Vexel& v, std::string url);
