@@ -607,17 +607,39 @@ TEST(Reframing, AWideClipInATallFrameFollowsTheFace) {
         app::start_reframe(v, ids, false);
         EXPECT_TRUE(v.clip_tools.reframe_job);
         app::start_reframe(v, ids, false);  // ignored while it runs
+        EXPECT_EQ(app::busy_label(v), (app::BusyJob{app::reframe_busy_kind, "Following the face\u2026 0%"}));
     });
     f.settle();
     EXPECT_FALSE(f.v().clip_tools.reframe_job);
+    EXPECT_FALSE(app::busy_label(f.v()));
     EXPECT_EQ(f.undos(), 1u);
     EXPECT_NE(f.clip().extra.find("fillsFrame"), nullptr);
+    EXPECT_EQ(f.clip().transform.y, 0.5);
+    // The moments keep the search's source times, which a later change of frame shape refollows from.
     const core::JsonValue* moments = f.clip().extra.find("faceMoments");
     ASSERT_NE(moments, nullptr);
-    EXPECT_EQ(moments->as_array().size(), 4u);  // 0, 0.4, 0.8 and 1.2 s
-    EXPECT_FALSE(f.lane("x").empty());
+    ASSERT_EQ(moments->as_array().size(), 4u);  // 0, 0.4, 0.8 and 1.2 s
+    EXPECT_NEAR(moments->as_array()[3].as_array()[0].as_double(), 1.2, 1e-9);
+    EXPECT_LT(moments->as_array()[0].as_array()[1].as_double(), moments->as_array()[3].as_array()[1].as_double());
+    ASSERT_FALSE(f.lane("x").empty());
+    EXPECT_EQ(f.clip().transform.x, f.lane("x").front().v);
     EXPECT_GT(f.clip().transform.scale, 1.5);
     EXPECT_EQ(f.v().status.text, app::reframe_followed_text);
+    f.act([](app::Vexel& v) { app::undo(v); });
+    EXPECT_FALSE(f.clip().extra.find("faceMoments"));
+}
+
+TEST(Reframing, AClipWithoutAFaceIsLeftAsItWas) {
+    Fixture f(backdrop("clip-tools-plain.mp4", "0x303030"), 640, 240, 1.0);  // nothing bright: no "face"
+    const core::MediaClip before = f.clip();
+    f.act([](app::Vexel& v) {
+        v.clip_tools.face_tools = bright_box_tools();
+        app::start_reframe(v, std::vector<std::string>{"c"}, false);
+    });
+    f.settle();
+    EXPECT_EQ(f.v().status.text, app::reframe_no_face_text);
+    EXPECT_EQ(f.clip(), before);
+    EXPECT_EQ(f.undos(), 0u);
 }
 
 TEST(Reframing, NoRoomCancelAndNothingToDo) {

@@ -161,3 +161,80 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
 
 }  // namespace
 }  // namespace beats_test_app
+
+namespace beat_results_test {
+namespace {
+
+using namespace opstest;
+
+core::Marker marker(std::string id, double time, std::string_view flag = {}) {
+    core::Marker m;
+    m.id = std::move(id);
+    m.time = time;
+    if (!flag.empty()) m.extra.set(std::string(flag), core::JsonValue(true));
+    return m;
+}
+
+std::vector<double> beat_marks(const core::Project& p) {
+    std::vector<double> out;
+    for (const core::Marker& m : p.markers)
+        if (core::is_beat_marker(m)) out.push_back(m.time);
+    std::ranges::sort(out);
+    return out;
+}
+
+// The answer fitted to the clip's timing: only beats inside the used part of the source are kept,
+// turned into timeline time; the tempo shown is the song's tempo times the clip's speed.
+TEST(BeatResults, KeptInRangeAndTempoTimesSpeed) {
+    const media::BeatAnalysis song{{0.5, 1.0, 2.0, 3.0, 4.0, 5.0}, 60.0};
+    const struct {
+        const char* name;
+        app::BeatClipTiming timing;
+        std::vector<double> marks;
+        std::string status;
+    } cases[] = {
+        // [1, 4) of the source: 4.0 is its end and left out.
+        {"speed 2 from 1 s", {10.0, 1.5, 1.0, 2.0, false}, {10.0, 10.5, 11.0},
+         "Marked 3 beats (120 BPM). Clips now snap to them."},
+        {"end is left out", {0.0, 2.0, 1.0, 1.0, false}, {0.0, 1.0}, "Marked 2 beats (60 BPM). Clips now snap to them."},
+        {"all outside", {0.0, 1.0, 6.0, 1.0, false}, {}, "Marked 0 beats (60 BPM). Clips now snap to them."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project p = empty_project();
+        p.markers = {marker("old", 0.25, "beat"), marker("note", 0.7)};
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::apply_beat_result(v, app::BeatOutcome(song), c.timing);
+        EXPECT_FALSE(app::beat_job_running(v));
+        EXPECT_EQ(beat_marks(v.project), c.marks);
+        EXPECT_EQ(v.project.markers.size(), c.marks.size() + 1);  // the plain marker stays
+        EXPECT_EQ(v.status.text, c.status);
+        EXPECT_EQ(v.history.undo.size(), 1u);
+    }
+}
+
+TEST(BeatResults, FailuresReversedAndNoBeatChangeNothing) {
+    const struct {
+        const char* name;
+        app::BeatOutcome outcome;
+        bool reversed;
+        std::string_view status;
+    } cases[] = {
+        {"failure", std::unexpected(std::string("the file is damaged")), false, "Couldn't read the sound: the file is damaged"},
+        {"reversed, beats or not", media::BeatAnalysis{{1.0, 2.0}, 90.0}, true, app::beats_reversed_text},
+        {"no beat", media::BeatAnalysis{{}, 0.0}, false, app::beats_no_steady_text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project p = empty_project();
+        p.markers = {marker("old", 0.25, "beat")};
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::apply_beat_result(v, c.outcome, {0.0, 4.0, 0.0, 1.0, c.reversed});
+        EXPECT_EQ(v.status.text, c.status);
+        EXPECT_EQ(v.project, p);
+        EXPECT_TRUE(v.history.undo.empty());
+    }
+}
+
+}  // namespace
+}  // namespace beat_results_test

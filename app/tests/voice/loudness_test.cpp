@@ -113,7 +113,7 @@ TEST(Loudness, ClipsEndAtMinus14LufsTheQuietOneAtTheCapInOneUndoStep) {
     EXPECT_DOUBLE_EQ(d.volume("muted"), 1.0);
     EXPECT_EQ(d.v().status.text,
               "Levelled to \u221214 LUFS where possible; a very quiet clip is turned up as far as it goes (400%). "
-              "(1 muted clip left alone.)");
+              "(1 muted clip was left alone.)");
     EXPECT_EQ(d.v().history.undo.size(), undo_before + 1);
     d.act([](app::Vexel& v) { app::undo(v); });
     for (const char* id : {"loud", "soft", "faint"}) EXPECT_DOUBLE_EQ(d.volume(id), 1.0) << id;

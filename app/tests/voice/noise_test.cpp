@@ -155,6 +155,7 @@ TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
     });
     EXPECT_EQ(d.v().status.text, app::still_listening_text);
     ASSERT_TRUE(d.wait_listened());
+    EXPECT_EQ(d.v().status.text, app::noise_reduced_text);
     ASSERT_TRUE(d.denoise("song"));
     const core::JsonObject& plain = d.denoise("song")->as_object();
     EXPECT_NEAR(plain.find("amount")->as_double(), 0.85, 1e-6);
@@ -168,6 +169,31 @@ TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
     EXPECT_FALSE(app::noise_listening(d.v()));
     EXPECT_EQ(d.chosen("song"), "noise-light");
     EXPECT_EQ(d.v().history.undo.size(), undo_before + 1);
+}
+
+TEST(NoiseChoice, AStoppedListeningNeverReachesItsAnswer) {
+    NoiseView d;
+    d.act([](app::Vexel& v) {
+        app::select_only(v, "song");
+        app::set_noise_reduction(v, true, 0.5f, true);
+        ASSERT_TRUE(app::noise_listening(v));
+        app::stop_noise_listen(v);  // the busy line's Stop
+    });
+    const core::Project stopped = d.v().project;
+    const std::size_t undos = d.v().history.undo.size();
+    // The thread finishes and answers; the answer is dropped.
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(10ms);
+        d.t.run_ui_until_idle();
+    }
+    EXPECT_EQ(d.v().project, stopped);
+    EXPECT_EQ(d.v().history.undo.size(), undos);
+    EXPECT_NE(d.v().status.text, app::noise_reduced_text);
+    // Listening can start again at once.
+    d.act([](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, true); });
+    EXPECT_TRUE(app::noise_listening(d.v()));
+    ASSERT_TRUE(d.wait_listened());
+    EXPECT_EQ(d.v().status.text, app::noise_reduced_text);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "gui/sdl_platform.hpp"
 #include "media/preview/recording_files.hpp"
@@ -19,9 +21,6 @@ namespace app {
 using gui::px;
 
 namespace recording_windows_detail {
-
-constexpr auto bar_refresh_period = std::chrono::milliseconds(66);
-constexpr std::uint32_t bar_measure_every = 15;
 
 gui::Bounds window_bounds(gui::Window& w) {
     if (gui::SdlWindow* sdl = gui::sdl_window_of(w)) return sdl->bounds();
@@ -47,44 +46,30 @@ private:
     std::uint8_t number_ = 3;
 };
 
-gui::Task<void> bar_refresh_task(gui::WeakEntity<Vexel> view, gui::App& app, gui::WindowHandle self) {
-    for (std::uint32_t tick = 0;; ++tick) {
-        co_await app.foreground().timer(bar_refresh_period);
-        gui::Window* w = app.window(self);
-        if (!w || !view.alive()) co_return;
-        w->refresh();
-        if (tick % bar_measure_every == 0) {
-            const gui::Bounds b = window_bounds(*w);
-            (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) { v.screen_rec.bar_bounds = b; });
-        }
-    }
-}
-
-// Shows the time recorded so far, redrawn by its own 66 ms task.
+// Shows what its own 66 ms loop last fed it: the time recorded so far and the camera's newest picture.
 class RecordingBarView final : public gui::View {
 public:
     explicit RecordingBarView(gui::WeakEntity<Vexel> view) : view_(std::move(view)) {}
-    gui::AnyElement render() override {
-        gui::Window* w = gui::Window::current();
-        if (auto strong = view_.upgrade(); strong && w) {
-            const Vexel& v = strong->read(w->app());
-            elapsed_ = recording_elapsed(v);
-            // The refresh task redraws about every 66 ms; each draw takes the camera's newest picture.
-            if (auto frame = recording_camera_picture(v, picture_number_)) {
-                picture_number_ = frame->number;
-                picture_ = gui::Image::from_bgra(gui::BgraView{frame->width, frame->height, frame->bytes});
-            }
-        }
-        return render_recording_bar(view_, elapsed_, picture_);
-    }
+    gui::AnyElement render() override { return render_recording_bar(view_, state.elapsed, state.camera_picture); }
+    RecordingBarState state;
     std::optional<gui::Task<void>> refresh;
 
 private:
     gui::WeakEntity<Vexel> view_;
-    std::optional<gui::Image> picture_;
-    std::uint64_t picture_number_ = 0;
-    double elapsed_ = 0.0;
 };
+
+// The bar's loop; the view owns it, so it ends with the bar, with its window or with the main view.
+gui::Task<void> bar_refresh_task(gui::WeakEntity<Vexel> view, gui::App& app, gui::WindowHandle self,
+                                 RecordingBarView* bar) {
+    for (std::uint32_t tick = 0;; ++tick) {
+        co_await app.foreground().timer(recording_bar_tick_period);
+        gui::Window* w = app.window(self);
+        if (!w) co_return;
+        const std::function<std::optional<gui::Bounds>()> bounds = [w] { return std::optional(window_bounds(*w)); };
+        if (!run_recording_bar_tick(app, view, bar->state, tick, bounds)) co_return;
+        w->refresh();
+    }
+}
 
 gui::WindowOptions pop_up(std::string title, gui::Size size, gui::Point origin) {
     gui::WindowOptions o;
@@ -240,7 +225,8 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
         auto opened = a->open_window(pop_up("Korvane recording bar", recording_bar_size, origin),
                                      [view](gui::Window& win, gui::App& app2) {
                                          auto bar = std::make_shared<RecordingBarView>(view);
-                                         bar->refresh = app2.foreground().spawn(bar_refresh_task(view, app2, win.handle()));
+                                         bar->refresh =
+                                             app2.foreground().spawn(bar_refresh_task(view, app2, win.handle(), bar.get()));
                                          return gui::AnyView(bar);
                                      });
         if (!opened) return std::nullopt;

@@ -1,9 +1,15 @@
 #include "app/vexel/look/clip_jobs.hpp"
 
+#include <fmt/format.h>
+
+#include "app/vexel/look/reframe.hpp"
+
 namespace app {
 
 std::optional<BusyJob> clip_tools_busy_job(const Vexel& v) {
     const ClipToolsState& t = v.clip_tools;
+    if (t.reframe_job)
+        return BusyJob{reframe_busy_kind, fmt::format("Following the face\u2026 {:.0f}%", t.reframe_job->progress * 100.0)};
     if (t.tracking_job) return BusyJob{tracking_busy_kind, std::string(following_busy_text)};
     if (t.face_job) return BusyJob{face_busy_kind, std::string(face_busy_text)};
     if (t.colour_fix) return BusyJob{colour_busy_kind, std::string(colour_busy_text)};
@@ -11,6 +17,12 @@ std::optional<BusyJob> clip_tools_busy_job(const Vexel& v) {
 }
 
 bool stop_clip_tools_job(Vexel& v, std::uint8_t kind) {
+    if (kind == reframe_busy_kind) {
+        // The thread stops at its next sample; its answer is then dropped.
+        if (!v.clip_tools.reframe_job) return false;
+        cancel_reframe(v);
+        return true;
+    }
     std::optional<gui::Task<void>>* slot = nullptr;
     switch (kind) {
     case tracking_busy_kind: slot = &v.clip_tools.tracking_job; break;

@@ -54,6 +54,7 @@ inline void release_job_slot(std::optional<gui::Task<void>>& slot) {
 }
 
 // Busy-job kinds of the clip tools' slots.
+inline constexpr std::uint8_t reframe_busy_kind = 0;
 inline constexpr std::uint8_t tracking_busy_kind = 1;
 inline constexpr std::uint8_t face_busy_kind = 2;
 inline constexpr std::uint8_t colour_busy_kind = 3;
@@ -62,7 +63,8 @@ inline constexpr std::string_view following_busy_text = "Following what's in the
 inline constexpr std::string_view face_busy_text = "Finding the face to blur\u2026";
 inline constexpr std::string_view colour_busy_text = "Working out the colour\u2026";
 
-// The clip tools' running job the busy line names, in this order: following, face blur, colour fix.
+// The clip tools' running job the busy line names, in this order: reframing (with its percentage),
+// following, face blur, colour fix.
 [[nodiscard]] std::optional<BusyJob> clip_tools_busy_job(const Vexel& v);
 // Empties the slot of that kind, so its result is never applied; false when that slot was empty.
 bool stop_clip_tools_job(Vexel& v, std::uint8_t kind);

@@ -7,13 +7,9 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/look/face_follow.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "base/thread.hpp"
-#include "core/forms/clip_extras.hpp"
-#include "core/forms/layer_steps.hpp"
-#include "core/graphics/clip_geometry.hpp"
-#include "core/motion/follow_path.hpp"
-#include "core/motion/retime.hpp"
 
 namespace app {
 
@@ -32,13 +28,6 @@ gui::Task<void> reframe_job_receive(base::Receiver<double> rx, std::shared_ptr<R
         results = std::move(outbox->results);
     }
     (void)with_vexel(app, view, [&](Vexel& v) { on_reframe_done(v, std::move(results)); });
-}
-
-// How many frame widths the clip's picture spans at its scale now; none without a known rectangle.
-std::optional<double> frame_widths(const core::Project& p, const core::MediaClip& m) {
-    const std::optional<core::FrameRect> r = core::clip_frame_rect(p, m, 0.0);
-    if (!r || !(r->frame_w > 0.0)) return std::nullopt;
-    return r->width / r->frame_w;
 }
 
 }  // namespace reframe_detail
@@ -111,7 +100,14 @@ void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
         if (for_short) short_reframe_ended(v, true);
         return;
     }
-    const auto [followed, no_room] = apply_reframe_results(v, results);
+    std::vector<ClipFaceTrack> tracks;
+    tracks.reserve(results.size());
+    for (ReframeResult& r : results) {
+        ClipFaceTrack& t = tracks.emplace_back(ClipFaceTrack{std::move(r.clip_id), {}});
+        t.samples.reserve(r.moments.size());
+        for (const media::FacePoint& f : r.moments) t.samples.push_back({f.time, f.x, f.y, f.size});
+    }
+    const auto [followed, no_room] = apply_face_follow(v, tracks);
     if (for_short) {
         short_reframe_ended(v, false);
         return;
@@ -125,41 +121,6 @@ void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
         if (v.selection.selected_clip)
             v.clip_tools.reframe_no_face = std::pair(*v.selection.selected_clip, v.project_revision);
     }
-}
-
-std::pair<std::size_t, std::size_t> apply_reframe_results(Vexel& v, std::span<const ReframeResult> results) {
-    std::size_t followed = 0, no_room = 0;
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const ReframeResult& r : results) {
-            if (r.moments.empty()) continue;
-            auto it = p.clips.find(r.clip_id);
-            const core::MediaClip* m = it == p.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
-            if (m == nullptr) continue;
-            core::MediaClip copy = *m;
-            copy.transform.scale = std::max(copy.transform.scale, core::fill_frame_scale(p, copy));
-            copy.extra.insert("fillsFrame", core::JsonValue(true));
-            const std::optional<double> widths = reframe_detail::frame_widths(p, copy);
-            if (!widths || *widths <= 1.02) {
-                ++no_room;
-                continue;
-            }
-            core::JsonArray pairs;
-            std::vector<core::PathSample> samples;
-            for (const media::FacePoint& f : r.moments) {
-                const double t = core::clip_time_of_source(copy, f.time);
-                if (!(t >= -1e-6 && t <= copy.duration + 1e-6) || !std::isfinite(f.x)) continue;
-                pairs.push_back(core::JsonValue(core::JsonArray{core::JsonValue(t), core::JsonValue(f.x)}));
-                samples.push_back({t, f.x});
-            }
-            copy.extra.insert("faceMoments", core::JsonValue(std::move(pairs)));
-            const std::vector<core::KeyPoint> keys = core::smooth_follow_path(samples, *widths);
-            if (!copy.keyframes && !keys.empty()) copy.keyframes = core::KeyframesMap{};
-            core::clip_replace_keyframes(copy, "x", keys);
-            it->second = core::Clip(std::move(copy));
-            ++followed;
-        }
-    });
-    return {followed, no_room};
 }
 
 }  // namespace app

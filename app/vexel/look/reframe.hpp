@@ -55,7 +55,5 @@ void on_reframe_progress(Vexel& v, double progress);
 void on_reframe_done(Vexel& v, std::vector<ReframeResult> results);
 // Sets the job's cancel flag: the thread stops soon and its results are dropped.
 void cancel_reframe(Vexel& v);
-// One undoable edit; returns (clips followed, clips without room to slide).
-std::pair<std::size_t, std::size_t> apply_reframe_results(Vexel& v, std::span<const ReframeResult> results);
 
 }  // namespace app

@@ -327,8 +327,11 @@ void sync_camera_preview(Vexel& v) {
 void camera_preview_opened(Vexel& v, std::size_t index,
                            std::expected<std::shared_ptr<media::CameraPreview>, std::string> answer) {
     ScreenRecordingState& s = v.screen_rec;
-    s.camera_open_task.reset();
-    // An answer for a choice or a window that changed meanwhile is closed again unseen.
+    // A late answer for another camera leaves the slot alone: it may hold the opening of the camera
+    // chosen since.
+    if (s.camera.opening == index) s.camera_open_task.reset();
+    // An answer for a choice or a window that changed meanwhile is closed again unseen (dropping the
+    // last owner of its feed stops that camera).
     if (s.camera.opening != index || !s.pending || s.camera.chosen != index) return;
     s.camera.opening.reset();
     if (!answer) {

@@ -142,7 +142,8 @@ void finish_loudness(Vexel& v, const std::vector<LoudnessResult>& results, std::
             "{} clips levelled to \u221214 LUFS: they're now equally loud, at the level YouTube, TikTok and "
             "Instagram play at.",
             levelled);
-    if (muted > 0) text = fmt::format("{} ({} muted {} left alone.)", text, muted, muted == 1 ? "clip" : "clips");
+    if (muted > 0)
+        text = fmt::format("{} ({} muted {} left alone.)", text, muted, muted == 1 ? "clip was" : "clips were");
     set_status(v, std::move(text));
 }
 

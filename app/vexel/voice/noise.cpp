@@ -60,17 +60,27 @@ gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<
     std::optional<NoiseListenDone> done = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (v.voice.noise_listen_job != job) return;  // stopped, or another listening since
-        v.voice.noise_listen_job = 0;
-        if (!done) return;
-        std::string error;
-        edit_with_undo_noise_settings(v, done->results, amount, error);
-        if (!error.empty()) set_status(v, std::move(error));
+        if (!done) {
+            v.voice.noise_listen_job = 0;
+            return;
+        }
+        on_noise_result(v, done->results, amount);
     });
 }
 
 }  // namespace noise_detail
 
 bool noise_listening(const Vexel& v) { return v.voice.noise_listen_job != 0; }
+
+void on_noise_result(Vexel& v, std::span<const NoiseResult> results, float amount) {
+    v.voice.noise_listen_job = 0;  // first, so a failure never blocks the next listening
+    std::string error;
+    edit_with_undo_noise_settings(v, results, amount, error);
+    if (error.empty())
+        set_status_str(v, noise_reduced_text);
+    else
+        set_status(v, "Couldn't read the sound: " + error);
+}
 
 std::array<NoiseChip, 3> noise_chips(const Vexel& v, const core::Clip& whole) {
     static const core::MediaClip none;

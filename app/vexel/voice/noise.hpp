@@ -5,15 +5,19 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
 
 inline constexpr std::string_view noise_listen_busy_text = "Listening for the background noise\u2026";
+inline constexpr std::string_view noise_reduced_text =
+    "Background noise reduced. Play to hear it; Volume \u2192 Reduce noise turns it off.";
 inline constexpr std::string_view still_listening_text = "Still listening to the last clip. Try again in a moment.";
 
 struct NoiseChip {
@@ -31,5 +35,8 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only);
 // The busy line's Stop for the listening: its result is dropped.
 void stop_noise_listen(Vexel& v);
 [[nodiscard]] bool noise_listening(const Vexel& v);
+// The listening's answer: empties the job first, then gives every measured clip its noise profile in
+// one undo step and says so, or names the last clip's failure.
+void on_noise_result(Vexel& v, std::span<const NoiseResult> results, float amount);
 
 }  // namespace app

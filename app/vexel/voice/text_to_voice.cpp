@@ -488,10 +488,16 @@ void start_voice_download(Vexel& v) {
         return;
     }
     thread->detach();
+    watch_voice_download(v, std::move(rx), VoiceDownload{std::move(cancel), std::move(progress)});
+}
+
+void watch_voice_download(Vexel& v, base::Receiver<std::expected<void, std::string>> rx, VoiceDownload download) {
+    if (v.services.app == nullptr) return;
     v.services.app->foreground()
-        .spawn(text_to_voice_detail::voice_download_watch(std::move(rx), v.services.self, *v.services.app, cancel))
+        .spawn(text_to_voice_detail::voice_download_watch(std::move(rx), v.services.self, *v.services.app,
+                                                          download.cancel))
         .detach();
-    s.download = VoiceDownload{std::move(cancel), std::move(progress)};
+    v.voice.download = std::move(download);
 }
 
 void cancel_voice_download(Vexel& v) {

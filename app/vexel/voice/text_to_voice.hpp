@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
 #include "speech/synth.hpp"
 
 namespace app {
@@ -128,6 +129,9 @@ bool add_narration(Vexel& v, const std::filesystem::path& wav, const std::vector
 // ----- the voice pack download -----
 
 void start_voice_download(Vexel& v);
+// Holds `download` as the running download and looks for the job's one message on `rx` every 200 ms;
+// a job that goes away without one ends it with "The download stopped unexpectedly. Try again.".
+void watch_voice_download(Vexel& v, base::Receiver<std::expected<void, std::string>> rx, VoiceDownload download);
 void cancel_voice_download(Vexel& v);
 void apply_voice_download_result(Vexel& v, const std::expected<void, std::string>& result);
 // 0..1 of the running download; 0 without one.

@@ -1,0 +1,54 @@
+// The moments export's messages on a headless view: progress replaces the phase and counters only
+// while a job is there; done and failed end the job, done keeps the folder, failed names the reason
+// unless it was a stop (empty text), and an answer message changes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/shorts/shorts_export.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace moments_export_messages_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+app::MomentsJob exporting() { return app::MomentsJob{app::MomentsPhase::Exporting, 0, 3, 0.0, gui::Task<void>()}; }
+
+TEST(MomentsExportMessages, ProgressDoneFailedAndOthers) {
+    app::Vexel v = app::Vexel::for_tests(opstest::empty_project(), {});
+    const fs::path folder = "/tmp/shorts";
+
+    // Progress without a job is dropped.
+    app::apply_shorts_export_message(v, app::MomentsProgressMsg{app::MomentsPhase::Exporting, 1, 3, 0.5}, folder);
+    EXPECT_FALSE(v.moments.job);
+
+    v.moments.job = exporting();
+    app::apply_shorts_export_message(v, app::MomentsProgressMsg{app::MomentsPhase::Exporting, 2, 3, 0.25}, folder);
+    ASSERT_TRUE(v.moments.job);
+    EXPECT_EQ(v.moments.job->done, 2u);
+    EXPECT_EQ(v.moments.job->fraction, 0.25);
+
+    app::apply_shorts_export_message(v, app::MomentsAnswerMsg{}, folder);  // not the export's: nothing
+    ASSERT_TRUE(v.moments.job);
+    EXPECT_EQ(v.moments.job->done, 2u);
+
+    app::apply_shorts_export_message(v, app::MomentsDoneMsg{}, folder);
+    EXPECT_FALSE(v.moments.job);
+    EXPECT_EQ(v.moments.export_folder, folder);
+
+    // A failure names its reason; a stop (empty text) leaves the message as it was.
+    v.moments.job = exporting();
+    app::apply_shorts_export_message(v, app::MomentsFailedMsg{"the disk is full"}, folder);
+    EXPECT_FALSE(v.moments.job);
+    EXPECT_EQ(v.moments.message, "The export stopped: the disk is full");
+    v.moments.job = exporting();
+    app::apply_shorts_export_message(v, app::MomentsFailedMsg{""}, folder);
+    EXPECT_FALSE(v.moments.job);
+    EXPECT_EQ(v.moments.message, "The export stopped: the disk is full");
+}
+
+}  // namespace
+}  // namespace moments_export_messages_test
