@@ -40,6 +40,7 @@
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/tour.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -50,6 +51,10 @@ bool close_top_overlay(Vexel& v) {
   if (menu_open) return true;
   if (v.tour.welcome_step) {
     dismiss_welcome(v);
+    return true;
+  }
+  if (tour_showing(v)) {
+    end_tour(v);
     return true;
   }
   if (v.storage.page.settings.shown) {
@@ -202,6 +207,7 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
   });
   handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
   handle_op<vexel::ShowShortcuts>(root, view, [](Vexel& x) { x.shortcuts.help_open = true; });
+  handle_op<vexel::ShowTour>(root, view, show_tour);
   attach_help_actions(root, view);
 }
 
@@ -231,7 +237,8 @@ bool keys_held_by_overlay(const Vexel& v) {
          v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
          v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
          v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
-         v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open;
+         v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open ||
+         v.posts.pending_download || v.captions.listening.language_question;
 }
 
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {
