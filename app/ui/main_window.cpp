@@ -8,6 +8,8 @@
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/ui/project/settings_dialog.hpp"
+#include "app/ui/workspace/download_question.hpp"
+#include "app/ui/workspace/tour.hpp"
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/ui/help/help_overlay.hpp"
@@ -86,8 +88,10 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto gallery = render_template_gallery(v)) layers.push_back(std::move(*gallery));
   if (auto library = render_catalog_panel(v)) layers.push_back(std::move(*library));
   if (auto posts = render_posts_panel(v)) layers.push_back(std::move(*posts));
-  if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
   if (auto welcome = render_welcome_sheet(v)) layers.push_back(std::move(*welcome));
+  if (auto tour = render_tour(v)) layers.push_back(std::move(*tour));
+  if (auto question = render_download_question(v)) layers.push_back(std::move(*question));
+  if (auto ask = render_language_question(v)) layers.push_back(std::move(*ask));
   if (auto card = render_review_card(v)) layers.push_back(std::move(*card));
   for (gui::AnyElement& dialog : render_feedback(v, window)) layers.push_back(std::move(dialog));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));

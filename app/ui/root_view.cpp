@@ -43,6 +43,7 @@
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/workspace/tour.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -54,6 +55,10 @@ bool close_top_overlay(Vexel& v) {
   if (dismiss_feedback_dialogs(v)) return true;
   if (v.tour.welcome_step) {
     dismiss_welcome(v);
+    return true;
+  }
+  if (tour_showing(v)) {
+    end_tour(v);
     return true;
   }
   // The podcast window comes first; while it lines the cameras up Escape is taken and changes nothing.
@@ -206,7 +211,7 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
   });
   handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
   handle_op<vexel::ShowShortcuts>(root, view, open_help);
-  handle_op<vexel::ShowTour>(root, view, show_tour_again);
+  handle_op<vexel::ShowTour>(root, view, show_tour);
   attach_help_actions(root, view);
 }
 
@@ -236,7 +241,8 @@ bool keys_held_by_overlay(const Vexel& v) {
          v.timeline.context_menu || v.timeline.go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
          v.shortcuts.help_open || v.clip_commands.paste_look_open || v.save.quit_prompt || v.edit.pending_rename ||
          v.edit.pending_track_rename || v.screen_rec.pending || v.podcast.setup.has_value() ||
-         v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open;
+         v.templates.gallery_open || v.templates.catalog_panel_open || v.frame.brand_kit_open ||
+         v.posts.pending_download || v.captions.listening.language_question;
 }
 
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {

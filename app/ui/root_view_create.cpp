@@ -31,6 +31,7 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
+#include "app/vexel/workspace/start_actions.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
@@ -121,10 +122,10 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
            });
        }).detach();
 
-    if (!options.open_paths.empty()) {
-        cx.defer([paths = options.open_paths](Vexel& x, gui::Context<Vexel>& c) {
-            start_new_project(x, 2);
-            import_files(x, paths);
+    apply_start_menu(v, options);
+    if (!options.open_paths.empty() || !options.tool.empty()) {
+        cx.defer([options](Vexel& x, gui::Context<Vexel>& c) {
+            run_start_actions(x, options);
             c.notify();
         });
     }

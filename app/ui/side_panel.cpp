@@ -18,6 +18,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/ui/workspace/tour.hpp"
 
 namespace app {
 
@@ -103,7 +104,7 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
         .w_full()
         .overflow_y_scroll()
         .track_scroll(v.workspace.edit_scroll);
-    if (v.tour.tour_step) column = qa_probe(std::move(column), "tools");
+    column = tour_target(std::move(column), v, "tools");
     std::size_t placed = 0;
     column.child(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(
         gui::text("Edit · " + selection_label(v))));

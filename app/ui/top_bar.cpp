@@ -17,6 +17,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/ui/workspace/tour.hpp"
 
 namespace app {
 
@@ -152,7 +153,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                             kit::tip_text("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn from "
                                           "what's said in the video, on this computer."))
                   .on_click(vexel_click(v, [](Vexel& view) { open_posts_panel(view); })));
-    bar.child(kit::with_tip(kit::primary_button("export", "export", "Export"),
+    bar.child(kit::with_tip(tour_target(kit::primary_button("export", "export", "Export"), v, "export"),
                             kit::tip_text("Save your video as a file (Ctrl+E)"))
                   .on_click(vexel_click(v, [](Vexel& view) { (void)on_export_video_action(view); })));
     return bar;

@@ -16,6 +16,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/ui/workspace/tour.hpp"
 
 namespace app {
 
@@ -38,8 +39,9 @@ gui::AnyElement render_rail(Vexel& v) {
     gui::Div rail = qa_probe(kit::side_rail(v.panels.mode == EditorMode::Advanced).id(std::string("rail")), "rail");
     rail = std::move(rail).h_full().min_h(px(0)).overflow_y_scroll();
     for (const RailButton& button : rail_buttons) {
-        rail.child(kit::rail_tab(compact, button.id, button.icon, button.label, rail_button_active(v, button))
-                       .on_click(vexel_click(v, [&button](Vexel& view) { rail_click(view, button); })));
+        gui::Div tab = kit::rail_tab(compact, button.id, button.icon, button.label, rail_button_active(v, button));
+        if (button.id == "rail-captions") tab = tour_target(std::move(tab), v, button.id);
+        rail.child(std::move(tab).on_click(vexel_click(v, [&button](Vexel& view) { rail_click(view, button); })));
     }
     return rail;
 }

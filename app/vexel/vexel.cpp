@@ -48,6 +48,7 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     v.storage.voice_clean_folder = std::move(fakes.voice_clean_folder);
     v.interactive = fakes.file_windows != nullptr;
     v.home.editor_open = true;
+    v.tour.tour_waiting = false;  // a test starts the tour itself where it wants it
     v.services.app = fakes.app;
     v.services.file_windows = std::move(fakes.file_windows);
     v.services.now_iso8601 = std::move(fakes.now_iso8601);

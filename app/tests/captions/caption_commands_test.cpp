@@ -240,6 +240,9 @@ TEST(CaptionSettings, NamesChoicesAndChipLabels) {
     EXPECT_EQ(app::language_name("or"), "Odia");
     EXPECT_EQ(app::language_name("ur"), "Urdu");
     EXPECT_EQ(app::language_name("klingon"), "another language");
+    EXPECT_EQ(app::heard_language_name("hi"), "Hindi or Urdu");
+    EXPECT_EQ(app::heard_language_name("ur"), "Hindi or Urdu");
+    EXPECT_EQ(app::heard_language_name("or"), "Odia");
     EXPECT_EQ(app::language_question_choices("ta"),
               (std::vector<std::string>{"ta", "hi", "mr", "te", "bn", "gu", "pa", "kn", "ml", "en"}));
     EXPECT_EQ(app::language_question_choices("ur"),

@@ -12,6 +12,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/tests/vexel_window.hpp"
+#include "app/ui/workspace/download_question.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/posts/posts_panel.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -46,6 +47,8 @@ public:
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             auto root = gui::div().relative().size_full().bg(app::kit::PANEL);
             if (auto panel = app::render_posts_panel(v)) root.child(std::move(*panel));
+            // The main window shows the question over the panel.
+            if (auto question = app::render_download_question(v)) root.child(std::move(*question));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });
     }

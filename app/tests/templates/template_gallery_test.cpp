@@ -10,6 +10,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/ui/root_view.hpp"
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "core/ops/add_clips.hpp"
@@ -107,6 +108,33 @@ TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailed
     EXPECT_TRUE(g.v().templates.catalog_panel_open);
     EXPECT_TRUE(g.v().templates.catalog_failed);  // the file is not there
     EXPECT_FALSE(g.shows("template-more"));
+}
+
+TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysWhenClosed) {
+    const std::pair<float, float> heights[] = {{0, 430}, {-5, 430}, {400, 150}, {480, 150}, {600, 270}, {760, 430},
+                                               {900, 430}};
+    for (const auto& [work, most] : heights) EXPECT_FLOAT_EQ(app::template_grid_max_height(work), most) << work;
+
+    GalleryApp g(core::new_project("Untitled"));
+    g.act([](app::Vexel& v) {
+        v.home.editor_open = false;
+        v.frame.work_height = 600;
+        app::open_template_gallery(v, std::nullopt);
+    });
+    // Every template together overflows the grid, which then takes its most and scrolls.
+    EXPECT_FLOAT_EQ(guitest::bounds(g.kit.t, "template-grid").size.height, 270.0f);
+
+    g.click("template-cat-food");
+    g.click("template-x");
+    EXPECT_FALSE(g.v().templates.gallery_open);
+    g.act([](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); });
+    EXPECT_EQ(g.v().templates.category, "Food");
+    EXPECT_TRUE(g.shows("template-cat-food"));
+    EXPECT_FALSE(g.shows("template-promo"));  // a Classics template stays filtered out
+    // Escape closes it the same way; the category still stays.
+    g.act([](app::Vexel& v) { app::dismiss(v, nullptr); });
+    EXPECT_FALSE(g.v().templates.gallery_open);
+    EXPECT_EQ(g.v().templates.category, "Food");
 }
 
 }  // namespace

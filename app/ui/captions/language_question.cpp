@@ -23,26 +23,28 @@ std::optional<gui::AnyElement> render_language_question(const Vexel& v) {
     for (const std::string& code : language_question_choices(*heard))
         chips.child(caption_chip("heard-" + code, language_name(code), code == *heard)
                         .on_click(vexel_click(v, [code](Vexel& x) { answer_language_question(x, code); })));
-    gui::Div card = gui::div()
-                        .flex_col()
-                        .gap(px(12))
-                        .w(px(380))
-                        .p(px(20))
-                        .rounded(12)
-                        .bg(kit::PANEL)
-                        .border(1)
-                        .border_color(kit::HAIRLINE)
-                        .text_color(kit::TEXT)
-                        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                        .child(gui::div().text_size(px(15)).child(
-                            gui::text(fmt::format("Sounds like {}. Which language is it?", language_name(*heard)))))
-                        .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text(
-                            "Indian languages sound alike, so a wrong guess gives captions in the wrong letters. Pick "
-                            "one and it's remembered for next time.")))
-                        .child(std::move(chips))
-                        .child(gui::div().flex_row().justify_end().child(
-                            kit::quiet_button("language-ask-no", std::nullopt, "Not now")
-                                .on_click(vexel_click(v, [](Vexel& x) { dismiss_language_question(x); }))));
+    gui::Div card = qa_probe(gui::div().id("language-ask"), "language-ask");
+    card.flex_col()
+        .gap(px(12))
+        .w(px(420))
+        .max_w(gui::relative(0.94f))
+        .p(px(20))
+        .rounded(14)
+        .bg(kit::DEEP)
+        .border(1)
+        .border_color(kit::HAIRLINE)
+        .shadow(kit::large_shadow())
+        .text_color(kit::TEXT)
+        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
+        .child(gui::div().font_weight(600).child(
+            gui::text(fmt::format("Sounds like {}. Which language is it?", heard_language_name(*heard)))))
+        .child(gui::div().text_size(px(12)).text_color(kit::MUTED).child(gui::text(
+            "Indian languages sound alike, so a wrong guess gives captions in the wrong letters. Pick "
+            "one and it's remembered for next time.")))
+        .child(std::move(chips))
+        .child(gui::div().flex_row().child(gui::div().flex_1()).child(
+            kit::quiet_button("language-ask-no", std::nullopt, "Not now")
+                .on_click(vexel_click(v, [](Vexel& x) { dismiss_language_question(x); }))));
     return gui::AnyElement(qa_probe(kit::scrim("language-ask-scrim")
                                         .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
                                         .child(std::move(card)),

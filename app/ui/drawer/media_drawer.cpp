@@ -29,6 +29,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/ui/workspace/tour.hpp"
 #include "core/ops/delete.hpp"
 
 namespace app {
@@ -245,7 +246,7 @@ gui::Div render_files_drawer(const Vexel& v) {
     using namespace media_drawer_detail;
     const gui::WeakEntity<Vexel> self = v.services.self;
     gui::Div col = drawer_column("media-drawer");
-    col.child(kit::primary_button("import", "plus", "Add videos, photos or music")
+    col.child(tour_target(kit::primary_button("import", "plus", "Add videos, photos or music"), v, "import")
                   .w_full()
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { ask_files_to_add(x); });

@@ -16,6 +16,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/help_overlay.hpp"
+#include "app/vexel/workspace/tour.hpp"
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/kit/tip_texts.hpp"
@@ -113,7 +114,7 @@ gui::AnyElement help_footer(const Vexel& v) {
         .p_y(px(8))
         .border_t(1)
         .border_color(kit::HAIRLINE)
-        .child(kit::quiet_button("help-tour", std::nullopt, "Show the tour again").on_click(vexel_click(v, show_tour_again)))
+        .child(kit::quiet_button("help-tour", std::nullopt, "Show the tour again").on_click(vexel_click(v, show_tour)))
         .child(kit::quiet_button("help-contact", std::nullopt, "Contact support")
                    .on_click(vexel_click(v, [](Vexel& x) { email_support(x); })))
         .child(gui::div().flex_1())

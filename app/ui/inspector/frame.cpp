@@ -9,6 +9,7 @@
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
+#include "app/ui/workspace/tour.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/timeline/selection.hpp"
 
@@ -166,6 +167,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                      .border_color(kit::HAIRLINE)
                      .text_color(kit::TEXT)
                      .child(std::move(scroller));
+    panel = tour_target(std::move(panel), v, "tools");
     if (auto bar = kit::vertical_scrollbar(v.inspector.scroll, "inspector-scrollbar")) panel = std::move(panel).child(std::move(*bar));
     return panel;
 }

@@ -241,29 +241,6 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
         body.child(qa_probe(d::line(std::string(posts_texts::first_time_note), 11.5f, kit::DIM).id("posts-first-time"),
                             "posts-first-time"));
     }
-    if (s.pending_download) {
-        body.child(gui::div()
-                       .flex_col()
-                       .gap(px(8))
-                       .p(px(12))
-                       .rounded(10)
-                       .border(1)
-                       .border_color(kit::ACCENT)
-                       .bg(gui::with_alpha(kit::ACCENT, 0x24))
-                       .child(qa_probe(d::line("Download now?", 13, kit::TEXT).font_weight(600).id("posts-download"),
-                                       "posts-download"))
-                       .child(d::line(fmt::format("The {} is a one-time download of {} MB. After that it works without "
-                                                  "the internet.",
-                                                  s.pending_download->kind, s.pending_download->size_mb),
-                                      12, kit::MUTED))
-                       .child(gui::div()
-                                  .flex_row()
-                                  .gap(px(6))
-                                  .child(kit::primary_button("download-yes", std::nullopt, "Download now")
-                                             .on_click(vexel_click(v, [](Vexel& x) { confirm_pending_download(x); })))
-                                  .child(kit::quiet_button("download-no", std::nullopt, "Not now")
-                                             .on_click(vexel_click(v, [](Vexel& x) { decline_pending_download(x); })))));
-    }
     d::keep_text_area(v);
     if (s.text_area)
         body.child(qa_probe(gui::div().id("post-text").min_h(px(140)).flex_col().child(gui::view(*s.text_area)),

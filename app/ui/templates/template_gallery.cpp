@@ -192,8 +192,7 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
         cats.child(template_category_chip(template_category_id(c), c, s.category == c, c, v));
     body.child(std::move(cats));
 
-    const float content = v.frame.work_height;
-    const float grid_max = content > 0.0f ? std::clamp(content - 330.0f, 150.0f, 430.0f) : 430.0f;
+    const float grid_max = template_grid_max_height(v.frame.work_height);
     gui::Div grid = qa_probe(gui::div().id("template-grid"), "template-grid");
     grid.flex_row().flex_wrap().gap(rems(0.75f)).max_h(px(grid_max)).overflow_y_scroll();
     std::size_t shown = 0;

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
@@ -117,7 +118,7 @@ void make_captions(Vexel& v) {
     }
     v.captions.listening.captions_wanted = true;
     start_transcript(v);
-    if (!listening(v)) {
+    if (!listening(v) && !download_question_open(v)) {
         // Nothing started: the reason goes where the captions panel shows it.
         v.captions.listening.captions_wanted = false;
         v.captions.caption_error = v.captions.listening.message;

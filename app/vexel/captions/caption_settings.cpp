@@ -47,6 +47,11 @@ std::string language_name(std::string_view code) {
     return "another language";
 }
 
+std::string heard_language_name(std::string_view code) {
+    if (code == "hi" || code == "ur") return "Hindi or Urdu";
+    return language_name(code);
+}
+
 std::vector<std::string> language_question_choices(std::string_view heard) {
     std::vector<std::string> out;
     const auto add = [&](std::string_view code) {

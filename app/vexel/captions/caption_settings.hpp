@@ -21,6 +21,9 @@ namespace app {
 
 // The English name of a two-letter code; "another language" for anything else.
 [[nodiscard]] std::string language_name(std::string_view code);
+// The language question's name for a heard code: "Hindi or Urdu" for "hi" and "ur", which sound the
+// same, else language_name.
+[[nodiscard]] std::string heard_language_name(std::string_view code);
 // The codes offered when listening asks which language is spoken (the heard one first when known).
 [[nodiscard]] std::vector<std::string> language_question_choices(std::string_view heard);
 

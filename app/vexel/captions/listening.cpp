@@ -198,12 +198,11 @@ void start_transcript(Vexel& v) {
     }
     const captions::SpeechModel model = model_for_listening(v);
     const bool present = speech_model_present(model);
-    if (!present && !l.downloads_agreed && model.size_mb >= 101) {
-        // Nothing large is fetched unasked.
-        l.message = fmt::format("Listening needs the {} first: a one-time {} MB download.", speech_model_label(v),
-                                model.size_mb);
+    // Nothing large is fetched unasked: the window asks, and "Download now" starts this again.
+    if (ask_before_download(v, present || l.downloads_agreed,
+                            PendingDownload{speech_model_label(v), model.size_mb, std::nullopt,
+                                            DownloadAction::StartTranscript}))
         return;
-    }
     if (v.services.app == nullptr) return;  // a view without a window runs no jobs
     stop_playback(v);
     l.message.reset();

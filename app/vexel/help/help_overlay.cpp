@@ -30,12 +30,4 @@ void on_help_search_event(Vexel& v, kit::TextInputEvent event) {
     if (event == kit::TextInputEvent::Cancelled) close_help(v);
 }
 
-void show_tour_again(Vexel& v) {
-    if (!v.home.editor_open) start_new_project(v, start_kind::undecided);
-    close_help(v);
-    v.tour.tour_step = 0;
-    set_drawer_page(v, DrawerPage::Media);
-    v.workspace.drawer_open = true;
-}
-
 }  // namespace app

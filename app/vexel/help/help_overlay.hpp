@@ -33,10 +33,6 @@ void choose_help_tab(Vexel& v, std::uint8_t tab);
 // An event of the search field: Escape in it closes the overlay; typing only redraws.
 void on_help_search_event(Vexel& v, kit::TextInputEvent event);
 
-// "Show the tour again": without a project a new one of undecided format starts first; then the
-// overlay closes, the tour starts at its first step and the side panel opens on Media.
-void show_tour_again(Vexel& v);
-
 // The timeline's mouse gestures the shortcuts tab lists (key symbols kept).
 inline constexpr std::pair<std::string_view, std::string_view> mouse_hints[] = {
     {"\u21E7 or \u2318 + click", "Select several clips"},

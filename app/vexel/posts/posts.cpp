@@ -10,6 +10,7 @@
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/posts/post_requests.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
@@ -202,7 +203,8 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
             s.listen_first = true;
             s.pending_sites = which;
             start_transcript(v);
-            if (listening(v)) return;  // the Write runs again when the words are in
+            // The Write runs again when the words are in, or after the download question's answer.
+            if (listening(v) || download_question_open(v)) return;
             s.listen_first = false;
             s.pending_sites.reset();
             // Listening could not start; its own sentence says why (a model to download first, ...).
@@ -361,12 +363,29 @@ void posts_listening_ended(Vexel& v, std::optional<std::string> failure) {
 
 // ----- the download question -----
 
+bool ask_before_download(Vexel& v, bool present, PendingDownload question) {
+    PostsState& s = v.posts;
+    if (present || s.download_confirmed || question.size_mb <= 100) return false;
+    s.pending_download = std::move(question);
+    return true;
+}
+
 bool ask_before_download(Vexel& v, bool present, std::string kind, std::uint32_t size_mb,
                          std::optional<std::size_t> sites) {
-    PostsState& s = v.posts;
-    if (present || s.download_confirmed || size_mb <= 100) return false;
-    s.pending_download = PendingDownload{std::move(kind), size_mb, sites};
-    return true;
+    return ask_before_download(v, present, PendingDownload{std::move(kind), size_mb, sites, DownloadAction::WritePosts});
+}
+
+bool download_question_open(const Vexel& v) { return v.posts.pending_download.has_value(); }
+
+std::string download_size_text(std::uint32_t size_mb) {
+    if (size_mb > 999) return fmt::format("{:.1f} GB", static_cast<double>(size_mb) / 1024.0);
+    return fmt::format("{} MB", size_mb);
+}
+
+std::string download_question_text(const PendingDownload& question) {
+    return fmt::format("This needs the {}, a one-time download of {}. It runs on your computer after that, without "
+                       "the internet. You can stop the download at any time and carry on later.",
+                       question.kind, download_size_text(question.size_mb));
 }
 
 void confirm_pending_download(Vexel& v) {
@@ -374,13 +393,29 @@ void confirm_pending_download(Vexel& v) {
     std::optional<PendingDownload> pending = std::exchange(s.pending_download, std::nullopt);
     if (!pending) return;
     s.download_confirmed = true;
-    write_posts(v, pending->sites);
+    switch (pending->action) {
+    case DownloadAction::StartTranscript:
+        v.captions.listening.downloads_agreed = true;
+        start_transcript(v);
+        break;
+    case DownloadAction::WritePosts: write_posts(v, pending->sites); break;
+    }
     s.download_confirmed = false;
 }
 
 void decline_pending_download(Vexel& v) {
-    v.posts.pending_download.reset();
+    std::optional<PendingDownload> pending = std::exchange(v.posts.pending_download, std::nullopt);
+    if (!pending) return;
     v.posts.listen_first = false;
+    v.posts.pending_sites.reset();
+    v.moments.find_after_listening = false;
+    const std::string why =
+        fmt::format("Not started: it needs the {} ({}) first.", pending->kind, download_size_text(pending->size_mb));
+    // Captions waiting for these words would otherwise appear with some later listening.
+    if (std::exchange(v.captions.listening.captions_wanted, false)) v.captions.caption_error = why;
+    v.captions.listening.message = why;
+    end_waiting_flows(v, why);
+    set_status_str(v, "No problem. Nothing was downloaded.");
 }
 
 // ----- the AI account's section -----

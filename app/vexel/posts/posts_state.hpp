@@ -43,11 +43,15 @@ struct PostsJob {
     std::uint64_t id = 0;
 };
 
-// What resumes after "Download now".
+// What resumes after "Download now": listening for the words (a speech model) or a Write (the writer).
+enum class DownloadAction : std::uint8_t { StartTranscript, WritePosts };
+
+// The one question asked before a large model download; the main window shows it as a dialog.
 struct PendingDownload {
-    std::string kind;  // "writer"
+    std::string kind;  // what is fetched, as the sentence names it: "writer", "speech model", ...
     std::uint32_t size_mb = 0;
     std::optional<std::size_t> sites;  // the Write that waits: one site, or none for all five
+    DownloadAction action = DownloadAction::WritePosts;
 };
 
 struct PostsState {
@@ -65,7 +69,7 @@ struct PostsState {
     std::shared_ptr<std::atomic<bool>> stop_flag = std::make_shared<std::atomic<bool>>(false);
     ChildSlot writer_child;
     std::optional<PendingDownload> pending_download;
-    bool download_confirmed = false;  // set only while a confirmed Write runs
+    bool download_confirmed = false;  // set only while a confirmed action runs
     bool ai_settings_loaded = false;  // ai.json was read in this run
     // The running key check of the account section; a newer check makes an older result stale.
     bool key_checking = false;

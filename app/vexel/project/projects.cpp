@@ -107,6 +107,8 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     v.selection = SelectionState{};
     v.playback.playhead = 0.0;
     v.home.editor_open = true;
+    // The first project of a run that has not seen the tour starts it.
+    if (!as_preview) (void)start_tour_with_first_project(v.tour, v.store.dir);
     restore_view_state(v);
     v.save.project_lock.reset();
     // A preview is never stored, so it takes no lock in the store either.

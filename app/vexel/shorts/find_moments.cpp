@@ -19,6 +19,7 @@
 #include "app/vexel/shorts/child_slot.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
@@ -87,7 +88,7 @@ bool start_rough_transcript(Vexel& v) {
         v.project.extra.set("roughTranscript", core::JsonValue(true));
         ++v.project_revision;
     }
-    return running;
+    return running || download_question_open(v);
 }
 
 void find_moments(Vexel& v) {

@@ -12,6 +12,7 @@
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/face_frame.hpp"
 #include "core/ops/queries.hpp"
@@ -95,7 +96,7 @@ void make_short_listen_step(Vexel& v) {
     if (!untranscribed_sources(v).empty()) {
         v.moments.short_step = ShortStep::Listening;
         start_transcript(v);
-        if (listening(v)) return;
+        if (listening(v) || download_question_open(v)) return;
         const std::optional<std::string>& why = v.captions.listening.message;
         v.moments.short_step = ShortStep::None;
         set_status(v, why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));

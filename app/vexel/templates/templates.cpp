@@ -137,6 +137,10 @@ std::string template_category_id(std::string_view category) {
     return "template-cat-" + lower;
 }
 
+float template_grid_max_height(float work_height) {
+    return work_height > 0.0f ? std::clamp(work_height - 330.0f, 150.0f, 430.0f) : 430.0f;
+}
+
 std::string_view template_aspect_label(const core::FrameFormat& aspect) {
     if (aspect == core::FrameFormat::Portrait) return "Shorts / Reels / TikTok";
     if (aspect == core::FrameFormat::Square) return "Square post";

@@ -45,6 +45,9 @@ inline constexpr std::string_view unknown_template = "That template isn't here a
 [[nodiscard]] std::vector<std::string> template_categories(const std::vector<core::Template>& list);
 // "template-cat-" and the category lower-cased with each blank as "-".
 [[nodiscard]] std::string template_category_id(std::string_view category);
+// The most the gallery's grid takes of the window's work height: what 330 px of header and footer
+// leave, between 150 and 430 px; 430 before the window was measured.
+[[nodiscard]] float template_grid_max_height(float work_height);
 // "9:16" "Shorts / Reels / TikTok" … "Same as my video".
 [[nodiscard]] std::string_view template_aspect_label(const core::FrameFormat& aspect);
 // Whole seconds (negative as 0, halves away from zero) as "m:ss".

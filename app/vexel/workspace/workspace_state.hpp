@@ -1,8 +1,10 @@
 #pragma once
 // What the workspace's panels keep in the root view between renders (never saved with the project):
-// the drawer's open flag, the Simple edit panel's scroll, the title card's pop-ups, the cache of the
-// effect and transition previews with its ticker, and the stage's last blend composition. UI thread.
+// the drawer's open flag, the Simple edit panel's scroll, the title card's pop-ups, where the tour's
+// targets were last painted, the cache of the effect and transition previews with its ticker, and the
+// stage's last blend composition. UI thread.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "gui/app.hpp"
+#include "gui/geometry.hpp"
 #include "gui/image.hpp"
 #include "gui/scroll.hpp"
 #include "gui/task.hpp"
@@ -33,6 +36,9 @@ struct WorkspaceState {
     bool motion_popup_open = false;
     bool accent_popup_open = false;
     std::optional<PopupDismiss> popup_dismiss;
+    // The tour's targets ("import", "tools", "rail-captions", "export") as last painted, in window px;
+    // recorded only while the tour shows, kept until painted again.
+    std::map<std::string, gui::Bounds, std::less<>> named_bounds;
 };
 
 // A transition under the pointer in the transition tool; 255 is none for both.

@@ -1,0 +1,166 @@
+// The guided tour: where its card stands for targets near each edge, in a small window, in the lower
+// half and without a target; over the real window, the first project starting it, the card following
+// the bounds its targets report, Next through the four steps, Skip, Done and Escape ending it with its
+// marker, and the editor under it staying usable.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/shell/settings_files.hpp"
+#include "app/tests/main_frame_support.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/tour.hpp"
+
+namespace tour_test {
+namespace {
+
+using namespace frame_test;
+
+TEST(TourCard, PlacedBesideItsTargetAndHeldInsideTheWindow) {
+    struct Case {
+        const char* what;
+        std::optional<gui::Bounds> target;
+        float width;
+        float height;
+        float left;
+        float top;
+    };
+    const Case cases[] = {
+        {"under a target near the right edge", gui::Bounds{{950, 100}, {40, 30}}, 1000, 800, 678, 144},
+        {"under a target near the left edge", gui::Bounds{{0, 100}, {40, 30}}, 1000, 800, 12, 144},
+        {"centred under a target in the middle", gui::Bounds{{400, 50}, {200, 20}}, 1000, 800, 345, 84},
+        {"over a target in the lower half", gui::Bounds{{400, 700}, {80, 30}}, 1000, 800, 285, 536},
+        {"never closer than 8 px to the top", gui::Bounds{{400, 160}, {80, 30}}, 1000, 300, 285, 8},
+        {"a 200 px window counts as 334 px", gui::Bounds{{150, 40}, {40, 20}}, 200, 200, 12, 74},
+        {"no target: centred", std::nullopt, 1000, 800, 345, 325},
+        {"no target in a tiny window: centred in 334 x 300", std::nullopt, 100, 0, 12, 75},
+    };
+    for (const Case& c : cases) {
+        const app::TourCardPlace p = app::place_tour_card(c.target, c.width, c.height);
+        EXPECT_FLOAT_EQ(p.left, c.left) << c.what;
+        EXPECT_FLOAT_EQ(p.top, c.top) << c.what;
+        EXPECT_EQ(p.ring, c.target) << c.what;
+    }
+}
+
+// The editor of a first start: the tour waits for the first project and its marker is missing.
+struct TourFrame : MainFrame {
+    shell_test::EnvGuard env{{"VEXEL_NO_WELCOME", std::nullopt}};
+    fs::path marker = app::tour_marker_path(store_dir);
+    TourFrame() : MainFrame({1440, 900}) {
+        update([](app::Vexel& v) {
+            v.tour.tour_waiting = true;
+            app::start_new_project(v, app::start_kind::undecided);
+        });
+    }
+    std::string title() {
+        for (const std::string& t : texts())
+            for (const app::TourStep& s : app::tour_steps)
+                if (t == s.title) return t;
+        return {};
+    }
+};
+
+TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
+    TourFrame f;
+    ASSERT_EQ(f.vexel().tour.tour_step, 0u);
+    EXPECT_EQ(f.title(), "Add your videos here");
+    // The card stands under the import button it talks about, with the ring around it.
+    const gui::Bounds import = *f.bounds("import");
+    EXPECT_EQ(f.vexel().workspace.named_bounds.at("import"), import);
+    const gui::Bounds card = *f.bounds("tour-card");
+    EXPECT_FLOAT_EQ(card.top(), import.bottom() + 14.0f);
+    EXPECT_FLOAT_EQ(card.left(), std::max(import.center().x - 155.0f, 12.0f));
+    EXPECT_FLOAT_EQ(card.size.width, 310.0f);
+    const gui::Bounds ring = *f.bounds("tour-ring");
+    EXPECT_FLOAT_EQ(ring.left(), import.left() - 3.0f);
+    EXPECT_FLOAT_EQ(ring.size.height, import.size.height + 6.0f);
+    kittest::expect_reference_picture(f.kit.t, "tour_import");
+
+    // Each step points at its own part of the window; the last one's button says Done.
+    const char* titles[] = {"Click a clip, then pick a tool", "Make captions in one click", "Export when you're done"};
+    for (std::size_t step = 1; step < 4; ++step) {
+        f.click("tour-next");
+        EXPECT_EQ(f.vexel().tour.tour_step, step);
+        EXPECT_EQ(f.title(), titles[step - 1]);
+        const std::string target(app::tour_steps[step].target);
+        ASSERT_TRUE(f.vexel().workspace.named_bounds.contains(target)) << target;
+        EXPECT_EQ(*f.bounds("tour-ring"), f.vexel().workspace.named_bounds.at(target).outset(3.0f)) << target;
+    }
+    EXPECT_TRUE(f.shows("Done"));
+    EXPECT_FALSE(fs::exists(f.marker));
+    f.click("tour-next");
+    EXPECT_FALSE(f.vexel().tour.tour_step);
+    EXPECT_FALSE(f.probe("tour"));
+    EXPECT_EQ(shell_test::read_text(f.marker), "seen");
+
+    // With the marker written, the next run's first project starts no tour.
+    f.update([](app::Vexel& v) {
+        v.tour.tour_waiting = true;
+        app::start_new_project(v, app::start_kind::undecided);
+    });
+    EXPECT_FALSE(f.vexel().tour.tour_step);
+}
+
+TEST(GuidedTour, SkipAndEscapeEndItAndTheEditorUnderItStaysUsable) {
+    TourFrame f;
+    // The layer takes no presses of its own: the rail under it still answers.
+    f.click("rail-captions");
+    EXPECT_EQ(f.vexel().panels.panel, "captions");
+    EXPECT_EQ(f.vexel().tour.tour_step, 0u);
+
+    f.click("tour-skip");
+    EXPECT_FALSE(f.vexel().tour.tour_step);
+    EXPECT_EQ(shell_test::read_text(f.marker), "seen");
+
+    // Escape ends it after the welcome sheet; on Home a running tour waits, undrawn, and Escape leaves it.
+    fs::remove(f.marker);
+    f.update([](app::Vexel& v) {
+        v.tour.tour_step = 9;  // past the end: the last step shows
+        v.home.editor_open = false;
+    });
+    EXPECT_FALSE(f.probe("tour"));
+    f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });
+    EXPECT_EQ(f.vexel().tour.tour_step, 9u);
+    f.update([](app::Vexel& v) { v.home.editor_open = true; });
+    EXPECT_EQ(f.title(), "Export when you're done");
+    EXPECT_TRUE(f.shows("Done"));
+    f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });
+    EXPECT_FALSE(f.vexel().tour.tour_step);
+    EXPECT_TRUE(fs::exists(f.marker));
+}
+
+TEST(GuidedTour, ATargetNeverPaintedCentresTheCardWithoutARing) {
+    TourFrame f;
+    // In big preview the rail is not drawn, so the captions step has nothing to point at.
+    f.update([](app::Vexel& v) {
+        v.frame.big_preview = true;
+        v.tour.tour_step = 2;
+        v.workspace.named_bounds.clear();
+    });
+    EXPECT_EQ(f.title(), "Make captions in one click");
+    EXPECT_FALSE(f.vexel().workspace.named_bounds.contains("rail-captions"));
+    EXPECT_FALSE(f.bounds("tour-ring"));
+    const gui::Bounds card = *f.bounds("tour-card");
+    EXPECT_FLOAT_EQ(card.left(), (1440.0f - 310.0f) / 2.0f);
+    EXPECT_FLOAT_EQ(card.top(), f.vexel().frame.work_height / 2.0f - 75.0f);
+
+    // "Show the Tour Again" from Home opens a project and starts over at the first step.
+    f.update([](app::Vexel& v) {
+        v.frame.big_preview = false;
+        app::end_tour(v);
+        v.home.editor_open = false;
+        v.shortcuts.help_open = true;
+        app::show_tour(v);
+    });
+    EXPECT_TRUE(f.vexel().home.editor_open);
+    EXPECT_FALSE(f.vexel().shortcuts.help_open);
+    EXPECT_EQ(f.vexel().tour.tour_step, 0u);
+    EXPECT_EQ(f.title(), "Add your videos here");
+}
+
+}  // namespace
+}  // namespace tour_test

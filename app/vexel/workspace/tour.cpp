@@ -1,0 +1,72 @@
+#include "app/vexel/workspace/tour.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "app/shell/settings_files.hpp"
+#include "app/vexel/help/help_overlay.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr float least_width = 334.0f;
+constexpr float least_height = 300.0f;
+constexpr float card_height_guess = 150.0f;  // room left above a target for the card standing over it
+
+}  // namespace
+
+TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height) {
+    const float wv = window_width > least_width ? window_width : least_width;
+    const float hv = work_height > least_height ? work_height : least_height;
+    if (!target) return {(wv - tour_card_width) / 2.0f, hv / 2.0f - card_height_guess / 2.0f, std::nullopt};
+    const gui::Bounds& b = *target;
+    // Raised first, then lowered: in a window too small for both, the right edge wins.
+    const float left = std::min(std::max(b.origin.x + b.size.width / 2.0f - tour_card_width / 2.0f, 12.0f),
+                                wv - tour_card_width - 12.0f);
+    const float top = hv / 2.0f > b.origin.y ? b.origin.y + b.size.height + 14.0f
+                                             : std::max(b.origin.y - 14.0f - card_height_guess, 8.0f);
+    return {left, top, b};
+}
+
+bool tour_showing(const Vexel& v) { return v.tour.tour_step.has_value() && v.home.editor_open; }
+
+std::size_t tour_shown_step(const Vexel& v) {
+    return std::min<std::size_t>(v.tour.tour_step.value_or(0), tour_steps.size() - 1);
+}
+
+TourCardPlace tour_card_place(const Vexel& v) {
+    const auto& named = v.workspace.named_bounds;
+    const auto found = named.find(tour_steps[tour_shown_step(v)].target);
+    const std::optional<gui::Bounds> target =
+        found == named.end() ? std::nullopt : std::optional<gui::Bounds>(found->second);
+    return place_tour_card(target, v.menus.window_width, v.frame.work_height);
+}
+
+bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bounds) {
+    auto& named = v.workspace.named_bounds;
+    const auto found = named.find(name);
+    if (found != named.end()) {
+        if (found->second == bounds) return false;
+        found->second = bounds;
+        return true;
+    }
+    named.emplace(std::string(name), bounds);
+    return true;
+}
+
+void show_tour(Vexel& v) {
+    if (!v.home.editor_open) start_new_project(v, start_kind::undecided);
+    close_help(v);
+    v.tour.tour_step = 0;
+    // The first step points at the files drawer's import button.
+    set_drawer_page(v, DrawerPage::Media);
+    v.workspace.drawer_open = true;
+}
+
+void end_tour(Vexel& v) { end_tour(v.tour, v.store.dir); }
+
+}  // namespace app

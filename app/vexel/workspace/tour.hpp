@@ -1,0 +1,62 @@
+#pragma once
+// The guided tour over the editor: its four steps, where its card stands beside the part of the window
+// a step talks about, and starting and ending it. The targets report where they were painted while the
+// tour shows (named_bounds); a target never painted centres the card. UI thread.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+#include "gui/geometry.hpp"
+
+namespace app {
+
+struct TourStep {
+    std::string_view target;  // the name its element reports its bounds under
+    std::string_view title;
+    std::string_view text;
+};
+
+inline constexpr std::array<TourStep, 4> tour_steps{{
+    {"import", "Add your videos here",
+     "Click this to pick videos, photos or music from your computer. You can also drop files on the window."},
+    {"tools", "Click a clip, then pick a tool",
+     "Click a clip on the timeline, then a tool in the line under the picture: Fit & Fill, Speed, Rewind, Filters "
+     "and more. Its choices open here. Split and Delete are here too."},
+    {"rail-captions", "Make captions in one click",
+     "Open Captions and press Make captions. Korvane writes down what is said, on your computer."},
+    {"export", "Export when you're done", "Save your finished video as a file, ready to upload."},
+}};
+
+inline constexpr float tour_card_width = 310.0f;
+
+// Where the card goes, and the ring around the target when it was found.
+struct TourCardPlace {
+    float left = 0.0f;
+    float top = 0.0f;
+    std::optional<gui::Bounds> ring;  // the target's bounds
+    friend bool operator==(const TourCardPlace&, const TourCardPlace&) = default;
+};
+
+// Under a target in the upper half of the work area, over one in the lower half, held inside the
+// window; centred without a target. A window smaller than 334 x 300 counts as that size.
+[[nodiscard]] TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height);
+
+// The tour runs and the editor is open (on Home a running tour waits, undrawn).
+[[nodiscard]] bool tour_showing(const Vexel& v);
+// The step shown: the step index held to the last step. Only meaningful while the tour runs.
+[[nodiscard]] std::size_t tour_shown_step(const Vexel& v);
+// The card's place for the step shown, from the bounds its target last reported.
+[[nodiscard]] TourCardPlace tour_card_place(const Vexel& v);
+
+// Stores a target's painted bounds; true when they changed (the window then draws once more).
+bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bounds);
+
+// "Show the Tour Again": from Home a new project opens first; the tour starts at its first step over
+// the files drawer, with the help overlay closed.
+void show_tour(Vexel& v);
+// "Skip", "Done" and Escape: the tour ends and "tour-seen" is written, so it never starts by itself again.
+void end_tour(Vexel& v);
+
+}  // namespace app
