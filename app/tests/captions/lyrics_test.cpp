@@ -8,6 +8,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/captions/lyrics.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -91,6 +92,12 @@ TEST(Lyrics, TapsTimeEachLineAsTheSongPlays) {
     EXPECT_FALSE(s.v.captions.lyrics.taps);
     EXPECT_EQ(s.v.status.text,
               "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
+
+    // Another project opened during a timing ends it: no tap makes lines there.
+    app::begin_lyrics_timing(s.v);
+    ASSERT_TRUE(s.v.captions.lyrics.taps);
+    app::adopt_project(s.v, core::new_project("Other"), false);
+    EXPECT_FALSE(s.v.captions.lyrics.taps);
 }
 
 TEST(Lyrics, MissingLinesOrSongAreSaid) {
