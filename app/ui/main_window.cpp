@@ -21,6 +21,7 @@
 #include "app/ui/text/brand_panel.hpp"
 #include "app/ui/home.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/ui/look/effects_browser.hpp"
 #include "app/ui/media_sheet.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/paste_look_dialog.hpp"
@@ -65,6 +66,8 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   layers.push_back(main_window_detail::main_area(v, view, window));
   // After the main area: the sheet stands above the height the timeline just gave itself.
   layers.push_back(render_media_sheet(v));
+  if (auto browser = render_effects_browser(v)) layers.push_back(std::move(*browser));
+  if (auto card = render_transition_hover_card(v)) layers.push_back(std::move(*card));
   layers.push_back(render_project_overlays(v));
   layers.push_back(render_format_chooser(v));
   layers.push_back(render_record_setup(v));

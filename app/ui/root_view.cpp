@@ -16,6 +16,7 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/look/effects_browser.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/help_overlay.hpp"
@@ -149,6 +150,7 @@ void dismiss(Vexel& v, gui::Window* window) {
     return;
   }
   if (close_top_overlay(v)) return;
+  if (dismiss_effects_browser(v)) return;
   if (v.home.editor_open) dismiss_in_editor(v);
 }
 

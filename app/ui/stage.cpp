@@ -16,6 +16,7 @@
 #include "app/ui/level_meter.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/ui/stage/canvas_overlays.hpp"
+#include "app/ui/stage/short_box.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/graphics/graphics.hpp"
@@ -527,6 +528,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     // placed absolutely they take no room in the column.
     root = std::move(root).child(stage_ui::full_screen_button(v));
     if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
+    if (auto card = render_short_card(v)) root = std::move(root).child(std::move(*card));
     if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
         root = std::move(root).child(stage_ui::preview_copy_notice(*notice));
     if (auto picker = render_anim_picker(v))

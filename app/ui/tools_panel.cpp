@@ -31,6 +31,8 @@
 #include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/effects_browser.hpp"
+#include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
@@ -542,46 +544,30 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
 
 // ----- Transition -----
 
-// A kind picked in the Transition or Effects tool: a transition keeps the clip's length; an effect
-// takes over what still fits of the clip's effect, and picking the kind already on changes nothing.
-// Either closes the unfolded list of every kind.
+// A kind picked in the Transition or Effects tool: the same as a card of the browser.
 void pick_kind(Vexel& v, bool effect, std::uint8_t kind) {
-    const core::MediaClip* m = selected_media_clip(v);
-    if (m == nullptr || !v.project.assets.contains(m->asset_id)) return;
-    if (effect) {
-        const auto k = static_cast<core::ClipEffectKind>(kind);
-        const std::optional<core::ClipEffect> current = core::clip_effect(core::Clip(*m));
-        if (!current || current->kind != k) edit_with_undo_effect(v, media::clip_effect_for_kind(current, k));
-    } else {
-        const double length = core::media_clip_transition(*m).duration;
-        edit_with_undo_transition_in(v, static_cast<core::TransitionKind>(kind), length, false);
-        // A transition longer than the footage left in the clip before it holds that clip's last frame.
-        note_held_last_frame(v);
-    }
-    v.previews.picker_open = false;
+    apply_browser_choice(v, core::BrowseItem{static_cast<std::uint8_t>(effect ? 1 : 0), kind});
 }
-
 
 constexpr std::array<core::TransitionKind, 12> common_transitions{
     core::TransitionKind::None, core::TransitionKind::Fade,  core::TransitionKind::Dissolve, core::TransitionKind::Slide,
     core::TransitionKind::Wipe, core::TransitionKind::Zoom,  core::TransitionKind::Blur,     core::TransitionKind::Flash,
     core::TransitionKind::Whip, core::TransitionKind::Spin,  core::TransitionKind::Glitch,   core::TransitionKind::Rewind};
 
-// The "More…" of the Transition and Effects tools: every kind in the section while it is open.
+// The "More…" of the Transition and Effects tools: the browser of every kind, with its search.
 gui::AnyElement browse_all_button(const Vexel& v) {
-    const bool open = v.previews.picker_open;
     gui::Div b = qa_probe(gui::div().id(std::string("tool-more")), "tool-more");
     b.p_x(rems(0.75f))
         .p_y(px(6))
         .rounded(8)
         .border(1)
-        .border_color(open ? kit::ACCENT : kit::LINE)
+        .border_color(kit::LINE)
         .text_size(px(12.5f))
         .text_color(kit::MUTED)
         .cursor(gui::Cursor::PointingHand)
-        .child(gui::text(open ? "Fewer" : "More…"));
+        .child(gui::text("More…"));
     return kit::hover_border_muted_bright_text(std::move(b)).on_click(vexel_click(v, [](Vexel& view) {
-        toggle_browse_all(view);
+        toggle_browser(view);
     }));
 }
 
@@ -590,12 +576,21 @@ void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const auto k = static_cast<std::size_t>(t.kind) < transition_rows.size() ? static_cast<std::size_t>(t.kind) : 0;
     const TransitionRow& row = transition_rows[k];
     const double length = t.duration;
-    const bool all = v.previews.picker_open;
     for (std::size_t i = 0; i < transition_rows.size(); ++i) {
         const auto kind = static_cast<core::TransitionKind>(i);
-        if (!all && i != k && std::ranges::find(common_transitions, kind) == common_transitions.end()) continue;
-        body.child(chip(v, "transition-" + transition_slug(transition_rows[i].label), std::string(transition_rows[i].label),
-                        i == k, [kind](Vexel& view) { pick_kind(view, false, static_cast<std::uint8_t>(kind)); }));
+        if (i != k && std::ranges::find(common_transitions, kind) == common_transitions.end()) continue;
+        // Resting on a kind plays its sample in the hover card beside the panel.
+        const auto number = static_cast<std::uint8_t>(kind);
+        body.child(option_chip("transition-" + transition_slug(transition_rows[i].label), std::string(transition_rows[i].label),
+                               i == k)
+                       .on_hover([weak = v.services.self, number](bool entered, gui::Window&, gui::App& app) {
+                           (void)with_vexel(app, weak, [&](Vexel& view) {
+                               // Leaving a kind after the pointer entered the next keeps the newer one.
+                               if (!entered && view.previews.hovered_transition.kind != number) return;
+                               hover_transition(view, entered ? number : no_tool, default_preview_direction(number));
+                           });
+                       })
+                       .on_click(vexel_click(v, [number](Vexel& view) { pick_kind(view, false, number); })));
     }
     body.child(browse_all_button(v));
     if (t.kind != core::TransitionKind::None) {
@@ -778,10 +773,9 @@ constexpr std::array<EK, 8> common_effects{EK::Glitch,  EK::Vhs,      EK::Camera
 void effects_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const std::optional<core::ClipEffect> effect = core::clip_effect(core::Clip(clip));
     body.child(chip(v, "effect-none", "None", !effect, [](Vexel& view) { edit_with_undo_effect(view, std::nullopt); }));
-    const bool all = v.previews.picker_open;
     for (EK kind : effect_display_order) {
         const bool chosen = effect && effect->kind == kind;
-        if (!all && !chosen && std::ranges::find(common_effects, kind) == common_effects.end()) continue;
+        if (!chosen && std::ranges::find(common_effects, kind) == common_effects.end()) continue;
         body.child(chip(v, "effect-" + std::string(core::clip_effect_kind_name(kind)), std::string(core::effect_kind_label(kind)),
                         chosen, [kind](Vexel& view) { pick_kind(view, true, static_cast<std::uint8_t>(kind)); }));
     }

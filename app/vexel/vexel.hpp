@@ -29,6 +29,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance_state.hpp"
+#include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts_state.hpp"
@@ -307,6 +308,7 @@ struct Vexel {
     VoiceCleanWaits voice_waits;
     WorkspaceState workspace;
     PreviewState previews;
+    EffectsBrowserState browser;  // the effects and transitions browser
     BlendCache blend_cache;
     WelcomeTour tour;
     LineUpState line_up;

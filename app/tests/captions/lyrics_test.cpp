@@ -8,6 +8,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/captions/lyrics.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -91,6 +92,12 @@ TEST(Lyrics, TapsTimeEachLineAsTheSongPlays) {
     EXPECT_FALSE(s.v.captions.lyrics.taps);
     EXPECT_EQ(s.v.status.text,
               "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
+
+    // Another project opened during a timing ends it: no tap makes lines there.
+    app::begin_lyrics_timing(s.v);
+    ASSERT_TRUE(s.v.captions.lyrics.taps);
+    app::adopt_project(s.v, core::new_project("Other"), false);
+    EXPECT_FALSE(s.v.captions.lyrics.taps);
 }
 
 TEST(Lyrics, MissingLinesOrSongAreSaid) {
@@ -102,6 +109,46 @@ TEST(Lyrics, MissingLinesOrSongAreSaid) {
     app::begin_lyrics_timing(s.v);
     EXPECT_EQ(s.v.status.text, "Add the song to the timeline first.");
     EXPECT_FALSE(s.v.captions.lyrics.taps);
+}
+
+TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
+    using namespace opstest;
+    core::Project p = core::new_project("Spans");
+    p.assets.emplace("v", asset("v", AssetKind::Video, 30.0, true, "talk.mp4"));
+    p.assets.emplace("s", asset("s", AssetKind::Audio, 20.0, true, "song.mp3"));
+    p.assets.emplace("p", asset("p", AssetKind::Image, 0.0, false, "photo.png"));
+    put(p, opstest::media("c1", p.tracks[1].id, 20.0, 10.0, "v"));
+    put(p, opstest::media("ph", p.tracks[1].id, 0.0, 5.0, "p"));
+    put(p, opstest::media("m1", p.tracks[2].id, 2.0, 12.0, "s"));
+    put(p, opstest::media("m2", p.tracks[2].id, 15.0, 12.0, "s"));
+    // A sound file's clip on a video track is a song too; a video's clip on the audio track is not.
+    put(p, opstest::media("m0", p.tracks[1].id, 40.0, 8.0, "s"));
+    put(p, opstest::media("va", p.tracks[2].id, 50.0, 14.0, "v"));
+    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    struct Case {
+        std::optional<std::string> selected;
+        std::pair<double, double> span;
+    };
+    for (const Case& c : {Case{"c1", {20.0, 30.0}},      // a selected video clip, though a longer song is there
+                          Case{"ph", {15.0, 27.0}},      // a photo is passed over; of equal songs the later id
+                          Case{"gone", {15.0, 27.0}},    // a selection no longer in the project
+                          Case{std::nullopt, {15.0, 27.0}}}) {
+        v.selection.selected_clip = c.selected;
+        EXPECT_EQ(app::song_span(v), c.span) << c.selected.value_or("none");
+    }
+    // Without sound clips: the whole video; an empty one is too short to time.
+    std::erase_if(v.project.clips, [](const auto& c) { return c.first.starts_with("m"); });
+    v.selection.selected_clip.reset();
+    EXPECT_EQ(app::song_span(v), (std::pair{0.0, 64.0}));
+    v.project.clips.clear();
+    EXPECT_EQ(app::song_span(v), (std::pair{0.0, 0.0}));
+    v.captions.lyrics.text = " \n  \t\n";
+    app::begin_lyrics_timing(v);
+    EXPECT_EQ(v.status.text, "Paste the lyrics first.");
+    v.captions.lyrics.text = "la la";
+    app::begin_lyrics_timing(v);
+    EXPECT_EQ(v.status.text, "Add the song to the timeline first.");
+    EXPECT_FALSE(v.playback.playing);
 }
 
 }  // namespace

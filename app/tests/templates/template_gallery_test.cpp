@@ -13,6 +13,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/vexel/templates/templates.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/panel_lists.hpp"
 
@@ -50,6 +51,28 @@ struct GalleryApp : vexeltest::ElementWindow {
               return gui::AnyElement(std::move(root));
           }) {}
 };
+
+// The offer after samples went in: gone after one edit, and still gone after that edit's undo.
+TEST(TemplateSamplesOffer, OneEditHidesItForGoodEvenAfterItsUndo) {
+    vexeltest::ElementWindow w(two_clips(), gallery_fakes(), {900, 400}, [](app::Vexel& v) {
+        gui::Div root = gui::div().relative().size_full().bg(app::kit::PANEL);
+        if (auto bar = app::render_template_samples_banner(v)) root.child(std::move(*bar));
+        return gui::AnyElement(std::move(root));
+    });
+    w.act([](app::Vexel& v) { v.templates.sample_apply = app::SampleApply{"no-such-template", 0, 0, std::nullopt}; });
+    ASSERT_TRUE(w.shows("sample-bar"));
+    EXPECT_TRUE(w.shows("template-own-clips"));
+    EXPECT_TRUE(w.shows("template-keep-samples"));
+    EXPECT_TRUE(app::sample_offer_due(w.v()));
+    w.act([](app::Vexel& v) { app::edit_with_undo(v, [](core::Project& p) { p.name = "Edited"; }); });
+    EXPECT_FALSE(app::sample_offer_due(w.v()));
+    EXPECT_FALSE(w.shows("sample-bar"));
+    w.act([](app::Vexel& v) { app::undo(v); });
+    EXPECT_EQ(w.v().history.undo.size(), 0u);
+    EXPECT_FALSE(app::sample_offer_due(w.v()));
+    EXPECT_FALSE(w.shows("sample-bar"));
+    EXPECT_TRUE(w.v().templates.sample_apply) << "hidden, not forgotten";
+}
 
 TEST(TemplateGallery, OverTheEditorWithPlacesAndTheTimeNearThePlayhead) {
     GalleryApp g(two_clips());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/anim_picker.hpp"
 #include "app/vexel/text/text_tool.hpp"
@@ -207,6 +210,53 @@ TEST(AnimPicker, TheChipsOpenItAndAChoiceIsStoredAndPlayed) {
     EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
     a.click("anim-picker-x");
     EXPECT_FALSE(a.v().text_tool.anim_picker);
+}
+
+TEST(AnimPicker, ChipsComeInTheirFixedOrderWithTheCurrentOneMarked) {
+    ToolApp a;
+    a.act([](app::Vexel& v) {
+        app::select_only(v, "t");
+        app::edit_with_undo_text_animation(v, true, core::Anim::Typewriter);
+        app::toggle_anim_picker(v, app::AnimSide::in);
+    });
+    ASSERT_TRUE(a.shows("anim-picker"));
+    const char* order[] = {"none", "fade", "pop", "words-pop", "letters-pop", "slide", "from-left", "from-right",
+                           "typewriter", "word-by-word", "letters-rise", "bounce", "drop", "zoom", "blur-in", "wipe",
+                           "draws-on", "glitch", "rolls-up"};
+    const gui::Frame& frame = *a.kit.t.main_window().frame();
+    std::optional<gui::Bounds> before;
+    for (const char* name : order) {
+        const std::string id = std::string("anim-choice-") + name;
+        const auto b = frame.bounds_of(id);
+        ASSERT_TRUE(b) << id;
+        // Reading order: further along the same row, or on a later row.
+        if (before) {
+            EXPECT_TRUE(b->top() > before->top() + 1 || (std::abs(b->top() - before->top()) <= 1 && b->left() > before->left()))
+                << id;
+        }
+        before = b;
+        const bool marked = frame.find(id)->style.border_color == app::kit::ACCENT;
+        EXPECT_EQ(marked, std::string(name) == "typewriter") << id;
+    }
+}
+
+TEST(AnimPicker, ClosingDuringAHoverPreviewPutsThePlayheadBack) {
+    ToolApp a;
+    a.act([](app::Vexel& v) {
+        app::select_only(v, "t");
+        v.playback.playhead = 3.0;
+        app::toggle_anim_picker(v, app::AnimSide::out);
+        // As the pointer resting on a chip does; the pointer itself stays away, so no leave returns it.
+        app::hover_text_animation(v, app::AnimSide::out, core::Anim::Bounce, true);
+    });
+    ASSERT_TRUE(a.v().playback.playing);
+    EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
+    a.click("anim-picker-x");
+    EXPECT_FALSE(a.v().text_tool.anim_picker);
+    EXPECT_FALSE(a.v().text_tool.anim_preview);
+    EXPECT_FALSE(a.v().playback.playing);
+    EXPECT_NEAR(a.v().playback.playhead, 3.0, 1e-9);
+    EXPECT_EQ(a.undo_entries(), 0u);
 }
 
 TEST(AnimPicker, AHoverPlaysTheInPartAndRestsWhereTheTitleIsShown) {

@@ -520,8 +520,11 @@ TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
         app::edit_with_undo_transition_in(v, core::TransitionKind::Heart, 0.5, false);
     });
     EXPECT_TRUE(f.probe("transition-heart"));
+    // "More…" opens the browser of every kind over the editor.
     f.click("tool-more");
+    EXPECT_TRUE(f.probe("browser-panel"));
     EXPECT_TRUE(f.probe("transition-cross-zoom"));
+    f.click("browse-close");
 
     // The fade out: the transition's length, then off again.
     f.click("transition-fade-out");

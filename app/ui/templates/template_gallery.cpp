@@ -260,11 +260,12 @@ std::optional<gui::AnyElement> render_template_preview_bar(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_template_samples_banner(const Vexel& v) {
-    if (!v.templates.sample_apply || v.template_preview) return std::nullopt;
+    if (!sample_offer_due(v) || v.template_preview) return std::nullopt;
+    // A template gone from every folder leaves its name out rather than showing its key.
     const std::optional<core::Template> t = template_by_key(v.templates.sample_apply->key);
-    const std::string name = t ? t->name : v.templates.sample_apply->key;
+    const std::string name = t ? t->name : std::string();
     return gui::AnyElement(
-        qa_probe(gui::div().id("template-samples-banner"), "template-samples-banner")
+        qa_probe(qa_probe(gui::div().id("template-samples-banner"), "template-samples-banner"), "sample-bar")
             .flex_row()
             .items_center()
             .gap(px(10))

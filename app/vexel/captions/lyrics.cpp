@@ -47,19 +47,22 @@ std::vector<std::string> lyric_lines(const Vexel& v) {
 
 std::pair<double, double> song_span(const Vexel& v) {
     const core::Project& p = v.project;
+    const auto asset_kind = [&](const core::Clip& clip) -> std::optional<core::AssetKind> {
+        const auto* m = clip.get_if<core::MediaClip>();
+        const auto asset = m == nullptr ? p.assets.end() : p.assets.find(m->asset_id);
+        if (asset == p.assets.end()) return std::nullopt;
+        return asset->second.kind;
+    };
+    // The selected media clip is the song, unless it shows a picture.
     if (v.selection.selected_clip) {
         const auto it = p.clips.find(*v.selection.selected_clip);
-        if (it != p.clips.end() && it->second.is<core::MediaClip>()) {
-            const core::Track* t = p.track_by_id(it->second.track_id());
-            if (t != nullptr && t->kind != core::TrackKind::Text)
-                return {it->second.start(), it->second.start() + it->second.duration()};
-        }
+        if (it != p.clips.end() && it->second.is<core::MediaClip>() && asset_kind(it->second) != core::AssetKind::Image)
+            return {it->second.start(), it->second.start() + it->second.duration()};
     }
+    // Else the longest clip of a sound file; of equal ones the one whose id sorts later.
     const core::Clip* longest = nullptr;
     for (const auto& [id, clip] : p.clips) {
-        if (!clip.is<core::MediaClip>()) continue;
-        const core::Track* t = p.track_by_id(clip.track_id());
-        if (t == nullptr || t->kind != core::TrackKind::Audio) continue;
+        if (asset_kind(clip) != core::AssetKind::Audio) continue;
         if (longest == nullptr || clip.duration() >= longest->duration()) longest = &clip;
     }
     if (longest != nullptr) return {longest->start(), longest->start() + longest->duration()};

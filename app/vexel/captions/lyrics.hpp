@@ -42,7 +42,8 @@ inline constexpr std::array<LyricMotion, 9> lyric_motions{{
 
 // The box's lines, trimmed, empty ones dropped.
 [[nodiscard]] std::vector<std::string> lyric_lines(const Vexel& v);
-// The selected non-text media clip's span, else the longest clip on an audio track, else the whole video.
+// The selected media clip's span unless it shows a picture, else the longest clip of a sound file, else
+// the whole video.
 [[nodiscard]] std::pair<double, double> song_span(const Vexel& v);
 // The look's style with the animation choices laid over it, and the height of the chosen place.
 [[nodiscard]] core::TextStyle lyric_style(const Vexel& v);

@@ -91,6 +91,8 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     save_if_changed(v);
     projects_detail::stop_playback(v);
     projects_detail::stop_moments(v);
+    // A lyrics timing belongs to the old project's song: its taps must not make lines in this one.
+    v.captions.lyrics.taps.reset();
     // The revision starts again at 0: a plan or question of the old project must not act on this one.
     reset_assistant(v);
     v.project = std::move(project);

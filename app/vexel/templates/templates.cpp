@@ -305,6 +305,11 @@ void note_sample_template(Vexel& v, std::string_view key, std::optional<Template
     v.templates.sample_apply = SampleApply{std::string(key), *mark, v.history.undo.size(), place};
 }
 
+bool sample_offer_due(const Vexel& v) {
+    const std::optional<SampleApply>& s = v.templates.sample_apply;
+    return s && v.history.undo.size() == s->after && v.history.redo.empty();
+}
+
 void replace_template_samples(Vexel& v, std::vector<fs::path> paths) {
     const std::optional<SampleApply>& current = v.templates.sample_apply;
     if (paths.empty() || !current || v.history.undo.size() != current->after || !v.history.redo.empty()) return;

@@ -84,6 +84,9 @@ void template_import_ended(Vexel& v, const std::vector<std::string>& asset_ids);
 // own files come back.
 void template_import_failed(Vexel& v);
 void note_sample_template(Vexel& v, std::string_view key, std::optional<TemplatePlace> place);
+// The offer to put one's own clips in stands only while nothing was edited or undone since the samples
+// went in (the undo list as long as then, nothing to redo).
+[[nodiscard]] bool sample_offer_due(const Vexel& v);
 // The person's files take the samples' places (only right after the samples went in).
 void replace_template_samples(Vexel& v, std::vector<std::filesystem::path> paths);
 // "Put my clips in…": the file window, then replace_template_samples.

@@ -167,8 +167,6 @@ void edit_with_undo_effect_strength(Vexel& v, float strength) {
     edit_effect(v, [strength](core::ClipEffect& e) { e.strength = std::clamp(strength, 0.0f, 1.0f); });
 }
 
-void toggle_browse_all(Vexel& v) { v.previews.picker_open = !v.previews.picker_open; }
-
 // ----- Cinematic tool -----
 
 void edit_with_undo_auto_log(Vexel& v) {

@@ -48,8 +48,6 @@ inline constexpr std::string_view effect_without_strength_text =
 // The strength of the selected clips' effects; the sentence above when the primary clip's effect has
 // none (or there is no effect), and then nothing changes.
 void edit_with_undo_effect_strength(Vexel& v, float strength);
-// The browser of every transition or effect in the open tool: open or closed.
-void toggle_browse_all(Vexel& v);
 
 // ----- Cinematic tool -----
 

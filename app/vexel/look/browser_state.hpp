@@ -1,0 +1,17 @@
+#pragma once
+// What the effects and transitions browser keeps between renders: the group chosen with a chip and
+// its search box. Whether it is open, the hovered card and the preview pictures are the previews'
+// state (`PreviewState`), which the picker ticker shares. UI thread.
+#include <optional>
+#include <string>
+
+#include "app/vexel/library/drawer_state.hpp"
+
+namespace app {
+
+struct EffectsBrowserState {
+    std::optional<std::string> group;  // none: "All"
+    DrawerSearch search;               // made the first time the browser opens
+};
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The card over the stage while the one-button short maker runs: its five steps, which are done and
+// which one runs (with the face following's or the listening's progress), and its Cancel. UI thread.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+
+namespace app {
+
+inline constexpr std::string_view short_card_heading = "Making your Short\u2026";
+inline constexpr std::string_view short_cancelled_text =
+    "Cancelled. Your Short wasn't finished; what was done so far stays (Undo takes it away).";
+
+struct ShortStepRow {
+    std::string text;
+    bool done = false;
+    bool active = false;
+    friend bool operator==(const ShortStepRow&, const ShortStepRow&) = default;
+};
+
+// The five rows, or none while no Short is being made.
+[[nodiscard]] std::optional<std::array<ShortStepRow, 5>> short_card_rows(const Vexel& v);
+// The card's Cancel: the face following or the listening it waits for is stopped, and the short maker
+// ends with its sentence. What was already done stays in the project and its undo history.
+void cancel_short(Vexel& v);
+
+}  // namespace app
