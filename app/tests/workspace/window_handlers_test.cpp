@@ -9,6 +9,10 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/help/help_overlay.hpp"
+#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -72,6 +76,35 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
              v.clip_commands.paste_look_open = true;
          },
          [](const app::Vexel& v) { EXPECT_FALSE(v.clip_commands.paste_look_open); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        MainFrame f({1440, 900}, row.editor, two_clips());
+        f.update(row.before);
+        f.click(row.element);
+        row.check(f.vexel());
+    }
+}
+
+// The close buttons and switches of the sheets and dialogs over the window.
+TEST(WindowHandlers, SheetAndDialogSwitches) {
+    const std::vector<Row> rows{
+        {"brand-x", false, [](app::Vexel& v) { app::open_brand_panel(v); },
+         [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }},
+        {"brand-done", false, [](app::Vexel& v) { app::open_brand_panel(v); },
+         [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }},
+        {"posts-x", true, [](app::Vexel& v) { app::open_posts_panel(v); },
+         [](const app::Vexel& v) { EXPECT_FALSE(v.posts.panel_open); }},
+        {"post-model-account", true, [](app::Vexel& v) { app::open_posts_panel(v); },
+         [](const app::Vexel& v) { EXPECT_EQ(v.posts.quality, app::PostQuality::Account); }},
+        {"support-credits", true, [](app::Vexel& v) { app::open_help(v); app::choose_help_tab(v, 2); },
+         [](const app::Vexel& v) { EXPECT_TRUE(v.help.credits_open); }},
+        {"rate-share", true, [](app::Vexel& v) { app::open_rating_dialog(v); },
+         [](const app::Vexel& v) { ASSERT_TRUE(v.help.rating); EXPECT_TRUE(v.help.rating->share); }},
+        {"report-include", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
+         [](const app::Vexel& v) { ASSERT_TRUE(v.help.report); EXPECT_FALSE(v.help.report->include); }},
+        {"report-see", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
+         [](const app::Vexel& v) { ASSERT_TRUE(v.help.report); EXPECT_TRUE(v.help.report->show_details); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
