@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/json.hpp"
+#include "gui/image.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/editor_window.hpp"
@@ -96,6 +97,35 @@ inline std::optional<Box> probe(const core::JsonValue& map, std::string_view nam
     if (!b || !b->is_array() || b->as_array().size() < 4) return std::nullopt;
     const auto& a = b->as_array();
     return Box{a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()};
+}
+
+// Clicks the middle of a probe of the main window once the QA map has it; false when it never came.
+inline bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
+    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return probe(m, name).has_value(); });
+    if (!map) return false;
+    const Box b = *probe(*map, name);
+    return editor.click("Korvane", b.cx(), b.cy());
+}
+
+// The screen's pixels under one probe of the main window, as the QA map places it now.
+inline std::optional<gui::BgraImage> probe_picture(testsupport::EditorWindow& editor, std::string_view name) {
+    const auto map = editor.qa_json("map");
+    const auto box = map ? probe(*map, name) : std::nullopt;
+    const auto origin = editor.window_origin("Korvane");
+    const auto shot = editor.screenshot();
+    if (!box || !origin || !shot) return std::nullopt;
+    gui::BgraImage crop;
+    crop.width = static_cast<std::uint32_t>(box->w);
+    crop.height = static_cast<std::uint32_t>(box->h);
+    for (std::uint32_t y = 0; y < crop.height; ++y) {
+        const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) *
+                                                      shot->width +
+                                                  origin->first + static_cast<int>(box->x)) *
+                         4;
+        crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
+                          shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
+    }
+    return crop;
 }
 
 // The editor on the fixture project, opened in the editor at a fixed window size.

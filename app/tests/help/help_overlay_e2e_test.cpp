@@ -15,36 +15,11 @@
 namespace help_overlay_e2e_test {
 namespace {
 
+using e2e::click_probe;
+using e2e::probe_picture;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
-    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
-    if (!map) return false;
-    const e2e::Box b = *e2e::probe(*map, name);
-    return editor.click("Korvane", b.cx(), b.cy());
-}
-
-// The screen's pixels under one probe of the main window.
-std::optional<gui::BgraImage> probe_picture(testsupport::EditorWindow& editor, std::string_view name) {
-    const auto map = editor.qa_json("map");
-    const auto box = map ? e2e::probe(*map, name) : std::nullopt;
-    const auto origin = editor.window_origin("Korvane");
-    const auto shot = editor.screenshot();
-    if (!box || !origin || !shot) return std::nullopt;
-    gui::BgraImage crop;
-    crop.width = static_cast<std::uint32_t>(box->w);
-    crop.height = static_cast<std::uint32_t>(box->h);
-    for (std::uint32_t y = 0; y < crop.height; ++y) {
-        const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) *
-                                                      shot->width +
-                                                  origin->first + static_cast<int>(box->x)) *
-                         4;
-        crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
-                          shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
-    }
-    return crop;
-}
 
 TEST(HelpOverlayE2E, FindAToolOpensHelpASearchKeepsItsCardsAndEscapeCloses) {
     const fs::path folder = fs::path(testing::TempDir()) / "help_overlay_e2e";

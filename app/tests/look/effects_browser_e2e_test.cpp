@@ -16,33 +16,9 @@
 namespace effects_browser_e2e_test {
 namespace {
 
+using e2e::click_probe;
+
 namespace fs = std::filesystem;
-
-bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
-    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
-    if (!map) return false;
-    const e2e::Box b = *e2e::probe(*map, name);
-    return editor.click("Korvane", b.cx(), b.cy());
-}
-
-// The part of the screen a probe covers.
-std::optional<gui::BgraImage> crop_of(testsupport::EditorWindow& editor, std::string_view name) {
-    const auto map = editor.qa_json("map");
-    const auto box = map ? e2e::probe(*map, name) : std::nullopt;
-    const auto origin = editor.window_origin("Korvane");
-    const auto shot = editor.screenshot();
-    if (!box || !origin || !shot) return std::nullopt;
-    gui::BgraImage crop;
-    crop.width = static_cast<std::uint32_t>(box->w);
-    crop.height = static_cast<std::uint32_t>(box->h);
-    for (std::uint32_t y = 0; y < crop.height; ++y) {
-        const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) * shot->width +
-                                                  origin->first + static_cast<int>(box->x)) * 4;
-        crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
-                          shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
-    }
-    return crop;
-}
 
 TEST(EffectsBrowserE2E, RestingOnACardPlaysItsPreview) {
     const fs::path folder = fs::path(testing::TempDir()) / "effects_browser_e2e";
@@ -70,13 +46,13 @@ TEST(EffectsBrowserE2E, RestingOnACardPlaysItsPreview) {
     const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_effects_browser_preview.png";
     if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-        const auto crop = crop_of(editor, "browser-preview");
+        const auto crop = e2e::probe_picture(editor, "browser-preview");
         ASSERT_TRUE(crop);
         ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
     }
     std::string last = "no picture";
     const bool matched = editor.wait_until([&] {
-        const auto crop = crop_of(editor, "browser-preview");
+        const auto crop = e2e::probe_picture(editor, "browser-preview");
         if (!crop) return false;
         const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
         if (verdict) return true;

@@ -13,14 +13,8 @@ namespace anim_picker_e2e_test {
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::click_probe;
 using e2e::member;
-
-bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
-    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
-    if (!map) return false;
-    const e2e::Box b = *e2e::probe(*map, name);
-    return editor.click("Korvane", b.cx(), b.cy());
-}
 
 // The entrance of the project's one title; none without exactly one.
 std::optional<core::Anim> title_entrance(const core::JsonValue& project) {

@@ -99,23 +99,7 @@ TEST(TextToolE2E, ATemplateTileAddsATitleInItsLookOnTheStage) {
     // Escape ends typing on the canvas; the stage then holds still for its picture.
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
     const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_text_template_stage.png";
-    const auto stage_crop = [&]() -> std::optional<gui::BgraImage> {
-        const auto map = editor.qa_json("map");
-        const auto box = map ? e2e::probe(*map, "preview") : std::nullopt;
-        const auto origin = editor.window_origin("Korvane");
-        const auto shot = editor.screenshot();
-        if (!box || !origin || !shot) return std::nullopt;
-        gui::BgraImage crop;
-        crop.width = static_cast<std::uint32_t>(box->w);
-        crop.height = static_cast<std::uint32_t>(box->h);
-        for (std::uint32_t y = 0; y < crop.height; ++y) {
-            const auto row = static_cast<std::size_t>((origin->second + static_cast<int>(box->y) + static_cast<int>(y)) * shot->width +
-                                                      origin->first + static_cast<int>(box->x)) * 4;
-            crop.bytes.insert(crop.bytes.end(), shot->bgra.begin() + static_cast<std::ptrdiff_t>(row),
-                              shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
-        }
-        return crop;
-    };
+    const auto stage_crop = [&] { return e2e::probe_picture(editor, "preview"); };
     if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         const auto crop = stage_crop();
