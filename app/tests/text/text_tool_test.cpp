@@ -19,7 +19,10 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/anim_picker.hpp"
+#include "app/vexel/look/tracking.hpp"
 #include "app/vexel/text/text_tool.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/motion/keyframes.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/tests/ops_support.hpp"
@@ -170,6 +173,37 @@ TEST(TextStylePanel, ACaptionChangesEveryCaptionAndATitleOnlyItself) {
     EXPECT_TRUE(a.shows("font-inter-black"));
     EXPECT_TRUE(a.shows("colour-ffffff"));
     for (const char* gone : {"text-box", "anim-in", "box-32d4ff"}) EXPECT_FALSE(a.shows(gone)) << gone;
+}
+
+// A title's row offers to follow what moves behind it; a caption's does not.
+TEST(TextFollow, ATitleAsksForSomethingBehindItAndAPinnedOneUnpinsInOneStep) {
+    core::Project p = fixture();
+    // Nothing behind the title at its place: the video's file does not exist.
+    ToolApp app(std::move(p));
+    app.act([](app::Vexel& v) { app::select_only(v, "k1"); });
+    EXPECT_FALSE(app.shows("pin-follow"));
+    app.act([](app::Vexel& v) {
+        app::select_only(v, "t");
+        v.playback.playhead = 12.0;
+    });
+    ASSERT_TRUE(app.shows("pin-follow"));
+    app.click("pin-follow");
+    EXPECT_EQ(app.v().status.text, app::pin_nothing_behind_text);
+    EXPECT_EQ(app.undo_entries(), 0u);
+
+    // A pinned title unpins where it stands at the playhead, as one step.
+    app.act([](app::Vexel& v) {
+        core::TextClip& t = *v.project.clips.at("t").get_if<core::TextClip>();
+        t.extra.set("pinned", core::JsonValue(true));
+        core::clip_replace_keyframes(t, "x", std::vector<core::KeyPoint>{{0.0, 0.2}, {5.0, 0.6}});
+        core::clip_replace_keyframes(t, "y", std::vector<core::KeyPoint>{{0.0, 0.3}, {5.0, 0.3}});
+    });
+    app.click("pin-follow");
+    const core::TextClip& t = *app.v().project.clips.at("t").get_if<core::TextClip>();
+    EXPECT_FALSE(core::clip_pinned(app.v().project.clips.at("t")));
+    EXPECT_TRUE(core::keyframes_of(t, "x").empty());
+    EXPECT_NEAR(t.transform.x, 0.36, 1e-9) << "where it stood 2 s in, on the straight path between its keys";
+    EXPECT_EQ(app.undo_entries(), 1u);
 }
 
 TEST(TextChips, PositionMotionAndAccentAreOneUndoStepEach) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/clip_tools.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -186,6 +187,8 @@ std::optional<gui::AnyElement> render_text_style_panel(const Vexel& v, bool comp
     row.child(kit::with_tip(kit::choice_chip("anim-out", "Out: " + std::string(anim_label(style.anim_out)), style.anim_out != core::Anim::None)
                                 .on_click(vexel_click(v, [](Vexel& x) { toggle_anim_picker(x, AnimSide::out); })),
                             kit::tip_text("How it goes out: pick from every animation; the preview plays it")));
+    // A title can ride on what moves behind it in the video; captions keep their place.
+    if (!caption) row.child(render_follow_controls(v));
     if (caption)
         row.child(qa_probe(gui::div().id("text-captions-note").text_size(px(11)).text_color(kit::DIM).m_l(rems(0.5f)).child(
                                gui::text("Applies to all captions")),
