@@ -43,12 +43,21 @@ struct Row {
     std::size_t undo_steps = 1;
 };
 
+// One window for the whole table: before each row the project, its undo lists and the status line
+// go back to how they started.
 void run_rows(app::EditorMode mode, const std::function<void(app::Vexel&)>& open, const std::vector<Row>& rows) {
+    const core::Project start = every_kind_project();
+    MainFrame f({1400, 1600}, true, start);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
-        MainFrame f({1400, 1600}, true, every_kind_project());
         f.update([&](app::Vexel& v) {
+            v.project = start;
+            ++v.project_revision;
+            v.history.undo.clear();
+            v.history.redo.clear();
+            v.status.text.clear();
             v.panels.mode = mode;
+            v.frame.active_tool.reset();
             v.selection.selected_clip = "video";
             v.selection.also_selected.clear();
             row.before(v);
@@ -125,7 +134,7 @@ TEST(ToolHandlers, CinematicRowsEachMakeOneUndoStep) {
              rows);
 }
 
-TEST(ToolHandlers, CropResetAndNoSelection) {
+TEST(ToolHandlers, CropResetPutsTheWholePictureBack) {
     const std::vector<Row> rows{
         {"crop-reset",
          [](app::Vexel& v) { v.project.clips.at("video").get_if<core::MediaClip>()->crop.left = 0.25; },
@@ -299,6 +308,26 @@ TEST(ToolHandlers, ASavedLookPillAppliesItsLook) {
     app::set_content_root({});
     EXPECT_EQ(look(f.vexel()).filter, "warm");
     EXPECT_EQ(f.vexel().history.undo.size(), depth + 1);
+}
+
+// The inspector's "More…" under the filters shows the rarer looks and folds them again.
+TEST(ToolHandlers, TheInspectorsFilterMoreUnfoldsAndFolds) {
+    MainFrame f({1600, 1100}, true, every_kind_project());
+    f.update([](app::Vexel& v) {
+        v.panels.mode = app::EditorMode::Advanced;
+        v.selection.selected_clip = "video";
+        v.inspector.tab = app::InspectorTab::Colour;
+        v.inspector.all_sections_open = false;
+        v.inspector.open_section = "Colour";
+    });
+    ASSERT_TRUE(f.bounds("insp-filter-more"));
+    EXPECT_FALSE(f.bounds("insp-filter-noir"));
+    f.click("insp-filter-more");
+    EXPECT_TRUE(f.vexel().inspector.show_all_filters);
+    EXPECT_TRUE(f.bounds("insp-filter-noir"));
+    f.click("insp-filter-more");
+    EXPECT_FALSE(f.vexel().inspector.show_all_filters);
+    EXPECT_EQ(f.vexel().history.undo.size(), 0u);
 }
 
 }  // namespace
