@@ -15,6 +15,7 @@
 #include "app/tests/workspace_support.hpp"
 #include "app/shell/shell_utils.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/export/export.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -328,6 +329,23 @@ TEST(ToolHandlers, TheInspectorsFilterMoreUnfoldsAndFolds) {
     f.click("insp-filter-more");
     EXPECT_FALSE(f.vexel().inspector.show_all_filters);
     EXPECT_EQ(f.vexel().history.undo.size(), 0u);
+}
+
+// A press beside the export panel leaves it open while the export runs and closes it afterwards.
+TEST(ToolHandlers, TheExportBackdropWaitsForARunningExport) {
+    MainFrame f({1440, 900}, true, every_kind_project());
+    f.update([](app::Vexel& v) {
+        app::open_export_panel(v);
+        v.exporting.panel->screen = app::ExportRunning{};
+    });
+    ASSERT_TRUE(f.probe("export-window"));
+    f.kit.t.click({5, 5});
+    f.kit.t.run_until_parked();
+    EXPECT_TRUE(f.vexel().exporting.panel);
+    f.update([](app::Vexel& v) { v.exporting.panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
+    f.kit.t.click({5, 5});
+    f.kit.t.run_until_parked();
+    EXPECT_FALSE(f.vexel().exporting.panel);
 }
 
 }  // namespace
