@@ -348,5 +348,27 @@ TEST(ToolHandlers, TheExportBackdropWaitsForARunningExport) {
     EXPECT_FALSE(f.vexel().exporting.panel);
 }
 
+// A right press on a media item opens its menu where the pointer is and changes nothing else.
+TEST(ToolHandlers, RightPressOnAMediaItemOpensItsMenu) {
+    MainFrame f({1440, 900}, true, every_kind_project());
+    f.update([](app::Vexel& v) {
+        v.panels.panel = "media";
+        v.workspace.drawer_open = true;
+    });
+    const std::size_t clips = f.vexel().project.clips.size();
+    const gui::Point at = f.centre("asset-v");
+    f.kit.t.mouse_down(at, gui::MouseButton::Right);
+    f.kit.t.mouse_up(at, gui::MouseButton::Right);
+    f.kit.t.run_until_parked();
+    const auto& menu = f.vexel().timeline.context_menu;
+    ASSERT_TRUE(menu);
+    EXPECT_FLOAT_EQ(menu->origin.x, at.x);
+    EXPECT_FLOAT_EQ(menu->origin.y, at.y);
+    ASSERT_FALSE(menu->entries.empty());
+    EXPECT_EQ(menu->entries.front().label, "Add at playhead");
+    EXPECT_EQ(f.vexel().project.clips.size(), clips);
+    EXPECT_TRUE(f.vexel().history.undo.empty());
+}
+
 }  // namespace
 }  // namespace tool_handlers_test
