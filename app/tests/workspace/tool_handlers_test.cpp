@@ -1,7 +1,8 @@
-// The look and effect choices of the tools panel, the inspector's mask and grading buttons, the
-// captions panel's lyrics switches, Home's project menu backdrop and the ruler's marker pins, each
-// clicked in the real render of a root view. Each row says what the click changes and how many undo
-// steps it leaves.
+// The look and effect choices of the tools panel, the inspector's mask, grading and filter buttons,
+// the captions panel's lyrics switches, the backdrops of Home's project menu and the export panel, a
+// media item's right press, the ruler's marker pins and the hover of the timeline and the preview,
+// each pressed in the real render of a root view. Each row says what the press changes and how many
+// undo steps it leaves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
