@@ -711,7 +711,8 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     body.child(small_label("Grain size"));
     using G = core::GrainGauge;
     static constexpr std::tuple<G, std::string_view, std::string_view> gauges[] = {
-        {G::Classic, "classic", "Classic"}, {G::Gauge35mm, "35mm", "35mm Fine"}, {G::Gauge16mm, "16mm", "16mm Indie"}};
+        {G::Classic, "classic", "Classic"}, {G::Gauge35mm, "35mm", "35mm Fine"}, {G::Gauge16mm, "16mm", "16mm Indie"},
+        {G::Gauge8mm, "8mm", "8mm Vintage"}};
     const G gauge = grade ? grade->grain_gauge : G::Classic;
     for (const auto& [g, name, label] : gauges)
         body.child(chip(v, "cinematic-grain-" + std::string(name), std::string(label), gauge == g,

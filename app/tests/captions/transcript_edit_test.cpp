@@ -92,6 +92,24 @@ TEST(WordCut, PressDragAndShiftSelectThenCutIsOneStepIntoTheSilence) {
     EXPECT_NEAR(core::duration(v.project), 3.0, 1e-6);
 }
 
+// A selection made before an edit is stale: Shift no longer extends it, and a move without a press
+// that started on a word moves nothing.
+TEST(WordCut, AStaleSelectionIsNotExtendedAndAMoveWithoutAPressIsNothing) {
+    Words w;
+    app::Vexel& v = w.v;
+    app::press_word(v, 0, false);
+    app::drag_over_word(v, 1);
+    app::release_words(v);
+    app::drag_over_word(v, 2);  // the button is up
+    EXPECT_EQ(v.edit.word_selection->last, 1u);
+    app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
+    EXPECT_FALSE(app::word_selection_valid(v));
+    app::press_word(v, 2, true);
+    ASSERT_TRUE(app::word_selection_valid(v));
+    EXPECT_EQ(v.edit.word_selection->first, 2u) << "a new selection starts at the pressed word";
+    EXPECT_EQ(v.edit.word_selection->last, 2u);
+}
+
 TEST(WordCut, RefusalsChangeNothing) {
     struct Case {
         const char* name;
