@@ -1,20 +1,26 @@
 #pragma once
 // What the end-to-end tests of the real editor share: a small project file with ffmpeg-made media
-// in the test's own folder, and readers of the QA port's JSON replies.
+// in the test's own folder, readers of the QA port's JSON replies, clicks on probes and pictures of them.
 //
 // The project (30 fps, magnet off): video track "v1" with "c1" (0-2 s, linked to its sound "s1" on
 // "a1") and "c2" (3-5 s) with a gap between them; audio track "a2" with a sine tone "m1" (0-3 s).
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/json.hpp"
-#include "gui/image.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
+#include "gui/image.hpp"
+#include "gui/png.hpp"
 #include "tests/support/editor_window.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -126,6 +132,30 @@ inline std::optional<gui::BgraImage> probe_picture(testsupport::EditorWindow& ed
                           shot->bgra.begin() + static_cast<std::ptrdiff_t>(row + crop.width * 4));
     }
     return crop;
+}
+
+// Waits (up to 20 s) until the pixels under a probe match the reference tests/golden/<name>.png;
+// KORVANE_UPDATE_REFERENCE=1 writes the reference after 3 s of settling. Empty when they match, else
+// the last difference, with the last picture left in the test's temporary folder.
+inline std::string probe_against_reference(testsupport::EditorWindow& editor, std::string_view probe_name,
+                                           const std::string& name) {
+    const std::filesystem::path reference = std::filesystem::path(APP_TEST_DATA_DIR) / (name + ".png");
+    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto crop = probe_picture(editor, probe_name);
+        if (!crop || !gui::write_png(*crop, reference)) return "the reference could not be written";
+    }
+    std::string last = "no picture";
+    const bool matched = editor.wait_until([&] {
+        const auto crop = probe_picture(editor, probe_name);
+        if (!crop) return false;
+        const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
+        if (verdict) return true;
+        last = verdict.error();
+        (void)gui::write_png(*crop, std::filesystem::path(testing::TempDir()) / (name + "_actual.png"));
+        return false;
+    }, std::chrono::seconds(20));
+    return matched ? std::string() : last;
 }
 
 // The editor on the fixture project, opened in the editor at a fixed window size.

@@ -131,25 +131,7 @@ TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) 
     // At 0 s the frame holds the face, which sits on the left of the picture: the stage as in its
     // reference, once the notice over its foot has gone (7 s).
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& st) { return e2e::text(member(st, "notice")).empty(); }, 20s));
-    const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_face_follow_stage.png";
-    const auto stage_crop = [&] { return e2e::probe_picture(editor, "preview"); };
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        std::this_thread::sleep_for(3s);
-        const auto crop = stage_crop();
-        ASSERT_TRUE(crop);
-        ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
-    }
-    std::string last = "no picture";
-    const bool matched = editor.wait_until([&] {
-        const auto crop = stage_crop();
-        if (!crop) return false;
-        const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
-        if (verdict) return true;
-        last = verdict.error();
-        (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_face_follow_stage_actual.png");
-        return false;
-    }, 20s);
-    EXPECT_TRUE(matched) << last;
+    EXPECT_EQ(e2e::probe_against_reference(editor, "preview", "e2e_face_follow_stage"), "");
 
     // One Undo: the clip is back as the import left it.
     ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+z"}));

@@ -98,25 +98,7 @@ TEST(TextToolE2E, ATemplateTileAddsATitleInItsLookOnTheStage) {
 
     // Escape ends typing on the canvas; the stage then holds still for its picture.
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
-    const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_text_template_stage.png";
-    const auto stage_crop = [&] { return e2e::probe_picture(editor, "preview"); };
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const auto crop = stage_crop();
-        ASSERT_TRUE(crop);
-        ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
-    }
-    std::string last = "no picture";
-    const bool matched = editor.wait_until([&] {
-        const auto crop = stage_crop();
-        if (!crop) return false;
-        const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
-        if (verdict) return true;
-        last = verdict.error();
-        (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_text_template_stage_actual.png");
-        return false;
-    }, std::chrono::seconds(20));
-    EXPECT_TRUE(matched) << last;
+    EXPECT_EQ(e2e::probe_against_reference(editor, "preview", "e2e_text_template_stage"), "");
 }
 
 }  // namespace

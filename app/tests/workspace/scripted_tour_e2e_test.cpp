@@ -137,25 +137,7 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
     EXPECT_GT(clips_of_type(*project, "caption"), 0u);
 
     // The stage at the start: the clip's first frame, the title and the first caption word.
-    const fs::path reference = fs::path(APP_TEST_DATA_DIR) / "e2e_scripted_tour_stage.png";
-    const auto stage_crop = [&] { return e2e::probe_picture(editor, "preview"); };
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        std::this_thread::sleep_for(3s);
-        const auto crop = stage_crop();
-        ASSERT_TRUE(crop);
-        ASSERT_TRUE(gui::write_png(*crop, reference).has_value());
-    }
-    std::string last = "no picture";
-    const bool matched = editor.wait_until([&] {
-        const auto crop = stage_crop();
-        if (!crop) return false;
-        const auto verdict = gui::images_match(*crop, reference, 12, 0.01);
-        if (verdict) return true;
-        last = verdict.error();
-        (void)gui::write_png(*crop, fs::path(testing::TempDir()) / "e2e_scripted_tour_stage_actual.png");
-        return false;
-    }, 20s);
-    EXPECT_TRUE(matched) << last;
+    EXPECT_EQ(e2e::probe_against_reference(editor, "preview", "e2e_scripted_tour_stage"), "");
 
     // Export: the small quality, then the Save window's answer; the done screen shows in QA "state".
     // The file runs as long as the project, which the title may have lengthened past the clip.
