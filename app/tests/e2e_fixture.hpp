@@ -105,6 +105,17 @@ inline std::optional<Box> probe(const core::JsonValue& map, std::string_view nam
     return Box{a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()};
 }
 
+// A stand-in `zenity` in `folder`/bin that answers every file window with `answer`; the PATH value
+// that puts it first.
+inline std::string path_with_chooser(const std::filesystem::path& folder, const std::filesystem::path& answer) {
+    const std::filesystem::path bin = folder / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << answer.string() << "'\n";
+    std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+}
+
 // Clicks the middle of a probe of the main window once the QA map has it; false when it never came.
 inline bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
     const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return probe(m, name).has_value(); });

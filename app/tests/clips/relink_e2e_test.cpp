@@ -34,13 +34,8 @@ TEST(RelinkE2E, AMovedFileIsFoundFromItsTileMenuAndTheClipPlays) {
     }
     fs::rename(before, after);
 
-    const fs::path bin = folder / "bin";
-    fs::create_directories(bin);
-    std::ofstream(bin / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << after.string() << "'\n";
-    fs::permissions(bin / "zenity", fs::perms::owner_all);
     testsupport::EditorLaunch launch = e2e::fixture_launch(project);
-    const char* path = std::getenv("PATH");
-    launch.env.emplace_back("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    launch.env.emplace_back("PATH", e2e::path_with_chooser(folder, after));
     testsupport::EditorWindow editor(launch);
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

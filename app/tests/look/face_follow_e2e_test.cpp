@@ -51,20 +51,17 @@ const core::JsonValue* only_media_clip(const core::JsonValue& project) {
 
 TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) {
     const fs::path folder = fs::path(testing::TempDir()) / "face_follow_e2e";
-    fs::create_directories(folder / "bin");
     core::Project p = opstest::empty_project();
     p.name = "Tall";
     p.settings.aspect = core::FrameFormat::Portrait;
     p.tracks = {opstest::track("v1", opstest::TrackKind::Video)};
+    fs::create_directories(folder);
     const fs::path project = folder / "tall.korvane";
     std::ofstream(project) << core::project_to_json(p);
-    // A stand-in file chooser that answers the wide video.
-    std::ofstream(folder / "bin" / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << face_video().string() << "'\n";
-    fs::permissions(folder / "bin" / "zenity", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
+    // A stand-in file chooser answers the wide video.
     testsupport::EditorWindow editor({.program = KORVANE_EXE,
                                       .args = {project.string()},
-                                      .env = {{"PATH", (folder / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                      .env = {{"PATH", e2e::path_with_chooser(folder, face_video())},
                                               {"VEXEL_WINDOW", "1600x1000"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

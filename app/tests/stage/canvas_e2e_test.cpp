@@ -134,20 +134,17 @@ TEST(CanvasE2E, ATitleIsDraggedOnTheStageAndEscapeTakesASecondDragBack) {
 TEST(CanvasE2E, TheFramingOffersFollowTheFaceStartsFaceFollowing) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(testing::TempDir()) / "canvas_e2e_follow";
-    fs::create_directories(folder / "bin");
     core::Project p = opstest::empty_project();
     p.name = "Tall";
     p.settings.aspect = core::FrameFormat::Portrait;
     p.tracks = {opstest::track("v1", opstest::TrackKind::Video)};
+    fs::create_directories(folder);
     const fs::path project = folder / "tall.korvane";
     std::ofstream(project) << core::project_to_json(p);
     const fs::path video = testsupport::video_file({.width = 320, .height = 180, .seconds = 1.0});
-    std::ofstream(folder / "bin" / "zenity") << "#!/bin/sh\nprintf '%s\\n' '" << video.string() << "'\n";
-    fs::permissions(folder / "bin" / "zenity", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
     testsupport::EditorWindow editor({.program = KORVANE_EXE,
                                       .args = {project.string()},
-                                      .env = {{"PATH", (folder / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                      .env = {{"PATH", e2e::path_with_chooser(folder, video)},
                                               {"VEXEL_WINDOW", "1600x1000"}}});
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
