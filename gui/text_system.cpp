@@ -470,6 +470,7 @@ std::expected<void, std::string> TextSystem::add_fonts(std::span<const FontSourc
     if (src.family_alias) add_member(*src.family_alias);
   }
   cache_.clear();
+  layouts_.clear();
   if (!refused.empty()) return std::unexpected("These font files could not be read: " + refused + ".");
   return {};
 }
@@ -479,12 +480,14 @@ void TextSystem::set_fallback_families(std::vector<std::string> families) {
   fallback_.clear();
   for (const auto& f : families) fallback_.push_back(text_detail::to_key(f));
   cache_.clear();
+  layouts_.clear();
 }
 
 void TextSystem::set_default_family(std::string family) {
   std::lock_guard lock(mutex_);
   default_family_ = text_detail::to_key(family);
   cache_.clear();
+  layouts_.clear();
 }
 
 const LoadedFace* TextSystem::match_family_locked(const std::string& key, uint16_t weight) const {
@@ -786,17 +789,39 @@ TextRun run_for(const TextStyle& style, size_t len) {
 
 namespace text_detail {
 
+template <class T>
+void append_bytes(std::string& key, const T& v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The family, then the fixed-size fields as raw bytes, then the text: the family's terminating NUL
+// keeps two keys from running into each other. Built for every measure and paint, so no formatting.
 std::string cache_key(std::string_view text, const TextStyle& style, std::optional<float> cut_width) {
+  std::string key;
+  key.reserve(text.size() + style.font_family.size() + 48);
+  key.append(style.font_family).push_back('\0');
+  append_bytes(key, style.font_weight);
+  append_bytes(key, style.font_size_px);
+  append_bytes(key, style.color);
+  key.push_back(style.underline ? '1' : '0');
+  append_bytes(key, cut_width.value_or(-1.f));
+  key.append(text);
+  return key;
+}
+
+// A laid-out text also depends on how it wraps and its line height.
+std::string layout_key(std::string_view text, const TextStyle& style, std::optional<float> wrap_width) {
   std::string key;
   key.reserve(text.size() + style.font_family.size() + 64);
   key.append(style.font_family).push_back('\0');
-  char num[96];
-  uint32_t color_bits[4];
-  std::memcpy(color_bits, &style.color, sizeof color_bits);
-  const int n = std::snprintf(num, sizeof num, "%u %a %x %x %x %x %d %a", style.font_weight,
-                              static_cast<double>(style.font_size_px), color_bits[0], color_bits[1], color_bits[2],
-                              color_bits[3], style.underline ? 1 : 0, static_cast<double>(cut_width.value_or(-1)));
-  key.append(num, static_cast<size_t>(std::max(0, n))).push_back('\0');
+  append_bytes(key, style.font_weight);
+  append_bytes(key, style.font_size_px);
+  append_bytes(key, style.color);
+  key.push_back(style.underline ? '1' : '0');
+  key.push_back(style.ellipsis ? '1' : '0');
+  key.push_back(static_cast<char>(style.white_space));
+  append_bytes(key, style.line_height_px.value_or(-1.f));
+  append_bytes(key, wrap_width.value_or(-1.f));
   key.append(text);
   return key;
 }
@@ -807,19 +832,17 @@ std::shared_ptr<const ShapedLine> TextSystem::shape_cached(std::string_view text
                                                            std::optional<float> cut_width) const {
   std::string key = text_detail::cache_key(text, style, cut_width);
   std::lock_guard lock(mutex_);
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  // Enough for every text of a few frames; starting over is cheap next to shaping.
-  if (cache_.size() > 8192) cache_.clear();
+  if (const auto* hit = cache_.find(key)) return *hit;
   const TextRun run = text_detail::run_for(style, text.size());
   std::shared_ptr<const ShapedLine> shaped;
   if (cut_width) {
     std::string full_key = text_detail::cache_key(text, style, std::nullopt);
     std::shared_ptr<const ShapedLine> full;
-    if (auto it = cache_.find(full_key); it != cache_.end()) {
-      full = it->second;
+    if (const auto* hit = cache_.find(full_key)) {
+      full = *hit;
     } else {
       full = std::make_shared<const ShapedLine>(shape_locked(text, style.font_size_px, std::span(&run, 1)));
-      cache_.emplace(std::move(full_key), full);
+      cache_.put(std::move(full_key), full);
     }
     shaped = full->width() <= *cut_width + 0.001f
                  ? full
@@ -827,40 +850,59 @@ std::shared_ptr<const ShapedLine> TextSystem::shape_cached(std::string_view text
   } else {
     shaped = std::make_shared<const ShapedLine>(shape_locked(text, style.font_size_px, std::span(&run, 1)));
   }
-  cache_.emplace(std::move(key), shaped);
+  cache_.put(std::move(key), shaped);
   return shaped;
 }
 
-TextSystem::Layout TextSystem::lay_out(std::string_view text, const TextStyle& style,
-                                       std::optional<float> wrap_width) const {
-  Layout out;
+std::shared_ptr<const TextSystem::Layout> TextSystem::lay_out(std::string_view text, const TextStyle& style,
+                                                              std::optional<float> wrap_width) const {
+  const std::optional<float> wrap =
+      !style.ellipsis && style.white_space == WhiteSpace::NoWrap ? std::nullopt : wrap_width;
+  std::string key = text_detail::layout_key(text, style, wrap);
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto* hit = layouts_.find(key)) return *hit;
+  }
+  auto out = std::make_shared<Layout>();
   if (style.ellipsis) {
     std::string one(text);
     std::replace(one.begin(), one.end(), '\n', ' ');
-    auto shaped = shape_cached(one, style, wrap_width);
-    out.line_height = style.line_height_px.value_or(shaped->normal_line_height());
-    out.paragraphs.emplace_back(shaped, std::nullopt);
-    return out;
+    auto shaped = shape_cached(one, style, wrap);
+    out->line_height = style.line_height_px.value_or(shaped->normal_line_height());
+    out->paragraphs.emplace_back(shaped, std::nullopt);
+  } else {
+    size_t start = 0;
+    while (true) {
+      const size_t nl = text.find('\n', start);
+      const size_t end = nl == std::string_view::npos ? text.size() : nl;
+      auto shaped = shape_cached(text.substr(start, end - start), style, std::nullopt);
+      if (out->paragraphs.empty()) out->line_height = style.line_height_px.value_or(shaped->normal_line_height());
+      out->paragraphs.emplace_back(shaped, wrap);
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
+    }
   }
-  const std::optional<float> wrap = style.white_space == WhiteSpace::NoWrap ? std::nullopt : wrap_width;
-  size_t start = 0;
-  while (true) {
-    const size_t nl = text.find('\n', start);
-    const size_t end = nl == std::string_view::npos ? text.size() : nl;
-    auto shaped = shape_cached(text.substr(start, end - start), style, std::nullopt);
-    if (out.paragraphs.empty()) out.line_height = style.line_height_px.value_or(shaped->normal_line_height());
-    out.paragraphs.emplace_back(shaped, wrap);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  std::lock_guard lock(mutex_);
+  layouts_.put(std::move(key), out);
   return out;
 }
 
+void TextSystem::clear_cache() const {
+  std::lock_guard lock(mutex_);
+  cache_.clear();
+  layouts_.clear();
+}
+
+size_t TextSystem::cached_entries() const {
+  std::lock_guard lock(mutex_);
+  return cache_.size() + layouts_.size();
+}
+
 Size TextSystem::measure(std::string_view text, const TextStyle& style, std::optional<float> wrap_width) const {
-  const Layout l = lay_out(text, style, wrap_width);
+  const auto l = lay_out(text, style, wrap_width);
   Size s;
-  for (const WrappedLine& p : l.paragraphs) {
-    const Size ps = p.size(l.line_height);
+  for (const WrappedLine& p : l->paragraphs) {
+    const Size ps = p.size(l->line_height);
     s.width = std::max(s.width, ps.width);
     s.height += ps.height;
   }
@@ -868,11 +910,11 @@ Size TextSystem::measure(std::string_view text, const TextStyle& style, std::opt
 }
 
 void TextSystem::paint(Painter& painter, const Bounds& bounds, std::string_view text, const TextStyle& style) const {
-  const Layout l = lay_out(text, style, bounds.size.width);
+  const auto l = lay_out(text, style, bounds.size.width);
   float y = bounds.top();
-  for (const WrappedLine& p : l.paragraphs) {
-    p.paint(painter, {bounds.left(), y}, l.line_height, style.align, bounds.size.width);
-    y += p.size(l.line_height).height;
+  for (const WrappedLine& p : l->paragraphs) {
+    p.paint(painter, {bounds.left(), y}, l->line_height, style.align, bounds.size.width);
+    y += p.size(l->line_height).height;
   }
 }
 

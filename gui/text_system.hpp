@@ -164,8 +164,47 @@ class WrappedLine {
   std::vector<Line> lines_;
 };
 
+namespace text_detail {
+
+// A string-keyed store that holds at most twice its limit: when the newer half is full the older
+// half is dropped and the newer takes its place, so what every frame asks for stays and a text seen
+// once ages out. A hit in the older half moves the entry forward. Not locked: its owner locks.
+template <class V>
+class GenerationCache {
+ public:
+  explicit GenerationCache(size_t limit) : limit_(limit) {}
+  const V* find(const std::string& key) {
+    if (auto it = young_.find(key); it != young_.end()) return &it->second;
+    auto it = old_.find(key);
+    if (it == old_.end()) return nullptr;
+    auto node = old_.extract(it);
+    return &put(std::move(node.key()), std::move(node.mapped()));
+  }
+  const V& put(std::string key, V value) {
+    if (young_.size() >= limit_) {
+      old_ = std::move(young_);
+      young_.clear();
+    }
+    return young_.insert_or_assign(std::move(key), std::move(value)).first->second;
+  }
+  void clear() {
+    young_.clear();
+    old_.clear();
+  }
+  size_t size() const { return young_.size() + old_.size(); }
+
+ private:
+  size_t limit_;
+  std::unordered_map<std::string, V> young_, old_;
+};
+
+}  // namespace text_detail
+
 class TextSystem final : public TextEngine {
  public:
+  // How many shaped lines, and separately how many laid-out texts, each half of the caches holds.
+  static constexpr size_t cache_limit = 4096;
+
   TextSystem();
   ~TextSystem() override;
   TextSystem(const TextSystem&) = delete;
@@ -200,12 +239,19 @@ class TextSystem final : public TextEngine {
   Size measure(std::string_view text, const TextStyle& style, std::optional<float> wrap_width) const override;
   void paint(Painter& painter, const Bounds& bounds, std::string_view text, const TextStyle& style) const override;
 
+  // Forgets every shaped line and laid-out text (a benchmark's cold reference).
+  void clear_cache() const;
+  // Shaped lines and laid-out texts kept now; never more than 4 × cache_limit.
+  size_t cached_entries() const;
+
  private:
   struct Layout {
     std::vector<WrappedLine> paragraphs;
     float line_height = 0;
   };
-  Layout lay_out(std::string_view text, const TextStyle& style, std::optional<float> wrap_width) const;
+  // A text's paragraphs for `wrap_width` (the cut width for one line with an ellipsis), kept between
+  // calls: layout measures a text several times and paints it once more at one of those widths.
+  std::shared_ptr<const Layout> lay_out(std::string_view text, const TextStyle& style, std::optional<float> wrap_width) const;
   // One line of `text` in `style`, cut with an ellipsis to `cut_width` when given; kept between calls.
   std::shared_ptr<const ShapedLine> shape_cached(std::string_view text, const TextStyle& style,
                                                  std::optional<float> cut_width) const;
@@ -223,7 +269,8 @@ class TextSystem final : public TextEngine {
   std::map<std::string, std::vector<Member>> families_;  // lower-case family name -> faces
   std::vector<std::string> fallback_;
   std::string default_family_ = "segoe ui";
-  mutable std::unordered_map<std::string, std::shared_ptr<const ShapedLine>> cache_;
+  mutable text_detail::GenerationCache<std::shared_ptr<const ShapedLine>> cache_{cache_limit};
+  mutable text_detail::GenerationCache<std::shared_ptr<const Layout>> layouts_{cache_limit};
 };
 
 }  // namespace gui

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/font_setup.hpp"
 #include "gui/fonts/embedded.hpp"
 #include "gui/text_system.hpp"
 #include "gui/tests/text_fixture.hpp"
@@ -286,6 +287,83 @@ TEST(TextEllipsis, CutsToTheWidthAndEndsInAnEllipsis) {
   const Size boxed = embedded_text().measure(text + "\nsecond line", style, 100.f);
   EXPECT_LE(boxed.width, 100.f);
   EXPECT_FLOAT_EQ(boxed.height, full.normal_line_height());  // one line, whatever the text holds
+}
+
+// Texts are kept laid out between frames: whatever changes in the text, its font or the width
+// it gets must give what a fresh text system gives, however often the same text was asked before.
+TEST(TextCache, AChangedTextFontOrWidthIsLaidOutAgain) {
+  TextSystem text;
+  ASSERT_TRUE(add_ui_fonts(text).has_value());
+  TextStyle base;
+  base.font_family = "Segoe UI";
+  base.font_size_px = 14;
+  const std::string words = "Slide in from the right of the frame";
+  struct Case {
+    const char* what;
+    std::string text;
+    TextStyle style;
+    std::optional<float> width;
+    size_t differs_from;  // the case this one changes one thing of
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, std::string t, auto change, std::optional<float> width, size_t from = 0) {
+    TextStyle s = base;
+    change(s);
+    cases.push_back({what, std::move(t), s, width, from});
+  };
+  const auto same = [](TextStyle&) {};
+  add("plain", words, same, std::nullopt);
+  add("one letter more", words + "s", same, std::nullopt);
+  add("family", words, [](TextStyle& s) { s.font_family = "Consolas"; }, std::nullopt);
+  add("weight", words, [](TextStyle& s) { s.font_weight = 700; }, std::nullopt);
+  add("size", words, [](TextStyle& s) { s.font_size_px = 15; }, std::nullopt);
+  add("narrow", words, same, 120.f);
+  add("line height", words, [](TextStyle& s) { s.line_height_px = 30; }, 120.f, 5);
+  add("narrower", words, same, 60.f, 5);
+  add("no wrap", words, [](TextStyle& s) { s.white_space = WhiteSpace::NoWrap; }, 60.f, 7);
+  add("ellipsis", words, [](TextStyle& s) { s.ellipsis = true; }, 60.f, 7);
+  add("ellipsis wider", words, [](TextStyle& s) { s.ellipsis = true; }, 90.f, 9);
+  std::vector<Size> first;
+  for (const Case& c : cases) first.push_back(text.measure(c.text, c.style, c.width));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    // Each differs from the plain text in what it changes, and a second ask gives the first answer.
+    if (i > 0) {
+      EXPECT_NE(first[i], first[cases[i].differs_from]) << cases[i].what;
+    }
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(text.measure(cases[i].text, cases[i].style, cases[i].width), first[i]) << cases[i].what;
+    }
+    // A text system that never saw the others agrees.
+    TextSystem fresh;
+    ASSERT_TRUE(add_ui_fonts(fresh).has_value());
+    EXPECT_EQ(fresh.measure(cases[i].text, cases[i].style, cases[i].width), first[i]) << cases[i].what;
+  }
+  // New fonts lay everything out again.
+  EXPECT_GT(text.cached_entries(), 0u);
+  static const uint8_t not_a_font[] = {'n', 'o', 'p', 'e'};
+  const FontSource none{not_a_font, nullptr, std::nullopt, std::nullopt};
+  (void)text.add_fonts(std::span(&none, 1));
+  EXPECT_EQ(text.cached_entries(), 0u);
+}
+
+TEST(TextCache, StaysBoundedAndKeepsWhatEveryFrameAsks) {
+  TextSystem text;
+  ASSERT_TRUE(add_ui_fonts(text).has_value());
+  TextStyle style;
+  style.font_size_px = 13;
+  const Size hot = text.measure("Export", style, std::nullopt);
+  for (size_t i = 0; i < 3 * TextSystem::cache_limit; ++i) {
+    (void)text.measure("label " + std::to_string(i), style, 80.f);
+    // The window's own labels are asked every frame and stay right.
+    if (i % 1000 == 0) {
+      EXPECT_EQ(text.measure("Export", style, std::nullopt), hot);
+    }
+  }
+  EXPECT_LE(text.cached_entries(), 4 * TextSystem::cache_limit);
+  EXPECT_EQ(text.measure("Export", style, std::nullopt), hot);
+  text.clear_cache();
+  EXPECT_EQ(text.cached_entries(), 0u);
+  EXPECT_EQ(text.measure("Export", style, std::nullopt), hot);
 }
 
 }  // namespace text_system_tests

@@ -1,0 +1,211 @@
+// One frame of the editor at 1440 × 900: a project of 200 clips (a main track of cuts, an overlay
+// track and titles), Advanced mode with a clip selected so the inspector shows, the timeline scrolled
+// into the middle. Each frame is timed in three steps: building the element tree (the root view's
+// render), laying it out, and painting it into a window-sized surface (the stage picture is absent:
+// the clips' files do not exist). "still" redraws an unchanged view; "scrub" moves the playhead every
+// frame, as a drag along the ruler does. The reference is the same frame with the frame caches (shaped
+// text, key handler tables) emptied before it, measured in the same run; the ratio is warm / cold.
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/start_gui.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/playback.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/project.hpp"
+#include "gui/frame.hpp"
+#include "gui/paint.hpp"
+#include "gui/test_app.hpp"
+#include "gui/text_system.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+constexpr gui::Size window_size{1440, 900};
+
+core::Project two_hundred_clips() {
+    core::Project p = core::new_project("Benchmark");
+    const std::string text = p.tracks[0].id, video = p.tracks[1].id;
+    core::Track overlay;
+    overlay.id = "overlay";
+    overlay.name = "Video 2";
+    overlay.kind = core::TrackKind::Video;
+    p.tracks.insert(p.tracks.begin() + 1, overlay);
+    for (int i = 0; i < 4; ++i) {
+        core::Asset a;
+        a.id = "a" + std::to_string(i);
+        a.kind = core::AssetKind::Video;
+        a.name = "holiday clip " + std::to_string(i) + ".mp4";
+        a.duration = 600;
+        a.width = 1080;
+        a.height = 1920;
+        a.has_audio = true;
+        a.src = "/nonexistent/" + a.name;
+        p.assets.emplace(a.id, a);
+    }
+    auto put = [&](core::Clip c) {
+        std::string id = c.id();
+        p.clips.emplace(std::move(id), std::move(c));
+    };
+    for (int i = 0; i < 120; ++i) {
+        core::MediaClip m;
+        m.id = "main" + std::to_string(i);
+        m.track_id = video;
+        m.start = i * 2.5;
+        m.duration = 2.5;
+        m.asset_id = "a" + std::to_string(i % 4);
+        m.source_in = i * 2.5;
+        put(core::Clip(std::move(m)));
+    }
+    for (int i = 0; i < 40; ++i) {
+        core::MediaClip m;
+        m.id = "over" + std::to_string(i);
+        m.track_id = "overlay";
+        m.start = i * 7.5;
+        m.duration = 4.0;
+        m.asset_id = "a" + std::to_string((i + 1) % 4);
+        put(core::Clip(std::move(m)));
+    }
+    for (int i = 0; i < 40; ++i) {
+        core::TextClip t;
+        t.id = "title" + std::to_string(i);
+        t.track_id = text;
+        t.start = i * 7.5 + 1.0;
+        t.duration = 3.0;
+        t.text = "Day " + std::to_string(i + 1) + ": the beach";
+        put(core::Clip(std::move(t)));
+    }
+    return p;
+}
+
+struct Times {
+    std::vector<double> build, layout, paint;
+};
+
+// Draws the editor's root view itself, step by step, and shows an empty page in the window.
+class TimedHost final : public gui::View {
+public:
+    TimedHost(gui::Entity<app::Vexel> e, Times* times) : entity_(std::move(e)), times_(times) {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(window_size.width), int(window_size.height));
+    }
+    ~TimedHost() override { cairo_surface_destroy(surface_); }
+
+    gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(entity_.id());
+        auto t0 = Clock::now();
+        gui::AnyElement tree = w->app().update(
+            entity_, [&](app::Vexel& v, gui::Context<app::Vexel>& cx) { return gui::AnyElement(v.render(*w, cx)); });
+        const double build = ms_since(t0);
+        t0 = Clock::now();
+        gui::Frame frame = gui::Frame::lay_out(std::move(tree), window_size, w->app().layout_options(w->rem_size()));
+        frame.prepaint();
+        const double layout = ms_since(t0);
+        t0 = Clock::now();
+        cairo_t* cr = cairo_create(surface_);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        {
+            gui::Painter painter(cr, 1, {{0, 0}, window_size}, &cache_);
+            frame.paint(painter);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface_);
+        cache_.end_frame();
+        const double paint = ms_since(t0);
+        // EDITOR_FRAME_PNG=<file> keeps the frame's picture, to see what was timed.
+        if (const char* png = std::getenv("EDITOR_FRAME_PNG")) cairo_surface_write_to_png(surface_, png);
+        if (times_) {
+            times_->build.push_back(build);
+            times_->layout.push_back(layout);
+            times_->paint.push_back(paint);
+        }
+        return gui::div().size_full();
+    }
+    void set_times(Times* t) { times_ = t; }
+
+private:
+    gui::Entity<app::Vexel> entity_;
+    Times* times_;
+    cairo_surface_t* surface_;
+    gui::PaintCache cache_;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("korvane-editor-frame-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Projects");
+    {
+        gui::TestApp t;
+        app::setup_app(t.app());
+        app::VexelFakes fakes;
+        fakes.store_dir = dir / "Projects";
+        fakes.app = &t.app();
+        gui::Entity<app::Vexel> entity = app::new_test_vexel(t.app(), two_hundred_clips(), fakes);
+        entity.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+            v.home.editor_open = true;
+            v.panels.mode = app::EditorMode::Advanced;
+            v.timeline.timeline_zoom = 40.0f;
+            v.timeline.timeline_scroll_x = 4000.0f;
+            app::select_only(v, "main50");
+            v.playback.playhead = 112.0;
+        });
+        Times warmup;
+        auto host = std::make_shared<TimedHost>(entity, &warmup);
+        t.open_window({.size = window_size}, [host](gui::Window&, gui::App&) { return gui::AnyView(host); });
+        t.run_until_parked();
+        gui::Window& w = t.main_window();
+        const auto* text = dynamic_cast<const gui::TextSystem*>(t.app().layout_options(16).text);
+
+        const int frames = std::getenv("EDITOR_FRAME_COUNT") ? std::atoi(std::getenv("EDITOR_FRAME_COUNT")) : 60;
+        auto run = [&](bool scrub, bool cold) {
+            Times times;
+            host->set_times(&times);
+            for (int i = 0; i < frames; ++i) {
+                if (scrub)
+                    entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                        v.playback.playhead = 110.0 + (i % 30) * 0.4;
+                    });
+                if (cold && text) text->clear_cache();
+                w.refresh();
+                w.draw();
+            }
+            host->set_times(nullptr);
+            return times;
+        };
+        for (const bool scrub : {false, true}) {
+            const Times cold = run(scrub, true);
+            const Times warm = run(scrub, false);
+            const double cb = median(cold.build), cl = median(cold.layout), cp = median(cold.paint);
+            const double wb = median(warm.build), wl = median(warm.layout), wp = median(warm.paint);
+            std::printf("%s frame, 200 clips, inspector open (median of %d, ms):\n", scrub ? "scrub" : "still", frames);
+            std::printf("  build   %6.2f   caches emptied %6.2f   ratio %.2f\n", wb, cb, wb / cb);
+            std::printf("  layout  %6.2f   caches emptied %6.2f   ratio %.2f\n", wl, cl, wl / cl);
+            std::printf("  paint   %6.2f   caches emptied %6.2f   ratio %.2f\n", wp, cp, wp / cp);
+            std::printf("  whole   %6.2f   caches emptied %6.2f   ratio %.2f\n", wb + wl + wp, cb + cl + cp,
+                        (wb + wl + wp) / (cb + cl + cp));
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
