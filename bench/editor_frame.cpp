@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/root_view.hpp"
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -186,6 +187,7 @@ int main() {
                         v.playback.playhead = 110.0 + (i % 30) * 0.4;
                     });
                 if (cold && text) text->clear_cache();
+                if (cold) app::forget_kept_action_handlers(w);
                 w.refresh();
                 w.draw();
             }

@@ -36,6 +36,10 @@ bool KeyDispatcher::run_handlers(const Action& action, const KeyPath& path, cons
     const std::vector<ElementKeys::ActionEntry> entries = (*it)->actions;
     for (const auto& e : entries)
       if (e.type == type && run(e.listener)) return true;
+    // Held here: the table stays alive even when a handler's re-render replaces it.
+    if (const std::shared_ptr<const std::vector<ElementKeys::ActionEntry>> table = (*it)->action_table)
+      for (const auto& e : *table)
+        if (e.type == type && run(e.listener)) return true;
   }
   const std::vector<ElementKeys::ActionEntry> app_entries = app_handlers.entries();
   for (const auto& e : app_entries)

@@ -67,6 +67,9 @@ struct ElementKeys : ElementExtension {
     ActionListener listener;
   };
   std::vector<ActionEntry> actions;
+  // Handlers an owner builds once and hands to the element every frame (building them anew
+  // allocates each one); they run after `actions`.
+  std::shared_ptr<const std::vector<ActionEntry>> action_table;
 
   void add_action(ActionTypeId type, ActionListener f) { actions.push_back({type, std::move(f)}); }
   template <class A, class F>
@@ -75,7 +78,9 @@ struct ElementKeys : ElementExtension {
       f(static_cast<const A&>(a), cx);
     });
   }
-  bool empty() const { return context.empty() && !focus && key_down.empty() && actions.empty(); }
+  bool empty() const {
+    return context.empty() && !focus && key_down.empty() && actions.empty() && (!action_table || action_table->empty());
+  }
 };
 
 // Application-wide action handlers (app::Quit): they run after every element on the path.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
+#include <vector>
 #include <utility>
 
 #include "app/qa/qa.hpp"
@@ -298,6 +301,55 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
   handle_op<vexel::ZoomToFit>(root, view, fit_timeline_or_restore);
 }
 
+namespace {
+
+// The root's keyboard data for one state of the choices attach_action_handlers makes, kept by the
+// window: building the sixty-odd handlers anew every frame allocated each of them.
+struct KeptRootKeys {
+    gui::KeyContext context;
+    std::vector<gui::KeyDownListener> key_down;
+    std::shared_ptr<const std::vector<gui::ElementKeys::ActionEntry>> actions;
+};
+
+struct KeptRootHandlers final : gui::WindowExtension {
+    gui::EntityId view = 0;
+    std::map<unsigned, KeptRootKeys> by_state;
+};
+
+// Everything attach_action_handlers looks at.
+unsigned handler_state(const Vexel& v) {
+    return (keys_held_by_overlay(v) ? 1u : 0u) | (v.home.editor_open ? 2u : 0u) | (v.exporting.panel ? 4u : 0u) |
+           (v.frame.big_preview ? 8u : 0u);
+}
+
+}  // namespace
+
+void attach_kept_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view,
+                                 gui::Window& window) {
+    auto& kept = window.extension<KeptRootHandlers>();
+    // The handlers hold the view: another view in the same window starts over.
+    if (kept.view != view.id()) {
+        kept.by_state.clear();
+        kept.view = view.id();
+    }
+    const unsigned state = handler_state(v);
+    auto it = kept.by_state.find(state);
+    if (it == kept.by_state.end()) {
+        gui::Div scratch = gui::div();
+        attach_action_handlers(scratch, v, view);
+        gui::ElementKeys& built = scratch.node().extension<gui::ElementKeys>();
+        KeptRootKeys keys{built.context, std::move(built.key_down),
+                          std::make_shared<const std::vector<gui::ElementKeys::ActionEntry>>(std::move(built.actions))};
+        it = kept.by_state.emplace(state, std::move(keys)).first;
+    }
+    gui::ElementKeys& keys = root.node().extension<gui::ElementKeys>();
+    if (!it->second.context.empty()) keys.context = it->second.context;
+    keys.key_down.insert(keys.key_down.end(), it->second.key_down.begin(), it->second.key_down.end());
+    keys.action_table = it->second.actions;
+}
+
+void forget_kept_action_handlers(gui::Window& window) { window.extension<KeptRootHandlers>().by_state.clear(); }
+
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
   qa_frame_begin();
   begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
@@ -321,7 +373,7 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
       import_files(x, paths);
     });
   });
-  attach_action_handlers(root, *this, cx.weak_entity());
+  attach_kept_action_handlers(root, *this, cx.weak_entity(), window);
   // Drags begun on a panel (the inspector's sliders) follow the pointer over the whole window and
   // end at the release, wherever it happens; a move without the button ends one released outside.
   sync_effect_scope(*this);

@@ -35,5 +35,11 @@ void zoom_timeline_by(Vexel& v, float factor);
 // Adds the window-wide and (in the editor) the editor's action handlers to `root`, and the "Editor"
 // key context with the latter.
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view);
+// The same handlers, built once for each state that chooses them and kept by `window` between
+// frames; `root` gets the kept table.
+void attach_kept_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view,
+                                 gui::Window& window);
+// Drops the tables `window` keeps (a benchmark's cold reference).
+void forget_kept_action_handlers(gui::Window& window);
 
 }  // namespace app

@@ -262,6 +262,50 @@ TEST_F(EditorWindow, KeyDownListenerOnTheRootCapturesEveryKey) {
   EXPECT_TRUE(log.empty());
 }
 
+// A table of handlers kept between frames: it answers like handlers attached anew, after the
+// element's own ones, and swapping it from inside one of its handlers is safe.
+TEST_F(EditorWindow, AKeptHandlerTableAnswersAfterTheElementsOwnHandlers) {
+  using Table = std::vector<ElementKeys::ActionEntry>;
+  auto make_table = [this](const char* tag) {
+    ElementKeys k;
+    k.on_action<kw_test::Split>([this, tag](const kw_test::Split&, KeyDispatchContext&) {
+      log.push_back(std::string("table split ") + tag);
+    });
+    k.on_action<kw_test::Save>([this](const kw_test::Save&, KeyDispatchContext&) { log.push_back("table save"); });
+    return std::make_shared<const Table>(std::move(k.actions));
+  };
+  std::shared_ptr<const Table> table = make_table("a");
+  int frames = 0;
+  const WindowHandle kept = guitest::open(t, {100, 100}, [&] {
+    ++frames;
+    auto root = div().size_full().with(key_context("Editor")).with(on_action<kw_test::Save>(
+        [this](const kw_test::Save&, KeyDispatchContext&) { log.push_back("own save"); }));
+    root.node().extension<ElementKeys>().action_table = table;
+    return AnyElement(std::move(root));
+  });
+  t.inject(kw_key("s", "s"), kept);
+  t.inject(kw_key("s", std::nullopt, Modifiers{.ctrl = true}), kept);
+  EXPECT_EQ(log, (std::vector<std::string>{"table split a", "own save"}));
+  // A handler that hands the window a new table mid-dispatch; the next press finds the new one.
+  ElementKeys swapper;
+  swapper.on_action<kw_test::Split>([&](const kw_test::Split&, KeyDispatchContext&) {
+    table = make_table("b");
+    t.window(kept).refresh();
+    log.push_back("swapped");
+  });
+  table = std::make_shared<const Table>(std::move(swapper.actions));
+  t.window(kept).refresh();
+  t.run_until_parked();
+  t.inject(kw_key("s", "s"), kept);
+  t.inject(kw_key("s", "s"), kept);
+  EXPECT_EQ(log, (std::vector<std::string>{"table split a", "own save", "swapped", "table split b"}));
+  // An empty table counts as no keyboard data.
+  ElementKeys none;
+  none.action_table = std::make_shared<const Table>();
+  EXPECT_TRUE(none.empty());
+  EXPECT_GT(frames, 1);
+}
+
 }  // namespace
 
 namespace {

@@ -181,6 +181,52 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
   EXPECT_FALSE(rig.v().selection.selected_clip);
 }
 
+// The root's handlers are kept between frames: the same table while nothing that chooses them
+// changes, another one (with other keys) when something does, the first again when it changes back.
+TEST(RootKeys, TheKeptHandlerTableFollowsWhatChoosesTheHandlers) {
+  RootRig rig;
+  auto table = [&] {
+    const gui::ElementNode* root = rig.kit.t.main_window().frame()->find("root");
+    const auto* keys = root ? root->find_extension<gui::ElementKeys>() : nullptr;
+    return keys ? keys->action_table.get() : nullptr;
+  };
+  auto redraw = [&](const std::function<void(app::Vexel&)>& f) {
+    rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+      f(v);
+      cx.notify();
+    });
+    rig.kit.t.run_until_parked();
+  };
+  const auto* editor = table();
+  ASSERT_NE(editor, nullptr);
+  redraw([](app::Vexel& v) { v.playback.playhead = 1.0; });
+  EXPECT_EQ(table(), editor) << "an unchanged state keeps its table";
+  rig.keys("m");
+  EXPECT_EQ(rig.v().project.markers.size(), 1u);
+
+  // Big preview passes only the player's keys.
+  redraw([](app::Vexel& v) { v.frame.big_preview = true; });
+  EXPECT_NE(table(), editor);
+  rig.keys("m");
+  EXPECT_EQ(rig.v().project.markers.size(), 1u);
+  rig.keys("f");
+  EXPECT_FALSE(rig.v().frame.big_preview) << "the player's own keys still work";
+  EXPECT_EQ(table(), editor);
+
+  // An open overlay holds every key but Escape.
+  rig.keys("shift-/");
+  ASSERT_TRUE(rig.v().shortcuts.help_open);
+  EXPECT_NE(table(), editor);
+  rig.keys("m");
+  EXPECT_EQ(rig.v().project.markers.size(), 1u);
+  rig.keys("escape");
+  EXPECT_FALSE(rig.v().shortcuts.help_open);
+  EXPECT_EQ(table(), editor) << "back to the editor's own table";
+  redraw([](app::Vexel& v) { v.playback.playhead = 2.0; });  // a marker more, not on the first
+  rig.keys("m");
+  EXPECT_EQ(rig.v().project.markers.size(), 2u);
+}
+
 TEST(RootKeys, CaptureTakesEveryPressThenGivesTheBindingsBack) {
   RootRig rig;
   gui::Keyboard& keyboard = gui::Keyboard::of(rig.kit.t.app());
