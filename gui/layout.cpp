@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace gui {
@@ -50,8 +54,21 @@ class FlexEngine {
   }
 
  private:
+  struct ContentKey {
+    const ElementNode* node;
+    float width;
+    bool operator==(const ContentKey&) const = default;
+  };
+  struct ContentKeyHash {
+    size_t operator()(const ContentKey& k) const {
+      uint32_t bits;
+      std::memcpy(&bits, &k.width, sizeof bits);
+      return std::hash<const void*>()(k.node) ^ (static_cast<size_t>(bits) * 0x9E3779B97F4A7C15ull);
+    }
+  };
   float rem_;
   const TextEngine* text_;
+  std::unordered_map<ContentKey, float, ContentKeyHash> content_heights_;  // for one layout pass
 
   Resolved resolve(const ElementNode& n, std::optional<float> pct_w, std::optional<float> pct_h) const {
     const Style& s = n.style;
@@ -144,6 +161,15 @@ class FlexEngine {
 
   // Content height (without padding) for a content box `inner_w` wide.
   float content_height(ElementNode& n, float inner_w, std::optional<float> inner_h) {
+    // Without a known height the answer depends on the node and the width alone, and a column asks
+    // it twice for each item (its basis and its automatic minimum), at every level of nesting.
+    if (!inner_h && n.kind == NodeKind::Box) {
+      const ContentKey key{&n, inner_w};
+      if (auto it = content_heights_.find(key); it != content_heights_.end()) return it->second;
+      const float h = flex(n, inner_w, std::nullopt, nullptr).height;
+      content_heights_.emplace(key, h);
+      return h;
+    }
     switch (n.kind) {
       case NodeKind::Text:
         if (!text_) return 0;

@@ -232,15 +232,19 @@ void ShapedLine::paint_glyphs(Painter& painter, Point origin, float line_height,
   const float baseline = std::round((origin.y + (line_height - (ascent_ + descent_)) / 2 + ascent_) * scale) / scale;
 
   cairo_save(cr);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  // Made once: cairo copies the options it is given, and every text paints with the same ones.
+  static const cairo_font_options_t* const options = [] {
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+    return o;
+  }();
   cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
   cairo_set_font_size(cr, font_px_);
 
-  std::vector<cairo_glyph_t> batch;
+  // Reused: a frame paints a few hundred texts.
+  thread_local std::vector<cairo_glyph_t> batch;
   size_t i = first;
   while (i < last) {
     const ShapedGlyph& g0 = glyphs_[i];
