@@ -250,6 +250,8 @@ bool keys_held_by_overlay(const Vexel& v) {
          v.posts.pending_download || v.captions.listening.language_question;
 }
 
+// The window keeps what this builds for each value of handler_state (below): a new choice made
+// here from the view's state must join it.
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {
   // An open menu, dialog or overlay takes every key but Escape until it closes: a key meant for it
   // must never edit the project hidden behind it.
