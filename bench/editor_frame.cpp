@@ -195,7 +195,8 @@ int main() {
             return times;
         };
         for (const bool scrub : {false, true}) {
-            const Times cold = run(scrub, true);
+            // EDITOR_FRAME_WARM=1 skips the reference, for a profile of the warm frame alone.
+            const Times cold = std::getenv("EDITOR_FRAME_WARM") ? Times{} : run(scrub, true);
             const Times warm = run(scrub, false);
             const double cb = median(cold.build), cl = median(cold.layout), cp = median(cold.paint);
             const double wb = median(warm.build), wl = median(warm.layout), wp = median(warm.paint);
