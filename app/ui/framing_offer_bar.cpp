@@ -7,6 +7,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/stage/stage.hpp"
 
 namespace app {
 
@@ -92,7 +93,15 @@ std::optional<gui::AnyElement> render_framing_offer(Vexel& v, bool upper) {
         .child(gui::div().flex_none().child(
             gui::text(std::string(narrow ? framing_offer_title_narrow : framing_offer_title))));
     for (const FramingCard& card : framing_offer_cards(v)) box.child(framing_choice_card(narrow, v, card));
-    if (upper) return gui::AnyElement(std::move(box).h(px(36)).flex_none());
+    // The offer keeps clear of the full-screen button in the stage's top-right corner; what does not
+    // fit scrolls.
+    const float stage_w = v.stage.stage_size.first;
+    const float button_room = big_preview_button_room(v);
+    if (upper) {
+        if (stage_w > 0.0f) box.max_w(px(std::max(stage_w - 2.0f * button_room, 0.0f)));
+        return gui::AnyElement(std::move(box).h(px(36)).flex_none());
+    }
+    if (stage_w > 0.0f) box.max_w(px(std::max(stage_w - button_room, 0.0f)));
     return gui::AnyElement(std::move(box).absolute().top(px(2)).left(px(0)).h(px(36)));
 }
 

@@ -25,6 +25,7 @@
 #include "app/vexel/recording/recording_services.hpp"
 #include "platform/recording_stop.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
@@ -100,7 +101,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     reload_project_lists(v);
     reload_library_lists(v);
     load_brand(v);
-    start_stage_services(v, nullptr);
+    start_preview_copies(v);
     start_voice_cleaning(v);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
@@ -116,6 +117,8 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     app.on_app_quit([view = cx.entity()](gui::App& a) {
            view.update(a, [](Vexel& x, gui::Context<Vexel>&) {
                save_before_quit(x);
+               // Copies being written stop now and leave no partial files behind.
+               stop_preview_copies(x);
                // Account requests still running are asked to stop and given a bounded time to
                // end, so none runs on into the end of the program.
                (void)x.captions.requests.finish();

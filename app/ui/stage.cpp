@@ -440,7 +440,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                .flex_col()
                .items_center()
                .gap(px(12))
-               .p_t(px(16))
+               .p_t(px(stage_top_padding(v)))
                .bg(stage_ui::kStageBg);
 
     // 1. The stage measure: a new size costs one more render.

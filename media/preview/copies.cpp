@@ -179,13 +179,48 @@ void clean_old_preview_copies(const fs::path& folder, int64_t now) {
   }
 }
 
-bool TakenJobs::insert(const fs::path& source, bool force) {
+bool TakenJobs::insert(const fs::path& source, bool force, const fs::path& copy) {
   std::lock_guard guard(lock);
-  for (const auto& [s, f] : pairs) {
-    if (f == force && path_eq(s, source)) return false;
+  for (Taken& t : pairs) {
+    if (t.force != force || !path_eq(t.source, source)) continue;
+    if (path_eq(t.copy, copy)) return false;
+    t.copy = copy;
+    return true;
   }
-  pairs.emplace_back(source, force);
+  pairs.push_back({source, force, copy});
   return true;
+}
+
+void TakenJobs::remove(const fs::path& source, bool force) {
+  std::lock_guard guard(lock);
+  std::erase_if(pairs, [&](const Taken& t) { return t.force == force && path_eq(t.source, source); });
+}
+
+std::shared_ptr<std::atomic<bool>> RunningCopies::add(uint64_t taken_in) {
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  std::lock_guard guard(lock);
+  // A cancel between taking the job and this point stops it too.
+  if (generation.load() != taken_in) flag->store(true);
+  flags.push_back(flag);
+  return flag;
+}
+
+void RunningCopies::remove(const std::shared_ptr<std::atomic<bool>>& flag) {
+  std::lock_guard guard(lock);
+  std::erase(flags, flag);
+}
+
+void RunningCopies::cancel_all() {
+  std::lock_guard guard(lock);
+  generation.fetch_add(1);
+  for (const auto& f : flags) f->store(true);
+}
+
+std::optional<fs::path> current_copy_for_source(const PreviewCopyMap& map, const fs::path& source) {
+  auto copy = copy_for_source(map, source);
+  if (!copy) return std::nullopt;
+  if (copy->filename() != preview_copy_path(copy->parent_path(), source).filename()) return std::nullopt;
+  return copy;
 }
 
 void drop_missing_copies(PreviewCopyMap& map, const std::vector<fs::path>& gone) {
@@ -233,8 +268,9 @@ double estimated_preview_copy_bytes(const MediaInfo& info) {
 void preview_copy_worker(PreviewCopyWorkerShare share) {
   lower_thread_priority();
   auto done = [&](const fs::path& source, bool failed) {
-    return share.updates.send(PreviewCopyUpdate{source, 1.0, failed});
+    return share.updates.send(PreviewCopyUpdate{source, 1.0, failed, false});
   };
+  if (!share.running) share.running = std::make_shared<RunningCopies>();
   while (true) {
     // The wait is bounded so that a set stop flag ends the worker even while some sender is kept.
     auto received = share.jobs.recv_timeout(std::chrono::milliseconds(250));
@@ -243,26 +279,40 @@ void preview_copy_worker(PreviewCopyWorkerShare share) {
       if (received.error() == base::RecvTimeoutError::closed) return;
       continue;
     }
+    const uint64_t taken_in = share.running->generation.load();
     PreviewCopyJob job = std::move(*received);
-    if (!share.taken->insert(job.source, job.force)) continue;
     const fs::path folder = share.settings->folder();
     const fs::path copy = preview_copy_path(folder, job.source);
+    if (!share.taken->insert(job.source, job.force, copy)) continue;
     std::error_code ec;
     if (!fs::exists(copy, ec)) {
-      if (!job.force && !needs_preview_copy(job.source)) continue;
+      if (!job.force && !needs_preview_copy(job.source, share.settings->large_source_pixels.load(),
+                                            share.settings->medium_source_pixels.load()))
+        continue;
       if (auto info = probe_media(job.source)) {
         if (estimated_preview_copy_bytes(*info) > 2147483648.0) continue;
       }
       const auto free = share.settings->free_space(folder);
       if (free && *free < share.settings->min_free) {
         if (share.settings->low_space_reported.exchange(true)) continue;
-        if (!share.updates.send(PreviewCopyUpdate{job.source, -1.0, false})) return;
+        if (!share.updates.send(PreviewCopyUpdate{job.source, -1.0, false, false})) return;
         continue;
       }
       fs::create_directories(folder, ec);
-      (void)share.updates.send(PreviewCopyUpdate{job.source, 0.0, false});
+      const auto cancel = share.running->add(taken_in);
+      // A stop that came before the flag was listed is not missed.
+      if (share.stop->load()) cancel->store(true);
+      (void)share.updates.send(PreviewCopyUpdate{job.source, 0.0, false, false});
       const CopyProgressSink sink{job.source, share.updates};
-      auto made = make_preview_copy(job.source, copy, *share.stop, sink);
+      auto made = make_preview_copy(job.source, copy, *cancel, sink);
+      share.running->remove(cancel);
+      if (share.stop->load()) return;
+      if (!made && cancel->load()) {
+        // Stopped on purpose: the same request may come again and is then taken afresh.
+        share.taken->remove(job.source, job.force);
+        if (!share.updates.send(PreviewCopyUpdate{job.source, 1.0, false, true})) return;
+        continue;
+      }
       if (!made) {
         std::fputs(fmt::format("preview copy of {} failed: {}\n", job.source.string(), made.error().message()).c_str(),
                    stderr);
@@ -296,13 +346,15 @@ std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_wo
   copies->settings_ = std::move(settings);
   copies->taken_ = std::make_shared<TakenJobs>();
   copies->ready_ = std::make_shared<PreviewCopyMap>();
+  copies->running_ = std::make_shared<RunningCopies>();
 
   const fs::path folder = copies->settings_->folder();
   clean_old_preview_copies(folder, copies_detail::now_seconds());
   (void)trim_preview_copies(folder, {}, copies->settings_->size_limit.load());
 
   for (int i = 0; i < 2; ++i) {
-    PreviewCopyWorkerShare share{job_rx, update_tx, copies->stop_, copies->settings_, copies->taken_, copies->ready_};
+    PreviewCopyWorkerShare share{job_rx,         update_tx,       copies->stop_,   copies->settings_,
+                                 copies->taken_, copies->ready_, copies->running_};
     auto thread = base::spawn_named(
         fmt::format("preview-copies-{}", i), [share = std::move(share)]() mutable { preview_copy_worker(std::move(share)); },
         "start preview-copy thread");
@@ -314,6 +366,7 @@ std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_wo
 
 PreviewCopies::~PreviewCopies() {
   if (stop_) stop_->store(true);
+  if (running_) running_->cancel_all();
   jobs_.reset();
   waiting_.reset();
   updates_.reset();
@@ -404,7 +457,7 @@ void PreviewCopies::forget_source(const fs::path& source) {
   if (!copy) copy = preview_copy_path(settings_->folder(), source);
   if (is_preview_copy_file(*copy)) (void)delete_or_defer(*copy);
   std::lock_guard guard(taken_->lock);
-  std::erase_if(taken_->pairs, [&](const auto& pair) { return path_eq(pair.first, source); });
+  std::erase_if(taken_->pairs, [&](const TakenJobs::Taken& t) { return path_eq(t.source, source); });
 }
 
 std::expected<void, std::string> PreviewCopies::move_folder(const fs::path& target) {
@@ -458,6 +511,11 @@ std::expected<void, std::string> PreviewCopies::move_folder(const fs::path& targ
 void PreviewCopies::drop_waiting_jobs() {
   while (waiting_.try_recv()) {
   }
+}
+
+void PreviewCopies::cancel_all() {
+  drop_waiting_jobs();
+  running_->cancel_all();
 }
 
 void PreviewCopies::trim_to_limit() {

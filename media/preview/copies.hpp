@@ -42,6 +42,10 @@ class StorageSettings {
 
   std::atomic<uint64_t> size_limit;
   const uint64_t min_free = 5 * kGiB;
+  // Which sources need a copy by themselves: more pixels than `large_source_pixels` always; from
+  // `medium_source_pixels` up only when their key frames lie far apart; fewer never.
+  std::atomic<int64_t> large_source_pixels{1920 * 1088};
+  std::atomic<int64_t> medium_source_pixels{1280 * 720};
   // Set the first time a copy is skipped for lack of space, so the person is told once per run.
   std::atomic<bool> low_space_reported{false};
 
@@ -63,11 +67,13 @@ struct PreviewCopyJob {
 
 // Progress from the workers. `progress`: -1 = skipped, the disk is short of space; 0 = started;
 // [0, 0.99] = encoding; 1 = done with this source. A done update with `failed` set means no copy
-// was made (the preview keeps playing the source) so the person can be told.
+// was made (the preview keeps playing the source) so the person can be told; one with `cancelled`
+// set means the copy was stopped on purpose (the project closed) and may be asked for again.
 struct PreviewCopyUpdate {
   std::filesystem::path source;
   double progress = 0;
   bool failed = false;
+  bool cancelled = false;
 };
 
 // Where progress of one copy goes: the source path and the update channel.
@@ -100,12 +106,32 @@ void clean_old_preview_copies(const std::filesystem::path& folder, int64_t now_s
 // above 2^31 bytes are not made.
 [[nodiscard]] double estimated_preview_copy_bytes(const MediaInfo& info);
 
-// The taken set: (source, force) pairs a worker has already accepted.
+// The taken set: (source, force) pairs a worker has already accepted, each with the copy path the
+// source had then; a source that changed on disk since has another copy path and is taken again.
 struct TakenJobs {
+  struct Taken {
+    std::filesystem::path source;
+    bool force = false;
+    std::filesystem::path copy;
+  };
   std::mutex lock;
-  std::vector<std::pair<std::filesystem::path, bool>> pairs;
-  // Inserts the pair; false when it was there already.
-  bool insert(const std::filesystem::path& source, bool force);
+  std::vector<Taken> pairs;
+  // Inserts the job; false when it was there already with the same copy path.
+  bool insert(const std::filesystem::path& source, bool force, const std::filesystem::path& copy);
+  // Forgets one (source, force) pair, so the same request is taken again.
+  void remove(const std::filesystem::path& source, bool force);
+};
+
+// The copies being written now, each with its own stop flag, so that closing a project stops them
+// without ending the workers.
+struct RunningCopies {
+  std::mutex lock;
+  std::vector<std::shared_ptr<std::atomic<bool>>> flags;
+  std::atomic<uint64_t> generation{0};  // raised by every cancel_all
+  // A flag for a job taken at `taken_in` (the generation then): already set when a cancel came since.
+  std::shared_ptr<std::atomic<bool>> add(uint64_t taken_in);
+  void remove(const std::shared_ptr<std::atomic<bool>>& flag);
+  void cancel_all();
 };
 
 // What one worker holds: its handles on the shared state.
@@ -116,6 +142,7 @@ struct PreviewCopyWorkerShare {
   SharedStorageSettings settings;
   std::shared_ptr<TakenJobs> taken;
   SharedCopyMap ready;
+  std::shared_ptr<RunningCopies> running = std::make_shared<RunningCopies>();
 };
 
 // The body of a "preview-copies-N" thread. Returns when the job channel closes, the stop flag is
@@ -154,6 +181,9 @@ class PreviewCopies {
   void trim_to_limit();
   // Drops the requests no worker has taken yet (clearing the copies starts with this).
   void drop_waiting_jobs();
+  // Drops the waiting requests and stops the copies being written: each running copy ends at its
+  // next frame, deletes its partial file and reports itself cancelled. The workers stay.
+  void cancel_all();
 
  private:
   friend std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_workers(
@@ -167,6 +197,7 @@ class PreviewCopies {
   SharedStorageSettings settings_;
   std::shared_ptr<TakenJobs> taken_;
   SharedCopyMap ready_;
+  std::shared_ptr<RunningCopies> running_;
   mutable std::mutex pending_lock_;
   std::vector<std::filesystem::path> pending_;
   std::vector<base::Thread> workers_;
@@ -177,6 +208,11 @@ class PreviewCopies {
 // "start preview-copy thread" when a worker cannot be started.
 [[nodiscard]] std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_workers(
     SharedStorageSettings settings);
+
+// The copy the map lists for a source, only while it is still the copy of the source as it is now
+// (same path, size and time): a source changed on disk plays from itself until its new copy is made.
+[[nodiscard]] std::optional<std::filesystem::path> current_copy_for_source(const PreviewCopyMap& map,
+                                                                           const std::filesystem::path& source);
 
 // Removes the entries whose copy is among `gone` or no longer exists, so the preview falls back
 // to the source file instead of a copy that is not there.

@@ -70,12 +70,12 @@ std::optional<double> keyframe_spacing(const std::filesystem::path& source) {
   return gap_measured ? largest_gap : largest_time;
 }
 
-bool needs_preview_copy(const std::filesystem::path& source) {
+bool needs_preview_copy(const std::filesystem::path& source, int64_t large_pixels, int64_t medium_pixels) {
   auto info = probe_media(source);
   if (!info || info->kind != 0) return false;
   const int64_t pixels = int64_t(std::max(info->width, 0)) * int64_t(std::max(info->height, 0));
-  if (pixels > 1920 * 1088) return true;
-  if (pixels < 1280 * 720) return false;
+  if (pixels > large_pixels) return true;
+  if (pixels < medium_pixels) return false;
   const auto spacing = keyframe_spacing(source);
   return spacing && *spacing > 1.0;
 }

@@ -9,9 +9,10 @@
 
 namespace media {
 
-// More than 1920 × 1088 pixels: yes. Below 1280 × 720: no. In between: yes when key frames in the
-// first 10 s lie more than a second apart.
-[[nodiscard]] bool needs_preview_copy(const std::filesystem::path& source);
+// More than `large_pixels` (1920 × 1088): yes. Below `medium_pixels` (1280 × 720): no. In between:
+// yes when key frames in the first 10 s lie more than a second apart.
+[[nodiscard]] bool needs_preview_copy(const std::filesystem::path& source, int64_t large_pixels = 1920 * 1088,
+                                      int64_t medium_pixels = 1280 * 720);
 
 // The largest key-frame gap of the best video stream over its first 10 s of packets, or the
 // largest packet time when fewer than two key frames were seen; none when it cannot be read.

@@ -1,6 +1,7 @@
 #include "media/preview/preview_engine.hpp"
 
 #include "base/thread.hpp"
+#include "media/preview/copies.hpp"
 #include "media/preview/preview_draw.hpp"
 #include "media/preview/preview_readers.hpp"
 
@@ -158,7 +159,7 @@ class DecoderSession {
   // The file to read for a source: its finished preview copy when the map lists one.
   std::filesystem::path file_for(const std::filesystem::path& source) const {
     if (!link_.copy_map) return source;
-    if (auto copy = copy_for_source(*link_.copy_map, source)) return *copy;
+    if (auto copy = current_copy_for_source(*link_.copy_map, source)) return *copy;
     return source;
   }
 

@@ -203,7 +203,7 @@ struct WorkerRig {
     auto [up_tx, up_rx] = base::Channel<media::PreviewCopyUpdate>::unbounded();
     for (const auto& j : jobs) job_tx.send(j);
     job_tx.reset();
-    media::preview_copy_worker({job_rx, up_tx, stop, settings, taken, ready});
+    media::preview_copy_worker({job_rx, up_tx, stop, settings, taken, ready, std::make_shared<media::RunningCopies>()});
     std::vector<media::PreviewCopyUpdate> out;
     while (auto u = up_rx.try_recv()) out.push_back(std::move(*u));
     return out;

@@ -1,4 +1,5 @@
 // A preview engine with its "preview-decoder" thread, driven as the window drives it.
+#include "media/preview/copies.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "media/tests/preview_engine_support.hpp"
 
@@ -126,7 +127,8 @@ TEST(PreviewEngine, ReadsPreviewCopiesFallsBackToTheSourceAndReleasesStaleCopyRe
   const auto copy_content = testsupport::video_file({.width = 96, .height = 64, .fps = 30, .seconds = 1.0});
   const fs::path dir = testsupport::fixture_dir() / "preview_engine_copies";
   fs::create_directories(dir);
-  const fs::path copy = dir / "00112233aabbccdd.mp4";
+  // Named by the source's copy key: a copy of another version of the source would not be read.
+  const fs::path copy = media::preview_copy_path(dir, source);
   std::error_code ec;
   fs::remove(copy, ec);
   fs::copy_file(copy_content, copy);

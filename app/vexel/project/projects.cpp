@@ -17,6 +17,9 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+#include "app/vexel/stage/preview_copies.hpp"
+#endif
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "core/ops/overlaps.hpp"
@@ -97,6 +100,11 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     reset_assistant(v);
     v.project = std::move(project);
     (void)core::resolve_overlaps(v.project);
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+    // The old project's preview copies stop; this one's videos are asked for.
+    stop_preview_copies(v);
+    request_project_preview_copies(v);
+#endif
     v.timeline.pending_fit = true;
     v.timeline.timeline_scroll_y = 0.0f;
     v.timeline.zoom_before_fit.reset();
@@ -165,6 +173,9 @@ void go_home(Vexel& v) {
     close_all_compounds(v);
     save_if_changed(v);
     v.home.editor_open = false;
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+    stop_preview_copies(v);
+#endif
     v.save.project_lock.reset();
     if (v.interactive) v.home.lists_stale = true;
     else reload_project_lists(v);

@@ -7,6 +7,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "media/preview/copy_map.hpp"
 
 namespace app {
 
@@ -62,6 +63,9 @@ void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choic
     const auto asset = v.project.assets.find(id);
     if (asset == v.project.assets.end()) return;
     page.engine->forget_source(asset->second.src);
+    if (choice == SmoothPreview::Off)
+        std::erase_if(v.stage.preview_copy_progress,
+                      [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, asset->second.src); });
     if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
     page.settings.used = page.engine->measure(page.engine->folder());
     if (page.engine->jobs_in_progress() > 0 && v.services.app) {

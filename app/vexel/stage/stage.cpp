@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <cstdio>
 #include <limits>
 
@@ -29,6 +30,15 @@ namespace stage_detail {
 
 constexpr float kRoomWidthDefault = 520.0f;
 constexpr float kRoomHeightDefault = 484.0f;
+// The stage's padding over the preview, and the full-screen button in its top-right corner (both
+// forms are 34 px tall; the wide one is "Exit full screen" with its icon, with room to spare).
+constexpr float kStageTopPadding = 16.0f;
+constexpr float kButtonTop = 6.0f;
+constexpr float kButtonRight = 10.0f;
+constexpr float kButtonHeight = 34.0f;
+constexpr float kIconButtonWidth = 34.0f;
+constexpr float kExitButtonWidth = 170.0f;
+constexpr float kButtonGap = 6.0f;
 
 double bar_ratio(core::FilmBarRatio kind) {
     switch (kind) {
@@ -63,23 +73,61 @@ std::uint64_t source_frames_key(const media::PreviewShownState& shown) {
 
 bool framing_offer_due(const Vexel& v) { return framing_offer_shows(v); }
 
-std::pair<float, float> preview_canvas_size(const Vexel& v) {
+namespace stage_detail {
+
+// The preview's size and the stage's top padding. The full-screen button stands in the stage's
+// top-right corner; when the picture leaves no room beside it (a wide picture), the picture moves
+// down below the button instead of running under it.
+struct StageFit {
+    float w = 0.0f;
+    float h = 0.0f;
+    float top = kStageTopPadding;
+};
+
+StageFit fit_stage(const Vexel& v) {
     const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
     const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
     const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
     const auto [sw, sh] = v.stage.stage_size;
-    float room_w = stage_detail::kRoomWidthDefault;
-    float room_h = stage_detail::kRoomHeightDefault;
+    float room_w = kRoomWidthDefault;
+    float room_h = kRoomHeightDefault;
+    const bool offer_above = framing_offer_due(v) && sh >= 760.0f;
     if (sw > 0.0f) {
         float reserve = 98.0f;
         if (v.frame.work_height > 0.0f && v.frame.work_height < 1080.0f && !v.frame.big_preview) reserve = 32.0f;
-        if (framing_offer_due(v) && sh >= 760.0f) reserve += 44.0f;
+        if (offer_above) reserve += 44.0f;
         room_w = std::max(sw - 48.0f, 160.0f);
         room_h = std::max(sh - reserve, 120.0f);
     }
-    const float scale = std::min(room_w / fw, room_h / fh);
-    return {fw * scale, fh * scale};
+    auto fitted = [&](float rh) {
+        const float scale = std::min(room_w / fw, rh / fh);
+        return std::pair{fw * scale, fh * scale};
+    };
+    StageFit fit;
+    std::tie(fit.w, fit.h) = fitted(room_h);
+    // Before the first measure, and under an offer (which already puts the picture below the
+    // button's row), nothing needs to move.
+    if (sw <= 0.0f || offer_above) return fit;
+    if ((sw - fit.w) / 2.0f >= big_preview_button_room(v)) return fit;
+    const float band = kButtonTop + kButtonHeight + kButtonGap - kStageTopPadding;
+    std::tie(fit.w, fit.h) = fitted(std::max(room_h - band, 120.0f));
+    fit.top += band;
+    return fit;
 }
+
+}  // namespace stage_detail
+
+float big_preview_button_room(const Vexel& v) {
+    using namespace stage_detail;
+    return kButtonRight + (v.frame.big_preview ? kExitButtonWidth : kIconButtonWidth) + kButtonGap;
+}
+
+std::pair<float, float> preview_canvas_size(const Vexel& v) {
+    const stage_detail::StageFit fit = stage_detail::fit_stage(v);
+    return {fit.w, fit.h};
+}
+
+float stage_top_padding(const Vexel& v) { return stage_detail::fit_stage(v).top; }
 
 std::uint32_t preview_quality_for(std::pair<float, float> canvas, double scale) {
     const double side = std::isnan(canvas.second) ? canvas.first : std::max(canvas.first, canvas.second);

@@ -26,8 +26,13 @@ namespace app {
 
 // Whether the inspector's framing offer is due (the history still has the depth it was made at).
 [[nodiscard]] bool framing_offer_due(const Vexel& v);
-// The preview's width and height in px: the project's frame fitted into the measured stage.
+// The preview's width and height in px: the project's frame fitted into the measured stage, below the
+// full-screen button when there is no room for the button beside it.
 [[nodiscard]] std::pair<float, float> preview_canvas_size(const Vexel& v);
+// The stage's padding above the preview: 16 px, more when the picture moves below the button.
+[[nodiscard]] float stage_top_padding(const Vexel& v);
+// The width the full-screen button takes from the stage's right edge, with its margin and a gap.
+[[nodiscard]] float big_preview_button_room(const Vexel& v);
 // The engine's picture height for a canvas at a window scale: 360, 540, 720 or 1080.
 [[nodiscard]] std::uint32_t preview_quality_for(std::pair<float, float> canvas, double scale);
 

@@ -21,6 +21,10 @@
 #include "gui/task.hpp"
 #include "media/compose/layers.hpp"
 #include "media/mix.hpp"
+
+namespace media {
+class PreviewCopies;
+}
 #include "media/preview/preview_engine.hpp"
 #include "media/preview/preview_ui.hpp"
 #include "media/preview/thumbnails.hpp"
@@ -120,6 +124,8 @@ struct StageState {
     bool output_clipped = false;
 
     std::vector<PreviewCopyProgress> preview_copy_progress;
+    // The preview-copy manager and its workers; none until the window starts them.
+    std::shared_ptr<media::PreviewCopies> copies;
     AssetPreviewRequests asset_previews;
     std::optional<CanvasTextEdit> canvas_text_edit;
     bool unshowable_letters_warned = false;

@@ -1,0 +1,273 @@
+// Preview copies in the window: the real copy workers started as the view starts them, their
+// progress in the view's state and on the stage, the preview reading the finished copy, a failed copy
+// told in a sentence, a source changed on disk, and a closed project stopping the work.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/qa/qa.hpp"
+#include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/ui/stage.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/stage/preview_copies.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+#include "media/preview/copy_map.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace preview_copies_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace opstest;
+using opstest::media;
+
+// A video of the test's own (it may be damaged in place), in a project of one clip.
+core::Project project_of(const fs::path& folder, const testsupport::VideoSpec& spec, double seconds) {
+    const fs::path source = folder / "source.mp4";
+    fs::copy_file(testsupport::video_file(spec), source, fs::copy_options::overwrite_existing);
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("v", AssetKind::Video, seconds, false);
+    a.width = spec.width;
+    a.height = spec.height;
+    a.src = source.string();
+    p.assets.emplace("v", a);
+    put(p, media("c1", "v1", 0.0, seconds));
+    return p;
+}
+
+testsupport::VideoSpec small_video(double seconds) {
+    testsupport::VideoSpec s;
+    s.width = 160;
+    s.height = 120;
+    s.fps = 25;
+    s.seconds = seconds;
+    s.extra = {"-preset", "ultrafast"};
+    return s;
+}
+
+// The storage settings the view starts its copies with: a private folder, plenty of room, and every
+// video counted as large (the engine's own threshold, lowered so a small video needs a copy).
+void use_copy_folder(app::Vexel& v, const fs::path& folder) {
+    auto shared = std::make_shared<::media::StorageSettings>(
+        folder, 8 * ::media::kGiB, [](const fs::path&) { return std::optional<std::uint64_t>(100 * ::media::kGiB); });
+    shared->large_source_pixels = 0;
+    v.storage.page.settings.shared = std::move(shared);
+}
+
+// A view over `p` with its copies started as the window starts them (no sound device).
+app::Vexel started_view(const shell_test::TempDir& dir, core::Project p) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
+    use_copy_folder(v, dir.path / "copies");
+    app::start_preview_copies(v);
+    return v;
+}
+
+// Applies the workers' messages one by one, calling `seen` after each, until `done` holds.
+bool pump(app::Vexel& v, const std::function<bool()>& done, const std::function<void()>& seen = {}) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    const base::Receiver<::media::PreviewCopyUpdate> updates = v.stage.copies->updates();
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        if (auto u = updates.recv_timeout(50ms)) {
+            (void)app::on_preview_copy_update(v, *u);
+            if (seen) seen();
+        }
+    }
+    return done();
+}
+
+// Whether the preview engine draws a picture of the clip at 0.5 s now.
+bool preview_draws(app::Vexel& v) {
+    v.playback.playhead = 0.5;
+    v.stage.engine->clear_last_layers();
+    app::begin_render_pass(v);
+    (void)app::request_stage_pictures(v);
+    app::end_render_pass(v);
+    auto frame = v.stage.engine->frames().recv_timeout(30s);
+    return frame && !frame->images.empty();
+}
+
+// Zeroes a file's bytes in place and puts its modification time back: to the copy key it is the same
+// file, to a decoder it is no video.
+void damage_keeping_key(const fs::path& file) {
+    const auto when = fs::last_write_time(file);
+    const auto size = fs::file_size(file);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> zeros(size, 0);
+    ASSERT_EQ(::write(fd, zeros.data(), zeros.size()), static_cast<ssize_t>(zeros.size()));
+    ::close(fd);
+    fs::last_write_time(file, when);
+}
+
+std::vector<fs::path> files_in(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
+    return out;
+}
+
+TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
+    shell_test::TempDir dir;
+    app::Vexel v = started_view(dir, project_of(dir.path, small_video(2.0), 2.0));
+    ASSERT_TRUE(v.stage.copies);
+    ASSERT_TRUE(v.storage.page.engine) << "the storage page works on the same copies";
+    const fs::path source = v.project.assets.at("v").src;
+
+    // Opening the project asks for its videos; the stage's notice follows the copy until it is done.
+    app::request_project_preview_copies(v);
+    std::vector<std::string> notices;
+    const auto& ready = *v.stage.copies->ready_map();
+    ASSERT_TRUE(pump(
+        v, [&] { return ::media::copy_for_source(ready, source).has_value() && v.stage.preview_copy_progress.empty(); },
+        [&] {
+            if (auto text = app::preview_copy_text(v.stage.preview_copy_progress)) notices.push_back(*text);
+        }));
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.front(), "Preparing smooth preview \u00b7 0%");
+    const fs::path copy = *::media::copy_for_source(ready, source);
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(copy.parent_path(), dir.path / "copies");
+    EXPECT_TRUE(v.status.text.empty()) << "a copy that worked says nothing";
+
+    // The source is damaged but keeps its size and time: the preview still draws, from the copy.
+    const auto made_at = fs::last_write_time(source);
+    damage_keeping_key(source);
+    EXPECT_TRUE(preview_draws(v));
+
+    // Changed on disk (a new time), the source no longer matches its copy: the preview reads the
+    // source itself (now no video) instead of a copy of what it was.
+    fs::last_write_time(source, made_at + 10s);
+    EXPECT_FALSE(::media::current_copy_for_source(ready, source));
+    EXPECT_FALSE(preview_draws(v));
+
+    // A good video again at that path: asked again, it gets a copy of its own.
+    fs::copy_file(testsupport::video_file(small_video(2.0)), source, fs::copy_options::overwrite_existing);
+    fs::last_write_time(source, made_at + 20s);
+    app::request_project_preview_copies(v);
+    ASSERT_TRUE(pump(v, [&] { return ::media::current_copy_for_source(ready, source).has_value(); }));
+    EXPECT_NE(*::media::current_copy_for_source(ready, source), copy);
+    EXPECT_TRUE(preview_draws(v));
+}
+
+TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {
+    shell_test::TempDir dir;
+    // A file where the copy folder should be: no copy can be written.
+    { std::FILE* f = std::fopen((dir.path / "copies").c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    app::Vexel v = started_view(dir, project_of(dir.path, small_video(1.0), 1.0));
+    const fs::path source = v.project.assets.at("v").src;
+    app::request_project_preview_copies(v);
+    ASSERT_TRUE(pump(v, [&] { return !v.status.text.empty(); }));
+    EXPECT_EQ(v.status.text,
+              "Korvane couldn't make a smooth preview copy of \u201csource.mp4\u201d, so it plays from the original video.");
+    EXPECT_TRUE(v.stage.preview_copy_progress.empty()) << "the notice goes with the failed copy";
+    EXPECT_FALSE(::media::copy_for_source(*v.stage.copies->ready_map(), source));
+    EXPECT_TRUE(preview_draws(v)) << "the preview plays the original";
+}
+
+TEST(PreviewCopies, ClosingTheProjectOrTheViewStopsTheCopy) {
+    shell_test::TempDir dir;
+    // Long enough that the copy is still being written when the project closes.
+    std::optional<app::Vexel> v;
+    v.emplace(started_view(dir, project_of(dir.path, small_video(120.0), 120.0)));
+    const fs::path source = v->project.assets.at("v").src;
+    app::request_project_preview_copies(*v);
+    ASSERT_TRUE(pump(*v, [&] { return !v->stage.preview_copy_progress.empty(); }));
+
+    app::go_home(*v);
+    EXPECT_TRUE(v->stage.preview_copy_progress.empty()) << "the notice goes at once";
+    // The running copy stops at its next frame and deletes its partial file; nothing is published.
+    bool cancelled = false;
+    const base::Receiver<::media::PreviewCopyUpdate> updates = v->stage.copies->updates();
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!cancelled && std::chrono::steady_clock::now() < until) {
+        if (auto u = updates.recv_timeout(50ms)) {
+            cancelled = u->cancelled;
+            EXPECT_FALSE(u->failed);
+            (void)app::on_preview_copy_update(*v, *u);
+        }
+    }
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(v->stage.preview_copy_progress.empty()) << "not asked again while Home shows";
+    EXPECT_TRUE(v->status.text.empty());
+    EXPECT_TRUE(files_in(dir.path / "copies").empty());
+    EXPECT_FALSE(::media::copy_for_source(*v->stage.copies->ready_map(), source));
+
+    // Opened again, the video is copied again; the view going away (the program quits) stops it too.
+    app::adopt_project(*v, v->project);
+    ASSERT_TRUE(pump(*v, [&] { return !v->stage.preview_copy_progress.empty(); }));
+    const auto before = std::chrono::steady_clock::now();
+    v.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+    EXPECT_TRUE(files_in(dir.path / "copies").empty()) << "no partial file is left behind";
+}
+
+// The stage of a window whose view starts its copies the way the editor does: the notice appears
+// while the copy is made and goes when it is done.
+TEST(PreviewCopies, TheStageShowsTheNoticeWhileACopyIsMade) {
+    shell_test::TempDir dir;
+    kittest::KitApp k;
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    gui::Entity<app::Vexel> view =
+        app::new_test_vexel(k.t.app(), project_of(dir.path, small_video(20.0), 20.0), std::move(fakes));
+    view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        use_copy_folder(v, dir.path / "copies");
+        app::start_preview_copies(v);
+        app::request_project_preview_copies(v);
+    });
+    app::qa_clear_probes();
+    k.open({900, 700}, [&] {
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(view.id());
+        return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            app::qa_frame_begin();
+            app::begin_render_pass(v);
+            gui::AnyElement stage = app::render_stage(v, *w);
+            app::end_render_pass(v);
+            return gui::AnyElement(
+                gui::div().size_full().flex_row().child(std::move(stage)).child(app::qa_frame_end_element()));
+        });
+    });
+    auto wait_for = [&](const std::function<bool()>& holds) {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < until) {
+            k.t.run_until_parked();
+            if (holds()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    };
+    auto notice = [&] { return k.t.main_window().bounds_of("preview-copy"); };
+    ASSERT_TRUE(wait_for([&] { return notice().has_value(); }));
+    const gui::Bounds pill = *notice();
+    EXPECT_FLOAT_EQ(pill.origin.x, 12.0f);
+    EXPECT_FLOAT_EQ(pill.origin.y, 8.0f);
+    const fs::path source = view.read(k.t.app()).project.assets.at("v").src;
+    ASSERT_TRUE(wait_for([&] {
+        return !notice().has_value() &&
+               ::media::copy_for_source(*view.read(k.t.app()).stage.copies->ready_map(), source).has_value();
+    }));
+}
+
+}  // namespace
+}  // namespace preview_copies_test

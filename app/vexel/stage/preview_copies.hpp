@@ -1,0 +1,34 @@
+#pragma once
+// Preview copies in the window: the two copy workers started with the view, their progress brought
+// to the stage's notice, playback moved to a finished copy, a failed copy told in a sentence, and the
+// work stopped when the project closes or the program quits. UI thread only.
+#include <cstddef>
+#include <string_view>
+
+#include "app/vexel/vexel.hpp"
+#include "media/preview/copies.hpp"
+
+namespace app {
+
+// "{}" is the source's file name.
+inline constexpr std::string_view preview_copy_failed_text =
+    "Korvane couldn't make a smooth preview copy of \u201c{}\u201d, so it plays from the original video.";
+
+// Starts the copy workers on the storage settings' folder and the stage's services over their
+// finished copies, hands the workers to the storage page and starts the task that brings their
+// progress to the view. When the workers cannot start the stage runs without copies and the status
+// line says why.
+void start_preview_copies(Vexel& v);
+// One message of the workers: progress, done, failed (a sentence; the preview stays on the source) or
+// cancelled. True when the view should redraw.
+bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update);
+// Applies every message waiting now; the number applied.
+std::size_t drain_preview_copy_updates(Vexel& v);
+// Asks for a copy of every video of the open project by its smooth-preview choice (a project was
+// opened: its videos may need copies that an earlier project's close stopped).
+void request_project_preview_copies(Vexel& v);
+// The project closes or the program quits: waiting copies are dropped, running ones stopped (their
+// partial files go) and the notice is emptied.
+void stop_preview_copies(Vexel& v);
+
+}  // namespace app
