@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ double seconds_per_run(int runs, F&& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An optional count of drag steps, for profiling the step alone.
+    const int step_runs = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 40;
     app::Vexel v = app::Vexel::for_tests(two_hours(), {});
     v.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
     v.timeline.window_height = 1000.0f;
@@ -92,7 +95,7 @@ int main() {
     };
     const double copy = std::min(seconds_per_run(runs, copy_once), seconds_per_run(runs, copy_once));
     // Moves back and forth across a few clips, as a hand does.
-    const double step = seconds_per_run(runs, [&](int i) {
+    const double step = seconds_per_run(step_runs, [&](int i) {
         app::drag_clips(v, {x + static_cast<float>((i % 20) * 7 - 70), y});
     });
     // The step as it was before live steps: the view's geometry, then a copy of the press-time

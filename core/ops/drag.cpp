@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <unordered_set>
 
 #include "core/ops/add_clips.hpp"
 #include "core/ops/magnet.hpp"
@@ -99,26 +101,32 @@ bool is_magnet_track(const Project& project, std::string_view track_id) {
     return main && *main == track_id;
 }
 
-std::vector<std::string> order_after_move(const Project& project, std::span<const std::string> order,
-                                          const ClipIdSet& moved, const std::map<std::string, double, std::less<>>& old) {
-    std::vector<std::string> result;
-    for (const std::string& id : order) {
-        if (!moved.contains(id)) result.push_back(id);
+namespace drag_detail {
+
+// The main track's order after a move: each moved clip is put before the first unmoved clip whose
+// midpoint its key (the end when it went later, else the start) does not pass.
+std::vector<ClipSlot> order_after_move(std::span<const ClipSlot> order, const std::vector<bool>& moved,
+                                       const std::map<std::string, double, std::less<>>& old) {
+    std::vector<ClipSlot> result;
+    result.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!moved[i]) result.push_back(order[i]);
     }
-    for (const std::string& id : order) {
-        if (!moved.contains(id)) continue;
-        const Clip& c = project.clips.at(id);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!moved[i]) continue;
+        const Clip& c = *order[i].clip;
         double key = c.start();
-        if (const auto o = old.find(id); o != old.end() && !(o->second > c.start())) key = c.start() + c.duration();
+        if (const auto o = old.find(*order[i].id); o != old.end() && !(o->second > c.start())) key = c.start() + c.duration();
         std::size_t index = 0;
-        for (const std::string& other : result) {
-            const Clip& oc = project.clips.at(other);
-            if (oc.start() + 0.5 * oc.duration() < key) ++index;
+        for (const ClipSlot& other : result) {
+            if (other.clip->start() + 0.5 * other.clip->duration() < key) ++index;
         }
-        result.insert(result.begin() + static_cast<std::ptrdiff_t>(index), id);
+        result.insert(result.begin() + static_cast<std::ptrdiff_t>(index), order[i]);
     }
     return result;
 }
+
+}  // namespace drag_detail
 
 void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
     std::vector<const ShiftPlacement*> kept;
@@ -151,10 +159,13 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
 
     const bool magnet = magnet_on(project) && main.has_value();
     ClipIdSet magnet_set;
+    std::set<std::string, std::less<>> magnet_links;
     if (magnet) {
         for (const std::string& id : ids) {
             const auto it = project.clips.find(id);
-            if (it != project.clips.end() && it->second.track_id() == *main) magnet_set.insert(id);
+            if (it == project.clips.end() || it->second.track_id() != *main) continue;
+            magnet_set.insert(id);
+            if (it->second.link_id()) magnet_links.insert(*it->second.link_id());
         }
     }
 
@@ -162,11 +173,10 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
         const auto it = project.clips.find(p->id);
         if (it == project.clips.end()) continue;
         if (magnet && it->second.track_id() == *main) continue;
-        const ClipIdSet group = with_linked_clips(project, p->id);
-        const bool partner_on_magnet = std::any_of(group.begin(), group.end(), [&](const std::string& m) {
-            return m != p->id && magnet_set.contains(m);
-        });
-        if (partner_on_magnet) continue;
+        // A partner of a clip on the magnet track goes where the repack puts it. This clip is not on
+        // that track, so any magnet clip sharing its link is another clip.
+        const auto& link = it->second.link_id();
+        if (link && magnet_links.contains(*link)) continue;
         const Clip& c = it->second;
         const std::string track = c.track_id();
         clear_track_range(project, track, c.start(), c.start() + c.duration(), ids);
@@ -174,35 +184,43 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
 
     if (!magnet) return;
     main = main_track_id(project);
-    std::vector<std::string> order = track_clip_ids(project, *main);
-    std::vector<std::string> moved;
-    for (const std::string& id : order) {
-        if (ids.contains(id)) moved.push_back(id);
+    // The repack reads every clip of the main track: by reference, without copying ids or looking
+    // clips up by name.
+    std::vector<ClipSlot> order = track_clip_slots(project, *main);
+    std::vector<bool> is_moved(order.size());
+    std::vector<const std::string*> moved;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        is_moved[i] = ids.contains(*order[i].id);
+        if (is_moved[i]) moved.push_back(order[i].id);
     }
     bool gap_kept = false;
-    if (!moved.empty() && std::all_of(moved.begin(), moved.end(), [&](const std::string& id) { return old.contains(id); })) {
-        std::string first = moved.front();
-        for (const std::string& id : moved) {
-            if (total_less(old.at(id), old.at(first))) first = id;
+    if (!moved.empty() && std::all_of(moved.begin(), moved.end(), [&](const std::string* id) { return old.contains(*id); })) {
+        const std::string* first = moved.front();
+        for (const std::string* id : moved) {
+            if (total_less(old.at(*id), old.at(*first))) first = id;
         }
-        const double delta = project.clips.at(first).start() - old.at(first);
+        const double delta = project.clips.at(*first).start() - old.at(*first);
         bool together = delta >= 0.1;
-        for (const std::string& id : moved) {
-            if (std::abs(project.clips.at(id).start() - old.at(id) - delta) > 1e-6) together = false;
+        for (const std::string* id : moved) {
+            if (std::abs(project.clips.at(*id).start() - old.at(*id) - delta) > 1e-6) together = false;
         }
         if (together) {
-            std::vector<std::string> before = order;
-            const auto key = [&](const std::string& id) {
-                const auto o = old.find(id);
-                return o != old.end() ? o->second : project.clips.at(id).start();
-            };
-            std::stable_sort(before.begin(), before.end(),
-                             [&](const std::string& a, const std::string& b) { return total_less(key(a), key(b)); });
-            if (before == order_after_move(project, order, ids, old)) {
+            std::vector<std::pair<double, ClipSlot>> keyed;
+            keyed.reserve(order.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                keyed.emplace_back(is_moved[i] ? old.at(*order[i].id) : order[i].clip->start(), order[i]);
+            }
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+            const std::vector<ClipSlot> after = drag_detail::order_after_move(order, is_moved, old);
+            const bool same_order = std::equal(keyed.begin(), keyed.end(), after.begin(), after.end(),
+                                               [](const auto& k, const ClipSlot& s) { return k.second == s; });
+            if (same_order) {
                 gap_kept = true;
+                const double from = old.at(*first) - 1e-6;
                 std::vector<std::string> followers;
-                for (const std::string& id : order) {
-                    if (!ids.contains(id) && project.clips.at(id).start() >= old.at(first) - 1e-6) followers.push_back(id);
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    if (!is_moved[i] && order[i].clip->start() >= from) followers.push_back(*order[i].id);
                 }
                 std::vector<PlannedMove> moves;
                 for (const std::string& id : with_linked_clips(project, followers)) {
@@ -213,33 +231,48 @@ void shift_clips(Project& project, std::span<const ShiftPlacement> placements) {
             }
         }
     }
-    if (!gap_kept) {
-        order = track_clip_ids(project, *main);
-        if (std::any_of(order.begin(), order.end(), [&](const std::string& id) { return ids.contains(id); })) {
-            pack_clips(project, order_after_move(project, order, ids, old), ids);
+    if (!gap_kept && !moved.empty()) pack_clip_slots(project, drag_detail::order_after_move(order, is_moved, old), ids);
+
+    // Clips linked to a moved main-track clip overwrite where the repack put them, except clips that
+    // themselves belong with a main-track clip. The partners are gathered before any cut (in the order
+    // of the moved clips, then their own): all are linked to a main-track clip, so no cut touches them.
+    std::vector<std::string> partners;
+    if (!magnet_set.empty()) {
+        std::map<std::string, std::vector<std::string>, std::less<>> by_link;
+        for (const std::string& id : magnet_set) {
+            const auto it = project.clips.find(id);
+            if (it != project.clips.end() && it->second.link_id()) by_link[*it->second.link_id()];
+        }
+        if (!by_link.empty()) {
+            for (const auto& [id, c] : project.clips) {
+                if (!c.link_id()) continue;
+                if (const auto g = by_link.find(*c.link_id()); g != by_link.end()) g->second.push_back(id);
+            }
+        }
+        for (const std::string& id : magnet_set) {
+            const auto it = project.clips.find(id);
+            if (it == project.clips.end() || !it->second.link_id()) continue;
+            for (const std::string& member : by_link.at(*it->second.link_id())) {
+                if (member != id) partners.push_back(member);
+            }
         }
     }
-
-    ClipIdSet main_links;
+    if (partners.empty()) return;
+    std::unordered_set<std::string_view> main_links;
     for (const auto& [id, c] : project.clips) {
         if (c.track_id() == *main && c.link_id()) main_links.insert(*c.link_id());
     }
-    ClipIdSet keep = ids;
-    for (const auto& [id, c] : project.clips) {
-        if (c.link_id() && main_links.contains(*c.link_id())) keep.insert(id);
-    }
-    for (const std::string& id : magnet_set) {
-        if (!project.clips.contains(id)) continue;
-        for (const std::string& member : with_linked_clips(project, id)) {
-            if (member == id) continue;
-            const auto it = project.clips.find(member);
-            if (it == project.clips.end() || it->second.track_id() == *main) continue;
-            const Track* t = find_track(project, it->second.track_id());
-            if (t == nullptr || t->locked || t->kind == TrackKind::Text) continue;
-            const std::string track = it->second.track_id();
-            const double s = it->second.start();
-            clear_track_range(project, track, s, s + it->second.duration(), keep);
-        }
+    const auto keep = [&](const std::string& id, const Clip& c) {
+        return ids.contains(id) || (c.link_id() && main_links.contains(*c.link_id()));
+    };
+    for (const std::string& member : partners) {
+        const auto it = project.clips.find(member);
+        if (it == project.clips.end() || it->second.track_id() == *main) continue;
+        const Track* t = find_track(project, it->second.track_id());
+        if (t == nullptr || t->locked || t->kind == TrackKind::Text) continue;
+        const std::string track = it->second.track_id();
+        const double s = it->second.start();
+        clear_track_range_keeping(project, track, s, s + it->second.duration(), keep);
     }
 }
 

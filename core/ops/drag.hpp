@@ -34,10 +34,5 @@ struct ShiftPlacement {
 // main track a placed clip overwrites; on it the clips are ordered by midpoints and packed again (or, when
 // the move only pushed clips later together, the gap stays and the magnet goes off).
 void shift_clips(Project& project, std::span<const ShiftPlacement> placements);
-// The main track's order after a move: each moved clip is put before the first unmoved clip whose midpoint
-// its key (the end when it went later, else the start) does not pass.
-[[nodiscard]] std::vector<std::string> order_after_move(const Project& project, std::span<const std::string> order,
-                                                        const ClipIdSet& moved,
-                                                        const std::map<std::string, double, std::less<>>& old);
 
 }  // namespace core

@@ -1,7 +1,9 @@
 #include "core/ops/magnet.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "core/ops/moves.hpp"
 
@@ -17,31 +19,72 @@ void apply_magnet(Project& project) {
 }
 
 void pack_clips(Project& project, const std::vector<std::string>& ids, const ClipIdSet& placed) {
-    const ClipIdSet listed(ids.begin(), ids.end());
+    std::vector<ClipSlot> order;
+    order.reserve(ids.size());
+    for (const std::string& id : ids) {
+        // A listed id with no clip has nothing to place.
+        if (const auto it = project.clips.find(id); it != project.clips.end()) order.push_back({&it->first, &it->second});
+    }
+    pack_clip_slots(project, order, placed);
+}
+
+std::vector<ClipSlot> track_clip_slots(Project& project, std::string_view track_id) {
+    std::vector<ClipSlot> out;
+    for (auto& [id, clip] : project.clips) {
+        if (clip.track_id() == track_id) out.push_back({&id, &clip});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ClipSlot& a, const ClipSlot& b) { return total_less(a.clip->start(), b.clip->start()); });
+    return out;
+}
+
+void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const ClipIdSet& placed) {
     const double fps = effective_fps(project);
+    // First the listed clips' own places; the clips linked to those that moved follow below. Only
+    // listed clips change here, so their partners' places are still as they were.
+    struct Shifted {
+        const ClipSlot* slot;
+        double shift;
+    };
+    std::vector<Shifted> shifted;
     double t = 0.0;
+    for (const ClipSlot& slot : order) {
+        Clip& clip = *slot.clip;
+        const double shift = t - clip.start();
+        if (std::abs(shift) > 1e-6) {
+            clip.common().start = std::max(clip.start() + shift, 0.0);
+            if (clip.link_id()) shifted.push_back({&slot, shift});
+        }
+        t = snap_to_frames(t + clip.duration(), fps);
+    }
+    if (shifted.empty()) return;
+
+    // The partners of the moved clips, found in one pass: asking the whole project for each moved
+    // clip's partners made a long repack quadratic.
+    std::unordered_map<std::string_view, std::vector<ClipSlot>> groups;
+    for (const Shifted& s : shifted) groups.try_emplace(*s.slot->clip->link_id());
+    for (auto& [id, clip] : project.clips) {
+        if (!clip.link_id()) continue;
+        if (const auto g = groups.find(*clip.link_id()); g != groups.end()) g->second.push_back({&id, &clip});
+    }
+    std::vector<const Clip*> listed;
+    listed.reserve(order.size());
+    for (const ClipSlot& s : order) listed.push_back(s.clip);
+    std::sort(listed.begin(), listed.end());
+    const auto is_listed = [&](const Clip* c) { return std::binary_search(listed.begin(), listed.end(), c); };
+
     std::map<std::string, double, std::less<>> direct;
     std::map<std::string, double, std::less<>> checked;
-    for (const std::string& id : ids) {
-        const auto it = project.clips.find(id);
-        if (it == project.clips.end()) continue;  // nothing to place
-        const double shift = t - it->second.start();
-        if (std::abs(shift) > 1e-6) {
-            for (const std::string& member : with_linked_clips(project, id)) {
-                Clip& m = project.clips.at(member);
-                if (member == id) {
-                    m.common().start = std::max(m.start() + shift, 0.0);
-                } else if (!listed.contains(member)) {
-                    const double moved = std::max(m.start() + shift, 0.0);
-                    if (placed.contains(id) && !on_locked_track(project, m)) {
-                        direct[member] = moved;
-                    } else {
-                        checked[member] = moved;
-                    }
-                }
+    for (const Shifted& s : shifted) {
+        for (const ClipSlot& member : groups.at(*s.slot->clip->link_id())) {
+            if (member.clip == s.slot->clip || is_listed(member.clip)) continue;
+            const double moved = std::max(member.clip->start() + s.shift, 0.0);
+            if (placed.contains(*s.slot->id) && !on_locked_track(project, *member.clip)) {
+                direct[*member.id] = moved;
+            } else {
+                checked[*member.id] = moved;
             }
         }
-        t = snap_to_frames(t + it->second.duration(), fps);
     }
     for (const auto& [id, start] : direct) project.clips.at(id).common().start = start;
     std::vector<PlannedMove> moves;

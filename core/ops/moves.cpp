@@ -10,8 +10,11 @@ namespace core {
 
 namespace {
 
+// Held by reference: the sweep visits every clip of the track on every round, and the clips do not
+// change until the moves are carried out.
 struct MoveSweepEntry {
-    std::string id;
+    const std::string* id = nullptr;
+    const Clip* clip = nullptr;
     double start = 0.0;
     double end = 0.0;
     bool moves = false;
@@ -64,39 +67,43 @@ void apply_clip_moves(Project& project, std::string_view working_track, const st
     for (const std::string& u : checked_tracks) {
         std::vector<MoveSweepEntry> entries;
         for (const auto& [id, clip] : project.clips) {
-            if (clip.track_id() == u) entries.push_back({id, 0.0, 0.0, false});
+            if (clip.track_id() != u) continue;
+            const auto p = pending.find(id);
+            const bool planned = p != pending.end();
+            entries.push_back({&id, &clip, planned ? p->second : clip.start(), 0.0, planned});
         }
         while (true) {
             for (MoveSweepEntry& e : entries) {
-                const Clip& clip = project.clips.at(e.id);
-                const auto p = pending.find(e.id);
-                e.moves = p != pending.end();
-                e.start = e.moves ? p->second : clip.start();
-                e.end = e.start + clip.duration();
+                if (!e.moves) e.start = e.clip->start();
+                e.end = e.start + e.clip->duration();
             }
             std::stable_sort(entries.begin(), entries.end(), [](const MoveSweepEntry& a, const MoveSweepEntry& b) {
                 if (total_less(a.start, b.start)) return true;
                 if (total_less(b.start, a.start)) return false;
                 return total_less(a.end, b.end);
             });
-            std::vector<std::string> marked;
+            std::vector<MoveSweepEntry*> marked;
             if (!entries.empty()) {
                 std::size_t reach = 0;
                 for (std::size_t i = 1; i < entries.size(); ++i) {
-                    const MoveSweepEntry& e = entries[i];
-                    const MoveSweepEntry& r = entries[reach];
+                    MoveSweepEntry& e = entries[i];
+                    MoveSweepEntry& r = entries[reach];
                     if (e.start < r.end - half && e.end > e.start + half) {
                         if (e.moves) {
-                            marked.push_back(e.id);
+                            marked.push_back(&e);
                         } else if (r.moves) {
-                            marked.push_back(r.id);
+                            marked.push_back(&r);
                         }
                     }
                     if (e.end > entries[reach].end) reach = i;
                 }
             }
             if (marked.empty()) break;
-            for (const std::string& id : marked) pending.erase(id);
+            // A marked clip stays where it is from the next round on.
+            for (MoveSweepEntry* e : marked) {
+                pending.erase(*e->id);
+                e->moves = false;
+            }
         }
     }
 

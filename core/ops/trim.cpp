@@ -198,12 +198,29 @@ std::vector<std::string> split_at(Project& project, double t, std::span<const st
 }
 
 void clear_track_range(Project& project, std::string_view track_id, double from, double to, const ClipIdSet& keep) {
-    for (const std::string& id : track_clip_ids(project, track_id, keep)) {
+    clear_track_range_keeping(project, track_id, from, to,
+                              [&](const std::string& id, const Clip&) { return keep.contains(id); });
+}
+
+void clear_track_range_keeping(Project& project, std::string_view track_id, double from, double to,
+                               const std::function<bool(const std::string&, const Clip&)>& keep) {
+    // Only the clips across the range, in track order: a drag clears a small range of a long track on
+    // every step. Cutting one clip never moves another, so what overlaps is known before the first cut.
+    std::vector<std::pair<double, std::string>> across;
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.track_id() != track_id) continue;
+        const double s = clip.start();
+        const double e = s + clip.duration();
+        if (s >= to - 1e-6 || e <= from + 1e-6 || keep(id, clip)) continue;
+        across.emplace_back(s, id);
+    }
+    std::stable_sort(across.begin(), across.end(),
+                     [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+    for (const auto& [start, id] : across) {
         const auto it = project.clips.find(id);
         if (it == project.clips.end()) continue;
         const double s = it->second.start();
         const double e = s + it->second.duration();
-        if (s >= to - 1e-6 || e <= from + 1e-6) continue;
         if (s >= from - 1e-6 && e <= to + 1e-6) {
             project.clips.erase(it);
         } else if (s >= from - 1e-6) {

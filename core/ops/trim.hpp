@@ -4,6 +4,7 @@
 // limits and the reason it gives when an edge cannot move further.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,9 @@ std::vector<std::string> split_at(Project& project, double t, std::span<const st
 // Empties [from, to) of the track: clips inside go, clips across an edge are cut back or split around it.
 void clear_track_range(Project& project, std::string_view track_id, double from, double to,
                        const ClipIdSet& keep = {});
+// The same, keeping the clips `keep` answers true for.
+void clear_track_range_keeping(Project& project, std::string_view track_id, double from, double to,
+                               const std::function<bool(const std::string&, const Clip&)>& keep);
 
 // The lowest and highest time the edge of an existing clip may be dragged to.
 [[nodiscard]] std::pair<double, double> trim_limits(const Project& project, std::string_view clip_id, TrimEdge edge);

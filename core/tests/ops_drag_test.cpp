@@ -227,3 +227,96 @@ TEST(OpsShift, LinkedSoundOfMovedMainClipClearsItsRange) {
     EXPECT_FALSE(p.clips.contains("music"));  // cleared under the moved sound
     EXPECT_TRUE(p.clips.contains("title"));
 }
+
+// A long magnetic main track whose clips each have their sound linked on the audio track, moved by
+// one clip or a run of clips across many others: the track is packed again, only the clips between
+// the old and new place change starts, and every sound stays under its picture.
+TEST(OpsShift, LongLinkedMainTrackMoves) {
+    constexpr int n = 40;
+    const auto name = [](int i) { return "m" + std::to_string(100 + i); };
+    const auto length = [](int i) { return 1.0 + (i % 3) * 0.5; };
+    const auto make = [&] {
+        Project p = drag_project();
+        p.settings.magnetic = true;
+        double t = 0;
+        for (int i = 0; i < n; ++i) {
+            MediaClip m = media(name(i), "v", t, length(i));
+            m.link_id = "L" + name(i);
+            MediaClip s = media("s" + name(i), "a", t, length(i));
+            s.link_id = m.link_id;
+            put(p, m);
+            put(p, s);
+            t += length(i);
+        }
+        return p;
+    };
+    struct Case {
+        std::vector<int> moved;  // a run of neighbouring clips, moved together by `by` seconds
+        double by;
+        std::vector<int> order;  // the main track's order after the move
+        bool magnet_after;
+    };
+    std::vector<int> identity(n);
+    for (int i = 0; i < n; ++i) identity[i] = i;
+    const auto order_with = [&](int from, int to) {
+        std::vector<int> o = identity;
+        o.erase(o.begin() + from);
+        o.insert(o.begin() + to, from);
+        return o;
+    };
+    const Case cases[] = {
+        {{30}, -1000.0, order_with(30, 0), true},        // to the very start, past 30 clips
+        {{2}, 45.0, order_with(2, 32), true},             // far later, past 30 clips
+        {{10}, -2.9, order_with(10, 8), true},            // back past two clips
+        {{20, 21}, 0.4, identity, false},                 // a little later: the gap stays
+        {{5}, 0.02, identity, true},                      // too little to keep a gap: packed again
+    };
+    for (const Case& c : cases) {
+        Project p = make();
+        const Project before = p;
+        std::vector<ShiftPlacement> moves;
+        for (int i : c.moved) {
+            moves.push_back({name(i), "v", start_of(p, name(i)) + c.by});
+            moves.push_back({"s" + name(i), "a", start_of(p, name(i)) + c.by});
+        }
+        shift_clips(p, moves);
+        const std::string what = "moved " + name(c.moved.front()) + " by " + std::to_string(c.by);
+        std::vector<std::string> order;
+        for (int i : c.order) order.push_back(name(i));
+        EXPECT_EQ(track_clip_ids(p, "v"), order) << what;
+        EXPECT_EQ(magnet_on(p), c.magnet_after) << what;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(start_of(p, "s" + name(i)), start_of(p, name(i)), 1e-9) << what << " sound of " << name(i);
+            EXPECT_DOUBLE_EQ(duration_of(p, "s" + name(i)), length(i)) << what;
+        }
+        if (c.magnet_after) {
+            // Packed end to end, and whatever kept its place in the order kept its start.
+            double t = 0;
+            for (const std::string& id : order) {
+                EXPECT_NEAR(start_of(p, id), t, 1e-9) << what << " " << id;
+                t = snap_to_frames(t + duration_of(p, id), 30.0);
+            }
+        } else {
+            // The run and everything after it went later by the same amount; what lay before stayed.
+            for (int i = 0; i < n; ++i) {
+                const double shift = i >= c.moved.front() ? c.by : 0.0;
+                EXPECT_NEAR(start_of(p, name(i)), start_of(before, name(i)) + shift, 1e-6) << what << " " << name(i);
+            }
+        }
+        EXPECT_EQ(p.clips.size(), before.clips.size()) << what;
+    }
+
+    // A sound of its own under the moved clip's sound is cut back; a sound linked to another
+    // main-track clip is not cut.
+    Project p = make();
+    put(p, media("music", "a", start_of(p, name(0)) + 0.5, 0.8));
+    const double to = start_of(p, name(0)) + 0.1;
+    const ShiftPlacement move[] = {{name(6), "v", to}, {"s" + name(6), "a", to}};
+    shift_clips(p, move);
+    EXPECT_EQ(track_clip_ids(p, "v").front(), name(6));
+    EXPECT_DOUBLE_EQ(start_of(p, "s" + name(6)), 0.0);
+    EXPECT_NEAR(start_of(p, "music"), 1.0, 1e-9);  // cut back to the moved sound's end
+    EXPECT_NEAR(duration_of(p, "music"), 0.3, 1e-9);
+    EXPECT_DOUBLE_EQ(duration_of(p, "s" + name(0)), length(0));  // linked to a main-track clip: kept whole
+    EXPECT_EQ(p.clips.size(), 2u * n + 1);
+}

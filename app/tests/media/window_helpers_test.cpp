@@ -1,5 +1,6 @@
 // Small shared operations of the root view on headless views: the busy label, zoom to fit with the
-// timeline's own width, and the checks before a media item is removed.
+// timeline's own width, the checks before a media item is removed, and the pictures asked for each
+// asset and taken in a slice a turn.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +17,10 @@
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/timeline_pictures.hpp"
 #include "core/forms/compound.hpp"
+#include "gui/test_app.hpp"
+#include "media/preview/render_image.hpp"
 
 namespace window_helpers_test {
 namespace {
@@ -254,6 +258,44 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
         app::request_asset_previews(v, a);
         EXPECT_EQ(sent, "") << c.name;
     }
+}
+
+// A small picture as the picture threads send it.
+media::SharedRenderImage small_picture() {
+    media::BgraFrame f;
+    f.width = 16;
+    f.height = 9;
+    f.data.assign(f.expected_size(), 200);
+    return media::frame_to_render_image(std::move(f));
+}
+
+// A burst of posters and filmstrips from many new files comes into the view a slice a turn, so it
+// never holds the window for all of them at once.
+TEST(TimelinePictures, ABurstComesInASliceATurnAndAllOfItArrives) {
+    gui::TestApp t;
+    app::VexelFakes fakes;
+    auto view = app::new_test_vexel(t.app(), core::new_project("Pictures"), fakes);
+    auto [tx, rx] = base::Channel<media::PreviewImage>::unbounded();
+    constexpr int burst = 3 * app::pictures_per_turn + 2;
+    for (int i = 0; i < burst; ++i) (void)tx.send({"strip:" + std::to_string(i), small_picture()});
+    t.app().foreground().spawn(app::take_pictures(view.downgrade(), t.app(), std::move(rx))).detach();
+
+    const auto taken = [&] { return static_cast<int>(view.read(t.app()).timeline.thumbnails.size()); };
+    int turns_with_pictures = 0;
+    for (int turn = 0, before = 0; turn < 100 && taken() < burst; ++turn) {
+        (void)t.app().turn();
+        EXPECT_LE(taken() - before, app::pictures_per_turn) << "turn " << turn;
+        if (taken() > before) ++turns_with_pictures;
+        before = taken();
+    }
+    EXPECT_EQ(taken(), burst);
+    EXPECT_EQ(turns_with_pictures, 4);
+    EXPECT_TRUE(view.read(t.app()).timeline.thumbnails.contains("strip:0"));
+
+    // A picture sent later, on its own, comes in at the next turn.
+    (void)tx.send({"late", small_picture()});
+    t.run_ui_until_idle();
+    EXPECT_TRUE(view.read(t.app()).timeline.thumbnails.contains("late"));
 }
 
 }  // namespace

@@ -32,19 +32,6 @@ void take_picture(Vexel& v, const media::PreviewImage& reply) {
     v.timeline.thumbnails.insert_or_assign(reply.key, std::move(image));
 }
 
-gui::Task<void> picture_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewImage> replies) {
-    for (;;) {
-        std::optional<media::PreviewImage> reply = co_await gui::receive(replies);
-        if (!reply) co_return;
-        const bool alive = with_vexel(app, view, [&](Vexel& v) {
-            take_picture(v, *reply);
-            // A filmstrip arrives as a burst: what queued meanwhile goes into the same redraw.
-            while (auto more = replies.try_recv()) take_picture(v, *more);
-        });
-        if (!alive) co_return;
-    }
-}
-
 gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::WaveformReply> replies) {
     for (;;) {
         std::optional<media::WaveformReply> reply = co_await gui::receive(replies);
@@ -65,7 +52,7 @@ media::ThumbnailThreads& picture_threads(Vexel& v) {
         if (!started) panic(started.error());
         tl.picture_threads = std::move(*started);
         v.services.app->foreground()
-            .spawn(picture_loop(v.services.self, *v.services.app, tl.picture_threads->replies()))
+            .spawn(take_pictures(v.services.self, *v.services.app, tl.picture_threads->replies()))
             .detach();
         // The senders hold the threads, which live as long as the view.
         std::shared_ptr<media::ThumbnailThreads> threads = tl.picture_threads;
@@ -80,6 +67,24 @@ media::ThumbnailThreads& picture_threads(Vexel& v) {
 }
 
 }  // namespace timeline_pictures_detail
+
+gui::Task<void> take_pictures(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewImage> replies) {
+    for (;;) {
+        std::optional<media::PreviewImage> reply = co_await gui::receive(replies);
+        if (!reply) co_return;
+        const bool alive = with_vexel(app, view, [&](Vexel& v) {
+            timeline_pictures_detail::take_picture(v, *reply);
+            // A filmstrip arrives as a burst: what queued meanwhile goes into the same redraw.
+            for (int n = 1; n < pictures_per_turn; ++n) {
+                auto more = replies.try_recv();
+                if (!more) break;
+                timeline_pictures_detail::take_picture(v, *more);
+            }
+        });
+        // The rest of a long burst waits: the next receive goes on at a later turn, after a redraw.
+        if (!alive) co_return;
+    }
+}
 
 void request_waveform(Vexel& v, const core::Asset& asset) {
     if (v.services.app == nullptr || !asset.has_audio || asset.src.empty()) return;

@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "gui/task.hpp"
+#include "media/preview/thumbnails.hpp"
 
 namespace app {
 
@@ -28,5 +31,11 @@ void request_home_pictures(Vexel& v);
 void start_picture_threads(Vexel& v);
 // One picture under the request's key in `timeline.thumbnails`, made later; false without an app.
 bool request_picture(Vexel& v, media::ThumbnailRequest request);
+
+// Pictures taken in one turn at most: an import of many files sends a burst of posters and
+// filmstrips, and turning them all into images at once held the window for the whole burst.
+inline constexpr int pictures_per_turn = 8;
+// The task that takes the picture threads' replies into the picture maps, a slice a turn.
+gui::Task<void> take_pictures(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewImage> replies);
 
 }  // namespace app
