@@ -201,6 +201,29 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     EXPECT_EQ(gui::last_painted_box(second), box);
     EXPECT_EQ(gui::resampled_paints(), resampled);
     EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
+
+    // Two frames queued while the window was busy: the newest is the one made ready and painted.
+    std::vector<::media::PreviewLayer> at_1_5, at_1_7;
+    s.view.update(s.k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        at_1_5 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.5);
+        at_1_7 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.7);
+        v.playback.playhead = 1.7;
+    });
+    ::media::PreviewEngine& engine = *s.v().stage.engine;
+    const auto wait_for_queued = [&](std::size_t n) {
+        const auto give_up = std::chrono::steady_clock::now() + 30s;
+        while (engine.frames().size() < n && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+        return engine.frames().size() == n;
+    };
+    engine.send_layers(at_1_5);
+    ASSERT_TRUE(wait_for_queued(1));
+    engine.send_layers(at_1_7);
+    ASSERT_TRUE(wait_for_queued(2));
+    const std::uint64_t third = shown_id();
+    ASSERT_TRUE(wait_for_picture_other_than(third));
+    EXPECT_NEAR(s.v().stage.shown.images[0].time, 1.7, 0.05);
+    EXPECT_EQ(gui::resampled_paints(), resampled) << "the newest picture arrived scaled";
+    EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
 }
 
 TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {

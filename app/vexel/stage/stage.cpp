@@ -253,6 +253,10 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
     for (;;) {
         std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
         if (!frame) co_return;
+        // Frames that queued meanwhile are taken in the same update, before the newest: only the
+        // newest is painted, so only its pictures are made ready.
+        std::vector<media::PreviewFrame> older;
+        while (auto next = frames.try_recv()) older.push_back(std::exchange(*frame, std::move(*next)));
         // New pictures are made ready for painting (premultiplied, scaled) on a worker: a full-size
         // picture took milliseconds of every playback frame on the UI thread.
         std::vector<FreshPicture> fresh;
@@ -268,9 +272,8 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
         }
         const bool alive = with_vexel(app, view, [&](Vexel& v) {
             for (auto& [id, image] : ready) v.stage.images.emplace(id, std::move(image));
+            for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
-            // Frames that queued meanwhile are taken in the same update.
-            (void)drain_preview_frames(v);
         });
         if (!alive) co_return;
     }
