@@ -22,6 +22,7 @@ struct Entry {
   std::optional<DeviceBox> last_box;
   std::vector<std::shared_ptr<const ScaledCopy>> copies;
   std::vector<DeviceBox> asked;  // boxes handed out to be prepared and not made yet
+  std::optional<DeviceBox> resampled_once;  // the box it was last resampled for
   uint64_t touched = 0;          // the frame count when it was last painted or prepared
 };
 
@@ -74,9 +75,15 @@ std::shared_ptr<const ScaledCopy> painting(const Image& image, DeviceBox box, bo
   for (const auto& c : e.copies)
     if (c->box == box) return c;
   ++t.resampled_paints;
+  // Asked for at its second resampled painting: a picture shown for one frame only (a live feed)
+  // is not worth a copy, and would keep the workers from other jobs.
   if (std::find(e.asked.begin(), e.asked.end(), box) == e.asked.end()) {
-    e.asked.push_back(box);
-    t.resampled.push_back({image, box});
+    if (e.resampled_once == box) {
+      e.asked.push_back(box);
+      t.resampled.push_back({image, box});
+    } else {
+      e.resampled_once = box;
+    }
   }
   return nullptr;
 }
@@ -117,6 +124,8 @@ bool prepare_image(const Image& image, DeviceBox box) {
   cairo_surface_t* dst = scaling_detail::pixel_source(copy->pixels, box.width, box.height);
   cairo_surface_t* src = scaling_detail::pixel_source(image.premultiplied(), iw, ih);
   cairo_t* cr = cairo_create(dst);
+  // Onto a clear copy the source operator gives what painting over would, with less work.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   scaling_detail::resample_into_box(cr, src, iw, ih, box);
   cairo_paint(cr);
   const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;

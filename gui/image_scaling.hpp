@@ -2,7 +2,7 @@
 // Pictures shown at another size than their own are scaled once, not at every frame: the painter
 // keeps, by picture id, a copy resampled for the box on the device a picture is painted into, and
 // paints a picture whose size matches its box by a plain copy. Copies are made on a worker (the
-// window hands out what a frame had to resample as it painted; the stage prepares new pictures for
+// window hands out what frames resampled twice as they painted; the stage prepares new pictures for
 // the box their layer was shown in). What no frame painted for a few frames is let go.
 
 #include <cstdint>
@@ -45,7 +45,8 @@ struct Resampled {
   Image image;
   DeviceBox box;
 };
-// What the frames since the last call resampled as they painted, each (picture, box) once. UI thread.
+// What frames resampled as they painted a second time since the last call, each (picture, box)
+// once. UI thread.
 [[nodiscard]] std::vector<Resampled> take_resampled_images();
 // Pictures painted by resampling so far in this process (each painting counts).
 [[nodiscard]] uint64_t resampled_paints();

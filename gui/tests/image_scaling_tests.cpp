@@ -54,7 +54,9 @@ TEST(ImageScaling, AKeptCopyPaintsWhatResamplingWouldHave) {
     (void)take_resampled_images();
     surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity));
     const BgraImage resampled = surface->snapshot();
-    // The painter resampled it and says so once, with the box it painted into.
+    // The painter resampled it twice and says so once, with the box it painted into.
+    EXPECT_TRUE(take_resampled_images().empty()) << "not for one frame";
+    surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity));
     const auto asked = take_resampled_images();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].image.id(), picture.id());
@@ -85,10 +87,10 @@ TEST(ImageScaling, ThePainterAsksOnceAndKeepsTwoCopies) {
   surface->draw(div().size_full().child(img(picture).w(px(64)).h(px(48))));
   EXPECT_TRUE(take_resampled_images().empty());
   EXPECT_EQ(last_painted_box(picture), (DeviceBox{64, 48, ObjectFit::Fill}));
-  // Another size is named once while it keeps being painted that way.
-  for (int i = 0; i < 3; ++i) {
+  // Another size is named once, at its second frame, while it keeps being painted that way.
+  for (int i = 0; i < 4; ++i) {
     surface->draw(div().size_full().child(img(picture).w(px(100)).h(px(75))));
-    EXPECT_EQ(take_resampled_images().size(), i == 0 ? 1u : 0u) << i;
+    EXPECT_EQ(take_resampled_images().size(), i == 1 ? 1u : 0u) << i;
   }
   const DeviceBox a{100, 75, ObjectFit::Fill}, b{32, 24, ObjectFit::Fill}, c{10, 10, ObjectFit::Cover};
   for (const DeviceBox& box : {a, b, c}) EXPECT_TRUE(prepare_image(picture, box));

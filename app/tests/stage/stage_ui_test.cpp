@@ -183,13 +183,16 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
         return shown_id() != 0 && shown_id() != old;
     };
     ASSERT_TRUE(wait_for_picture_other_than(0));
-    // The first picture is scaled as it is painted; the window keeps a scaled copy for later frames.
+    // The first picture is scaled as it is painted; painted so again, the window keeps a scaled copy
+    // for later frames.
+    s.with([](app::Vexel&) {});
     const gui::Image first = s.v().stage.images.at(shown_id());
     const std::optional<gui::DeviceBox> box = gui::last_painted_box(first);
     ASSERT_TRUE(box.has_value());
     EXPECT_NE(box->width, first.width()) << "the engine's picture is larger than its box";
+    EXPECT_NE(gui::scaled_copy(first, *box), nullptr);
     const std::uint64_t resampled = gui::resampled_paints();
-    EXPECT_GE(resampled, 1u);
+    EXPECT_GE(resampled, 2u);
 
     // Another time: its picture comes already scaled for that box, and painting it is a plain copy.
     const std::uint64_t before = shown_id();
