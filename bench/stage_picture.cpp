@@ -1,8 +1,9 @@
 // The stage's share of a playback frame in a 1440 x 900 window: a 608 x 1080 picture (a tall video
 // decoded for the stage) painted into its 422 x 750 box. The reference scales the picture with
 // Cairo's good filter as it paints, as every frame did; the measured path scales each new picture
-// once (as a worker does) and paints the copy. Then presenting: finding the rectangles that changed
-// (the stage and a playhead) against copying the whole frame. Prints times per frame and ratios.
+// once (as a worker does) and paints the copy. Then presenting: the rectangles that changed (the
+// stage and a playhead), how long finding them takes and how much of the window they hold. Prints
+// times per frame and ratios.
 //
 //   build/bench/stage_picture [frames]
 #include <algorithm>
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
     rects = changed_rects(now.data(), stride, before.data(), stride, surface->pixel_width(), surface->pixel_height());
   const double finding = ms_since(t0, frames);
   for (const PixelRect& r : rects) changed += uint64_t{r.width} * r.height;
-  std::printf("presenting: whole frame copied %.2f ms; changed rectangles found %.2f ms, %zu of them, %.1f %% of "
-              "the window to upload  ratio %.2f\n",
-              whole, finding, rects.size(), 100.0 * double(changed) / (1440.0 * 900.0), finding / whole);
+  std::printf("presenting: %zu changed rectangles found in %.2f ms (copying the whole frame: %.2f ms) hold "
+              "%.1f %% of the window: upload ratio %.2f against the whole frame\n",
+              rects.size(), finding, whole, 100.0 * double(changed) / (1440.0 * 900.0),
+              double(changed) / (1440.0 * 900.0));
   return 0;
 }

@@ -34,10 +34,14 @@ std::vector<PixelRect> changed_rects(const uint8_t* now, size_t now_stride, cons
       const uint8_t* a = now + y * now_stride;
       const uint8_t* b = before + y * before_stride;
       if (std::memcmp(a, b, row_bytes) == 0) continue;
+      // From each end, sixteen pixels at a time while they match, then one by one.
       uint32_t l = 0;
+      while (l + 16 <= x0 && std::memcmp(a + size_t{l} * 4, b + size_t{l} * 4, 64) == 0) l += 16;
       while (l < x0 && std::memcmp(a + size_t{l} * 4, b + size_t{l} * 4, 4) == 0) ++l;
       uint32_t r = width;
-      while (r > std::max(l, x1) && std::memcmp(a + size_t{r - 1} * 4, b + size_t{r - 1} * 4, 4) == 0) --r;
+      const uint32_t stop = std::max(l, x1);
+      while (r >= stop + 16 && std::memcmp(a + size_t{r - 16} * 4, b + size_t{r - 16} * 4, 64) == 0) r -= 16;
+      while (r > stop && std::memcmp(a + size_t{r - 1} * 4, b + size_t{r - 1} * 4, 4) == 0) --r;
       x0 = std::min(x0, l);
       x1 = std::max(x1, r);
     }
