@@ -2,7 +2,8 @@
 // a 1080 × 1920, 30 fps clip played for some seconds, read through the QA port's "perf" counters
 // (distinct source frames shown, frame times that include presenting the window, the longest gap
 // between pictures and the longest busy stretch of the UI thread). The reference is the source's own
-// frame rate: the ratio is pictures shown per second over 30.
+// frame rate: the ratios are pictures shown per second over 30 and the median frame over the 33.3 ms
+// one picture lasts.
 //
 //   build/bench/playback_perf build/app/korvane [seconds]
 #include <chrono>
@@ -83,8 +84,11 @@ int main(int argc, char** argv) {
     const double rate = number_of(*perf, "pictures") / took;
     std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s:\n", took);
     std::printf("pictures per second: %.1f  ratio %.2f (reference: the source's 30)\n", rate, rate / 30.0);
-    std::printf("frames %.0f, average frame %.1f ms, worst frame %.1f ms (drawing and presenting)\n",
-                number_of(*perf, "frames"), number_of(*perf, "frameAverageMs"), number_of(*perf, "frameWorstMs"));
+    std::printf("frames %.0f, median frame %.1f ms, average %.1f ms, worst %.1f ms (drawing and presenting)\n",
+                number_of(*perf, "frames"), number_of(*perf, "frameMedianMs"), number_of(*perf, "frameAverageMs"),
+                number_of(*perf, "frameWorstMs"));
+    std::printf("median frame against the 33.3 ms a picture lasts: ratio %.2f\n",
+                number_of(*perf, "frameMedianMs") / (1000.0 / 30.0));
     std::printf("worst gap between pictures %.1f ms, longest UI-thread stretch %.1f ms\n",
                 number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
     return 0;

@@ -1,5 +1,7 @@
 #include "gui/paint.hpp"
 
+#include "gui/image_scaling.hpp"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -382,31 +384,37 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
   const uint32_t iw = image.width(), ih = image.height();
   const Bounds d = snap(dest);
   if (iw == 0 || ih == 0 || d.empty() || opacity <= 0 || image.premultiplied().size() < size_t{iw} * ih) return;
-  // Read-only use: the surface only serves as a paint source here.
-  auto* pixels = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.premultiplied().data()));
-  cairo_surface_t* src = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, static_cast<int>(iw),
-                                                             static_cast<int>(ih), static_cast<int>(iw * 4));
-  double sx = d.size.width / iw, sy = d.size.height / ih;
-  if (fit == ObjectFit::Contain) sx = sy = std::min(sx, sy);
-  if (fit == ObjectFit::Cover) sx = sy = std::max(sx, sy);
-  const double x = d.left() + (d.size.width - iw * sx) / 2;
-  const double y = d.top() + (d.size.height - ih * sy) / 2;
+  // The box in whole device pixels: a picture of its size lands pixel on pixel.
+  const double left = std::round(d.left() * scale_), top = std::round(d.top() * scale_);
+  const double right = std::round(d.right() * scale_), bottom = std::round(d.bottom() * scale_);
+  if (!(right - left >= 1 && bottom - top >= 1 && right - left <= max_image_side && bottom - top <= max_image_side))
+    return;
+  const DeviceBox box{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), fit};
+  const bool same_size = box.width == iw && box.height == ih;
+  const std::shared_ptr<const ScaledCopy> copy = scaling_detail::painting(image, box, same_size);
+
   cairo_save(cr_);
   paint_detail::rounded_rect_path(cr_, d, paint_detail::fit_radii(d, radii));
   cairo_clip(cr_);
-  cairo_translate(cr_, x, y);
-  cairo_scale(cr_, sx, sy);
-  cairo_set_source_surface(cr_, src, 0, 0);
-  cairo_pattern_t* pattern = cairo_get_source(cr_);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-  cairo_rectangle(cr_, 0, 0, iw, ih);
-  cairo_clip(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_translate(cr_, left, top);
+  cairo_surface_t* src = nullptr;
+  if (same_size || copy) {
+    // Already at the box's size: a plain copy, no filter.
+    src = copy ? scaling_detail::pixel_source(copy->pixels, box.width, box.height)
+               : scaling_detail::pixel_source(image.premultiplied(), iw, ih);
+    cairo_set_source_surface(cr_, src, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr_, 0, 0, box.width, box.height);
+    cairo_clip(cr_);
+  } else {
+    src = scaling_detail::pixel_source(image.premultiplied(), iw, ih);
+    scaling_detail::resample_into_box(cr_, src, iw, ih, box);
+  }
   if (opacity >= 1) cairo_paint(cr_);
   else cairo_paint_with_alpha(cr_, opacity);
   cairo_restore(cr_);
-  cairo_surface_finish(src);
-  cairo_surface_destroy(src);
+  scaling_detail::drop_source(src);
 }
 
 void Painter::push_clip(const Bounds& bounds, const Corners<float>& radii) {

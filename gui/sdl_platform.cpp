@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <span>
+#include <vector>
+
+#include "gui/damage.hpp"
 
 namespace gui {
 
@@ -240,14 +244,13 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
   if (o.min_size)
     SDL_SetWindowMinimumSize(win, static_cast<int>(std::lround(o.min_size->width)),
                              static_cast<int>(std::lround(o.min_size->height)));
-  // The software renderer shows the surface's bytes unchanged.
-  SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-  if (!r) {
+  // Frames go straight into the window system's framebuffer, which shows the surface's bytes unchanged.
+  if (!SDL_GetWindowSurface(win)) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(win);
     return std::unexpected("The window could not be drawn into: " + why + ".");
   }
-  std::unique_ptr<SdlWindow> sw(new SdlWindow(*this, win, r, std::move(sink)));
+  std::unique_ptr<SdlWindow> sw(new SdlWindow(*this, win, std::move(sink)));
   windows_[sw->id_] = sw.get();
   if (o.focus && o.show) SDL_RaiseWindow(win);
   return std::unique_ptr<PlatformWindow>(std::move(sw));
@@ -317,13 +320,7 @@ std::vector<DisplayInfo> SdlPlatform::displays() const {
 
 std::shared_ptr<Clipboard> SdlPlatform::system_clipboard() { return clipboard_; }
 
-std::string SdlPlatform::renderer_name() const {
-  for (const auto& [id, w] : windows_) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0 && info.name) return info.name;
-  }
-  return "software";
-}
+std::string SdlPlatform::renderer_name() const { return "software"; }
 
 void SdlPlatform::handle(const SDL_Event& e) {
   using namespace sdl_detail;
@@ -445,6 +442,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another display may have another pixel density
+          w->whole_next_ = true;
           w->deliver(WindowResized{w->content_size(), w->scale_factor()});
           break;
         case SDL_WINDOWEVENT_CLOSE: w->deliver(WindowCloseRequested{}); break;
@@ -462,15 +460,13 @@ void SdlPlatform::handle(const SDL_Event& e) {
 
 // ---- window
 
-SdlWindow::SdlWindow(SdlPlatform& platform, SDL_Window* window, SDL_Renderer* renderer, InputSink sink)
-    : platform_(&platform), window_(window), renderer_(renderer), id_(SDL_GetWindowID(window)), sink_(std::move(sink)) {}
+SdlWindow::SdlWindow(SdlPlatform& platform, SDL_Window* window, InputSink sink)
+    : platform_(&platform), window_(window), id_(SDL_GetWindowID(window)), sink_(std::move(sink)) {}
 
 SdlWindow::~SdlWindow() {
   platform_->windows_.erase(id_);
   if (moving_) SDL_CaptureMouse(SDL_FALSE);
   if (text_input_on_) SDL_StopTextInput();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -487,29 +483,75 @@ float SdlWindow::scale_factor() const {
   return w > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.f;
 }
 
+namespace sdl_detail {
+
+// A framebuffer whose pixels have the surface's own byte order (B, G, R and alpha or unused).
+bool same_layout(const SDL_Surface* fb) {
+  const SDL_PixelFormat* f = fb->format;
+  return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu &&
+         (f->Amask == 0 || f->Amask == 0xFF000000u);
+}
+
+}  // namespace sdl_detail
+
 void SdlWindow::present(const WindowSurface& surface) {
+  SDL_Surface* fb = SDL_GetWindowSurface(window_);
+  if (!fb) return;
   const int w = static_cast<int>(surface.pixel_width());
   const int h = static_cast<int>(surface.pixel_height());
-  if (!texture_ || w != texture_w_ || h != texture_h_) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // ARGB8888 is the surface's native 0xAARRGGBB; blending off, so alpha is shown as it is.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture_) return;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    texture_w_ = w;
-    texture_h_ = h;
-  }
   const std::span<const uint8_t> px = surface.pixels();
-  SDL_UpdateTexture(texture_, nullptr, px.data(), static_cast<int>(surface.stride()));
-  repaint();
+  const bool whole = whole_next_ || fb != shown_framebuffer_ || fb->w != shown_w_ || fb->h != shown_h_ ||
+                     fb->w != w || fb->h != h || !sdl_detail::same_layout(fb);
+  if (SDL_MUSTLOCK(fb)) SDL_LockSurface(fb);
+  auto* dst = static_cast<uint8_t*>(fb->pixels);
+  std::vector<PixelRect> rects;
+  if (whole) {
+    // A new or resized framebuffer, or another pixel layout: the whole frame goes, converted.
+    SDL_Rect all{0, 0, fb->w, fb->h};
+    SDL_FillRect(fb, &all, SDL_MapRGB(fb->format, 0, 0, 0));
+    const int cw = std::min(w, fb->w), ch = std::min(h, fb->h);
+    if (cw > 0 && ch > 0 && sdl_detail::same_layout(fb)) {
+      // Byte for byte, so the next frame compares against exactly what it would copy.
+      for (int y = 0; y < ch; ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * static_cast<size_t>(fb->pitch),
+                    px.data() + static_cast<size_t>(y) * surface.stride(), static_cast<size_t>(cw) * 4);
+    } else if (cw > 0 && ch > 0) {
+      SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, px.data(), static_cast<int>(surface.stride()),
+                        fb->format->format, dst, fb->pitch);
+    }
+    rects.push_back({0, 0, static_cast<uint32_t>(fb->w), static_cast<uint32_t>(fb->h)});
+  } else {
+    // Only what differs from the frame on screen is copied and uploaded.
+    rects = changed_rects(px.data(), surface.stride(), dst, static_cast<size_t>(fb->pitch), static_cast<uint32_t>(w),
+                          static_cast<uint32_t>(h));
+    for (const PixelRect& r : rects)
+      for (uint32_t y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(dst + y * static_cast<size_t>(fb->pitch) + size_t{r.x} * 4,
+                    px.data() + y * surface.stride() + size_t{r.x} * 4, size_t{r.width} * 4);
+  }
+  if (SDL_MUSTLOCK(fb)) SDL_UnlockSurface(fb);
+  shown_framebuffer_ = fb;
+  shown_w_ = fb->w;
+  shown_h_ = fb->h;
+  whole_next_ = false;
+  last_upload_pixels_ = 0;
+  if (rects.empty()) return;
+  std::vector<SDL_Rect> sdl_rects;
+  for (const PixelRect& r : rects) {
+    sdl_rects.push_back(
+        {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)});
+    last_upload_pixels_ += uint64_t{r.width} * r.height;
+  }
+  if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0)
+    whole_next_ = true;
 }
 
 void SdlWindow::repaint() {
-  if (!texture_) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  if (shown_framebuffer_ && SDL_GetWindowSurface(window_) == shown_framebuffer_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    whole_next_ = true;
+  }
 }
 
 void SdlWindow::set_cursor(Cursor c) {
@@ -596,21 +638,22 @@ std::optional<uint32_t> SdlWindow::display() const {
 }
 
 std::expected<BgraImage, std::string> SdlWindow::read_pixels() {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+  SDL_Surface* fb = SDL_GetWindowSurface(window_);
+  if (!fb || fb->w <= 0 || fb->h <= 0)
     return std::unexpected(std::string("The window's pixels could not be read: ") + SDL_GetError() + ".");
-  // Draw the last picture again without presenting, then read what the renderer holds.
-  if (texture_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  }
   BgraImage img;
-  img.width = static_cast<uint32_t>(w);
-  img.height = static_cast<uint32_t>(h);
-  img.bytes.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, img.bytes.data(), w * 4) != 0)
+  img.width = static_cast<uint32_t>(fb->w);
+  img.height = static_cast<uint32_t>(fb->h);
+  img.bytes.resize(size_t{img.width} * img.height * 4);
+  if (SDL_MUSTLOCK(fb)) SDL_LockSurface(fb);
+  const int done = SDL_ConvertPixels(fb->w, fb->h, fb->format->format, fb->pixels, fb->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                     img.bytes.data(), fb->w * 4);
+  if (SDL_MUSTLOCK(fb)) SDL_UnlockSurface(fb);
+  if (done != 0)
     return std::unexpected(std::string("The window's pixels could not be read: ") + SDL_GetError() + ".");
+  // The window shows them opaque whatever the unused byte holds.
+  if (fb->format->Amask == 0)
+    for (size_t i = 3; i < img.bytes.size(); i += 4) img.bytes[i] = 255;
   return img;
 }
 

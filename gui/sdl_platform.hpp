@@ -1,6 +1,7 @@
 #pragma once
-// The SDL2 back end: real windows on the desktop. Each window presents the Cairo surface through a
-// software renderer and a streaming texture (so the screen shows exactly the painted bytes), and
+// The SDL2 back end: real windows on the desktop. Each window presents the Cairo surface by copying
+// the rows that changed into the window system's own framebuffer (XShm on X11) and uploading only
+// those rectangles (so the screen shows exactly the painted bytes, and no OpenGL is involved), and
 // SDL's events become the framework's input: pointer, wheel, keys with their key names, typed text,
 // input-method composition, dropped files, resizes, activation and close requests.
 //
@@ -25,8 +26,7 @@
 #include "gui/window.hpp"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Cursor;
 union SDL_Event;
 
@@ -52,7 +52,7 @@ class SdlPlatform final : public Platform, public ClipboardSource {
 
   // Handles every event already queued, without waiting. True when there was any.
   bool pump();
-  // The graphics adapter as the renderer names it ("software").
+  // How windows are presented: "software" (the window system's framebuffer, no graphics adapter).
   std::string renderer_name() const;
 
  private:
@@ -102,12 +102,14 @@ class SdlWindow final : public PlatformWindow, public TextInputClient {
   uint32_t sdl_id() const { return id_; }
   SDL_Window* sdl_window() const { return window_; }
 
-  // The pixels the window shows now, read back from the renderer (B,G,R,A, opaque).
+  // The pixels the window shows now, read back from its framebuffer (B,G,R,A, opaque).
   [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
+  // Pixels uploaded to the window system by the last present (its changed rectangles).
+  uint64_t last_upload_pixels() const { return last_upload_pixels_; }
 
  private:
   friend class SdlPlatform;
-  SdlWindow(SdlPlatform& platform, SDL_Window* window, SDL_Renderer* renderer, InputSink sink);
+  SdlWindow(SdlPlatform& platform, SDL_Window* window, InputSink sink);
   void deliver(const PlatformInput& input) {
     if (sink_) sink_(input);
   }
@@ -115,9 +117,11 @@ class SdlWindow final : public PlatformWindow, public TextInputClient {
 
   SdlPlatform* platform_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
+  // The framebuffer the last frame went into; another one (after a resize) gets the whole frame.
+  SDL_Surface* shown_framebuffer_ = nullptr;
+  int shown_w_ = 0, shown_h_ = 0;
+  bool whole_next_ = true;
+  uint64_t last_upload_pixels_ = 0;
   uint32_t id_ = 0;
   void follow_pointer(uint32_t buttons);
   void end_window_move();

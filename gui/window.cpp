@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "gui/app.hpp"
+#include "gui/image_scaling.hpp"
 
 namespace gui {
 
@@ -24,6 +25,22 @@ struct CurrentWindow {
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool scrolls(const Style& s) { return s.overflow_x == Overflow::Scroll || s.overflow_y == Overflow::Scroll; }
+
+// Pictures the frame scaled as it painted them are scaled once more on a worker and kept, so the
+// frames after paint them by a plain copy. Nothing redraws for it: the picture looks the same.
+void prepare_resampled_images(App& app) {
+  end_image_frame();
+  for (Resampled& r : take_resampled_images()) {
+    auto job = app.background().spawn([r = std::move(r)] {
+      try {
+        (void)prepare_image(r.image, r.box);
+      } catch (...) {
+        // Out of memory: the picture keeps being scaled as it is painted.
+      }
+    });
+    app.foreground().spawn(std::move(job)).detach();
+  }
+}
 
 }  // namespace window_detail
 
@@ -144,6 +161,7 @@ void Window::draw() {
 
   platform_->present(surface_);
   app_->frame_presented(handle_);
+  window_detail::prepare_resampled_images(*app_);
   // Layout may have moved things under a resting pointer.
   update_hover();
   update_cursor();

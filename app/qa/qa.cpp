@@ -1,9 +1,12 @@
 #include "app/qa/qa.hpp"
 
+#include "app/qa/qa_port.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -34,8 +37,12 @@ struct QaState {
   ProbeRegistry building;
   ProbeRegistry completed;
   QaPerfCounters perf;
+  std::vector<float> frame_times_ms;  // each counted frame's time since the last take (for the median)
   std::optional<QaClock::time_point> frame_start;
 };
+
+// Frame times kept between two takes: over nine minutes at 60 frames a second.
+constexpr size_t kFrameTimesKept = 1 << 15;
 
 QaState& qa_state() {
   // Kept until the process ends: probes may paint from windows that outlive static destruction.
@@ -112,6 +119,7 @@ void qa_frame_presented_at(QaClock::time_point now) {
     st.perf.frames += 1;
     st.perf.frame_time_total_ms += ms;
     st.perf.frame_time_worst_ms = std::max(st.perf.frame_time_worst_ms, ms);
+    if (st.frame_times_ms.size() < kFrameTimesKept) st.frame_times_ms.push_back(static_cast<float>(ms));
   }
 }
 
@@ -142,10 +150,21 @@ void qa_record_stall(double gap_ms) {
   if (gap_ms > qa_stall_threshold_ms) st.perf.stalls += 1;
 }
 
-QaPerfCounters qa_take_perf() {
+QaPerfCounters qa_take_perf() { return qa_take_perf_with_times().counters; }
+
+QaPerfTake qa_take_perf_with_times() {
   QaState& st = qa_state();
   std::lock_guard lock(st.mutex);
-  return std::exchange(st.perf, QaPerfCounters{});
+  return {std::exchange(st.perf, QaPerfCounters{}), std::exchange(st.frame_times_ms, {})};
+}
+
+double qa_median_ms(std::vector<float> times) {
+  if (times.empty()) return 0.0;
+  const auto mid = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+  std::nth_element(times.begin(), mid, times.end());
+  const double upper = *mid;
+  if (times.size() % 2 == 1) return upper;
+  return (*std::max_element(times.begin(), mid) + upper) / 2.0;
 }
 
 gui::AnyElement probe_canvas(std::string name) {

@@ -383,11 +383,13 @@ std::string qa_map_reply(const QaWindowFacts& window) {
 }
 
 std::string qa_perf_reply() {
-  const QaPerfCounters perf = qa_take_perf();
+  QaPerfTake taken = qa_take_perf_with_times();
+  const QaPerfCounters& perf = taken.counters;
   core::JsonWriter w(core::JsonStyle::compact);
   w.begin_object();
   w.member_uint("frames", perf.frames);
   w.member_double("frameAverageMs", perf.frames == 0 ? 0.0 : perf.frame_time_total_ms / perf.frames);
+  w.member_double("frameMedianMs", qa_median_ms(std::move(taken.frame_times_ms)));
   w.member_double("frameWorstMs", perf.frame_time_worst_ms);
   w.member_double("stallWorstMs", perf.stall_worst_ms);
   w.member_uint("stalls", perf.stalls);

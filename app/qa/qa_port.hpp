@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/qa/qa.hpp"
 #include "base/channel.hpp"
 #include "core/project.hpp"
 #include "gui/geometry.hpp"
@@ -125,6 +127,14 @@ QaWindowFacts qa_window_facts(const gui::Window& window);
 // The replies of the commands that need no more than the window, the counters and the project.
 std::string qa_map_reply(const QaWindowFacts& window);
 std::string qa_perf_reply();
+// The frame counters and the time of each frame counted since the last take, taken together.
+struct QaPerfTake {
+  QaPerfCounters counters;
+  std::vector<float> frame_times_ms;
+};
+QaPerfTake qa_take_perf_with_times();
+// The median of the times (the mean of the two middle ones for an even count); 0 for none.
+double qa_median_ms(std::vector<float> times);
 std::string qa_project_reply(const core::Project& project);
 
 // Dispatches one trimmed command. `state` builds the "state" reply; without it "state" gets "{}".

@@ -121,6 +121,44 @@ SDL_Event button_event(uint32_t type, uint32_t window_id, int x, int y) {
   return e;
 }
 
+TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
+  int lit = 0;
+  const WindowHandle h = open({.size = {400, 300}}, [&] {
+    auto row = div().flex_row().gap(px(4));
+    for (int i = 0; i < 8; ++i) row = std::move(row).child(div().w(px(20)).h(px(12)).bg(rgb(i == lit ? 0xFFD400 : 0x3A3A3A)));
+    return AnyElement(div().size_full().bg(rgb(0x181818)).p(px(10)).child(std::move(row)));
+  });
+  ASSERT_TRUE(h);
+  SdlWindow& w = sdl(h);
+  EXPECT_EQ(w.last_upload_pixels(), 400u * 300u) << "the first frame goes whole";
+  const auto shows_frame = [&] {
+    auto shown = w.read_pixels();
+    EXPECT_TRUE(shown.has_value()) << (shown ? "" : shown.error());
+    if (!shown) return false;
+    const ImageDiff d = compare_images(*shown, app_->window(h)->snapshot(), 0);
+    return d.same_size && d.pixels_over == 0;
+  };
+  EXPECT_TRUE(shows_frame());
+  // Another lit box: two small boxes change, a sliver of the window is uploaded.
+  lit = 5;
+  app_->window(h)->refresh();
+  settle();
+  EXPECT_GT(w.last_upload_pixels(), 0u);
+  EXPECT_LT(w.last_upload_pixels(), 400u * 300u / 20);
+  EXPECT_TRUE(shows_frame());
+  // An unchanged frame uploads nothing.
+  app_->window(h)->refresh();
+  settle();
+  EXPECT_EQ(w.last_upload_pixels(), 0u);
+  // A resized window gets its whole new frame.
+  SDL_SetWindowSize(w.sdl_window(), 300, 200);
+  settle();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  settle();
+  EXPECT_EQ(w.last_upload_pixels(), 300u * 200u);
+  EXPECT_TRUE(shows_frame());
+}
+
 TEST_F(SdlWindows, AnInjectedClickReachesItsListener) {
   int clicks = 0, behind = 0;
   const WindowHandle h = open({.size = {200, 120}}, [&] {

@@ -110,7 +110,12 @@ TEST(QaPerf, CountsFramesPicturesAndStallsAndStartsAgainAtEachTake) {
   app::qa_record_stall(100.001);
   app::qa_record_stall(9.0);
 
-  const app::QaPerfCounters p = app::qa_take_perf();
+  app::QaPerfTake taken = app::qa_take_perf_with_times();
+  const app::QaPerfCounters& p = taken.counters;
+  EXPECT_EQ(taken.frame_times_ms, (std::vector<float>{4.0f, 2.0f, 0.0f}));
+  EXPECT_DOUBLE_EQ(app::qa_median_ms(taken.frame_times_ms), 2.0);
+  EXPECT_DOUBLE_EQ(app::qa_median_ms({5.0f, 1.0f, 9.0f, 3.0f}), 4.0) << "the mean of the middle two";
+  EXPECT_DOUBLE_EQ(app::qa_median_ms({}), 0.0);
   EXPECT_EQ(p.frames, 3u);
   EXPECT_DOUBLE_EQ(p.frame_time_total_ms, 6.0);
   EXPECT_DOUBLE_EQ(p.frame_time_worst_ms, 4.0);
@@ -127,6 +132,7 @@ TEST(QaPerf, CountsFramesPicturesAndStallsAndStartsAgainAtEachTake) {
   EXPECT_FALSE(again.last_picture.has_value());
   app::qa_picture_shown_at(t0 + milliseconds(900), 3);
   const app::QaPerfCounters one = app::qa_take_perf();
+  EXPECT_TRUE(app::qa_take_perf_with_times().frame_times_ms.empty());
   EXPECT_EQ(one.pictures, 1u);
   EXPECT_EQ(one.picture_gap_worst_ms, 0.0);
 }

@@ -17,6 +17,7 @@
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "gui/image_scaling.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -163,6 +164,68 @@ TEST(StageWindow, TheViewsFrameTaskBringsThePictureByItself) {
         s.k.t.run_until_parked();
     }
     ASSERT_FALSE(s.v().stage.shown.images.empty());
+    EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
+}
+
+TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
+    StageWindow s(with_video(), {600, 500}, 1200, true);
+    s.with([](app::Vexel& v) { app::start_preview_loop(v); });
+    const auto shown_id = [&]() -> std::uint64_t {
+        const auto& images = s.v().stage.shown.images;
+        return images.empty() || !images[0].image ? 0 : images[0].image->id();
+    };
+    const auto wait_for_picture_other_than = [&](std::uint64_t old) {
+        const auto give_up = std::chrono::steady_clock::now() + 30s;
+        while ((shown_id() == 0 || shown_id() == old) && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(10ms);
+            s.k.t.run_until_parked();
+        }
+        return shown_id() != 0 && shown_id() != old;
+    };
+    ASSERT_TRUE(wait_for_picture_other_than(0));
+    // The first picture is scaled as it is painted; painted so again, the window keeps a scaled copy
+    // for later frames.
+    s.with([](app::Vexel&) {});
+    const gui::Image first = s.v().stage.images.at(shown_id());
+    const std::optional<gui::DeviceBox> box = gui::last_painted_box(first);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_NE(box->width, first.width()) << "the engine's picture is larger than its box";
+    EXPECT_NE(gui::scaled_copy(first, *box), nullptr);
+    const std::uint64_t resampled = gui::resampled_paints();
+    EXPECT_GE(resampled, 2u);
+
+    // Another time: its picture comes already scaled for that box, and painting it is a plain copy.
+    const std::uint64_t before = shown_id();
+    s.with([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    ASSERT_TRUE(wait_for_picture_other_than(before));
+    s.with([](app::Vexel&) {});
+    const gui::Image second = s.v().stage.images.at(shown_id());
+    EXPECT_NE(gui::scaled_copy(second, *box), nullptr);
+    EXPECT_EQ(gui::last_painted_box(second), box);
+    EXPECT_EQ(gui::resampled_paints(), resampled);
+    EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
+
+    // Two frames queued while the window was busy: the newest is the one made ready and painted.
+    std::vector<::media::PreviewLayer> at_1_5, at_1_7;
+    s.view.update(s.k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        at_1_5 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.5);
+        at_1_7 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.7);
+        v.playback.playhead = 1.7;
+    });
+    ::media::PreviewEngine& engine = *s.v().stage.engine;
+    const auto wait_for_queued = [&](std::size_t n) {
+        const auto give_up = std::chrono::steady_clock::now() + 30s;
+        while (engine.frames().size() < n && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+        return engine.frames().size() == n;
+    };
+    engine.send_layers(at_1_5);
+    ASSERT_TRUE(wait_for_queued(1));
+    engine.send_layers(at_1_7);
+    ASSERT_TRUE(wait_for_queued(2));
+    const std::uint64_t third = shown_id();
+    ASSERT_TRUE(wait_for_picture_other_than(third));
+    EXPECT_NEAR(s.v().stage.shown.images[0].time, 1.7, 0.05);
+    EXPECT_EQ(gui::resampled_paints(), resampled) << "the newest picture arrived scaled";
     EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
 }
 

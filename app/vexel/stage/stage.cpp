@@ -8,6 +8,7 @@
 #include <tuple>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -18,6 +19,7 @@
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "core/export/flatten.hpp"
+#include "gui/image_scaling.hpp"
 #include "media/compose/blend_items.hpp"
 #include "media/compose/blend_preview.hpp"
 #include "media/compose/placement.hpp"
@@ -259,13 +261,25 @@ namespace stage_detail {
 
 using ReadyImages = std::vector<std::pair<std::uint64_t, gui::Image>>;
 
-// The pictures premultiplied on a worker, by picture id.
-gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<media::SharedRenderImage> pictures) {
+// A new picture and the box its layer's picture was last painted into, if it was.
+struct FreshPicture {
+    media::SharedRenderImage picture;
+    std::optional<gui::DeviceBox> box;
+};
+
+// The pictures made ready for painting on a worker, by picture id: premultiplied and, where the
+// stage showed the same layer before, scaled to the box it was painted into, so the UI thread
+// paints them by a plain copy.
+gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<FreshPicture> pictures) {
     return app.background().spawn([pictures = std::move(pictures)] {
         ReadyImages out;
         try {
-            for (const media::SharedRenderImage& p : pictures)
-                out.emplace_back(p->id(), gui::Image::from_bgra({p->width(), p->height(), p->pixels()}));
+            for (const FreshPicture& f : pictures) {
+                const media::SharedRenderImage& p = f.picture;
+                gui::Image image = gui::Image::from_bgra({p->width(), p->height(), p->pixels()});
+                if (f.box) (void)gui::prepare_image(image, *f.box);
+                out.emplace_back(p->id(), std::move(image));
+            }
         } catch (...) {
             // Out of memory: the rest are made when painted.
         }
@@ -273,16 +287,31 @@ gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<media::Shar
     });
 }
 
+// The box the shown picture of layer `id` was last painted into.
+std::optional<gui::DeviceBox> shown_layer_box(const Vexel& v, std::string_view id) {
+    for (const media::LayerImage& shown : v.stage.shown.images) {
+        if (shown.id != id || !shown.image) continue;
+        const auto it = v.stage.images.find(shown.image->id());
+        if (it != v.stage.images.end()) return gui::last_painted_box(it->second);
+    }
+    return std::nullopt;
+}
+
 gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
     for (;;) {
         std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
         if (!frame) co_return;
-        // New pictures are made ready for painting (premultiplied) on a worker: a full-size picture
-        // took milliseconds of every playback frame on the UI thread.
-        std::vector<media::SharedRenderImage> fresh;
+        // Frames that queued meanwhile are taken in the same update, before the newest: only the
+        // newest is painted, so only its pictures are made ready.
+        std::vector<media::PreviewFrame> older;
+        while (auto next = frames.try_recv()) older.push_back(std::exchange(*frame, std::move(*next)));
+        // New pictures are made ready for painting (premultiplied, scaled) on a worker: a full-size
+        // picture took milliseconds of every playback frame on the UI thread.
+        std::vector<FreshPicture> fresh;
         if (!with_vexel(app, view, [&](Vexel& v) {
                 for (const media::LayerImage& l : frame->images)
-                    if (l.image && !v.stage.images.contains(l.image->id())) fresh.push_back(l.image);
+                    if (l.image && !v.stage.images.contains(l.image->id()))
+                        fresh.push_back({l.image, shown_layer_box(v, l.id)});
             }))
             co_return;
         ReadyImages ready;
@@ -291,9 +320,8 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
         }
         const bool alive = with_vexel(app, view, [&](Vexel& v) {
             for (auto& [id, image] : ready) v.stage.images.emplace(id, std::move(image));
+            for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
-            // Frames that queued meanwhile are taken in the same update.
-            (void)drain_preview_frames(v);
         });
         if (!alive) co_return;
     }
