@@ -4,9 +4,12 @@
 #   bench/export_vs_ffmpeg.sh <build dir with tests/tools/render_project> [seconds]
 # Prints, for a one-layer 1080x1920 project and a two-layer picture-in-picture one, the time ratio
 # render_project / ffmpeg on all cores and on 2 cores; the peak resident memory of a 10 s and a 60 s
-# export next to the CLI's for the same encode (GNU time -v); and the picture quality of the
-# one-layer export against its BT.709 source (PSNR of Y, U, V) next to a plain CLI transcode and
-# the CLI forced through 8-bit BGRA and back.
+# one-layer export and of a 10 s picture-in-picture one next to the CLI's for the same encode (GNU
+# time -v); and the picture quality of the one-layer export against its BT.709 source (PSNR of Y, U,
+# V) next to a plain CLI transcode and the CLI forced through 8-bit BGRA and back.
+# The export runs its threads at nice 10 (it is background work of the editor); the CLI runs at the
+# shell's priority. On a machine busy with other nice-10 work that gives the CLI several times the
+# export's share of the processors, so each ratio is also printed against the CLI run at nice 10.
 set -euo pipefail
 build=${1:?build dir}
 seconds=${2:-10}
@@ -71,9 +74,10 @@ for pip in 0 1; do
     ours=$(timed "${pin[@]}" "$tool" "$work/p$pip.json" "$work/ours.mp4")
     grep -h "export timing" "$work/last.err" || true
     theirs=$(timed "${pin[@]}" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $seconds $pip $threads")
+    level=$(timed "${pin[@]}" nice -n 10 bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $seconds $pip $threads")
     name=$([ "$pip" = 1 ] && echo "picture-in-picture" || echo "one layer")
-    printf '%-19s %-4s cores: render_project %6.2fs  ffmpeg %6.2fs  ratio %.2f\n' "$name" "$cores" "$ours" \
-      "$theirs" "$(echo "$ours / $theirs" | bc -l)"
+    printf '%-19s %-4s cores: render_project %6.2fs  ffmpeg %6.2fs  ratio %.2f  | ffmpeg at nice 10 %6.2fs  ratio %.2f\n' \
+      "$name" "$cores" "$ours" "$theirs" "$(echo "$ours / $theirs" | bc -l)" "$level" "$(echo "$ours / $level" | bc -l)"
   done
 done
 
@@ -91,14 +95,16 @@ echo "                                        ffmpeg plain transcode $(psnr "$wo
 echo "                                      ffmpeg through 8-bit BGRA $(psnr "$work/bgra.mp4" "$work/src$seconds.mp4")"
 
 if command -v /usr/bin/time >/dev/null; then
-  for s in 10 60; do
+  for case in "10 0" "60 0" "10 1"; do
+    read -r s pip <<<"$case"
     [ -f "$work/src$s.mp4" ] || make_sources "$s"
-    project "$s" 0 > "$work/m$s.json"
+    project "$s" "$pip" > "$work/m$s.json"
     /usr/bin/time -v "$tool" "$work/m$s.json" "$work/m$s.mp4" 2>"$work/time$s.txt" >/dev/null
-    /usr/bin/time -v bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s 0 0" 2>"$work/ftime$s.txt" >/dev/null
+    /usr/bin/time -v bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s $pip 0" 2>"$work/ftime$s.txt" >/dev/null
     ours=$(grep 'Maximum resident' "$work/time$s.txt" | awk '{print $NF}')
     theirs=$(grep 'Maximum resident' "$work/ftime$s.txt" | awk '{print $NF}')
-    echo "peak resident memory, $s s project: render_project $((ours / 1024)) MiB  ffmpeg $((theirs / 1024)) MiB"
+    name=$([ "$pip" = 1 ] && echo "picture-in-picture" || echo "one-layer")
+    echo "peak resident memory, $s s $name project: render_project $((ours / 1024)) MiB  ffmpeg $((theirs / 1024)) MiB"
   done
 else
   echo "GNU time not installed: memory not measured"

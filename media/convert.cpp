@@ -162,17 +162,20 @@ MediaResult<BgraFrame> convert_frame(const AVFrame* source, double time, int rot
                    : deep_planes_to_frame(g, b, r, a, sw, sh);
   } else {
     // libswscale needs padded rows; it writes into the kept packed frame, then the rows are
-    // copied out without padding.
+    // copied out without padding. The rows hold whole 16-pixel groups: its vector YUV-to-RGB code
+    // writes up to 8 pixels past a row's end, and with a scaler of several threads a tight row's
+    // overflow lands on the next row after another thread has drawn it.
     AVFrame* packed = scaler.packed.get();
     if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
       scaler.packed = make_frame();
       packed = scaler.packed.get();
       if (!packed) return fail(AVERROR(ENOMEM));
       packed->format = AV_PIX_FMT_BGRA;
-      packed->width = int(sw);
+      packed->width = int((sw + 15) & ~15u);
       packed->height = int(sh);
       packed->color_range = AVCOL_RANGE_JPEG;
       int rc = av_frame_get_buffer(packed, 32);
+      packed->width = int(sw);
       if (rc < 0) {
         scaler.packed.reset();
         return fail(rc);

@@ -21,6 +21,7 @@
 #include "media/kernels/lut.hpp"
 
 extern "C" {
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -81,9 +82,28 @@ void render_keep_picture(DrawState& state, Bytes&& bytes) {
   state.pictures.push_back(std::move(bytes));
 }
 
+// Bytes av_frame_get_buffer allocates beyond the last row of a picture whose height is a multiple
+// of 32 (16 plus its largest alignment).
+constexpr size_t kConvertSlack = 16 + 64;
+
+// A frame header over `bytes` (rows of width × 4 bytes without gaps) that owns nothing.
+FramePtr render_wrap_picture(Bytes& bytes, uint32_t width, uint32_t height) {
+  FramePtr f = make_frame();
+  if (!f) return f;
+  f->buf[0] = av_buffer_create(bytes.data(), bytes.size(), [](void*, uint8_t*) {}, nullptr, 0);
+  if (f->buf[0] == nullptr) return nullptr;
+  f->data[0] = bytes.data();
+  f->linesize[0] = int(width) * 4;
+  f->format = AV_PIX_FMT_BGRA;
+  f->width = int(width);
+  f->height = int(height);
+  f->color_range = AVCOL_RANGE_JPEG;
+  return f;
+}
+
 // What convert_frame does for an 8-bit picture that needs no crop, turn or second scaling step,
-// with the rows copied into a recycled buffer. The same scaler, packed frame and call give the
-// same bytes. None when the picture is not that plain case.
+// into a recycled buffer. The same scaler, packed layout and call give the same bytes. None when
+// the picture is not that plain case.
 std::optional<MediaResult<BgraFrame>> render_convert_plain(const RawPicture& raw, FrameScaler& scaler, bool two_step,
                                                            DrawState& state) {
   const AVFrame* src = raw.frame->frame.get();
@@ -96,6 +116,33 @@ std::optional<MediaResult<BgraFrame>> render_convert_plain(const RawPicture& raw
   if (desc == nullptr || desc->comp[0].depth > 8 || src->color_trc == AVCOL_TRC_SMPTE2084 ||
       src->color_trc == AVCOL_TRC_ARIB_STD_B67)
     return std::nullopt;
+  const size_t row = size_t(sw) * 4;
+  if (sw % 8 == 0) {
+    // A width of whole 8-pixel groups is laid out by av_frame_get_buffer without row padding, so
+    // libswscale writes the picture's own buffer with the same strides and the same code: no
+    // packed frame to keep and no copy of every row. Its vector code may write a few pixels past
+    // the last row, as it may into the packed frame's padding: the buffer keeps at least that
+    // padding allocated beyond its end.
+    const size_t size = row * sh;
+    const size_t slack = (size_t((sh + 31) & ~31u) - sh) * row + kConvertSlack;
+    BgraFrame out;
+    out.time = raw.frame->time;
+    out.width = sw;
+    out.height = sh;
+    out.data = render_take_picture(state, size);
+    if (out.data.capacity() - size < slack) {
+      Bytes roomy;
+      roomy.reserve(size + slack);
+      roomy.resize(size);
+      out.data = std::move(roomy);
+    }
+    FramePtr direct = render_wrap_picture(out.data, sw, sh);
+    if (!direct) return MediaResult<BgraFrame>(fail(AVERROR(ENOMEM)));
+    auto scaled = scaler.main.scale(direct.get(), src);
+    if (!scaled) return MediaResult<BgraFrame>(std::unexpected(scaled.error()));
+    scaler.packed.reset();
+    return MediaResult<BgraFrame>(std::move(out));
+  }
   AVFrame* packed = scaler.packed.get();
   if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
     scaler.packed = make_frame();
@@ -117,7 +164,6 @@ std::optional<MediaResult<BgraFrame>> render_convert_plain(const RawPicture& raw
   out.time = raw.frame->time;
   out.width = sw;
   out.height = sh;
-  const size_t row = size_t(sw) * 4;
   out.data = render_take_picture(state, row * sh);
   for (uint32_t y = 0; y < sh; ++y)
     std::memcpy(out.data.data() + y * row, packed->data[0] + size_t(y) * size_t(packed->linesize[0]), row);
@@ -473,10 +519,24 @@ bool OutputConverter::attach_pooled_buffer(AVFrame* dst) {
 MediaResult<void> OutputConverter::prepare(uint32_t W, uint32_t H, AVPixelFormat format) {
   if (!ctx_ || w_ != W || h_ != H || format_ != format) {
     sws_freeContext(ctx_);
-    ctx_ = sws_getContext(int(W), int(H), AV_PIX_FMT_BGRA, int(W), int(H), format, SWS_BILINEAR, nullptr, nullptr,
-                          nullptr);
+    ctx_ = sws_alloc_context();
     if (!ctx_) return fail(AVERROR(ENOMEM));
-    // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
+    av_opt_set_int(ctx_, "srcw", int(W), 0);
+    av_opt_set_int(ctx_, "srch", int(H), 0);
+    av_opt_set_int(ctx_, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(ctx_, "dstw", int(W), 0);
+    av_opt_set_int(ctx_, "dsth", int(H), 0);
+    av_opt_set_int(ctx_, "dst_format", format, 0);
+    av_opt_set_int(ctx_, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(ctx_, "threads", bands_, 0);
+    const int made = sws_init_context(ctx_, nullptr, nullptr);
+    if (made < 0) {
+      sws_freeContext(ctx_);
+      ctx_ = nullptr;
+      return fail(made);
+    }
+    // Full-range RGB in, limited-range BT.709 out, as the stream is tagged (libswscale passes the
+    // details on to the contexts of its bands).
     sws_setColorspaceDetails(ctx_, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
                              1 << 16, 1 << 16);
     w_ = W;
@@ -520,9 +580,21 @@ MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, 
   dst->color_primaries = AVCOL_PRI_BT709;
   dst->color_trc = AVCOL_TRC_BT709;
   dst->colorspace = AVCOL_SPC_BT709;
-  const uint8_t* src_planes[4] = {canvas.data(), nullptr, nullptr, nullptr};
-  const int src_strides[4] = {int(W) * 4, 0, 0, 0};
-  rc = sws_scale(ctx_, src_planes, src_strides, 0, int(H), dst->data, dst->linesize);
+  if (canvas.size() < size_t(W) * H * 4) return fail(AVERROR(EINVAL));
+  // The canvas seen as a frame without copying it: libswscale takes a reference to its source,
+  // which would copy a frame that owns no buffer.
+  FramePtr src = make_frame();
+  if (!src) return fail(AVERROR(ENOMEM));
+  src->buf[0] = av_buffer_create(const_cast<uint8_t*>(canvas.data()), canvas.size(), [](void*, uint8_t*) {},
+                                 nullptr, AV_BUFFER_FLAG_READONLY);
+  if (src->buf[0] == nullptr) return fail(AVERROR(ENOMEM));
+  src->data[0] = const_cast<uint8_t*>(canvas.data());
+  src->linesize[0] = int(W) * 4;
+  src->format = AV_PIX_FMT_BGRA;
+  src->width = int(W);
+  src->height = int(H);
+  src->color_range = AVCOL_RANGE_JPEG;
+  rc = sws_scale_frame(ctx_, dst.get(), src.get());
   if (rc < 0) return fail(rc);
   dst->pts = int64_t(index);
   return dst;
@@ -594,10 +666,11 @@ MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelForma
 
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at) {
+                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at,
+                        int convert_bands) {
   lower_thread_priority();
   DrawState state;
-  OutputConverter converter;
+  OutputConverter converter(convert_bands);
   const size_t size = size_t(W) * H * 4;
   while (auto job = work.recv()) {
     const uint64_t index = job->index;

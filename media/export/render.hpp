@@ -8,6 +8,7 @@
 #include "media/export/writer.hpp"
 #include "media/scale.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,9 +41,11 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
                                            uint32_t W, uint32_t H);
 
 // Converts a BGRA canvas to the encoder's pixel format (limited range, BT.709), pts = index.
+// With bands > 1 libswscale converts that many row bands of each canvas at the same time; every
+// band reads the whole canvas, so the bytes are those of a one-band conversion.
 class OutputConverter {
  public:
-  OutputConverter() = default;
+  explicit OutputConverter(int bands = 1) : bands_(std::clamp(bands, 1, 8)) {}
   OutputConverter(const OutputConverter&) = delete;
   OutputConverter& operator=(const OutputConverter&) = delete;
   ~OutputConverter();
@@ -59,6 +62,7 @@ class OutputConverter {
   [[nodiscard]] bool attach_pooled_buffer(AVFrame* dst);
 
   SwsContext* ctx_ = nullptr;
+  int bands_ = 1;
   uint32_t w_ = 0, h_ = 0;
   AVPixelFormat format_ = AV_PIX_FMT_NONE;
   AVBufferPool* frames_ = nullptr;  // null: each frame gets its own buffer
@@ -76,8 +80,10 @@ class OutputConverter {
 // The body of one "export-draw-" thread. A failure while drawing a frame becomes that frame's
 // error for the writer, so the export ends with a sentence instead of waiting forever.
 // `text_at` tells whether draw_text draws anything at a time; empty: it may, whenever draw_text is set.
+// `convert_bands`: row bands each canvas's conversion is split into (OutputConverter).
 void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_text, uint32_t W, uint32_t H,
                         AVPixelFormat pixel_format, base::Pool* pool, base::Receiver<FrameJob> work,
-                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at = {});
+                        base::Sender<DrawnFrame> drawn, const std::function<bool(double)>& text_at = {},
+                        int convert_bands = 1);
 
 }  // namespace media

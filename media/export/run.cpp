@@ -26,6 +26,7 @@ namespace media {
 namespace {
 
 std::atomic<uint32_t> g_test_workers{0};
+std::atomic<int> g_test_bands{0};
 
 uint32_t run_workers() {
   const uint32_t pinned = g_test_workers.load();
@@ -83,6 +84,8 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
   const uint64_t token_count = export_token_count(s.workers, s.writer.width, s.writer.height);
   // Each draw thread keeps a few canvases of its own: no more of them than frames in flight.
   s.workers = uint32_t(std::min<uint64_t>(s.workers, token_count));
+  const int pinned_bands = g_test_bands.load();
+  const int bands = pinned_bands != 0 ? pinned_bands : export_convert_bands(s.workers, base::available_processors());
   auto [token_tx, token_rx] = base::Channel<ExportToken>::bounded(token_count);
   for (uint64_t i = 0; i < token_count; ++i) (void)token_tx.try_send(ExportToken{});
   auto [ready_tx, ready_rx] = base::Channel<ReadyAnswer>::bounded(1);
@@ -115,10 +118,10 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
   for (uint32_t i = 0; i < s.workers; ++i) {
     auto thread = base::spawn_named(
         fmt::format("export-draw-{}", i),
-        [&job, W, H, pixel_format, pool, rx = work_rx, tx = drawn_tx]() mutable {
+        [&job, W, H, pixel_format, pool, bands, rx = work_rx, tx = drawn_tx]() mutable {
           try {
             export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx),
-                               job.text_at);
+                               job.text_at, bands);
           } catch (...) {
             // export_draw_thread answers every frame itself; nothing else can fail here.
           }
@@ -186,6 +189,15 @@ std::optional<MediaError> export_job_refusal(const ExportJob& job) {
 }
 
 void set_export_workers_for_tests(uint32_t workers) { g_test_workers.store(workers); }
+
+void set_export_convert_bands_for_tests(int bands) { g_test_bands.store(bands); }
+
+int export_convert_bands(uint32_t workers, std::optional<size_t> processors) {
+  const int64_t cores = int64_t(processors.value_or(2));
+  const int64_t draws = std::max<int64_t>(workers, 1);
+  const int64_t spare = cores - 2 - draws;
+  return int(std::clamp<int64_t>(1 + (spare > 0 ? spare / draws : 0), 1, 4));
+}
 
 uint32_t worker_thread_count() {
   const auto n = base::available_processors();

@@ -20,6 +20,11 @@ inline constexpr uint64_t kFramesInFlightBytes = 48ull << 20;
 // Frames in flight at most: max(4, 2 × workers), held to what kFramesInFlightBytes allows for
 // W × H canvases of 4 bytes a pixel, at least 2. The draw threads are no more than this.
 [[nodiscard]] uint64_t export_token_count(uint32_t workers, uint32_t width = 0, uint32_t height = 0);
+// Row bands of each canvas's conversion to the encoder's format: 1 + the processors left beyond
+// the draw threads and two more (writer, decoder) shared among the draw threads, at most 4. Bands
+// only shorten a frame's way to the encoder where frames in flight hold the draw threads below the
+// processor count; they never change the bytes.
+[[nodiscard]] int export_convert_bands(uint32_t workers, std::optional<size_t> processors);
 // round(fps × duration), at least 1, saturating; NaN gives 1.
 [[nodiscard]] int64_t export_total_frames(double fps, double duration);
 
@@ -46,5 +51,7 @@ inline constexpr std::string_view kNothingToExport =
 // Test seam: how many draw threads the frames path starts (0 = worker_thread_count). Lets tests
 // pin the thread count; the editor never sets it.
 void set_export_workers_for_tests(uint32_t workers);
+// Test seam: the row bands of every draw thread's conversion (0 = export_convert_bands).
+void set_export_convert_bands_for_tests(int bands);
 
 }  // namespace media

@@ -76,6 +76,38 @@ TEST(ConvertFrame, TwoStepKeepsTheIntermediateOnlyWhenScaling) {
   EXPECT_FALSE(fresh->intermediate);
 }
 
+// libswscale's threaded YUV-to-RGB conversion writes a few pixels past each row: a picture 8 pixels
+// short of a 16-pixel group (360, 1080 wide) came out with rows clobbered at the threads' borders,
+// differently from run to run.
+TEST(ConvertFrame, SeveralScalerThreadsGiveTheOneThreadPicture) {
+  for (const int w : {360, 1080, 320}) {
+    SCOPED_TRACE(w);
+    const int h = 640;
+    media::FramePtr yuv = media::make_frame();
+    yuv->format = AV_PIX_FMT_YUV420P;
+    yuv->width = w;
+    yuv->height = h;
+    ASSERT_GE(av_frame_get_buffer(yuv.get(), 32), 0);
+    uint32_t seed = 1;
+    for (int p = 0; p < 3; ++p)
+      for (int i = 0; i < yuv->linesize[p] * (p == 0 ? h : h / 2); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        yuv->data[p][i] = uint8_t(16 + (seed >> 24) % 200);
+      }
+    media::FrameScaler one{media::SwsSlot(SWS_BILINEAR, 1), media::SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr,
+                           nullptr};
+    auto expected = media::convert_frame(yuv.get(), 0, 0, {}, uint32_t(w), uint32_t(h), one, false);
+    ASSERT_TRUE(expected);
+    media::FrameScaler four{media::SwsSlot(SWS_BILINEAR, 4), media::SwsSlot(SWS_BILINEAR, 4), nullptr, nullptr,
+                            nullptr};
+    for (int round = 0; round < 8; ++round) {
+      auto got = media::convert_frame(yuv.get(), 0, 0, {}, uint32_t(w), uint32_t(h), four, false);
+      ASSERT_TRUE(got);
+      ASSERT_TRUE(got->data == expected->data) << "round " << round;
+    }
+  }
+}
+
 TEST(ConvertFrame, RefusesOversizedTargets) {
   auto scaler = media::new_scaler_pair();
   media::FramePtr src = position_frame(8, 4);
