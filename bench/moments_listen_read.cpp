@@ -1,7 +1,7 @@
-// Reading the sound of five ticked moments (30 s each) of a 40-minute AAC talk at 16 kHz mono: one
-// read over the stretch they span (what the moments listening job does for the pieces of one file)
-// against a seek and a read per piece. Prints both times and their ratio; the moments are spread
-// over the talk (the usual case) and bunched within five minutes.
+// Reading the sound of five ticked moments (30 s each) of a 20-minute AAC talk at 16 kHz mono: one
+// read over the stretch they span against a seek and a read per piece (what the moments listening
+// job does unless the pieces touch). Prints both times and their ratio, for moments spread over the
+// talk (the usual case) and bunched within five minutes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,13 +48,13 @@ std::size_t read_per_piece(const fs::path& file, const std::vector<Piece>& piece
 
 int main() {
     const fs::path talk = testsupport::make_media(
-        "bench_talk_40min.m4a", {"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=44100:duration=2400", "-ac", "2",
-                                 "-c:a", "aac", "-b:a", "96k"});
+        "bench_talk_20min.m4a", {"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=44100:duration=1200", "-ac", "2",
+                                 "-c:a", "aac", "-b:a", "64k"});
     const std::vector<std::pair<const char*, std::vector<Piece>>> cases = {
-        {"spread over 40 min", {{2000, 2030}, {300, 330}, {1200, 1230}, {60, 90}, {2300, 2330}}},
+        {"spread over 20 min", {{1000, 1030}, {300, 330}, {600, 630}, {60, 90}, {1150, 1180}}},
         {"within 5 min", {{700, 730}, {640, 670}, {820, 850}, {600, 630}, {760, 790}}},
     };
-    std::printf("moments_listen_read: 5 pieces of 30 s, 40-minute AAC talk, 16 kHz mono\n");
+    std::printf("moments_listen_read: 5 pieces of 30 s, 20-minute AAC talk, 16 kHz mono\n");
     for (const auto& [what, pieces] : cases) {
         std::size_t a = 0;
         std::size_t b = 0;

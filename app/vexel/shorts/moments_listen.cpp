@@ -222,9 +222,9 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
             model_path = *fetched;
         }
         const bool own = model.language.has_value();
-        // Pieces of one file in a row share one read of the stretch they span when they lie close
-        // together; pieces far apart in a long file are each read on their own (a seek is cheaper
-        // than decoding the sound between them).
+        // Pieces of one file in a row share one read only when the stretch they span is no longer
+        // than the pieces themselves (they touch or overlap); otherwise each is read on its own, as
+        // a seek costs far less than decoding the sound between them.
         std::vector<float> samples;
         double base = 0.0;
         double read_end = 0.0;
@@ -249,7 +249,7 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
                     hi = std::max(hi, t);
                     needed += t - f;
                 }
-                if (hi - lo > 2.0 * needed) {
+                if (hi - lo > needed) {
                     lo = from;
                     hi = to;
                 }
