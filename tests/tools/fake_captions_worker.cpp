@@ -1,10 +1,12 @@
 // A stand-in for the captions worker: prints the lines of a script instead of hearing anything.
 // FAKE_CAPTIONS_SCRIPT names the script; its runs are split by lines "---", and each start of the
 // program plays the next run (counted in "<script>.runs"). In a run, "sleep <ms>" waits, "exit <n>"
-// ends the program with that status, and every other line is printed as it is.
+// ends the program with that status, and every other line is printed as it is. With
+// FAKE_CAPTIONS_LOG set, each start appends the number of sound samples it was handed to that file.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +24,22 @@ int main() {
             if (line == "---") runs.emplace_back();
             else runs.back().push_back(line);
         }
+    }
+    if (const char* log = std::getenv("FAKE_CAPTIONS_LOG"); log != nullptr) {
+        // The request names the raw sound file (32-bit floats) as "sound":"<path>".
+        std::ifstream request(std::getenv("VEXEL_CAPTIONS_REQUEST") ? std::getenv("VEXEL_CAPTIONS_REQUEST") : "");
+        std::stringstream text;
+        text << request.rdbuf();
+        const std::string body = text.str();
+        const std::string key = "\"sound\":\"";
+        std::uintmax_t samples = 0;
+        if (const auto at = body.find(key); at != std::string::npos) {
+            const auto from = at + key.size();
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(body.substr(from, body.find('"', from) - from), ec);
+            if (!ec) samples = bytes / 4;
+        }
+        std::ofstream(log, std::ios::app) << samples << "\n";
     }
     const std::string counter = std::string(script) + ".runs";
     std::size_t run = 0;

@@ -886,7 +886,12 @@ TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
     std::ofstream(folder / "Models" / "ggml-tiny.bin");
-    std::ofstream(folder / "script.txt") << heard_script();
+    std::ofstream(folder / "Models" / "ggml-base.bin");  // the chosen model, for the close listen
+    // The whole video is heard once with the fast model; then each ticked moment again.
+    const std::string close =
+        "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":1,\"secondsTotal\":1,\"part\":null,\"language\":"
+        "\"en\",\"words\":[[\"Closely\",0.6,0.9]]}}\n{\"done\":true}\n";
+    std::ofstream(folder / "script.txt") << heard_script() << "---\n" << close << "---\n" << close;
     const fs::path video = testsupport::video_file({.width = 160, .height = 90, .seconds = 52.0, .audio = true});
     const fs::path bin = fake_chooser(folder, video);
     const char* path = std::getenv("PATH");
@@ -920,10 +925,22 @@ TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
     ASSERT_TRUE(editor.click("Korvane", make->cx(), make->cy()));
     ASSERT_TRUE(wait_probe(editor, "moments-made"));
     std::size_t stored = 0;
-    for (const auto& entry : fs::directory_iterator(editor.store_dir())) stored += entry.path().extension() == ".json";
-    // The open project (saved as it is edited) and the two Shorts.
+    std::size_t heard_closely = 0;
+    for (const auto& entry : fs::directory_iterator(editor.store_dir())) {
+        if (entry.path().extension() != ".json") continue;
+        ++stored;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        heard_closely += text.find("Closely") != std::string::npos;
+    }
+    // The open project (saved as it is edited) and the two Shorts, made on the words heard closely.
     EXPECT_GE(stored, 2u);
     EXPECT_LE(stored, 3u);
+    EXPECT_GE(heard_closely, 2u);
+    std::ifstream runs(folder / "script.txt.runs");
+    std::size_t listens = 0;
+    runs >> listens;
+    EXPECT_EQ(listens, 3u) << "one quick listen, then one per ticked moment";
     fs::remove_all(folder);
 }
 

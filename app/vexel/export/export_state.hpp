@@ -111,6 +111,9 @@ struct WaitingJob {
     std::string project_id;
     std::function<void(Vexel&)> action;
     std::string kind;  // "export"
+    // A job that goes on without a source whose clean-up failed (the source and the failure's
+    // words); none: the job is dropped and the status line says why.
+    std::function<void(Vexel&, const std::filesystem::path&, const std::string&)> on_failed;
 };
 
 struct VoiceCleanWaits {

@@ -12,6 +12,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/posts/post_requests.hpp"
+#include "app/vexel/shorts/moments_listen.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/transcript.hpp"
@@ -399,6 +400,10 @@ void confirm_pending_download(Vexel& v) {
         start_transcript(v);
         break;
     case DownloadAction::WritePosts: write_posts(v, pending->sites); break;
+    case DownloadAction::ListenForMoments:
+        v.captions.listening.downloads_agreed = true;
+        listen_for_moments(v, pending->folder);
+        break;
     }
     s.download_confirmed = false;
 }
@@ -406,6 +411,12 @@ void confirm_pending_download(Vexel& v) {
 void decline_pending_download(Vexel& v) {
     std::optional<PendingDownload> pending = std::exchange(v.posts.pending_download, std::nullopt);
     if (!pending) return;
+    if (pending->action == DownloadAction::ListenForMoments) {
+        // The moments have words already, only rougher ones: the Shorts are made with them.
+        make_shorts_with_rough_words(v, pending->folder, pending->kind, pending->size_mb);
+        set_status_str(v, "No problem. Nothing was downloaded.");
+        return;
+    }
     v.posts.listen_first = false;
     v.posts.pending_sites.reset();
     v.moments.find_after_listening = false;

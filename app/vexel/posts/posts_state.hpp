@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,8 +44,9 @@ struct PostsJob {
     std::uint64_t id = 0;
 };
 
-// What resumes after "Download now": listening for the words (a speech model) or a Write (the writer).
-enum class DownloadAction : std::uint8_t { StartTranscript, WritePosts };
+// What resumes after "Download now": listening for the words (a speech model), a Write (the writer),
+// or hearing the ticked moments again before their Shorts are made.
+enum class DownloadAction : std::uint8_t { StartTranscript, WritePosts, ListenForMoments };
 
 // The one question asked before a large model download; the main window shows it as a dialog.
 struct PendingDownload {
@@ -52,6 +54,7 @@ struct PendingDownload {
     std::uint32_t size_mb = 0;
     std::optional<std::size_t> sites;  // the Write that waits: one site, or none for all five
     DownloadAction action = DownloadAction::WritePosts;
+    std::optional<std::filesystem::path> folder;  // ListenForMoments: where the Shorts are exported
 };
 
 struct PostsState {

@@ -17,6 +17,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -34,13 +35,6 @@ std::uint64_t media_clip_count(const core::Project& p) {
         std::ranges::count_if(p.clips, [](const auto& entry) { return entry.second.template get_if<core::MediaClip>() != nullptr; }));
 }
 
-std::vector<Moment> ticked_moments(const MomentsState& m) {
-    std::vector<Moment> out;
-    for (std::size_t i = 0; i < m.moments.size() && i < m.chosen.size(); ++i)
-        if (m.chosen[i]) out.push_back(m.moments[i]);
-    return out;
-}
-
 std::string without_trailing_ellipsis(std::string title) {
     while (title.ends_with("…")) title.resize(title.size() - std::string_view("…").size());
     return title;
@@ -48,6 +42,12 @@ std::string without_trailing_ellipsis(std::string title) {
 
 }  // namespace find_moments_detail
 
+std::vector<Moment> ticked_moments(const MomentsState& m) {
+    std::vector<Moment> out;
+    for (std::size_t i = 0; i < m.moments.size() && i < m.chosen.size(); ++i)
+        if (m.chosen[i]) out.push_back(m.moments[i]);
+    return out;
+}
 
 std::string too_short_for_moments_text() {
     return fmt::format("This video is too short to cut into moments (they're {:.0f} to {:.0f} seconds each).",
@@ -176,7 +176,7 @@ void make_moment_shorts(Vexel& v) {
     if (!waiting && m.job && (m.job->phase == MomentsPhase::Listening || m.job->phase == MomentsPhase::Exporting)) return;
     if (waiting || m.job) {
         std::vector<SecondsRange> picks;
-        for (const Moment& moment : find_moments_detail::ticked_moments(m)) picks.emplace_back(moment.start, moment.end);
+        for (const Moment& moment : ticked_moments(m)) picks.emplace_back(moment.start, moment.end);
         if (!picks.empty()) {
             // Made when the job ends, with the same moments ticked again.
             m.pending_export = std::move(picks);
@@ -186,6 +186,11 @@ void make_moment_shorts(Vexel& v) {
     }
     if (moments_out_of_date(v)) {
         m.message = std::string(moments_out_of_date_text);
+        return;
+    }
+    // Moments found on a quick listen are heard again closely first; the Shorts follow.
+    if (moments_need_close_listen(v)) {
+        listen_for_moments(v, std::nullopt);
         return;
     }
     (void)save_moment_projects(v);
@@ -207,7 +212,7 @@ void resume_pending_shorts(Vexel& v) {
 
 std::vector<core::Project> save_moment_projects(Vexel& v) {
     MomentsState& m = v.moments;
-    const std::vector<Moment> ticked = find_moments_detail::ticked_moments(m);
+    const std::vector<Moment> ticked = ticked_moments(m);
     std::vector<core::Project> saved;
     for (const Moment& moment : ticked) {
         core::Project project = build_moment_project(v, moment);
@@ -306,7 +311,7 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
 
 MomentsSheetLook moments_sheet_look(const MomentsState& m) {
     MomentsSheetLook look;
-    look.ticked = find_moments_detail::ticked_moments(m).size();
+    look.ticked = ticked_moments(m).size();
     look.preparing = m.find_after_listening || m.find_after_import;
     look.working = look.preparing || m.job.has_value();
     look.early = look.preparing ||

@@ -51,8 +51,11 @@ void stop_moments(Vexel& v);
 // The project is no longer the one the moments were found in (another id, length or media clip count).
 [[nodiscard]] bool moments_out_of_date(const Vexel& v);
 
+// The ticked moments, in list order; a tick list shorter than the moments leaves the rest unticked.
+[[nodiscard]] std::vector<Moment> ticked_moments(const MomentsState& m);
 // "moments-make": saves a project per ticked moment; while the moments are still being rated, the
-// ticks are remembered and made when the rating ends.
+// ticks are remembered and made when the rating ends. Moments found on a quick listen are heard
+// again closely first.
 void make_moment_shorts(Vexel& v);
 // The end of a rating job: the remembered ticks (matched within 0.01 s) are made.
 void resume_pending_shorts(Vexel& v);

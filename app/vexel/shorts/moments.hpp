@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ struct MomentsState {
     std::vector<std::string> made_shorts;  // project ids
     std::optional<std::string> message;
     std::optional<std::filesystem::path> export_folder;
+    // Voice clean-ups that failed while a Shorts export waited (source, the failure's words): the
+    // Shorts that need them are left out of that export.
+    std::map<std::filesystem::path, std::string> clean_failures;
     std::optional<MomentsFingerprint> fingerprint;
     std::optional<std::vector<SecondsRange>> pending_export;
     ChildSlot writer_child;

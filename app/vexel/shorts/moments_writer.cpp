@@ -3,6 +3,7 @@
 #include "app/vexel/shorts/moments_writer.hpp"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -104,6 +105,12 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, fs:
                      base::Sender<MomentsJobMessage> tx, std::shared_ptr<std::atomic<bool>> cancel, ChildSlot slot) {
     using moments_writer_detail::stopped_early;
     media::lower_thread_priority();
+    // A writer that ends (Stop, a crash) while its requests are written must give this thread a
+    // failed write, not a SIGPIPE that ends the whole editor.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    (void)pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     const std::uint64_t total = requests.size();
     const auto fail = [&](std::string text) { (void)tx.send(MomentsFailedMsg{cancel->load() ? std::string() : std::move(text)}); };
     try {

@@ -1,15 +1,22 @@
 // Exporting a Short per ticked moment into a chosen folder, one after another on one thread.
 #include "app/vexel/shorts/shorts_export.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/moments_listen.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
+#include "core/export/flatten.hpp"
 #include "gui/task.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/progress.hpp"
@@ -21,6 +28,9 @@ namespace fs = std::filesystem;
 
 namespace shorts_export_detail {
 
+constexpr std::string_view shorts_export_kind = "Shorts export";
+constexpr std::string_view cleaning_first_text = "Cleaning the voice first. The Shorts export starts as soon as it is done.";
+
 gui::Task<void> export_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEntity<Vexel> view, gui::App& app,
                             fs::path folder) {
     for (;;) {
@@ -29,6 +39,64 @@ gui::Task<void> export_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEntit
         (void)with_vexel(app, view, [&](Vexel& v) { apply_shorts_export_message(v, *message, folder); });
         if (ends_moments_job(*message)) co_return;
     }
+}
+
+// The first source of `project` whose voice clean-up failed during this export's wait, with the
+// failure's words; a copy cleaned since counts as cleaned.
+std::optional<std::pair<fs::path, std::string>> failed_clean_source(const Vexel& v, const core::Project& project) {
+    if (v.moments.clean_failures.empty()) return std::nullopt;
+    const core::FlatProject flat = core::flatten_compounds(project);
+    for (const auto& [id, clip] : flat->clips) {
+        const auto* media = clip.get_if<core::MediaClip>();
+        if (media == nullptr || !media::voice_clean_amount(*media)) continue;
+        const auto asset = flat->assets.find(media->asset_id);
+        if (asset == flat->assets.end() || asset->second.src.empty()) continue;
+        const fs::path src(asset->second.src);
+        const auto failed = v.moments.clean_failures.find(src);
+        if (failed != v.moments.clean_failures.end() && !window_cleaned_copy(v, src)) return *failed;
+    }
+    return std::nullopt;
+}
+
+// Starts the voice clean-ups the Shorts still need and has the export wait for them; false when
+// nothing is left to wait for (sources whose clean-up failed in this wait are not waited on again).
+bool wait_for_voice_clean(Vexel& v, const fs::path& folder) {
+    MomentsState& m = v.moments;
+    std::vector<fs::path> sources = voice_clean_assets(v);
+    std::erase_if(sources, [&](const fs::path& s) { return m.clean_failures.contains(s); });
+    if (sources.empty()) return false;
+    VoiceCleanWaits& w = v.voice_waits;
+    if (std::ranges::any_of(w.waiting_jobs, [](const WaitingJob& j) { return j.kind == shorts_export_kind; })) {
+        set_status_str(v, export_texts::still_cleaning);
+        return true;
+    }
+    std::vector<fs::path> awaited;
+    for (const fs::path& s : sources) {
+        // A file already on its way (queued when playing started, say) is waited for, not sent again.
+        if (w.awaited.contains(s)) {
+            awaited.push_back(s);
+            continue;
+        }
+        if (!w.queue || !w.queue(s)) {
+            m.clean_failures.emplace(s, "the voice clean-up isn't running");
+            continue;
+        }
+        w.awaited.insert(s);
+        if (w.pending == 0) w.total = w.done = 0;
+        ++w.pending;
+        ++w.total;
+        awaited.push_back(s);
+    }
+    if (awaited.empty()) return false;
+    w.waiting_jobs.push_back(WaitingJob{
+        std::move(awaited), v.project.id, [folder](Vexel& view) { resume_moments_export(view, folder); },
+        std::string(shorts_export_kind),
+        [folder](Vexel& view, const fs::path& source, const std::string& why) {
+            view.moments.clean_failures.insert_or_assign(source, why);
+            resume_moments_export(view, folder);
+        }});
+    set_status_str(v, cleaning_first_text);
+    return true;
 }
 
 }  // namespace shorts_export_detail
@@ -53,22 +121,42 @@ void export_chosen_moments(Vexel& v, const fs::path& folder) {
         return;
     }
     if (v.moments.job) return;
-    export_moments(v, folder);
+    v.moments.clean_failures.clear();  // a new export tries every clean-up again
+    if (moments_need_close_listen(v)) listen_for_moments(v, folder);
+    else export_moments(v, folder);
 }
 
 void export_moments(Vexel& v, const fs::path& folder) {
     MomentsState& m = v.moments;
     if (m.job || v.services.app == nullptr) return;
+    if (shorts_export_detail::wait_for_voice_clean(v, folder)) return;
+    m.message.reset();
     const std::vector<core::Project> saved = save_moment_projects(v);
     if (saved.empty()) return;
     constexpr core::Quality quality{1080, 0, core::QualityLevel::Standard, core::ExportFormat::Mp4};
     std::vector<media::ExportJob> jobs;
+    std::vector<std::string> left_out;
     for (std::size_t n = 0; n < saved.size(); ++n) {
+        const std::string name = core::short_file_name(saved[n].name, n);
+        // A Short whose voice could not be cleaned is not exported with the voice as recorded; the
+        // others go on, and their numbers stay those of the list.
+        if (const auto failed = shorts_export_detail::failed_clean_source(v, saved[n])) {
+            left_out.push_back(fmt::format("Couldn't clean the voice of {} ({}), so \"{}\" wasn't exported.",
+                                           failed->first.filename().string(), failed->second, name));
+            continue;
+        }
         // A name already in the folder (an earlier export) gets " (2)": nothing is overwritten.
-        const fs::path output = core::export_output_path(folder / core::short_file_name(saved[n].name, n), quality);
+        const fs::path output = core::export_output_path(folder / name, quality);
         std::vector<media::MixSource> sounds = media::build_mix_sources(saved[n], v.storage.voice_clean_folder);
         jobs.push_back(media::build_export_job(saved[n], output, quality, std::move(sounds), std::nullopt));
     }
+    if (!left_out.empty()) {
+        std::string text;
+        for (const std::string& line : left_out) text += line + " ";
+        text += "Turn Clean up voice off for it, or try again.";
+        m.message = std::move(text);
+    }
+    if (jobs.empty()) return;
     const std::uint64_t total = jobs.size();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
@@ -84,6 +172,14 @@ void export_moments(Vexel& v, const fs::path& folder) {
     gui::Task<void> task = v.services.app->foreground().spawn(
         shorts_export_detail::export_task(std::move(rx), v.services.self, *v.services.app, folder));
     m.job = MomentsJob{MomentsPhase::Exporting, 0, total, 0.0, std::move(task)};
+}
+
+void resume_moments_export(Vexel& v, const fs::path& folder) {
+    if (moments_out_of_date(v)) {
+        v.moments.message = std::string(moments_out_of_date_text);
+        return;
+    }
+    export_moments(v, folder);
 }
 
 void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<MomentsJobMessage> tx,

@@ -1,7 +1,8 @@
 #pragma once
-// Exporting the ticked moments as MP4 files: the folder question, a project per moment saved first,
-// one export job per Short built on the UI thread, and the "moments-export" thread that runs them one
-// after another, the first failure stopping the rest. Shorts already written stay.
+// Exporting the ticked moments as MP4 files: the folder question, the voice clean-ups the clips ask
+// for waited on first, a project per moment saved, one export job per Short built on the UI thread,
+// and the "moments-export" thread that runs them one after another, the first failure stopping the
+// rest. Shorts already written stay.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "core/passes/moments.hpp"
+#include "core/passes/transcript_words.hpp"
 #include "media/export/export_job.hpp"
 
 namespace app {
@@ -32,6 +34,14 @@ struct MomentsAnswerMsg {
     core::MomentAnswer answer;
     friend bool operator==(const MomentsAnswerMsg&, const MomentsAnswerMsg&) = default;
 };
+// The words heard again for `from` … `to` of the asset's own time (the moments listening job).
+struct MomentsWordsMsg {
+    std::string asset;
+    std::vector<core::TranscriptWord> words;
+    double from = 0.0;
+    double to = 0.0;
+    friend bool operator==(const MomentsWordsMsg&, const MomentsWordsMsg&) = default;
+};
 struct MomentsDoneMsg {
     friend bool operator==(const MomentsDoneMsg&, const MomentsDoneMsg&) = default;
 };
@@ -39,7 +49,8 @@ struct MomentsFailedMsg {
     std::string text;
     friend bool operator==(const MomentsFailedMsg&, const MomentsFailedMsg&) = default;
 };
-using MomentsJobMessage = std::variant<MomentsProgressMsg, MomentsAnswerMsg, MomentsDoneMsg, MomentsFailedMsg>;
+using MomentsJobMessage =
+    std::variant<MomentsProgressMsg, MomentsAnswerMsg, MomentsWordsMsg, MomentsDoneMsg, MomentsFailedMsg>;
 // Done and failed end a job.
 [[nodiscard]] bool ends_moments_job(const MomentsJobMessage& message);
 
@@ -48,8 +59,12 @@ void choose_shorts_folder(Vexel& v);
 // The folder's answer: refused for moments of a changed video, nothing while a job runs.
 void export_chosen_moments(Vexel& v, const std::filesystem::path& folder);
 // Saves the ticked moments' projects and starts the export of each into `folder`, named
-// "01 {name}.mp4", "02 …", never over a file already there.
+// "01 {name}.mp4", "02 …", never over a file already there. Voice clean-ups the clips ask for are
+// made first, and the export waits for them; a Short whose clean-up failed is left out with a
+// sentence while the others are exported.
 void export_moments(Vexel& v, const std::filesystem::path& folder);
+// The voice clean-ups an export waited for ended: the export goes on, unless the video changed.
+void resume_moments_export(Vexel& v, const std::filesystem::path& folder);
 // The thread body: the jobs in order through the export engine.
 void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<MomentsJobMessage> tx,
                           std::shared_ptr<std::atomic<bool>> cancel, std::uint64_t total);

@@ -1,0 +1,160 @@
+// A Shorts export waits for the voice clean-up its clips ask for: nothing is exported until the
+// clean-ups report, pressing again says it is still cleaning, a finished copy lets the export go on,
+// and a failed clean-up leaves only its own Short out (with a sentence) while the others are exported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/export_support.hpp"
+#include "app/vexel/export/export_texts.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/shorts_export.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
+#include "dfnet/cleaner.hpp"
+
+namespace shorts_voice_clean_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+core::JsonValue clean_up_on() {
+    core::JsonObject d;
+    d.set("amount", core::JsonValue(0.82));
+    d.set("engine", core::JsonValue("vexel"));
+    return core::JsonValue(std::move(d));
+}
+
+// Two generated talking videos side by side (the second a copy in `dir`, so the files differ), each
+// with clean-up on.
+core::Project two_talks(const fs::path& dir) {
+    const fs::path made = testsupport::video_file({.seconds = 2.0, .audio = true});
+    const fs::path copy = dir / "second.mp4";
+    fs::copy_file(made, copy);
+    core::Project p = core::new_project("Talks");
+    for (const auto& [id, name, start] : {std::tuple{"a", "first.mp4", 0.0}, std::tuple{"b", "second.mp4", 2.0}}) {
+        core::Asset a;
+        a.id = id;
+        a.name = name;
+        a.kind = core::AssetKind::Video;
+        a.duration = 2.0;
+        a.width = 320;
+        a.height = 240;
+        a.has_audio = true;
+        a.src = std::string_view(id) == "a" ? made.string() : copy.string();
+        p.assets.emplace(a.id, a);
+        core::MediaClip m;
+        m.id = std::string("c") + id;
+        m.asset_id = id;
+        m.track_id = p.tracks[1].id;
+        m.start = start;
+        m.duration = 2.0;
+        m.extra.set("denoise", clean_up_on());
+        const std::string clip_id = m.id;
+        p.clips.emplace(clip_id, core::Clip(std::move(m)));
+    }
+    return p;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+struct CleanRun {
+    shell_test::TempDir media;
+    export_test::Fixture f{two_talks(media.path)};
+    fs::path folder = f.dir.path / "Shorts";
+    fs::path first, second;
+    std::vector<fs::path> queued;
+
+    CleanRun() {
+        fs::create_directories(folder);
+        fs::create_directories(f.vexel().storage.voice_clean_folder);
+        first = f.vexel().project.assets.at("a").src;
+        second = f.vexel().project.assets.at("b").src;
+        f.act([&](app::Vexel& v) {
+            // The clean-up service is stood in for: it takes every file and reports when the test says.
+            v.voice_waits.queue = [this](const fs::path& source) {
+                queued.push_back(source);
+                return true;
+            };
+            v.moments.moments = {core::Moment{"a", "Quiet start", 0.2, 1.5, 8.0, false},
+                                 core::Moment{"b", "Loud end", 2.5, 3.8, 7.0, false}};
+            v.moments.chosen = {true, true};
+            v.moments.fingerprint = app::moments_fingerprint(v.project);
+        });
+    }
+    void reply(const fs::path& source, dfnet::VoiceCleanOutcome::Kind kind, std::string message = {}) {
+        if (kind == dfnet::VoiceCleanOutcome::Kind::Success)
+            std::ofstream(dfnet::voice_clean_cache_path(f.vexel().storage.voice_clean_folder, source)) << "RIFF";
+        f.act([&](app::Vexel& v) { app::on_voice_clean_reply(v, {source, {kind, {}, message}}); });
+    }
+};
+
+TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureLeavesOnlyItsShortOut) {
+    CleanRun run;
+    const core::Project open = run.f.vexel().project;
+    run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
+    EXPECT_FALSE(run.f.vexel().moments.job) << "nothing is exported before the clean-up";
+    EXPECT_EQ(run.queued, (std::vector<fs::path>{run.first, run.second}));
+    EXPECT_EQ(run.f.vexel().status.text, "Cleaning the voice first. The Shorts export starts as soon as it is done.");
+    EXPECT_EQ(run.f.vexel().moments.saved_count, 0u);
+
+    run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
+    EXPECT_EQ(run.f.vexel().status.text, std::string(app::export_texts::still_cleaning));
+    EXPECT_EQ(run.queued.size(), 2u) << "nothing is sent twice";
+
+    // The second file fails: the export still waits for the first.
+    run.reply(run.second, dfnet::VoiceCleanOutcome::Kind::Failed, "The recording has no sound to clean.");
+    EXPECT_FALSE(run.f.vexel().moments.job);
+    EXPECT_EQ(run.f.vexel().voice_waits.waiting_jobs.size(), 1u);
+
+    // The first is cleaned: its Short is exported with the cleaned copy, the other is left out.
+    run.reply(run.first, dfnet::VoiceCleanOutcome::Kind::Success);
+    ASSERT_TRUE(run.f.vexel().moments.job);
+    EXPECT_EQ(run.f.vexel().moments.job->total, 1u);
+    run.f.wait_for([&] { return !run.f.vexel().moments.job; });
+    EXPECT_EQ(names_in(run.folder), (std::vector<std::string>{"01 Quiet start.mp4"}));
+    EXPECT_EQ(run.f.vexel().moments.export_folder, run.folder);
+    EXPECT_EQ(run.f.vexel().moments.saved_count, 2u) << "both Shorts are still saved as projects";
+    const std::string name = fs::path(run.second).filename().string();
+    EXPECT_EQ(run.f.vexel().moments.message,
+              "Couldn't clean the voice of " + name +
+                  " (The recording has no sound to clean.), so \"02 Loud end.mp4\" wasn't exported. Turn Clean up voice "
+                  "off for it, or try again.");
+    EXPECT_EQ(run.f.vexel().project, open);
+    EXPECT_TRUE(run.f.vexel().voice_waits.waiting_jobs.empty());
+}
+
+TEST(ShortsVoiceClean, CleanedCopiesAreUsedAtOnceAndNoServiceLeavesTheirShortsOut) {
+    CleanRun run;
+    // Both copies are there already: nothing to wait for.
+    for (const fs::path& source : {run.first, run.second})
+        std::ofstream(dfnet::voice_clean_cache_path(run.f.vexel().storage.voice_clean_folder, source)) << "RIFF";
+    run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
+    EXPECT_TRUE(run.queued.empty());
+    ASSERT_TRUE(run.f.vexel().moments.job);
+    run.f.wait_for([&] { return !run.f.vexel().moments.job; });
+    EXPECT_EQ(names_in(run.folder), (std::vector<std::string>{"01 Quiet start.mp4", "02 Loud end.mp4"}));
+    EXPECT_FALSE(run.f.vexel().moments.message) << *run.f.vexel().moments.message;
+
+    // Without a clean-up service nothing could ever report: the export does not wait for ever.
+    CleanRun none;
+    none.f.act([&](app::Vexel& v) {
+        v.voice_waits.queue = {};
+        app::export_chosen_moments(v, none.folder);
+    });
+    EXPECT_TRUE(none.f.vexel().moments.message);
+    EXPECT_FALSE(none.f.vexel().moments.job) << "both Shorts need a clean-up that cannot run";
+    EXPECT_TRUE(names_in(none.folder).empty());
+    EXPECT_EQ(none.f.vexel().moments.saved_count, 2u);
+}
+
+}  // namespace
+}  // namespace shorts_voice_clean_test
