@@ -25,7 +25,8 @@ namespace opening_detail {
 
 template <class R>
 gui::Task<void> opening_task(gui::WeakEntity<Vexel> view, gui::App& app, std::uint64_t generation,
-                             std::function<R()> read, std::function<void(Vexel&, R)> finish) {
+                             std::function<R()> read, std::function<void(Vexel&, R)> finish,
+                             gui::OneShotSender<bool> done) {
     // Named locals only: g++ 12 mishandles co_await inside a larger expression.
     auto job = app.background().spawn(std::move(read));
     R got = co_await job;
@@ -43,27 +44,32 @@ gui::Task<void> opening_task(gui::WeakEntity<Vexel> view, gui::App& app, std::ui
         auto freeing = app.background().spawn([result] { result->reset(); });
         co_await freeing;
     }
+    done.send(true);
 }
 
 }  // namespace opening_detail
 
 // Runs `read` on the background executor and `finish` with its result on the UI thread, only while
-// this open is still the newest. `read` must catch everything (a failure is part of its result).
+// this open is still the newest. `read` must catch everything (a failure is part of its result). The
+// answer arrives when the open has ended, whether it was put in or dropped.
 template <class R>
-void open_in_background(Vexel& v, std::string name, std::optional<std::string> store_id, std::function<R()> read,
-                        std::function<void(Vexel&, R)> finish) {
+gui::OneShot<bool> open_in_background(Vexel& v, std::string name, std::optional<std::string> store_id,
+                                      std::function<R()> read, std::function<void(Vexel&, R)> finish) {
+    auto [done, ended] = gui::one_shot<bool>();
     const std::uint64_t generation = begin_opening(v, std::move(name), std::move(store_id));
     if (!v.services.app) {
         R result = read();
         v.opening.name.reset();
         v.opening.store_id.reset();
         finish(v, std::move(result));
-        return;
+        done.send(true);
+        return std::move(ended);
     }
     v.services.app->foreground()
         .spawn(opening_detail::opening_task<R>(v.services.self, *v.services.app, generation, std::move(read),
-                                               std::move(finish)))
+                                               std::move(finish), std::move(done)))
         .detach();
+    return std::move(ended);
 }
 
 }  // namespace app

@@ -176,16 +176,18 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
 }
 
-void open_path(Vexel& v, const std::filesystem::path& path) {
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
     const std::string ext = path.extension().string();
     const bool project_file = ext == ".korvane" || ext == ".quenby";
     if (!project_file && ext != ".json") {
         start_new_project(v, 2);
         import_files(v, {path});
-        return;
+        auto [done, ended] = gui::one_shot<bool>();
+        done.send(true);
+        return std::move(ended);
     }
     using Read = std::optional<project_file_detail::ReadDocument>;
-    open_in_background<Read>(
+    return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
         [store = v.store, path, project_file]() -> Read {
             try {
@@ -248,7 +250,11 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         std::optional<std::filesystem::path> next = co_await receiving;
         if (!next) co_return;
         const std::filesystem::path path = std::move(*next);
-        if (!with_vexel(app, view, [&](Vexel& v) { open_path(v, path); })) co_return;
+        // One after another: each open ends (put in or dropped) before the next starts.
+        gui::OneShot<bool> opened;
+        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path); })) co_return;
+        std::optional<bool> ended = co_await opened;
+        (void)ended;
     }
 }
 
