@@ -176,7 +176,7 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
 }
 
-gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background) {
     const std::string ext = path.extension().string();
     const bool project_file = ext == ".korvane" || ext == ".quenby";
     if (!project_file && ext != ".json") {
@@ -187,6 +187,19 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
         return std::move(ended);
     }
     using Read = std::optional<project_file_detail::ReadDocument>;
+    if (!in_background) {
+        cancel_opening(v);
+        Read read;
+        try {
+            read = project_file_detail::read_document(v.store, path, project_file);
+        } catch (...) {
+            read.reset();
+        }
+        project_file_detail::finish_open_path(v, path, std::move(read));
+        auto [done, ended] = gui::one_shot<bool>();
+        done.send(true);
+        return std::move(ended);
+    }
     return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
         [store = v.store, path, project_file]() -> Read {
@@ -252,7 +265,8 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         const std::filesystem::path path = std::move(*next);
         // One after another: each open ends (put in or dropped) before the next starts.
         gui::OneShot<bool> opened;
-        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path); })) co_return;
+        // Handed over by the launch: open before the window first shows, as the launcher expects.
+        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path, false); })) co_return;
         std::optional<bool> ended = co_await opened;
         (void)ended;
     }

@@ -62,9 +62,10 @@ void save_project(Vexel& v);
 void save_project_as(Vexel& v);
 // The chosen path of Save As, given the extension "korvane"; records it as the project file and saves.
 void finish_save_as(Vexel& v, std::filesystem::path chosen);
-// A ".korvane", ".quenby" or ".json" file opens as a project, read in the background; anything else
-// starts a new project with the file imported. The answer arrives when the open has ended.
-gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path);
+// A ".korvane", ".quenby" or ".json" file opens as a project, read in the background (or at once when
+// `in_background` is false); anything else starts a new project with the file imported. The answer
+// arrives when the open has ended.
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background = true);
 void show_projects_folder(Vexel& v);
 // The Open command: a file window for one existing file, whose answer is opened.
 void open_project_window(Vexel& v);
