@@ -262,6 +262,18 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
                             view.home.project_menu = ProjectMenu{id, e.up.position.x, e.up.position.y};
                         });
                     }));
+    if (v.opening.store_id == entry.id)
+        thumb.child(home_detail::marked("recent-opening")
+                        .absolute()
+                        .top(px(0))
+                        .left(px(0))
+                        .size_full()
+                        .flex_row()
+                        .items_center()
+                        .justify_center()
+                        .bg(gui::with_alpha(gui::rgb(0x000000), 0x99))
+                        .text_size(px(13))
+                        .child(gui::text("Opening\u2026")));
     thumb.child(gui::div()
                     .absolute()
                     .right(px(6))

@@ -29,6 +29,7 @@
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/ui/posts/posts_panel.hpp"
 #include "app/ui/captions/language_question.hpp"
+#include "app/ui/project/opening_notice.hpp"
 #include "app/ui/project_menu.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/ui/stage.hpp"
@@ -101,6 +102,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));
   if (auto box = render_rename_box(v, window)) layers.push_back(std::move(*box));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
+  if (auto opening = render_opening_notice(v)) layers.push_back(std::move(*opening));
   layers.push_back(render_status_notice(v));
   return gui::div().relative().size_full().flex_col().children(std::move(layers));
 }

@@ -33,6 +33,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts_state.hpp"
+#include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
@@ -279,6 +280,7 @@ struct Vexel {
     ProjectStore store;
     SaveState save;
     HomeState home;
+    OpeningState opening;  // a project being read in the background
     PlaybackState playback;
     TimelineState timeline;
     SelectionState selection;

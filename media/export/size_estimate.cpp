@@ -37,9 +37,12 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
                                             double end, const std::atomic<bool>& stop) {
   // One flattening for every sample; the job builder then finds nothing left to open.
   const core::FlatProject flat = core::flatten_compounds(project);
-  return estimate_export_bytes_with(start, end, [&](double s, double e) {
-    return measure_export_sample(flat.get(), quality, s, e, stop);
-  });
+  // ProRes keeps no average rate: each frame costs what its picture does.
+  std::optional<double> target;
+  if (quality.format != core::ExportFormat::ProRes) target = double(video_bitrate(flat.get(), quality)) / 8.0;
+  return estimate_export_bytes_with(
+      start, end, [&](double s, double e) { return measure_export_sample(flat.get(), quality, s, e, stop); },
+      target);
 }
 
 void export_size_thread(SizeEstimateInput input) {

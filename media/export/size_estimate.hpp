@@ -6,6 +6,7 @@
 #include "core/export/settings.hpp"
 #include "core/project.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -25,11 +26,21 @@ using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from th
                                                               double start, double end,
                                                               const std::atomic<bool>& stop);
 
-// The projection: a stretch of 12 s or less counts whole; longer ones take the first 2 s whole plus
-// (d − 2) × the mean byte rate of seconds 4..6 of one sample at the start and, beyond 24 s, one at
-// 70 % of the way. `measure(start, end)` gives a sample's packets.
+// The projection: a stretch of 12 s or less is measured whole. A longer one is measured in samples of
+// 6 s: one at the start and, beyond 24 s, one at 70 % of the way. `measure(start, end)` gives a
+// sample's packets; `target` is the encoder's average byte rate (bytes a second) when it keeps one
+// (H.264 and HEVC do; ProRes has none).
+//
+// An average-rate encoder spends its first seconds unevenly (the first key frames far over the
+// target, then under it while it catches up) and then holds the whole file near the target, so the
+// few seconds of a sample cannot be projected onto the rest. The figure is the stretch at the target
+// rate, plus half of what the first sample spent over the target (the real file begins with that
+// too and pays it back only slowly). Samples far under the target are pictures too plain to spend
+// it: below three quarters of the target, each missing share counts twice, down to the samples' own
+// rate. Without a target (ProRes) the samples' rate is projected.
 template <class Measure>
-[[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
+[[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
+                                                               std::optional<double> target = std::nullopt);
 
 // Opens the project's compound clips up once, then measures as above.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
@@ -76,26 +87,30 @@ void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project,
 [[nodiscard]] double packet_bytes_between(const PacketList& packets, double from, double to);
 
 template <class Measure>
-std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure) {
+std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure,
+                                                 std::optional<double> target) {
+  constexpr double sample = 6.0;
   const double d = end - start;
   if (d <= 12.0) {
     auto whole = measure(start, end);
     if (!whole) return std::nullopt;
     return packet_bytes_between(*whole, -0.000001, 1e300);
   }
-  auto first = measure(start, start + 6.0);
+  auto first = measure(start, start + sample);
   if (!first) return std::nullopt;
-  const double head = packet_bytes_between(*first, -0.000001, 1.999999);
-  double rates = packet_bytes_between(*first, 3.999999, 5.999999) / 2.0;
-  double count = 1;
+  const double first_bytes = packet_bytes_between(*first, -0.000001, 1e300);
+  double rate = first_bytes / sample;
   if (d > 24.0) {
-    const double s2 = start + 0.7 * (d - 6.0);
-    auto second = measure(s2, s2 + 6.0);
+    const double s2 = start + 0.7 * (d - sample);
+    auto second = measure(s2, s2 + sample);
     if (!second) return std::nullopt;
-    rates += packet_bytes_between(*second, 3.999999, 5.999999) / 2.0;
-    count = 2;
+    rate = (rate + packet_bytes_between(*second, -0.000001, 1e300) / sample) / 2.0;
   }
-  return head + (d - 2.0) * (rates / count);
+  if (!target || !(*target > 0.0)) return d * rate;
+  const double share = rate / *target;
+  const double spent = share >= 0.75 ? 1.0 : std::max(share, 1.0 - 2.0 * (0.75 - share));
+  const double overspent = std::max(0.0, first_bytes - *target * sample);
+  return d * *target * spent + 0.5 * overspent;
 }
 
 }  // namespace media

@@ -22,13 +22,14 @@ TEST(ExportSize, ProjectionFollowsTheStretch) {
     std::vector<std::pair<double, double>> samples;  // expected sample ranges
     double bytes;
   };
-  // Head (first 2 s) = 10 × 2000 + 10 × 1000 = 30,000; rate of seconds 4..6 = 20 × 1000 / 2 = 10,000.
+  // A 6 s sample holds 10 × 2000 + 50 × 1000 = 70,000 bytes.
+  const double sample_rate = 70'000 / 6.0;
   const Case cases[] = {
       {0, 10, {{0, 10}}, 10 * 2000 + 90 * 1000.0},
       {0, 12, {{0, 12}}, 10 * 2000 + 110 * 1000.0},
-      {0, 12.01, {{0, 6}}, 30'000 + 10.01 * 10'000},
-      {5, 25, {{5, 11}}, 30'000 + 18 * 10'000.0},
-      {0, 60, {{0, 6}, {37.8, 43.8}}, 30'000 + 58 * 10'000.0},
+      {0, 12.01, {{0, 6}}, 12.01 * sample_rate},
+      {5, 25, {{5, 11}}, 20 * sample_rate},
+      {0, 60, {{0, 6}, {37.8, 43.8}}, 60 * sample_rate},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<double, double>> asked;
@@ -51,6 +52,41 @@ TEST(ExportSize, ProjectionFollowsTheStretch) {
     return sample_packets(e - s, 1000);
   });
   EXPECT_FALSE(failed);
+}
+
+// The bytes of each second of the first 6 s that x264 wrote at an average rate (H.264, "fast", a key
+// frame every 2 s), and the size of the whole stretch it then wrote: its first seconds swing far over
+// and under the target, so only the whole-file behaviour of the encoder projects well.
+TEST(ExportSize, AnAverageRateEncoderIsProjectedByItsTarget) {
+  struct Case {
+    const char* pictures;
+    std::vector<double> first_seconds;
+    double target;  // bytes a second
+    double seconds;
+    double written;
+  };
+  const Case cases[] = {
+      {"grainy test picture 1080×1920", {6566816, 177841, 293720, 488895, 721844, 864206}, 1.5e6, 16, 24633744},
+      {"grainy gradients 1080×1920", {17431e3, 104e3, 640e3, 708e3, 843e3, 726e3}, 1.5e6, 14, 28782809},
+      {"cell pattern, too plain to spend the target", {773e3, 540e3, 1119e3, 155e3, 1171e3, 187e3}, 1.5e6, 14,
+       9525051},
+      {"grainy gradients 540×960", {3283e3, 23e3, 12e3, 316e3, 69e3, 334e3}, 375e3, 14, 6502e3},
+      {"grainy test picture 540×960", {357205, 193402, 315817, 363225, 417092, 373096}, 375e3, 16, 6494253},
+      {"cell pattern 540×960", {208997, 156509, 319544, 144661, 399693, 452736}, 375e3, 16, 5523427},
+      {"still picture 540×960", {53691, 3061, 52960, 885, 52960, 880}, 375e3, 30, 822188},
+  };
+  for (const Case& c : cases) {
+    auto estimate = media::estimate_export_bytes_with(
+        0, c.seconds,
+        [&](double s, double e) -> std::optional<PacketList> {
+          PacketList p;
+          for (int i = 0; i < int(e - s + 0.5); ++i) p.emplace_back(double(i), int64_t(c.first_seconds[size_t(i) % 6]));
+          return p;
+        },
+        c.target);
+    ASSERT_TRUE(estimate);
+    EXPECT_NEAR(*estimate / c.written, 1.0, 0.12) << c.pictures;
+  }
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {

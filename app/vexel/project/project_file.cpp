@@ -6,6 +6,7 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
@@ -44,6 +45,44 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
     const bool same = std::filesystem::equivalent(a, b, ec);
     return !ec && same;
+}
+
+std::optional<ReadDocument> read_document(const ProjectStore& store, const std::filesystem::path& path,
+                                          bool project_file) {
+    auto text = core::read_file_bytes(path);
+    if (!text) return std::nullopt;
+    auto project = core::project_from_json(*text);
+    if (!project) return std::nullopt;
+    if (project_file) {
+        project->extra.set("projectFile", core::JsonValue(path.string()));
+    } else if (const auto named = project_file_of(*project); named && !same_file(*named, path)) {
+        // A document from elsewhere must not choose which file the next save overwrites.
+        project->extra.remove("projectFile");
+    }
+    ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
+    read.own_id = read.project.id;
+    read.placed = place_in_store(store, read.project);
+    return read;
+}
+
+void finish_open_path(Vexel& v, const std::filesystem::path& path, std::optional<ReadDocument> read) {
+    if (!read) {
+        set_status(v, fmt::format(fmt::runtime(project_file_texts::not_a_project), file_name_text(path)));
+        return;
+    }
+    if (read->placed == OpenedAs::Itself && v.home.editor_open && v.project.id == read->own_id) {
+        // The editor has this project open and may have saved it since the store was read: its work
+        // is saved first and then decides again, so the file never replaces newer edits.
+        close_all_compounds(v);
+        save_if_changed(v);
+        read->placed = place_in_store(v.store, read->project);
+    }
+    const OpenedAs opened = read->placed;
+    adopt_project(v, std::move(read->project));
+    (void)save_project_now(v);
+    if (opened == OpenedAs::FreshId) set_status(v, project_file_texts::fresh_id);
+    else if (opened == OpenedAs::Copy) set_status(v, project_file_texts::opened_as_copy);
+    if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
 }
 
 }  // namespace project_file_detail
@@ -137,34 +176,40 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
 }
 
-void open_path(Vexel& v, const std::filesystem::path& path) {
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background) {
     const std::string ext = path.extension().string();
     const bool project_file = ext == ".korvane" || ext == ".quenby";
     if (!project_file && ext != ".json") {
         start_new_project(v, 2);
         import_files(v, {path});
-        return;
+        auto [done, ended] = gui::one_shot<bool>();
+        done.send(true);
+        return std::move(ended);
     }
-    auto text = core::read_file_bytes(path);
-    std::expected<core::Project, std::string> project = std::unexpected(std::string());
-    if (text) project = core::project_from_json(*text);
-    if (!project) {
-        set_status(v, fmt::format(fmt::runtime(project_file_texts::not_a_project), file_name_text(path)));
-        return;
+    using Read = std::optional<project_file_detail::ReadDocument>;
+    if (!in_background) {
+        cancel_opening(v);
+        Read read;
+        try {
+            read = project_file_detail::read_document(v.store, path, project_file);
+        } catch (...) {
+            read.reset();
+        }
+        project_file_detail::finish_open_path(v, path, std::move(read));
+        auto [done, ended] = gui::one_shot<bool>();
+        done.send(true);
+        return std::move(ended);
     }
-    if (project_file) {
-        project->extra.set("projectFile", core::JsonValue(path.string()));
-    } else if (const auto named = project_file_of(*project);
-               named && !project_file_detail::same_file(*named, path)) {
-        // A document from elsewhere must not choose which file the next save overwrites.
-        project->extra.remove("projectFile");
-    }
-    const OpenedAs opened = place_in_store(v.store, *project);
-    adopt_project(v, std::move(*project));
-    (void)save_project_now(v);
-    if (opened == OpenedAs::FreshId) set_status(v, project_file_texts::fresh_id);
-    else if (opened == OpenedAs::Copy) set_status(v, project_file_texts::opened_as_copy);
-    if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
+    return open_in_background<Read>(
+        v, file_name_text(path), std::nullopt,
+        [store = v.store, path, project_file]() -> Read {
+            try {
+                return project_file_detail::read_document(store, path, project_file);
+            } catch (...) {
+                return std::nullopt;  // out of memory on a huge document: it is not opened
+            }
+        },
+        [path](Vexel& view, Read read) { project_file_detail::finish_open_path(view, path, std::move(read)); });
 }
 
 OpenedAs place_in_store(const ProjectStore& store, core::Project& project) {
@@ -218,7 +263,12 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         std::optional<std::filesystem::path> next = co_await receiving;
         if (!next) co_return;
         const std::filesystem::path path = std::move(*next);
-        if (!with_vexel(app, view, [&](Vexel& v) { open_path(v, path); })) co_return;
+        // One after another: each open ends (put in or dropped) before the next starts.
+        gui::OneShot<bool> opened;
+        // Handed over by the launch: open before the window first shows, as the launcher expects.
+        if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path, false); })) co_return;
+        std::optional<bool> ended = co_await opened;
+        (void)ended;
     }
 }
 

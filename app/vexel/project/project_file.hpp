@@ -3,6 +3,7 @@
 // a path (project file, project JSON or media), the Open window, the queue of paths handed to the
 // running editor, and showing the projects folder. UI thread.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/shell/store.hpp"
@@ -36,6 +37,20 @@ enum class OpenedAs {
 // Gives `project` a new id where keeping its own would replace other stored work or could not be saved.
 [[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project);
 
+namespace project_file_detail {
+// A project document read, parsed and placed in the store off the UI thread.
+struct ReadDocument {
+    core::Project project;
+    OpenedAs placed = OpenedAs::Itself;
+    std::string own_id;  // the id the document came with
+};
+// Reads `path` as a project; none when it cannot be read or is no project. Any thread.
+[[nodiscard]] std::optional<ReadDocument> read_document(const ProjectStore& store, const std::filesystem::path& path,
+                                                        bool project_file);
+// Puts what `read_document` gave into the editor, or says the file is no project. UI thread.
+void finish_open_path(Vexel& v, const std::filesystem::path& path, std::optional<ReadDocument> read);
+}  // namespace project_file_detail
+
 // Writes the view (playhead, zoom, scroll, mode, panel) into the document's "view" key. Not an edit.
 void store_view_state(Vexel& v);
 // Takes the view back from the document's "view" key, each value only when it reads.
@@ -47,9 +62,10 @@ void save_project(Vexel& v);
 void save_project_as(Vexel& v);
 // The chosen path of Save As, given the extension "korvane"; records it as the project file and saves.
 void finish_save_as(Vexel& v, std::filesystem::path chosen);
-// A ".korvane", ".quenby" or ".json" file opens as a project; anything else starts a new project with
-// the file imported.
-void open_path(Vexel& v, const std::filesystem::path& path);
+// A ".korvane", ".quenby" or ".json" file opens as a project, read in the background (or at once when
+// `in_background` is false); anything else starts a new project with the file imported. The answer
+// arrives when the open has ended.
+gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool in_background = true);
 void show_projects_folder(Vexel& v);
 // The Open command: a file window for one existing file, whose answer is opened.
 void open_project_window(Vexel& v);

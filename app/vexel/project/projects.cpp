@@ -6,12 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/clips/compounds.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -82,6 +84,8 @@ void refuse_save_while_open_elsewhere(Vexel& v) {
 }
 
 void adopt_project(Vexel& v, core::Project project, bool as_preview) {
+    // An open still reading in the background must not replace this project when it ends.
+    cancel_opening(v);
     commit_pending_drags(v);
     if (v.template_preview) {
         // The previewed edits are never written; the person's own editor is not brought back.
@@ -196,13 +200,31 @@ void save_draft(Vexel& v) {
 }
 
 void open_stored_project(Vexel& v, std::string_view id) {
-    auto project = project_store_load(v.store, id);
-    if (!project) {
-        set_status(v, project_texts::open_failed);
-        return;
-    }
-    adopt_project(v, std::move(*project));
-    if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
+    std::string name = "project";
+    for (const auto& s : v.home.home_projects)
+        if (s.id == id) name = s.name;
+    using Read = std::expected<core::Project, std::string>;
+    open_in_background<Read>(
+        v, std::move(name), std::string(id),
+        [store = v.store, id = std::string(id)]() -> Read {
+            try {
+                auto project = project_store_load(store, id);
+                if (!project) return std::unexpected(std::move(project.error().message));
+                return std::move(*project);
+            } catch (...) {
+                return std::unexpected(std::string("out of memory"));
+            }
+        },
+        [id = std::string(id)](Vexel& view, Read project) {
+            if (!project) {
+                write_app_log(fmt::format("project {} could not be opened: {}", id, project.error()));
+                set_status(view, project_texts::open_failed);
+                return;
+            }
+            adopt_project(view, std::move(*project));
+            if (const std::size_t missing = count_missing_media(view); missing > 0)
+                set_status(view, missing_media_text(missing));
+        });
 }
 
 void reload_project_lists(Vexel& v) {
@@ -223,6 +245,8 @@ std::size_t count_missing_media(const Vexel& v) {
 
 void delete_project(Vexel& v, std::string_view id) {
     v.home.pending_delete.reset();
+    // A deleted project that is still being opened is not brought back by the open's save.
+    if (v.opening.store_id == id) cancel_opening(v);
     std::string name;
     for (const auto& s : v.home.home_projects)
         if (s.id == id) name = s.name;

@@ -50,6 +50,8 @@ bool save_project_now(Vexel& v);
 void save_if_changed(Vexel& v);
 void go_home(Vexel& v);
 void save_draft(Vexel& v);
+// Opens a stored project: read, parsed and checked on the background executor (a large one would stall
+// the window), then put into the editor unless a newer choice came first (opening.hpp).
 void open_stored_project(Vexel& v, std::string_view id);
 void reload_project_lists(Vexel& v);
 // Media files of the project that cannot be found; demo media and the adjustment layer do not count.

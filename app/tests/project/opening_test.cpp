@@ -1,0 +1,249 @@
+// Opening a stored project or a project file reads, parses and checks it on the background executor:
+// the window keeps drawing and taking input meanwhile and says what it opens, the newest choice of
+// the person wins, and a failure says so and changes nothing. The executor's workers are held by a
+// gate so the open is still in flight, deterministically, while the test looks at the window.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/tests/main_frame_support.hpp"
+#include "app/vexel/edit/status.hpp"
+#include "app/vexel/project/opening.hpp"
+#include "app/vexel/project/project_file.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/workspace/frame.hpp"
+#include "core/forms/settings_docs.hpp"
+
+namespace opening_test {
+namespace {
+
+using namespace frame_test;
+
+// Holds every worker of the background executor until released: jobs queued meanwhile wait.
+struct Gate {
+    gui::App& app;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::vector<gui::Task<void>> holders;
+    explicit Gate(gui::App& a, std::size_t workers = gui::AppOptions{}.background_threads) : app(a) {
+        for (std::size_t i = 0; i < workers; ++i) holders.push_back(app.background().spawn([f = opened] { f.wait(); }));
+    }
+    void release() {
+        open.set_value();
+        holders.clear();
+    }
+    ~Gate() {
+        if (!holders.empty()) release();
+    }
+};
+
+// A project of `clips` one-second clips whose document is many megabytes: `notes` entries of a key
+// this version does not know (kept and written back like every unknown key).
+core::Project large_project(std::string id, std::string name, int clips, int notes = 0) {
+    core::Project p = project_with_media(std::move(name));
+    p.id = std::move(id);
+    p.updated_at = "2026-03-01T10:00:00.000Z";
+    p.assets.at("clipA").duration = clips + 10.0;
+    const std::string track = p.tracks[1].id;
+    for (int i = 0; i < clips; ++i) {
+        core::MediaClip c;
+        c.id = fmt::format("clip{:06}", i);
+        c.asset_id = "clipA";
+        c.track_id = track;
+        c.start = i;
+        c.duration = 1.0;
+        c.source_in = 0;
+        std::string key = c.id;
+        p.clips.emplace(std::move(key), core::Clip(std::move(c)));
+    }
+    core::JsonArray log;
+    log.reserve(std::size_t(notes));
+    for (int i = 0; i < notes; ++i) {
+        core::JsonObject note;
+        note.set("at", core::JsonValue(i * 0.25));
+        note.set("text", core::JsonValue(fmt::format("take {} of the beach walk, kept for later", i)));
+        log.emplace_back(std::move(note));
+    }
+    if (notes > 0) p.extra.set("takeNotes", core::JsonValue(std::move(log)));
+    return p;
+}
+
+void store(const MainFrame& f, const core::Project& p) { ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, p)); }
+
+// Input handled without waiting for the background executor (the gate holds it).
+void press(MainFrame& f, const std::string& id) {
+    const gui::Point at = f.centre(id);
+    f.window().handle_input(gui::MouseMoveEvent{at, std::nullopt, {}});
+    f.window().handle_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 0});
+    f.window().handle_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 0});
+    f.kit.t.run_ui_until_idle();
+}
+
+// Home with the stored projects listed (newest first).
+void show_home(MainFrame& f) {
+    f.update([](app::Vexel& v) { app::reload_home_lists(v); });
+}
+
+TEST(OpeningProjects, ALargeProjectOpensWhileTheWindowKeepsDrawing) {
+    MainFrame f({1440, 900});
+    const core::Project big = large_project("bigproject", "Big trip", 200, 60000);
+    store(f, big);
+    ASSERT_GT(fs::file_size(f.store_dir / "bigproject.json"), 4u << 20);
+    show_home(f);
+    ASSERT_TRUE(f.bounds("recent-0"));
+
+    Gate gate(f.kit.t.app());
+    press(f, "recent-0");
+    // The card's click returned at once: Home still shows, and says what it is opening.
+    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_TRUE(f.probe("opening-notice"));
+    EXPECT_TRUE(f.probe("recent-opening"));
+    EXPECT_TRUE(f.shows("Opening \u201CBig trip\u201D\u2026"));
+    // The window takes input and draws meanwhile: the card's menu opens and shows.
+    press(f, "recent-menu-0");
+    EXPECT_TRUE(f.vexel().home.project_menu);
+    EXPECT_TRUE(f.probe("project-delete"));
+
+    gate.release();
+    f.kit.t.run_until_parked();
+    EXPECT_TRUE(f.vexel().home.editor_open);
+    EXPECT_EQ(f.vexel().project.id, "bigproject");
+    EXPECT_EQ(f.vexel().project.clips.size(), 200u);
+    EXPECT_EQ(f.vexel().project.extra.find("takeNotes")->if_array()->size(), 60000u);
+    EXPECT_EQ(f.vexel().project.name, "Big trip");
+    EXPECT_FALSE(f.vexel().opening.name);
+    EXPECT_FALSE(f.probe("opening-notice"));
+}
+
+// Every way an open in flight can be overtaken ends with one project (or Home) and nothing lost.
+TEST(OpeningProjects, TheNewestChoiceWinsAndALateDocumentChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(MainFrame&)> meanwhile;  // after "first" was asked to open
+        std::optional<std::string> open_id;         // what the editor shows at the end; none: Home
+    };
+    const std::vector<Case> cases{
+        {"a second card", [](MainFrame& f) { press(f, "recent-0"); }, "second"},
+        {"the same card twice", [](MainFrame& f) { press(f, "recent-1"); }, "first"},
+        {"Cancel", [](MainFrame& f) { press(f, "opening-cancel"); }, std::nullopt},
+        {"a new project",
+         [](MainFrame& f) {
+             f.view.update(f.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+                 app::start_new_project(v, app::start_kind::undecided);
+             });
+         },
+         "new"},
+        {"deleting it",
+         [](MainFrame& f) {
+             f.view.update(f.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+                 app::delete_project(v, "first");
+             });
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFrame f({1440, 900});
+        core::Project first = large_project("first", "First", 200, 20000);
+        core::Project second = large_project("second", "Second", 10);
+        second.updated_at = "2026-03-02T10:00:00.000Z";  // newer: listed first
+        store(f, first);
+        store(f, second);
+        const std::string first_text = *core::read_file_bytes(f.store_dir / "first.json");
+        show_home(f);
+        {
+            Gate gate(f.kit.t.app());
+            press(f, "recent-1");  // "First"
+            ASSERT_TRUE(f.vexel().opening.name);
+            c.meanwhile(f);
+            f.kit.t.run_ui_until_idle();
+        }
+        f.kit.t.run_until_parked();
+        const app::Vexel& v = f.vexel();
+        EXPECT_FALSE(v.opening.name);
+        EXPECT_FALSE(f.probe("opening-notice"));
+        if (!c.open_id) {
+            EXPECT_FALSE(v.home.editor_open);
+        } else if (*c.open_id == "new") {
+            EXPECT_TRUE(v.home.editor_open);
+            EXPECT_NE(v.project.id, "first");
+            EXPECT_TRUE(v.project.clips.empty());
+        } else {
+            EXPECT_TRUE(v.home.editor_open);
+            EXPECT_EQ(v.project.id, *c.open_id);
+            EXPECT_TRUE(v.history.undo.empty());
+        }
+        // What the store held stays as it was; a deleted project stays in Recently deleted.
+        if (std::string(c.name) == "deleting it") {
+            EXPECT_FALSE(fs::exists(f.store_dir / "first.json"));
+            EXPECT_TRUE(fs::exists(app::recently_deleted(app::ProjectStore{f.store_dir}).dir / "first.json"));
+        } else {
+            EXPECT_EQ(*core::read_file_bytes(f.store_dir / "first.json"), first_text);
+        }
+    }
+}
+
+TEST(OpeningProjects, ADamagedProjectSaysSoAndKeepsItsFile) {
+    MainFrame f({1440, 900});
+    store(f, large_project("broken", "Broken", 3));
+    show_home(f);
+    const fs::path file = f.store_dir / "broken.json";
+    std::string text = *core::read_file_bytes(file);
+    text.resize(text.size() / 2);  // cut off halfway, as a full disk might leave it
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+
+    f.click("recent-0");
+    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_EQ(f.vexel().status.text, app::project_texts::open_failed);
+    EXPECT_FALSE(f.probe("opening-notice"));
+    EXPECT_EQ(*core::read_file_bytes(file), text);
+}
+
+// File → Open of a project file goes the same way, and a view closed before the document arrives
+// is left alone.
+TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone) {
+    shell_test::TempDir dir;
+    const fs::path file = dir.path / "Trip.korvane";
+    core::Project doc = large_project("fromfile", "From a file", 500);
+    ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(doc)));
+
+    gui::TestApp t;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    auto make_view = [&] {
+        auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = false; });
+        return view;
+    };
+    {
+        auto view = make_view();
+        Gate gate(t.app());
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        t.run_ui_until_idle();
+        EXPECT_EQ(view.read(t.app()).opening.name, "Trip.korvane");
+        EXPECT_FALSE(view.read(t.app()).home.editor_open);
+        gate.release();
+        t.run_until_parked();
+        const app::Vexel& v = view.read(t.app());
+        EXPECT_TRUE(v.home.editor_open);
+        EXPECT_EQ(v.project.id, "fromfile");
+        EXPECT_EQ(v.project.clips.size(), 500u);
+        EXPECT_TRUE(fs::exists(fakes.store_dir / "fromfile.json"));
+    }
+    {
+        std::optional<gui::Entity<app::Vexel>> view = make_view();
+        Gate gate(t.app());
+        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        t.run_ui_until_idle();
+        view.reset();  // the window closed while the file was read
+        gate.release();
+        t.run_until_parked();  // the document arrives to nobody and is freed
+    }
+}
+
+}  // namespace
+}  // namespace opening_test

@@ -1,0 +1,18 @@
+#pragma once
+// What the root view keeps of a project being opened: a large document is read, parsed and checked
+// off the UI thread, so the window keeps drawing and says what it is opening meanwhile.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct OpeningState {
+    // Raised by every open, by its Cancel and by every project put into the editor: an open whose
+    // document arrives after that is dropped, so the newest choice of the person wins.
+    std::uint64_t generation = 0;
+    std::optional<std::string> name;      // shown while an open runs; none: nothing is opening
+    std::optional<std::string> store_id;  // the Home card being opened, when it came from Home
+};
+
+}  // namespace app
