@@ -18,6 +18,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/forms/clip_extras.hpp"
