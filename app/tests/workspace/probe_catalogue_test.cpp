@@ -267,8 +267,8 @@ const std::vector<ToolState>& tool_states() {
         {T::Effects, "video",
          {
              "effect-camera-shake", "effect-glitch", "effect-light-leak", "effect-none", "effect-old-film",
-             "effect-rewind", "effect-sparkle", "effect-str-0.25", "effect-str-0.5", "effect-str-0.75",
-             "effect-str-1", "effect-vhs", "effect-zoom-blur", "effectctl-speed-fast", "effectctl-speed-faster",
+             "effect-rewind", "effect-sparkle", "effect-str-25%", "effect-str-50%", "effect-str-75%",
+             "effect-str-100%", "effect-vhs", "effect-zoom-blur", "effectctl-speed-fast", "effectctl-speed-faster",
              "effectctl-speed-normal", "effectctl-speed-slow", "play", "to-end", "to-start", "tool-more",
              "tool-panel", "tool-reset", "tools-done"
          }},
@@ -526,8 +526,8 @@ const std::vector<Opened>& opened_states() {
              "effect-glitch", "effect-heartbeat", "effect-light-leak", "effect-lightning", "effect-mirror",
              "effect-mirror-four", "effect-neon-glow", "effect-none", "effect-old-film", "effect-old-tv",
              "effect-pixelate", "effect-posterize", "effect-rain", "effect-rgb-split", "effect-smoke",
-             "effect-snow", "effect-sparkle", "effect-str-0.25", "effect-str-0.5", "effect-str-0.75",
-             "effect-str-1", "effect-strobe", "effect-vhs", "effect-zoom-blur", "effectctl-speed-fast",
+             "effect-snow", "effect-sparkle", "effect-str-25%", "effect-str-50%", "effect-str-75%",
+             "effect-str-100%", "effect-strobe", "effect-vhs", "effect-zoom-blur", "effectctl-speed-fast",
              "effectctl-speed-faster", "effectctl-speed-normal", "effectctl-speed-slow", "tool-more", "tool-panel",
              "tool-reset", "tools-done"
          }},
