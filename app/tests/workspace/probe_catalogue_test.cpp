@@ -285,6 +285,16 @@ struct Opened {
     gui::Size size{1440, 1000};
 };
 
+// The Advanced panel's inspector on the video clip, one tab with every section open.
+std::function<void(app::Vexel&)> inspector_tab(app::InspectorTab tab) {
+    return [tab](app::Vexel& v) {
+        app::select_only(v, "video");
+        v.panels.mode = app::EditorMode::Advanced;
+        v.inspector.tab = tab;
+        v.inspector.all_sections_open = true;
+    };
+}
+
 const std::vector<Opened>& opened_states() {
     const auto drawer = [](const char* panel) {
         return [panel](app::Vexel& v) {
@@ -326,6 +336,17 @@ const std::vector<Opened>& opened_states() {
              "voice-drawer", "voice-generate", "voice-script-box", "voice-speed-Fast", "voice-speed-Normal",
              "voice-speed-Slow"
          }},
+        {"inspector colour", true, inspector_tab(app::InspectorTab::Colour),
+         {"insp-look-save", "insp-filter-none", "insp-colour-reset", "insp-cinematic", "insp-cinematic-look-warm-print",
+          "slider-exposure", "slider-contrast", "slider-highlights", "slider-shadows", "slider-saturation",
+          "slider-temperature", "slider-tint", "slider-fade", "slider-vignette", "slider-grain", "slider-glow",
+          "curve-box", "scope-off", "scope-wave", "scope-vector", "scope-hist"},
+         {1600, 4000}},
+        {"inspector speed", true, inspector_tab(app::InspectorTab::Speed), {"slider-speed", "ramp-none", "ramp-graph"},
+         {1600, 4000}},
+        {"inspector sound", true, inspector_tab(app::InspectorTab::Audio),
+         {"slider-volume", "slider-fade-in", "slider-fade-out", "insp-mute", "insp-duck", "insp-volume-level", "volume-key"},
+         {1600, 4000}},
         {"title selected", true, [](app::Vexel& v) { app::select_only(v, "title"); }, {"tool-strip-hint", "edit-title"}},
         {"export", true, [](app::Vexel& v) { app::open_export_panel(v); }, {
              "export-cancel", "export-find-0", "export-go", "export-more", "export-problem", "export-scroll",
