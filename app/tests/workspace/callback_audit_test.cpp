@@ -23,9 +23,13 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/motion/keyframes.hpp"
 #include "media/compose/clip_look.hpp"
+#include "media/effects/effects.hpp"
+#include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/export/export.hpp"
 
 namespace callback_audit_test {
 namespace {
@@ -320,6 +324,87 @@ TEST(CallbackAudit, SidePanelDelete) {
              {
                  {"ctx-delete", [](app::Vexel&) {},
                   [](const app::Vexel& v) { EXPECT_FALSE(v.project.clips.contains("video")); }, 1},
+             });
+}
+
+// The effect's own controls under "More controls": a direction, a place and a colour chip each set
+// their field in one step, and "Reset the effect" puts every field back but the kind.
+TEST(CallbackAudit, EffectControls) {
+    using K = core::ClipEffectKind;
+    const auto effect = [](K kind) {
+        return [kind](app::Vexel& v) {
+            app::set_effect_scope(v, false);
+            v.inspector.effect_more_controls = true;
+            app::edit_with_undo_effect(v, media::clip_effect_new(kind, 1.0f));
+        };
+    };
+    const auto shown = [](const app::Vexel& v) { return core::clip_effect(video(v)).value_or(core::ClipEffect{}); };
+    run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Effects"),
+             {
+                 {"effectctl-angle-up-left", effect(K::Smoke),
+                  [&](const app::Vexel& v) { EXPECT_EQ(shown(v).angle, std::optional<float>(210.0f)); }, 1},
+                 {"effectctl-colour-red", effect(K::Smoke),
+                  [&](const app::Vexel& v) {
+                      EXPECT_EQ(shown(v).colour, (std::optional<std::array<std::uint8_t, 3>>{{0xEB, 0x32, 0x32}}));
+                  },
+                  1},
+                 {"effectctl-place-left", effect(K::Lightning),
+                  [&](const app::Vexel& v) {
+                      EXPECT_EQ(shown(v).centre, (std::optional<std::array<float, 2>>{{0.25f, 0.5f}}));
+                  },
+                  1},
+                 {"effectctl-reset",
+                  [&](app::Vexel& v) {
+                      effect(K::Smoke)(v);
+                      app::edit_with_undo_effect_angle(v, 150.0f);
+                  },
+                  [&](const app::Vexel& v) {
+                      EXPECT_EQ(shown(v).kind, K::Smoke);
+                      EXPECT_FALSE(shown(v).angle);
+                  },
+                  1},
+             });
+    // With "Part of the clip" chosen the new part can go on a track of its own; a view choice, not an edit.
+    run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Effects"),
+             {
+                 {"insp-effect-lane-new", [](app::Vexel& v) { app::set_effect_scope(v, true); },
+                  [](const app::Vexel& v) { EXPECT_TRUE(v.edit.effect_on_new_track); }},
+             });
+}
+
+// Rows of the side panel on a title, a shape and a diagram: each is one edit of the selected clip;
+// the export window's Close after a failure closes it.
+TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
+    const auto select = [](const char* id) { return [id](app::Vexel& v) { app::select_only(v, id); }; };
+    const auto changed = [](const char* id) {
+        return [id](const app::Vexel& v) { EXPECT_NE(v.project.clips.at(id), every_kind_project().clips.at(id)); };
+    };
+    const auto diagram = [](app::Vexel& v) {
+        app::select_only(v, "info");
+        app::open_infographic_editor(v);
+    };
+    run_rows({1440, 1400}, [](app::Vexel&) {},
+             {
+                 {"text-outline",
+                  [](app::Vexel& v) {
+                      app::select_only(v, "title");
+                      v.workspace.title_more_open = true;
+                  },
+                  changed("title"), 1},
+                 {"gfx-font", select("shape"), changed("shape"), 1},
+                 {"infographic-paper", diagram, changed("info"), 1},
+                 {"infographic-video",
+                  [&](app::Vexel& v) {
+                      diagram(v);
+                      app::edit_with_undo_infographic_on_paper(v);
+                  },
+                  changed("info"), 1},
+                 {"export-close",
+                  [](app::Vexel& v) {
+                      app::open_export_panel(v);
+                      v.exporting.panel->screen = app::ExportFailed{"Encoder not found"};
+                  },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.exporting.panel); }},
              });
 }
 
