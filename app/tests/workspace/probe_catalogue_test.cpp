@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,10 +29,12 @@
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
+#include "captions/download.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/marker.hpp"
 
@@ -181,7 +184,7 @@ const std::vector<ToolState>& tool_states() {
     static const std::vector<ToolState> all{
         {T::Speed, "video",
          {
-             "play", "speed-0.5", "speed-1", "speed-1.5", "speed-2", "to-end", "to-start", "tool-more",
+             "edit-body", "play", "speed-0.5", "speed-1", "speed-1.5", "speed-2", "to-end", "to-start", "tool-more",
              "tool-panel", "tool-reset", "tools-done"
          }},
         {T::Rewind, "video",
@@ -304,7 +307,7 @@ const std::vector<Opened>& opened_states() {
     };
     static const std::vector<Opened> all{
         {"drawer audio", true, drawer("audio"), {
-             "audio-add-folder", "audio-add-mine", "audio-drawer", "audio-tab-music", "audio-tab-sounds"
+             "audio-add-folder", "audio-add-mine", "audio-drawer", "audio-tab-music", "audio-tab-sounds", "your-music"
          }},
         {"drawer stickers", true, drawer("stickers"), {
              "seg-diagrams", "seg-stickers", "stickers-drawer", "stickers-more"
@@ -312,8 +315,8 @@ const std::vector<Opened>& opened_states() {
         {"drawer infographic", true, drawer("infographic"), {
              "gfx-add-badge", "gfx-add-box", "gfx-add-circle", "gfx-add-diamond", "gfx-add-pill", "gfx-add-rbox",
              "gfx-add-star", "gfx-add-triangle", "gfx-search", "gfx-tab-callouts", "gfx-tab-lines",
-             "gfx-tab-numbers", "gfx-tab-shapes", "gfx-tab-templates", "infographic-drawer", "seg-diagrams",
-             "seg-stickers"
+             "gfx-tab-numbers", "gfx-tab-shapes", "gfx-tab-templates", "graphics-cards", "infographic-drawer",
+             "seg-diagrams", "seg-stickers"
          }},
         {"drawer text", true, drawer("text"), {
              "text-looks-hint",
@@ -342,7 +345,7 @@ const std::vector<Opened>& opened_states() {
           "slider-temperature", "slider-tint", "slider-fade", "slider-vignette", "slider-grain", "slider-glow",
           "curve-box", "scope-off", "scope-wave", "scope-vector", "scope-hist"},
          {1600, 4000}},
-        {"inspector speed", true, inspector_tab(app::InspectorTab::Speed), {"slider-speed", "ramp-none", "ramp-graph"},
+        {"inspector speed", true, inspector_tab(app::InspectorTab::Speed), {"slider-speed", "ramp-none", "ramp-graph", "ramp-now"},
          {1600, 4000}},
         {"inspector sound", true, inspector_tab(app::InspectorTab::Audio),
          {"slider-volume", "slider-fade-in", "slider-fade-out", "insp-mute", "insp-duck", "insp-volume-level", "volume-key"},
@@ -526,6 +529,60 @@ const std::vector<Opened>& opened_states() {
         {"media sheet", true, [](app::Vexel& v) { v.imports.media_big_view = true; }, {
              "media-close", "media-sheet"
          }},
+        {"drawer voice without its engine", true,
+         [](app::Vexel& v) {
+             v.panels.panel = "voice";
+             v.workspace.drawer_open = true;
+             v.voice.engine_library = v.store.dir / "no-such-library.so";
+             v.voice.guessed_words = {"Korvane"};
+         },
+         {"voice-problem", "voice-script", "voice-unknown"}},
+        {"drawer voice, files missing", true,
+         [](app::Vexel& v) {
+             v.panels.panel = "voice";
+             v.workspace.drawer_open = true;
+             std::ofstream(v.store.dir / "libonnxruntime.so") << "x";
+             v.voice.worker_command.reset();
+             v.voice.engine_library = v.store.dir / "libonnxruntime.so";
+             v.voice.model_folder = v.store.dir / "pack";
+             v.voice.manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+             v.voice.download_error = "The voices were damaged on the way. Please try again.";
+         },
+         {"voice-pack", "voice-pack-error"}},
+        {"media drawer asking to remove a file", true,
+         [](app::Vexel& v) {
+             v.panels.panel = "media";
+             v.workspace.drawer_open = true;
+             v.edit.pending_media_removal = "v";
+         },
+         {"media-remove-confirm", "media-remove-no", "media-remove-yes"}},
+        {"bleep clip selected", true, [](app::Vexel& v) { app::select_only(v, "beep"); }, {"bleep-row"}},
+        {"framing offer", true,
+         [](app::Vexel& v) {
+             const std::vector<std::string> added{"video"};
+             app::frame_imported_clips(v, added);
+         },
+         {"framing-offer", "framing-offer-scroll"}},
+        {"assistants card", true,
+         [](app::Vexel& v) {
+             app::open_ask_tab(v, false);
+             v.assistant.agent.section_open = true;
+         },
+         {"agent-card", "agent-on", "agent-words"}},
+        {"title with a spoken-word colour and a word box", true,
+         [](app::Vexel& v) {
+             core::JsonObject style;
+             style.set("highlight", core::JsonValue(std::string("#ffd400")));
+             style.set("highlightBox", core::JsonValue(std::string("#ff3b30")));
+             v.project.clips.at("title").get_if<core::TextClip>()->style = core::JsonValue(std::move(style));
+             ++v.project_revision;
+             app::select_only(v, "title");
+             app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Animate));
+             v.workspace.title_more_open = true;
+         },
+         {"hl-ffffff", "hl-ffd400", "hl-ff3b30", "hl-34c759", "hlbox-ffffff", "hlbox-ffd400", "hlbox-ff3b30",
+          "hlbox-34c759"},
+         {1440, 1400}},
         {"ask tab", true, [](app::Vexel& v) { app::open_ask_tab(v, false); }, {
              "ask-agents", "ask-input", "ask-intro", "ask-panel", "ask-send", "ask-server", "ask-shortcut",
              "ask-suggest-0", "ask-suggest-4"

@@ -100,7 +100,7 @@ gui::Div remove_confirmation(const Vexel& v, const core::Asset& asset) {
     const gui::WeakEntity<Vexel> self = v.services.self;
     const std::size_t n = core::clips_using_asset(v.project, asset.id).first.size();
     const std::string id = asset.id;
-    return gui::div()
+    return qa_probe(gui::div().id("media-remove-confirm"), "media-remove-confirm")
         .flex_col()
         .gap(rems(0.5f))
         .p(rems(0.75f))
