@@ -86,7 +86,7 @@ gui::AnyElement open_tool_block(Vexel& v, gui::Window& window, const ToolRow& ro
                      .on_click(vexel_click(v, [number](Vexel& view) { open_tool(view, number); })));
     auto block = gui::div().flex_col().gap(px(10)).child(std::move(header));
     if (auto panel = render_tools_panel(v, number, window))
-        block.child(qa_probe(gui::div().id("edit-body"), "edit-body").w(px(274)).flex_none().child(std::move(*panel)));
+        block.child(gui::div().w(px(274)).flex_none().child(std::move(*panel)));
     return block;
 }
 

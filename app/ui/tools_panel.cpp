@@ -882,7 +882,7 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
         default: return std::nullopt;
     }
     gui::Div panel = qa_probe(gui::div().id(std::string("tool-panel")), "tool-panel");
-    return gui::AnyElement(std::move(panel).w_full().flex_none().child(std::move(body)));
+    return gui::AnyElement(std::move(panel).w_full().flex_none().child(qa_probe(std::move(body), "edit-body")));
 }
 
 }  // namespace app

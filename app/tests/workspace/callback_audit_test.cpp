@@ -29,6 +29,10 @@
 #include "media/compose/clip_look.hpp"
 #include "media/effects/effects.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "core/ops/transcript.hpp"
 #include "app/vexel/export/export.hpp"
 
 namespace callback_audit_test {
@@ -406,6 +410,69 @@ TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
                   },
                   [](const app::Vexel& v) { EXPECT_FALSE(v.exporting.panel); }},
              });
+}
+
+// The Words drawer on a video with a transcript: "Bleep" covers the selected words in one step and
+// says so, "Remove" cuts the found filler word in one step, "Best moments" opens its window.
+TEST(CallbackAudit, WordsDrawerRows) {
+    const auto words = [](app::Vexel& v) {
+        const std::vector<core::TranscriptWord> w{{"one", 0.2, 0.95}, {"um", 1.2, 1.5}, {"two", 1.65, 2.2}, {"three", 2.3, 2.9}};
+        core::words_to_json(v.project, "v", w, "en");
+        ++v.project_revision;
+        v.panels.panel = "words";
+        v.workspace.drawer_open = true;
+    };
+    run_rows({1440, 1000}, [](app::Vexel&) {},
+             {
+                 {"bleep-words",
+                  [&](app::Vexel& v) {
+                      words(v);
+                      v.edit.word_selection = app::WordSelection{0, 1, v.project_revision};
+                  },
+                  [](const app::Vexel& v) { EXPECT_EQ(v.status.text, "Bleeped. Ctrl+Z to undo."); }, 1},
+                 {"review-apply",
+                  [&](app::Vexel& v) {
+                      words(v);
+                      app::open_review(v, app::ReviewKind::Fillers);
+                  },
+                  [](const app::Vexel& v) { EXPECT_TRUE(v.status.text.starts_with("Cut ")) << v.status.text; }, 1},
+                 {"moments-open", words, [](const app::Vexel& v) { EXPECT_TRUE(v.moments.window_open); }},
+             });
+}
+
+// A transition bar on the timeline selects its clip alone and opens its Transition tool, on the
+// Tools tab in Advanced mode; nothing is edited.
+TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
+    const auto bar = [](app::EditorMode mode) {
+        return [mode](app::Vexel& v) {
+            app::edit_with_undo_transition_in(v, core::TransitionKind::Fade, 1.0, false);
+            app::select_only(v, "photo");
+            v.frame.active_tool.reset();
+            v.panels.mode = mode;
+            v.inspector.tab = app::InspectorTab::Video;
+            v.playback.playhead = 3.0;  // the playhead's handle stays off the bar
+        };
+    };
+    const auto check = [](bool tools_tab) {
+        return [tools_tab](const app::Vexel& v) {
+            EXPECT_EQ(app::selected_clip_ids(v), std::vector<std::string>{"video"});
+            EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
+            EXPECT_EQ(v.inspector.tab == app::InspectorTab::Tools, tools_tab);
+        };
+    };
+    // The bar's operation, on the bar's own clip, as its click handler calls it.
+    for (const bool advanced : {false, true}) {
+        MainFrame f({1600, 1000}, true, every_kind_project());
+        f.update([&](app::Vexel& v) {
+            app::select_only(v, "video");
+            bar(advanced ? app::EditorMode::Advanced : app::EditorMode::Simple)(v);
+        });
+        ASSERT_TRUE(f.bounds("transition-bar-video"));
+        const std::size_t steps = f.vexel().history.undo.size();
+        f.update([](app::Vexel& v) { app::open_clip_transition(v, "video"); });
+        check(advanced)(f.vexel());
+        EXPECT_EQ(f.vexel().history.undo.size(), steps);
+    }
 }
 
 }  // namespace

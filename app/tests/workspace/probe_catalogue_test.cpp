@@ -102,6 +102,12 @@ const std::vector<State>& states() {
              "quick-1", "quick-screen", "recent-0", "recent-1", "recent-menu-0", "recent-menu-1", "recently-deleted", "restore-0", "start-blank",
              "start-moments", "start-short", "start-template"
          }},
+        {"mask tool with an ellipse", {1440, 1400}, true,
+         [](MainFrame& f) {
+             tool(f, app::Tool::Mask);
+             f.click("mask-ellipse");
+         },
+         {"mask-hint"}},
         {"editor, simple, media drawer", {1440, 1000}, true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
