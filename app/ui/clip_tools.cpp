@@ -442,7 +442,10 @@ std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact) {
         out.push_back(with_tip_if(std::move(d), chip.tip));
     }
     if (mask_hint_shown(v))
-        out.push_back(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text(std::string(mask_hint_text))));
+        out.push_back(qa_probe(gui::div().id("mask-hint"), "mask-hint")
+                          .text_size(px(11.5f))
+                          .text_color(kit::MUTED)
+                          .child(gui::text(std::string(mask_hint_text))));
     return out;
 }
 

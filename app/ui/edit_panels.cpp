@@ -141,7 +141,7 @@ gui::AnyElement render_bleep_section(Vexel& v, const core::BleepClip& bleep) {
     const std::string sound = bleep.sound;
     group.child(option_chip("bleep-default", is_default ? "Used for new bleeps" : "Use for new bleeps", is_default)
                     .on_click(vexel_click(v, [sound](Vexel& view) { edit_with_undo_default_bleep_sound(view, sound); })));
-    return gui::div().flex_col().gap(px(8)).child(heading("Bleep")).child(std::move(group));
+    return qa_probe(gui::div().id("bleep-row"), "bleep-row").flex_col().gap(px(8)).child(heading("Bleep")).child(std::move(group));
 }
 
 std::optional<gui::AnyElement> render_title_section(Vexel& v) {

@@ -77,7 +77,8 @@ gui::AnyElement framing_choice_card(bool narrow, const Vexel& v, const FramingCa
 std::optional<gui::AnyElement> render_framing_offer(Vexel& v, bool upper) {
     if (!framing_offer_shows(v) || framing_offer_upper_slot(v) != upper) return std::nullopt;
     const bool narrow = framing_offer_narrow(v);
-    gui::Div box = qa_probe(gui::div().id(std::string("framing-offer-scroll")), "framing-offer-scroll");
+    // The card and its scrolling list are one box: it carries both names.
+    gui::Div box = qa_probe(qa_probe(gui::div().id(std::string("framing-offer-scroll")), "framing-offer-scroll"), "framing-offer");
     box.flex_row()
         .items_center()
         .gap(px(8))

@@ -99,7 +99,7 @@ std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::Wea
                                                        })
                                         // Clicks end here too: nothing under the dialog may act.
                                         .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-                                        .child(std::move(card)),
+                                        .child(qa_probe(std::move(card), "paste-look-window")),
                                     "paste-look-scrim"));
 }
 

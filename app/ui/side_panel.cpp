@@ -106,8 +106,9 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
         .track_scroll(v.workspace.edit_scroll);
     column = tour_target(std::move(column), v, "tools");
     std::size_t placed = 0;
-    column.child(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(
-        gui::text("Edit · " + selection_label(v))));
+    column.child(qa_probe(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(
+                              gui::text("Edit · " + selection_label(v))),
+                          "edit-title"));
     ++placed;
     auto basics = gui::div().flex_row().flex_wrap().gap(px(6));
     basics.child(quick_tile(v, 0, "ctx-split", "scissors", "Split"));

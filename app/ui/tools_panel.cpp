@@ -790,8 +790,8 @@ void effects_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const bool live = kind_has(media::EffectSlot::Strength);
     const float strength = effect ? effect->strength : 1.0f;
     for (float s : {0.25f, 0.5f, 0.75f, 1.0f}) {
-        gui::Div c = option_chip("effect-str-" + chip_number(s), fmt::format("{}%", std::lround(s * 100.0f)),
-                                 live && std::abs(strength - s) < 0.125f);
+        const std::string label = fmt::format("{}%", std::lround(s * 100.0f));
+        gui::Div c = option_chip("effect-str-" + label, label, live && std::abs(strength - s) < 0.125f);
         if (!live) c.opacity(0.4f);
         body.child(std::move(c).on_click(vexel_click(v, [s](Vexel& view) { edit_with_undo_effect_strength(view, s); })));
     }
@@ -882,7 +882,7 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
         default: return std::nullopt;
     }
     gui::Div panel = qa_probe(gui::div().id(std::string("tool-panel")), "tool-panel");
-    return gui::AnyElement(std::move(panel).w_full().flex_none().child(std::move(body)));
+    return gui::AnyElement(std::move(panel).w_full().flex_none().child(qa_probe(std::move(body), "edit-body")));
 }
 
 }  // namespace app

@@ -446,7 +446,8 @@ TEST(VoiceDrawer, ChipsFollowTheModeAndSetTheChoices) {
     EXPECT_EQ(d.shown_with_prefix("voice-pause-"), 0u);
     EXPECT_EQ(d.shown_with_prefix("voice-") - d.shown_with_prefix("voice-speed-") -
                   d.shown_with_prefix("voice-pause-") - d.shown_with_prefix("voice-drawer") -
-                  d.shown_with_prefix("voice-script") - d.shown_with_prefix("voice-generate"),
+                  d.shown_with_prefix("voice-script") - d.shown_with_prefix("voice-generate") -
+                  d.shown_with_prefix("voice-problem"),
               7u);
     d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
     EXPECT_EQ(d.shown_with_prefix("voice-pause-"), 3u);

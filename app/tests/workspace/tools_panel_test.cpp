@@ -536,13 +536,13 @@ TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
 TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStrength) {
     Editor f;
     f.open("video", app::Tool::Effects);
-    for (const char* id : {"effect-none", "effect-glitch", "effect-rewind", "tool-more", "effect-str-0.5",
+    for (const char* id : {"effect-none", "effect-glitch", "effect-rewind", "tool-more", "effect-str-50%",
                            "effectctl-speed-slow"})
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_FALSE(f.probe("effect-vertigo"));
 
     const std::size_t depth = f.undo_depth();
-    f.click("effect-str-0.5");
+    f.click("effect-str-50%");
     EXPECT_EQ(f.status(), app::effect_without_strength_text);
     EXPECT_EQ(f.undo_depth(), depth);
 
@@ -551,7 +551,7 @@ TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStren
     EXPECT_EQ(f.undo_depth(), depth + 1);
     f.click("effect-glitch");  // already on: nothing
     EXPECT_EQ(f.undo_depth(), depth + 1);
-    f.click("effect-str-0.5");
+    f.click("effect-str-50%");
     EXPECT_FLOAT_EQ(core::clip_effect(f.any("video"))->strength, 0.5f);
     f.click("effectctl-speed-faster");
     EXPECT_FLOAT_EQ(core::clip_effect(f.any("video"))->speed, 2.0f);

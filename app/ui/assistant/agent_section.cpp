@@ -16,7 +16,7 @@ gui::AnyElement render_agent_section(const Vexel& v) {
     using gui::px;
     const AgentBridge& bridge = v.assistant.agent;
     const bool on = bridge.server.has_value();
-    auto section = gui::div().flex_col().gap(px(8)).p(px(12)).w_full();
+    auto section = qa_probe(gui::div().id("agent-card"), "agent-card").flex_col().gap(px(8)).p(px(12)).w_full();
     section.child(gui::div().text_size(px(13)).font_weight(600).text_color(kit::TEXT).child(gui::text("AI assistants")));
     section.child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(
         gui::text("Assistant apps on this computer can read your project and edit it with the same steps as the Ask tab.")));
@@ -30,7 +30,10 @@ gui::AnyElement render_agent_section(const Vexel& v) {
                            "agent-words")
                       .on_click(vexel_click(v, [](Vexel& view) { agent_words_click(view); })));
     if (on) {
-        section.child(gui::div().text_size(px(11)).text_color(kit::TEXT).child(gui::text(agent_ready_text(v))));
+        section.child(qa_probe(gui::div().id("agent-status"), "agent-status")
+                          .text_size(px(11))
+                          .text_color(kit::TEXT)
+                          .child(gui::text(agent_ready_text(v))));
         const auto configs = mcp_client_configs();
         for (std::size_t row = 0; row < configs.size(); ++row) {
             const auto& [label, text] = configs[row];

@@ -113,10 +113,12 @@ gui::Div render_audio_drawer(Vexel& v) {
 
     const std::vector<const core::Asset*> mine = your_music(v);
     if (!mine.empty()) {
-        col.child(small_heading("YOUR MUSIC"));
+        // One box for the heading and its rows, with the drawer's own gap, so a driver finds the section.
+        gui::Div section = qa_probe(gui::div().id("your-music"), "your-music").w_full().flex_col().gap(rems(0.5f));
+        section.child(small_heading("YOUR MUSIC"));
         for (std::size_t i = 0; i < mine.size(); ++i) {
             const std::string id = mine[i]->id;
-            col.child(gui::div()
+            section.child(gui::div()
                           .flex_row()
                           .items_center()
                           .gap(rems(0.5f))
@@ -136,6 +138,7 @@ gui::Div render_audio_drawer(Vexel& v) {
                                          edit_with_undo_add_asset_at_playhead(x, id);
                                      }))));
         }
+        col.child(std::move(section));
     }
     col.child(note(library_texts::terms, 12, kit::MUTED));
     const bool music = v.drawers.audio_tab == AudioTab::Music;

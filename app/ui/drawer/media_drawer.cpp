@@ -100,7 +100,7 @@ gui::Div remove_confirmation(const Vexel& v, const core::Asset& asset) {
     const gui::WeakEntity<Vexel> self = v.services.self;
     const std::size_t n = core::clips_using_asset(v.project, asset.id).first.size();
     const std::string id = asset.id;
-    return gui::div()
+    return qa_probe(gui::div().id("media-remove-confirm"), "media-remove-confirm")
         .flex_col()
         .gap(rems(0.5f))
         .p(rems(0.75f))
@@ -317,7 +317,7 @@ gui::Div render_files_drawer(const Vexel& v) {
                   .items_center()
                   .gap(rems(0.5f))
                   .child(gui::div().font_weight(600).child(gui::text("In this project")))
-                  .child(hint(fmt::format("{}", assets.size()), 12))
+                  .child(assets.empty() ? hint("0", 12) : qa_probe(hint(fmt::format("{}", assets.size()), 12), "media-count"))
                   .child(gui::div().flex_1())
                   .child(kit::with_tip(kit::button("media-expand", std::nullopt, big ? "Close big view" : "Big view")
                                            .text_color(kit::MUTED)

@@ -183,7 +183,7 @@ gui::Div render_shapes_drawer(Vexel& v) {
     const std::string& query = v.drawers.graphics_search.text;
     const bool searching = query.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
     const std::uint8_t category = std::min<std::uint8_t>(v.drawers.graphics_category, 4);
-    gui::Div grid = gui::div().w_full().flex_row().flex_wrap().gap(px(6));
+    gui::Div grid = qa_probe(gui::div().id("graphics-cards"), "graphics-cards").w_full().flex_row().flex_wrap().gap(px(6));
     if (searching) {
         std::vector<const core::GraphicCatalogEntry*> shapes;
         for (const auto& entry : core::graphic_catalog)

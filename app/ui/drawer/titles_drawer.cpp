@@ -32,9 +32,10 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                   }));
     col.child(gui::div().font_weight(600).child(
         gui::text(selected ? "Title styles for the selected title" : "Title styles")));
-    col.child(small_hint(selected ? "Click a style to try it on the selected title. Keep clicking until you like one: "
-                                    "nothing new is added."
-                                  : "Click a style to add a title."));
+    col.child(qa_probe(small_hint(selected ? "Click a style to try it on the selected title. Keep clicking until you "
+                                             "like one: nothing new is added."
+                                           : "Click a style to add a title."),
+                       "text-looks-hint"));
     gui::Div grid = qa_probe(gui::div().id("text-templates"), "text-templates")
                         .flex_row()
                         .flex_wrap()

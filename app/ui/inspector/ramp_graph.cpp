@@ -106,7 +106,8 @@ Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
                              .gap(rems(0.5f))
                              .text_size(px(11.5f))
                              .text_color(kit::MUTED)
-                             .child(gui::text(ramp_number(speed, "%.2f") + "× · " + ramp_number(duration, "%.1f") + "s"))
+                             .child(qa_probe(gui::div(), "ramp-now")
+                                        .child(gui::text(ramp_number(speed, "%.2f") + "× · " + ramp_number(duration, "%.1f") + "s")))
                              .child(inspector_chip("speed-curve-reset", "Reset to 1×", false)
                                         .on_click(on_view_click(view, [](Vexel& x) {
                                             edit_with_undo_speed_ramp(x, std::nullopt);
@@ -130,9 +131,11 @@ Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
                                     })
                      .child(ramp_canvas(view, ramp_graph_inputs(clip, v.playback.playhead)));
     s.children.push_back(std::move(graph));
-    s.children.push_back(note(ramp_number(speed, "%.2f") + "× at the playhead · the clip lasts " +
-                                  ramp_number(duration, "%.1f") + " s",
-                              11.5f, kit::MUTED));
+    // Both readouts carry the one name: a driver reads whichever is drawn last.
+    s.children.push_back(qa_probe(gui::div(), "ramp-now")
+                             .child(note(ramp_number(speed, "%.2f") + "× at the playhead · the clip lasts " +
+                                             ramp_number(duration, "%.1f") + " s",
+                                         11.5f, kit::MUTED)));
     s.children.push_back(note("Drag a point up for faster, down for slower. The line in the middle is normal speed. "
                               "Double-click to take the ramp off.",
                               11.0f, kit::DIM));

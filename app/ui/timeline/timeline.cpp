@@ -23,6 +23,7 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
@@ -195,8 +196,9 @@ std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak&
                           .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& win,
                                                                    gui::App&) { win.stop_propagation(); })
                           .on_click([weak, id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                              on_view(app, weak, [&](Vexel& view) { select_only(view, id); });
+                              on_view(app, weak, [&](Vexel& view) { open_clip_transition(view, id); });
                           });
+    marker = qa_probe(std::move(marker), "transition-marker");
     if (w >= 40.0f) {
         gui::Div remove = gui::div().id(gui::ElementId("transition-x-" + id)).absolute().left(px(2)).top(px(1))
                               .w(px(14)).h(px(14)).rounded(3).flex().items_center().justify_center()

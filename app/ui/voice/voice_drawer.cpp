@@ -29,7 +29,7 @@ gui::Div line(std::string text, float size, gui::Rgba color) {
 gui::Div chip_row() { return gui::div().w_full().flex_row().flex_wrap().gap(px(6)); }
 
 gui::Div download_section(const Vexel& v) {
-    gui::Div s = gui::div().w_full().flex_col().gap(px(6));
+    gui::Div s = qa_probe(gui::div().id("voice-pack"), "voice-pack").w_full().flex_col().gap(px(6));
     s.child(line("The voices have to be downloaded once.", 12, kit::TEXT));
     s.child(line(fmt::format("About {} MB. After that, Text to voice works without the internet.", voice_pack_mb), 11,
                  kit::MUTED));
@@ -52,7 +52,8 @@ gui::Div download_section(const Vexel& v) {
                 cancel_voice_download(x);
             })));
     }
-    if (v.voice.download_error) s.child(line(*v.voice.download_error, 12, kit::DANGER));
+    if (v.voice.download_error)
+        s.child(qa_probe(line(*v.voice.download_error, 12, kit::DANGER).id("voice-pack-error"), "voice-pack-error"));
     return s;
 }
 
@@ -85,11 +86,12 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
     col.child(voice_drawer_detail::line(
         "Type what the voice should say. It is made on your computer and added at the playhead.", 12, kit::MUTED));
     // The missing-voices sentence stays out: the download section covers that case.
-    if (problem && *problem == no_engine_text) col.child(voice_drawer_detail::line(*problem, 12, kit::DANGER));
+    if (problem && *problem == no_engine_text)
+        col.child(qa_probe(voice_drawer_detail::line(*problem, 12, kit::DANGER).id("voice-problem"), "voice-problem"));
     if (download_needed) col.child(voice_drawer_detail::download_section(v));
 
     if (s.script_box)
-        col.child(qa_probe(gui::div().id("voice-script-box"), "voice-script-box")
+        col.child(qa_probe(qa_probe(gui::div().id("voice-script-box"), "voice-script-box"), "voice-script")
                       .w_full()
                       .text_size(px(13))
                       .child(gui::view(*s.script_box)));
@@ -141,8 +143,10 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
     if (!s.guessed_words.empty()) {
         std::string joined;
         for (const std::string& w : s.guessed_words) joined += (joined.empty() ? "" : ", ") + w;
-        col.child(
-            voice_drawer_detail::line(fmt::format("I wasn't sure how to say: {}. I guessed.", joined), 12, kit::MUTED));
+        col.child(qa_probe(
+            voice_drawer_detail::line(fmt::format("I wasn't sure how to say: {}. I guessed.", joined), 12, kit::MUTED)
+                .id("voice-unknown"),
+            "voice-unknown"));
     }
 
     if (!narrations.empty()) {

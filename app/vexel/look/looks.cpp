@@ -124,6 +124,13 @@ void edit_with_undo_log_profile(Vexel& v, std::optional<core::LogProfile> profil
 }
 void edit_with_undo_film_strength(Vexel& v, float strength) {
     if (!std::isfinite(strength)) return;
+    // An empty look is not stored, so the strength would vanish with no step: ask for a look instead.
+    const core::Clip* m = primary_media_clip(v);
+    if (m == nullptr) return;
+    if (media::clip_look_is_empty(media::read_clip_look(*m))) {
+        set_status_str(v, "Pick a film look first, then choose how strong it is.");
+        return;
+    }
     edit_primary_look(v, false, [strength](core::ClipLook& l) { l.adjust.film_strength = std::clamp(strength, 0.0f, 1.0f); });
 }
 void edit_with_undo_bars_ratio(Vexel& v, core::FilmBarRatio ratio) {

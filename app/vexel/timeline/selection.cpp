@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ops/queries.hpp"
 
@@ -215,6 +216,13 @@ void update_selection_band(Vexel& v, float x, float y) {
     v.selection.selected_clip = list.front();
     v.selection.also_selected.assign(list.begin() + 1, list.end());
     sel_in::sort_unique(v.selection.also_selected);
+}
+
+void open_clip_transition(Vexel& v, const std::string& clip_id) {
+    if (!v.project.clips.contains(clip_id)) return;
+    select_only(v, clip_id);
+    if (v.panels.mode == EditorMode::Advanced) v.inspector.tab = InspectorTab::Tools;
+    v.frame.active_tool = static_cast<std::uint8_t>(Tool::Transition);
 }
 
 }  // namespace app

@@ -17,6 +17,10 @@ namespace app {
 // ids that name a clip of the project.
 [[nodiscard]] std::vector<std::string> selected_clip_ids(const Vexel& v);
 
+// A click on a clip's transition bar: the clip alone is selected and its Transition tool opens (the
+// Tools tab in Advanced mode), without the tool's applicability check, since the bar shows there is one.
+void open_clip_transition(Vexel& v, const std::string& clip_id);
+
 // Ctrl- or Shift-click: adds the clip, or takes it out (the smallest further id then becomes primary).
 void toggle_clip_selection(Vexel& v, const std::string& clip_id);
 // A press on a clip: with Ctrl or Shift (`toggle`) it toggles the clip; a plain press on a selected

@@ -1,0 +1,479 @@
+// The click handlers no other test presses: the inspector's look, film and section rows, its scope,
+// graph, ramp and volume-key chips, the Ask tab's plan, download and assistants rows, the feedback
+// dialogs' Back, and the cinematic tool's strength pills on a clip without a film look. Each is
+// pressed in the real render of a root view; each row says what changes and how many undo steps stay.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tests/main_frame_support.hpp"
+#include "app/tests/workspace_support.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/project/storage.hpp"
+#include "app/vexel/templates/templates.hpp"
+#include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "core/forms/clip_extras.hpp"
+#include "core/motion/keyframes.hpp"
+#include "media/compose/clip_look.hpp"
+#include "media/effects/effects.hpp"
+#include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
+#include "core/ops/transcript.hpp"
+#include "app/vexel/export/export.hpp"
+
+namespace callback_audit_test {
+namespace {
+
+using frame_test::MainFrame;
+using workspace_test::every_kind_project;
+
+const core::Clip& video(const app::Vexel& v) { return v.project.clips.at("video"); }
+core::ClipLook look(const app::Vexel& v) { return media::read_clip_look(video(v)); }
+
+struct Row {
+    const char* element;
+    std::function<void(app::Vexel&)> before;
+    std::function<void(const app::Vexel&)> check;
+    std::size_t undo_steps = 0;
+    bool at_edge = false;  // a backdrop: pressed beside the card it lies under
+};
+
+// One window for a table: before each row the project, its undo lists and the status line go back to
+// how they started, `open` shows the panel and `before` sets the row's own state.
+void run_rows(gui::Size size, const std::function<void(app::Vexel&)>& open, const std::vector<Row>& rows) {
+    const core::Project start = every_kind_project();
+    MainFrame f(size, true, start);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        f.update([&](app::Vexel& v) {
+            v.project = start;
+            ++v.project_revision;
+            v.home.editor_open = true;
+            app::select_only(v, "video");
+            open(v);
+            row.before(v);
+            v.history.undo.clear();
+            v.history.redo.clear();
+            v.status.text.clear();
+        });
+        const auto b = f.bounds(row.element);
+        ASSERT_TRUE(b) << "no element " << row.element;
+        if (row.at_edge) {
+            f.kit.t.click({b->origin.x + 5.0f, b->origin.y + b->size.height - 5.0f});
+            f.kit.t.run_until_parked();
+        } else {
+            f.click(row.element);
+        }
+        row.check(f.vexel());
+        EXPECT_EQ(f.vexel().history.undo.size(), row.undo_steps);
+    }
+}
+
+std::function<void(app::Vexel&)> inspector(app::InspectorTab tab, const char* section) {
+    return [tab, section](app::Vexel& v) {
+        v.panels.mode = app::EditorMode::Advanced;
+        v.inspector.tab = tab;
+        v.inspector.all_sections_open = false;
+        v.inspector.open_section = section;
+    };
+}
+
+void warm_filter(app::Vexel& v) {
+    core::ClipLook l = media::read_clip_look(v.project.clips.at("video"));
+    l.filter = "warm";
+    l.adjust.exposure = 0.3f;
+    media::write_clip_look(v.project.clips.at("video"), l);
+}
+
+TEST(CallbackAudit, InspectorLookAndFilmRows) {
+    const auto nothing = [](app::Vexel&) {};
+    run_rows({1600, 1400}, inspector(app::InspectorTab::Colour, "Colour"),
+             {
+                 {"insp-filter-none", warm_filter,
+                  [](const app::Vexel& v) {
+                      EXPECT_FALSE(look(v).filter);
+                      EXPECT_FLOAT_EQ(look(v).adjust.exposure, 0.3f) << "the sliders stay";
+                  },
+                  1},
+                 {"insp-colour-reset", warm_filter,
+                  [](const app::Vexel& v) { EXPECT_FALSE(video(v).get_if<core::MediaClip>()->extra.find("look")); }, 1},
+             });
+    run_rows({1600, 1400}, inspector(app::InspectorTab::Colour, "Film look"),
+             {
+                 {"insp-cinematic", nothing,
+                  [](const app::Vexel& v) {
+                      EXPECT_TRUE(core::json_flag_on(video(v).get_if<core::MediaClip>()->extra, "cinematic"));
+                  },
+                  1},
+                 {"insp-cinematic-look-warm-print", nothing,
+                  [](const app::Vexel& v) { EXPECT_EQ(look(v).adjust.film_look, core::FilmLookPreset::WarmPrint); }, 1},
+                 // The chosen look's chip takes it off again.
+                 {"insp-cinematic-look-warm-print",
+                  [](app::Vexel& v) { app::edit_with_undo_film_look(v, core::FilmLookPreset::WarmPrint); },
+                  [](const app::Vexel& v) { EXPECT_FALSE(look(v).adjust.film_look); }, 1},
+             });
+}
+
+// A section title opens its section; pressing the open one closes every section of the tab, as the
+// accordion is drawn. The view changes, the project not.
+TEST(CallbackAudit, InspectorSectionTitlesOpenTheirSection) {
+    run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
+             {
+                 {"sec-blend", [](app::Vexel&) {}, [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "Blend"); }},
+                 {"sec-fit--position---size", [](app::Vexel&) {},
+                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector.open_section, "-video"); }},
+             });
+}
+
+// The scope chips store the scope and empty the stage's pictures; the graph chips choose the graph's
+// property; neither is an edit.
+TEST(CallbackAudit, ScopeAndGraphChips) {
+    const auto nothing = [](app::Vexel&) {};
+    run_rows({1600, 1600}, inspector(app::InspectorTab::Colour, "Curves & scopes"),
+             {
+                 {"scope-wave", nothing, [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_waveform); }},
+                 {"scope-vector", nothing,
+                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_vectorscope); }},
+                 {"scope-hist", nothing, [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools.scope_mode, app::scope_histogram); }},
+             });
+    run_rows({1600, 1600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
+             {
+                 {"graph-opacity", nothing, [](const app::Vexel& v) { EXPECT_NE(v.inspector.graphs.key_property, 0); }},
+             });
+}
+
+TEST(CallbackAudit, RampResetAndVolumeKey) {
+    run_rows({1600, 1600}, inspector(app::InspectorTab::Speed, "Speed ramp"),
+             {
+                 {"speed-curve-reset", [](app::Vexel& v) { app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero")); },
+                  [](const app::Vexel& v) { EXPECT_FALSE(video(v).get_if<core::MediaClip>()->speed_ramp); }, 1},
+             });
+    run_rows({1600, 1600}, inspector(app::InspectorTab::Audio, "Sound"),
+             {
+                 {"volume-key", [](app::Vexel&) {},
+                  [](const app::Vexel& v) { EXPECT_EQ(core::keyframes_for(*video(v).get_if<core::MediaClip>(), "volume").size(), 1u); }, 1},
+             });
+}
+
+// On a clip whose look is still empty the strength would be dropped at once: the status line asks
+// for a film look and nothing changes. With a film look the pill sets the strength in one step.
+TEST(CallbackAudit, CinematicStrengthNeedsAFilmLook) {
+    const auto tool = [](app::Vexel& v) {
+        v.panels.mode = app::EditorMode::Simple;
+        v.frame.active_tool.reset();
+        app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Cinematic));
+        v.inspector.show_all_filters = true;
+    };
+    run_rows({1400, 1600}, tool,
+             {
+                 {"cinematic-strength-100", [](app::Vexel&) {},
+                  [](const app::Vexel& v) {
+                      EXPECT_EQ(v.status.text, "Pick a film look first, then choose how strong it is.");
+                      EXPECT_FALSE(video(v).get_if<core::MediaClip>()->extra.find("look"));
+                  }},
+                 {"cinematic-strength-100",
+                  [](app::Vexel& v) { app::edit_with_undo_film_look(v, core::FilmLookPreset::WarmPrint); },
+                  [](const app::Vexel& v) { EXPECT_FLOAT_EQ(look(v).adjust.film_strength, 1.0f); }, 1},
+             });
+}
+
+app::ChatEntry waiting_plan() {
+    app::ChatEntry e;
+    e.kind = app::ChatEntryKind::Plan;
+    e.steps = {core::ChatStep{}};
+    return e;
+}
+
+TEST(CallbackAudit, AskTabRows) {
+    const auto ask = [](app::Vexel& v) { app::open_ask_tab(v, false); };
+    run_rows({1440, 1000}, ask,
+             {
+                 // Every waiting plan is cancelled, the others stay as they were.
+                 {"ask-cancel",
+                  [](app::Vexel& v) {
+                      app::ChatEntry applied = waiting_plan();
+                      applied.plan_state = app::PlanState::Applied;
+                      v.assistant.chat.entries = {waiting_plan(), applied, waiting_plan()};
+                  },
+                  [](const app::Vexel& v) {
+                      const auto& e = v.assistant.chat.entries;
+                      ASSERT_EQ(e.size(), 3u);
+                      EXPECT_EQ(e[0].plan_state, app::PlanState::Cancelled);
+                      EXPECT_EQ(e[1].plan_state, app::PlanState::Applied);
+                      EXPECT_EQ(e[2].plan_state, app::PlanState::Cancelled);
+                  }},
+                 {"ask-download-no",
+                  [](app::Vexel& v) {
+                      v.assistant.chat.download.stage = app::ModelDownload::Stage::OfferMade;
+                      v.assistant.chat.download.request = "add captions";
+                  },
+                  [](const app::Vexel& v) {
+                      EXPECT_EQ(v.assistant.chat.download.stage, app::ModelDownload::Stage::None);
+                      EXPECT_TRUE(v.assistant.chat.download.request.empty());
+                  }},
+                 // The assistants section flips and its error line empties either way.
+                 {"ask-agents", [](app::Vexel& v) { v.assistant.agent.status_message = "Port in use"; },
+                  [](const app::Vexel& v) {
+                      EXPECT_TRUE(v.assistant.agent.section_open);
+                      EXPECT_FALSE(v.assistant.agent.status_message);
+                  }},
+                 {"ask-agents",
+                  [](app::Vexel& v) {
+                      v.assistant.agent.section_open = true;
+                      v.assistant.agent.status_message = "Port in use";
+                  },
+                  [](const app::Vexel& v) {
+                      EXPECT_FALSE(v.assistant.agent.section_open);
+                      EXPECT_FALSE(v.assistant.agent.status_message);
+                  }},
+             });
+}
+
+// "Back" of a failed send takes the dialog back to its form, its failure sentence dropped.
+TEST(CallbackAudit, FeedbackBackReturnsToTheForm) {
+    const app::FeedbackState failed{app::FeedbackState::Kind::Failed, "No connection."};
+    run_rows({1440, 1000}, [](app::Vexel&) {},
+             {
+                 {"rate-back",
+                  [&](app::Vexel& v) {
+                      app::open_rating_dialog(v);
+                      v.help.rating->state = failed;
+                  },
+                  [](const app::Vexel& v) {
+                      ASSERT_TRUE(v.help.rating);
+                      EXPECT_EQ(v.help.rating->state, app::FeedbackState{});
+                  }},
+                 {"report-back",
+                  [&](app::Vexel& v) {
+                      app::open_problem_report(v, "");
+                      v.help.report->state = failed;
+                  },
+                  [](const app::Vexel& v) {
+                      ASSERT_TRUE(v.help.report);
+                      EXPECT_EQ(v.help.report->state, app::FeedbackState{});
+                  }},
+             });
+}
+
+// Backdrops, small cards and drawer buttons whose rows only close, open or switch something.
+TEST(CallbackAudit, BackdropsCardsAndDrawerButtons) {
+    const auto drawer = [](const char* panel) {
+        return [panel](app::Vexel& v) {
+            v.panels.panel = panel;
+            v.workspace.drawer_open = true;
+        };
+    };
+    run_rows({1440, 1000}, [](app::Vexel&) {},
+             {
+                 {"settings-scrim", [](app::Vexel& v) { app::open_storage_settings(v); },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.storage.page.settings.shown); }, 0, true},
+                 {"format-chooser-scrim",
+                  [](app::Vexel& v) {
+                      v.home.editor_open = false;
+                      v.frame.format_chooser_open = true;
+                  },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.frame.format_chooser_open); }, 0, true},
+                 {"brand-scrim", [](app::Vexel& v) { app::open_brand_panel(v); },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }, 0, true},
+                 {"posts-scrim", [](app::Vexel& v) { app::open_posts_panel(v); },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.posts.panel_open); }, 0, true},
+                 {"review-no", [](app::Vexel& v) { v.help.review_card_shown = true; },
+                  [](const app::Vexel& v) {
+                      EXPECT_FALSE(v.help.review_card_shown);
+                      EXPECT_FALSE(v.help.rating);
+                  }},
+                 {"review-x", [](app::Vexel& v) { v.help.review_card_shown = true; },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.help.review_card_shown); }},
+                 {"rate-notnow", [](app::Vexel& v) { app::open_rating_dialog(v); },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.help.rating); }},
+                 {"report-cancel", [](app::Vexel& v) { app::open_problem_report(v, ""); },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.help.report); }},
+                 {"template-insert", drawer("media"),
+                  [](const app::Vexel& v) {
+                      EXPECT_TRUE(v.templates.gallery_open);
+                      EXPECT_EQ(v.templates.place, app::TemplatePlace::NearPlayhead);
+                  }},
+                 {"text-to-infographic", drawer("text"),
+                  [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "infographic"); }},
+                 // Last: the kit stays open over the workspace.
+                 {"brand-reset-cancel",
+                  [](app::Vexel& v) {
+                      app::open_brand_panel(v);
+                      v.brand.reset_asked = true;
+                  },
+                  [](const app::Vexel& v) {
+                      EXPECT_FALSE(v.brand.reset_asked);
+                      EXPECT_TRUE(v.frame.brand_kit_open);
+                  }},
+             });
+}
+
+// The side panel's Delete takes the selected clip out in one step.
+TEST(CallbackAudit, SidePanelDelete) {
+    run_rows({1440, 1000}, [](app::Vexel&) {},
+             {
+                 {"ctx-delete", [](app::Vexel&) {},
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.project.clips.contains("video")); }, 1},
+             });
+}
+
+// The effect's own controls under "More controls": a direction, a place and a colour chip each set
+// their field in one step, and "Reset the effect" puts every field back but the kind.
+TEST(CallbackAudit, EffectControls) {
+    using K = core::ClipEffectKind;
+    const auto effect = [](K kind) {
+        return [kind](app::Vexel& v) {
+            app::set_effect_scope(v, false);
+            v.inspector.effect_more_controls = true;
+            app::edit_with_undo_effect(v, media::clip_effect_new(kind, 1.0f));
+        };
+    };
+    const auto shown = [](const app::Vexel& v) { return core::clip_effect(video(v)).value_or(core::ClipEffect{}); };
+    run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Effects"),
+             {
+                 {"effectctl-angle-up-left", effect(K::Smoke),
+                  [&](const app::Vexel& v) { EXPECT_EQ(shown(v).angle, std::optional<float>(210.0f)); }, 1},
+                 {"effectctl-colour-red", effect(K::Smoke),
+                  [&](const app::Vexel& v) {
+                      EXPECT_EQ(shown(v).colour, (std::optional<std::array<std::uint8_t, 3>>{{0xEB, 0x32, 0x32}}));
+                  },
+                  1},
+                 {"effectctl-place-left", effect(K::Lightning),
+                  [&](const app::Vexel& v) {
+                      EXPECT_EQ(shown(v).centre, (std::optional<std::array<float, 2>>{{0.25f, 0.5f}}));
+                  },
+                  1},
+                 {"effectctl-reset",
+                  [&](app::Vexel& v) {
+                      effect(K::Smoke)(v);
+                      app::edit_with_undo_effect_angle(v, 150.0f);
+                  },
+                  [&](const app::Vexel& v) {
+                      EXPECT_EQ(shown(v).kind, K::Smoke);
+                      EXPECT_FALSE(shown(v).angle);
+                  },
+                  1},
+             });
+    // With "Part of the clip" chosen the new part can go on a track of its own; a view choice, not an edit.
+    run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Effects"),
+             {
+                 {"insp-effect-lane-new", [](app::Vexel& v) { app::set_effect_scope(v, true); },
+                  [](const app::Vexel& v) { EXPECT_TRUE(v.edit.effect_on_new_track); }},
+             });
+}
+
+// Rows of the side panel on a title, a shape and a diagram: each is one edit of the selected clip;
+// the export window's Close after a failure closes it.
+TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
+    const auto select = [](const char* id) { return [id](app::Vexel& v) { app::select_only(v, id); }; };
+    const auto changed = [](const char* id) {
+        return [id](const app::Vexel& v) { EXPECT_NE(v.project.clips.at(id), every_kind_project().clips.at(id)); };
+    };
+    const auto diagram = [](app::Vexel& v) {
+        app::select_only(v, "info");
+        app::open_infographic_editor(v);
+    };
+    run_rows({1440, 1400}, [](app::Vexel&) {},
+             {
+                 {"text-outline",
+                  [](app::Vexel& v) {
+                      app::select_only(v, "title");
+                      v.workspace.title_more_open = true;
+                  },
+                  changed("title"), 1},
+                 {"gfx-font", select("shape"), changed("shape"), 1},
+                 {"infographic-paper", diagram, changed("info"), 1},
+                 {"infographic-video",
+                  [&](app::Vexel& v) {
+                      diagram(v);
+                      app::edit_with_undo_infographic_on_paper(v);
+                  },
+                  changed("info"), 1},
+                 {"export-close",
+                  [](app::Vexel& v) {
+                      app::open_export_panel(v);
+                      v.exporting.panel->screen = app::ExportFailed{"Encoder not found"};
+                  },
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.exporting.panel); }},
+             });
+}
+
+// The Words drawer on a video with a transcript: "Bleep" covers the selected words in one step and
+// says so, "Remove" cuts the found filler word in one step, "Best moments" opens its window.
+TEST(CallbackAudit, WordsDrawerRows) {
+    const auto words = [](app::Vexel& v) {
+        const std::vector<core::TranscriptWord> w{{"one", 0.2, 0.95}, {"um", 1.2, 1.5}, {"two", 1.65, 2.2}, {"three", 2.3, 2.9}};
+        core::words_to_json(v.project, "v", w, "en");
+        ++v.project_revision;
+        v.panels.panel = "words";
+        v.workspace.drawer_open = true;
+    };
+    run_rows({1440, 1000}, [](app::Vexel&) {},
+             {
+                 {"bleep-words",
+                  [&](app::Vexel& v) {
+                      words(v);
+                      v.edit.word_selection = app::WordSelection{0, 1, v.project_revision};
+                  },
+                  [](const app::Vexel& v) { EXPECT_EQ(v.status.text, "Bleeped. Ctrl+Z to undo."); }, 1},
+                 {"review-apply",
+                  [&](app::Vexel& v) {
+                      words(v);
+                      app::open_review(v, app::ReviewKind::Fillers);
+                  },
+                  [](const app::Vexel& v) { EXPECT_TRUE(v.status.text.starts_with("Cut ")) << v.status.text; }, 1},
+                 {"moments-open", words, [](const app::Vexel& v) { EXPECT_TRUE(v.moments.window_open); }},
+             });
+}
+
+// A transition bar on the timeline selects its clip alone and opens its Transition tool, on the
+// Tools tab in Advanced mode; nothing is edited.
+TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
+    const auto bar = [](app::EditorMode mode) {
+        return [mode](app::Vexel& v) {
+            app::edit_with_undo_transition_in(v, core::TransitionKind::Fade, 1.0, false);
+            app::select_only(v, "photo");
+            v.frame.active_tool.reset();
+            v.panels.mode = mode;
+            v.inspector.tab = app::InspectorTab::Video;
+            v.playback.playhead = 3.0;  // the playhead's handle stays off the bar
+        };
+    };
+    const auto check = [](bool tools_tab) {
+        return [tools_tab](const app::Vexel& v) {
+            EXPECT_EQ(app::selected_clip_ids(v), std::vector<std::string>{"video"});
+            EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
+            EXPECT_EQ(v.inspector.tab == app::InspectorTab::Tools, tools_tab);
+        };
+    };
+    // The bar's operation, on the bar's own clip, as its click handler calls it.
+    for (const bool advanced : {false, true}) {
+        MainFrame f({1600, 1000}, true, every_kind_project());
+        f.update([&](app::Vexel& v) {
+            app::select_only(v, "video");
+            bar(advanced ? app::EditorMode::Advanced : app::EditorMode::Simple)(v);
+        });
+        ASSERT_TRUE(f.bounds("transition-bar-video"));
+        const std::size_t steps = f.vexel().history.undo.size();
+        f.update([](app::Vexel& v) { app::open_clip_transition(v, "video"); });
+        check(advanced)(f.vexel());
+        EXPECT_EQ(f.vexel().history.undo.size(), steps);
+    }
+}
+
+}  // namespace
+}  // namespace callback_audit_test
