@@ -297,15 +297,7 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
 
 void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const MomentsJobMessage& message) {
     MomentsState& m = v.moments;
-    if (const auto* p = std::get_if<MomentsProgressMsg>(&message)) {
-        if (m.job) {
-            m.job->phase = p->phase;
-            m.job->done = p->done;
-            m.job->total = p->total;
-            m.job->fraction = p->fraction;
-        }
-        return;
-    }
+    if (apply_moments_progress(v, message)) return;
     if (const auto* words = std::get_if<MomentsWordsMsg>(&message)) {
         if (!words->words.empty()) run.heard.push_back(*words);
         return;

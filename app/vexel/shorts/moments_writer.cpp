@@ -167,15 +167,7 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, fs:
 
 void apply_moments_message(Vexel& v, std::vector<Moment>& candidates, const MomentsJobMessage& message) {
     MomentsState& m = v.moments;
-    if (const auto* p = std::get_if<MomentsProgressMsg>(&message)) {
-        if (m.job) {
-            m.job->phase = p->phase;
-            m.job->done = p->done;
-            m.job->total = p->total;
-            m.job->fraction = p->fraction;
-        }
-        return;
-    }
+    if (apply_moments_progress(v, message)) return;
     if (const auto* a = std::get_if<MomentsAnswerMsg>(&message)) {
         if (a->index >= candidates.size()) return;
         Moment& c = candidates[a->index];

@@ -105,6 +105,18 @@ bool ends_moments_job(const MomentsJobMessage& message) {
     return std::holds_alternative<MomentsDoneMsg>(message) || std::holds_alternative<MomentsFailedMsg>(message);
 }
 
+bool apply_moments_progress(Vexel& v, const MomentsJobMessage& message) {
+    const auto* p = std::get_if<MomentsProgressMsg>(&message);
+    if (!p) return false;
+    if (v.moments.job) {
+        v.moments.job->phase = p->phase;
+        v.moments.job->done = p->done;
+        v.moments.job->total = p->total;
+        v.moments.job->fraction = p->fraction;
+    }
+    return true;
+}
+
 void choose_shorts_folder(Vexel& v) {
     platform::OpenPathsOptions options;
     options.files = false;
@@ -208,15 +220,7 @@ void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<Momen
 
 void apply_shorts_export_message(Vexel& v, const MomentsJobMessage& message, const fs::path& folder) {
     MomentsState& m = v.moments;
-    if (const auto* p = std::get_if<MomentsProgressMsg>(&message)) {
-        if (m.job) {
-            m.job->phase = p->phase;
-            m.job->done = p->done;
-            m.job->total = p->total;
-            m.job->fraction = p->fraction;
-        }
-        return;
-    }
+    if (apply_moments_progress(v, message)) return;
     if (!ends_moments_job(message)) return;
     // Clearing the job drops this task's handle, so move it out first and let it end on its own.
     std::optional<MomentsJob> ended = std::exchange(m.job, std::nullopt);

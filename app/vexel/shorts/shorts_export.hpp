@@ -53,6 +53,8 @@ using MomentsJobMessage =
     std::variant<MomentsProgressMsg, MomentsAnswerMsg, MomentsWordsMsg, MomentsDoneMsg, MomentsFailedMsg>;
 // Done and failed end a job.
 [[nodiscard]] bool ends_moments_job(const MomentsJobMessage& message);
+// Progress of any moments job goes to the moments window's busy line; true when `message` was progress.
+bool apply_moments_progress(Vexel& v, const MomentsJobMessage& message);
 
 // "moments-export": asks for the folder ("Export the Shorts here") and exports into it.
 void choose_shorts_folder(Vexel& v);
