@@ -4,14 +4,18 @@
 // pressed in the real render of a root view; each row says what changes and how many undo steps stay.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
+#include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/help/feedback_form.hpp"
@@ -198,6 +202,21 @@ app::ChatEntry waiting_plan() {
     return e;
 }
 
+// The stop flag of the download the Cancel row stops, read back after the press.
+std::shared_ptr<std::atomic<bool>> download_stop() {
+    static const auto flag = std::make_shared<std::atomic<bool>>(false);
+    return flag;
+}
+
+// The progress row's percent: whole, halves away from zero, never below 0.
+TEST(CallbackAudit, AssistantDownloadPercent) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0%"}, {0.425, "43%"}, {0.994, "99%"}, {1.0, "100%"}, {-0.3, "0%"}};
+    for (const auto& [progress, tail] : cases)
+        EXPECT_EQ(app::assistant_download_text(progress), std::string("Downloading the assistant\u2026 ") + tail)
+            << progress;
+}
+
 TEST(CallbackAudit, AskTabRows) {
     const auto ask = [](app::Vexel& v) { app::open_ask_tab(v, false); };
     run_rows({1440, 1000}, ask,
@@ -224,6 +243,18 @@ TEST(CallbackAudit, AskTabRows) {
                   [](const app::Vexel& v) {
                       EXPECT_EQ(v.assistant.chat.download.stage, app::ModelDownload::Stage::None);
                       EXPECT_TRUE(v.assistant.chat.download.request.empty());
+                  }},
+                 // Cancel tells the running download to stop; what it fetched stays for the next one.
+                 {"ask-download-cancel",
+                  [](app::Vexel& v) {
+                      v.assistant.chat.download = {app::ModelDownload::Stage::Downloading, "add captions", 0.425,
+                                                   download_stop()};
+                  },
+                  [](const app::Vexel& v) {
+                      EXPECT_EQ(v.assistant.chat.download.stage, app::ModelDownload::Stage::None);
+                      EXPECT_TRUE(download_stop()->load());
+                      ASSERT_FALSE(v.assistant.chat.entries.empty());
+                      EXPECT_EQ(v.assistant.chat.entries.back().text, app::ask_texts::download_stopped);
                   }},
                  // The assistants section flips and its error line empties either way.
                  {"ask-agents", [](app::Vexel& v) { v.assistant.agent.status_message = "Port in use"; },

@@ -357,7 +357,15 @@ const std::vector<Opened>& opened_states() {
          {"slider-volume", "slider-fade-in", "slider-fade-out", "insp-mute", "insp-duck", "insp-volume-level", "volume-key"},
          {1600, 4000}},
         {"title selected", true, [](app::Vexel& v) { app::select_only(v, "title"); }, {"tool-strip-hint", "edit-title"}},
-        {"export", true, [](app::Vexel& v) { app::open_export_panel(v); }, {
+        // The panel's file check runs on its own thread; its answer is given here so the walk never
+        // depends on when that thread ends.
+        {"export", true,
+         [](app::Vexel& v) {
+             app::open_export_panel(v);
+             (void)app::on_file_check_result(v, app::unreadable_sources(app::export_source_files(v)),
+                                             v.project_revision);
+         },
+         {
              "export-cancel", "export-find-0", "export-go", "export-more", "export-problem", "export-scroll",
              "export-size", "export-window", "export-x", "platform-0", "platform-1", "platform-2", "platform-3",
              "platform-4", "platform-limits-0", "platform-limits-1", "platform-limits-2", "platform-limits-3",
@@ -593,6 +601,12 @@ const std::vector<Opened>& opened_states() {
              "ask-agents", "ask-input", "ask-intro", "ask-panel", "ask-send", "ask-server", "ask-shortcut",
              "ask-suggest-0", "ask-suggest-4"
          }},
+        {"ask tab while the assistant downloads", true,
+         [](app::Vexel& v) {
+             app::open_ask_tab(v, false);
+             v.assistant.chat.download.stage = app::ModelDownload::Stage::Downloading;
+         },
+         {"ask-downloading", "ask-download-cancel"}},
         {"project menu", false, [](app::Vexel& v) { v.home.project_menu = app::ProjectMenu{"", 600.0f, 300.0f}; }, {
              "project-delete", "project-duplicate", "project-menu", "project-menu-scrim", "project-rename"
          }},

@@ -421,6 +421,18 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                        .child(quiet_bordered("ask-download-no", "Not now").border_color(kit::DEEP).on_click(
                            vexel_click(v, [](Vexel& x) { x.assistant.chat.download = {}; }))));
     }
+    if (chat.download.stage == ModelDownload::Stage::Downloading) {
+        list.child(named(gui::div(), "ask-downloading")
+                       .flex_row()
+                       .items_center()
+                       .gap(rems(0.5f))
+                       .child(gui::div()
+                                  .text_size(px(12))
+                                  .text_color(kit::MUTED)
+                                  .child(gui::text(assistant_download_text(chat.download.progress))))
+                       .child(quiet_bordered("ask-download-cancel", "Cancel").on_click(
+                           vexel_click(v, [](Vexel& x) { cancel_assistant_model_download(x); }))));
+    }
     if (chat.scroll_to_end) {
         chat.scroll_to_end = false;
         chat.scroll.set_offset({0.0f, -1.0e9f});

@@ -1,6 +1,8 @@
 #include "app/vexel/assistant/ask_job.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include <fmt/format.h>
@@ -262,8 +264,9 @@ void stop_idle_writer(Vexel& v) {
 namespace ask_job_detail {
 
 // Applies the "chat-model" job's messages: the percentage while it loads, then the waiting request.
+// `mine` tells this download's messages from those of a later one started after a Cancel.
 gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui::WeakEntity<Vexel> view,
-                                    gui::App& app) {
+                                    gui::App& app, std::shared_ptr<std::atomic<bool>> mine) {
     for (;;) {
         auto receiving = gui::receive(rx);
         std::optional<ModelDownloadMessage> m = co_await receiving;
@@ -271,7 +274,7 @@ gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui
         const bool last = m->failed || m->progress >= 1.5;
         (void)with_vexel(app, view, [&](Vexel& v) {
             ChatState& chat = v.assistant.chat;
-            if (chat.download.stage != ModelDownload::Stage::Downloading) return;
+            if (chat.download.stage != ModelDownload::Stage::Downloading || chat.download.cancel != mine) return;
             if (!last) {
                 chat.download.progress = m->progress;
                 return;
@@ -314,10 +317,24 @@ void download_assistant_model(Vexel& v) {
         return;
     }
     thread->detach();  // it ends with its last message; nobody waits for it
-    chat.download = {ModelDownload::Stage::Downloading, std::move(request), 0.0};
+    chat.download = {ModelDownload::Stage::Downloading, std::move(request), 0.0, cancel};
     v.services.app->foreground()
-        .spawn(ask_job_detail::model_download_task(std::move(rx), v.services.self, *v.services.app))
+        .spawn(ask_job_detail::model_download_task(std::move(rx), v.services.self, *v.services.app, std::move(cancel)))
         .detach();
+}
+
+void cancel_assistant_model_download(Vexel& v) {
+    ChatState& chat = v.assistant.chat;
+    if (chat.download.stage != ModelDownload::Stage::Downloading) return;
+    if (chat.download.cancel) chat.download.cancel->store(true);
+    chat.download = {};
+    add_assistant_text(v, std::string(ask_texts::download_stopped));
+}
+
+std::string assistant_download_text(double progress) {
+    // Whole percent, halves away from zero; out-of-range progress is clamped rather than wrapped.
+    const double percent = std::clamp(std::round(progress * 100.0), 0.0, 4294967295.0);
+    return fmt::format("Downloading the assistant\u2026 {}%", static_cast<std::uint32_t>(percent));
 }
 
 }  // namespace app

@@ -18,6 +18,7 @@ namespace ask_texts {
 inline constexpr std::string_view busy = "The assistant is busy.";
 inline constexpr std::string_view not_installed = "The assistant isn't installed on this computer yet.";
 inline constexpr std::string_view ready = "The assistant is ready.";
+inline constexpr std::string_view download_stopped = "Stopped the download. It carries on from where it was next time.";
 inline constexpr std::string_view no_download_here =
     "The assistant's model can't be downloaded from here yet. Plain requests like \u201cmake this 2x faster\u201d "
     "still work.";
@@ -52,6 +53,10 @@ void stop_idle_writer(Vexel& v);
 // "Download (2.4 GB)": runs the waiting request when the model is already here, else downloads the model
 // on the "chat-model" thread and runs it once the file is in place.
 void download_assistant_model(Vexel& v);
+// "Cancel" beside the download's progress: the download is told to stop and the offer is gone.
+void cancel_assistant_model_download(Vexel& v);
+// The progress row's words, "Downloading the assistant… N%".
+[[nodiscard]] std::string assistant_download_text(double progress);
 
 // The person's own server for one request.
 struct AssistantServer {

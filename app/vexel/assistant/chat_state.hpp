@@ -84,6 +84,8 @@ struct ModelDownload {
     Stage stage = Stage::None;
     std::string request;
     double progress = 0.0;
+    // Set to tell a running download to stop; what it fetched stays for the next one to carry on from.
+    std::shared_ptr<std::atomic<bool>> cancel;
 };
 
 // The serving writer, shared with the request and warm-up jobs. `broken` is set when a job failed
