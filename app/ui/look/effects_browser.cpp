@@ -142,6 +142,7 @@ gui::Div preview_column(const Vexel& v, std::optional<core::BrowseItem> shown) {
 
 std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
     namespace ui = effects_browser_ui;
+    using gui::px;
     if (!keep_browser_open(v)) return std::nullopt;
     const bool transitions = *browser_lists_transitions(v);
     const std::optional<core::BrowseItem> current = browser_current_choice(v, transitions);
