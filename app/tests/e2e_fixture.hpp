@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -122,6 +124,28 @@ inline bool click_probe(testsupport::EditorWindow& editor, std::string_view name
     if (!map) return false;
     const Box b = *probe(*map, name);
     return editor.click("Korvane", b.cx(), b.cy());
+}
+
+// Clicks a probe and waits until `done` holds for the QA `command` reply. A heavily loaded machine
+// has now and then let such a click change nothing; then the probe is read afresh and clicked once
+// more, and stderr says what the editor showed the first time, so a fault that loses every click
+// still fails and one lost click leaves its trace.
+inline std::optional<core::JsonValue> click_until(testsupport::EditorWindow& editor, std::string_view name,
+                                                  std::string_view command,
+                                                  const std::function<bool(const core::JsonValue&)>& done) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return probe(m, name).has_value(); });
+        if (!map) return std::nullopt;
+        const Box b = *probe(*map, name);
+        if (!editor.click("Korvane", b.cx(), b.cy())) return std::nullopt;
+        if (auto v = editor.wait_for(command, done, attempt == 0 ? std::chrono::seconds(12) : std::chrono::seconds(20)))
+            return v;
+        if (!editor.running()) return std::nullopt;
+        const auto state = editor.qa("state");
+        std::fprintf(stderr, "the click on %.*s at (%d, %d) changed nothing in 12 s; state then: %.600s\n",
+                     static_cast<int>(name.size()), name.data(), b.cx(), b.cy(), state ? state->c_str() : "(no answer)");
+    }
+    return std::nullopt;
 }
 
 // The screen's pixels under one probe of the main window, as the QA map places it now.

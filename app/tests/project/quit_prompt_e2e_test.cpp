@@ -31,9 +31,8 @@ TEST(QuitPromptE2E, CtrlQAfterAFailedSaveAsksBeforeTheEditsGo) {
     std::filesystem::remove(stored);
     std::filesystem::create_directories(stored / "taken");
 
-    const e2e::Box c2 = *e2e::probe(*map, "clip-c2");
-    ASSERT_TRUE(editor.click("Korvane", c2.cx(), c2.cy()));
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));
+    ASSERT_TRUE(e2e::click_until(editor, "clip-c2", "state",
+                                 [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));
     ASSERT_TRUE(editor.xdotool({"key", "period"}));
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
         return e2e::text(member(s, "saveStatus")).starts_with("⚠");

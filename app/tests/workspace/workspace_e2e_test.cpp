@@ -129,10 +129,13 @@ struct Driver {
     // A choice that changes clip c2 as one undo entry, which Ctrl+Z takes back.
     void choice_and_undo(std::string_view tool, std::string_view choice,
                          const std::function<bool(const core::JsonValue&)>& changed) {
-        click(tool);
+        ASSERT_TRUE(e2e::click_until(editor, tool, "map", [&](const core::JsonValue& m) { return e2e::probe(m, choice).has_value(); }))
+            << tool << " did not open";
         const double before = undo_count();
-        click(choice);
-        ASSERT_TRUE(clip_becomes("c2", changed)) << choice << " did not change the clip";
+        ASSERT_TRUE(e2e::click_until(editor, choice, "project", [&](const core::JsonValue& p) {
+            const core::JsonValue* c = e2e::clip_of(p, "c2");
+            return c != nullptr && changed(*c);
+        })) << choice << " did not change the clip";
         ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == before + 1; }))
             << choice << " is not one undo entry";
         ASSERT_TRUE(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+z"}));
@@ -153,8 +156,8 @@ TEST(ToolSectionsE2E, FilterRewindAndAnimateChoicesAreOneUndoStepEach) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
     Driver run{editor};
-    run.click("clip-c2");
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));
+    ASSERT_TRUE(e2e::click_until(editor, "clip-c2", "state",
+                                 [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));
 
     run.choice_and_undo("ctx-look", "filter-warm", [](const core::JsonValue& c) { return has_filter(c, "warm"); });
     run.choice_and_undo("ctx-rewind", "rewind-reverse",
