@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -139,10 +140,18 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     ASSERT_TRUE(click_probe(editor, "record-screen"));
     ASSERT_TRUE(click_probe(editor, "screen-start"));
     ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane countdown").has_value(); }, 5s));
-    const auto pressed = std::chrono::steady_clock::now();
+    // The click ends the count where it stands: it never counts on to 1 (one tick may pass while the
+    // click travels), however slowly a loaded machine answers.
+    const auto second_count = editor.wait_for("state", [](const core::JsonValue& s) { return number(member(s, "countdown")) >= 1.0; }, 5s);
+    ASSERT_TRUE(second_count);
+    const double at_click = number(member(*second_count, "countdown"));
     ASSERT_TRUE(editor.click("Korvane countdown", 115, 125));
-    ASSERT_TRUE(editor.wait_for("state", recording, 10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2500ms);
+    double lowest = at_click;
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
+        if (const double n = number(member(s, "countdown")); !std::isnan(n)) lowest = std::min(lowest, n);
+        return recording(s);
+    }, 10s));
+    EXPECT_GE(lowest, at_click - 1) << "the countdown went on after the click";
     ASSERT_TRUE(editor.wait_until([&] { return editor.window_origin("Korvane recording bar").has_value(); }, 5s));
     EXPECT_EQ(*editor.window_origin("Korvane recording bar"), (std::pair<int, int>{bar.first - 500, bar.second + 500}));
     std::this_thread::sleep_for(1200ms);
