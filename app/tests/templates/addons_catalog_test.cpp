@@ -210,11 +210,13 @@ TEST(LibraryPreview, ListenStopSwitchAndPlayAgainAfterTheEnd) {
     EXPECT_FALSE(v.playback.playing);
     EXPECT_TRUE(app::library_item_playing(v, song, gui::Clock::now()));
 
+    // Clock readings on both sides of the click: a stalled test thread cannot shorten or stretch it.
+    const auto before = gui::Clock::now();
     app::toggle_library_preview(v, blip);  // one sound at a time
+    const auto after = gui::Clock::now();
     EXPECT_EQ(v.drawers.preview_sound->file, "blip.wav");
-    const auto length = *v.drawers.preview_sound->ends - gui::Clock::now();
-    EXPECT_LE(length, std::chrono::milliseconds(500));
-    EXPECT_GT(length, std::chrono::milliseconds(300));
+    EXPECT_LE(*v.drawers.preview_sound->ends - after, std::chrono::milliseconds(500));
+    EXPECT_GT(*v.drawers.preview_sound->ends - before, std::chrono::milliseconds(300));
 
     app::toggle_library_preview(v, blip);  // the second click stops it
     EXPECT_FALSE(v.drawers.preview_sound);
