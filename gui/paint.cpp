@@ -158,6 +158,7 @@ struct PaintCache::Impl {
     cairo_surface_t* mask = nullptr;
     int margin = 0;
     bool used = true;
+    unsigned idle = 0;  // frames in a row that did not use it
   };
   std::map<Key, Entry> shadows;
   ~Impl() {
@@ -168,13 +169,15 @@ struct PaintCache::Impl {
 PaintCache::PaintCache() : impl_(std::make_unique<Impl>()) {}
 PaintCache::~PaintCache() = default;
 
-void PaintCache::end_frame() {
+void PaintCache::end_frame(unsigned keep) {
   for (auto it = impl_->shadows.begin(); it != impl_->shadows.end();) {
-    if (!it->second.used) {
-      cairo_surface_destroy(it->second.mask);
+    Impl::Entry& e = it->second;
+    e.idle = e.used ? 0 : e.idle + 1;
+    e.used = false;
+    if (e.idle > keep) {
+      cairo_surface_destroy(e.mask);
       it = impl_->shadows.erase(it);
     } else {
-      it->second.used = false;
       ++it;
     }
   }
@@ -343,7 +346,7 @@ void Painter::shadows(const Bounds& box, const Corners<float>& radii, std::span<
       cairo_destroy(mc);
       blur_alpha(mask, sigma);
       cairo_surface_set_device_scale(mask, scale_, scale_);
-      if (cache_) cache_->impl_->shadows[key] = {mask, margin, true};
+      if (cache_) cache_->impl_->shadows[key] = {mask, margin, true, 0};
     }
     const float m = static_cast<float>(margin) / scale_;
     cairo_mask_surface(cr_, mask, shape.left() - m, shape.top() - m);

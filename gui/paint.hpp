@@ -51,8 +51,9 @@ class PaintCache {
   ~PaintCache();
   PaintCache(const PaintCache&) = delete;
   PaintCache& operator=(const PaintCache&) = delete;
-  // Drops what the frame just painted did not use.
-  void end_frame();
+  // Drops what the last `keep` + 1 frames did not use. A frame that repainted only part of the
+  // window keeps more: what it skipped is still on screen and will be painted again.
+  void end_frame(unsigned keep = 0);
   size_t shadow_masks() const;
 
  private:
