@@ -41,11 +41,13 @@ bool touches(const PixelBox& area, std::span<const PixelBox> damage) {
 }
 
 // A subtree outside the damage paints no pixel, but paint steps that may do more than paint (report
-// bounds, record probes) run as in a whole frame, clipped to where they stand.
+// bounds, record probes) run as in a whole frame, clipped to where they stand, and its pictures
+// still count as shown.
 void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) return;
   const PaintInfo info{n.layout.bounds, n.layout.content_mask, o.rem_px};
+  if (n.kind == NodeKind::Image && n.image) p.keep_image(*n.image, n.layout.content_box, s.object_fit);
   const bool canvas = n.kind == NodeKind::Canvas && n.paint && !n.paint_key;
   const bool custom = n.kind == NodeKind::Custom && n.custom && !n.custom->paint_key();
   if ((canvas && n.paints_nothing)) {

@@ -420,6 +420,18 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
   scaling_detail::drop_source(src);
 }
 
+void Painter::keep_image(const Image& image, const Bounds& dest, ObjectFit fit) {
+  const uint32_t iw = image.width(), ih = image.height();
+  const Bounds d = snap(dest);
+  if (iw == 0 || ih == 0 || d.empty() || image.premultiplied().size() < size_t{iw} * ih) return;
+  const double left = std::round(d.left() * scale_), top = std::round(d.top() * scale_);
+  const double right = std::round(d.right() * scale_), bottom = std::round(d.bottom() * scale_);
+  if (!(right - left >= 1 && bottom - top >= 1 && right - left <= max_image_side && bottom - top <= max_image_side))
+    return;
+  const DeviceBox box{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), fit};
+  (void)scaling_detail::painting(image, box, box.width == iw && box.height == ih);
+}
+
 void Painter::push_clip(const Bounds& bounds, const Corners<float>& radii) {
   const Bounds b = snap(bounds);
   cairo_save(cr_);

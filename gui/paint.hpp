@@ -84,6 +84,10 @@ class Painter {
   void image(const Image& image, const Bounds& dest, ObjectFit fit, const Corners<float>& radii = {},
              float opacity = 1);
 
+  // A picture left on screen from an earlier frame: noted as shown, as image() notes it, so its
+  // scaled copy is made and kept; nothing is drawn.
+  void keep_image(const Image& image, const Bounds& dest, ObjectFit fit);
+
   void push_clip(const Bounds& bounds, const Corners<float>& radii = {});
   void pop_clip();
   // Everything painted until the matching pop is composited as one layer at `opacity`.
