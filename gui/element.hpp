@@ -3,7 +3,9 @@
 // elements (a prepaint and a paint step), custom elements and embedded views. Builders are
 // chainable: div().flex_col().gap(px(8)).p(px(12)).child(...).
 
+#include <algorithm>
 #include <any>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,6 +65,9 @@ class CustomElement {
   virtual LayoutRequest request_layout(const LayoutScope& scope) = 0;
   virtual std::any prepaint(const PrepaintInfo&) { return {}; }
   virtual void paint(const PaintInfo& info, std::any& prepainted, Painter& painter) = 0;
+  // What it paints: while the key, its bounds and its content mask stay the same, it paints the
+  // same pixels. None: it may paint something new every frame.
+  virtual std::optional<uint64_t> paint_key() const { return std::nullopt; }
 };
 
 // Something that renders a subtree of its own each frame.
@@ -144,6 +149,27 @@ struct ElementExtension {
 
 enum class NodeKind : unsigned char { Box, Text, Image, Canvas, Custom, View, Svg };
 
+// Device pixels [x0, x1) x [y0, y1) of a window.
+struct PixelBox {
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  int32_t x1 = 0;
+  int32_t y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int64_t area() const { return empty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
+  bool meets(const PixelBox& o) const { return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  PixelBox intersect(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  // The smallest box holding both (an empty one adds nothing).
+  PixelBox join(const PixelBox& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
 // One element of the tree. Builders fill the first group of fields; layout fills `layout`.
 struct ElementNode {
   NodeKind kind = NodeKind::Box;
@@ -159,6 +185,12 @@ struct ElementNode {
   std::shared_ptr<View> view;                // View (replaced by its rendered tree before layout)
   std::optional<ScrollHandle> scroll;        // Box scrolling with a handle
   MeasureFn measure;                         // Custom, from its layout request
+  // Canvas: what it paints (same key, bounds and content mask: same pixels). None: it may paint
+  // something new every frame, so its area is repainted every frame.
+  std::optional<uint64_t> paint_key;
+  // Canvas: its paint step only reports (bounds, probes) and draws nothing. It still runs every
+  // frame, in tree order, but never makes the window repaint.
+  bool paints_nothing = false;
   std::shared_ptr<Interactivity> interactivity;  // none: the pointer passes through
   std::vector<std::shared_ptr<ElementExtension>> extensions;
 
@@ -187,6 +219,7 @@ struct ElementNode {
     Bounds padding_box;   // inside the border
     Bounds content_box;   // inside the padding
     Bounds content_mask;  // the visible part of the window where this element paints
+    PixelBox painted;     // where it and its subtree can paint this frame (device pixels)
     TextStyle text;       // inherited text style
     std::any prepainted;
     // Per-frame caches of intrinsic sizes.
@@ -473,6 +506,17 @@ class Canvas : public Styled<Canvas> {
   Canvas(CanvasPrepaint prepaint, CanvasPaint paint) : Styled(NodeKind::Canvas) {
     node_->prepaint = std::move(prepaint);
     node_->paint = std::move(paint);
+  }
+  // Says what the paint step draws (a hash of its inputs): while the key, the bounds and the
+  // content mask stay the same, the window need not repaint it. Without one it repaints every frame.
+  Canvas&& paint_key(uint64_t key) {
+    node_->paint_key = key;
+    return self();
+  }
+  // The paint step draws nothing (it reports bounds or probes): it never makes the window repaint.
+  Canvas&& paints_nothing() {
+    node_->paints_nothing = true;
+    return self();
   }
 };
 

@@ -1,6 +1,10 @@
 #include "gui/frame.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <string_view>
 
 namespace gui {
 
@@ -30,9 +34,44 @@ Corners<float> padding_radii(const Style& s) {
           in(r.bottom_left, w.bottom, w.left)};
 }
 
-void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o) {
+bool touches(const PixelBox& area, std::span<const PixelBox> damage) {
+  for (const PixelBox& d : damage)
+    if (area.meets(d)) return true;
+  return false;
+}
+
+// A subtree outside the damage paints no pixel, but paint steps that may do more than paint (report
+// bounds, record probes) run as in a whole frame, clipped to where they stand, and its pictures
+// still count as shown.
+void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) return;
+  const PaintInfo info{n.layout.bounds, n.layout.content_mask, o.rem_px};
+  if (n.kind == NodeKind::Image && n.image) p.keep_image(*n.image, n.layout.content_box, s.object_fit);
+  const bool canvas = n.kind == NodeKind::Canvas && n.paint && !n.paint_key;
+  const bool custom = n.kind == NodeKind::Custom && n.custom && !n.custom->paint_key();
+  if ((canvas && n.paints_nothing)) {
+    n.paint(info, n.layout.prepainted, p);
+  } else if (canvas || custom) {
+    p.push_clip(n.layout.content_mask);
+    if (canvas) n.paint(info, n.layout.prepainted, p);
+    else n.custom->paint(info, n.layout.prepainted, p);
+    p.pop_clip();
+  }
+  for (auto& c : n.children)
+    if (c->style.position != Position::Absolute) run_paint_steps(*c, p, o);
+  for (auto& c : n.children)
+    if (c->style.position == Position::Absolute) run_paint_steps(*c, p, o);
+}
+
+// `damage` none: the whole window is painted.
+void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const std::span<const PixelBox>* damage) {
+  const Style& s = n.style;
+  if (s.display == Display::None || s.opacity <= 0) return;
+  if (damage && !touches(n.layout.painted, *damage)) {
+    run_paint_steps(n, p, o);
+    return;
+  }
   const bool group = s.opacity < 1;
   if (group) p.push_opacity(s.opacity);
   const Bounds& b = n.layout.bounds;
@@ -67,12 +106,205 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o) {
     // Absolutely placed children stand over their in-flow siblings (a badge or busy box is never
     // hidden under a later in-flow child); each group keeps its own order.
     for (auto& c : n.children)
-      if (c->style.position != Position::Absolute) paint_node(*c, p, o);
+      if (c->style.position != Position::Absolute) paint_node(*c, p, o, damage);
     for (auto& c : n.children)
-      if (c->style.position == Position::Absolute) paint_node(*c, p, o);
+      if (c->style.position == Position::Absolute) paint_node(*c, p, o, damage);
     if (clip) p.pop_clip();
   }
   if (group) p.pop_opacity();
+}
+
+// ---- what a frame paints, for damage
+
+struct Hasher {
+  uint64_t h;
+  explicit Hasher(uint64_t seed) : h(seed) {}
+  Hasher& add(uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+    return *this;
+  }
+  Hasher& num(float v) { return add(std::bit_cast<uint32_t>(v)); }
+  Hasher& str(std::string_view v) { return add(std::hash<std::string_view>{}(v)).add(v.size()); }
+  Hasher& color(const Rgba& c) { return num(c.r).num(c.g).num(c.b).num(c.a); }
+  Hasher& box(const Bounds& b) { return num(b.origin.x).num(b.origin.y).num(b.size.width).num(b.size.height); }
+  Hasher& corners(const Corners<float>& r) { return num(r.top_left).num(r.top_right).num(r.bottom_right).num(r.bottom_left); }
+  Hasher& edges(const Edges<float>& e) { return num(e.top).num(e.right).num(e.bottom).num(e.left); }
+  Hasher& fill(const Fill& f) {
+    if (const Rgba* c = std::get_if<Rgba>(&f)) return add(1).color(*c);
+    const LinearGradient& g = std::get<LinearGradient>(f);
+    return add(2).num(g.angle_deg).color(g.from.color).num(g.from.position).color(g.to.color).num(g.to.position);
+  }
+  Hasher& text_style(const TextStyle& t) {
+    str(t.font_family).num(t.font_size_px).add(t.font_weight).num(t.line_height_px.value_or(-1)).color(t.color);
+    return add(static_cast<uint64_t>(t.align)).add(static_cast<uint64_t>(t.white_space)).add(t.ellipsis).add(t.underline);
+  }
+};
+
+// The device pixels a logical rectangle touches, with one more all round: anti-aliased edges and
+// rounding never reach past it.
+PixelBox device_box(const Bounds& b, float scale) {
+  if (b.empty()) return {};
+  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
+  return {clamp(std::floor(static_cast<double>(b.left()) * scale) - 1),
+          clamp(std::floor(static_cast<double>(b.top()) * scale) - 1),
+          clamp(std::ceil(static_cast<double>(b.right()) * scale) + 1),
+          clamp(std::ceil(static_cast<double>(b.bottom()) * scale) + 1)};
+}
+
+struct RecordWalk {
+  float scale;
+  const LayoutOptions& options;
+  std::vector<PaintedPart>& parts;
+};
+
+// Records what `n` paints under `mask` (the device pixels its clips leave) and returns where it
+// and its subtree can paint. `context` hashes the clips and opacity groups around it.
+PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, RecordWalk& w) {
+  const Style& s = n.style;
+  if (s.display == Display::None || s.opacity <= 0) {
+    n.layout.painted = {};
+    return {};
+  }
+  const LayoutOptions& o = w.options;
+  Hasher ctx(context);
+  if (s.opacity < 1) ctx.add(1).num(s.opacity);
+  Hasher look(ctx.h);
+  const Bounds& b = n.layout.bounds;
+  look.add(static_cast<uint64_t>(n.kind)).box(b);
+  PixelBox area;
+  bool every_frame = false;
+  bool whole_only = false;
+  auto reach = [&](const Bounds& r) { area = area.join(device_box(r, w.scale)); };
+  if (!s.shadows.empty()) {
+    look.add(3).corners(s.corner_radii);
+    for (const BoxShadow& sh : s.shadows) {
+      look.color(sh.color).num(sh.offset.x).num(sh.offset.y).num(sh.blur).num(sh.spread);
+      // The blurred mask reaches three sigmas (blur / 2) and a pixel past the shape.
+      reach(b.translated(sh.offset).outset(sh.spread).outset(std::max(0.f, sh.blur) * 1.5f + 2 / w.scale));
+    }
+  }
+  const bool has_border = s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 ||
+                          s.border_widths.left > 0;
+  if (s.background || has_border) {
+    look.add(4).corners(s.corner_radii).edges(s.border_widths).color(s.border_color);
+    look.add(static_cast<uint64_t>(s.border_style));
+    if (s.background) look.fill(*s.background);
+    reach(b);
+  }
+  const Bounds& cb = n.layout.content_box;
+  switch (n.kind) {
+    case NodeKind::Text:
+      if (o.text) {
+        look.box(cb).str(n.text).text_style(n.layout.text);
+        // Text is not clipped to its box: lines wider or taller than it, and glyphs reaching past
+        // their line, still land. A font size all round covers what glyphs reach beyond.
+        const Size m = o.text->measure(n.text, n.layout.text, cb.size.width);
+        const float fs = std::max(n.layout.text.font_size_px, n.layout.text.line_height_px.value_or(0));
+        const float over = std::max(0.f, m.width - cb.size.width);
+        const TextAlign align = n.layout.text.align;
+        const float left = align == TextAlign::Left ? 0 : align == TextAlign::Center ? over / 2 : over;
+        reach(Bounds::from_ltrb(cb.left() - left - fs, cb.top() - fs, cb.right() + (over - left) + fs,
+                                cb.top() + std::max(cb.size.height, m.height) + fs));
+      }
+      break;
+    case NodeKind::Image:
+      if (n.image) {
+        look.box(cb).add(n.image->id()).add(static_cast<uint64_t>(s.object_fit)).corners(padding_radii(s));
+        reach(cb);
+        whole_only = true;
+      }
+      break;
+    case NodeKind::Canvas:
+    case NodeKind::Custom: {
+      const bool paints = n.kind == NodeKind::Canvas ? n.paint && !n.paints_nothing : n.custom != nullptr;
+      if (!paints) break;
+      const std::optional<uint64_t> k = n.kind == NodeKind::Canvas ? n.paint_key : n.custom->paint_key();
+      // Its paint step may draw anywhere its clips allow.
+      look.box(n.layout.content_mask).num(o.rem_px);
+      if (k) look.add(*k);
+      else every_frame = true;
+      reach(n.layout.content_mask);
+      break;
+    }
+    case NodeKind::Svg:
+      if (o.icons) {
+        look.box(cb).str(n.svg_path).color(n.layout.text.color);
+        reach(cb);
+      }
+      break;
+    case NodeKind::Box:
+    case NodeKind::View: break;
+  }
+  area = area.intersect(mask);
+  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only, false});
+  PixelBox subtree = area;
+  if (!n.children.empty()) {
+    PixelBox inner = mask;
+    if (s.clips()) {
+      ctx.add(2).box(n.layout.padding_box).corners(padding_radii(s));
+      inner = mask.intersect(device_box(n.layout.padding_box, w.scale));
+    }
+    for (size_t i = 0; i < n.children.size(); ++i) {
+      ElementNode& c = *n.children[i];
+      // Painting order follows from the key: the child's place and whether it stands over its
+      // in-flow siblings.
+      const uint64_t child_key = Hasher(key).add(i).add(c.style.position == Position::Absolute).h;
+      subtree = subtree.join(record_node(c, child_key, ctx.h, inner, w));
+    }
+  }
+  if (s.opacity < 1 && !subtree.empty()) w.parts.push_back({Hasher(key).add(5).h, ctx.h, subtree, false, false, true});
+  n.layout.painted = subtree;
+  return subtree;
+}
+
+// Fewer, larger boxes: each Cairo clip box and each test against it costs, and small gaps between
+// changes are cheaper to repaint than to keep apart.
+std::vector<PixelBox> merge_boxes(std::vector<PixelBox> in, PixelBox window) {
+  constexpr int64_t kSlack = 64 * 64;
+  constexpr size_t kMaxBoxes = 8;
+  constexpr size_t kMaxInput = 512;
+  std::vector<PixelBox> out;
+  PixelBox all;
+  for (PixelBox& b : in) {
+    b = b.intersect(window);
+    all = all.join(b);
+  }
+  std::erase_if(in, [](const PixelBox& b) { return b.empty(); });
+  if (in.empty()) return out;
+  if (in.size() > kMaxInput) return {all};
+  for (PixelBox b : in) {
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const PixelBox j = out[i].join(b);
+        if (j.area() <= out[i].area() + b.area() + kSlack) {
+          b = j;
+          out.erase(out.begin() + static_cast<ptrdiff_t>(i));
+          merged = true;
+          break;
+        }
+      }
+    }
+    out.push_back(b);
+  }
+  while (out.size() > kMaxBoxes) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < out.size(); ++i)
+      for (size_t j = i + 1; j < out.size(); ++j) {
+        const int64_t waste = out[i].join(out[j]).area() - out[i].area() - out[j].area();
+        if (waste < best) best = waste, bi = i, bj = j;
+      }
+    out[bi] = out[bi].join(out[bj]);
+    out.erase(out.begin() + static_cast<ptrdiff_t>(bj));
+  }
+  int64_t total = 0;
+  for (const PixelBox& b : out) total += b.area();
+  // Most of the window: one box is as cheap and simpler.
+  if (total * 10 >= window.area() * 6) return {window};
+  return out;
 }
 
 }  // namespace frame_detail
@@ -102,7 +334,62 @@ void Frame::prepaint() {
 
 void Frame::paint(Painter& painter) {
   prepaint();
-  frame_detail::paint_node(*root_, painter, options_);
+  frame_detail::paint_node(*root_, painter, options_, nullptr);
+}
+
+void Frame::paint(Painter& painter, std::span<const PixelBox> damage) {
+  prepaint();
+  frame_detail::paint_node(*root_, painter, options_, &damage);
+}
+
+PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
+  PaintRecord r;
+  r.setup = setup;
+  frame_detail::RecordWalk walk{scale_factor, options_, r.parts};
+  frame_detail::record_node(*root_, 1, 0, window, walk);
+  std::sort(r.parts.begin(), r.parts.end(), [](const PaintedPart& a, const PaintedPart& b) { return a.key < b.key; });
+  return r;
+}
+
+std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window) {
+  std::vector<PixelBox> boxes;
+  const auto& a = before.parts;
+  const auto& b = now.parts;
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (j == b.size() || (i < a.size() && a[i].key < b[j].key)) {
+      boxes.push_back(a[i++].area);  // gone
+    } else if (i == a.size() || b[j].key < a[i].key) {
+      boxes.push_back(b[j++].area);  // new
+    } else {
+      const PaintedPart& x = a[i++];
+      const PaintedPart& y = b[j++];
+      if (x.every_frame || y.every_frame || x.look != y.look || !(x.area == y.area)) {
+        boxes.push_back(x.area);
+        boxes.push_back(y.area);
+      }
+    }
+  }
+  std::vector<PixelBox> damage = frame_detail::merge_boxes(std::move(boxes), window);
+  // A part that must be painted whole grows the box that cuts it to hold it, until none is cut.
+  auto full = [&] { return damage.size() == 1 && damage.front() == window; };
+  for (bool grown = true; grown && !full();) {
+    grown = false;
+    for (const PaintedPart& p : now.parts) {
+      if (!p.whole_only && !p.group) continue;
+      const PixelBox area = p.area.intersect(window);
+      for (PixelBox& d : damage)
+        if (d.meets(area)) {
+          if (p.group) return {window};
+          if (d.intersect(area) != area) {
+            d = d.join(area);
+            grown = true;
+          }
+        }
+    }
+    if (grown) damage = frame_detail::merge_boxes(std::move(damage), window);
+  }
+  return damage;
 }
 
 }  // namespace gui

@@ -2,15 +2,45 @@
 // One frame of a window: the element tree after layout, its prepaint step and its paint step.
 // Every prepaint of the frame runs before anything of the frame is painted.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "gui/element.hpp"
 #include "gui/layout.hpp"
 #include "gui/paint.hpp"
 
 namespace gui {
+
+// What one element painted in a frame: where it sits in the tree and in painting order (`key`),
+// a hash of everything that decides its pixels (`look`: its kind, bounds, style, text, picture,
+// and the clips and opacity groups around it) and the device pixels it can reach (`area`).
+struct PaintedPart {
+  uint64_t key = 0;
+  uint64_t look = 0;
+  PixelBox area;
+  bool every_frame = false;  // a canvas that cannot say what it paints
+  // Painted whole or not at all: a resampled picture takes other code paths in pixman when only
+  // part of it is drawn, and they round differently.
+  bool whole_only = false;
+  // An opacity group over `area`: a frame whose damage reaches it is painted whole (Cairo's group
+  // composited over part of the window does not round as over all of it).
+  bool group = false;
+};
+
+// Everything a frame painted, to compare with the next one.
+struct PaintRecord {
+  uint64_t setup = 0;  // window size, scale, clear colour, text and icon engines
+  std::vector<PaintedPart> parts;  // sorted by key
+};
+
+// The device pixels where the frame recorded in `now` can differ from the one in `before`: the old
+// and new areas of every part that changed, appeared or vanished, merged into a few boxes inside
+// `window`. Empty when nothing changed.
+[[nodiscard]] std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window);
 
 class Frame {
  public:
@@ -32,6 +62,12 @@ class Frame {
   void prepaint();
   // Paints the whole tree (running prepaint() first if it has not run).
   void paint(Painter& painter);
+  // Paints only the subtrees that reach `damage` (the painter is already clipped to it); the paint
+  // steps that only report still run for every element, in tree order.
+  void paint(Painter& painter, std::span<const PixelBox> damage);
+  // What each element paints at `scale_factor` (device pixels per logical pixel) in a surface of
+  // `window` pixels; also sets every node's layout.painted. `setup` is kept in the record as it is.
+  PaintRecord record(float scale_factor, PixelBox window, uint64_t setup);
 
  private:
   Frame() = default;

@@ -158,6 +158,7 @@ struct PaintCache::Impl {
     cairo_surface_t* mask = nullptr;
     int margin = 0;
     bool used = true;
+    unsigned idle = 0;  // frames in a row that did not use it
   };
   std::map<Key, Entry> shadows;
   ~Impl() {
@@ -168,13 +169,15 @@ struct PaintCache::Impl {
 PaintCache::PaintCache() : impl_(std::make_unique<Impl>()) {}
 PaintCache::~PaintCache() = default;
 
-void PaintCache::end_frame() {
+void PaintCache::end_frame(unsigned keep) {
   for (auto it = impl_->shadows.begin(); it != impl_->shadows.end();) {
-    if (!it->second.used) {
-      cairo_surface_destroy(it->second.mask);
+    Impl::Entry& e = it->second;
+    e.idle = e.used ? 0 : e.idle + 1;
+    e.used = false;
+    if (e.idle > keep) {
+      cairo_surface_destroy(e.mask);
       it = impl_->shadows.erase(it);
     } else {
-      it->second.used = false;
       ++it;
     }
   }
@@ -343,7 +346,7 @@ void Painter::shadows(const Bounds& box, const Corners<float>& radii, std::span<
       cairo_destroy(mc);
       blur_alpha(mask, sigma);
       cairo_surface_set_device_scale(mask, scale_, scale_);
-      if (cache_) cache_->impl_->shadows[key] = {mask, margin, true};
+      if (cache_) cache_->impl_->shadows[key] = {mask, margin, true, 0};
     }
     const float m = static_cast<float>(margin) / scale_;
     cairo_mask_surface(cr_, mask, shape.left() - m, shape.top() - m);
@@ -415,6 +418,18 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
   else cairo_paint_with_alpha(cr_, opacity);
   cairo_restore(cr_);
   scaling_detail::drop_source(src);
+}
+
+void Painter::keep_image(const Image& image, const Bounds& dest, ObjectFit fit) {
+  const uint32_t iw = image.width(), ih = image.height();
+  const Bounds d = snap(dest);
+  if (iw == 0 || ih == 0 || d.empty() || image.premultiplied().size() < size_t{iw} * ih) return;
+  const double left = std::round(d.left() * scale_), top = std::round(d.top() * scale_);
+  const double right = std::round(d.right() * scale_), bottom = std::round(d.bottom() * scale_);
+  if (!(right - left >= 1 && bottom - top >= 1 && right - left <= max_image_side && bottom - top <= max_image_side))
+    return;
+  const DeviceBox box{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), fit};
+  (void)scaling_detail::painting(image, box, box.width == iw && box.height == ih);
 }
 
 void Painter::push_clip(const Bounds& bounds, const Corners<float>& radii) {

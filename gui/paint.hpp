@@ -51,8 +51,9 @@ class PaintCache {
   ~PaintCache();
   PaintCache(const PaintCache&) = delete;
   PaintCache& operator=(const PaintCache&) = delete;
-  // Drops what the frame just painted did not use.
-  void end_frame();
+  // Drops what the last `keep` + 1 frames did not use. A frame that repainted only part of the
+  // window keeps more: what it skipped is still on screen and will be painted again.
+  void end_frame(unsigned keep = 0);
   size_t shadow_masks() const;
 
  private:
@@ -82,6 +83,10 @@ class Painter {
   void stroke_path(const Path& path, float width, Rgba color, std::span<const float> dashes = {});
   void image(const Image& image, const Bounds& dest, ObjectFit fit, const Corners<float>& radii = {},
              float opacity = 1);
+
+  // A picture left on screen from an earlier frame: noted as shown, as image() notes it, so its
+  // scaled copy is made and kept; nothing is drawn.
+  void keep_image(const Image& image, const Bounds& dest, ObjectFit fit);
 
   void push_clip(const Bounds& bounds, const Corners<float>& radii = {});
   void pop_clip();

@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
 
 #include "gui/png.hpp"
@@ -28,6 +30,26 @@ std::expected<cairo_surface_t*, std::string> make_surface(Size size, float scale
   return s;
 }
 
+// What besides the tree decides the pixels: a change paints the whole window.
+uint64_t setup_hash(uint32_t w, uint32_t h, float scale, const DrawOptions& o) {
+  uint64_t v = 0xcbf29ce484222325ull;
+  auto add = [&v](uint64_t x) {
+    v ^= x;
+    v *= 0x100000001b3ull;
+  };
+  add(w);
+  add(h);
+  add(std::bit_cast<uint32_t>(scale));
+  for (float c : {o.clear_color.r, o.clear_color.g, o.clear_color.b, o.clear_color.a}) add(std::bit_cast<uint32_t>(c));
+  add(reinterpret_cast<uintptr_t>(o.layout.text));
+  add(reinterpret_cast<uintptr_t>(o.layout.icons));
+  add(std::bit_cast<uint32_t>(o.layout.rem_px));
+  return v;
+}
+
+// Partial frames keep shadow masks this many frames unused: what they skipped stays on screen.
+constexpr unsigned kKeepSkipped = 120;
+
 }  // namespace surface_detail
 
 WindowSurface::WindowSurface(cairo_surface_t* surface, Size size, float scale)
@@ -40,7 +62,12 @@ std::expected<WindowSurface, std::string> WindowSurface::create(Size logical_siz
 }
 
 WindowSurface::WindowSurface(WindowSurface&& o) noexcept
-    : surface_(std::exchange(o.surface_, nullptr)), size_(o.size_), scale_(o.scale_), cache_(std::move(o.cache_)) {}
+    : surface_(std::exchange(o.surface_, nullptr)),
+      size_(o.size_),
+      scale_(o.scale_),
+      cache_(std::move(o.cache_)),
+      painted_(std::exchange(o.painted_, std::nullopt)),
+      damage_(std::move(o.damage_)) {}
 
 WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
   if (this != &o) {
@@ -49,6 +76,8 @@ WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
     size_ = o.size_;
     scale_ = o.scale_;
     cache_ = std::move(o.cache_);
+    painted_ = std::exchange(o.painted_, std::nullopt);
+    damage_ = std::move(o.damage_);
   }
   return *this;
 }
@@ -64,6 +93,7 @@ std::expected<void, std::string> WindowSurface::resize(Size logical_size, float 
   surface_ = *s;
   size_ = logical_size;
   scale_ = scale_factor;
+  painted_.reset();
   return {};
 }
 
@@ -82,22 +112,39 @@ std::span<const uint8_t> WindowSurface::pixels() const {
 
 Frame WindowSurface::draw(AnyElement root, const DrawOptions& options) {
   Frame frame = Frame::lay_out(std::move(root), size_, options.layout);
+  paint(frame, options);
+  return frame;
+}
+
+void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
   frame.prepaint();
+  const PixelBox window{0, 0, static_cast<int32_t>(pixel_width()), static_cast<int32_t>(pixel_height())};
+  PaintRecord now = frame.record(scale_, window, surface_detail::setup_hash(window.x1, window.y1, scale_, options));
+  const bool whole = options.whole || !painted_ || painted_->setup != now.setup;
+  damage_ = whole ? std::vector<PixelBox>{window} : paint_damage(*painted_, now, window);
+  painted_ = std::move(now);
+  const bool all = damage_.size() == 1 && damage_.front() == window;
+
   cairo_t* cr = cairo_create(surface_);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  const Rgba c = options.clear_color;
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  // Whole device pixels only: the seam between repainted and kept pixels never cuts a pixel.
+  for (const PixelBox& d : damage_) cairo_rectangle(cr, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+  cairo_clip(cr);
+  if (!damage_.empty()) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    const Rgba c = options.clear_color;
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
   cairo_scale(cr, scale_, scale_);
   {
     Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
-    frame.paint(painter);
+    if (all) frame.paint(painter);
+    else frame.paint(painter, damage_);
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
-  cache_->end_frame();
-  return frame;
+  cache_->end_frame(all ? 0 : surface_detail::kKeepSkipped);
 }
 
 BgraImage WindowSurface::snapshot() const {

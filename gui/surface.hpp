@@ -7,8 +7,10 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "gui/frame.hpp"
 #include "gui/image.hpp"
@@ -21,6 +23,8 @@ namespace gui {
 struct DrawOptions {
   Rgba clear_color = transparent_black;  // what the frame starts from
   LayoutOptions layout;
+  // Paints the whole window even where nothing changed (the reference a partial paint must equal).
+  bool whole = false;
 };
 
 class WindowSurface {
@@ -46,8 +50,14 @@ class WindowSurface {
   std::span<const uint8_t> pixels() const;
 
   // Lays out `root` for this window, runs every prepaint, then paints over the cleared surface.
+  // Only what can differ from the frame drawn before is cleared and painted again; the first
+  // frame, and the first after a resize or a change of options, are painted whole.
   // The returned frame answers layout questions (bounds by element id) until the next draw.
   Frame draw(AnyElement root, const DrawOptions& options = {});
+  // Paints a laid-out frame as draw() does (for a frame painted into more than one surface).
+  void paint(Frame& frame, const DrawOptions& options = {});
+  // The device pixels the last draw repainted: the whole surface, a few boxes, or none.
+  const std::vector<PixelBox>& last_damage() const { return damage_; }
 
   // The current pixels as packed B,G,R,A bytes with straight alpha.
   BgraImage snapshot() const;
@@ -59,6 +69,8 @@ class WindowSurface {
   Size size_;
   float scale_ = 1;
   std::unique_ptr<PaintCache> cache_;
+  std::optional<PaintRecord> painted_;  // what the pixels now show; none: unknown
+  std::vector<PixelBox> damage_;
 };
 
 }  // namespace gui

@@ -171,12 +171,14 @@ gui::AnyElement probe_canvas(std::string name) {
   return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
                      [name = std::move(name)](const gui::PaintInfo& info, std::any&, gui::Painter&) {
                        record_probe(name, info.bounds, info.content_mask);
-                     });
+                     })
+      .paints_nothing();
 }
 
 gui::AnyElement qa_frame_end_element() {
   gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                                  [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_probes_painted(); });
+                                  [](const gui::PaintInfo&, std::any&, gui::Painter&) { qa_probes_painted(); })
+                          .paints_nothing();
   e.node()->style.width = gui::px(0);
   e.node()->style.height = gui::px(0);
   // Absolutely placed children paint after the in-flow ones: as the last absolute child it paints

@@ -50,7 +50,7 @@ gui::AnyElement menu_tab_wide(const gui::WeakEntity<Vexel>& view, std::size_t in
         return {};
       },
       [](const gui::PaintInfo&, std::any&, gui::Painter&) {});
-  edge.absolute().top(gui::px(0)).left(gui::px(0)).size_full();
+  edge.absolute().top(gui::px(0)).left(gui::px(0)).size_full().paints_nothing();
   auto tab = gui::div()
                  .id(gui::ElementId("menu", static_cast<int64_t>(index)))
                  .relative()

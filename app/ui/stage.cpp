@@ -456,6 +456,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                             cx.notify();
                         });
                     })
+            .paints_nothing()
             .absolute()
             .top(px(0))
             .left(px(0))
@@ -482,6 +483,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                                          vx.stage.stage_rect = info.bounds;
                                      });
                                  })
+                         .paints_nothing()
                          .absolute()
                          .top(px(0))
                          .left(px(0))

@@ -50,13 +50,15 @@ TEST(ImageScaling, AKeptCopyPaintsWhatResamplingWouldHave) {
   for (const Case& c : cases) {
     const Image picture = busy_picture(c.iw, c.ih);
     auto surface = WindowSurface::create({300, 200}, c.scale);
+    // Each frame paints the picture again, unchanged as it is.
+    const DrawOptions whole{.whole = true};
     ASSERT_TRUE(surface.has_value());
     (void)take_resampled_images();
-    surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity));
+    surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity), whole);
     const BgraImage resampled = surface->snapshot();
     // The painter resampled it twice and says so once, with the box it painted into.
     EXPECT_TRUE(take_resampled_images().empty()) << "not for one frame";
-    surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity));
+    surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity), whole);
     const auto asked = take_resampled_images();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].image.id(), picture.id());
@@ -69,7 +71,7 @@ TEST(ImageScaling, AKeptCopyPaintsWhatResamplingWouldHave) {
     ASSERT_TRUE(prepare_image(picture, *box));
     ASSERT_NE(scaled_copy(picture, *box), nullptr);
     const uint64_t resampled_before = resampled_paints();
-    surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity));
+    surface->draw(picture_tree(picture, c.fit, c.left, c.w, c.h, c.opacity), whole);
     const BgraImage copied = surface->snapshot();
     EXPECT_EQ(resampled_paints(), resampled_before) << "painted from its copy";
     const ImageDiff d = compare_images(copied, resampled, 1);
@@ -81,15 +83,16 @@ TEST(ImageScaling, AKeptCopyPaintsWhatResamplingWouldHave) {
 TEST(ImageScaling, ThePainterAsksOnceAndKeepsTwoCopies) {
   const Image picture = busy_picture(64, 48);
   auto surface = WindowSurface::create({200, 200});
+  const DrawOptions whole{.whole = true};
   ASSERT_TRUE(surface.has_value());
   (void)take_resampled_images();
   // At its own size nothing is resampled.
-  surface->draw(div().size_full().child(img(picture).w(px(64)).h(px(48))));
+  surface->draw(div().size_full().child(img(picture).w(px(64)).h(px(48))), whole);
   EXPECT_TRUE(take_resampled_images().empty());
   EXPECT_EQ(last_painted_box(picture), (DeviceBox{64, 48, ObjectFit::Fill}));
   // Another size is named once, at its second frame, while it keeps being painted that way.
   for (int i = 0; i < 4; ++i) {
-    surface->draw(div().size_full().child(img(picture).w(px(100)).h(px(75))));
+    surface->draw(div().size_full().child(img(picture).w(px(100)).h(px(75))), whole);
     EXPECT_EQ(take_resampled_images().size(), i == 1 ? 1u : 0u) << i;
   }
   const DeviceBox a{100, 75, ObjectFit::Fill}, b{32, 24, ObjectFit::Fill}, c{10, 10, ObjectFit::Cover};

@@ -540,6 +540,7 @@ gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
                                }
                            });
                        })
+        .paints_nothing()
         .absolute()
         .inset(px(0));
 }

@@ -26,7 +26,7 @@ gui::AnyElement bounds_reporter_canvas(const Vexel& v, std::string_view name) {
             return {};
         },
         [](const gui::PaintInfo&, std::any&, gui::Painter&) {});
-    reporter.absolute().top(px(0)).left(px(0)).size_full();
+    reporter.absolute().top(px(0)).left(px(0)).size_full().paints_nothing();
     return gui::AnyElement(std::move(reporter));
 }
 

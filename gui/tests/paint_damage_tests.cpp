@@ -1,0 +1,301 @@
+// Frames painted only where they can differ from the frame before must equal the same frames
+// painted whole, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gui/element.hpp"
+#include "gui/paint.hpp"
+#include "gui/surface.hpp"
+#include "text_fixture.hpp"
+
+namespace {
+
+using namespace gui;
+
+// A window painted partially, frame after frame, next to one painted whole each time.
+struct Pair {
+  WindowSurface partial;
+  WindowSurface whole;
+  DrawOptions options;
+
+  static Pair make(Size size, float scale) {
+    auto a = WindowSurface::create(size, scale);
+    auto b = WindowSurface::create(size, scale);
+    EXPECT_TRUE(a && b);
+    DrawOptions o;
+    o.clear_color = rgb(0xF4F1EA);
+    o.layout.text = &guitest::embedded_text();
+    return {std::move(*a), std::move(*b), o};
+  }
+  // Draws the tree `build` makes into both; true when their pixels are the same.
+  template <class F>
+  ::testing::AssertionResult draw(F&& build) {
+    partial.draw(build(), options);
+    DrawOptions w = options;
+    w.whole = true;
+    whole.draw(build(), w);
+    const auto a = partial.pixels(), b = whole.pixels();
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << "sizes differ";
+    for (size_t i = 0; i < a.size(); i += 4)
+      if (std::memcmp(&a[i], &b[i], 4) != 0) {
+        const size_t px = i / 4, row = partial.stride() / 4;
+        return ::testing::AssertionFailure() << "pixel (" << px % row << ", " << px / row << ") differs";
+      }
+    return ::testing::AssertionSuccess();
+  }
+  int64_t repainted() const {
+    int64_t n = 0;
+    for (const PixelBox& d : partial.last_damage()) n += d.area();
+    return n;
+  }
+};
+
+Image checker(uint32_t w, uint32_t h, uint32_t seed) {
+  std::vector<uint8_t> bytes(size_t{w} * h * 4);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* p = &bytes[(size_t{y} * w + x) * 4];
+      const bool on = ((x / 3 + y / 3 + seed) & 1) != 0;
+      p[0] = static_cast<uint8_t>(on ? 200 : 30 + seed * 20);
+      p[1] = static_cast<uint8_t>(x * 7 + seed * 31);
+      p[2] = static_cast<uint8_t>(y * 5);
+      p[3] = 255;
+    }
+  return Image::from_bgra({w, h, bytes});
+}
+
+enum class Kind { Box, Text, Picture, KeyedCanvas, Canvas, Reporter };
+
+struct Item {
+  Kind kind = Kind::Box;
+  bool absolute = false;
+  float x = 0, y = 0, w = 40, h = 20;  // x, y: insets when absolute, margins otherwise
+  uint32_t color = 0x3366CC;
+  float border = 0;
+  bool dashed = false;
+  float radius = 0;
+  bool shadow = false;
+  float opacity = 1;
+  int text = 0;
+  int picture = 0;
+};
+
+const char* const texts[] = {"Day 1: the beach", "Kalimera", "नमस्ते दुनिया", "A rather longer line that wraps", "Wg"};
+
+struct Model {
+  std::vector<Item> items;
+  std::vector<Image> pictures;
+  float panel_radius = 8;
+  float panel_opacity = 1;
+  bool panel_clips = true;
+  float scroll = 0;
+  int frame = 0;
+  int reports = 0;
+
+  AnyElement item(const Item& it) {
+    auto style = [&](auto&& e) {
+      e.w(px(it.w)).h(px(it.h)).flex_none();
+      if (it.absolute) e.absolute().left(px(it.x)).top(px(it.y));
+      else e.m_l(px(it.x)).m_t(px(it.y));
+      if (it.border > 0) e.border(it.border).border_color(rgb(it.color ^ 0xFFFFFF));
+      if (it.dashed) e.border_dashed();
+      if (it.radius > 0) e.rounded(it.radius);
+      if (it.shadow) e.shadow({BoxShadow{rgba(0x00000060), {2, 5}, 9, -1}, BoxShadow{rgba(0x0000FF30), {0, 0}, 0, 3}});
+      if (it.opacity < 1) e.opacity(it.opacity);
+      return AnyElement(std::move(e));
+    };
+    switch (it.kind) {
+      case Kind::Box: return style(div().bg(rgb(it.color)).child(div().w(px(it.w / 2)).h(px(4)).bg(rgb(0x102030))));
+      case Kind::Text:
+        return style(div().text_color(rgb(it.color)).text_size(px(11 + it.text)).child(text(texts[it.text])));
+      case Kind::Picture:
+        return style(img(pictures[static_cast<size_t>(it.picture)]).object_cover());
+      case Kind::KeyedCanvas:
+      case Kind::Canvas: {
+        // The keyed one paints from its colour alone; the other differs every frame.
+        const uint32_t c = it.kind == Kind::Canvas ? it.color + static_cast<uint32_t>(frame) * 0x050301 : it.color;
+        Canvas cv = canvas([](const PrepaintInfo&) { return std::any(); },
+                           [c](const PaintInfo& info, std::any&, Painter& p) {
+                             const Bounds& b = info.bounds;
+                             p.stroke_path(Path().move_to({b.left(), b.bottom()}).line_to({b.center().x, b.top() - 3})
+                                               .line_to({b.right() + 2, b.bottom()}),
+                                           2.5f, rgb(c & 0xFFFFFF));
+                           });
+        if (it.kind == Kind::KeyedCanvas) cv.paint_key(c);
+        return style(std::move(cv));
+      }
+      case Kind::Reporter:
+        return style(canvas([](const PrepaintInfo&) { return std::any(); },
+                            [this](const PaintInfo&, std::any&, Painter&) { ++reports; })
+                         .paints_nothing());
+    }
+    return {};
+  }
+
+  AnyElement build() {
+    Div content = div().flex_col().flex_wrap().w(px(200)).h(px(400)).relative();
+    for (const Item& it : items) content = std::move(content).child(item(it));
+    ScrollHandle handle;
+    handle.set_offset({0, scroll});
+    Div panel = div().absolute().left(px(20)).top(px(14)).w(px(180)).h(px(130)).bg(rgb(0xFFFFFF))
+                    .rounded(panel_radius).border(1).border_color(rgb(0x888888)).opacity(panel_opacity)
+                    .child(std::move(content));
+    if (panel_clips) panel = std::move(panel).overflow_y_scroll().track_scroll(handle);
+    return div().size_full().relative().child(std::move(panel))
+        .child(div().absolute().left(px(150)).top(px(120)).w(px(60)).h(px(40)).rounded(6).bg(rgb(0xCC5500)));
+  }
+};
+
+TEST(PaintDamage, RandomSmallChangesPaintAsAWholeFrameWould) {
+  int partial = 0;
+  for (const float scale : {1.f, 1.5f}) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      std::mt19937 rng(seed);
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+      auto real = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(rng() % 1000) / 1000.f; };
+      Model m;
+      for (uint32_t i = 0; i < 3; ++i) m.pictures.push_back(checker(30 + i * 7, 20 + i * 3, i));
+      auto random_item = [&] {
+        Item it;
+        it.kind = static_cast<Kind>(pick(6));
+        it.absolute = pick(3) == 0;
+        it.x = real(0, it.absolute ? 150 : 12);
+        it.y = real(0, it.absolute ? 110 : 6);
+        it.w = real(8, 70);
+        it.h = real(6, 34);
+        it.color = rng() & 0xFFFFFF;
+        it.text = pick(5);
+        it.picture = pick(3);
+        return it;
+      };
+      for (int i = 0; i < 14; ++i) m.items.push_back(random_item());
+      Pair pair = Pair::make({320, 220}, scale);
+      for (int f = 0; f < 90; ++f) {
+        m.frame = f;
+        if (f == 45) {
+          ASSERT_TRUE(pair.partial.resize({250, 160}, scale) && pair.whole.resize({250, 160}, scale));
+        }
+        Item& it = m.items[static_cast<size_t>(pick(static_cast<int>(m.items.size())))];
+        switch (pick(16)) {
+          case 0: it.x += real(-3.3f, 3.3f); break;
+          case 1: it.y += real(-2.6f, 2.6f); break;
+          case 2: it.w = real(4, 80); break;
+          case 3: it.color = rng() & 0xFFFFFF; break;
+          case 4: it.border = it.border > 0 ? 0 : real(0.5f, 3); it.dashed = pick(2) == 0; break;
+          case 5: it.radius = real(0, 14); break;
+          case 6: it.shadow = !it.shadow; break;
+          case 7: it.opacity = pick(2) ? 1.f : real(0.2f, 0.9f); break;
+          case 8: it.text = pick(5); it.picture = pick(3); break;
+          case 9: m.items.insert(m.items.begin() + pick(static_cast<int>(m.items.size())), random_item()); break;
+          case 10:
+            if (m.items.size() > 2) m.items.erase(m.items.begin() + pick(static_cast<int>(m.items.size())));
+            break;
+          case 11: m.scroll = -real(0, 60); break;
+          case 12: m.panel_opacity = pick(2) ? 1.f : real(0.5f, 0.95f); break;
+          case 13: m.panel_radius = real(0, 20); m.panel_clips = pick(4) != 0; break;
+          case 14: m.pictures[static_cast<size_t>(pick(3))] = checker(30, 20, rng() % 5); break;
+          case 15: it.absolute = !it.absolute; break;
+        }
+        const int reports = m.reports;
+        ASSERT_TRUE(pair.draw([&] { return m.build(); })) << "seed " << seed << " scale " << scale << " frame " << f;
+        int reporters = 0;
+        for (const Item& i : m.items) reporters += i.kind == Kind::Reporter && i.w > 0 && i.h > 0;
+        EXPECT_LE(m.reports - reports, 2 * reporters) << "reporters run once per painted frame";
+        if (f > 0 && f != 45 && pair.repainted() < pair.partial.pixel_width() * pair.partial.pixel_height()) ++partial;
+      }
+    }
+  }
+  EXPECT_GT(partial, 30) << "frames that repaint only a part";
+}
+
+TEST(PaintDamage, TheTrapsAtTheEdgesOfAChange) {
+  struct Case {
+    const char* name;
+    std::function<AnyElement(int frame)> build;
+    bool part = true;  // repaints less than the window
+  };
+  auto page = [](AnyElement e) { return AnyElement(div().size_full().relative().bg(rgb(0xFFFFFF)).child(std::move(e))); };
+  const Case cases[] = {
+      {"a shadow reaching far outside its box changes colour",
+       [&](int f) {
+         return page(div().absolute().left(px(60)).top(px(40)).w(px(30)).h(px(20)).bg(rgb(0xFFFFFF))
+                         .shadow({BoxShadow{f % 2 ? rgba(0xFF000080) : rgba(0x0000FF80), {0, 12}, 10, 4}}));
+       }},
+      {"a node vanishes",
+       [&](int f) {
+         Div d = div().flex_col();
+         if (f % 2 == 0) d = std::move(d).child(div().w(px(50)).h(px(10)).m_t(px(7.3f)).bg(rgb(0x00AA00)).rounded(3));
+         return page(std::move(d).child(div().w(px(20)).h(px(20)).bg(rgb(0xAA0000))));
+       }},
+      {"a node moves by a fraction of a pixel",
+       [&](int f) {
+         return page(div().absolute().left(px(10.3f + f * 0.37f)).top(px(5.6f + f * 0.21f)).w(px(33.3f)).h(px(11.1f))
+                         .rounded(4.5f).border(0.7f).border_color(rgb(0x223344)).bg(rgb(0x88AACC)));
+       }},
+      {"text wider than its box changes",
+       [&](int f) {
+         return page(div().absolute().left(px(20)).top(px(20)).w(px(30)).h(px(10)).whitespace_nowrap()
+                         .child(text(f % 2 ? "an overflowing line" : "an overflowing lime")));
+       }},
+      {"a clipped child under a rounded, see-through parent",
+       [&](int f) {
+         return page(div().absolute().left(px(15)).top(px(15)).w(px(80)).h(px(50)).rounded(18).overflow_hidden()
+                         .opacity(f % 3 == 0 ? 0.5f : 1.f)
+                         .child(div().w(px(120)).h(px(30)).m_t(px(f % 2 ? 0 : 14)).bg(rgb(0x5500CC))));
+       },
+       false},
+  };
+  for (const float scale : {1.f, 2.f, 1.25f}) {
+    for (const Case& c : cases) {
+      Pair pair = Pair::make({130, 90}, scale);
+      for (int f = 0; f < 6; ++f) {
+        ASSERT_TRUE(pair.draw([&] { return c.build(f); })) << c.name << ", scale " << scale << ", frame " << f;
+        if (f > 0 && c.part) {
+          EXPECT_LT(pair.repainted(), int64_t{130 * 90} * scale * scale) << c.name << " repaints a part";
+        }
+      }
+    }
+  }
+}
+
+TEST(PaintDamage, UnchangedFramesRepaintNothingAndResizesRepaintAll) {
+  Pair pair = Pair::make({100, 60}, 1);
+  int keyed_paints = 0, reports = 0;
+  auto build = [&](bool unkeyed) {
+    Div d = div().size_full().bg(rgb(0xEEEEEE)).child(text("Still"))
+                .child(canvas([](const PrepaintInfo&) { return std::any(); },
+                              [&](const PaintInfo& i, std::any&, Painter& p) {
+                                ++keyed_paints;
+                                p.quad({i.bounds, {}, Fill{rgb(0x123456)}, {}, transparent_black, BorderStyle::Solid});
+                              })
+                           .paint_key(7).w(px(10)).h(px(10)))
+                .child(canvas([](const PrepaintInfo&) { return std::any(); },
+                              [&](const PaintInfo&, std::any&, Painter&) { ++reports; })
+                           .paints_nothing().w(px(10)).h(px(10)));
+    if (unkeyed)
+      d = std::move(d).child(div().w(px(20)).h(px(10)).overflow_hidden().child(
+          canvas([](const PrepaintInfo&) { return std::any(); }, [](const PaintInfo&, std::any&, Painter&) {})
+              .size_full()));
+    return AnyElement(std::move(d));
+  };
+  ASSERT_TRUE(pair.draw([&] { return build(false); }));
+  EXPECT_EQ(pair.partial.last_damage().size(), 1u) << "the first frame is whole";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(pair.draw([&] { return build(false); }));
+  EXPECT_TRUE(pair.partial.last_damage().empty());
+  EXPECT_EQ(keyed_paints, 4 + 1) << "a keyed canvas in an unchanged frame does not paint";
+  EXPECT_EQ(reports, 2 * 4) << "a reporting canvas runs every frame";
+  // An unkeyed canvas repaints where its clip lets it paint, every frame, and only there.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(pair.draw([&] { return build(true); }));
+  ASSERT_EQ(pair.partial.last_damage().size(), 1u);
+  EXPECT_LE(pair.repainted(), 24 * 14);
+  ASSERT_TRUE(pair.partial.resize({90, 70}, 1) && pair.whole.resize({90, 70}, 1));
+  ASSERT_TRUE(pair.draw([&] { return build(false); }));
+  EXPECT_EQ(pair.repainted(), 90 * 70);
+}
+
+}  // namespace
