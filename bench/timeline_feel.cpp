@@ -6,7 +6,11 @@
 // are the 8 ms frame goal and the 16.7 ms one frame lasts on a 60 Hz screen: the ratios are the
 // median frame over each (below 1 keeps up).
 //
-//   build/bench/timeline_feel build/app/korvane [steps]
+//   build/bench/timeline_feel build/app/korvane [steps] [settle seconds]
+//
+// The settle time (3 s unless given) is how long the opened project rests before the first gesture:
+// a long one lets the preview copies of the four recordings finish, so their encoding stops loading
+// the machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -132,6 +136,10 @@ bool measure(testsupport::EditorWindow& editor, const char* what, const std::vec
     }
     std::this_thread::sleep_for(300ms);  // the frames the release asks for
     const auto perf = editor.qa_json("perf");
+    if (perf && number_of(*perf, "frames") < 2) {
+        std::fprintf(stderr, "%s: the editor drew no frames\n", what);
+        return false;
+    }
     return report(what, perf, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 }
 
@@ -139,10 +147,11 @@ bool measure(testsupport::EditorWindow& editor, const char* what, const std::vec
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <korvane> [steps]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <korvane> [steps] [settle seconds]\n", argv[0]);
         return 2;
     }
     const int steps = argc > 2 ? std::max(2, std::atoi(argv[2])) : 120;
+    const double settle = argc > 3 ? std::max(0.0, std::atof(argv[3])) : 3.0;
     const auto folder = std::filesystem::temp_directory_path() / "korvane_timeline_feel";
     const auto path = two_hundred_clips(folder);
 
@@ -162,15 +171,25 @@ int main(int argc, char** argv) {
         if (const auto last = editor.qa("map")) std::fprintf(stderr, "%.3000s\n", last->c_str());
         return 1;
     }
-    std::this_thread::sleep_for(3s);  // filmstrips, waveforms and the first picture settle
+    // Filmstrips, waveforms and the first picture settle.
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     const Box bar = *probe(*map, bar_name);
     const Box timeline = *probe(*map, "timeline");
     std::printf("200 clips (%d cuts with their sound), 1440 x 900 window, bar %.0f px wide, %d pointer steps "
-                "a 60 Hz frame apart\n", cuts, bar.w, steps);
+                "a 60 Hz frame apart, after %.0f s at rest\n", cuts, bar.w, steps, settle);
 
     const int bx = static_cast<int>(bar.x + bar.w / 2), by = static_cast<int>(bar.y + bar.h / 2);
     const int reach = static_cast<int>(timeline.w / 4);
+    const auto undo_before = editor.qa_json("state");
     if (!measure(editor, "clip drag", gesture(bx, by, bx + reach, by, steps))) return 1;
+    // The drag must have been one: it leaves one more undo entry.
+    const bool dragged = editor.wait_for("state", [&](const core::JsonValue& s) {
+        return undo_before && number_of(s, "undo") == number_of(*undo_before, "undo") + 1;
+    }, 10s).has_value();
+    if (!dragged) {
+        std::fprintf(stderr, "the drag did not move the clip\n");
+        return 1;
+    }
 
     const int ry = static_cast<int>(timeline.y + 12);
     const int rx0 = static_cast<int>(timeline.x + timeline.w * 0.2), rx1 = static_cast<int>(timeline.x + timeline.w * 0.9);
