@@ -1,0 +1,198 @@
+// Dragging and scrubbing as a person feels it: the built korvane under a private Xvfb display
+// (1440 × 900 window) on a 200-clip project (100 cuts of four 1080p recordings on the main track, each
+// linked to its sound on an audio track), driven with xdotool and read through the QA port's "perf"
+// counters (each read takes the counters since the last one). Two gestures: (a) a clip bar pressed,
+// moved in many small steps and released; (b) the playhead scrubbed across the ruler. The references
+// are the 8 ms frame goal and the 16.7 ms one frame lasts on a 60 Hz screen: the ratios are the
+// median frame over each (below 1 keeps up).
+//
+//   build/bench/timeline_feel build/app/korvane [steps] [settle seconds]
+//
+// The settle time (3 s unless given) is how long the opened project rests before the first gesture:
+// a long one lets the preview copies of the four recordings finish, so their encoding stops loading
+// the machine.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/json.hpp"
+#include "core/project.hpp"
+#include "core/tests/ops_support.hpp"
+#include "tests/support/editor_window.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int cuts = 100;
+constexpr double cut_length = 3.0;
+constexpr double frame_goal_ms = 8.0;
+constexpr double screen_frame_ms = 1000.0 / 60.0;
+
+const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {
+    return v.is_object() ? v.as_object().find(key) : nullptr;
+}
+double number_of(const core::JsonValue& v, std::string_view key) {
+    const core::JsonValue* m = member(v, key);
+    return m && m->is_number() ? m->as_double() : -1.0;
+}
+
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+std::optional<Box> probe(const core::JsonValue& map, std::string_view name) {
+    const core::JsonValue* items = member(map, "items");
+    const core::JsonValue* b = items ? member(*items, name) : nullptr;
+    if (!b || !b->is_array() || b->as_array().size() < 4) return std::nullopt;
+    const auto& a = b->as_array();
+    return Box{a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()};
+}
+
+std::filesystem::path two_hundred_clips(const std::filesystem::path& folder) {
+    using namespace opstest;
+    std::filesystem::create_directories(folder);
+    core::Project p = empty_project();
+    p.name = "Timeline feel";
+    p.tracks = {track("v1", core::TrackKind::Video), track("a1", core::TrackKind::Audio)};
+    constexpr int sources = 4;
+    const double source_seconds = cuts / sources * cut_length;
+    for (int s = 0; s < sources; ++s) {
+        // Different lengths make different files, so the four are decoded apart.
+        const auto file = testsupport::video_file({.width = 1920, .height = 1080, .fps = 30,
+                                                   .seconds = source_seconds + s, .audio = true,
+                                                   .extra = {"-preset", "ultrafast"}});
+        core::Asset a = asset("rec" + std::to_string(s), core::AssetKind::Video, source_seconds + s, true,
+                              file.filename().string());
+        a.width = 1920;
+        a.height = 1080;
+        a.src = file.string();
+        p.assets.emplace(a.id, a);
+    }
+    for (int i = 0; i < cuts; ++i) {
+        const std::string asset_id = "rec" + std::to_string(i % sources);
+        const double in = (i / sources) * cut_length;
+        core::MediaClip v = media("c" + std::to_string(i), "v1", i * cut_length, cut_length, asset_id);
+        core::MediaClip s = media("s" + std::to_string(i), "a1", i * cut_length, cut_length, asset_id);
+        v.source_in = s.source_in = in;
+        v.link_id = s.link_id = "L" + std::to_string(i);
+        v.audio_muted = true;
+        put(p, v);
+        put(p, s);
+    }
+    const auto path = folder / "feel.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
+
+// One xdotool run on the editor's window: press at `from`, `steps` moves to `to` a screen frame apart,
+// then release.
+std::vector<std::string> gesture(int x0, int y0, int x1, int y1, int steps) {
+    std::vector<std::string> args{"search", "--sync", "--name", "^Korvane$", "mousemove", "--window", "%1",
+                                  std::to_string(x0), std::to_string(y0), "sleep", "0.1", "mousedown", "1"};
+    for (int i = 1; i <= steps; ++i) {
+        const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
+        for (std::string a : {std::string("sleep"), std::string("0.016"), std::string("mousemove"),
+                              std::string("--window"), std::string("%1"), std::to_string(x), std::to_string(y)})
+            args.push_back(std::move(a));
+    }
+    for (const char* a : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(a);
+    return args;
+}
+
+bool report(const char* what, const std::optional<core::JsonValue>& perf, double took) {
+    if (!perf) {
+        std::fprintf(stderr, "%s: no perf reply\n", what);
+        return false;
+    }
+    const double median = number_of(*perf, "frameMedianMs");
+    std::printf("%s, %.1f s:\n", what, took);
+    std::printf("  frames %.0f, median frame %.1f ms, average %.1f ms, worst %.1f ms (drawing and presenting)\n",
+                number_of(*perf, "frames"), median, number_of(*perf, "frameAverageMs"),
+                number_of(*perf, "frameWorstMs"));
+    std::printf("  median against the %.0f ms goal: ratio %.2f; against a 60 Hz frame (16.7 ms): ratio %.2f\n",
+                frame_goal_ms, median / frame_goal_ms, median / screen_frame_ms);
+    std::printf("  pictures %.0f, worst gap between pictures %.1f ms, longest UI-thread stretch %.1f ms\n",
+                number_of(*perf, "pictures"), number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
+    return true;
+}
+
+// Runs one gesture and reports the counters taken over it (from a read just before to one after the
+// editor has drawn what the release left).
+bool measure(testsupport::EditorWindow& editor, const char* what, const std::vector<std::string>& args) {
+    (void)editor.qa_json("perf");  // counters from here
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!editor.xdotool(args)) {
+        std::fprintf(stderr, "%s: xdotool failed\n", what);
+        return false;
+    }
+    std::this_thread::sleep_for(300ms);  // the frames the release asks for
+    const auto perf = editor.qa_json("perf");
+    if (perf && number_of(*perf, "frames") < 2) {
+        std::fprintf(stderr, "%s: the editor drew no frames\n", what);
+        return false;
+    }
+    return report(what, perf, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <korvane> [steps] [settle seconds]\n", argv[0]);
+        return 2;
+    }
+    const int steps = argc > 2 ? std::max(2, std::atoi(argv[2])) : 120;
+    const double settle = argc > 3 ? std::max(0.0, std::atof(argv[3])) : 3.0;
+    const auto folder = std::filesystem::temp_directory_path() / "korvane_timeline_feel";
+    const auto path = two_hundred_clips(folder);
+
+    testsupport::EditorWindow editor(
+        {.program = argv[1], .args = {path.string()}, .env = {{"VEXEL_WINDOW", "1440x900"}}});
+    if (!editor.ready()) {
+        std::fprintf(stderr, "the editor did not start: %s\n", editor.failure().c_str());
+        return 1;
+    }
+    // The bars once the timeline has fitted the project; the drag takes a bar in the middle.
+    const std::string bar_name = "clip-c" + std::to_string(cuts / 2);
+    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) {
+        return probe(m, bar_name) && probe(m, "timeline");
+    }, 60s);
+    if (!map) {
+        std::fprintf(stderr, "the timeline did not show its bars\n");
+        if (const auto last = editor.qa("map")) std::fprintf(stderr, "%.3000s\n", last->c_str());
+        return 1;
+    }
+    // Filmstrips, waveforms and the first picture settle.
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    const Box bar = *probe(*map, bar_name);
+    const Box timeline = *probe(*map, "timeline");
+    std::printf("200 clips (%d cuts with their sound), 1440 x 900 window, bar %.0f px wide, %d pointer steps "
+                "a 60 Hz frame apart, after %.0f s at rest\n", cuts, bar.w, steps, settle);
+
+    const int bx = static_cast<int>(bar.x + bar.w / 2), by = static_cast<int>(bar.y + bar.h / 2);
+    const int reach = static_cast<int>(timeline.w / 4);
+    const auto undo_before = editor.qa_json("state");
+    if (!measure(editor, "clip drag", gesture(bx, by, bx + reach, by, steps))) return 1;
+    // The drag must have been one: it leaves one more undo entry.
+    const bool dragged = editor.wait_for("state", [&](const core::JsonValue& s) {
+        return undo_before && number_of(s, "undo") == number_of(*undo_before, "undo") + 1;
+    }, 10s).has_value();
+    if (!dragged) {
+        std::fprintf(stderr, "the drag did not move the clip\n");
+        return 1;
+    }
+
+    const int ry = static_cast<int>(timeline.y + 12);
+    const int rx0 = static_cast<int>(timeline.x + timeline.w * 0.2), rx1 = static_cast<int>(timeline.x + timeline.w * 0.9);
+    if (!measure(editor, "scrub across the ruler", gesture(rx0, ry, rx1, ry, steps))) return 1;
+    return 0;
+}
