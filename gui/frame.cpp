@@ -64,13 +64,30 @@ void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
     if (c->style.position == Position::Absolute) run_paint_steps(*c, p, o);
 }
 
-// `damage` none: the whole window is painted.
-void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const std::span<const PixelBox>* damage) {
+// Which pixels one paint pass covers: all of them (no damage), or the box `damage[box]`. The
+// subtrees reaching no box of the damage run their paint steps once a frame, in the pass of the
+// first box their parent reaches (`steps`).
+struct Pass {
+  std::span<const PixelBox> damage;
+  size_t box = 0;
+};
+
+size_t first_box(const PixelBox& area, std::span<const PixelBox> damage) {
+  for (size_t i = 0; i < damage.size(); ++i)
+    if (area.meets(damage[i])) return i;
+  return damage.size();
+}
+
+void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* pass, bool steps) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) return;
-  if (damage && !touches(n.layout.painted, *damage)) {
-    run_paint_steps(n, p, o);
-    return;
+  bool child_steps = true;
+  if (pass) {
+    if (!n.layout.painted.meets(pass->damage[pass->box])) {
+      if (steps && !touches(n.layout.painted, pass->damage)) run_paint_steps(n, p, o);
+      return;
+    }
+    child_steps = first_box(n.layout.painted, pass->damage) == pass->box;
   }
   const bool group = s.opacity < 1;
   if (group) p.push_opacity(s.opacity);
@@ -106,9 +123,9 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const std::s
     // Absolutely placed children stand over their in-flow siblings (a badge or busy box is never
     // hidden under a later in-flow child); each group keeps its own order.
     for (auto& c : n.children)
-      if (c->style.position != Position::Absolute) paint_node(*c, p, o, damage);
+      if (c->style.position != Position::Absolute) paint_node(*c, p, o, pass, child_steps);
     for (auto& c : n.children)
-      if (c->style.position == Position::Absolute) paint_node(*c, p, o, damage);
+      if (c->style.position == Position::Absolute) paint_node(*c, p, o, pass, child_steps);
     if (clip) p.pop_clip();
   }
   if (group) p.pop_opacity();
@@ -238,7 +255,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     case NodeKind::View: break;
   }
   area = area.intersect(mask);
-  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only, false});
+  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only});
   PixelBox subtree = area;
   if (!n.children.empty()) {
     PixelBox inner = mask;
@@ -254,7 +271,6 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
       subtree = subtree.join(record_node(c, child_key, ctx.h, inner, w));
     }
   }
-  if (s.opacity < 1 && !subtree.empty()) w.parts.push_back({Hasher(key).add(5).h, ctx.h, subtree, false, false, true});
   n.layout.painted = subtree;
   return subtree;
 }
@@ -334,12 +350,18 @@ void Frame::prepaint() {
 
 void Frame::paint(Painter& painter) {
   prepaint();
-  frame_detail::paint_node(*root_, painter, options_, nullptr);
+  frame_detail::paint_node(*root_, painter, options_, nullptr, true);
 }
 
-void Frame::paint(Painter& painter, std::span<const PixelBox> damage) {
+void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box) {
   prepaint();
-  frame_detail::paint_node(*root_, painter, options_, &damage);
+  if (damage.empty()) {
+    frame_detail::run_paint_steps(*root_, painter, options_);
+    return;
+  }
+  if (box >= damage.size()) return;
+  const frame_detail::Pass pass{damage, box};
+  frame_detail::paint_node(*root_, painter, options_, &pass, box == 0);
 }
 
 PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
@@ -376,11 +398,10 @@ std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord&
   for (bool grown = true; grown && !full();) {
     grown = false;
     for (const PaintedPart& p : now.parts) {
-      if (!p.whole_only && !p.group) continue;
+      if (!p.whole_only) continue;
       const PixelBox area = p.area.intersect(window);
       for (PixelBox& d : damage)
         if (d.meets(area)) {
-          if (p.group) return {window};
           if (d.intersect(area) != area) {
             d = d.join(area);
             grown = true;
