@@ -43,7 +43,8 @@ bool touches(const PixelBox& area, std::span<const PixelBox> damage) {
 // A subtree outside the damage paints no pixel, but paint steps that may do more than paint (report
 // bounds, record probes) run as in a whole frame, clipped to where they stand, and its pictures
 // still count as shown.
-void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
+// `reports` false: canvases that paint nothing are left for run_reports().
+void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o, bool reports = true) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) return;
   const PaintInfo info{n.layout.bounds, n.layout.content_mask, o.rem_px};
@@ -51,7 +52,7 @@ void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
   const bool canvas = n.kind == NodeKind::Canvas && n.paint && !n.paint_key;
   const bool custom = n.kind == NodeKind::Custom && n.custom && !n.custom->paint_key();
   if ((canvas && n.paints_nothing)) {
-    n.paint(info, n.layout.prepainted, p);
+    if (reports) n.paint(info, n.layout.prepainted, p);
   } else if (canvas || custom) {
     p.push_clip(n.layout.content_mask);
     if (canvas) n.paint(info, n.layout.prepainted, p);
@@ -59,14 +60,27 @@ void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
     p.pop_clip();
   }
   for (auto& c : n.children)
-    if (c->style.position != Position::Absolute) run_paint_steps(*c, p, o);
+    if (c->style.position != Position::Absolute) run_paint_steps(*c, p, o, reports);
   for (auto& c : n.children)
-    if (c->style.position == Position::Absolute) run_paint_steps(*c, p, o);
+    if (c->style.position == Position::Absolute) run_paint_steps(*c, p, o, reports);
+}
+
+// The canvases that paint nothing, in painting order: what they report may hang on the order (a
+// probe map completed by the last of them).
+void run_reports(ElementNode& n, Painter& p, const LayoutOptions& o) {
+  const Style& s = n.style;
+  if (s.display == Display::None || s.opacity <= 0) return;
+  if (n.kind == NodeKind::Canvas && n.paint && n.paints_nothing)
+    n.paint({n.layout.bounds, n.layout.content_mask, o.rem_px}, n.layout.prepainted, p);
+  for (auto& c : n.children)
+    if (c->style.position != Position::Absolute) run_reports(*c, p, o);
+  for (auto& c : n.children)
+    if (c->style.position == Position::Absolute) run_reports(*c, p, o);
 }
 
 // Which pixels one paint pass covers: all of them (no damage), or the box `damage[box]`. The
 // subtrees reaching no box of the damage run their paint steps once a frame, in the pass of the
-// first box their parent reaches (`steps`).
+// first box their parent reaches (`steps`); canvases that paint nothing wait for run_reports().
 struct Pass {
   std::span<const PixelBox> damage;
   size_t box = 0;
@@ -84,7 +98,7 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
   bool child_steps = true;
   if (pass) {
     if (!n.layout.painted.meets(pass->damage[pass->box])) {
-      if (steps && !touches(n.layout.painted, pass->damage)) run_paint_steps(n, p, o);
+      if (steps && !touches(n.layout.painted, pass->damage)) run_paint_steps(n, p, o, false);
       return;
     }
     child_steps = first_box(n.layout.painted, pass->damage) == pass->box;
@@ -106,7 +120,7 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
       if (n.image) p.image(*n.image, n.layout.content_box, s.object_fit, padding_radii(s));
       break;
     case NodeKind::Canvas:
-      if (n.paint) n.paint(info, n.layout.prepainted, p);
+      if (n.paint && !(pass && n.paints_nothing)) n.paint(info, n.layout.prepainted, p);
       break;
     case NodeKind::Custom:
       if (n.custom) n.custom->paint(info, n.layout.prepainted, p);
@@ -363,6 +377,8 @@ void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box
   const frame_detail::Pass pass{damage, box};
   frame_detail::paint_node(*root_, painter, options_, &pass, box == 0);
 }
+
+void Frame::run_reports(Painter& painter) { frame_detail::run_reports(*root_, painter, options_); }
 
 PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
   PaintRecord r;

@@ -60,10 +60,12 @@ class Frame {
   // Paints the whole tree (running prepaint() first if it has not run).
   void paint(Painter& painter);
   // Paints only the subtrees that reach the box `damage[box]`, into a painter that covers that box
-  // alone. Painting every box of the damage in turn makes the partial frame; the paint steps of
-  // the subtrees that reach no box (they may report, not only paint) run once over all the boxes,
-  // in tree order.
+  // alone. Painting every box of the damage in turn, then run_reports(), makes the partial frame;
+  // the paint steps of the subtrees that reach no box (they may do more than paint) run once over
+  // all the boxes. No damage: runs every paint step that does more than paint, drawing nothing.
   void paint(Painter& painter, std::span<const PixelBox> damage, size_t box);
+  // Runs the canvases that paint nothing (they report), in painting order, after the boxes.
+  void run_reports(Painter& painter);
   // What each element paints at `scale_factor` (device pixels per logical pixel) in a surface of
   // `window` pixels; also sets every node's layout.painted. `setup` is kept in the record as it is.
   PaintRecord record(float scale_factor, PixelBox window, uint64_t setup);

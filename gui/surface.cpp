@@ -55,6 +55,21 @@ void clear(cairo_t* cr, Rgba c) {
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
+// Runs the paint steps of `frame` that report (not `only`: all that do more than paint) under a clip that
+// leaves no pixel.
+void run_reports(Frame& frame, float scale, Size size, PaintCache* cache, cairo_surface_t* surface, bool only = true) {
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 0, 0, 0, 0);
+  cairo_clip(cr);
+  cairo_scale(cr, scale, scale);
+  {
+    Painter painter(cr, scale, {{0, 0}, size}, cache);
+    if (only) frame.run_reports(painter);
+    else frame.paint(painter, {}, 0);
+  }
+  cairo_destroy(cr);
+}
+
 // Partial frames keep shadow masks this many frames unused: what they skipped stays on screen.
 constexpr unsigned kKeepSkipped = 120;
 
@@ -188,17 +203,10 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
       cairo_surface_destroy(part);
     }
     cairo_destroy(out);
+    surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_);
   } else {
-    // Nothing to repaint: the paint steps that report still run, drawing nothing.
-    cairo_t* cr = cairo_create(surface_);
-    cairo_rectangle(cr, 0, 0, 0, 0);
-    cairo_clip(cr);
-    cairo_scale(cr, scale_, scale_);
-    {
-      Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
-      frame.paint(painter, {}, 0);
-    }
-    cairo_destroy(cr);
+    // Nothing to repaint: the paint steps that do more than paint still run, drawing nothing.
+    surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_, false);
   }
   cairo_surface_flush(surface_);
   cache_->end_frame(all ? 0 : surface_detail::kKeepSkipped);

@@ -310,4 +310,31 @@ TEST(PaintDamage, UnchangedFramesRepaintNothingAndResizesRepaintAll) {
   EXPECT_EQ(pair.repainted(), 90 * 70);
 }
 
+TEST(PaintDamage, CanvasesThatReportRunInPaintingOrderWhenTheDamageIsInPieces) {
+  // Far apart changes make two boxes; the last reporter (as a probe map's end) must still run last.
+  Pair pair = Pair::make({300, 200}, 1);
+  std::vector<std::string> order;
+  auto reporter = [&](std::string name) {
+    return canvas([](const PrepaintInfo&) { return std::any(); },
+                  [&order, name](const PaintInfo&, std::any&, Painter&) { order.push_back(name); })
+        .paints_nothing().w(px(4)).h(px(4));
+  };
+  auto build = [&](int f) {
+    const Rgba c = rgb(f % 2 ? 0x336699 : 0x993366);
+    return AnyElement(div().size_full().relative().bg(rgb(0xFFFFFF))
+                          .child(div().absolute().left(px(5)).top(px(5)).w(px(20)).h(px(20)).bg(c).child(reporter("a")))
+                          .child(div().absolute().left(px(260)).top(px(170)).w(px(20)).h(px(20)).bg(c).child(reporter("b")))
+                          .child(reporter("end").absolute()));
+  };
+  for (int f = 0; f < 3; ++f) {
+    order.clear();
+    ASSERT_TRUE(pair.draw([&] { return build(f); }));
+    if (f > 0) {
+      EXPECT_EQ(pair.partial.last_damage().size(), 2u);
+    }
+    // Both surfaces ran the reporters: the partial one first.
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "end", "a", "b", "end"})) << "frame " << f;
+  }
+}
+
 }  // namespace
