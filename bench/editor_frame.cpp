@@ -1,16 +1,18 @@
 // One frame of the editor at 1440 × 900: a project of 200 clips (a main track of cuts, an overlay
 // track and titles), Advanced mode with a clip selected so the inspector shows, the timeline scrolled
 // into the middle. Each frame is timed in three steps: building the element tree (the root view's
-// render), laying it out, and painting it into a window-sized surface (the stage picture is absent:
-// the clips' files do not exist). "still" redraws an unchanged view; "scrub" moves the playhead every
-// frame, as a drag along the ruler does. The reference is the same frame with the frame caches (shaped
-// text, key handler tables) emptied before it, measured in the same run; the ratio is warm / cold.
-#include <cairo.h>
-
+// render), laying it out, and painting it into a window surface that repaints only what changed (the
+// stage picture is absent: the clips' files do not exist). "still" redraws an unchanged view; "scrub"
+// moves the playhead every frame, as a drag along the ruler does; "drag" moves a clip. The references,
+// measured in the same run: the same frame with the frame caches (shaped text, key handler tables)
+// emptied before it (ratio warm / cold), and the same frame painted whole into a second surface
+// (ratio with damage / whole; the two pictures must be equal byte for byte).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include "core/project.hpp"
 #include "gui/frame.hpp"
 #include "gui/paint.hpp"
+#include "gui/surface.hpp"
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 
@@ -90,16 +93,17 @@ core::Project two_hundred_clips() {
 }
 
 struct Times {
-    std::vector<double> build, layout, paint;
+    std::vector<double> build, layout, paint, paint_whole, repainted;
 };
 
 // Draws the editor's root view itself, step by step, and shows an empty page in the window.
 class TimedHost final : public gui::View {
 public:
-    TimedHost(gui::Entity<app::Vexel> e, Times* times) : entity_(std::move(e)), times_(times) {
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(window_size.width), int(window_size.height));
-    }
-    ~TimedHost() override { cairo_surface_destroy(surface_); }
+    TimedHost(gui::Entity<app::Vexel> e, Times* times)
+        : entity_(std::move(e)),
+          times_(times),
+          partial_(gui::WindowSurface::create(window_size)),
+          whole_(gui::WindowSurface::create(window_size)) {}
 
     gui::AnyElement render() override {
         gui::Window* w = gui::Window::current();
@@ -112,36 +116,41 @@ public:
         gui::Frame frame = gui::Frame::lay_out(std::move(tree), window_size, w->app().layout_options(w->rem_size()));
         frame.prepaint();
         const double layout = ms_since(t0);
+        // Painted twice: into a window surface that repaints only what changed, then into one
+        // painted whole, the reference.
+        gui::DrawOptions options;
+        options.layout = w->app().layout_options(w->rem_size());
         t0 = Clock::now();
-        cairo_t* cr = cairo_create(surface_);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        {
-            gui::Painter painter(cr, 1, {{0, 0}, window_size}, &cache_);
-            frame.paint(painter);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(surface_);
-        cache_.end_frame();
+        partial_->paint(frame, options);
         const double paint = ms_since(t0);
+        gui::DrawOptions whole = options;
+        whole.whole = true;
+        t0 = Clock::now();
+        whole_->paint(frame, whole);
+        const double paint_whole = ms_since(t0);
+        int64_t area = 0;
+        for (const gui::PixelBox& d : partial_->last_damage()) area += d.area();
+        const auto a = partial_->pixels(), b = whole_->pixels();
+        same_ = same_ && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
         // EDITOR_FRAME_PNG=<file> keeps the frame's picture, to see what was timed.
-        if (const char* png = std::getenv("EDITOR_FRAME_PNG")) cairo_surface_write_to_png(surface_, png);
+        if (const char* png = std::getenv("EDITOR_FRAME_PNG")) (void)partial_->write_png(png);
         if (times_) {
             times_->build.push_back(build);
             times_->layout.push_back(layout);
             times_->paint.push_back(paint);
+            times_->paint_whole.push_back(paint_whole);
+            times_->repainted.push_back(static_cast<double>(area) / (window_size.width * window_size.height));
         }
         return gui::div().size_full();
     }
     void set_times(Times* t) { times_ = t; }
+    bool same() const { return same_; }
 
 private:
     gui::Entity<app::Vexel> entity_;
     Times* times_;
-    cairo_surface_t* surface_;
-    gui::PaintCache cache_;
+    std::expected<gui::WindowSurface, std::string> partial_, whole_;
+    bool same_ = true;
 };
 
 double median(std::vector<double> v) {
@@ -155,6 +164,7 @@ int main() {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("korvane-editor-frame-" + std::to_string(::getpid()));
     fs::create_directories(dir / "Projects");
+    bool differ = false;
     {
         gui::TestApp t;
         app::setup_app(t.app());
@@ -178,14 +188,18 @@ int main() {
         const auto* text = dynamic_cast<const gui::TextSystem*>(t.app().layout_options(16).text);
 
         const int frames = std::getenv("EDITOR_FRAME_COUNT") ? std::atoi(std::getenv("EDITOR_FRAME_COUNT")) : 60;
-        auto run = [&](bool scrub, bool cold) {
+        enum class Step { Still, Scrub, Drag };
+        auto run = [&](Step step, bool cold) {
             Times times;
             host->set_times(&times);
             for (int i = 0; i < frames; ++i) {
-                if (scrub)
-                    entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                        v.playback.playhead = 110.0 + (i % 30) * 0.4;
-                    });
+                entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                    if (step == Step::Scrub) v.playback.playhead = 110.0 + (i % 30) * 0.4;
+                    // A clip of the overlay track follows the pointer, as during a drag.
+                    if (step == Step::Drag)
+                        if (auto* m = v.project.clips.at("over15").get_if<core::MediaClip>())
+                            m->start = 112.5 + (i % 30) * 0.1;
+                });
                 if (cold && text) text->clear_cache();
                 if (cold) app::forget_kept_action_handlers(w);
                 w.refresh();
@@ -194,21 +208,27 @@ int main() {
             host->set_times(nullptr);
             return times;
         };
-        for (const bool scrub : {false, true}) {
+        for (const Step step : {Step::Still, Step::Scrub, Step::Drag}) {
             // EDITOR_FRAME_WARM=1 skips the reference, for a profile of the warm frame alone.
-            const Times cold = std::getenv("EDITOR_FRAME_WARM") ? Times{} : run(scrub, true);
-            const Times warm = run(scrub, false);
+            const Times cold = std::getenv("EDITOR_FRAME_WARM") ? Times{} : run(step, true);
+            const Times warm = run(step, false);
             const double cb = median(cold.build), cl = median(cold.layout), cp = median(cold.paint);
             const double wb = median(warm.build), wl = median(warm.layout), wp = median(warm.paint);
-            std::printf("%s frame, 200 clips, inspector open (median of %d, ms):\n", scrub ? "scrub" : "still", frames);
+            const double whole = median(warm.paint_whole);
+            const char* name = step == Step::Still ? "still" : step == Step::Scrub ? "scrub" : "drag";
+            std::printf("%s frame, 200 clips, inspector open (median of %d, ms):\n", name, frames);
             std::printf("  build   %6.2f   caches emptied %6.2f   ratio %.2f\n", wb, cb, wb / cb);
             std::printf("  layout  %6.2f   caches emptied %6.2f   ratio %.2f\n", wl, cl, wl / cl);
             std::printf("  paint   %6.2f   caches emptied %6.2f   ratio %.2f\n", wp, cp, wp / cp);
+            std::printf("  paint with damage %6.2f   painted whole %6.2f   ratio %.3f   repainted %.1f %% of the window\n",
+                        wp, whole, wp / whole, 100.0 * median(warm.repainted));
             std::printf("  whole   %6.2f   caches emptied %6.2f   ratio %.2f\n", wb + wl + wp, cb + cl + cp,
                         (wb + wl + wp) / (cb + cl + cp));
         }
+        differ = !host->same();
+        if (differ) std::printf("the frames painted with damage DIFFER from the whole ones\n");
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    return 0;
+    return differ ? 1 : 0;
 }

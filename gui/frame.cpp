@@ -43,7 +43,8 @@ bool touches(const PixelBox& area, std::span<const PixelBox> damage) {
 // A subtree outside the damage paints no pixel, but paint steps that may do more than paint (report
 // bounds, record probes) run as in a whole frame, clipped to where they stand, and its pictures
 // still count as shown.
-void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
+// `reports` false: canvases that paint nothing are left for run_reports().
+void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o, bool reports = true) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) return;
   const PaintInfo info{n.layout.bounds, n.layout.content_mask, o.rem_px};
@@ -51,7 +52,7 @@ void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
   const bool canvas = n.kind == NodeKind::Canvas && n.paint && !n.paint_key;
   const bool custom = n.kind == NodeKind::Custom && n.custom && !n.custom->paint_key();
   if ((canvas && n.paints_nothing)) {
-    n.paint(info, n.layout.prepainted, p);
+    if (reports) n.paint(info, n.layout.prepainted, p);
   } else if (canvas || custom) {
     p.push_clip(n.layout.content_mask);
     if (canvas) n.paint(info, n.layout.prepainted, p);
@@ -59,18 +60,48 @@ void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o) {
     p.pop_clip();
   }
   for (auto& c : n.children)
-    if (c->style.position != Position::Absolute) run_paint_steps(*c, p, o);
+    if (c->style.position != Position::Absolute) run_paint_steps(*c, p, o, reports);
   for (auto& c : n.children)
-    if (c->style.position == Position::Absolute) run_paint_steps(*c, p, o);
+    if (c->style.position == Position::Absolute) run_paint_steps(*c, p, o, reports);
 }
 
-// `damage` none: the whole window is painted.
-void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const std::span<const PixelBox>* damage) {
+// The canvases that paint nothing, in painting order: what they report may hang on the order (a
+// probe map completed by the last of them).
+void run_reports(ElementNode& n, Painter& p, const LayoutOptions& o) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) return;
-  if (damage && !touches(n.layout.painted, *damage)) {
-    run_paint_steps(n, p, o);
-    return;
+  if (n.kind == NodeKind::Canvas && n.paint && n.paints_nothing)
+    n.paint({n.layout.bounds, n.layout.content_mask, o.rem_px}, n.layout.prepainted, p);
+  for (auto& c : n.children)
+    if (c->style.position != Position::Absolute) run_reports(*c, p, o);
+  for (auto& c : n.children)
+    if (c->style.position == Position::Absolute) run_reports(*c, p, o);
+}
+
+// Which pixels one paint pass covers: all of them (no damage), or the box `damage[box]`. The
+// subtrees reaching no box of the damage run their paint steps once a frame, in the pass of the
+// first box their parent reaches (`steps`); canvases that paint nothing wait for run_reports().
+struct Pass {
+  std::span<const PixelBox> damage;
+  size_t box = 0;
+};
+
+size_t first_box(const PixelBox& area, std::span<const PixelBox> damage) {
+  for (size_t i = 0; i < damage.size(); ++i)
+    if (area.meets(damage[i])) return i;
+  return damage.size();
+}
+
+void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* pass, bool steps) {
+  const Style& s = n.style;
+  if (s.display == Display::None || s.opacity <= 0) return;
+  bool child_steps = true;
+  if (pass) {
+    if (!n.layout.painted.meets(pass->damage[pass->box])) {
+      if (steps && !touches(n.layout.painted, pass->damage)) run_paint_steps(n, p, o, false);
+      return;
+    }
+    child_steps = first_box(n.layout.painted, pass->damage) == pass->box;
   }
   const bool group = s.opacity < 1;
   if (group) p.push_opacity(s.opacity);
@@ -89,7 +120,7 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const std::s
       if (n.image) p.image(*n.image, n.layout.content_box, s.object_fit, padding_radii(s));
       break;
     case NodeKind::Canvas:
-      if (n.paint) n.paint(info, n.layout.prepainted, p);
+      if (n.paint && !(pass && n.paints_nothing)) n.paint(info, n.layout.prepainted, p);
       break;
     case NodeKind::Custom:
       if (n.custom) n.custom->paint(info, n.layout.prepainted, p);
@@ -106,9 +137,9 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const std::s
     // Absolutely placed children stand over their in-flow siblings (a badge or busy box is never
     // hidden under a later in-flow child); each group keeps its own order.
     for (auto& c : n.children)
-      if (c->style.position != Position::Absolute) paint_node(*c, p, o, damage);
+      if (c->style.position != Position::Absolute) paint_node(*c, p, o, pass, child_steps);
     for (auto& c : n.children)
-      if (c->style.position == Position::Absolute) paint_node(*c, p, o, damage);
+      if (c->style.position == Position::Absolute) paint_node(*c, p, o, pass, child_steps);
     if (clip) p.pop_clip();
   }
   if (group) p.pop_opacity();
@@ -238,7 +269,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     case NodeKind::View: break;
   }
   area = area.intersect(mask);
-  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only, false});
+  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only});
   PixelBox subtree = area;
   if (!n.children.empty()) {
     PixelBox inner = mask;
@@ -254,7 +285,6 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
       subtree = subtree.join(record_node(c, child_key, ctx.h, inner, w));
     }
   }
-  if (s.opacity < 1 && !subtree.empty()) w.parts.push_back({Hasher(key).add(5).h, ctx.h, subtree, false, false, true});
   n.layout.painted = subtree;
   return subtree;
 }
@@ -334,13 +364,21 @@ void Frame::prepaint() {
 
 void Frame::paint(Painter& painter) {
   prepaint();
-  frame_detail::paint_node(*root_, painter, options_, nullptr);
+  frame_detail::paint_node(*root_, painter, options_, nullptr, true);
 }
 
-void Frame::paint(Painter& painter, std::span<const PixelBox> damage) {
+void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box) {
   prepaint();
-  frame_detail::paint_node(*root_, painter, options_, &damage);
+  if (damage.empty()) {
+    frame_detail::run_paint_steps(*root_, painter, options_);
+    return;
+  }
+  if (box >= damage.size()) return;
+  const frame_detail::Pass pass{damage, box};
+  frame_detail::paint_node(*root_, painter, options_, &pass, box == 0);
 }
+
+void Frame::run_reports(Painter& painter) { frame_detail::run_reports(*root_, painter, options_); }
 
 PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
   PaintRecord r;
@@ -376,11 +414,10 @@ std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord&
   for (bool grown = true; grown && !full();) {
     grown = false;
     for (const PaintedPart& p : now.parts) {
-      if (!p.whole_only && !p.group) continue;
+      if (!p.whole_only) continue;
       const PixelBox area = p.area.intersect(window);
       for (PixelBox& d : damage)
         if (d.meets(area)) {
-          if (p.group) return {window};
           if (d.intersect(area) != area) {
             d = d.join(area);
             grown = true;

@@ -26,9 +26,6 @@ struct PaintedPart {
   // Painted whole or not at all: a resampled picture takes other code paths in pixman when only
   // part of it is drawn, and they round differently.
   bool whole_only = false;
-  // An opacity group over `area`: a frame whose damage reaches it is painted whole (Cairo's group
-  // composited over part of the window does not round as over all of it).
-  bool group = false;
 };
 
 // Everything a frame painted, to compare with the next one.
@@ -62,9 +59,13 @@ class Frame {
   void prepaint();
   // Paints the whole tree (running prepaint() first if it has not run).
   void paint(Painter& painter);
-  // Paints only the subtrees that reach `damage` (the painter is already clipped to it); the paint
-  // steps that only report still run for every element, in tree order.
-  void paint(Painter& painter, std::span<const PixelBox> damage);
+  // Paints only the subtrees that reach the box `damage[box]`, into a painter that covers that box
+  // alone. Painting every box of the damage in turn, then run_reports(), makes the partial frame;
+  // the paint steps of the subtrees that reach no box (they may do more than paint) run once over
+  // all the boxes. No damage: runs every paint step that does more than paint, drawing nothing.
+  void paint(Painter& painter, std::span<const PixelBox> damage, size_t box);
+  // Runs the canvases that paint nothing (they report), in painting order, after the boxes.
+  void run_reports(Painter& painter);
   // What each element paints at `scale_factor` (device pixels per logical pixel) in a surface of
   // `window` pixels; also sets every node's layout.painted. `setup` is kept in the record as it is.
   PaintRecord record(float scale_factor, PixelBox window, uint64_t setup);

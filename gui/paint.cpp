@@ -345,11 +345,14 @@ void Painter::shadows(const Bounds& box, const Corners<float>& radii, std::span<
       cairo_fill(mc);
       cairo_destroy(mc);
       blur_alpha(mask, sigma);
-      cairo_surface_set_device_scale(mask, scale_, scale_);
       if (cache_) cache_->impl_->shadows[key] = {mask, margin, true, 0};
     }
-    const float m = static_cast<float>(margin) / scale_;
-    cairo_mask_surface(cr_, mask, shape.left() - m, shape.top() - m);
+    // Placed on whole device pixels in device space: a mask a hair off the pixel grid is filtered,
+    // and how depends on where the target surface starts (a partial frame paints into a smaller one).
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_mask_surface(cr_, mask, std::round(shape.left() * scale_) - margin, std::round(shape.top() * scale_) - margin);
+    cairo_restore(cr_);
     if (!cache_) cairo_surface_destroy(mask);
   }
   cairo_restore(cr_);
@@ -401,19 +404,29 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
   cairo_clip(cr_);
   cairo_identity_matrix(cr_);
   cairo_translate(cr_, left, top);
-  cairo_surface_t* src = nullptr;
-  if (same_size || copy) {
-    // Already at the box's size: a plain copy, no filter.
-    src = copy ? scaling_detail::pixel_source(copy->pixels, box.width, box.height)
-               : scaling_detail::pixel_source(image.premultiplied(), iw, ih);
-    cairo_set_source_surface(cr_, src, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr_, 0, 0, box.width, box.height);
-    cairo_clip(cr_);
-  } else {
-    src = scaling_detail::pixel_source(image.premultiplied(), iw, ih);
-    scaling_detail::resample_into_box(cr_, src, iw, ih, box);
+  // Resampled here, it is resampled as its kept copy will be, at the origin of a surface of the
+  // box's size: resampling in place rounds by where the target surface starts.
+  std::vector<uint32_t> resampled;
+  if (!same_size && !copy) {
+    resampled.assign(size_t{box.width} * box.height, 0);
+    cairo_surface_t* dst = scaling_detail::pixel_source(resampled, box.width, box.height);
+    cairo_surface_t* whole = scaling_detail::pixel_source(image.premultiplied(), iw, ih);
+    cairo_t* rc = cairo_create(dst);
+    cairo_set_operator(rc, CAIRO_OPERATOR_SOURCE);
+    scaling_detail::resample_into_box(rc, whole, iw, ih, box);
+    cairo_paint(rc);
+    cairo_destroy(rc);
+    scaling_detail::drop_source(whole);
+    scaling_detail::drop_source(dst);
   }
+  // At the box's size now: a plain copy, no filter.
+  cairo_surface_t* src = copy                 ? scaling_detail::pixel_source(copy->pixels, box.width, box.height)
+        : !resampled.empty() ? scaling_detail::pixel_source(resampled, box.width, box.height)
+                             : scaling_detail::pixel_source(image.premultiplied(), iw, ih);
+  cairo_set_source_surface(cr_, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr_, 0, 0, box.width, box.height);
+  cairo_clip(cr_);
   if (opacity >= 1) cairo_paint(cr_);
   else cairo_paint_with_alpha(cr_, opacity);
   cairo_restore(cr_);

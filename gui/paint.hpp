@@ -3,6 +3,7 @@
 // per-side and dashed borders, blurred box shadows, paths, images, clips and opacity groups.
 // Coordinates are logical pixels; the context carries the window's scale factor.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +61,31 @@ class PaintCache {
   friend class Painter;
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// A canvas's paint key from everything its paint step reads besides its bounds, clip and the rem
+// size (which the frame compares itself). Missing an input leaves a stale picture on screen.
+class PaintKey {
+ public:
+  PaintKey& add(uint64_t v) {
+    h_ ^= v + 0x9e3779b97f4a7c15ull + (h_ << 6) + (h_ >> 2);
+    h_ *= 0xff51afd7ed558ccdull;
+    h_ ^= h_ >> 32;
+    return *this;
+  }
+  PaintKey& num(float v) { return add(std::bit_cast<uint32_t>(v)); }
+  PaintKey& num(double v) { return add(std::bit_cast<uint64_t>(v)); }
+  PaintKey& color(Rgba c) { return num(c.r).num(c.g).num(c.b).num(c.a); }
+  PaintKey& ptr(const void* p) { return add(reinterpret_cast<uintptr_t>(p)); }
+  PaintKey& floats(std::span<const float> v) {
+    add(v.size());
+    for (float f : v) num(f);
+    return *this;
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 0x84222325cbf29ce4ull;
 };
 
 class Painter {

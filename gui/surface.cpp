@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <fmt/format.h>
 
@@ -47,6 +48,28 @@ uint64_t setup_hash(uint32_t w, uint32_t h, float scale, const DrawOptions& o) {
   return v;
 }
 
+void clear(cairo_t* cr, Rgba c) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+// Runs the paint steps of `frame` that report (not `only`: all that do more than paint) under a clip that
+// leaves no pixel.
+void run_reports(Frame& frame, float scale, Size size, PaintCache* cache, cairo_surface_t* surface, bool only = true) {
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 0, 0, 0, 0);
+  cairo_clip(cr);
+  cairo_scale(cr, scale, scale);
+  {
+    Painter painter(cr, scale, {{0, 0}, size}, cache);
+    if (only) frame.run_reports(painter);
+    else frame.paint(painter, {}, 0);
+  }
+  cairo_destroy(cr);
+}
+
 // Partial frames keep shadow masks this many frames unused: what they skipped stays on screen.
 constexpr unsigned kKeepSkipped = 120;
 
@@ -67,7 +90,8 @@ WindowSurface::WindowSurface(WindowSurface&& o) noexcept
       scale_(o.scale_),
       cache_(std::move(o.cache_)),
       painted_(std::exchange(o.painted_, std::nullopt)),
-      damage_(std::move(o.damage_)) {}
+      damage_(std::move(o.damage_)),
+      scratch_(std::exchange(o.scratch_, nullptr)) {}
 
 WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
   if (this != &o) {
@@ -78,12 +102,15 @@ WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
     cache_ = std::move(o.cache_);
     painted_ = std::exchange(o.painted_, std::nullopt);
     damage_ = std::move(o.damage_);
+    if (scratch_) cairo_surface_destroy(scratch_);
+    scratch_ = std::exchange(o.scratch_, nullptr);
   }
   return *this;
 }
 
 WindowSurface::~WindowSurface() {
   if (surface_) cairo_surface_destroy(surface_);
+  if (scratch_) cairo_surface_destroy(scratch_);
 }
 
 std::expected<void, std::string> WindowSurface::resize(Size logical_size, float scale_factor) {
@@ -91,6 +118,8 @@ std::expected<void, std::string> WindowSurface::resize(Size logical_size, float 
   if (!s) return std::unexpected(s.error());
   if (surface_) cairo_surface_destroy(surface_);
   surface_ = *s;
+  if (scratch_) cairo_surface_destroy(scratch_);
+  scratch_ = nullptr;
   size_ = logical_size;
   scale_ = scale_factor;
   painted_.reset();
@@ -125,24 +154,60 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
   painted_ = std::move(now);
   const bool all = damage_.size() == 1 && damage_.front() == window;
 
-  cairo_t* cr = cairo_create(surface_);
-  // Whole device pixels only: the seam between repainted and kept pixels never cuts a pixel.
-  for (const PixelBox& d : damage_) cairo_rectangle(cr, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
-  cairo_clip(cr);
-  if (!damage_.empty()) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    const Rgba c = options.clear_color;
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (all) {
+    cairo_t* cr = cairo_create(surface_);
+    cairo_rectangle(cr, 0, 0, window.x1, window.y1);
+    cairo_clip(cr);
+    surface_detail::clear(cr, options.clear_color);
+    cairo_scale(cr, scale_, scale_);
+    {
+      Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
+      frame.paint(painter);
+    }
+    cairo_destroy(cr);
+  } else if (!damage_.empty()) {
+    // Each box is painted into a scratch surface a little larger than it, with no clip, then copied
+    // into the window. Cairo rounds the pixels at the edge of a surface (or of a clip, where it
+    // sizes opacity groups) otherwise than inside it; the margin keeps that edge off the box, and
+    // an integer device offset keeps the window's pixel grid, so the box's pixels are a whole
+    // frame's. Where the margin meets the window's own edge, so does the whole frame.
+    constexpr int32_t kMargin = 2;
+    std::vector<PixelBox> grown;
+    for (const PixelBox& d : damage_)
+      grown.push_back(PixelBox{d.x0 - kMargin, d.y0 - kMargin, d.x1 + kMargin, d.y1 + kMargin}.intersect(window));
+    if (!scratch_) scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window.x1, window.y1);
+    unsigned char* data = cairo_image_surface_get_data(scratch_);
+    const int stride = cairo_image_surface_get_stride(scratch_);
+    cairo_t* out = cairo_create(surface_);
+    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+    for (size_t i = 0; i < damage_.size(); ++i) {
+      const PixelBox& g = grown[i];
+      const PixelBox d = damage_[i].intersect(window);
+      if (d.empty()) continue;
+      cairo_surface_t* part =
+          cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, g.x1 - g.x0, g.y1 - g.y0, stride);
+      cairo_surface_set_device_offset(part, -g.x0, -g.y0);
+      cairo_t* cr = cairo_create(part);
+      surface_detail::clear(cr, options.clear_color);
+      cairo_scale(cr, scale_, scale_);
+      {
+        Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
+        frame.paint(painter, grown, i);
+      }
+      cairo_destroy(cr);
+      cairo_surface_flush(part);
+      cairo_set_source_surface(out, part, 0, 0);
+      cairo_rectangle(out, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+      cairo_fill(out);
+      cairo_set_source_rgba(out, 0, 0, 0, 0);
+      cairo_surface_destroy(part);
+    }
+    cairo_destroy(out);
+    surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_);
+  } else {
+    // Nothing to repaint: the paint steps that do more than paint still run, drawing nothing.
+    surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_, false);
   }
-  cairo_scale(cr, scale_, scale_);
-  {
-    Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
-    if (all) frame.paint(painter);
-    else frame.paint(painter, damage_);
-  }
-  cairo_destroy(cr);
   cairo_surface_flush(surface_);
   cache_->end_frame(all ? 0 : surface_detail::kKeepSkipped);
 }

@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -17,6 +18,7 @@
 #include "app/vexel/look/tracking.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
+#include "gui/paint.hpp"
 #include "gui/window.hpp"
 #include "media/compose/clip_look.hpp"
 #include "media/kernels/curves.hpp"
@@ -136,6 +138,7 @@ gui::AnyElement wheel_canvas(const Vexel& v, std::uint8_t wheel, float x, float 
                [x, y](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
                    for (const gui::Quad& q : wheel_quads(info.bounds, x, y)) painter.quad(q);
                })
+        .paint_key(gui::PaintKey().num(x).num(y).value())
         .size_full();
 }
 
@@ -187,6 +190,10 @@ std::vector<std::array<float, 2>> curve_samples(std::span<const core::CurvePoint
 gui::AnyElement grading_canvas(const Vexel& v, std::vector<std::array<float, 2>> samples,
                                std::vector<core::CurvePoint> points, std::uint32_t colour) {
     const Weak weak = v.services.self;
+    gui::PaintKey key;
+    key.add(colour).add(samples.size()).add(points.size());
+    for (const auto& s : samples) key.num(s[0]).num(s[1]);
+    for (const core::CurvePoint& p : points) key.num(p[0]).num(p[1]);
     return gui::canvas(
                [weak](const gui::PrepaintInfo& info) -> std::any {
                    record_bounds(weak, [&](Vexel& view) { store_curve_bounds(view, info.bounds); });
@@ -216,6 +223,7 @@ gui::AnyElement grading_canvas(const Vexel& v, std::vector<std::array<float, 2>>
                        painter.quad(box_quad({{c.x - 4.0f, c.y - 4.0f}, {8.0f, 8.0f}}, gui::rgb(colour), 4.0f));
                    }
                })
+        .paint_key(key.value())
         .size_full();
 }
 
@@ -345,11 +353,19 @@ std::vector<gui::Quad> scope_quads(const gui::Bounds& b, const media::Scopes& s,
 }
 
 gui::AnyElement scope_canvas(std::shared_ptr<const media::Scopes> scopes, std::uint8_t mode) {
+    // What it paints from: the record's lists (a few thousand numbers) and the mode.
+    gui::PaintKey key;
+    key.add(mode).add(scopes != nullptr);
+    if (scopes)
+        for (const std::vector<float>* list : {&scopes->waveform, &scopes->vectorscope, &scopes->hist_red,
+                                               &scopes->hist_green, &scopes->hist_blue, &scopes->hist_luma})
+            key.floats(*list);
     return gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
                        [scopes = std::move(scopes), mode](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
                            if (!scopes) return;  // empty until a preview frame brings a record
                            for (const gui::Quad& q : scope_quads(info.bounds, *scopes, mode)) painter.quad(q);
                        })
+        .paint_key(key.value())
         .size_full();
 }
 

@@ -69,7 +69,7 @@ Image checker(uint32_t w, uint32_t h, uint32_t seed) {
   return Image::from_bgra({w, h, bytes});
 }
 
-enum class Kind { Box, Text, Picture, KeyedCanvas, Canvas, Reporter };
+enum class Kind { Box, Text, Picture, KeyedCanvas, Canvas, Reporter, Group };
 
 struct Item {
   Kind kind = Kind::Box;
@@ -110,7 +110,19 @@ struct Model {
       return AnyElement(std::move(e));
     };
     switch (it.kind) {
-      case Kind::Box: return style(div().bg(rgb(it.color)).child(div().w(px(it.w / 2)).h(px(4)).bg(rgb(0x102030))));
+      case Kind::Box:
+        if (it.text == 1)
+          return style(div().bg(LinearGradient{30.f + it.x, {rgb(it.color), 0}, {rgba(0x20408080), 1}})
+                           .child(div().w(px(it.w / 2)).h(px(4)).bg(rgb(0x102030))));
+        return style(div().bg(rgb(it.color)).child(div().w(px(it.w / 2)).h(px(4)).bg(rgb(0x102030))));
+      case Kind::Group: {
+        // A see-through group holding a picture and a group of its own that overlaps it.
+        return style(div().relative().bg(rgba((it.color << 8) | 0x40))
+                         .child(img(pictures[static_cast<size_t>(it.picture)]).object_cover().w(px(it.w * 0.7f)).h_full())
+                         .child(div().absolute().left(px(it.w * 0.3f)).top(px(2)).w(px(it.w * 0.6f)).h(px(it.h * 0.8f))
+                                    .rounded(3).bg(rgb(it.color ^ 0x00FF00)).opacity(it.opacity < 1 ? 0.5f : 0.8f)
+                                    .text_size(px(10)).child(text(texts[it.text]))));
+      }
       case Kind::Text:
         return style(div().text_color(rgb(it.color)).text_size(px(11 + it.text)).child(text(texts[it.text])));
       case Kind::Picture:
@@ -153,7 +165,7 @@ struct Model {
 
 TEST(PaintDamage, RandomSmallChangesPaintAsAWholeFrameWould) {
   int partial = 0;
-  for (const float scale : {1.f, 1.5f}) {
+  for (const float scale : {1.f, 1.25f, 1.5f, 2.f}) {
     for (uint32_t seed : {1u, 2u, 3u}) {
       std::mt19937 rng(seed);
       auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
@@ -162,7 +174,7 @@ TEST(PaintDamage, RandomSmallChangesPaintAsAWholeFrameWould) {
       for (uint32_t i = 0; i < 3; ++i) m.pictures.push_back(checker(30 + i * 7, 20 + i * 3, i));
       auto random_item = [&] {
         Item it;
-        it.kind = static_cast<Kind>(pick(6));
+        it.kind = static_cast<Kind>(pick(7));
         it.absolute = pick(3) == 0;
         it.x = real(0, it.absolute ? 150 : 12);
         it.y = real(0, it.absolute ? 110 : 6);
@@ -171,6 +183,7 @@ TEST(PaintDamage, RandomSmallChangesPaintAsAWholeFrameWould) {
         it.color = rng() & 0xFFFFFF;
         it.text = pick(5);
         it.picture = pick(3);
+        if (pick(3) == 0) it.opacity = real(0.3f, 0.95f);
         return it;
       };
       for (int i = 0; i < 14; ++i) m.items.push_back(random_item());
@@ -247,8 +260,7 @@ TEST(PaintDamage, TheTrapsAtTheEdgesOfAChange) {
          return page(div().absolute().left(px(15)).top(px(15)).w(px(80)).h(px(50)).rounded(18).overflow_hidden()
                          .opacity(f % 3 == 0 ? 0.5f : 1.f)
                          .child(div().w(px(120)).h(px(30)).m_t(px(f % 2 ? 0 : 14)).bg(rgb(0x5500CC))));
-       },
-       false},
+       }},
   };
   for (const float scale : {1.f, 2.f, 1.25f}) {
     for (const Case& c : cases) {
@@ -296,6 +308,33 @@ TEST(PaintDamage, UnchangedFramesRepaintNothingAndResizesRepaintAll) {
   ASSERT_TRUE(pair.partial.resize({90, 70}, 1) && pair.whole.resize({90, 70}, 1));
   ASSERT_TRUE(pair.draw([&] { return build(false); }));
   EXPECT_EQ(pair.repainted(), 90 * 70);
+}
+
+TEST(PaintDamage, CanvasesThatReportRunInPaintingOrderWhenTheDamageIsInPieces) {
+  // Far apart changes make two boxes; the last reporter (as a probe map's end) must still run last.
+  Pair pair = Pair::make({300, 200}, 1);
+  std::vector<std::string> order;
+  auto reporter = [&](std::string name) {
+    return canvas([](const PrepaintInfo&) { return std::any(); },
+                  [&order, name](const PaintInfo&, std::any&, Painter&) { order.push_back(name); })
+        .paints_nothing().w(px(4)).h(px(4));
+  };
+  auto build = [&](int f) {
+    const Rgba c = rgb(f % 2 ? 0x336699 : 0x993366);
+    return AnyElement(div().size_full().relative().bg(rgb(0xFFFFFF))
+                          .child(div().absolute().left(px(5)).top(px(5)).w(px(20)).h(px(20)).bg(c).child(reporter("a")))
+                          .child(div().absolute().left(px(260)).top(px(170)).w(px(20)).h(px(20)).bg(c).child(reporter("b")))
+                          .child(reporter("end").absolute()));
+  };
+  for (int f = 0; f < 3; ++f) {
+    order.clear();
+    ASSERT_TRUE(pair.draw([&] { return build(f); }));
+    if (f > 0) {
+      EXPECT_EQ(pair.partial.last_damage().size(), 2u);
+    }
+    // Both surfaces ran the reporters: the partial one first.
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "end", "a", "b", "end"})) << "frame " << f;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -12,6 +13,7 @@
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "core/motion/keyframes.hpp"
 #include "gui/color.hpp"
+#include "gui/paint.hpp"
 
 namespace app {
 
@@ -105,6 +107,7 @@ void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selecte
                                                       .line_to({right, bottom}).close(),
                                                   shade);
                         })
+                .paint_key(gui::PaintKey().num(a).num(b).value())
                 .absolute()
                 .inset(px(0)));
     }
@@ -219,11 +222,19 @@ gui::Path waveform_path(const CurveCanvasInput& in, const gui::Bounds& box, cons
 }
 
 gui::Canvas timeline_curve_canvas(CurveCanvasInput in) {
+    // Everything waveform_path and the fill read. Peaks never change once made (a new list is a new
+    // allocation while the old one is still held), so their address and length stand for them.
+    gui::PaintKey key;
+    key.ptr(in.peaks.get()).add(in.peaks ? in.peaks->size() : 0).num(in.duration).num(in.source_in).num(in.speed);
+    key.color(in.fill).num(in.pixels_per_second).num(in.gain).num(in.height).add(in.reversed);
+    key.add(in.volume_keys.size());
+    for (const core::KeyPoint& k : in.volume_keys) key.num(k.t).num(k.v).add(k.linear);
     return gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
                        [in = std::move(in)](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
                            const gui::Path path = waveform_path(in, info.bounds, info.content_mask);
                            if (!path.empty()) painter.fill_path(path, gui::Fill{in.fill});
-                       });
+                       })
+        .paint_key(key.value());
 }
 
 float volume_band_top(double volume, float lane) {
