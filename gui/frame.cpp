@@ -151,9 +151,7 @@ struct Hasher {
   uint64_t h;
   explicit Hasher(uint64_t seed) : h(seed) {}
   Hasher& add(uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
+    h = PaintKey::mix(h, v);
     return *this;
   }
   Hasher& num(float v) { return add(std::bit_cast<uint32_t>(v)); }

@@ -67,10 +67,14 @@ class PaintCache {
 // size (which the frame compares itself). Missing an input leaves a stale picture on screen.
 class PaintKey {
  public:
+  // One mixing step, shared with the frame's own record of what each node paints.
+  static constexpr uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+  }
   PaintKey& add(uint64_t v) {
-    h_ ^= v + 0x9e3779b97f4a7c15ull + (h_ << 6) + (h_ >> 2);
-    h_ *= 0xff51afd7ed558ccdull;
-    h_ ^= h_ >> 32;
+    h_ = mix(h_, v);
     return *this;
   }
   PaintKey& num(float v) { return add(std::bit_cast<uint32_t>(v)); }
