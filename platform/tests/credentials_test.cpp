@@ -90,9 +90,9 @@ TEST(Credentials, ARealKeychainOnAPrivateBus) {
     (void)::write(keyring->stdin_fd(), password.data(), password.size());
     keyring->close_handles();
 
-    // The service takes a moment to claim its name on the bus.
+    // The service takes a moment to claim its name on the bus; on a loaded machine, seconds.
     std::expected<void, std::string> stored = std::unexpected(std::string("not tried"));
-    for (int i = 0; i < 100 && !stored; ++i) {
+    for (int i = 0; i < 600 && !stored; ++i) {
         stored = store_credential("test-account", "s3cret");
         if (!stored) std::this_thread::sleep_for(50ms);
     }
