@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,19 +32,15 @@ std::expected<cairo_surface_t*, std::string> make_surface(Size size, float scale
 
 // What besides the tree decides the pixels: a change paints the whole window.
 uint64_t setup_hash(uint32_t w, uint32_t h, float scale, const DrawOptions& o) {
-  uint64_t v = 0xcbf29ce484222325ull;
-  auto add = [&v](uint64_t x) {
-    v ^= x;
-    v *= 0x100000001b3ull;
-  };
-  add(w);
-  add(h);
-  add(std::bit_cast<uint32_t>(scale));
-  for (float c : {o.clear_color.r, o.clear_color.g, o.clear_color.b, o.clear_color.a}) add(std::bit_cast<uint32_t>(c));
-  add(reinterpret_cast<uintptr_t>(o.layout.text));
-  add(reinterpret_cast<uintptr_t>(o.layout.icons));
-  add(std::bit_cast<uint32_t>(o.layout.rem_px));
-  return v;
+  return PaintKey()
+      .add(w)
+      .add(h)
+      .num(scale)
+      .color(o.clear_color)
+      .ptr(o.layout.text)
+      .ptr(o.layout.icons)
+      .num(o.layout.rem_px)
+      .value();
 }
 
 void clear(cairo_t* cr, Rgba c) {
