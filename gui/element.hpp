@@ -68,6 +68,9 @@ class CustomElement {
   // What it paints: while the key, its bounds and its content mask stay the same, it paints the
   // same pixels. None: it may paint something new every frame.
   virtual std::optional<uint64_t> paint_key() const { return std::nullopt; }
+  // Where its paint step can land (window coordinates), known after prepaint. None: anywhere its
+  // content mask allows, so that a change of its key repaints all of that.
+  virtual std::optional<Bounds> paint_bounds() const { return std::nullopt; }
 };
 
 // Something that renders a subtree of its own each frame.

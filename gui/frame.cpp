@@ -254,7 +254,9 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
       look.box(n.layout.content_mask).num(o.rem_px);
       if (k) look.add(*k);
       else every_frame = true;
-      reach(n.layout.content_mask);
+      const std::optional<Bounds> lands = n.kind == NodeKind::Custom ? n.custom->paint_bounds() : std::nullopt;
+      if (lands) look.box(*lands);
+      reach(lands ? lands->intersect(n.layout.content_mask) : n.layout.content_mask);
       break;
     }
     case NodeKind::Svg:

@@ -3,6 +3,7 @@
 // per-side and dashed borders, blurred box shadows, paths, images, clips and opacity groups.
 // Coordinates are logical pixels; the context carries the window's scale factor.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,11 @@ class PaintKey {
   PaintKey& floats(std::span<const float> v) {
     add(v.size());
     for (float f : v) num(f);
+    return *this;
+  }
+  PaintKey& points(std::span<const std::array<float, 2>> v) {
+    add(v.size());
+    for (const auto& [x, y] : v) num(x).num(y);
     return *this;
   }
   uint64_t value() const { return h_; }

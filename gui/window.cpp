@@ -168,6 +168,18 @@ void Window::draw() {
   if (KeyboardLayer* k = app_->keyboard_layer()) k->frame_drawn(*this);
 }
 
+BgraImage Window::snapshot_painted_whole() {
+  if (!frame_) return snapshot();
+  auto fresh = WindowSurface::create(surface_.logical_size(), surface_.scale_factor());
+  if (!fresh) return {};
+  window_detail::CurrentWindow current(this);
+  DrawOptions options;
+  options.layout = app_->layout_options(rem_size());
+  options.whole = true;
+  fresh->paint(*frame_, options);
+  return fresh->snapshot();
+}
+
 // ---- hit testing
 
 std::vector<const Window::Hitbox*> Window::hits(Point p) const {

@@ -146,6 +146,9 @@ class Window {
   std::optional<Bounds> bounds_of(std::string_view id) const;
   const WindowSurface& surface() const { return surface_; }
   BgraImage snapshot() const { return surface_.snapshot(); }
+  // The last frame painted again, whole, into a fresh surface: what the window's own pixels, painted
+  // only where something changed, must equal.
+  BgraImage snapshot_painted_whole();
 
   // Pointer state.
   Point mouse_position() const { return mouse_; }

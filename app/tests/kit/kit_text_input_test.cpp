@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,18 @@ struct Field : ::testing::Test {
   std::vector<TextInputEvent> events;
   gui::Subscription sub;
 
-  void make(std::string initial, bool multiline = false, std::string placeholder = "Name") {
+  void make(std::string initial, bool multiline = false, std::string placeholder = "Name", float gap = 10) {
     gui::App& app = k.t.app();
     field = TextInput::create(app, placeholder, std::move(initial), multiline);
     other = TextInput::create(app, "Other", "");
     sub = app.subscribe<TextInputEvent>(field.id(), [this](const TextInputEvent& e, gui::App&) { events.push_back(e); });
-    k.open({400, 400}, [this] {
+    k.open({400, 400}, [this, gap] {
       return gui::div()
           .size_full()
           .bg(app::kit::DEEP)
           .p(gui::px(10))
           .flex_col()
-          .gap(gui::px(10))
+          .gap(gui::px(gap))
           .child(gui::div().id("field").w(gui::px(320)).child(gui::view(field)))
           .child(gui::div().id("other").w(gui::px(320)).child(gui::view(other)));
     });
@@ -311,6 +312,77 @@ TEST_F(Field, BoundsForRangeAnswersOnlyAfterAPaint) {
   EXPECT_NEAR(r->size.width, state().last_layout->width(), 0.01);
   EXPECT_EQ(state().character_index_for_point({r->left() + 1, r->top() + 5}), 0u);
 }
+
+// The window repaints a field only when what it shows changed; every change must still reach the
+// screen as a whole paint of the frame would show it, and typing must reach the field whose pixels
+// were left alone.
+struct FieldPaint : Field {
+  void run(bool multiline) {
+    // Far enough apart that the window does not repaint the two fields as one box.
+    make("", multiline, "Name", 120);
+    gui::Window& w = k.t.main_window();
+    auto same_as_whole = [&](const char* step) {
+      k.t.run_until_parked();
+      EXPECT_EQ(w.snapshot().bytes, w.snapshot_painted_whole().bytes) << step;
+    };
+    auto field_repainted = [&] {
+      const gui::Bounds b = box("field");
+      const gui::PixelBox field{static_cast<int32_t>(b.left()), static_cast<int32_t>(b.top()),
+                                static_cast<int32_t>(b.right()), static_cast<int32_t>(b.bottom())};
+      return std::ranges::any_of(w.surface().last_damage(), [&](const gui::PixelBox& d) { return d.meets(field); });
+    };
+    same_as_whole("the placeholder");
+    click_field_at(100);
+    same_as_whole("focused: the caret");
+    type("hello");
+    same_as_whole("typed");
+    keys("left left");
+    same_as_whole("the caret moved");
+    keys("shift-left");
+    same_as_whole("one letter selected");
+    keys("secondary-a");
+    same_as_whole("all selected");
+    gui::simulate_ime_composition(k.t, "nihon");
+    same_as_whole("composing");
+    type("nihon");
+    same_as_whole("committed");
+    if (multiline) {
+      edit([](TextInput& t, Cx& cx) { t.set_text("1\n2\n3\n4\n5\n6\n7", cx); });
+      same_as_whole("the area grew");
+    }
+
+    // The focus leaves: the caret goes. Then typing into the other field repaints only that one.
+    const gui::Bounds o = box("other");
+    k.t.click({o.left() + 20, o.top() + o.size.height / 2});
+    same_as_whole("the focus moved away");
+    const std::string before = text();
+    type("x");
+    EXPECT_EQ(other.read(k.t.app()).str(), "x");
+    EXPECT_FALSE(field_repainted()) << "the field with nothing new was painted again";
+    same_as_whole("the other field typed");
+
+    // Back in the first field, whose paint step was skipped meanwhile, text still arrives there.
+    const gui::Bounds f = box("field");
+    k.t.click({f.left() + 5, f.top() + 12});
+    type("y");
+    EXPECT_EQ(text(), "y" + before);
+    same_as_whole("typed after being left alone");
+    // Focused, and skipped while something else changed, frame after frame: the next key still
+    // reaches it.
+    for (const char* t : {"z", "zz"}) {
+      other.update(k.t.app(), [&](TextInput& second, Cx& cx) { second.set_text(t, cx); });
+      k.t.run_until_parked();
+      EXPECT_FALSE(field_repainted());
+    }
+    type("w");
+    EXPECT_EQ(text(), "yw" + before);
+    edit([](TextInput& t, Cx& cx) { t.set_text("", cx); });
+    same_as_whole("emptied: the placeholder again");
+  }
+};
+
+TEST_F(FieldPaint, EachChangeOfALineRepaintsAsAWholeFrameAndAnUnchangedOneIsLeftAlone) { run(false); }
+TEST_F(FieldPaint, EachChangeOfAnAreaRepaintsAsAWholeFrameAndAnUnchangedOneIsLeftAlone) { run(true); }
 
 }  // namespace kit_text_input_test
 

@@ -115,7 +115,9 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     EXPECT_TRUE(f.shows("Voiceover"));
     EXPECT_TRUE(f.probe("hear-while-recording"));
 
-    // The next take starts without the old warning spent; play/pause ends it.
+    // The next take starts without the old warning spent; play/pause ends it. It starts past the
+    // first take, which playback may or may not have moved beyond on the real clock meanwhile.
+    f.update([](app::Vexel& v) { v.playback.playhead = 3.0; });
     f.click("record");
     ASSERT_TRUE(f.vexel().voiceover.recorder);
     EXPECT_FALSE(f.vexel().voiceover.silence_warned);

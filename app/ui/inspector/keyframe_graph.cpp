@@ -41,6 +41,7 @@ gui::Div key_graph_tab(std::string id, std::string label, bool active) {
 }
 
 gui::AnyElement key_canvas(const gui::WeakEntity<Vexel>& view, KeyGraphInputs in) {
+    const std::uint64_t key = gui::PaintKey().points(in.curve).points(in.keys).num(in.playhead).value();
     return gui::canvas(
                [view](const gui::PrepaintInfo& info) -> std::any {
                    if (gui::Window* w = gui::Window::current()) {
@@ -70,6 +71,7 @@ gui::AnyElement key_canvas(const gui::WeakEntity<Vexel>& view, KeyGraphInputs in
                    for (const auto& [u, v] : in.keys)
                        painter.quad(key_graph_quad({{X(u) - 4.5f, Y(v) - 4.5f}, {9.0f, 9.0f}}, key_yellow, 2.0f));
                })
+        .paint_key(key)
         .absolute()
         .inset(px(0));
 }

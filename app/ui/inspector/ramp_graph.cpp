@@ -39,6 +39,8 @@ std::string ramp_number(double x, const char* format) {
 }
 
 gui::AnyElement ramp_canvas(const gui::WeakEntity<Vexel>& view, RampGraphInputs in) {
+    const std::uint64_t key =
+        gui::PaintKey().points(in.curve).points(in.handles).num(in.baseline).num(in.playhead).value();
     return gui::canvas(
                [view](const gui::PrepaintInfo& info) -> std::any {
                    if (gui::Window* w = gui::Window::current()) {
@@ -66,6 +68,7 @@ gui::AnyElement ramp_canvas(const gui::WeakEntity<Vexel>& view, RampGraphInputs 
                    for (const auto& [u, v] : in.handles)
                        painter.quad(ramp_quad({{X(u) - 5.0f, Y(v) - 5.0f}, {10.0f, 10.0f}}, ramp_green, 5.0f));
                })
+        .paint_key(key)
         .absolute()
         .inset(px(0));
 }

@@ -89,6 +89,7 @@ gui::AnyElement track_reporter(const gui::WeakEntity<Vexel>& view, gui::App& app
                    return std::any{};
                },
                [](const gui::PaintInfo&, std::any&, gui::Painter&) {})
+        .paints_nothing()
         .absolute()
         .inset(px(0));
 }

@@ -64,6 +64,7 @@ struct Prepainted {
   std::vector<gui::Bounds> selections;
   std::optional<gui::Bounds> caret;
   float line_height = 20;
+  bool focused = false;
 };
 
 class TextInputElement final : public gui::CustomElement {
@@ -88,13 +89,86 @@ class TextInputElement final : public gui::CustomElement {
     return {s, {}};
   }
 
+  // Everything the field's pixels depend on is settled here, and the platform's text input and the
+  // layout for the next hit test are handed over here, so that paint only draws and may be skipped
+  // while the key stays the same.
   std::any prepaint(const gui::PrepaintInfo& info) override {
+    Prepainted out = lay_out_text(info.bounds);
+    gui::Window* window = gui::Window::current();
+    if (!window || !field_.upgrade()) return out;
+    gui::handle_input(*window, focus_, std::make_shared<FieldInputHandler>(field_, app_, info.bounds), info.bounds);
+    out.focused = gui::focus_state(*window).is_focused(focus_);
+    const float lh = out.line_height;
+    (void)field_.update(*app_, [&](TextInput& t, Cx& cx) {
+      t.last_bounds = info.bounds;
+      key_ = paint_key_of(t, out);
+      lands_ = painted_area(info.bounds, out);
+      if (!t.multiline) {
+        t.last_layout = out.line;
+        return;
+      }
+      const float height = out.records.empty() ? 0 : out.records.back().top + out.records.back().layout.size(lh).height;
+      // The area is laid out from the height of the previous frame: draw again when it grew or shrank.
+      if (std::fabs(height - t.content_height) > 0.5f) cx.notify();
+      t.lines = out.records;
+      t.line_height = lh;
+      t.content_height = height;
+    });
+    return out;
+  }
+
+  void paint(const gui::PaintInfo& info, std::any& prepainted, gui::Painter& painter) override {
+    auto* pre = std::any_cast<Prepainted>(&prepainted);
+    if (!pre) return;
+    for (const gui::Bounds& s : pre->selections) painter.quad(gui::Quad{s, {}, gui::Fill{selection_fill}});
+    const float lh = pre->line_height;
+    if (pre->line) pre->line->paint(painter, info.bounds.origin, lh);
+    for (const LineRecord& r : pre->records) r.layout.paint(painter, {info.bounds.left(), info.bounds.top() + r.top}, lh);
+    if (pre->caret && pre->focused) painter.quad(gui::Quad{*pre->caret, {}, gui::Fill{ACCENT_LIGHT}});
+  }
+
+  std::optional<uint64_t> paint_key() const override { return key_; }
+  std::optional<gui::Bounds> paint_bounds() const override { return lands_; }
+
+ private:
+  // Text longer than the field runs past its box (nothing clips it here), and glyphs reach a little
+  // beyond their line: a font size all round covers that.
+  gui::Bounds painted_area(const gui::Bounds& b, const Prepainted& p) const {
+    float width = p.line ? p.line->width() : 0;
+    float height = p.line_height;
+    for (const LineRecord& r : p.records) {
+      for (size_t i = 0; i < r.layout.line_count(); ++i) width = std::max(width, r.layout.line_width(i));
+      height = std::max(height, r.top + r.layout.size(p.line_height).height);
+    }
+    const float margin = std::max(style_.font_size_px, p.line_height) + 2;
+    return gui::Bounds::from_ltrb(b.left(), b.top(), std::max(b.right(), b.left() + width),
+                                  std::max(b.bottom(), b.top() + height))
+        .outset(margin);
+  }
+
+  // The shaped text follows from the shown string, its runs and the style; selection and caret from
+  // the boxes worked out above.
+  uint64_t paint_key_of(const TextInput& t, const Prepainted& p) const {
+    gui::PaintKey k;
+    const std::string& display = t.str().empty() ? t.placeholder : t.str();
+    k.add(std::hash<std::string_view>{}(display)).add(t.str().empty()).add(t.multiline);
+    if (t.composition_range) k.add(1).add(t.composition_range->start).add(t.composition_range->end);
+    k.add(std::hash<std::string_view>{}(style_.font_family)).add(static_cast<uint64_t>(style_.font_weight));
+    k.num(style_.font_size_px).num(p.line_height).color(style_.color).ptr(text_);
+    const auto box = [&](const gui::Bounds& b) { k.num(b.origin.x).num(b.origin.y).num(b.size.width).num(b.size.height); };
+    k.add(p.selections.size());
+    for (const gui::Bounds& s : p.selections) box(s);
+    k.add(p.caret && p.focused);
+    if (p.caret && p.focused) box(*p.caret);
+    return k.value();
+  }
+
+  Prepainted lay_out_text(const gui::Bounds& b) const {
     Prepainted out;
     out.line_height = line_height_;
     auto f = field_.upgrade();
     if (!f || !text_) return out;
     const TextInput& t = f->read(*app_);
-    const gui::Bounds& b = info.bounds;
     const float lh = line_height_;
     const bool empty = t.str().empty();
     const std::string& display = empty ? t.placeholder : t.str();
@@ -147,37 +221,11 @@ class TextInputElement final : public gui::CustomElement {
     return out;
   }
 
-  void paint(const gui::PaintInfo& info, std::any& prepainted, gui::Painter& painter) override {
-    auto* pre = std::any_cast<Prepainted>(&prepainted);
-    gui::Window* window = gui::Window::current();
-    if (!pre || !window) return;
-    gui::handle_input(*window, focus_, std::make_shared<FieldInputHandler>(field_, app_, info.bounds), info.bounds);
-    const bool focused = gui::focus_state(*window).is_focused(focus_);
-    for (const gui::Bounds& s : pre->selections) painter.quad(gui::Quad{s, {}, gui::Fill{selection_fill}});
-    const float lh = pre->line_height;
-    if (pre->line) pre->line->paint(painter, info.bounds.origin, lh);
-    for (const LineRecord& r : pre->records) r.layout.paint(painter, {info.bounds.left(), info.bounds.top() + r.top}, lh);
-    if (pre->caret && focused) painter.quad(gui::Quad{*pre->caret, {}, gui::Fill{ACCENT_LIGHT}});
-
-    (void)field_.update(*app_, [&](TextInput& t, Cx& cx) {
-      t.last_bounds = info.bounds;
-      if (!t.multiline) {
-        t.last_layout = std::move(pre->line);
-        return;
-      }
-      const float height = pre->records.empty() ? 0 : pre->records.back().top + pre->records.back().layout.size(lh).height;
-      // The area is laid out from the height of the previous paint: draw again when it grew or shrank.
-      if (std::fabs(height - t.content_height) > 0.5f) cx.notify();
-      t.lines = std::move(pre->records);
-      t.line_height = lh;
-      t.content_height = height;
-    });
-  }
-
- private:
   gui::WeakEntity<TextInput> field_;
   gui::App* app_;
   gui::FocusHandle focus_;
+  std::optional<uint64_t> key_;
+  std::optional<gui::Bounds> lands_;
   gui::TextStyle style_;
   const gui::TextSystem* text_ = nullptr;
   float line_height_ = 20;

@@ -141,6 +141,7 @@ gui::AnyElement canvas_handle(const std::string& probe, CanvasPoint at, bool rou
 }
 
 gui::AnyElement tools_canvas_lines(std::vector<CanvasPoint> points, gui::Rgba colour, bool closed) {
+    const std::uint64_t key = gui::PaintKey().points(points).color(colour).add(closed).value();
     return gui::AnyElement(
         gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
                     [points = std::move(points), colour, closed](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
@@ -152,6 +153,7 @@ gui::AnyElement tools_canvas_lines(std::vector<CanvasPoint> points, gui::Rgba co
                         if (closed) path.close();
                         painter.stroke_path(path, 1.5f, colour);
                     })
+            .paint_key(key)
             .absolute()
             .top(gui::px(0))
             .left(gui::px(0))
