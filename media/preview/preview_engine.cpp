@@ -140,6 +140,9 @@ class DecoderSession {
     }
     PreviewLayer key = layer;
     key.source_time = 0.0;
+    // The time into the clip is an input of its effect only: without one, each picture of the
+    // source is drawn once, not once per playback tick.
+    if (!key.effect) key.effect_time = 0.0;
     auto cached = layer_cache_.find(layer.id);
     if (reusable && cached != layer_cache_.end() && preview_layer_eq(cached->second.key, key) &&
         std::abs(cached->second.frame_time - frame_time) < 1e-9 && !cached->second.image.released->load()) {

@@ -92,6 +92,25 @@ TEST(PreviewEngine, ReusesUnchangedLayerPicturesUntilReleasedOrGraded) {
   EXPECT_EQ(shown_frame(three->images[0]), 10);
 }
 
+// Playback asks for a picture on every 60 Hz tick; a 30 fps source has a new one every other tick.
+TEST(PreviewEngine, TicksWithinOneSourceFrameReuseItsPicture) {
+  const auto clip = mediatest::coded_clip(15);
+  auto engine = media::start_preview_decoder(empty_map());
+  auto at_tick = [&](double t) {
+    auto l = layer_of(clip, t, "playing");
+    l.effect_time = t;  // the time into the clip, as the stage sets it
+    engine.send_layers({l});
+    return next(engine.frames());
+  };
+  auto first = at_tick(10.2 / 30);
+  auto same_frame = at_tick(10.7 / 30);
+  auto next_frame = at_tick(11.2 / 30);
+  ASSERT_TRUE(first && same_frame && next_frame);
+  EXPECT_EQ(same_frame->images[0].image->id(), first->images[0].image->id());
+  EXPECT_NE(next_frame->images[0].image->id(), first->images[0].image->id());
+  EXPECT_EQ(shown_frame(next_frame->images[0]), 11);
+}
+
 TEST(PreviewEngine, SteppingBackFrameByFrameShowsEachEarlierFrame) {
   const auto clip = mediatest::coded_clip(30);
   auto engine = media::start_preview_decoder(empty_map());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +45,7 @@ core::Project with_video(double seconds = 2.0) {
 struct StageWindow {
     kittest::KitApp k;
     gui::Entity<app::Vexel> view;
+    int renders = 0;  // frames the window has drawn
 
     StageWindow(core::Project p, gui::Size size, float work_height, bool engine = false)
         : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
@@ -55,6 +57,7 @@ struct StageWindow {
         k.open(size, [this] {
             gui::Window* w = gui::Window::current();
             w->note_rendered_entity(view.id());
+            ++renders;
             return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 app::qa_frame_begin();
                 app::begin_render_pass(v);
@@ -184,7 +187,8 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     };
     ASSERT_TRUE(wait_for_picture_other_than(0));
     // The first picture is scaled as it is painted; painted so again, the window keeps a scaled copy
-    // for later frames.
+    // for later frames. (A second answer of the engine may have come meanwhile, already scaled.)
+    s.with([](app::Vexel&) {});
     s.with([](app::Vexel&) {});
     const gui::Image first = s.v().stage.images.at(shown_id());
     const std::optional<gui::DeviceBox> box = gui::last_painted_box(first);
@@ -192,7 +196,7 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     EXPECT_NE(box->width, first.width()) << "the engine's picture is larger than its box";
     EXPECT_NE(gui::scaled_copy(first, *box), nullptr);
     const std::uint64_t resampled = gui::resampled_paints();
-    EXPECT_GE(resampled, 2u);
+    EXPECT_GE(resampled, 1u);
 
     // Another time: its picture comes already scaled for that box, and painting it is a plain copy.
     const std::uint64_t before = shown_id();
@@ -226,6 +230,47 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     ASSERT_TRUE(wait_for_picture_other_than(third));
     EXPECT_NEAR(s.v().stage.shown.images[0].time, 1.7, 0.05);
     EXPECT_EQ(gui::resampled_paints(), resampled) << "the newest picture arrived scaled";
+    EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
+}
+
+// Playback asks for a picture every 60 Hz tick, and the engine answers each ask; an answer that
+// holds the picture already shown draws nothing, the next picture of the source is drawn.
+TEST(StageWindow, AnAnswerWithThePictureAlreadyShownDrawsNothing) {
+    StageWindow s(with_video(), {600, 500}, 1200, true);
+    s.with([](app::Vexel& v) { app::start_preview_loop(v); });
+    ::media::PreviewEngine& engine = *s.v().stage.engine;
+    const auto shown_id = [&]() -> std::uint64_t {
+        const auto& images = s.v().stage.shown.images;
+        return images.empty() || !images[0].image ? 0 : images[0].image->id();
+    };
+    // Asks for the picture at `t` and waits until the window took the answer.
+    const auto ask = [&](double t) {
+        std::vector<::media::PreviewLayer> layers;
+        s.view.update(s.k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            layers = app::wanted_pictures_of_layers(*app::cached_layers(v), t);
+            v.playback.playhead = t;
+        });
+        engine.send_layers(layers);
+        const auto give_up = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < give_up) {
+            s.k.t.run_until_parked();
+            if (engine.frames().size() == 0 && !s.v().stage.shown.layers.empty() &&
+                std::abs(s.v().stage.shown.layers[0].source_time - layers[0].source_time) < 1e-9)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(ask(1.0 + 0.2 / 30));
+    const std::uint64_t first = shown_id();
+    ASSERT_NE(first, 0u);
+    const int renders = s.renders;
+    ASSERT_TRUE(ask(1.0 + 0.7 / 30));  // the same picture of the source
+    EXPECT_EQ(shown_id(), first);
+    EXPECT_EQ(s.renders, renders) << "an answer with nothing new drew the window";
+    ASSERT_TRUE(ask(1.0 + 1.2 / 30));  // the next one
+    EXPECT_NE(shown_id(), first);
+    EXPECT_GT(s.renders, renders);
     EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
 }
 

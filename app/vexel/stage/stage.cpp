@@ -297,6 +297,28 @@ std::optional<gui::DeviceBox> shown_layer_box(const Vexel& v, std::string_view i
     return std::nullopt;
 }
 
+// What the stage paints from the shown frame: whether there is one, and each layer's picture and sizes.
+struct ShownPicture {
+    std::string id;
+    std::uint64_t image = 0;  // by id: an address may be reused once the old picture is gone
+    float drawn_width = 0.0f, drawn_height = 0.0f, turned_width = 0.0f, turned_height = 0.0f;
+    std::shared_ptr<const media::Scopes> scopes;  // held, so its address stays its own
+    bool operator==(const ShownPicture&) const = default;
+};
+struct ShownLook {
+    bool layers = false;
+    std::vector<ShownPicture> pictures;
+    bool operator==(const ShownLook&) const = default;
+};
+
+ShownLook shown_look(const media::PreviewShownState& shown) {
+    ShownLook out{!shown.layers.empty(), {}};
+    for (const media::LayerImage& l : shown.images)
+        out.pictures.push_back({l.id, l.image ? l.image->id() : 0, l.drawn_width, l.drawn_height, l.turned_width,
+                                l.turned_height, l.scopes});
+    return out;
+}
+
 gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
     for (;;) {
         std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
@@ -307,21 +329,28 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
         while (auto next = frames.try_recv()) older.push_back(std::exchange(*frame, std::move(*next)));
         // New pictures are made ready for painting (premultiplied, scaled) on a worker: a full-size
         // picture took milliseconds of every playback frame on the UI thread.
+        // Only read here: a notify would draw the window once more for nothing.
         std::vector<FreshPicture> fresh;
-        if (!with_vexel(app, view, [&](Vexel& v) {
-                for (const media::LayerImage& l : frame->images)
-                    if (l.image && !v.stage.images.contains(l.image->id()))
-                        fresh.push_back({l.image, shown_layer_box(v, l.id)});
-            }))
-            co_return;
+        {
+            const std::optional<gui::Entity<Vexel>> entity = view.upgrade();
+            if (!entity) co_return;
+            const Vexel& v = entity->read(app);
+            for (const media::LayerImage& l : frame->images)
+                if (l.image && !v.stage.images.contains(l.image->id()))
+                    fresh.push_back({l.image, shown_layer_box(v, l.id)});
+        }
         ReadyImages ready;
         if (!fresh.empty()) {
             ready = co_await ready_for_painting(app, std::move(fresh));
         }
-        const bool alive = with_vexel(app, view, [&](Vexel& v) {
+        const bool alive = view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+            const ShownLook before = shown_look(v.stage.shown);
             for (auto& [id, image] : ready) v.stage.images.emplace(id, std::move(image));
             for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
+            // The decoder answers every playback tick; between two pictures of the source its
+            // answer holds the pictures already shown, and drawing the window again shows nothing new.
+            if (shown_look(v.stage.shown) != before) cx.notify();
         });
         if (!alive) co_return;
     }
