@@ -6,6 +6,10 @@
 // one picture lasts.
 //
 //   build/bench/playback_perf build/app/korvane [seconds]
+#include <sstream>
+#include <iterator>
+#include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,21 @@ double number_of(const core::JsonValue& v, std::string_view key) {
     const core::JsonValue* m = member(v, key);
     return m && m->is_number() ? m->as_double() : -1.0;
 }
+// The processor time a process has used so far, all its threads, in seconds (Linux).
+double cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0.0;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0.0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i >= 14) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 bool flag_of(const core::JsonValue& v, std::string_view key) {
     const core::JsonValue* m = member(v, key);
     return m && m->is_bool() && m->as_bool();
@@ -76,10 +95,12 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(1s);  // the first pictures
     (void)editor.qa_json("perf");     // counters from here
+    const double cpu0 = cpu_seconds(editor.pid());
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const auto perf = editor.qa_json("perf");
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = cpu_seconds(editor.pid()) - cpu0;
     if (!perf) return 1;
     const double rate = number_of(*perf, "pictures") / took;
     std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s:\n", took);
@@ -91,5 +112,7 @@ int main(int argc, char** argv) {
                 number_of(*perf, "frameMedianMs") / (1000.0 / 30.0));
     std::printf("worst gap between pictures %.1f ms, longest UI-thread stretch %.1f ms\n",
                 number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
+    std::printf("frames drawn per picture shown %.2f; the editor's processor time %.2f s per second of playback\n",
+                number_of(*perf, "frames") / std::max(number_of(*perf, "pictures"), 1.0), cpu / took);
     return 0;
 }

@@ -100,6 +100,7 @@ class EditorWindow {
   // none when it still runs after `timeout`.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout);
   bool running() const { return pid_ > 0 && !exit_status_; }
+  pid_t pid() const { return pid_; }
   // What the program wrote to its standard error so far.
   std::string stderr_text() const;
   // Ends the program (SIGTERM, then SIGKILL after 5 s) and the display.
