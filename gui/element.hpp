@@ -37,6 +37,8 @@ struct PrepaintInfo {
   Bounds bounds;
   Bounds content_mask;
   float rem_px = 16;
+  // False where the element or one around it is fully transparent: its paint step will not run.
+  bool shown = true;
 };
 using PaintInfo = PrepaintInfo;
 

@@ -17,12 +17,13 @@ const ElementNode* find_node(const ElementNode& n, std::string_view id) {
   return nullptr;
 }
 
-void prepaint_node(ElementNode& n, float rem_px) {
+void prepaint_node(ElementNode& n, float rem_px, bool shown = true) {
   if (n.style.display == Display::None) return;
-  const PrepaintInfo info{n.layout.bounds, n.layout.content_mask, rem_px};
+  shown = shown && n.style.opacity > 0;
+  const PrepaintInfo info{n.layout.bounds, n.layout.content_mask, rem_px, shown};
   if (n.kind == NodeKind::Canvas && n.prepaint) n.layout.prepainted = n.prepaint(info);
   if (n.kind == NodeKind::Custom && n.custom) n.layout.prepainted = n.custom->prepaint(info);
-  for (auto& c : n.children) prepaint_node(*c, rem_px);
+  for (auto& c : n.children) prepaint_node(*c, rem_px, shown);
 }
 
 // Radii of the inside of the border, for clipping children.

@@ -382,6 +382,24 @@ struct FieldPaint : Field {
 };
 
 TEST_F(FieldPaint, EachChangeOfALineRepaintsAsAWholeFrameAndAnUnchangedOneIsLeftAlone) { run(false); }
+
+// A focused field that cannot be seen (fully transparent) takes no typing until it shows again.
+TEST(FieldShown, AFullyTransparentFieldTakesNoTyping) {
+  kittest::KitApp k;
+  gui::App& app = k.t.app();
+  auto field = TextInput::create(app, "Name", "");
+  float opacity = 0;
+  k.open({300, 100}, [&] { return gui::div().size_full().opacity(opacity).child(gui::view(field)); });
+  gui::focus(k.t.main_window(), field.read(app).focus_handle);
+  k.t.run_until_parked();
+  gui::simulate_typing(k.t, "a");
+  EXPECT_EQ(field.read(app).str(), "");
+  opacity = 1;
+  k.t.main_window().refresh();
+  k.t.run_until_parked();
+  gui::simulate_typing(k.t, "b");
+  EXPECT_EQ(field.read(app).str(), "b");
+}
 TEST_F(FieldPaint, EachChangeOfAnAreaRepaintsAsAWholeFrameAndAnUnchangedOneIsLeftAlone) { run(true); }
 
 }  // namespace kit_text_input_test

@@ -96,7 +96,9 @@ class TextInputElement final : public gui::CustomElement {
     Prepainted out = lay_out_text(info.bounds);
     gui::Window* window = gui::Window::current();
     if (!window || !field_.upgrade()) return out;
-    gui::handle_input(*window, focus_, std::make_shared<FieldInputHandler>(field_, app_, info.bounds), info.bounds);
+    // As when painting was where this happened: a field nobody can see takes no typing.
+    if (info.shown)
+      gui::handle_input(*window, focus_, std::make_shared<FieldInputHandler>(field_, app_, info.bounds), info.bounds);
     out.focused = gui::focus_state(*window).is_focused(focus_);
     const float lh = out.line_height;
     (void)field_.update(*app_, [&](TextInput& t, Cx& cx) {
