@@ -94,14 +94,13 @@ TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) 
                                  fs::path(testing::TempDir()) / "face_follow_e2e_screen.png");
         FAIL() << "no Follow the face chip; the window shows: " << names;
     }
-    const e2e::Box follow = *e2e::probe(*chips, "framing-follow");
-    ASSERT_TRUE(editor.click("Korvane", follow.cx(), follow.cy()));
-
-    // The busy line names the search while it runs, then the answer frames the clip.
-    const auto busy = editor.wait_for("state", [](const core::JsonValue& st) {
-        return e2e::text(member(st, "busy")).starts_with("Following the face");
-    }, 30s);
-    EXPECT_TRUE(busy) << "the face search never showed as busy";
+    // The busy line names the search while it runs (a quick one may be over before the first look),
+    // then the answer frames the clip.
+    const auto started = e2e::click_until(editor, "framing-follow", "state", [](const core::JsonValue& st) {
+        return e2e::text(member(st, "busy")).starts_with("Following the face") ||
+               e2e::text(member(st, "notice")) == app::reframe_followed_text;
+    });
+    EXPECT_TRUE(started) << "the face search never started";
     const auto done = editor.wait_for("state", [](const core::JsonValue& st) {
         const core::JsonValue* b = member(st, "busy");
         return (!b || b->is_null()) && e2e::text(member(st, "notice")) == app::reframe_followed_text;
