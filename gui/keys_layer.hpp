@@ -101,9 +101,10 @@ std::vector<const KeyBinding*> bindings_for_action(Window& window, const Action&
 std::vector<KeyContext> context_path(Window& window);
 
 // Registers, for this frame, the text field that tracks `handle`: typed text and input-method
-// traffic go to `handler` while `handle` has the focus. Call it from the field's paint step (for
-// the window being drawn, Window::current()); a field not painted in a frame stops receiving. Of
-// several fields painted in one frame, the focused one keeps the registration.
+// traffic go to `handler` while `handle` has the focus. Call it from the field's prepaint step (for
+// the window being drawn, Window::current()), which runs every frame even where nothing is
+// repainted; a field not registered in a frame stops receiving. Of several fields registered in
+// one frame, the focused one keeps the registration.
 void handle_input(Window& window, const FocusHandle& handle, std::shared_ptr<InputHandler> handler, Bounds bounds);
 
 // ---- element setters, for Styled::with(): div().with(key_context("Editor"))

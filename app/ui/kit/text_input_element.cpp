@@ -1,6 +1,6 @@
 // How a TextInput is drawn: its container (key context, focus, listeners, frame) and the custom
 // element that shapes the text, places caret and selection, hands the platform's text input to
-// the field, and writes the painted layout back for the next hit test.
+// the field, and writes the layout back for the next hit test.
 
 #include <algorithm>
 #include <cmath>
