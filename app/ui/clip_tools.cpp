@@ -190,10 +190,7 @@ std::vector<std::array<float, 2>> curve_samples(std::span<const core::CurvePoint
 gui::AnyElement grading_canvas(const Vexel& v, std::vector<std::array<float, 2>> samples,
                                std::vector<core::CurvePoint> points, std::uint32_t colour) {
     const Weak weak = v.services.self;
-    gui::PaintKey key;
-    key.add(colour).add(samples.size()).add(points.size());
-    for (const auto& s : samples) key.num(s[0]).num(s[1]);
-    for (const core::CurvePoint& p : points) key.num(p[0]).num(p[1]);
+    const std::uint64_t key = gui::PaintKey().add(colour).points(samples).points(points).value();
     return gui::canvas(
                [weak](const gui::PrepaintInfo& info) -> std::any {
                    record_bounds(weak, [&](Vexel& view) { store_curve_bounds(view, info.bounds); });
@@ -223,7 +220,7 @@ gui::AnyElement grading_canvas(const Vexel& v, std::vector<std::array<float, 2>>
                        painter.quad(box_quad({{c.x - 4.0f, c.y - 4.0f}, {8.0f, 8.0f}}, gui::rgb(colour), 4.0f));
                    }
                })
-        .paint_key(key.value())
+        .paint_key(key)
         .size_full();
 }
 
