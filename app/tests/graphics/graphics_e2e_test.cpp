@@ -118,7 +118,7 @@ TEST(GraphicsE2E, ALayoutCardAddsItsPiecesAndAFillSwatchColoursTheStageAndTheExp
     const gui::Bounds window = app::main_window_bounds(gui::Bounds{{0, 0}, {1920, 1080}}, "1600x900",
                                                        app::task_bar_reserve(std::nullopt));
     std::optional<gui::BgraImage> stage;
-    ASSERT_TRUE(editor.wait_until([&] {
+    EXPECT_TRUE(editor.wait_until([&] {
         const auto map = editor.qa_json("map");
         const core::JsonValue* items = map ? e2e::member(*map, "items") : nullptr;
         const core::JsonValue* box = items ? e2e::member(*items, "preview") : nullptr;
@@ -139,9 +139,14 @@ TEST(GraphicsE2E, ALayoutCardAddsItsPiecesAndAFillSwatchColoursTheStageAndTheExp
             const auto row = shot->bgra.begin() + (static_cast<std::ptrdiff_t>(y) * shot->width + x0 + w / 4) * 4;
             crop.bytes.insert(crop.bytes.end(), row, row + static_cast<std::ptrdiff_t>(cw) * 4);
         }
+        // The box is drawn at once; the picture under it comes from the decoder a little later, so
+        // wait for the picture of the new playhead rather than take the first frame with the box.
+        const bool settled = gui::images_match(crop, std::filesystem::path(APP_TEST_DATA_DIR) /
+                                                         "graphics_e2e_stage_red_box.png", 8, 0.001).has_value();
         stage = std::move(crop);
-        return true;
-    })) << "the stage never showed the red box";
+        return settled;
+    })) << "the stage never showed the red box over the picture a second in";
+    ASSERT_TRUE(stage.has_value()) << "the stage never showed the red box";
     kittest::expect_reference_picture(*stage, "graphics_e2e_stage_red_box");
 
     // The same project exported without a window: the box's centre is the swatch's red.
