@@ -86,7 +86,8 @@ Denoiser Denoiser::create(const DenoiseSettings& settings, std::uint32_t sample_
     d.fft_ = ComplexFft::of_size(1024);
     d.window_ = hann_window_1024();
     d.noise_.resize(513);
-    const bool usable = settings.bands.size() == kNoiseBands;
+    // Only the first 48 levels are read; a shorter profile cannot be mapped and changes nothing.
+    const bool usable = settings.bands.size() >= kNoiseBands;
     for (std::size_t j = 0; j <= 512; ++j) {
         const float hz = static_cast<float>(sample_rate) * static_cast<float>(j) * (1.0f / 1024.0f);
         d.noise_[j] = usable ? settings.bands[noise_band_of(hz)] : 0.0f;
@@ -97,6 +98,9 @@ Denoiser Denoiser::create(const DenoiseSettings& settings, std::uint32_t sample_
     d.gains_.assign(513, 1.0f);
     d.smoothed_.assign(513, 0.0f);
     d.hop_input_.reserve(256);
+    // 256 zeros already queued: the output lags the input by exactly 1024 samples, the pre-roll the
+    // mixer seeks back by, so the cleaned sound lands on its own position.
+    d.output_.assign(256, 0.0f);
     d.output_.reserve(512);
     d.spectrum_.resize(1024);
     return d;

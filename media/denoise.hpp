@@ -31,9 +31,10 @@ void downmix_to_mono(std::vector<float>& target, std::span<const float> stereo);
 
 class Denoiser {
 public:
-    // A profile that is not 48 values long is ignored (the filter then changes nothing).
+    // A profile of fewer than 48 values is ignored (the filter then changes nothing); past 48, the
+    // rest is not read.
     [[nodiscard]] static Denoiser create(const DenoiseSettings& settings, std::uint32_t sample_rate);
-    // Filters one channel in place; each output sample is the input from 1023 samples before.
+    // Filters one channel in place; each output sample is the input from 1024 samples before.
     void process(std::span<float> samples);
 
 private:

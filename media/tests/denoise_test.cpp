@@ -21,8 +21,11 @@ TEST(Denoise, BandLayout) {
     EXPECT_FLOAT_EQ(w[512], 1.0f);
 }
 
-TEST(Denoise, AZeroProfilePassesTheSoundThroughAfter1023Samples) {
-    for (const auto& bands : {std::vector<float>(48, 0.0f), std::vector<float>(47, 5.0f)}) {  // wrong length: ignored
+TEST(Denoise, AZeroProfilePassesTheSoundThroughAfter1024Samples) {
+    // Too short a profile is ignored; a longer one is read up to its 48th level.
+    std::vector<float> longer(48, 0.0f);
+    longer.insert(longer.end(), 4, 1e9f);
+    for (const auto& bands : {std::vector<float>(48, 0.0f), std::vector<float>(47, 5.0f), longer}) {
         auto d = Denoiser::create({bands, 1.0f}, 48000);
         auto in = mixtest::white_noise(0.5, 6000, 4);
         auto out = in;
@@ -30,8 +33,8 @@ TEST(Denoise, AZeroProfilePassesTheSoundThroughAfter1023Samples) {
         d.process(std::span(out).first(100));
         d.process(std::span(out).subspan(100, 3000));
         d.process(std::span(out).subspan(3100));
-        for (std::size_t i = 0; i < 255; ++i) ASSERT_EQ(out[i], 0.0f);
-        for (std::size_t i = 1023; i < out.size(); ++i) ASSERT_NEAR(out[i], in[i - 1023], 1e-5f) << i;
+        for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(out[i], 0.0f);
+        for (std::size_t i = 1024; i < out.size(); ++i) ASSERT_NEAR(out[i], in[i - 1024], 1e-5f) << i;
     }
 }
 
@@ -66,8 +69,8 @@ TEST(Denoise, LearnedProfileLowersNoiseAndKeepsTheTone) {
     double before = 0, after = 0;
     const double kept = mixtest::tone_level(out, 1000, rate, rate, mixed.size()) / 0.3;
     for (std::size_t i = rate; i < mixed.size(); ++i) {
-        before += std::pow(mixed[i - 1023] - tone[i - 1023], 2);
-        const double tone_out = tone[i - 1023] * kept;
+        before += std::pow(mixed[i - 1024] - tone[i - 1024], 2);
+        const double tone_out = tone[i - 1024] * kept;
         after += std::pow(out[i] - tone_out, 2);
     }
     EXPECT_LT(after, before / 4);  // at least 6 dB less noise

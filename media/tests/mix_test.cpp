@@ -179,9 +179,9 @@ TEST(MixRender, LiveDenoiseKeepsPositionAndKeepPitchStretches) {
     s.denoise = std::make_shared<DenoiseSettings>(DenoiseSettings{std::vector<float>(48, 0.0f), 1.0f});
     auto out = render({s}, 0.5, 1.0);
     // A zero profile changes nothing; the warm-up puts the denoiser's output back at the position
-    // (the sound sits 1023 frames late, after the step at 1 s).
-    EXPECT_NEAR(left_at(out, 0.9, 0.5), 0.1f, 1e-5f);
-    EXPECT_NEAR(left_at(out, 1.0 + 1023.0 / 48000 + 0.01, 0.5), 0.3f, 1e-5f);
+    // (the sound sits the denoiser's 1024 frames late, after the step at 1 s).
+    EXPECT_NEAR(left_at(out, 1.0 + 1023.0 / 48000, 0.5), 0.1f, 1e-5f);
+    EXPECT_NEAR(left_at(out, 1.0 + 1025.0 / 48000, 0.5), 0.3f, 1e-5f);
 
     auto slow = media_source(0.0, 2.0);
     slow.speed = 0.5;  // keeps its pitch: stretched, file time = 0.5 × timeline time
