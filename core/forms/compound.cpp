@@ -117,18 +117,18 @@ JsonValue compound_to_value(const CompoundTimeline& compound) {
 std::optional<CompoundTimeline> compound_from_value(const JsonValue& value) {
     const JsonObject* o = value.if_object();
     if (!o) return std::nullopt;
+    // All or nothing: a record without both lists is a damaged compound, never an empty one.
+    const JsonValue* tracks = o->find("tracks");
+    const JsonValue* clips = o->find("clips");
+    if (!tracks || !clips || !tracks->is_array() || !clips->is_array()) return std::nullopt;
     CompoundTimeline out;
     if (const JsonValue* name = o->find("name"); name && name->is_string()) out.name = name->as_string();
-    if (const JsonValue* tracks = o->find("tracks"); tracks && tracks->is_array()) {
-        auto list = track_list_from_values(tracks->as_array());
-        if (!list) return std::nullopt;
-        out.tracks = std::move(*list);
-    }
-    if (const JsonValue* clips = o->find("clips"); clips && clips->is_array()) {
-        auto list = clip_list_from_values(clips->as_array());
-        if (!list) return std::nullopt;
-        out.clips = std::move(*list);
-    }
+    auto track_list = track_list_from_values(tracks->as_array());
+    if (!track_list) return std::nullopt;
+    out.tracks = std::move(*track_list);
+    auto clip_list = clip_list_from_values(clips->as_array());
+    if (!clip_list) return std::nullopt;
+    out.clips = std::move(*clip_list);
     return out;
 }
 

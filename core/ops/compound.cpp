@@ -65,15 +65,7 @@ std::optional<std::string_view> compound_key(const Clip& clip) {
 }
 
 std::optional<CompoundTimeline> read_compound(const Project& project, std::string_view key) {
-    const JsonValue* all = project.extra.find("compounds");
-    if (all == nullptr || !all->is_object()) return std::nullopt;
-    const JsonValue* record = all->as_object().find(key);
-    if (record == nullptr || !record->is_object()) return std::nullopt;
-    const JsonValue* tracks = record->as_object().find("tracks");
-    const JsonValue* clips = record->as_object().find("clips");
-    // The forms reader lets a missing list pass as empty; an expansion must not show half a record.
-    if (tracks == nullptr || clips == nullptr || !tracks->is_array() || !clips->is_array()) return std::nullopt;
-    return compound_from_value(*record);
+    return project_compound(project, key);
 }
 
 void ensure_adjustment_asset(Project& project) {

@@ -179,6 +179,7 @@ TEST(CompoundStore, WrittenInPlaceReadAllOrNothingAndOtherTypesLeftAlone) {
     p.extra.find("compounds")->as_object().find("k3")->as_object().set("tracks", JsonValue(JsonArray{}));
     p.extra.find("compounds")->as_object().find("k3")->as_object().set("name", JsonValue(7.0));
     EXPECT_FALSE(read_compound(p, "k3"));
+    EXPECT_FALSE(project_compound(p, "k3"));  // the export's flattening and the editor read alike
     EXPECT_EQ(compound_name(p, "k3"), "Compound clip");
 
     for (const JsonValue& odd : {JsonValue(JsonArray{}), JsonValue("text"), JsonValue(3.0)}) {
