@@ -499,10 +499,38 @@ TEST(AppSteps, ANamedTemplateRebuildsTheVideoFromTheMainTrack) {
     EXPECT_EQ(reply->text, fmt::format("Rebuilt the video from the {} template (Undo puts it back)", app::all_templates().front().name));
     EXPECT_TRUE(reply->undoable);
     EXPECT_FALSE(f.v.templates.gallery_open);
+    // By the name a person reads, in any case and inside a longer request.
+    const core::Template first = app::all_templates().front();
+    View by_name;
+    EXPECT_EQ(app::run_app_step(by_name.v, step(A::Templates, std::nullopt, "the " + first.name + " one"))->text,
+              fmt::format("Rebuilt the video from the {} template (Undo puts it back)", first.name));
     View empty(empty_project());
     EXPECT_EQ(app::run_app_step(empty.v, step(A::Templates, std::nullopt, key))->text,
               "There are no clips on the timeline to put the template on yet.");
     EXPECT_EQ(empty.v.project, empty_project());
+}
+
+TEST(AppSteps, ATemplateIsFoundByKeyThenByTheFirstNameInTheRequest) {
+    const auto make = [](std::string key, std::string name) {
+        core::Template t = app::all_templates().front();
+        t.key = std::move(key);
+        t.name = std::move(name);
+        return t;
+    };
+    const std::vector<core::Template> list{make("a", "Travel"), make("b", "Travel Diary"), make("diary", "Notes")};
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"diary", "diary"},                 // a key before any name
+        {"travel diary", "a"},              // the first name inside the request wins, not the longest
+        {"my notes please", "diary"},
+        {"travel", "a"},
+        {"cooking", std::nullopt},
+    };
+    for (const auto& [query, want] : cases) {
+        const auto got = app::find_template_by_name(list, query);
+        EXPECT_EQ(got ? std::optional(got->key) : std::nullopt, want) << query;
+    }
+    // A template without a name matches whatever no earlier one did.
+    EXPECT_EQ(app::find_template_by_name({make("n", "Notes"), make("e", "")}, "cooking")->key, "e");
 }
 
 // The chat's "make my short" asks for the videos in the system's file window; what is picked goes to

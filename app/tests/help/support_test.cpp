@@ -264,6 +264,35 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
     EXPECT_LE(link.size(), 1900u);
 }
 
+// "Email it instead": the rating, the title line only when there is one, the message, and the
+// details after an empty line; the report's details only when ticked.
+TEST_F(Support, EmailItInsteadWritesTheFormsIntoTheMail) {
+    std::string summary;
+    std::string link;
+    act([&](app::Vexel& v) {
+        summary = app::support_details(v);
+        v.help.rating = app::RatingDialog{};
+        v.help.rating->rating = 4;
+        v.help.rating->message = "Great";
+        app::email_feedback_instead(v);
+        link = v.help.opened_links.back();
+    });
+    EXPECT_EQ(link, app::support_mail_link("Korvane feedback",
+                                           "Rating: 4 out of 5\n\nGreat\n\n---\nAbout this computer (no files or "
+                                           "personal details):\n" + summary));
+    act([&](app::Vexel& v) {
+        v.help.rating.reset();
+        v.help.report = app::ProblemReport{};
+        v.help.report->wrong = "It froze";
+        v.help.report->doing = "Exporting";
+        v.help.report->include = false;
+        app::email_feedback_instead(v);
+        link = v.help.opened_links.back();
+    });
+    EXPECT_EQ(link, app::support_mail_link(fmt::format("Korvane problem report (1.3.1, {})", app::os_version_text()),
+                                           "What went wrong:\nIt froze\n\nWhat I was doing:\nExporting\n"));
+}
+
 // The summary holds fixed facts only: the captions choice by its names, the clip count, the window's
 // size once the window has one.
 TEST_F(Support, TheSupportSummaryLines) {

@@ -285,6 +285,8 @@ TEST(BrandTexts, SummaryAndTitleStyleFromTheKit) {
     kit.logo = "logo.png";
     kit.logo_corner = core::LogoCorner::TopLeft;
     EXPECT_EQ(app::brand_kit_summary(kit), "Adds your intro, your outro and your logo (top-left).");
+    EXPECT_EQ(app::brand_offer_tip(kit),
+              "Adds your intro, your outro and your logo (top-left). Set them up in Brand kit on Home.");
 
     kit.colors = {"#ff8a00", "", "#1e6bff"};
     kit.font = "anton";

@@ -283,13 +283,13 @@ gui::Div render_files_drawer(const Vexel& v) {
                                     }),
                                 kit::tip_text(podcast_offer_tip)));
     }
-    col.child(kit::with_tip(kit::button("add-brand", "sparkle", "Add my brand (intro, outro, logo)")
+    col.child(kit::with_tip(kit::button("add-brand", "palette", "Add my brand (intro, outro, logo)")
                                 .w_full()
                                 .text_color(kit::MUTED)
                                 .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                                     (void)with_vexel(app, self, [](Vexel& x) { on_add_brand(x); });
                                 }),
-                            kit::tip_text_owned(brand_kit_summary(current_brand_kit(v)))));
+                            kit::tip_text_owned(brand_offer_tip(current_brand_kit(v)))));
 
     const std::vector<const core::Asset*> assets = sorted_assets(v);
     const std::uint32_t pending = v.imports.pending_imports;

@@ -325,8 +325,9 @@ AppStepReply podcast_app_step(Vexel& v) {
 
 // A named template rebuilds the video from the main track's clips; without one the gallery opens.
 AppStepReply templates_app_step(Vexel& v, const core::ChatStep& step) {
-    const std::string_view key = base::trim_white_space(step.s);
-    if (const std::optional<core::Template> t = key.empty() ? std::nullopt : template_by_key(key)) {
+    const std::string query = base::to_lower(base::trim_white_space(step.s));
+    if (const std::optional<core::Template> t = query.empty() ? std::nullopt : find_template_by_name(all_templates(), query)) {
+        const std::string& key = t->key;
         std::vector<std::string> files;
         if (const std::optional<std::string> main = core::main_track_id(v.project))
             for (const std::string& id : core::track_clip_ids(v.project, *main))

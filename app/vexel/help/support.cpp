@@ -241,7 +241,8 @@ void email_support(Vexel& v, std::optional<std::string> subject) {
 
 void email_feedback_instead(Vexel& v) {
     const std::string details = support_details(v);
-    const std::string block = fmt::format("---\nAbout this computer (no files or personal details):\n{}", details);
+    // An empty line sets the details apart from what the person wrote.
+    const std::string block = fmt::format("\n---\nAbout this computer (no files or personal details):\n{}", details);
     if (v.help.rating) {
         const RatingDialog& d = *v.help.rating;
         std::string body = fmt::format("Rating: {} out of 5\n", d.rating);

@@ -122,6 +122,15 @@ std::optional<core::Template> template_by_key(std::string_view key) {
     return std::nullopt;
 }
 
+std::optional<core::Template> find_template_by_name(const std::vector<core::Template>& list,
+                                                   std::string_view query) {
+    for (const core::Template& t : list)
+        if (t.key == query) return t;
+    for (const core::Template& t : list)
+        if (query.find(base::to_lower(t.name)) != std::string_view::npos) return t;
+    return std::nullopt;
+}
+
 std::vector<std::string> template_categories(const std::vector<core::Template>& list) {
     std::vector<std::string> out;
     for (const core::Template& t : list) {

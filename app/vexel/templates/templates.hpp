@@ -41,6 +41,11 @@ inline constexpr std::string_view unknown_template = "That template isn't here a
 [[nodiscard]] std::vector<core::Template> all_templates();
 // The listed template whose key is byte for byte `key`.
 [[nodiscard]] std::optional<core::Template> template_by_key(std::string_view key);
+// A template a typed request names, `query` already trimmed and lower-cased: the one whose key is the
+// query, else the first in list order whose lower-cased name occurs in the query (an equal name
+// included; an empty name occurs in every query).
+[[nodiscard]] std::optional<core::Template> find_template_by_name(const std::vector<core::Template>& list,
+                                                                  std::string_view query);
 // The gallery's categories in first-occurrence order; a template without one counts as "Classics".
 [[nodiscard]] std::vector<std::string> template_categories(const std::vector<core::Template>& list);
 // "template-cat-" and the category lower-cased with each blank as "-".

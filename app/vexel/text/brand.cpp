@@ -29,6 +29,10 @@ std::string brand_kit_summary(const core::BrandKit& kit) {
     }
 }
 
+std::string brand_offer_tip(const core::BrandKit& kit) {
+    return fmt::format("{} Set them up in Brand kit on Home.", brand_kit_summary(kit));
+}
+
 core::TextStyle brand_title_style(const core::BrandKit& kit) {
     const auto colour = [&](std::size_t i) -> std::optional<std::string> {
         if (i < kit.colors.size() && !kit.colors[i].empty()) return kit.colors[i];

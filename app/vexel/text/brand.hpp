@@ -15,6 +15,8 @@ namespace app {
 
 // "Adds your intro, your outro and your logo (top-left).", "Adds your brand." for an empty kit.
 [[nodiscard]] std::string brand_kit_summary(const core::BrandKit& kit);
+// The "Add my brand" button's tooltip: the summary and where the kit is set up.
+[[nodiscard]] std::string brand_offer_tip(const core::BrandKit& kit);
 // The default title style in the kit's font ("inter-black" when unset), first colour as the text
 // colour, second as a box (outline only without one), third as an underline accent.
 [[nodiscard]] core::TextStyle brand_title_style(const core::BrandKit& kit);
