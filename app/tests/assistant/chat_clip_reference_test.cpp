@@ -10,6 +10,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ids.hpp"
@@ -19,6 +20,7 @@ namespace chat_clip_reference_test {
 namespace {
 
 using namespace opstest;
+using opstest::media;
 using A = core::ChatAction;
 using app::ChatEntryKind;
 
@@ -180,8 +182,17 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     app::apply_plan(f.v);
     EXPECT_EQ(f.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d, the last clip"));
 
+    // The rule parser leaves a clause with a time to the "Did you mean" choices; the delete one
+    // leads to the plan.
     View g;
     app::submit_chat_request(g.v, "delete the clip at 12 seconds");
+    if (g.entries().back().kind == ChatEntryKind::Question) {
+        const auto& choices = g.entries().back().choices;
+        const auto pick = std::ranges::find_if(choices, [](const app::QuestionChoice& c) { return has_action(c.steps, A::Delete); });
+        ASSERT_NE(pick, choices.end());
+        app::pick_choice(g.v, g.entries().size() - 1, static_cast<std::size_t>(pick - choices.begin()),
+                         g.v.assistant.chat.generation);
+    }
     ASSERT_EQ(g.entries().back().kind, ChatEntryKind::Plan);
     EXPECT_EQ(g.entries().back().steps.front(), (core::ChatStep{A::Select, 3.0, "clip"}));
     EXPECT_EQ(g.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d, the clip at 12 seconds"));

@@ -212,7 +212,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         {R"({"__text_of":3000000})", "That request is too big."},
     };
     std::string bad_list = "[";
-    for (const Bad& b : bad) bad_list += std::string(bad_list.size() > 1 ? "," : "") + std::string(b.arguments);
+    for (const Bad& call : bad) bad_list += std::string(bad_list.size() > 1 ? "," : "") + std::string(call.arguments);
     bad_list += "]";
     auto node = platform::ChildProcess::spawn(
         "/usr/bin/env", {"env", "node", KORVANE_SOURCE_DIR "/tests/tools/mcp_sdk_client.mjs", KORVANE_EXE,
