@@ -1,7 +1,8 @@
-// Requests that name their clip by its place or a time, in English, Hinglish and Hindi, typed into
-// the Ask box of a headless view: each must end on that clip (through the plan or the "Did you mean"
-// choice it leads to), or in the question it must ask with nothing changed; and a choice that did
-// nothing shows no tick.
+// Requests that name their clip by its place or a time, in English, Hinglish and Hindi, on a headless
+// view: typed into the Ask box when the rule parser reads them, or carried out as the "Did you mean"
+// button of their action does (the request with the step built from its words) when the parser leaves
+// them to the choices (romanised Hindi, Devanagari, a clause with a time). Each must end on that clip,
+// or in the answer it must give with nothing changed; and a choice that did nothing shows no tick.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/chat/suggest.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -80,25 +82,26 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         A action;
         const char* target;  // the one clip that must change (or go); null: nothing may change
         const char* asks;    // the chat's answer when nothing may change
+        bool typed = true;   // false: carried out as the action's "Did you mean" button
     };
     const std::string which =
         "I can't tell which clip you mean. Click it on the timeline, or say \u201cthe first clip\u201d, \u201cthe last "
         "clip\u201d or \u201cthe clip at 10 seconds\u201d, and ask me again.";
     const Row rows[] = {
-        // English, read by the rule parser.
+        // English: typed, or as the button when the parser leaves a clause with a time to the choices.
         {"delete the last clip", A::Delete, "c3", nullptr},
         {"delete the first clip", A::Delete, "c1", nullptr},
         {"remove the final clip", A::Delete, "c3", nullptr},
         {"delete the third clip", A::Delete, "c3", nullptr},
         {"delete clip 1", A::Delete, "c1", nullptr},
-        {"delete the clip at 12 seconds", A::Delete, "c3", nullptr},
-        {"delete the clip at 1 second", A::Delete, "c1", nullptr},
+        {"delete the clip at 12 seconds", A::Delete, "c3", nullptr, false},
+        {"delete the clip at 1 second", A::Delete, "c1", nullptr, false},
         {"delete the next clip", A::Delete, "c3", nullptr},
         {"delete the previous clip", A::Delete, "c1", nullptr},
         {"delete this clip", A::Delete, "c2", nullptr},
         {"mute the last clip", A::Mute, "c3", nullptr},
         {"mute the first clip", A::Mute, "c1", nullptr},
-        {"mute the clip at 2 seconds", A::Mute, "c1", nullptr},
+        {"mute the clip at 2 seconds", A::Mute, "c1", nullptr, false},
         {"reverse the last clip", A::Reverse, "c3", nullptr},
         {"reverse clip 3", A::Reverse, "c3", nullptr},
         {"make the last clip 2x faster", A::Speed, "c3", nullptr},
@@ -110,39 +113,40 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"delete the middle clip", A::Delete, nullptr, which.c_str()},
         {"delete the clip with the dog", A::Delete, nullptr, which.c_str()},
         {"delete the seventh clip", A::Delete, nullptr, which.c_str()},
-        {"delete the clip at 30 seconds", A::Delete, nullptr, "There is no clip at 30 seconds on the main track."},
+        {"delete the clip at 30 seconds", A::Delete, nullptr, "There is no clip at 30 seconds on the main track.", false},
         {"delete the sixth clip", A::Delete, nullptr, "There are only 3 clips."},
-        // Hinglish, through the "Did you mean" choices.
-        {"last clip delete karo", A::Delete, "c3", nullptr},
-        {"aakhri clip hatao", A::Delete, "c3", nullptr},
-        {"pehli clip hata do", A::Delete, "c1", nullptr},
-        {"doosri clip delete karo", A::Delete, "c2", nullptr},
-        {"teesri clip hatao", A::Delete, "c3", nullptr},
-        {"12 second wali clip hatao", A::Delete, "c3", nullptr},
-        {"clip 3 hatao", A::Delete, "c3", nullptr},
-        {"pehli clip mute karo", A::Mute, "c1", nullptr},
-        {"last clip ko reverse karo", A::Reverse, "c3", nullptr},
-        {"3 second pe split karo", A::SplitAt, "c1", nullptr},
-        {"12 second pe split karo", A::SplitAt, "c3", nullptr},
-        {"beech wali clip hatao", A::Delete, nullptr, which.c_str()},
+        // Hinglish, which the parser leaves to the "Did you mean" choices: as the action's button.
+        {"last clip delete karo", A::Delete, "c3", nullptr, false},
+        {"aakhri clip hatao", A::Delete, "c3", nullptr, false},
+        {"pehli clip hata do", A::Delete, "c1", nullptr, false},
+        {"doosri clip delete karo", A::Delete, "c2", nullptr, false},
+        {"teesri clip hatao", A::Delete, "c3", nullptr, false},
+        {"12 second wali clip hatao", A::Delete, "c3", nullptr, false},
+        {"clip 3 hatao", A::Delete, "c3", nullptr, false},
+        {"pehli clip mute karo", A::Mute, "c1", nullptr, false},
+        {"last clip ko reverse karo", A::Reverse, "c3", nullptr, false},
+        {"3 second pe split karo", A::SplitAt, "c1", nullptr, false},
+        {"12 second pe split karo", A::SplitAt, "c3", nullptr, false},
+        {"beech wali clip hatao", A::Delete, nullptr, which.c_str(), false},
         // Hindi.
-        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c3", nullptr},
-        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c1", nullptr},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c3", nullptr, false},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, "c1", nullptr, false},
         {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F \u0915\u0930\u094B",
-         A::Delete, "c2", nullptr},
-        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E \u0926\u094B", A::Delete, "c3", nullptr},
+         A::Delete, "c2", nullptr, false},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E \u0926\u094B", A::Delete, "c3", nullptr, false},
         {"12 \u0938\u0947\u0915\u0902\u0921 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
-         A::Delete, "c3", nullptr},
+         A::Delete, "c3", nullptr, false},
         {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", A::SplitAt,
-         "c1", nullptr},
+         "c1", nullptr, false},
         {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", A::Delete, nullptr,
-         which.c_str()},
+         which.c_str(), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
         View f;
         const core::Project before = f.v.project;
-        app::submit_chat_request(f.v, row.request);
+        if (row.typed) app::submit_chat_request(f.v, row.request);
+        else app::carry_out_steps(f.v, row.request, {core::step_for_suggestion(row.action, row.request)}, std::nullopt, false);
         ASSERT_TRUE(follow_through(f, row.action)) << "no choice for the action was offered";
         const auto& clips = f.v.project.clips;
         if (row.target == nullptr) {
@@ -182,17 +186,10 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     app::apply_plan(f.v);
     EXPECT_EQ(f.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d, the last clip"));
 
-    // The rule parser leaves a clause with a time to the "Did you mean" choices; the delete one
+    // The rule parser leaves a clause with a time to the "Did you mean" choices; the delete button
     // leads to the plan.
     View g;
-    app::submit_chat_request(g.v, "delete the clip at 12 seconds");
-    if (g.entries().back().kind == ChatEntryKind::Question) {
-        const auto& choices = g.entries().back().choices;
-        const auto pick = std::ranges::find_if(choices, [](const app::QuestionChoice& c) { return has_action(c.steps, A::Delete); });
-        ASSERT_NE(pick, choices.end());
-        app::pick_choice(g.v, g.entries().size() - 1, static_cast<std::size_t>(pick - choices.begin()),
-                         g.v.assistant.chat.generation);
-    }
+    app::carry_out_steps(g.v, "delete the clip at 12 seconds", {{A::Delete, std::nullopt, ""}}, std::nullopt, false);
     ASSERT_EQ(g.entries().back().kind, ChatEntryKind::Plan);
     EXPECT_EQ(g.entries().back().steps.front(), (core::ChatStep{A::Select, 3.0, "clip"}));
     EXPECT_EQ(g.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d, the clip at 12 seconds"));

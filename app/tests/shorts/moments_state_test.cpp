@@ -195,8 +195,11 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
         EXPECT_FALSE(core::timeline_words(*saved).empty());
         EXPECT_EQ(core::timeline_words(*saved).front().text, moment.text.substr(0, moment.text.find(' ')));
         // The Short fills its tall frame, as Make my Short does: 1080 wide fitted is 607.5 high.
-        for (const auto& [id, clip] : saved->clips)
-            if (const auto* m = clip.get_if<core::MediaClip>()) EXPECT_NEAR(m->transform.scale, 1920.0 / 607.5, 1e-9) << id;
+        for (const auto& [id, clip] : saved->clips) {
+            if (const auto* m = clip.get_if<core::MediaClip>()) {
+                EXPECT_NEAR(m->transform.scale, 1920.0 / 607.5, 1e-9) << id;
+            }
+        }
     }
     EXPECT_NE(view.v.moments.made_shorts[0], view.v.moments.made_shorts[1]);
 
