@@ -121,14 +121,15 @@ ClipReference select_ref(std::optional<double> v, std::string s) {
 
 }  // namespace clip_reference_detail
 
-using namespace clip_reference_detail;
+// No using-directive: in a unity build it would reach the next source's own helpers.
+namespace crd = clip_reference_detail;
 
 std::optional<double> request_seconds(std::string_view request) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> words = base::split_white_space(p);
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
         const auto n = number_word_value(words[i]);
-        if (n && std::isfinite(*n) && *n >= 0 && is_folded(words[i + 1], seconds_words)) return *n;
+        if (n && std::isfinite(*n) && *n >= 0 && crd::is_folded(words[i + 1], crd::seconds_words)) return *n;
     }
     return std::nullopt;
 }
@@ -136,20 +137,20 @@ std::optional<double> request_seconds(std::string_view request) {
 ClipReference read_clip_reference(std::string_view request) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> words = base::split_white_space(p);
-    if (!std::ranges::any_of(words, [](std::string_view w) { return is_folded(w, clip_nouns); })) return {};
+    if (!std::ranges::any_of(words, [](std::string_view w) { return crd::is_folded(w, crd::clip_nouns); })) return {};
     // Ways of naming a clip that look like a place word but are not one ("second last") go first.
-    if (says_any(p, unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
-    if (const auto t = tied_time(words)) return {ClipReference::Kind::AtTime, {}, *t};
-    if (names_clip_by(p, last_words)) return select_ref(std::nullopt, "last");
-    if (names_clip_by(p, first_words)) return select_ref(std::nullopt, "first");
-    if (names_clip_by(p, next_words)) return select_ref(std::nullopt, "next");
-    if (names_clip_by(p, previous_words)) return select_ref(std::nullopt, "previous");
-    for (const Ordinal& o : ordinals)
-        if (names_clip_by(p, o.words)) return select_ref(o.n, "clip");
-    if (const auto n = clip_number(words)) return select_ref(*n, "clip");
+    if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
+    if (const auto t = crd::tied_time(words)) return {ClipReference::Kind::AtTime, {}, *t};
+    if (crd::names_clip_by(p, crd::last_words)) return crd::select_ref(std::nullopt, "last");
+    if (crd::names_clip_by(p, crd::first_words)) return crd::select_ref(std::nullopt, "first");
+    if (crd::names_clip_by(p, crd::next_words)) return crd::select_ref(std::nullopt, "next");
+    if (crd::names_clip_by(p, crd::previous_words)) return crd::select_ref(std::nullopt, "previous");
+    for (const crd::Ordinal& o : crd::ordinals)
+        if (crd::names_clip_by(p, o.words)) return crd::select_ref(o.n, "clip");
+    if (const auto n = crd::clip_number(words)) return crd::select_ref(*n, "clip");
     // "wali clip" after a word none of the above knows ("dog wali clip").
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
-        if (is_folded(words[i + 1], clip_nouns) && is_folded(words[i], joiners)) return {ClipReference::Kind::Unread, {}, 0.0};
+        if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners)) return {ClipReference::Kind::Unread, {}, 0.0};
     return {};
 }
 
