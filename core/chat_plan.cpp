@@ -12,6 +12,9 @@ namespace core {
 
 namespace chat_plan_detail {
 
+// " second" after exactly one, " seconds" after any other number.
+std::string_view seconds_after(double x) { return x == 1.0 ? " second" : " seconds"; }
+
 // Rule F: the shortest decimal that reads back the same, never with an exponent.
 std::string plain_number(double x) {
     char buf[400];
@@ -70,9 +73,12 @@ std::string dashes_to_spaces(std::string_view text) {
 std::optional<std::string> describe_range(std::string_view text) {
     const ChatRange range = parse_range_text(text);
     if (const auto* last = std::get_if<RangeLast>(&range))
-        return "the last " + format_step_number(last->seconds) + " seconds";
+        return last->seconds == 1.0 ? std::string("the last second")
+                                    : "the last " + format_step_number(last->seconds) + " seconds";
     if (const auto* span = std::get_if<RangeSpan>(&range)) {
-        if (span->start == 0) return "the first " + format_step_number(span->end) + " seconds";
+        if (span->start == 0)
+            return span->end == 1.0 ? std::string("the first second")
+                                    : "the first " + format_step_number(span->end) + " seconds";
         return format_step_number(span->start) + " to " + format_step_number(span->end) + " seconds";
     }
     return std::nullopt;
@@ -98,11 +104,12 @@ std::string chat_step_plan_text(const ChatStep& step) {
     case ChatAction::Ramp: return has_s ? "Add the " + dashes_to_spaces(s) + " speed ramp" : "Add a speed ramp";
     case ChatAction::Rewind: return "Rewind a part of the clip";
     case ChatAction::Reverse: return "Play the clip backwards";
-    case ChatAction::Freeze: return "Freeze the picture for " + format_step_number(v.value_or(2.0)) + " seconds";
+    case ChatAction::Freeze:
+        return "Freeze the picture for " + format_step_number(v.value_or(2.0)) + std::string(seconds_after(v.value_or(2.0)));
     case ChatAction::Volume: return v ? "Set the volume to " + format_step_number(*v) + "%" : "Change the volume";
     case ChatAction::Mute: return "Mute the clip's sound";
-    case ChatAction::FadeIn: return v ? "Fade in over " + format_step_number(*v) + " seconds" : "Fade in";
-    case ChatAction::FadeOut: return v ? "Fade out over " + format_step_number(*v) + " seconds" : "Fade out";
+    case ChatAction::FadeIn: return v ? "Fade in over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade in";
+    case ChatAction::FadeOut: return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
     case ChatAction::Captions:
         if (s == "hi") return "Make captions in Hindi";
         if (s == "en") return "Make captions in English";
@@ -138,7 +145,8 @@ std::string chat_step_plan_text(const ChatStep& step) {
         if (s == "fill") return "Fill the whole frame with the picture";
         if (s == "blur") return "Fit the picture, with a blurred copy behind it";
         return "Fit the whole picture in the frame";
-    case ChatAction::SplitAt: return v ? "Cut the clip in two at " + plain_number(*v) + " seconds" : "Cut the clip in two";
+    case ChatAction::SplitAt:
+        return v ? "Cut the clip in two at " + plain_number(*v) + std::string(seconds_after(*v)) : "Cut the clip in two";
     case ChatAction::TextStyle: return "Title look: " + dashes_to_spaces(s);
     case ChatAction::TextColour: return "Make the text " + s;
     case ChatAction::TextAnimation: return "Title comes in: " + s;
@@ -163,7 +171,7 @@ std::string chat_step_plan_text(const ChatStep& step) {
     case ChatAction::Select:
         if (s == "clip" && v) return "Pick clip " + plain_number(*v);
         return "Pick " + (s == "playhead" ? std::string("the") : s) + " clip" + (s == "all" ? "s" : "");
-    case ChatAction::GoTo: return v ? "Go to " + plain_number(*v) + " seconds" : "Move the playhead";
+    case ChatAction::GoTo: return v ? "Go to " + plain_number(*v) + std::string(seconds_after(*v)) : "Move the playhead";
     case ChatAction::ZoomHere: return "Zoom in on the " + dashes_to_spaces(s) + " of the picture";
     case ChatAction::Shape: return "Add a " + shape_words(s);
     case ChatAction::Track: return v ? s + " track " + plain_number(*v) : s + " a track";

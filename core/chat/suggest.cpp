@@ -8,6 +8,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat_rule_words.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/phrase_match.hpp"
 
@@ -131,6 +132,9 @@ std::variant<ChatStep, ChatQuestion> step_from_request(ChatAction action, std::s
         }
         case ChatAction::FadeIn:
         case ChatAction::FadeOut: step = fade_step(action, p); break;
+        // The time with its unit, in any language of the phrases ("3 second pe", "3 सेकंड पर").
+        case ChatAction::SplitAt:
+        case ChatAction::GoTo: step.v = request_seconds(request); break;
         case ChatAction::Captions:
             step.s = says_any(p, {"hindi", "hinglish", "\u0939\u093F\u0902\u0926\u0940"}) ? "hi"
                      : says_any(p, {"english", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940"}) ? "en"

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
+#include "base/float.hpp"
 #include "base/unicode.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/transcript.hpp"
@@ -165,6 +167,59 @@ class TrackSpans {
     double longest_ = 0.0;
 };
 
+
+// The assets the spoken captions were heard from, by their words' anchors.
+std::set<std::string, std::less<>> heard_assets(const Project& project) {
+    std::set<std::string, std::less<>> out;
+    for (const auto& [id, clip] : project.clips) {
+        if (!is_spoken_caption(clip)) continue;
+        for (const CaptionWord& w : clip.get_if<CaptionClip>()->words)
+            if (auto anchor = source_anchor(w)) out.insert(std::move(anchor->first));
+    }
+    return out;
+}
+
+// The project with every clip that a cut made out of one joined back to it: pieces of one file on one
+// track, end to start, whose source runs on at the same speed. A split alone then leaves the words on
+// the timeline exactly as they were, a word across the cut included.
+Project with_cut_pieces_joined(const Project& project) {
+    Project out = project;
+    std::vector<MediaClip*> plain;
+    for (auto& [id, clip] : out.clips) {
+        auto* m = clip.get_if<MediaClip>();
+        if (m != nullptr && !is_reversed(*m) && !is_freeze(*m) && !ramp_points(*m)) plain.push_back(m);
+    }
+    std::ranges::sort(plain, [](const MediaClip* a, const MediaClip* b) {
+        return a->track_id != b->track_id ? a->track_id < b->track_id : base::ieee_total_less(a->start, b->start);
+    });
+    std::vector<std::string> joined;
+    for (std::size_t i = 0; i < plain.size();) {
+        MediaClip* left = plain[i];
+        std::size_t j = i + 1;
+        for (; j < plain.size(); ++j) {
+            const MediaClip* right = plain[j];
+            const double end = left->start + left->duration;
+            if (right->track_id != left->track_id || right->asset_id != left->asset_id || right->speed != left->speed ||
+                std::abs(right->start - end) > 1e-6 ||
+                std::abs(right->source_in - (left->source_in + left->duration * left->speed)) > 1e-6)
+                break;
+            left->duration = right->start + right->duration - left->start;
+            joined.push_back(right->id);
+        }
+        i = j;
+    }
+    for (const std::string& id : joined) out.clips.erase(id);
+    return out;
+}
+
+// The words of the heard assets on the timeline, as a cut-free timeline would have them; which clip
+// holds a word is left out.
+std::vector<TimelineWord> heard_words(const Project& project, const std::set<std::string, std::less<>>& assets) {
+    std::vector<TimelineWord> words = timeline_words(with_cut_pieces_joined(project));
+    std::erase_if(words, [&](const TimelineWord& w) { return !assets.contains(w.asset_id); });
+    for (TimelineWord& w : words) w.clip_id.clear();
+    return words;
+}
 }  // namespace captions_detail
 
 bool is_edited_caption(const Clip& clip) {
@@ -278,15 +333,23 @@ std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words,
     return out;
 }
 
-std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, bool clear_hidden) {
+namespace captions_detail {
+
+// build_caption_clips; with `only_heard`, only words of the assets the spoken captions were heard
+// from are used (all words when no caption names one).
+std::size_t build_captions(Project& project, std::size_t words_at_a_time, bool clear_hidden, bool only_heard) {
     if (clear_hidden) clear_hidden_caption_words(project);
     const std::vector<HiddenCaptionWord> hidden = hidden_caption_words(project);
+    const std::set<std::string, std::less<>> heard_from =
+        only_heard ? captions_detail::heard_assets(project) : std::set<std::string, std::less<>>{};
     retime_anchored_captions(project, true);
     std::vector<std::pair<double, double>> blocked;
     for (const auto& [id, clip] : project.clips) {
         if (is_edited_caption(clip)) blocked.emplace_back(clip.start(), clip.start() + clip.duration());
     }
-    const std::vector<TimelineWord> words = timeline_words(project);
+    std::vector<TimelineWord> words = timeline_words(project);
+    if (!heard_from.empty())
+        std::erase_if(words, [&](const TimelineWord& w) { return !heard_from.contains(w.asset_id); });
     const auto is_hidden = [&](const TimelineWord& w) {
         return std::any_of(hidden.begin(), hidden.end(), [&](const HiddenCaptionWord& h) {
             return h.asset == w.asset_id && std::abs(w.src_start - h.src_start) < 0.001 &&
@@ -336,13 +399,24 @@ std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, b
     return count_edited_captions(project);
 }
 
+}  // namespace captions_detail
+
+std::size_t build_caption_clips(Project& project, std::size_t words_at_a_time, bool clear_hidden) {
+    return captions_detail::build_captions(project, words_at_a_time, clear_hidden, false);
+}
+
 bool auto_captions_stale(const Project& before, const Project& after) {
     if (std::none_of(after.clips.begin(), after.clips.end(),
                      [](const auto& entry) { return is_spoken_caption(entry.second); })) {
         return false;
     }
     if (before.transcripts != after.transcripts) return false;
-    return !transcript_words_eq(timeline_words(before), timeline_words(after));
+    // Only the sound the captions were heard from counts, and a cut that leaves it playing as it did
+    // (a split) changes no word: the captions keep their words and times.
+    std::set<std::string, std::less<>> assets = captions_detail::heard_assets(before);
+    assets.merge(captions_detail::heard_assets(after));
+    if (assets.empty()) return !transcript_words_eq(timeline_words(before), timeline_words(after));
+    return !transcript_words_eq(captions_detail::heard_words(before, assets), captions_detail::heard_words(after, assets));
 }
 
 std::size_t words_at_a_time(std::size_t choice) {
@@ -352,7 +426,9 @@ std::size_t words_at_a_time(std::size_t choice) {
 
 bool refresh_auto_captions(const Project& before, Project& project, std::size_t words_per_caption) {
     if (!auto_captions_stale(before, project)) return false;
-    (void)build_caption_clips(project, words_per_caption, false);
+    // Captions made again after an edit take words only from the sound they were heard from, never
+    // from another clip that happens to have words (a narration on the Voice track).
+    (void)captions_detail::build_captions(project, words_per_caption, false, true);
     return true;
 }
 

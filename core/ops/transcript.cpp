@@ -1,11 +1,14 @@
 #include "core/ops/transcript.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "base/unicode.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/transcript_words.hpp"
 
 namespace core {
 
@@ -183,9 +186,37 @@ std::vector<TimelineWord> collect_timeline_words(const Project& project, bool in
     return out;
 }
 
+namespace transcript_ops_detail {
+
+// A word fixed by hand in a spoken caption keeps its place in the sound (its asset and source start):
+// wherever the spoken words are read (the Words page, the assistant's video map, captions made again)
+// the fixed word is read in place of the one heard.
+void apply_caption_fixes(const Project& project, std::vector<TimelineWord>& words) {
+    std::map<std::string, std::vector<std::pair<double, const std::string*>>, std::less<>> fixes;
+    for (const auto& [id, clip] : project.clips) {
+        if (!is_spoken_caption(clip)) continue;
+        for (const CaptionWord& w : clip.get_if<CaptionClip>()->words)
+            if (auto anchor = source_anchor(w)) fixes[anchor->first].emplace_back(anchor->second, &w.text);
+    }
+    if (fixes.empty()) return;
+    for (auto& [asset, list] : fixes)
+        std::ranges::sort(list, [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (TimelineWord& w : words) {
+        const auto found = fixes.find(w.asset_id);
+        if (found == fixes.end()) continue;
+        const auto& list = found->second;
+        auto at = std::ranges::lower_bound(list, w.src_start - 0.001, {}, [](const auto& e) { return e.first; });
+        if (at != list.end() && std::abs(at->first - w.src_start) < 0.001 && !at->second->empty()) w.text = *at->second;
+    }
+}
+
+}  // namespace transcript_ops_detail
+
 std::vector<TimelineWord> timeline_words(const Project& project) {
     auto words = collect_timeline_words(project, false);
-    return words.empty() ? collect_timeline_words(project, true) : words;
+    if (words.empty()) words = collect_timeline_words(project, true);
+    transcript_ops_detail::apply_caption_fixes(project, words);
+    return words;
 }
 
 bool transcript_words_eq(std::span<const TimelineWord> a, std::span<const TimelineWord> b) {

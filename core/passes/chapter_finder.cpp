@@ -345,9 +345,12 @@ std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterW
     std::optional<std::string> note;
     while (picks.size() < 3) {
         const std::vector<double> even = evenly_spaced_starts(0, 3, duration, sections);
-        note = fmt::format("Only {} clear change{} of subject {} found, so the other chapters are spaced evenly "
-                           "through the video.",
-                           changes_found, changes_found == 1 ? "" : "s", changes_found == 1 ? "was" : "were");
+        note = changes_found == 0
+                   ? std::string("No clear change of subject was found, so the chapters are spaced evenly through "
+                                 "the video.")
+                   : fmt::format("Only {} clear change{} of subject {} found, so the other chapters are spaced "
+                                 "evenly through the video.",
+                                 changes_found, changes_found == 1 ? "" : "s", changes_found == 1 ? "was" : "were");
         if (picks.size() == 1) {
             picks = even;
             break;

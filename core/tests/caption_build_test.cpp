@@ -1,9 +1,13 @@
 // Captions made from spoken words: grouping, re-timing onto moved words, and the whole build.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/ops/captions.hpp"
 #include "core/ops/transcript.hpp"
+#include "core/ids.hpp"
+#include "core/ops/trim.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace caption_build_test {
@@ -182,6 +186,72 @@ TEST(CaptionBuild, NoWordsLeavesOnlyTheTrackAndStaleCheck) {
     EXPECT_FALSE(auto_captions_stale(after, after));
     words_to_json(after, "v", std::vector<TranscriptWord>{{"b", 1, 2}}, std::nullopt);
     EXPECT_FALSE(auto_captions_stale(before, after));  // the command that changed transcripts rebuilds
+}
+
+// A split changes where clips are cut, never which words are captioned; and captions made again
+// after a real edit take words only from the sound they were heard from, not from a narration that
+// has words of its own.
+TEST(CaptionBuild, ASplitKeepsTheCaptionsAndARebuildHearsOnlyTheirSound) {
+    Project p = talk({{"one", 1.0, 1.5}, {"two", 2.8, 3.3}, {"three", 5.0, 5.5}});
+    p.tracks.push_back(track("voice", TrackKind::Audio));
+    p.assets["n"] = asset("n", AssetKind::Audio, 10);
+    words_to_json(p, "n", std::vector<TranscriptWord>{{"narrated", 2.0, 2.6}}, std::nullopt);
+    put(p, media("nar", "voice", 0, 10, "n"));
+    // One long caption heard from "v", a word of it fixed by hand ("won" for "one").
+    put(p, caption("cap", 1.0, 4.5,
+                   {anchored("won", 0, 0.5, 1.0), anchored("two", 1.8, 2.3, 2.8), anchored("three", 4.0, 4.5, 5.0)}));
+
+    // The timeline's Split cuts everything under the playhead, the caption too, in the middle of "two".
+    for (const double at : {3.0, 2.85, 4.0}) {
+        SCOPED_TRACE(at);
+        Project cut = p;
+        ScopedIdSeed seed{3};
+        ASSERT_FALSE(split_at(cut, at).empty());
+        EXPECT_FALSE(auto_captions_stale(p, cut));
+        Project kept = cut;
+        EXPECT_FALSE(refresh_auto_captions(p, kept, 3));
+        EXPECT_EQ(kept, cut);
+    }
+
+    // Trimming the start away moves the words: the captions are made again, from "v" alone.
+    Project trimmed = p;
+    trim_start_to(trimmed.clips.at("c"), 2.0);
+    ASSERT_TRUE(auto_captions_stale(p, trimmed));
+    ASSERT_TRUE(refresh_auto_captions(p, trimmed, 6));
+    std::vector<std::string> texts;
+    for (const auto& [id, clip] : trimmed.clips)
+        if (const auto* c = clip.get_if<CaptionClip>())
+            for (const CaptionWord& w : c->words) {
+                texts.push_back(w.text);
+                EXPECT_EQ(source_anchor(w)->first, "v") << w.text;
+            }
+    std::ranges::sort(texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"three", "two"}));
+}
+
+TEST(CaptionBuild, AWordFixedInACaptionIsTheWordEverywhere) {
+    Project p = talk({{"one", 1.0, 1.5}, {"two", 2.8, 3.3}});
+    put(p, caption("cap", 1.0, 2.3, {anchored("won", 0, 0.5, 1.0), anchored("two", 1.8, 2.3, 2.8)}));
+    const std::vector<TimelineWord> words = timeline_words(p);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].text, "won");
+    EXPECT_EQ(words[1].text, "two");
+
+    // The clip moves a second later and is cut in two: the captions are made again, one word each,
+    // and the fixed word is on its piece.
+    Project moved = p;
+    moved.clips.at("c").common().start = 1.0;
+    ScopedIdSeed seed{5};
+    ASSERT_FALSE(split_at(moved, 3.0).empty());
+    ASSERT_TRUE(refresh_auto_captions(p, moved, 1));
+    std::vector<std::pair<double, std::string>> captions;
+    for (const auto& [id, clip] : moved.clips)
+        if (const auto* c = clip.get_if<CaptionClip>(); c && c->origin == std::optional<std::string>("auto"))
+            for (const CaptionWord& w : c->words) captions.emplace_back(c->start, w.text);
+    std::ranges::sort(captions);
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0].second, "won");
+    EXPECT_EQ(captions[1].second, "two");
 }
 
 }  // namespace caption_build_test

@@ -44,8 +44,7 @@ TEST(FindChapters, RefusalsAndEvenSplit) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->marks, (std::vector<ChapterMark>{{"Intro", 0}, {"Part 2", 20}, {"Part 3", 40}}));
     EXPECT_EQ(result->changes_found, 0u);
-    EXPECT_EQ(result->note, "Only 0 clear changes of subject were found, so the other chapters are spaced evenly "
-                            "through the video.");
+    EXPECT_EQ(result->note, "No clear change of subject was found, so the chapters are spaced evenly through the video.");
 }
 
 TEST(FindChapters, SectionsCloseAtSentencesAndPauses) {

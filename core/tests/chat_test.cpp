@@ -192,7 +192,7 @@ TEST(ChatPlanTexts, EverySentenceAndTheNumberRules) {
         {step(ChatAction::Volume, 80.0), "Set the volume to 80%"},
         {step(ChatAction::Volume), "Change the volume"},
         {step(ChatAction::Mute), "Mute the clip's sound"},
-        {step(ChatAction::FadeIn, 1.0), "Fade in over 1 seconds"},
+        {step(ChatAction::FadeIn, 1.0), "Fade in over 1 second"},
         {step(ChatAction::FadeIn), "Fade in"},
         {step(ChatAction::FadeOut, 0.5), "Fade out over 0.5 seconds"},
         {step(ChatAction::FadeOut), "Fade out"},

@@ -1,10 +1,13 @@
 // The outside assistant's side of the tool server, through the Model Context Protocol's own SDK (what
 // real assistants run): starts "korvane --mcp" over stdio, lists the tools and calls each once, then
-// prints one JSON line of what came back. Arguments: the korvane program and the data folder.
+// prints one JSON line of what came back. Arguments: the korvane program, the data folder, the
+// korvane_do arguments, and optionally a JSON list of further korvane_do arguments, each sent as it is
+// (given the current expect_revision unless it has its own); {"__text_of": n} stands for one text
+// step whose words are n bytes long. Their answers are listed under "bad", in order.
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 
-const [korvane, dataDir, doArguments] = process.argv.slice(2);
+const [korvane, dataDir, doArguments, badArguments] = process.argv.slice(2);
 const transport = new StdioClientTransport({
   command: korvane,
   args: ['--mcp'],
@@ -27,6 +30,15 @@ try {
     arguments: { ...JSON.parse(doArguments), expect_revision: revision },
   }));
   out.undo = text(await client.callTool({ name: 'korvane_undo', arguments: {} }));
+  out.bad = [];
+  for (const raw of JSON.parse(badArguments ?? '[]')) {
+    let args = raw;
+    if (raw && typeof raw === 'object' && !Array.isArray(raw)) {
+      args = raw.__text_of !== undefined ? { steps: [{ a: 'text', v: null, s: 'x'.repeat(raw.__text_of) }] } : { ...raw };
+      if (!('expect_revision' in args)) args.expect_revision = JSON.parse(text(await client.callTool({ name: 'korvane_state', arguments: {} })).text).revision;
+    }
+    out.bad.push(text(await client.callTool({ name: 'korvane_do', arguments: args })));
+  }
 } catch (e) {
   out.error = String(e?.message ?? e);
 } finally {

@@ -181,6 +181,9 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
          R"({"status":"error","message":"A clip in \"target\" doesn't exist."})"},
         {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":["b",3]})", 400,
          R"({"status":"error","message":"A clip in \"target\" doesn't exist."})"},
+        // A target that is no list never falls back on the selection.
+        {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":"b"})", 400,
+         R"({"status":"error","message":"\"target\" must be a list of clip ids."})"},
         {"POST", "/v1/undo", "", 409,
          R"({"status":"rejected","message":"Only your own last edit can be undone, and only while nothing has changed since.","revision":0})"},
     };

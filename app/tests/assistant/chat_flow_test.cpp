@@ -226,6 +226,10 @@ TEST(ChatRequest, BlankSymbolsBusyAndWaitingPlans) {
     app::carry_out_steps(f.v, "", {step(A::Delete)}, std::nullopt, false);
     app::submit_chat_request(f.v, "qwzx blorp");  // not understood, still cancels the plan
     EXPECT_EQ(f.entries().front().plan_state, PlanState::Cancelled);
+    // ... and says so, right after the new request.
+    ASSERT_GE(f.entries().size(), 3u);
+    EXPECT_EQ(f.entries()[2].kind, ChatEntryKind::AssistantText);
+    EXPECT_EQ(f.entries()[2].text, "I cancelled the plan above without applying it, since you asked for something new.");
 
     f.v.assistant.chat.busy = true;
     const std::size_t n = f.entries().size();

@@ -138,7 +138,8 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
     EXPECT_TRUE(commands.first.starts_with(R"({"commands":"# Korvane chat commands)"));
     // korvane_do without arguments sends {}.
     const auto refused = text_of(mcp.ask(R"({"id":3,"method":"tools/call","params":{"name":"korvane_do"}})", pump));
-    EXPECT_EQ(refused.first, R"({"status":"error","message":"Send \"expect_revision\": the revision from GET /v1/state."})");
+    // The control API's sentence names the tool that reads the revision, not its HTTP call.
+    EXPECT_EQ(refused.first, R"({"status":"error","message":"Send \"expect_revision\": the revision from korvane_state."})");
     EXPECT_TRUE(refused.second);
     const auto undo = text_of(mcp.ask(R"({"id":4,"method":"tools/call","params":{"name":"korvane_undo"}})", pump));
     EXPECT_TRUE(undo.first.starts_with(R"({"status":"rejected","message":"Only your own last edit)"));
@@ -185,10 +186,38 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
 
     platform::ChildOptions options;
     options.pipe_stdout = true;
+    // Calls an assistant may get wrong, each with the answer it must get, word for word; none of
+    // them may touch the project (a target that is no list must not fall back on the selection).
+    struct Bad {
+        std::string_view arguments;
+        std::string_view message;
+    };
+    const Bad bad[] = {
+        {R"({"target":"b","steps":[{"a":"effect","v":null,"s":"glitch"}]})",
+         "The argument target must be a list of clip ids (texts) from korvane_state."},
+        {R"({"target":[7],"steps":[{"a":"effect","v":null,"s":"glitch"}]})",
+         "The argument target must be a list of clip ids (texts) from korvane_state."},
+        {R"({"expect_revision":"1","steps":[{"a":"effect","v":null,"s":"glitch"}]})",
+         "The argument expect_revision must be a whole number: the revision from korvane_state."},
+        {R"({"steps":{"a":"effect","s":"glitch"}})", "The argument steps must be a list of steps, each {a, v, s}."},
+        {R"({"steps":[{"a":"mute"},{"a":"zoomify"}]})",
+         "The step at index 1 names the action \"zoomify\", which there is none of. korvane_commands lists the actions."},
+        {R"({"steps":[{"a":"effect","s":"sparkly"}]})",
+         "The step at index 0 (effect) names \"sparkly\", which is not one of its names. korvane_state lists them."},
+        {R"({"steps":[{"a":"speed","v":"2"}]})", "The step at index 0 (speed) has a v that is not a number or null."},
+        {R"({"steps":[{"a":"fade_in","s":5}]})", "The step at index 0 (fade_in) has an s that is not a text."},
+        {R"({"steps":[{"a":"undo"}]})", "Undo and Redo can only be done by the person (or by korvane_undo for your own last edit)."},
+        {R"({"__text_of":100000})", "That request is too big."},
+        {R"({"__text_of":1000000})", "That request is too big."},
+        {R"({"__text_of":3000000})", "That request is too big."},
+    };
+    std::string bad_list = "[";
+    for (const Bad& call : bad) bad_list += std::string(bad_list.size() > 1 ? "," : "") + std::string(call.arguments);
+    bad_list += "]";
     auto node = platform::ChildProcess::spawn(
         "/usr/bin/env", {"env", "node", KORVANE_SOURCE_DIR "/tests/tools/mcp_sdk_client.mjs", KORVANE_EXE,
                          (dir.path / "Projects").string(),
-                         R"({"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})"},
+                         R"({"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})", bad_list},
         options);
     ASSERT_TRUE(node) << node.error();
     std::string output;
@@ -229,6 +258,19 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     // The effect went on and came off again through the assistant's own undo.
     EXPECT_EQ(view.read(t.app()).history.undo.size(), entries);
     EXPECT_EQ(view.read(t.app()).history.redo.size(), 1u);
+
+    const core::JsonArray& answers = out.find("bad")->as_array();
+    ASSERT_EQ(answers.size(), std::size(bad)) << output;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        core::JsonObject expected;
+        expected.set("status", "error");
+        expected.set("message", bad[i].message);
+        EXPECT_EQ(answers[i].as_object().find("text")->as_string(),
+                  core::json_to_string(core::JsonValue(std::move(expected)), core::JsonStyle::compact))
+            << bad[i].arguments;
+        EXPECT_TRUE(answers[i].as_object().find("isError")->as_bool()) << bad[i].arguments;
+    }
+    EXPECT_EQ(view.read(t.app()).history.undo.size(), entries);
 }
 
 TEST(McpBridge, StatusWordAndBody) {
@@ -245,9 +287,14 @@ TEST(McpBridge, StatusWordAndBody) {
         sent_body = body.value_or("<none>");
         return LocalApiReply{409, R"({"status":"rejected"})"};
     };
-    EXPECT_EQ(*handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[1, 2]}}})", bridge),
+    EXPECT_EQ(*handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[{"a":"mute"}]}}})", bridge),
               R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"status\":\"rejected\"}"}],"isError":true}})");
-    EXPECT_EQ(sent_body, R"({"steps":[1,2]})");
+    EXPECT_EQ(sent_body, R"({"steps":[{"a":"mute"}]})");
+    // Steps that are no steps are refused here, naming the first one, and never reach the editor.
+    sent_body = "<none>";
+    EXPECT_EQ(*handle_mcp_message(R"({"id":2,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[1, 2]}}})", bridge),
+              R"({"jsonrpc":"2.0","id":2,"result":{"content":[{"type":"text","text":"{\"status\":\"error\",\"message\":\"The step at index 0 must be an object {a, v, s}.\"}"}],"isError":true}})");
+    EXPECT_EQ(sent_body, "<none>");
     (void)handle_mcp_message(R"({"id":1,"method":"tools/call","params":{"name":"korvane_state","arguments":{"a":1}}})", bridge);
     EXPECT_EQ(sent_body, "<none>");
 }

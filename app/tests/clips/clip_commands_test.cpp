@@ -146,6 +146,11 @@ TEST(Selection, Rules) {
     EXPECT_EQ(app::selection_label(v), "Photo");
     select(v, "s1");
     EXPECT_EQ(app::selection_label(v), "Video clip");
+    // Sound is named by its kind: music, and a made narration (not "Music").
+    select(v, "m1");
+    EXPECT_EQ(app::selection_label(v), "Music");
+    v.project.assets.at("snd").extra.set("aiVoice", core::JsonValue(core::JsonObject{}));
+    EXPECT_EQ(app::selection_label(v), "Narration");
     select(v, std::nullopt);
     EXPECT_EQ(app::selection_label(v), "Nothing selected");
 

@@ -157,7 +157,10 @@ TEST(FindMoments, SaysWhyThereIsNothingToList) {
 }
 
 TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlone) {
-    View view(talk(120.0, {2}));
+    core::Project wide = talk(120.0, {2});
+    wide.assets.at("talk").width = 1920;  // a 16:9 video in the tall frame
+    wide.assets.at("talk").height = 1080;
+    View view(std::move(wide));
     view.v.playback.playhead = 33.0;
     view.v.project_revision = 9;
     view.v.save.saved_revision = 4;
@@ -191,6 +194,12 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
         EXPECT_NEAR(core::duration(*saved), moment.end - moment.start, 1.0 / 30.0 + 1e-9);
         EXPECT_FALSE(core::timeline_words(*saved).empty());
         EXPECT_EQ(core::timeline_words(*saved).front().text, moment.text.substr(0, moment.text.find(' ')));
+        // The Short fills its tall frame, as Make my Short does: 1080 wide fitted is 607.5 high.
+        for (const auto& [id, clip] : saved->clips) {
+            if (const auto* m = clip.get_if<core::MediaClip>()) {
+                EXPECT_NEAR(m->transform.scale, 1920.0 / 607.5, 1e-9) << id;
+            }
+        }
     }
     EXPECT_NE(view.v.moments.made_shorts[0], view.v.moments.made_shorts[1]);
 

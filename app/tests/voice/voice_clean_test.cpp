@@ -17,6 +17,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/voice/noise.hpp"
 #include "core/tests/ops_support.hpp"
 #include "dfnet/cleaner.hpp"
 #include "gui/test_app.hpp"
@@ -126,7 +127,7 @@ TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
 
     ASSERT_TRUE(c.wait_for([&] { return c.v().voice_waits.pending == 0; }));
     EXPECT_EQ(c.v().voice.clean_failed.size(), 2u);
-    EXPECT_TRUE(c.v().status.text.ends_with("It plays as it was recorded.")) << c.v().status.text;
+    EXPECT_TRUE(c.v().status.text.ends_with(", so it plays as it was recorded.")) << c.v().status.text;
     EXPECT_TRUE(c.v().status.text.starts_with("Couldn't clean the voice of ")) << c.v().status.text;
     EXPECT_FALSE(app::busy_label(c.v()));
     // Playback keeps the original: no cleaned copy is named for the file.
@@ -164,6 +165,30 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
               "Couldn't clean the voice of other.wav (The recording has no sound to clean.), so the export didn't "
               "start. Turn Clean up voice off for it, or try again.");
     EXPECT_FALSE(app::voice_clean_busy_text(c.v()));
+}
+
+// Without the clean-up model nothing is cleaned: the clips of that file lose the setting (so the
+// "Clean up voice" chip is no longer chosen), the others keep theirs, and the line is one sentence.
+TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsNoCleanUpSetting) {
+    CleanView c;
+    c.act([&](app::Vexel& v) {
+        v.voice_waits.awaited = {c.talk};
+        v.voice_waits.pending = v.voice_waits.total = 1;
+    });
+    const std::size_t undo_before = c.v().history.undo.size();
+    c.act([&](app::Vexel& v) {
+        app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Failed,
+                                                      "The voice clean-up model is missing."));
+    });
+    EXPECT_EQ(c.v().status.text, "Couldn't clean the voice of " + c.talk.filename().string() +
+                                     ": the voice clean-up model is missing, so it plays as it was recorded.");
+    const auto& clips = c.v().project.clips;
+    EXPECT_FALSE(clips.at("a").common().extra.find("denoise"));
+    EXPECT_FALSE(clips.at("b").common().extra.find("denoise"));
+    EXPECT_TRUE(clips.at("c").common().extra.find("denoise"));
+    EXPECT_FALSE(app::noise_chips(c.v(), clips.at("a"))[1].chosen);
+    EXPECT_TRUE(app::noise_chips(c.v(), clips.at("a"))[0].chosen);
+    EXPECT_EQ(c.v().history.undo.size(), undo_before + 1);
 }
 
 TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {

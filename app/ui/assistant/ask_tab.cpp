@@ -106,7 +106,7 @@ gui::AnyElement plan_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
     auto card = framed_card(fmt::format("ask-plan-{}", i), 0.25f);
     card.child(gui::div().font_weight(600).child(gui::text("Here's what I'll do")));
     if (std::ranges::any_of(e.steps, [](const core::ChatStep& s) { return is_scoped_action(s.a); }))
-        card.child(line("on " + request_scope_text(v), 11, kit::DIM));
+        card.child(line("on " + e.note.value_or(request_scope_text(v)), 11, kit::DIM));
     for (const core::ChatStep& s : e.steps) card.child(line("\u2022 " + core::chat_step_plan_text(s), 12, kit::MUTED));
     switch (e.plan_state) {
     case PlanState::Waiting: {
@@ -157,7 +157,12 @@ gui::AnyElement question_card(const Vexel& v, std::size_t i, const ChatEntry& e)
     const std::uint64_t generation = v.assistant.chat.generation;
     switch (e.question_state) {
     case QuestionState::Answered:
-        return line(e.chosen < e.choices.size() ? "\u2713 " + e.choices[e.chosen].label : "\u2713 ", 11, kit::DIM);
+    {
+        // An answered question's result line says when its button did nothing: then no tick.
+        const bool did_nothing = !e.outcomes.empty() && std::ranges::none_of(e.outcomes, &ResultLine::ok);
+        const std::string mark = did_nothing ? "\u2013 " : "\u2713 ";
+        return line(e.chosen < e.choices.size() ? mark + e.choices[e.chosen].label : mark, 11, kit::DIM);
+    }
     case QuestionState::Closed: return line(e.close_label == "Cancel" ? "Cancelled" : "Not what I meant", 11, kit::DIM);
     case QuestionState::OutOfDate:
         return line("The project changed, so those buttons don't apply any more.", 11, kit::DIM);
@@ -435,7 +440,9 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     }
     if (chat.scroll_to_end) {
         chat.scroll_to_end = false;
-        chat.scroll.set_offset({0.0f, -1.0e9f});
+        // Not set_offset: that holds the offset to the last layout's bottom, above the entry just
+        // added. This frame's layout holds it to the new bottom, so the newest reply is in view.
+        chat.scroll.state().offset.y = -1.0e9f;
     }
 
     auto header = gui::div().flex_row().items_center().justify_between().p_x(rems(0.75f)).p_t(rems(0.5f));

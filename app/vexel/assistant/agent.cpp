@@ -25,6 +25,7 @@ constexpr std::string_view not_understood =
     "/v1/state.";
 constexpr std::string_view too_many_targets = "Too many clips in \"target\" (at most 200).";
 constexpr std::string_view no_such_target = "A clip in \"target\" doesn't exist.";
+constexpr std::string_view target_not_list = "\"target\" must be a list of clip ids.";
 constexpr std::string_view no_runner = "Korvane can't carry out steps in this version.";
 constexpr std::string_view only_own = "Only your own last edit can be undone, and only while nothing has changed since.";
 constexpr std::string_view nothing_undone = "Nothing was undone.";
@@ -206,7 +207,9 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     const bool needs_approval = std::holds_alternative<core::AgentNeedsApproval>(check);
 
     const core::JsonValue* target = root->find("target");
-    if (target && target->is_array()) {
+    // A target that is no list names no clips; the steps must not fall back on the selection.
+    if (target && !target->is_array()) return agent_error_reply(400, agent_do_texts::target_not_list);
+    if (target) {
         std::size_t texts_in_list = 0;
         bool non_text = false;
         for (const core::JsonValue& item : target->as_array()) {

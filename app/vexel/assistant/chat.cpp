@@ -18,8 +18,11 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/chat.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
+#include "core/ops/queries.hpp"
+#include "core/ops/step_targets.hpp"
 #include "core/panel_lists.hpp"
 
 namespace app {
@@ -27,6 +30,19 @@ namespace app {
 namespace chat_detail {
 
 using core::ChatAction;
+
+constexpr std::string_view which_clip_text =
+    "I can't tell which clip you mean. Click it on the timeline, or say \u201cthe first clip\u201d, \u201cthe last "
+    "clip\u201d or \u201cthe clip at 10 seconds\u201d, and ask me again.";
+constexpr std::string_view no_clip_at_time_text = "There is no clip at {} seconds on the main track.";
+constexpr std::string_view plan_set_aside_text =
+    "I cancelled the plan above without applying it, since you asked for something new.";
+
+// carry_out_steps and run_assistant_app_step, saying whether anything was done or now waits for the
+// person (a plan, a question); `target` names the clip the request named, in place of the selection.
+bool carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
+                             std::optional<RequestContext> context, bool force_plan);
+bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> target);
 
 ChatState& chat_of(Vexel& v) { return v.assistant.chat; }
 
@@ -175,11 +191,17 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
         add_assistant_text(v, fmt::format(fmt::runtime(chat_texts::still_downloading), static_cast<std::uint64_t>(percent)));
         return;
     }
+    bool plan_set_aside = false;
     for (ChatEntry& e : chat.entries) {
-        if (e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting) e.plan_state = PlanState::Cancelled;
+        if (e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting) {
+            e.plan_state = PlanState::Cancelled;
+            plan_set_aside = true;
+        }
         if (e.kind == ChatEntryKind::Question && e.question_state == QuestionState::Waiting)
             e.question_state = QuestionState::Closed;
     }
+    // Said before the new request's answer, so a plan is never dropped without a word.
+    if (plan_set_aside) add_assistant_text(v, std::string(plan_set_aside_text));
     chat.download = {};
     const RequestContext context = current_request_context(v);
     if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
@@ -247,7 +269,10 @@ void pick_choice(Vexel& v, std::size_t entry, std::size_t choice, std::uint64_t 
     const std::string request = e.request;
     std::vector<core::ChatStep> steps = e.choices[choice].steps;
     const bool force_plan = e.force_plan;
-    carry_out_steps(v, request, std::move(steps), std::nullopt, force_plan);
+    // A choice that did nothing (its step refused, or asked for what it lacks) shows no tick: the
+    // answered question keeps that outcome as its one result line.
+    if (!carry_out_request_steps(v, request, std::move(steps), std::nullopt, force_plan))
+        chat.entries[entry].outcomes = {ResultLine{false, "Nothing was done."}};
 }
 
 void close_question(Vexel& v, std::size_t entry, std::uint64_t generation) {
@@ -284,7 +309,7 @@ void apply_plan(Vexel& v) {
         return;
     }
     const std::vector<core::ChatStep> steps = chat.entries[*newest].steps;
-    run_assistant_app_step(v, steps);
+    (void)run_steps_now(v, steps, chat.entries[*newest].note);
 }
 
 void cancel_waiting_plans(Vexel& v) {
@@ -381,16 +406,106 @@ bool is_scoped_action(ChatAction a) {
     }
 }
 
+namespace chat_detail {
+
+// The steps that change the clip the selection names, and so the ones a clip named in the request
+// must be picked for first.
+bool acts_on_chosen_clip(ChatAction a) {
+    if (a == ChatAction::TransitionAll) return false;
+    return is_scoped_action(a) || a == ChatAction::Split || a == ChatAction::Duplicate;
+}
+
+struct NamedClip {
+    std::optional<std::string> answer;  // said instead of doing anything
+    std::optional<std::string> note;    // what the plan and the results name as acted on
+};
+
+// The clip of the main track (position counted from 0) that a select step would pick now.
+std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector<std::string>& ids, const core::ChatStep& select) {
+    if (ids.empty()) return std::nullopt;
+    if (select.s == "first") return 0;
+    if (select.s == "last") return ids.size() - 1;
+    if (select.s == "clip") {
+        const double n = select.v.value_or(0);
+        if (n >= 1 && n <= static_cast<double>(ids.size())) return static_cast<std::size_t>(n) - 1;
+        return std::nullopt;
+    }
+    std::optional<std::size_t> at;
+    if (v.selection.selected_clip) at = core::position_of_id(ids, *v.selection.selected_clip);
+    for (std::size_t i = 0; i < ids.size() && !at; ++i) {
+        const core::Clip& c = v.project.clips.at(ids[i]);
+        if (c.start() <= v.playback.playhead && v.playback.playhead < c.start() + c.duration()) at = i;
+    }
+    if (select.s == "next") return !at ? 0 : *at + 1 < ids.size() ? std::optional<std::size_t>(*at + 1) : std::nullopt;
+    if (select.s == "previous") return !at ? ids.size() - 1 : *at > 0 ? std::optional<std::size_t>(*at - 1) : std::nullopt;
+    return std::nullopt;
+}
+
+// A request that names its clip ("delete the last clip", "pehli clip mute karo") gets the select
+// step of that clip in front of its edits, so they never land on whatever happened to be selected;
+// a clip named in words that can't be read, or that isn't there, is said so and nothing runs.
+NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, std::vector<core::ChatStep>& steps) {
+    if (std::ranges::none_of(steps, [](const core::ChatStep& s) { return acts_on_chosen_clip(s.a); })) return {};
+    const core::ClipReference ref = core::read_clip_reference(request);
+    using Kind = core::ClipReference::Kind;
+    if (ref.kind == Kind::None) return {};
+    const auto own_select = std::ranges::find_if(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; });
+    if (ref.kind == Kind::Unread)
+        return own_select == steps.end() ? NamedClip{std::string(which_clip_text), std::nullopt} : NamedClip{};
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::vector<std::string> ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
+    core::ChatStep select = ref.select;
+    if (ref.kind == Kind::AtTime) {
+        // A step that carries the time itself (cut at 10 seconds) already says where it works.
+        if (std::ranges::any_of(steps, [](const core::ChatStep& s) {
+                return s.a == ChatAction::SplitAt || s.a == ChatAction::GoTo || s.a == ChatAction::CutRange ||
+                       s.a == ChatAction::KeepRange || s.a == ChatAction::Marker;
+            }))
+            return {};
+        std::optional<std::size_t> at;
+        for (std::size_t i = 0; i < ids.size() && !at; ++i) {
+            const core::Clip& c = v.project.clips.at(ids[i]);
+            if (c.start() <= ref.seconds && ref.seconds < c.start() + c.duration()) at = i;
+        }
+        if (!at)
+            return {fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)), std::nullopt};
+        select = {ChatAction::Select, static_cast<double>(*at + 1), "clip"};
+    }
+    if (own_select != steps.end() && *own_select != select) return {};
+    if (ids.empty()) return {std::string("There are no clips on the timeline yet."), std::nullopt};
+    const std::optional<std::size_t> pick = clip_a_select_picks(v, ids, select);
+    if (!pick) {
+        if (select.s == "clip")
+            return {fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"), std::nullopt};
+        return {std::string(select.s == "next" ? "That is the last clip." : "That is the first clip."), std::nullopt};
+    }
+    if (own_select == steps.end()) steps.insert(steps.begin(), select);
+    const std::string words = core::clip_reference_words(ref);
+    return {std::nullopt, chat_clip_label(v, ids[*pick]).value_or("the clip") + ", " + words};
+}
+
+}  // namespace chat_detail
+
 void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                      std::optional<RequestContext> context, bool force_plan) {
+    (void)carry_out_request_steps(v, request, std::move(steps), context, force_plan);
+}
+
+bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
+                                          std::optional<RequestContext> context, bool force_plan) {
     ChatState& chat = chat_of(v);
     if (steps.empty()) {
         answer_not_understood(v, request);
-        return;
+        return false;
     }
     if (std::ranges::all_of(steps, [](const core::ChatStep& s) { return is_question_action(s.a); })) {
         add_assistant_text(v, find_help_answer(request).value_or(std::string(chat_texts::help_not_sure)));
-        return;
+        return true;
+    }
+    NamedClip named = point_steps_at_named_clip(v, request, steps);
+    if (named.answer) {
+        add_assistant_text(v, std::move(*named.answer));
+        return false;
     }
     if (auto asked = core::first_follow_up_question(steps, request)) {
         const RequestContext ctx = context.value_or(current_request_context(v));
@@ -412,7 +527,7 @@ void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatS
             chat.pending_words = PendingWords{steps, asked->first, ctx, force_plan};
         }
         push_entry(v, std::move(e));
-        return;
+        return true;
     }
     const auto edits = static_cast<std::size_t>(
         std::ranges::count_if(steps, [](const core::ChatStep& s) { return !is_app_step_action(s.a); }));
@@ -424,16 +539,21 @@ void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatS
         e.kind = ChatEntryKind::Plan;
         e.steps = std::move(steps);
         e.revision = v.project_revision;
+        e.note = std::move(named.note);
         push_entry(v, std::move(e));
-        return;
+        return true;
     }
-    run_assistant_app_step(v, steps);
+    return run_steps_now(v, steps, std::move(named.note));
 }
 
 void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) {
+    (void)run_steps_now(v, steps, std::nullopt);
+}
+
+bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> target) {
     std::optional<std::string> scope;
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return is_scoped_action(s.a); }))
-        scope = request_scope_text(v);
+        scope = target ? std::move(target) : request_scope_text(v);
     std::vector<StepOutcome> outcomes = run_chat_steps(v, steps);
     // The request's last group of edits (after its last undo or redo step) is the undo entry the
     // results card may take back; without one, its Undo would take back someone else's edit.
@@ -457,6 +577,7 @@ void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) 
         case StepOutcomeKind::HandedBack: app_steps.push_back(o.step); break;
         }
     }
+    const bool some_done = !app_steps.empty() || std::ranges::any_of(results.outcomes, &ResultLine::ok);
     if (!results.outcomes.empty()) push_entry(v, std::move(results));
     for (const core::ChatStep& step : app_steps) {
         std::optional<AppStepReply> reply = run_app_step(v, step);
@@ -474,6 +595,7 @@ void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) 
         done.made_edit = !v.history.undo.empty();
         push_entry(v, std::move(done));
     }
+    return some_done;
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {

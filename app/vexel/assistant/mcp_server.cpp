@@ -8,14 +8,20 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "app/vexel/assistant/agent_server.hpp"
 #include "base/unicode.hpp"
+#include "core/chat.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/phrase.hpp"
 
 namespace app {
 
@@ -116,6 +122,102 @@ core::JsonValue mcp_tool_result(std::string text, bool is_error) {
     return core::JsonValue(std::move(o));
 }
 
+
+// The name list an action's s is held against, for the sentence that names a name it lacks.
+std::optional<core::ChatList> mcp_name_list(core::ChatAction a) {
+    using core::ChatAction;
+    using core::ChatList;
+    switch (a) {
+    case ChatAction::Ramp: return ChatList::Ramps;
+    case ChatAction::Remove: return ChatList::Removable;
+    case ChatAction::Fit: return ChatList::Fits;
+    case ChatAction::TextStyle: return ChatList::TextStyles;
+    case ChatAction::TextColour: return ChatList::TextColours;
+    case ChatAction::TextAnimation:
+    case ChatAction::TextAnimationOut:
+    case ChatAction::CaptionAnimation: return ChatList::TextAnimations;
+    case ChatAction::Select: return ChatList::Selectors;
+    case ChatAction::ZoomHere: return ChatList::ZoomAreas;
+    case ChatAction::Shape: return ChatList::Shapes;
+    case ChatAction::Track: return ChatList::TrackActions;
+    case ChatAction::AddTrack: return ChatList::TrackKinds;
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll: return ChatList::Transitions;
+    case ChatAction::Effect: return ChatList::Effects;
+    case ChatAction::Movement: return ChatList::Movements;
+    default: return std::nullopt;
+    }
+}
+
+// The first argument of a korvane_do call that is not what the tool's schema says, as the sentence
+// the assistant reads; none when the call may go to the editor. The editor reads a wrongly typed
+// argument as a missing one (a `target` that is no list would edit the person's selection), so the
+// types are held here, where the argument's name is still known.
+std::optional<std::string> mcp_do_argument_fault(const core::JsonValue* args) {
+    // Missing arguments are the control API's to name; it is asked with {}.
+    if (!args) return std::nullopt;
+    if (!args->is_object())
+        return std::string("The arguments of korvane_do must be an object with expect_revision and steps.");
+    const core::JsonObject& o = args->as_object();
+    const core::JsonValue* expect = o.find("expect_revision");
+    if (expect && !expect->is_unsigned())
+        return std::string("The argument expect_revision must be a whole number: the revision from korvane_state.");
+    if (const core::JsonValue* target = o.find("target")) {
+        const core::JsonArray* ids = target->if_array();
+        if (!ids || ids->empty() || !std::ranges::all_of(*ids, [](const core::JsonValue& id) { return id.is_string(); }))
+            return std::string("The argument target must be a list of clip ids (texts) from korvane_state.");
+    }
+    const core::JsonValue* steps = o.find("steps");
+    if (!steps) return std::nullopt;
+    const core::JsonArray* list = steps->if_array();
+    if (!list) return std::string("The argument steps must be a list of steps, each {a, v, s}.");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const core::JsonObject* step = (*list)[i].if_object();
+        if (!step) return fmt::format("The step at index {} must be an object {{a, v, s}}.", i);
+        const core::JsonValue* a = step->find("a");
+        const std::string* name = a ? a->if_string() : nullptr;
+        if (!name) return fmt::format("The step at index {} needs a: the action's name (a text). korvane_commands lists them.", i);
+        const std::optional<core::ChatAction> action = core::chat_action_from_name(*name);
+        if (!action)
+            return fmt::format("The step at index {} names the action \"{}\", which there is none of. korvane_commands "
+                               "lists the actions.",
+                               i, *name);
+        const core::JsonValue* v = step->find("v");
+        if (v && !v->is_null() && !(v->is_number() && std::isfinite(v->as_double())))
+            return fmt::format("The step at index {} ({}) has a v that is not a number or null.", i, *name);
+        const core::JsonValue* s = step->find("s");
+        if (s && !s->is_null() && !s->is_string())
+            return fmt::format("The step at index {} ({}) has an s that is not a text.", i, *name);
+        core::ChatStep read{*action, v && v->is_number() ? std::optional<double>(v->as_double()) : std::nullopt,
+                            s && s->is_string() ? std::string(base::trim_white_space(s->as_string())) : std::string()};
+        if (core::chat_step_valid(read)) continue;
+        const std::optional<core::ChatList> names = mcp_name_list(read.a);
+        if (names && !read.s.empty() && !core::is_one_of(*names, read.s) && !core::text_colour_hex(read.s))
+            return fmt::format("The step at index {} ({}) names \"{}\", which is not one of its names. korvane_state "
+                               "lists them.",
+                               i, *name, read.s);
+        return fmt::format("The step at index {} ({}) has a v or s that it doesn't take. korvane_commands says what "
+                           "each action takes.",
+                           i, *name);
+    }
+    return std::nullopt;
+}
+
+// The control API's answers name its HTTP calls, which an assistant on this server can't make:
+// they are read as the tools that make them.
+std::string mcp_tool_words(std::string text) {
+    static constexpr std::pair<std::string_view, std::string_view> calls[] = {
+        {"GET /v1/state", "korvane_state"}, {"GET /v1/commands", "korvane_commands"}, {"POST /v1/do", "korvane_do"},
+        {"POST /v1/undo", "korvane_undo"},  {"by /undo", "by korvane_undo"}};
+    for (auto [call, tool] : calls)
+        for (auto at = text.find(call); at != std::string::npos; at = text.find(call, at + tool.size()))
+            text.replace(at, call.size(), tool);
+    return text;
+}
+
+core::JsonValue mcp_refusal(std::string_view message) {
+    return mcp_tool_result(agent_error_reply(400, message).body, true);
+}
 }  // namespace
 
 std::optional<std::string> mcp_result_reply(const std::optional<core::JsonValue>& id, core::JsonValue result) {
@@ -194,9 +296,14 @@ std::optional<std::string> handle_mcp_message(std::string_view line, const Local
         if (tool->name == "korvane_do") {
             const core::JsonValue* args = mcp_at(msg, {"params", "arguments"});
             body = args ? mcp_compact(*args) : std::string("{}");
+            // The control API refuses such a body before reading it, which a sender only sees as a
+            // broken connection: the answer it would give is given here.
+            if (body->size() > agent_body_cap) return mcp_result_reply(id, mcp_refusal(agent_texts::too_big));
+            if (auto fault = mcp_do_argument_fault(args)) return mcp_result_reply(id, mcp_refusal(*fault));
         }
         const LocalApiResult reply = bridge(tool->method, tool->path, std::move(body));
-        core::JsonValue result = reply ? mcp_tool_result(reply->body, reply->status < 200 || reply->status > 299)
+        const bool failed = !reply || reply->status < 200 || reply->status > 299;
+        core::JsonValue result = reply ? mcp_tool_result(failed ? mcp_tool_words(reply->body) : reply->body, failed)
                                        : mcp_tool_result(reply.error(), true);
         return mcp_result_reply(id, std::move(result));
     }

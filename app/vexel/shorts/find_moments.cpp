@@ -21,6 +21,7 @@
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
@@ -288,6 +289,12 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     (void)core::cut_ranges(doc, std::span(&after, 1));
     const std::pair<double, double> before{0.0, moment.start};
     if (moment.start > 0.0) (void)core::cut_ranges(doc, std::span(&before, 1));
+    // A Short is a full tall picture, as Make my Short frames it: the main track's clips that still
+    // have the plain fit fill the frame instead of standing letterboxed in it.
+    if (const std::optional<std::string> main = core::main_track_id(doc))
+        for (const std::string& id : core::track_clip_ids(doc, *main))
+            if (auto* m = doc.clips.at(id).get_if<core::MediaClip>(); m != nullptr && m->transform.scale == 1.0)
+                m->transform.scale = core::fill_frame_scale(doc, *m);
     v.project = std::move(doc);
     v.selection.selected_clip.reset();
     v.selection.also_selected.clear();

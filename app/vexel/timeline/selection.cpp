@@ -10,6 +10,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/transcript_words.hpp"
 
 namespace app {
 
@@ -124,7 +125,12 @@ std::string selection_noun(const Vexel& v) {
     case core::ClipKind::Media: {
         const auto& m = *clip.get_if<core::MediaClip>();
         const auto asset = v.project.assets.find(m.asset_id);
-        if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Audio) return "Music";
+        if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Audio) {
+            // Sound is named by what it holds: a made narration, recorded speech, or music.
+            if (asset->second.extra.contains("aiVoice")) return "Narration";
+            if (core::asset_has_speech(v.project, m.asset_id)) return "Voice recording";
+            return "Music";
+        }
         if (m.asset_id == core::adjustment_layer_asset) return "Adjustment layer";
         if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Image) return "Photo";
         return "Video clip";

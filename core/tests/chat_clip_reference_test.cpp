@@ -1,0 +1,102 @@
+// Reading the clip a request names, and the time with its unit it holds, in English, Hinglish and
+// Hindi; and the "Did you mean" step that takes that time.
+#include <gtest/gtest.h>
+
+#include "core/chat/clip_reference.hpp"
+#include "core/chat/suggest.hpp"
+
+namespace core {
+namespace {
+
+using Kind = ClipReference::Kind;
+
+ClipReference pick(std::optional<double> v, std::string s) { return {Kind::Select, {ChatAction::Select, v, std::move(s)}, 0.0}; }
+ClipReference at(double t) { return {Kind::AtTime, {}, t}; }
+const ClipReference unread{Kind::Unread, {}, 0.0};
+const ClipReference none{};
+
+TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
+    struct Row {
+        std::string_view request;
+        ClipReference ref;
+    };
+    const Row rows[] = {
+        {"delete the last clip", pick(std::nullopt, "last")},
+        {"remove the final shot", pick(std::nullopt, "last")},
+        {"Delete the FIRST clip", pick(std::nullopt, "first")},
+        {"mute the 1st clip", pick(std::nullopt, "first")},
+        {"reverse the third clip", pick(3, "clip")},
+        {"speed up the 2nd clip", pick(2, "clip")},
+        {"delete the next clip", pick(std::nullopt, "next")},
+        {"mute the previous clip", pick(std::nullopt, "previous")},
+        {"delete clip 4", pick(4, "clip")},
+        {"delete clip number 12", pick(12, "clip")},
+        {"delete the clip at 10 seconds", at(10)},
+        {"mute the clip at 2.5 s", at(2.5)},
+        {"last clip hatao", pick(std::nullopt, "last")},
+        {"aakhri clip delete karo", pick(std::nullopt, "last")},
+        {"pehli wali clip hatao", pick(std::nullopt, "first")},
+        {"doosri clip mute karo", pick(2, "clip")},
+        {"agli clip hatao", pick(std::nullopt, "next")},
+        {"10 second wali clip hatao", at(10)},
+        {"10 second pe jo clip hai usko hatao", at(10)},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", pick(std::nullopt, "last")},
+        {"\u0905\u0902\u0924\u093F\u092E \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", pick(std::nullopt, "last")},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", pick(std::nullopt, "first")},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", pick(3, "clip")},
+        {"10 \u0938\u0947\u0915\u0902\u0921 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", at(10)},
+        {"delete the second to last clip", unread},
+        {"delete the second last clip", unread},
+        {"delete the seventh clip", unread},
+        {"delete the middle clip", unread},
+        {"delete the longest clip", unread},
+        {"delete the clip with the dog", unread},
+        {"delete the clip at the end", unread},
+        {"beech wali clip hatao", unread},
+        {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", unread},
+        // No clip named: the steps keep working on the selection.
+        {"delete this clip", none},
+        {"delete the selected clip", none},
+        {"cut the last 5 seconds", none},
+        {"make the clip 2x faster", none},
+        {"make the clip 2 seconds longer", none},
+        {"select all clips", none},
+        {"3 second pe split karo", none},
+    };
+    for (const Row& row : rows) EXPECT_EQ(read_clip_reference(row.request), row.ref) << row.request;
+}
+
+TEST(ClipReference, WordsForThePlan) {
+    EXPECT_EQ(clip_reference_words(pick(std::nullopt, "last")), "the last clip");
+    EXPECT_EQ(clip_reference_words(pick(3, "clip")), "the third clip");
+    EXPECT_EQ(clip_reference_words(pick(12, "clip")), "clip 12");
+    EXPECT_EQ(clip_reference_words(at(2.5)), "the clip at 2.5 seconds");
+}
+
+TEST(ClipReference, SecondsInAnyLanguageOfThePhrasesAndTheChoiceThatUsesThem) {
+    struct Row {
+        std::string_view request;
+        std::optional<double> seconds;
+    };
+    const Row rows[] = {
+        {"split at 12 seconds", 12},
+        {"3 second pe split karo", 3},
+        {"3 sec pe cut karo", 3},
+        {"2.5 s par kaato", 2.5},
+        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0915\u093E\u091F\u094B", 3},
+        {"4 \u0938\u0947\u0915\u0947\u0902\u0921 \u092A\u0930 \u091C\u093E\u0913", 4},
+        {"5 sekand pe jao", 5},
+        {"split at 2 minutes", std::nullopt},
+        {"split here", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(request_seconds(row.request), row.seconds) << row.request;
+        EXPECT_EQ(step_for_suggestion(ChatAction::SplitAt, row.request), (ChatStep{ChatAction::SplitAt, row.seconds, ""}))
+            << row.request;
+        EXPECT_EQ(step_for_suggestion(ChatAction::GoTo, row.request), (ChatStep{ChatAction::GoTo, row.seconds, ""}))
+            << row.request;
+    }
+}
+
+}  // namespace
+}  // namespace core
