@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view no_progress_text =
     "Couldn't download. Check the internet connection and try again: it carries on where it stopped.";
 constexpr std::string_view stopped_text = "Download stopped.";
+constexpr std::string_view too_large_text =
+    "Couldn't download: the server sent far more than the file should hold, so the download was stopped.";
 
 void global_init() {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -72,6 +74,8 @@ struct Attempt {
     fs::path part;
     std::uint64_t have = 0;
     std::uint64_t expected = 0;
+    std::uint64_t limit = 0;  // 0: none
+    bool too_large = false;
 
     Clock::time_point started;
     std::optional<std::uint64_t> content_length;
@@ -128,6 +132,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
             a.status_error = true;
             return 0;
         }
+        // A declared length past the limit is refused before a byte of it is kept.
+        const bool resumed = a.have > 0 && code == 206;
+        if (a.limit != 0 && a.content_length && *a.content_length + (resumed ? a.have : 0) > a.limit) {
+            a.too_large = true;
+            return 0;
+        }
         return a.open_file() ? n : 0;
     }
     const auto colon = line.find(':');
@@ -153,6 +163,10 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         return 0;
     }
     if (!a.file) return 0;
+    if (a.limit != 0 && a.written + n > a.limit) {
+        a.too_large = true;
+        return 0;
+    }
     if (std::fwrite(data, 1, n, a.file) != n) {
         a.fatal = std::strerror(errno);
         return 0;
@@ -242,9 +256,26 @@ ClaimList& claims() {
 
 }  // namespace download_detail
 
+std::uint64_t download_size_limit(std::uint64_t expected_size) {
+    if (expected_size == 0) return 0;
+    // Sizes given in whole megabytes are rounded: a sixty-fourth and 1 MiB more covers that.
+    return expected_size + expected_size / 64 + 1048576;
+}
+
+std::optional<std::string> not_enough_space(const FreeSpaceFn& free_space, const fs::path& folder, std::uint64_t needed,
+                                            std::string_view what) {
+    constexpr std::uint64_t mib = 1048576;
+    if (!free_space) return std::nullopt;
+    const auto free = free_space(folder);
+    if (!free || *free >= needed + 200 * mib) return std::nullopt;
+    return "There is not enough free space on the disk for " + std::string(what) + " (it needs " +
+           std::to_string((needed + mib - 1) / mib + 200) + " MB, " + std::to_string(*free / mib) + " MB is free).";
+}
+
 std::expected<fs::path, std::string> download_resumable(const std::string& address, const fs::path& target,
                                                         std::uint64_t expected_size, const std::atomic<bool>& stop,
-                                                        const DownloadProgress& progress, const DownloadTimeouts& timeouts) {
+                                                        const DownloadProgress& progress, const DownloadTimeouts& timeouts,
+                                                        const DownloadCheck& check) {
     using namespace download_detail;
     global_init();
     std::error_code ec;
@@ -272,7 +303,13 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         a.part = part;
         a.have = length_of(part);
         a.expected = expected_size;
+        a.limit = download_size_limit(expected_size);
         a.started = Clock::now();
+        if (a.limit != 0 && a.have > a.limit) {
+            std::error_code ignored;
+            fs::remove(part, ignored);
+            return std::unexpected(std::string(too_large_text));
+        }
 
         CURL* c = curl.get();
         curl_easy_reset(c);
@@ -299,6 +336,12 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         close_file(a);
         if (a.stopped) return std::unexpected(std::string(stopped_text));
         if (a.fatal) return std::unexpected(*a.fatal);
+        if (a.too_large) {
+            // What arrived is not the file: nothing of it is kept to be continued.
+            std::error_code ignored;
+            fs::remove(part, ignored);
+            return std::unexpected(std::string(too_large_text));
+        }
 
         // A redirect to an address that is not https is refused, as the address itself would be.
         if (rc == CURLE_UNSUPPORTED_PROTOCOL && !a.head_done)
@@ -323,6 +366,13 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         else ++tries;
         if (tries >= 3) return std::unexpected(std::string(no_progress_text));
     }
+    if (check) {
+        if (auto checked = check(part); !checked) {
+            std::error_code ignored;
+            fs::remove(part, ignored);
+            return std::unexpected(std::move(checked.error()));
+        }
+    }
     fs::rename(part, target, ec);
     if (ec) return std::unexpected(ec.message());
     return target;
@@ -330,15 +380,18 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
 
 std::expected<fs::path, std::string> download_speech_model(const fs::path& models_dir, const SpeechModel& model,
                                                            const std::atomic<bool>& stop, const DownloadProgress& progress,
-                                                           const DownloadTimeouts& timeouts) {
+                                                           const DownloadTimeouts& timeouts, const FreeSpaceFn& free_space) {
     const std::uint64_t expected = model.size != 0 ? model.size : std::uint64_t{model.size_mb} * 1000000;
-    auto path = download_resumable(speech_model_url(model), models_dir_join(models_dir, model), expected, stop, progress,
-                                   timeouts);
-    if (!path) return path;
-    if (speech_model_ok(*path, model)) return path;
+    const fs::path target = models_dir_join(models_dir, model);
+    fs::path part = target;
+    part += ".part";
+    const std::uint64_t have = download_detail::length_of(part);
     std::error_code ec;
-    fs::remove(*path, ec);
-    return std::unexpected(std::string("The downloaded model was damaged. Try the download again."));
+    fs::create_directories(models_dir, ec);
+    if (auto short_of = not_enough_space(free_space, models_dir, expected > have ? expected - have : 0, "the speech model"))
+        return std::unexpected(*short_of);
+    return download_resumable(speech_model_url(model), target, expected, stop, progress, timeouts,
+                              [&model](const fs::path& file) { return speech_model_check(file, model); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -428,6 +481,14 @@ fs::path voice_pack_dir(const fs::path& models_dir) {
     return models_dir / "kokoro";
 }
 
+std::optional<std::string> voice_pack_unchecked(std::span<const VoicePackFile> files) {
+    for (const VoicePackFile& f : files)
+        if (f.sha256.size() != 64)
+            return std::string(
+                "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
+    return std::nullopt;
+}
+
 std::expected<void, std::string> download_voice_pack(const std::string& base_address, const fs::path& folder,
                                                      std::span<const VoicePackFile> files, const std::atomic<bool>& stop,
                                                      SharedProgress& progress, const FreeSpaceFn& free_space,
@@ -435,6 +496,7 @@ std::expected<void, std::string> download_voice_pack(const std::string& base_add
     for (const VoicePackFile& f : files)
         if (!download_detail::name_stays_inside(f.name))
             return std::unexpected("The voice pack names a file outside its folder (" + f.name + ").");
+    if (auto unchecked = voice_pack_unchecked(files)) return std::unexpected(*unchecked);
     const auto claim = claim_voice_pack_folder(folder);
     if (!claim) return std::unexpected(std::string("The voices are already being downloaded in another window."));
 
@@ -467,7 +529,7 @@ std::expected<void, std::string> download_voice_pack(const std::string& base_add
     if (auto e = make_folder()) return std::unexpected(*e);
 
     constexpr std::uint64_t mib = 1048576;
-    if (const auto free = free_space(folder); free && *free < total + 200 * mib)
+    if (const auto free = free_space ? free_space(folder) : std::nullopt; free && *free < total + 200 * mib)
         return std::unexpected("There is not enough free space on the disk for the voices (they need " +
                                std::to_string(total / mib + 200) + " MB, " + std::to_string(*free / mib) + " MB is free).");
 
@@ -476,18 +538,18 @@ std::expected<void, std::string> download_voice_pack(const std::string& base_add
     for (const VoicePackFile& f : needed) {
         const fs::path target = folder / f.name;
         const double size = static_cast<double>(f.size);
+        const auto checked = [&f](const fs::path& part) -> std::expected<void, std::string> {
+            auto hex = file_sha256_hex(part);
+            if (!hex) return std::unexpected(hex.error());
+            if (*hex != f.sha256 || download_detail::length_of(part) != f.size)
+                return std::unexpected(std::string("The voices were damaged on the way. Please try again."));
+            return {};
+        };
         auto got = download_resumable(
             base + f.name, target, f.size, stop,
             [&](double fraction) { progress.set((fraction * size + static_cast<double>(done)) / static_cast<double>(total)); },
-            timeouts);
+            timeouts, checked);
         if (!got) return std::unexpected(download_detail::replace_all(got.error(), "Couldn't download.", "Couldn't download the voices."));
-        auto hex = file_sha256_hex(target);
-        if (!hex) return std::unexpected(hex.error());
-        if (*hex != f.sha256) {
-            std::error_code ec;
-            fs::remove(target, ec);
-            return std::unexpected(std::string("The voices were damaged on the way. Please try again."));
-        }
         mark_voice_file_verified(folder, f);
         done += f.size;
         progress.set(static_cast<double>(done) / static_cast<double>(total));

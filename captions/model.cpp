@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/unicode.hpp"
 #include "captions/engine.hpp"
@@ -137,15 +140,60 @@ std::expected<std::string, std::string> file_sha256_hex(const fs::path& path) {
     return digest_hex(std::span(digest.data(), len));
 }
 
+bool model_file_plausible(const fs::path& path, ModelFormat format, std::uint64_t exact_size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+    if (exact_size != 0 && static_cast<std::uint64_t>(st.st_size) != exact_size) return false;
+    // A regular file: the open cannot wait on a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat opened {};
+    char head[4] = {};
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const bool read_all = regular && ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
+    ::close(fd);
+    if (!read_all) return false;
+    // ggml files begin with the number 0x67676d6c written little-endian.
+    const std::string_view mark = format == ModelFormat::Ggml ? std::string_view("lmgg", 4) : std::string_view("GGUF", 4);
+    return std::string_view(head, 4) == mark;
+}
+
+std::expected<void, std::string> model_download_check(const fs::path& path, ModelFormat format, std::uint64_t exact_size,
+                                                      std::uint64_t approx_bytes, std::string_view sha256) {
+    const std::string damaged = "The downloaded model was damaged. Try the download again.";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::unexpected(damaged);
+    const auto len = static_cast<std::uint64_t>(st.st_size);
+    if (exact_size != 0 && len != exact_size) return std::unexpected(damaged);
+    if (!sha256.empty()) {
+        auto hex = file_sha256_hex(path);
+        if (!hex || *hex != sha256) return std::unexpected(damaged);
+        return {};
+    }
+    // No digest: the size the record gives (exact, or roughly in MB) and the format's mark.
+    if (exact_size == 0 && approx_bytes != 0 && (len < approx_bytes - approx_bytes / 10 || len > approx_bytes + approx_bytes / 10))
+        return std::unexpected(damaged);
+    if (!model_file_plausible(path, format)) return std::unexpected(damaged);
+    return {};
+}
+
+std::expected<void, std::string> speech_model_check(const fs::path& path, const SpeechModel& model) {
+    return model_download_check(path, ModelFormat::Ggml, model.size, std::uint64_t{model.size_mb} * 1000000, model.sha256);
+}
+
 bool speech_model_ok(const fs::path& path, const SpeechModel& model) {
+    if (model.sha256.empty()) return model_file_plausible(path, ModelFormat::Ggml, model.size);
     if (model.size != 0) {
         std::error_code ec;
         const auto len = fs::file_size(path, ec);
         if (ec || len != model.size) return false;
     }
-    if (model.sha256.empty()) return true;
     auto hex = file_sha256_hex(path);
     return hex && *hex == model.sha256;
+}
+
+bool speech_model_present_at(const fs::path& path, const SpeechModel& model) {
+    return model_file_plausible(path, ModelFormat::Ggml, model.size);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,8 +51,24 @@ inline constexpr std::string_view default_model_repository = "https://huggingfac
 [[nodiscard]] std::string digest_hex(std::span<const std::uint8_t> bytes);
 // SHA-256 of a file as 64 lower-case hex digits, or the reason it could not be read.
 [[nodiscard]] std::expected<std::string, std::string> file_sha256_hex(const std::filesystem::path& path);
-// Exact size when the record has one, then SHA-256 when it has one; every problem is false.
+// The mark a model file's format starts with: whisper.cpp's ggml files, llama.cpp's GGUF files.
+enum class ModelFormat { Ggml, Gguf };
+// A regular file (never opened when it is not one), not empty, of `exact_size` bytes when that is
+// not 0, starting with its format's mark. Cheap: reads four bytes.
+[[nodiscard]] bool model_file_plausible(const std::filesystem::path& path, ModelFormat format, std::uint64_t exact_size = 0);
+// Whether a finished download of a model may take its name: its exact size when known; its SHA-256
+// when known, else its size within a tenth of `approx_bytes` (when given) and its format's mark. A
+// sentence when not.
+[[nodiscard]] std::expected<void, std::string> model_download_check(const std::filesystem::path& path, ModelFormat format,
+                                                                    std::uint64_t exact_size, std::uint64_t approx_bytes,
+                                                                    std::string_view sha256);
+// The check of a speech model's download (sizes in MB are millions of bytes).
+[[nodiscard]] std::expected<void, std::string> speech_model_check(const std::filesystem::path& path, const SpeechModel& model);
+// Exact size when the record has one, then SHA-256 when it has one, else the ggml mark; every
+// problem is false (an empty or missing file always is).
 [[nodiscard]] bool speech_model_ok(const std::filesystem::path& path, const SpeechModel& model);
+// A file that may be taken for the model without hashing it: `model_file_plausible` with its size.
+[[nodiscard]] bool speech_model_present_at(const std::filesystem::path& path, const SpeechModel& model);
 
 // ---------------------------------------------------------------------------------------------
 // Process-wide speech state.

@@ -110,10 +110,14 @@ std::expected<DfnetParams, Failure> DfnetParams::from_archive(std::span<const st
         return std::unexpected(Failure{"Could not extract models from tar file. " + params_cause(h.a)});
     DfnetParams params;
     std::vector<std::uint8_t> chunk(32 * 1024);
+    // Counted as the bytes come out, not from what the headers claim.
+    std::uint64_t unpacked = 0;
+    std::size_t entries = 0;
     for (;;) {
         archive_entry* entry = nullptr;
         int rc = archive_read_next_header(h.a, &entry);
         if (rc == ARCHIVE_EOF) break;
+        if (++entries > kModelArchiveMaxEntries) return std::unexpected(Failure{kModelArchiveTooLargeText});
         if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN)
             return std::unexpected(Failure{"Could not open model tar entry. " + params_cause(h.a)});
         const char* raw = archive_entry_pathname(entry);
@@ -126,6 +130,8 @@ std::expected<DfnetParams, Failure> DfnetParams::from_archive(std::span<const st
                 la_ssize_t n = archive_read_data(h.a, chunk.data(), chunk.size());
                 if (n == 0) return {};
                 if (n < 0) return std::unexpected(Failure{params_cause(h.a)});
+                unpacked += static_cast<std::uint64_t>(n);
+                if (unpacked > kModelArchiveMaxUnpacked) return std::unexpected(Failure{kModelArchiveTooLargeText});
                 into.insert(into.end(), chunk.begin(), chunk.begin() + n);
             }
         };
@@ -137,7 +143,9 @@ std::expected<DfnetParams, Failure> DfnetParams::from_archive(std::span<const st
         } else if (name == "config.ini") {
             std::vector<std::uint8_t> text;
             if (auto r = read_all(text); !r)
-                return std::unexpected(Failure{"Could not load config from tar file. " + r.error().text});
+                return std::unexpected(r.error().text == kModelArchiveTooLargeText
+                                           ? r.error()
+                                           : Failure{"Could not load config from tar file. " + r.error().text});
             auto doc = parse_ini(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
             if (!doc) return std::unexpected(Failure{"Could not load config from tar file. " + doc.error()});
             params.config = std::move(*doc);
@@ -145,6 +153,7 @@ std::expected<DfnetParams, Failure> DfnetParams::from_archive(std::span<const st
             std::vector<std::uint8_t> text;
             auto r = read_all(text);
             std::string_view sv(reinterpret_cast<const char*>(text.data()), text.size());
+            if (!r && r.error().text == kModelArchiveTooLargeText) return std::unexpected(r.error());
             if (!r) return std::unexpected(Failure{"Could not read version.txt: " + r.error().text, true});
             if (!params_valid_utf8(sv))
                 return std::unexpected(Failure{"Could not read version.txt: stream did not contain valid UTF-8", true});
@@ -170,11 +179,15 @@ std::expected<DfnetParams, Failure> DfnetParams::load() {
     auto path = model_archive_path();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::unexpected(Failure{kModelMissingText});
+    if (const auto size = std::filesystem::file_size(path, ec); ec || size > kModelArchiveMaxUnpacked)
+        return std::unexpected(Failure{kModelArchiveTooLargeText});
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         return std::unexpected(Failure{"Could not load model config: the archive could not be read", true});
     auto params = from_archive(bytes);
+    // An archive past the caps is said as it is: the person can do something about it.
+    if (!params && params.error().text == kModelArchiveTooLargeText) return std::unexpected(params.error());
     if (!params) return std::unexpected(Failure{"Could not load model config: " + params.error().text, true});
     return params;
 }

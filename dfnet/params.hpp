@@ -34,12 +34,20 @@ struct DfnetParams {
     std::vector<std::uint8_t> erb_dec_onnx;
     std::vector<std::uint8_t> df_dec_onnx;
 
-    // Reads any gzip-compressed tar archive laid out like the stored model.
+    // Reads any gzip-compressed tar archive laid out like the stored model, within the caps below:
+    // an archive past them is refused with a sentence before it can take the memory it claims.
     [[nodiscard]] static std::expected<DfnetParams, Failure> from_archive(std::span<const std::uint8_t> bytes);
     // Reads the stored model archive (see model_archive_path). A missing archive is an error
     // value with a plain sentence; an unreadable one is a fault.
     [[nodiscard]] static std::expected<DfnetParams, Failure> load();
 };
+
+// The most an archive may unpack to, in bytes, and the most entries it may hold (the stored model
+// unpacks to about 8.6 MB in five entries). The archive file itself may be no larger than the first.
+inline constexpr std::uint64_t kModelArchiveMaxUnpacked = 64ull << 20;
+inline constexpr std::size_t kModelArchiveMaxEntries = 64;
+inline constexpr const char* kModelArchiveTooLargeText =
+    "The voice clean-up model is damaged: it unpacks to far more than a model holds.";
 
 // The file name of the stored archive.
 inline constexpr const char* kModelArchiveName = "DeepFilterNet3_onnx.tar.gz";

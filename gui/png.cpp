@@ -9,12 +9,28 @@
 
 namespace gui {
 
-std::expected<BgraImage, std::string> read_png(const std::filesystem::path& path) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+namespace png_detail {
+
+struct ByteSource {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
+};
+
+cairo_status_t read_bytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* src = static_cast<ByteSource*>(closure);
+  if (src->bytes.size() - src->at < length) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(src->bytes.data() + src->at, length, data);
+  src->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Takes ownership of a surface cairo made from a PNG.
+std::expected<BgraImage, std::string> to_bgra(cairo_surface_t* s, std::string_view name) {
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     const std::string why = cairo_status_to_string(cairo_surface_status(s));
     cairo_surface_destroy(s);
-    return std::unexpected(fmt::format("The picture {} could not be read: {}.", path.string(), why));
+    return std::unexpected(name.empty() ? fmt::format("The picture could not be read: {}.", why)
+                                        : fmt::format("The picture {} could not be read: {}.", name, why));
   }
   // PNGs come back as ARGB32 (or RGB24 when opaque); draw onto ARGB32 to have one layout.
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -39,6 +55,24 @@ std::expected<BgraImage, std::string> read_png(const std::filesystem::path& path
   }
   cairo_surface_destroy(argb);
   return img;
+}
+
+}  // namespace png_detail
+
+std::expected<BgraImage, std::string> read_png(const std::filesystem::path& path) {
+  return png_detail::to_bgra(cairo_image_surface_create_from_png(path.c_str()), path.string());
+}
+
+std::expected<BgraImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
+  // The header's size is looked at first: a small file may claim a picture of gigabytes.
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
+           std::uint32_t{bytes[at + 3]};
+  };
+  if (bytes.size() >= 24 && (be32(16) > max_image_side || be32(20) > max_image_side))
+    return std::unexpected(std::string("The picture is too large to show."));
+  png_detail::ByteSource src{bytes};
+  return png_detail::to_bgra(cairo_image_surface_create_from_png_stream(png_detail::read_bytes, &src), {});
 }
 
 std::expected<void, std::string> write_png(const BgraImage& image, const std::filesystem::path& path) {

@@ -1,8 +1,15 @@
 #include "platform/credentials.hpp"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <libsecret/secret.h>
 
@@ -46,9 +53,52 @@ std::string error_text(GError* error, std::string_view fallback) {
     return out;
 }
 
+std::atomic<std::int64_t> time_limit_ms{10000};
+
+// Runs `call` on a thread of its own and waits for it at most the time limit: a keychain that never
+// answers (a session bus nobody serves, a service that hangs) must not hold the caller. None when it
+// did not answer in time; the call is then cancelled and its thread ends whenever the call returns.
+template <class T>
+std::optional<T> within_time_limit(std::function<T(GCancellable*)> call) {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<T> result;
+        GCancellable* cancel = g_cancellable_new();
+        ~Shared() { g_object_unref(cancel); }
+    };
+    auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, call = std::move(call)] {
+            T r = call(shared->cancel);
+            std::lock_guard lock(shared->mutex);
+            shared->result = std::move(r);
+            shared->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    std::unique_lock lock(shared->mutex);
+    const auto limit = std::chrono::milliseconds(time_limit_ms.load());
+    if (!shared->done.wait_for(lock, limit, [&] { return shared->result.has_value(); })) {
+        g_cancellable_cancel(shared->cancel);
+        return std::nullopt;
+    }
+    return std::move(shared->result);
+}
+
+std::string no_answer_text() {
+    const auto ms = time_limit_ms.load();
+    const std::string span = ms % 1000 == 0 ? std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds")
+                                            : std::to_string(ms) + " ms";
+    return std::string(not_kept) + "it didn't answer within " + span + "; is a keychain service running?).";
+}
+
 }  // namespace credentials_detail
 
 using namespace credentials_detail;
+
+void set_credential_time_limit(std::chrono::milliseconds limit) { time_limit_ms.store(limit.count()); }
 
 bool credentials_in_memory() {
     const char* mode = std::getenv("VEXEL_AI_KEYS");
@@ -63,15 +113,18 @@ std::optional<std::string> read_credential(std::string_view account) {
         return it->second;
     }
     const std::string name(account);
-    GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "service", credential_service.data(),
-                                                "account", name.c_str(), nullptr);
-    if (error) g_error_free(error);
-    if (secret == nullptr) return std::nullopt;
-    std::string out(secret);
-    secret_password_free(secret);
-    if (out.empty()) return std::nullopt;
-    return out;
+    auto found = within_time_limit<std::optional<std::string>>([name](GCancellable* cancel) -> std::optional<std::string> {
+        GError* error = nullptr;
+        gchar* secret = secret_password_lookup_sync(schema(), cancel, &error, "service", credential_service.data(),
+                                                    "account", name.c_str(), nullptr);
+        if (error) g_error_free(error);
+        if (secret == nullptr) return std::nullopt;
+        std::string out(secret);
+        secret_password_free(secret);
+        return out;
+    });
+    if (!found || !*found || (*found)->empty()) return std::nullopt;
+    return std::move(**found);
 }
 
 std::expected<void, std::string> store_credential(std::string_view account, std::string_view secret) {
@@ -84,20 +137,29 @@ std::expected<void, std::string> store_credential(std::string_view account, std:
         return {};
     }
     const std::string name(account);
-    GError* error = nullptr;
     if (secret.empty()) {
-        // Removing a key that was never kept is not a failure.
-        (void)secret_password_clear_sync(schema(), nullptr, &error, "service", credential_service.data(), "account",
-                                         name.c_str(), nullptr);
-        if (error) g_error_free(error);
+        // Removing a key that was never kept is not a failure (nor is a keychain that never answers).
+        (void)within_time_limit<bool>([name](GCancellable* cancel) {
+            GError* error = nullptr;
+            (void)secret_password_clear_sync(schema(), cancel, &error, "service", credential_service.data(), "account",
+                                             name.c_str(), nullptr);
+            if (error) g_error_free(error);
+            return true;
+        });
         return {};
     }
     const std::string value(secret);
-    const std::string label = "Korvane: " + name;
-    if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr, &error,
-                                    "service", credential_service.data(), "account", name.c_str(), nullptr))
-        return std::unexpected(std::string(not_kept) + error_text(error, "the keychain refused it") + ").");
-    if (error) g_error_free(error);
+    auto stored = within_time_limit<std::optional<std::string>>([name, value](GCancellable* cancel) -> std::optional<std::string> {
+        GError* error = nullptr;
+        const std::string label = "Korvane: " + name;
+        if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), cancel, &error,
+                                        "service", credential_service.data(), "account", name.c_str(), nullptr))
+            return error_text(error, "the keychain refused it");
+        if (error) g_error_free(error);
+        return std::nullopt;
+    });
+    if (!stored) return std::unexpected(no_answer_text());
+    if (*stored) return std::unexpected(std::string(not_kept) + **stored + ").");
     return {};
 }
 

@@ -3,6 +3,7 @@
 // this process's memory when VEXEL_AI_KEYS is "memory" (tests, and machines without a keychain that
 // the person chose to run so). Never a file. Secrets are never logged; a secret with line breaks or
 // other control characters is refused, so it can never reach a header. Any thread.
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -20,5 +21,9 @@ inline constexpr std::string_view credential_service = "Quenby";
 // Keeps the secret; an empty one removes it (a missing one is not an error). An error sentence, which
 // begins "The key couldn't be kept in this computer's keychain (", on failure.
 [[nodiscard]] std::expected<void, std::string> store_credential(std::string_view account, std::string_view secret);
+
+// Every keychain call waits at most this long (10 seconds unless set), then gives up: a read finds
+// nothing and a store fails with its sentence.
+void set_credential_time_limit(std::chrono::milliseconds limit);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/shell/addons.hpp"
+#include "app/shell/app_log.hpp"
 #include "base/unicode.hpp"
 #include "captions/model.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -43,6 +44,48 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     }
     body->bytes.append(data, n);
     return n;
+}
+
+// What the person reads for each way a transfer can fail; curl's own words go to app.log only.
+std::string transfer_failure_text(CURLcode rc) {
+    switch (rc) {
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+            return "the download stopped before the end. Try again.";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "the library took too long to answer. Try again later.";
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            return "the library can't be reached. Check the internet connection and try again.";
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_TOO_MANY_REDIRECTS:
+        case CURLE_URL_MALFORMAT:
+            return "the library sent it to an address this editor doesn't use.";
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return "the library's secure connection couldn't be trusted, so nothing was downloaded.";
+        case CURLE_WRITE_ERROR:
+        case CURLE_OUT_OF_MEMORY:
+            return "this computer couldn't keep the download. Try again.";
+        default:
+            return "something went wrong on the way. Try again.";
+    }
+}
+
+std::string status_failure_text(long status) {
+    if (status == 404 || status == 410) return "the library doesn't have that file any more.";
+    if (status == 429 || status >= 500) return "the library's server is having trouble. Try again later.";
+    return fmt::format("the library refused it (it answered {}).", status);
 }
 
 bool is_loopback(std::string_view host) {
@@ -192,9 +235,13 @@ std::expected<std::string, std::string> fetch_catalog_bytes(const std::string& a
     if (rc == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-        return std::unexpected(fmt::format("http status: {}", status));
+        write_app_log(fmt::format("library download: {} answered {}", address, status));
+        return std::unexpected(status_failure_text(status));
     }
-    if (rc != CURLE_OK) return std::unexpected(std::string(curl_easy_strerror(rc)));
+    if (rc != CURLE_OK) {
+        write_app_log(fmt::format("library download: {} failed: {}", address, curl_easy_strerror(rc)));
+        return std::unexpected(transfer_failure_text(rc));
+    }
     return std::move(body.bytes);
 }
 

@@ -61,6 +61,12 @@ std::size_t flush_feedback_outbox(const FeedbackOutbox& outbox, FeedbackSender& 
     {
         const auto held = hold(outbox);
         snapshot = read_feedback_outbox(outbox);
+        // A file made by hand (or by an older version) may hold more than the outbox keeps: the
+        // same newest twenty that queueing keeps are sent, the rest go.
+        if (snapshot.size() > kOutboxMaxEntries) {
+            snapshot.erase(snapshot.begin(), snapshot.begin() + std::ptrdiff_t(snapshot.size() - kOutboxMaxEntries));
+            write_feedback_outbox(outbox.path, snapshot);
+        }
     }
     std::vector<std::string> finished;
     std::size_t accepted = 0;

@@ -38,7 +38,8 @@ void write_feedback_outbox(const std::filesystem::path& path, const std::vector<
 // Adds one message (given a local id when it has none); the oldest go beyond 20.
 void queue_feedback(const FeedbackOutbox& outbox, Outgoing record);
 
-// Sends what waits, oldest first, through `sender`; a message without a device id goes out with
+// Sends what waits, oldest first, through `sender`, never more than the newest 20 (a longer file
+// loses its oldest first, as queueing would); a message without a device id goes out with
 // `device_id`. Accepted and refused messages leave the outbox (by local id, from a fresh read, so a
 // message queued meanwhile stays); the first offline or asked-to-wait answer ends the flush and keeps
 // that message and the later ones for the next try. Gives how many the service accepted.

@@ -135,12 +135,19 @@ void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::S
     if (stale) {
       reply.outcome.kind = dfnet::VoiceCleanOutcome::Kind::Cancelled;
     } else {
-      if (!io && make_io) io = make_io();
-      if (!io) {
-        reply.outcome.message = "The voice clean-up is not available.";
-      } else {
-        reply.outcome = dfnet::run_voice_clean_job(job->source, shared->folder, shared->cancel, *io,
-                                                   [&](double f) { shared->progress.store(f); });
+      // Whatever goes wrong in one job (even running out of memory) is that job's sentence; the
+      // thread and the editor go on.
+      try {
+        if (!io && make_io) io = make_io();
+        if (!io) {
+          reply.outcome.message = "The voice clean-up is not available.";
+        } else {
+          reply.outcome = dfnet::run_voice_clean_job(job->source, shared->folder, shared->cancel, *io,
+                                                     [&](double f) { shared->progress.store(f); });
+        }
+      } catch (...) {
+        reply.outcome = {};
+        reply.outcome.message = "The clean-up stopped unexpectedly.";
       }
     }
     if (reply.outcome.kind == dfnet::VoiceCleanOutcome::Kind::Success) {

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "captions/download.hpp"
 #include "standin.hpp"
+#include "tests/support/raw_http.hpp"
 
 namespace captions {
 namespace {
@@ -334,13 +336,139 @@ TEST(CaptionsDownload, SpeechModelsAreCheckedAndADamagedOneDeleted) {
     EXPECT_EQ(damaged.error(), "The downloaded model was damaged. Try the download again.");
     EXPECT_FALSE(fs::exists(dir.path / "ggml-test.bin"));
 
+    // Without size or digest the record's size in MB is the total for progress, and ten bytes are
+    // not a 75 MB model.
     SpeechModel sized;
     sized.file = "n.bin";
     sized.url = server.url("/nolength");
     sized.size_mb = 75;
     Fractions f;
-    ASSERT_TRUE(download_speech_model(dir.path, sized, stop, f.callback(), quick()));
+    const auto plenty = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+    EXPECT_EQ(download_speech_model(dir.path, sized, stop, f.callback(), quick(), plenty).error(),
+              "The downloaded model was damaged. Try the download again.");
     EXPECT_DOUBLE_EQ(f.seen.back(), 10.0 / 75000000.0);
+    EXPECT_FALSE(fs::exists(dir.path / "n.bin"));
+    EXPECT_FALSE(fs::exists(dir.path / "n.bin.part"));
+}
+
+// A model record with neither size nor digest: the file must be about its size in MB and start
+// with the ggml mark; an empty file never passes.
+TEST(CaptionsDownload, AModelWithoutSizeOrDigestIsCheckedBySizeAndMarkBeforeItTakesItsName) {
+    Loopback server;
+    std::string good = body_of(1000000);
+    good.replace(0, 4, "lmgg");
+    std::string unmarked = good;
+    unmarked[0] = 'x';
+    server.files["/good.bin"] = good;
+    server.files["/unmarked.bin"] = unmarked;
+    server.files["/short.bin"] = good.substr(0, 800000);
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    const auto plenty = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+    const auto model = [&](const std::string& path) {
+        SpeechModel m;
+        m.file = "ggml-x.bin";
+        m.url = server.url(path);
+        m.size_mb = 1;
+        return m;
+    };
+    for (const char* bad : {"/unmarked.bin", "/short.bin"}) {
+        const auto got = download_speech_model(dir.path, model(bad), stop, {}, quick(), plenty);
+        EXPECT_EQ(got.error(), "The downloaded model was damaged. Try the download again.") << bad;
+        EXPECT_FALSE(fs::exists(dir.path / "ggml-x.bin")) << bad;
+        EXPECT_FALSE(fs::exists(dir.path / "ggml-x.bin.part")) << bad;
+    }
+    const auto got = download_speech_model(dir.path, model("/good.bin"), stop, {}, quick(), plenty);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_TRUE(speech_model_ok(*got, model("/good.bin")));
+    EXPECT_TRUE(speech_model_present_at(*got, model("/good.bin")));
+
+    // What the editor takes for present without hashing: a regular file with the mark, never an
+    // empty file or a FIFO (which is not even opened).
+    write_all(dir.path / "empty.bin", "");
+    EXPECT_FALSE(speech_model_present_at(dir.path / "empty.bin", model("/")));
+    EXPECT_FALSE(speech_model_ok(dir.path / "empty.bin", model("/")));
+    EXPECT_FALSE(model_download_check(dir.path / "empty.bin", ModelFormat::Ggml, 0, 0, ""));
+    EXPECT_FALSE(model_download_check(dir.path / "empty.bin", ModelFormat::Gguf, 0, 0, ""));
+    ASSERT_EQ(::mkfifo((dir.path / "fifo.bin").c_str(), 0600), 0);
+    EXPECT_FALSE(speech_model_present_at(dir.path / "fifo.bin", model("/")));
+    EXPECT_FALSE(speech_model_ok(dir.path / "fifo.bin", model("/")));
+}
+
+// The check runs on the partial file: the target's name only ever holds a file that passed.
+TEST(CaptionsDownload, TheCheckSeesThePartialFileAndARefusalKeepsNothing) {
+    Loopback server;
+    server.files["/f.bin"] = body_of(50000);
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    const fs::path target = dir.path / "f.bin";
+    std::vector<fs::path> seen;
+    bool target_there = true;
+    const auto refuse = [&](const fs::path& part) -> std::expected<void, std::string> {
+        seen.push_back(part);
+        target_there = fs::exists(target);
+        return std::unexpected(std::string("Not this one."));
+    };
+    write_all(target, "an older, good file");
+    EXPECT_EQ(download_resumable(server.url("/f.bin"), target, 50000, stop, {}, quick(), refuse).error(), "Not this one.");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].filename(), "f.bin.part");
+    EXPECT_TRUE(target_there);
+    EXPECT_EQ(read_all(target), "an older, good file");
+    EXPECT_FALSE(fs::exists(dir.path / "f.bin.part"));
+    const auto accept = [](const fs::path&) -> std::expected<void, std::string> { return {}; };
+    ASSERT_TRUE(download_resumable(server.url("/f.bin"), target, 50000, stop, {}, quick(), accept));
+    EXPECT_TRUE(read_all(target) == server.files["/f.bin"]);
+}
+
+// An endless body, or a declared length of 10 GB, for a file of 1 MB: the download stops at the
+// expected size and its margin, and nothing of it is kept.
+TEST(CaptionsDownload, AnEndlessBodyOrAHugeLengthStopsAtTheLimit) {
+    constexpr std::uint64_t safety = 256ull << 20;  // the server gives up here, limit or not
+    const std::string chunk(65536, 'z');
+    testsupport::RawHttpServer endless([&](int fd, const std::string&, testsupport::RawHttpServer& self) {
+        if (!testsupport::RawHttpServer::send_all(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) return;
+        while (!self.stopping() && self.body_bytes < safety && testsupport::RawHttpServer::send_all(fd, chunk))
+            self.body_bytes += chunk.size();
+    });
+    testsupport::RawHttpServer huge([&](int fd, const std::string&, testsupport::RawHttpServer& self) {
+        if (!testsupport::RawHttpServer::send_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\nConnection: close\r\n\r\n"))
+            return;
+        while (!self.stopping() && self.body_bytes < safety && testsupport::RawHttpServer::send_all(fd, chunk))
+            self.body_bytes += chunk.size();
+    });
+    ASSERT_TRUE(endless.ready() && huge.ready());
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    const std::uint64_t expected = 1000000;
+    for (testsupport::RawHttpServer* server : {&endless, &huge}) {
+        const fs::path target = dir.path / "m.bin";
+        const auto got = download_resumable(server->url("/m.bin"), target, expected, stop, {}, quick());
+        ASSERT_FALSE(got) << server->url("/m.bin");
+        EXPECT_EQ(got.error(), "Couldn't download: the server sent far more than the file should hold, so the download was stopped.");
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(fs::exists(dir.path / "m.bin.part"));
+        EXPECT_EQ(server->heads().size(), 1u);
+        EXPECT_LE(download_size_limit(expected), expected + expected / 32 + 1048576);
+    }
+}
+
+// A full disk is found before the download starts, not after it.
+TEST(CaptionsDownload, ASpeechModelWithoutRoomOnTheDiskIsNotStarted) {
+    testsupport::RawHttpServer server([](int fd, const std::string&, testsupport::RawHttpServer&) {
+        (void)testsupport::RawHttpServer::send_all(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    });
+    ASSERT_TRUE(server.ready());
+    TempDir dir;
+    SpeechModel model;
+    model.file = "ggml-base.bin";
+    model.url = server.url("/ggml-base.bin");
+    model.size_mb = 148;
+    std::atomic<bool> stop{false};
+    const auto little = [](const fs::path&) { return std::optional<std::uint64_t>(100ull << 20); };
+    EXPECT_EQ(download_speech_model(dir.path, model, stop, {}, quick(), little).error(),
+              "There is not enough free space on the disk for the speech model (it needs 342 MB, 100 MB is free).");
+    EXPECT_TRUE(server.heads().empty());
 }
 
 TEST(CaptionsModels, RecordsAddressesAndChecks) {
@@ -373,7 +501,7 @@ TEST(CaptionsModels, RecordsAddressesAndChecks) {
     TempDir dir;
     write_all(dir.path / "m.bin", "abc");
     SpeechModel check;
-    EXPECT_TRUE(speech_model_ok(dir.path / "absent.bin", check));  // nothing to check against
+    EXPECT_FALSE(speech_model_ok(dir.path / "absent.bin", check));  // nothing to check against: not a model
     check.size = 3;
     check.sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
     EXPECT_TRUE(speech_model_ok(dir.path / "m.bin", check));
@@ -474,6 +602,23 @@ TEST(CaptionsVoices, DownloadsVerifiesAndRecords) {
     EXPECT_TRUE(verified_list_has(read_all(pack.folder() / "verified.txt"), pack.files[1]));
 }
 
+// The built-in list has no digests: nothing is fetched, and the sentence says why at once.
+TEST(CaptionsVoices, AListThatCannotBeCheckedIsRefusedBeforeAnyRequest) {
+    testsupport::RawHttpServer server([](int fd, const std::string&, testsupport::RawHttpServer&) {
+        (void)testsupport::RawHttpServer::send_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nvoic");
+    });
+    ASSERT_TRUE(server.ready());
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    SharedProgress progress;
+    const auto done = download_voice_pack(server.url("/voice/"), dir.path / "kokoro", builtin_voice_pack_files(), stop,
+                                          progress, plenty(), quick());
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(), "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
+    EXPECT_EQ(voice_pack_unchecked(builtin_voice_pack_files()), done.error());
+    EXPECT_TRUE(server.heads().empty());
+}
+
 TEST(CaptionsVoices, VerifiedListLines) {
     const VoicePackFile f{"voices/a.bin", "ab", 10};
     EXPECT_TRUE(verified_list_has("x y 1\nvoices/a.bin ab 10\r\n", f));
@@ -526,7 +671,7 @@ TEST(CaptionsVoices, RefusalsAndDamage) {
     EXPECT_TRUE(fs::exists(pack.folder() / "model.onnx"));
     EXPECT_FALSE(verified_list_has(read_all(pack.folder() / "verified.txt"), wrong[1]));
 
-    std::vector<VoicePackFile> absent{{"voices/none.bin", "00", 5}};
+    std::vector<VoicePackFile> absent{{"voices/none.bin", std::string(64, '0'), 5}};
     EXPECT_EQ(download_voice_pack(server.url("/voice"), pack.folder(), absent, stop, progress, plenty(), quick()).error(),
               "Couldn't download (the server said 404). Try again later.");
     EXPECT_EQ(download_voice_pack("http://127.0.0.1:1/voice", pack.folder(), absent, stop, progress, plenty(), quick()).error(),

@@ -2,7 +2,11 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "dfnet/params.hpp"
 #include "dfnet/tests/standin.hpp"
@@ -94,6 +98,55 @@ TEST(ModelArchive, BrokenArchivesGiveTheirErrorSentences) {
     auto bad_version = DfnetParams::from_archive(make_archive({{"version.txt", "\xff\xfe"}}));
     ASSERT_FALSE(bad_version);
     EXPECT_TRUE(bad_version.error().fault);
+}
+
+// A small archive that unpacks to far more than a model, or holds a crowd of entries: refused with
+// a sentence once the cap is passed, before the memory it claims is taken.
+TEST(ModelArchive, AnArchivePastItsCapsIsRefusedWithASentence) {
+    // 100 MiB of zeros in one member packs into about 100 KB.
+    std::vector<std::uint8_t> bomb(4 << 20);
+    std::size_t used = 0;
+    archive* a = archive_write_new();
+    archive_write_add_filter_gzip(a);
+    archive_write_set_format_ustar(a);
+    archive_write_open_memory(a, bomb.data(), bomb.size(), &used);
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, "enc.onnx");
+    const std::size_t huge = 100u << 20;
+    archive_entry_set_size(e, static_cast<la_int64_t>(huge));
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_perm(e, 0644);
+    archive_write_header(a, e);
+    const std::vector<char> zeros(1 << 20, 0);
+    for (std::size_t done = 0; done < huge; done += zeros.size()) archive_write_data(a, zeros.data(), zeros.size());
+    archive_entry_free(e);
+    archive_write_close(a);
+    archive_write_free(a);
+    bomb.resize(used);
+    ASSERT_LT(bomb.size(), 2u << 20);
+    auto big = DfnetParams::from_archive(bomb);
+    ASSERT_FALSE(big);
+    EXPECT_EQ(big.error().text, dfnet::kModelArchiveTooLargeText);
+    EXPECT_FALSE(big.error().fault);  // a sentence for the person, not "stopped unexpectedly"
+
+    std::vector<std::pair<std::string, std::string>> crowd;
+    for (std::size_t i = 0; i <= dfnet::kModelArchiveMaxEntries; ++i) crowd.emplace_back("x" + std::to_string(i), "");
+    auto many = DfnetParams::from_archive(make_archive(crowd));
+    ASSERT_FALSE(many);
+    EXPECT_EQ(many.error().text, dfnet::kModelArchiveTooLargeText);
+
+    // The same archive as the stored model: load() says the same sentence.
+    const auto file = std::filesystem::temp_directory_path() / ("dfnet-bomb-" + std::to_string(::getpid()) + ".tar.gz");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bomb.data()), static_cast<std::streamsize>(bomb.size()));
+    }
+    setenv("KORVANE_DFNET_MODEL", file.c_str(), 1);
+    auto loaded = DfnetParams::load();
+    unsetenv("KORVANE_DFNET_MODEL");
+    std::filesystem::remove(file);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().text, dfnet::kModelArchiveTooLargeText);
 }
 
 TEST(ModelArchive, AMissingArchiveIsAPlainSentence) {

@@ -2,6 +2,8 @@
 // Secret Service) on a private session bus of this test.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,6 +58,34 @@ TEST(Credentials, NoKeychainReachableGivesTheSentence) {
     EXPECT_TRUE(r.error().starts_with("The key couldn't be kept in this computer's keychain (")) << r.error();
     EXPECT_FALSE(read_credential("test-account"));
     EXPECT_TRUE(store_credential("test-account", ""));  // removing is never a failure
+}
+
+// A "session bus" that takes the connection and never says a word: every keychain call gives up at
+// the time limit with its sentence instead of holding the caller.
+TEST(Credentials, AKeychainThatNeverAnswersGivesUpAtTheTimeLimit) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("silent-bus-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string socket_path = (dir / "bus").string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    socket_path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 16), 0);  // connections wait in the backlog, unanswered
+    Env mode("VEXEL_AI_KEYS", "keychain");
+    Env bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket_path);
+    set_credential_time_limit(1000ms);
+    const auto r = store_credential("test-account", "s3cret");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(),
+              "The key couldn't be kept in this computer's keychain (it didn't answer within 1 second; is a keychain "
+              "service running?).");
+    EXPECT_FALSE(read_credential("test-account"));
+    EXPECT_TRUE(store_credential("test-account", ""));
+    set_credential_time_limit(10000ms);
+    // Closing the socket ends the calls still waiting on it.
+    ::close(fd);
+    std::filesystem::remove_all(dir);
 }
 
 // A private session bus and gnome-keyring's Secret Service on it, in a folder of the test's own.

@@ -182,6 +182,36 @@ TEST(AiRequests, EveryErrorSentence) {
     EXPECT_EQ(ai_api_base(AiProvider::OpenAi), "https://api.openai.com");
 }
 
+// A provider that quotes the key in its error text: the person (and the log) never sees it, nor a
+// piece of it, nor anything else shaped like a key.
+TEST(AiRequests, AKeyQuotedInAnErrorIsTakenOutFirst) {
+    FakeProvider fake;
+    const std::string key = "sk-ant-api03-Qm7vT2xLp9RwZc4NbY8kHs1Fd6Ge3Ja5";
+    const std::string other = "AIzaSyD4r9XkQ2m7ZpL0vB8nC6tW1yH3jK5sE0q";
+    fake.reply = [&](const httplib::Request& req) {
+        const std::string sent = req.has_header("x-api-key") ? req.get_header_value("x-api-key")
+                                                             : req.get_header_value("Authorization");
+        const int status = req.path.find("models") != std::string::npos ? 400 : 500;
+        return std::pair<int, std::string>{
+            status, R"({"error":{"message":"Key )" + sent + " (ends " + key.substr(key.size() - 10) + ") is not " + other +
+                        R"( and is not allowed."}})"};
+    };
+    const auto check = [&](const std::string& shown) {
+        EXPECT_EQ(shown.find(key), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(key.substr(key.size() - 10)), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(other), std::string::npos) << shown;
+        EXPECT_NE(shown.find("[key hidden]"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("is not allowed."), std::string::npos) << shown;
+    };
+    const auto sent = send_ai_request(AiProvider::Claude, key, "m", ai_request_record("s", "u"));
+    ASSERT_FALSE(sent);
+    check(sent.error());
+    const auto listed = list_ai_models(AiProvider::OpenAi, key);
+    ASSERT_FALSE(listed);
+    check(listed.error());
+    EXPECT_EQ(without_key("Overloaded, try again at 10:30 (request req_1).", key), "Overloaded, try again at 10:30 (request req_1).");
+}
+
 TEST(AiRequests, OverTlsTheCertificateIsChecked) {
     // A provider on 127.0.0.1 with a certificate made here: trusted through VEXEL_AI_CA_FILE the reply is
     // read; without it the same server is refused, so the request never trusts an unknown certificate.

@@ -254,7 +254,7 @@ TEST(CaptionSettings, NamesChoicesAndChipLabels) {
     EXPECT_EQ(app::speech_model_choice_label(table[2]), "Most accurate (one-time 574 MB download)");
     EXPECT_EQ(app::speech_model_choice_label(table[0]), "Standard · 148 MB");
     EXPECT_EQ(app::speech_model_choice_label(table[1]), "Fast · 78 MB");
-    std::ofstream(dir.path / "ggml-large-v3-turbo-q5_0.bin");
+    std::ofstream(dir.path / "ggml-large-v3-turbo-q5_0.bin") << "lmgg";  // a stand-in with the mark
     EXPECT_EQ(app::speech_model_choice_label(table[2]), "Most accurate");
 }
 

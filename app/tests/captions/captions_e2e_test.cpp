@@ -69,7 +69,7 @@ struct EditorRun {
         folder = fs::path(testing::TempDir()) / name;
         fs::remove_all(folder);
         fs::create_directories(folder / "Models");
-        std::ofstream(folder / "Models" / "ggml-base.bin");
+        std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
         std::ofstream(folder / "script.txt") << script;
         testsupport::EditorLaunch launch = e2e::fixture_launch(talking_project(folder));
         launch.env.emplace_back("VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER);

@@ -105,7 +105,7 @@ struct Listening : ::testing::Test {
     void SetUp() override {
         captions::set_worker_command({FAKE_CAPTIONS_WORKER, {"--captions-worker"}});
         fs::create_directories(dir.path / "Models");
-        std::ofstream(dir.path / "Models" / "ggml-base.bin");  // a stand-in: only its presence counts here
+        std::ofstream(dir.path / "Models" / "ggml-base.bin") << "lmgg";  // a stand-in: only its presence and mark count here
         models.emplace("VEXEL_MODEL_DIR", (dir.path / "Models").string());
         data.emplace("VEXEL_DATA_DIR", (dir.path / "Projects").string());
         always.emplace("VEXEL_CAPTIONS_WORKER", "always");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/content_catalog.hpp"
 #include "app/shell/shell_utils.hpp"
 #include "app/tests/library/catalog_server.hpp"
@@ -19,6 +20,7 @@
 #include "app/vexel/templates/catalog.hpp"
 #include "captions/model.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "tests/support/raw_http.hpp"
 
 namespace catalog_test {
 namespace {
@@ -243,6 +245,57 @@ TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndW
     }
     EXPECT_TRUE(f.v.drawers.library.lists.stickers.empty());
     EXPECT_TRUE(f.v.drawers.library.lists.music.empty());
+}
+
+
+// A server that breaks off, sends the download elsewhere or refuses: each kind of failure is one
+// plain sentence, and curl's own words are kept for app.log.
+TEST(CatalogInstall, TransferFailuresAreSaidInPlainWordsAndCurlsGoToTheLog) {
+    Fixture f;
+    ASSERT_TRUE(f.server.ready());
+    const shell_test::EnvGuard data{{"VEXEL_DATA_DIR", (f.dir.path / "Korvane" / "Projects").string()}};
+    fs::create_directories(f.dir.path / "Korvane");
+    const bool was_logging = app::app_log_enabled.exchange(true);
+    testsupport::RawHttpServer hostile([](int fd, const std::string& head, testsupport::RawHttpServer&) {
+        const auto answer = [&](std::string_view text) { (void)testsupport::RawHttpServer::send_all(fd, text); };
+        if (head.starts_with("GET /cut")) answer("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly ten b");
+        else if (head.starts_with("GET /away")) answer("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x.png\r\nContent-Length: 0\r\n\r\n");
+        else if (head.starts_with("GET /busy")) answer("HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n");
+        else answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    });
+    ASSERT_TRUE(hostile.ready());
+    struct Case {
+        const char* path;
+        const char* said;
+        const char* curl_words;  // curl's text that must not reach the person
+    };
+    const std::vector<Case> cases{
+        {"/cut.png", "the download stopped before the end. Try again.", "Transferred a partial file"},
+        {"/away.png", "the library sent it to an address this editor doesn't use.", "Unsupported protocol"},
+        {"/busy.png", "the library's server is having trouble. Try again later.", "503"},
+        {"/gone.png", "the library doesn't have that file any more.", "404"},
+    };
+    std::string items;
+    for (const Case& c : cases) {
+        const auto got = app::fetch_catalog_bytes(hostile.url(c.path), 10);
+        ASSERT_FALSE(got) << c.path;
+        EXPECT_EQ(got.error(), c.said) << c.path;
+        EXPECT_EQ(got.error().find(c.curl_words), std::string::npos) << c.path;
+        if (!items.empty()) items += ",";
+        items += R"({"id":")" + std::string(c.path + 1, 3) + R"(","kind":"stickers","name":"N","files":[")" +
+                 hostile.url(c.path) + R"("]})";
+    }
+    f.catalog(R"({"items":[)" + items + "]}");
+    app::open_catalog_panel(f.v);
+    ASSERT_TRUE(f.v.templates.catalog_items);
+    app::get_catalog_item(f.v, "cut");
+    EXPECT_EQ(f.v.status.text, "Couldn't download that: the download stopped before the end. Try again.");
+    EXPECT_FALSE(fs::exists(f.root / "stickers" / "cut" / "cut.png"));
+
+    const std::string log = shell_test::read_text(f.dir.path / "Korvane" / "app.log");
+    EXPECT_NE(log.find("Transferred a partial file"), std::string::npos) << log;
+    EXPECT_NE(log.find(hostile.url("/cut.png")), std::string::npos) << log;
+    app::app_log_enabled.store(was_logging);
 }
 
 }  // namespace

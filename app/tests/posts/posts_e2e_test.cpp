@@ -57,7 +57,7 @@ TEST(PostsE2E, WriteCopyAndStopInTheRealWindow) {
     const auto folder = std::filesystem::path(testing::TempDir()) / "posts_e2e";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "models");
-    std::ofstream(folder / "models" / app::quick_writer_model().file) << "stand-in";
+    std::ofstream(folder / "models" / app::quick_writer_model().file) << "GGUF stand-in";
     std::ofstream(folder / "script.txt") << "SLEEP 800 **We built a boat** #boats\n";
     auto launch = e2e::fixture_launch(project_with_words(folder));
     launch.env.emplace_back("VEXEL_WRITER", TEST_WRITER);

@@ -68,7 +68,7 @@ struct Panel : vexeltest::VexelWindow {
                {"VEXEL_AI_KEYS", "memory"},
                {"VEXEL_AI_BASE_URL", "http://127.0.0.1:1"}}) {
         std::filesystem::create_directories(dir.path / "models");
-        std::ofstream(dir.path / "models" / app::quick_writer_model().file) << "stand-in";
+        std::ofstream(dir.path / "models" / app::quick_writer_model().file) << "GGUF stand-in";
         std::ofstream(dir.path / "script.txt") << script;
         ::setenv("VEXEL_MODEL_DIR", (dir.path / "models").c_str(), 1);
         ::setenv("TEST_WRITER_SCRIPT", (dir.path / "script.txt").c_str(), 1);
@@ -288,7 +288,11 @@ TEST(PostsPanel, AccountSectionStates) {
     ::setenv("VEXEL_AI_BASE_URL", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
 
     t.act([](app::Vexel& v) { app::save_post_ai_key(v, "  sk-live \n"); });
-    EXPECT_EQ(t.vexel().assistant.ai.key_cache->second, std::optional<std::string>("sk-live"));
+    // The keychain is asked off the window's thread; the key is used once it is kept.
+    ASSERT_TRUE(t.until([&] {
+        const auto& cache = t.vexel().assistant.ai.key_cache;
+        return cache && cache->second == std::optional<std::string>("sk-live");
+    }));
     EXPECT_TRUE(t.probe("post-ai-saved"));
     ASSERT_TRUE(t.until([&] { return !t.posts().key_checking; }));
     t.kit.t.run_until_parked();

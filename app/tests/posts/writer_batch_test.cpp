@@ -164,7 +164,7 @@ TEST(PostJob, ForeignAnswersAreWrittenAgainThenFiltered) {
     shell_test::TempDir dir;
     fs::create_directories(dir.path / "models");
     const app::WriterModel model{"quick", "Quick", "", "m.gguf", "https://example.invalid/m.gguf", "", 1};
-    std::ofstream(dir.path / "models" / "m.gguf") << "stand-in";
+    std::ofstream(dir.path / "models" / "m.gguf") << "GGUF stand-in";
     const std::string d = dir.path.string();
     const fs::path w = script(dir.path, "w.sh",
                               "n=$(cat '" + d + "/count' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '" + d +
@@ -274,9 +274,17 @@ captions::DownloadTimeouts quick_timeouts() {
 TEST(WriterModelDownload, CheckedFileResumeStopAndFailures) {
     shell_test::TempDir dir;
     FileServer server;
-    const std::string good = body(300000);
+    std::string good = body(300000);
+    good.replace(0, 4, "GGUF");
     std::string changed = good;
     changed[1234] ^= 1;
+    // A row without a digest is taken by its size (1 MiB here, give or take a tenth) and GGUF mark.
+    std::string unsigned_good = body(1048576);
+    unsigned_good.replace(0, 4, "GGUF");
+    std::string unmarked = unsigned_good;
+    unmarked[0] = 'X';
+    server.files["/unsigned.gguf"] = unsigned_good;
+    server.files["/unmarked.gguf"] = unmarked;
     const std::string sha = sha_of(good, dir.path / "scratch");
     server.files["/good.gguf"] = good;
     server.files["/changed.gguf"] = changed;
@@ -299,8 +307,19 @@ TEST(WriterModelDownload, CheckedFileResumeStopAndFailures) {
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.error(), app::damaged_download_text);
     EXPECT_FALSE(fs::exists(models / "b.gguf"));
-    // The quick row has no check value: a different file is taken as it is.
-    EXPECT_TRUE(app::download_writer_model(row("/changed.gguf", "c.gguf", ""), models, stop, progress, quick_timeouts()));
+    // Without a digest: the size and the mark decide, and a refused file never has the row's name.
+    EXPECT_TRUE(app::download_writer_model(row("/unsigned.gguf", "c.gguf", ""), models, stop, progress, quick_timeouts()));
+    EXPECT_TRUE(row("/unsigned.gguf", "c.gguf", "").is_downloaded(models));
+    for (const char* bad : {"/unmarked.gguf", "/changed.gguf"}) {
+        auto refused = app::download_writer_model(row(bad, "u.gguf", ""), models, stop, progress, quick_timeouts());
+        ASSERT_FALSE(refused) << bad;
+        EXPECT_EQ(refused.error(), app::damaged_download_text) << bad;
+        EXPECT_FALSE(fs::exists(models / "u.gguf")) << bad;
+        EXPECT_FALSE(fs::exists(models / "u.gguf.part")) << bad;
+    }
+    // A hand-placed empty file is not a model.
+    std::ofstream(models / "empty.gguf").flush();
+    EXPECT_FALSE(row("/unsigned.gguf", "empty.gguf", "").is_downloaded(models));
 
     std::ofstream(models / "d.gguf.part", std::ios::binary) << good.substr(0, 100000);
     EXPECT_FALSE(row("/good.gguf", "d.gguf", sha).is_downloaded(models));

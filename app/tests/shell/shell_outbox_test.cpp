@@ -96,6 +96,27 @@ TEST(FeedbackOutbox, AFlushTakesOldestFirstAndStopsWhereTheServiceCannotTakeMore
     }
 }
 
+// A hand-made outbox of 10,000 messages: a flush sends the newest twenty and no more.
+TEST(FeedbackOutbox, AHandMadeOutboxOfTenThousandSendsOnlyTheNewestTwenty) {
+    help_test::FeedbackService s;
+    app::HttpFeedbackSender sender = sender_to(s.base());
+    Outbox o;
+    std::vector<app::Outgoing> many;
+    for (int i = 0; i < 10000; ++i) {
+        app::Outgoing m = message("m" + std::to_string(i));
+        m.local_id = "id" + std::to_string(i);
+        many.push_back(std::move(m));
+    }
+    app::write_feedback_outbox(o.box.path, many);
+    ASSERT_EQ(app::queued_feedback_count(o.box), 10000u);
+    EXPECT_EQ(app::flush_feedback_outbox(o.box, sender, std::nullopt, "dev-9"), 20u);
+    std::lock_guard g(s.lock);
+    ASSERT_EQ(s.bodies.size(), 20u);
+    EXPECT_NE(s.bodies.front().find("\"m9980\""), std::string::npos) << s.bodies.front();
+    EXPECT_NE(s.bodies.back().find("\"m9999\""), std::string::npos) << s.bodies.back();
+    EXPECT_FALSE(fs::exists(o.box.path));
+}
+
 TEST(FeedbackOutbox, ADroppedConnectionOrNoServiceIsOfflineAndAMessageQueuedMeanwhileSurvives) {
     Outbox o;
     o.queue({"a", "b"});

@@ -300,7 +300,7 @@ struct MomentsListenJob : ::testing::Test {
     void SetUp() override {
         captions::set_worker_command({FAKE_CAPTIONS_WORKER, {"--captions-worker"}});
         fs::create_directories(dir.path / "Models");
-        std::ofstream(dir.path / "Models" / "ggml-base.bin");  // a stand-in: only its presence counts here
+        std::ofstream(dir.path / "Models" / "ggml-base.bin") << "lmgg";  // a stand-in: only its presence and mark count here
         script = dir.path / "script.txt";
         log = dir.path / "samples.txt";
         env.emplace(std::initializer_list<std::pair<const char*, std::optional<std::string>>>{

@@ -430,7 +430,7 @@ struct WriterRun {
 
     explicit WriterRun(const std::vector<std::string>& script) {
         fs::create_directories(f.dir.path / "Models");
-        std::ofstream(f.dir.path / "Models" / std::string(app::moments_model_file)) << "model";
+        std::ofstream(f.dir.path / "Models" / std::string(app::moments_model_file)) << "GGUF model";
         std::ofstream out(f.dir.path / "script.txt");
         for (const std::string& line : script) out << line << "\n";
         out.close();
@@ -894,8 +894,8 @@ TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
     const fs::path folder = fs::path(testing::TempDir()) / "moments_e2e";
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
-    std::ofstream(folder / "Models" / "ggml-tiny.bin");
-    std::ofstream(folder / "Models" / "ggml-base.bin");  // the chosen model, for the close listen
+    std::ofstream(folder / "Models" / "ggml-tiny.bin") << "lmgg";
+    std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";  // the chosen model, for the close listen
     // The whole video is heard once with the fast model; then each ticked moment again.
     const std::string close =
         "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":1,\"secondsTotal\":1,\"part\":null,\"language\":"
@@ -959,8 +959,8 @@ TEST(MomentsE2E, TheWriterRatesTheMomentsTheSheetLists) {
     const fs::path folder = fs::path(testing::TempDir()) / "moments_writer_e2e";
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
-    std::ofstream(folder / "Models" / "ggml-tiny.bin");
-    std::ofstream(folder / "Models" / "qwen2.5-1.5b-instruct-q4_k_m.gguf") << "model";
+    std::ofstream(folder / "Models" / "ggml-tiny.bin") << "lmgg";
+    std::ofstream(folder / "Models" / "qwen2.5-1.5b-instruct-q4_k_m.gguf") << "GGUF model";
     std::ofstream(folder / "script.txt") << heard_script();
     {
         std::ofstream writer(folder / "writer.txt");
@@ -1042,7 +1042,7 @@ struct ShortRun {
         fs::remove_all(folder);
         fs::create_directories(folder / "Models");
         fs::create_directories(folder / "bin");
-        std::ofstream(folder / "Models" / "ggml-base.bin");
+        std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
         std::ofstream(folder / "script.txt")
             << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":4,\"secondsTotal\":4,\"part\":null,\"language\":\"en\","
                "\"words\":[[\"Hello\",0.2,0.6],[\"there.\",0.7,1.2],[\"This\",2.0,2.3],[\"works.\",2.4,3.0]]}}\n"

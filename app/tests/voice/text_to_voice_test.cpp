@@ -30,6 +30,7 @@
 #include "core/passes/transcript_words.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/tests/app_fixture.hpp"
+#include "tests/support/raw_http.hpp"
 
 namespace text_to_voice_test {
 namespace {
@@ -580,6 +581,30 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     EXPECT_TRUE(app::voice_files_missing(d.v()));
     EXPECT_FALSE(fs::exists(d.dir.path / "damaged" / "voices" / "af_heart.bin"));
     EXPECT_TRUE(d.shows("voice-download"));
+}
+
+// The built-in pack list carries no digests: pressing download says at once that the voices can't
+// be checked, and nothing is asked of the server (no 333 MB fetched only to be thrown away).
+TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotDownloaded) {
+    VoiceApp d;
+    testsupport::RawHttpServer server([](int fd, const std::string&, testsupport::RawHttpServer&) {
+        (void)testsupport::RawHttpServer::send_all(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    });
+    ASSERT_TRUE(server.ready());
+    std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
+    d.act([&](app::Vexel& v) {
+        v.voice.worker_command.reset();
+        v.voice.engine_library = d.dir.path / "libonnxruntime.so";
+        v.voice.model_folder = d.dir.path / "pack";
+        v.voice.pack_address = server.url("/voice");
+        v.voice.manifest.reset();  // the built-in list
+    });
+    ASSERT_TRUE(d.shows("voice-download"));
+    d.click("voice-download");
+    EXPECT_FALSE(d.v().voice.download);
+    EXPECT_EQ(d.v().voice.download_error,
+              "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
+    EXPECT_TRUE(server.heads().empty());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
     const fs::path folder = fs::path(testing::TempDir()) / "scripted_tour_e2e";
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
-    std::ofstream(folder / "Models" / "ggml-base.bin");
+    std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
     std::ofstream(folder / "script.txt")
         << "{\"progress\":{\"done\":1,\"total\":1,\"secondsDone\":2,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
            "\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\n{\"done\":true}\n";

@@ -12,7 +12,6 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
-#include "gui/png.hpp"
 
 namespace app {
 
@@ -55,14 +54,6 @@ gui::Div library_tab(std::string_view id, std::string_view label, bool lit) {
         .text_size(px(12))
         .cursor(gui::Cursor::PointingHand)
         .child(gui::text(std::string(label)));
-}
-
-std::optional<gui::Image> sticker_picture(Vexel& v, const std::filesystem::path& file) {
-    auto [it, fresh] = v.drawers.sticker_pictures.try_emplace(file);
-    if (fresh) {
-        if (auto png = gui::read_png(file)) it->second = gui::Image::from_bgra(png->view());
-    }
-    return it->second;
 }
 
 }  // namespace library_drawers_detail

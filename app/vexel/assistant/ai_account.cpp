@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -287,10 +288,49 @@ std::expected<std::string, std::string> parse_ai_reply(core::AiProvider p, const
     return answer;
 }
 
-std::string ai_error_message(core::AiProvider p, long status, const core::JsonValue& doc) {
+std::string without_key(std::string_view text, std::string_view key) {
+    constexpr std::string_view hidden = "[key hidden]";
+    const auto key_char = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!key_char(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && key_char(text[end])) ++end;
+        const std::string_view word = text.substr(i, end - i);
+        bool digits = false;
+        bool letters = false;
+        for (const char c : word) {
+            digits = digits || std::isdigit(static_cast<unsigned char>(c)) != 0;
+            letters = letters || std::isalpha(static_cast<unsigned char>(c)) != 0;
+        }
+        // A provider may echo the key whole, or a piece of it around its own stars.
+        const bool part_of_key = !key.empty() && word.size() >= 8 && key.find(word) != std::string_view::npos;
+        const bool key_shaped = (word.starts_with("sk-") && word.size() >= 12) ||
+                                (word.starts_with("AIza") && word.size() >= 20) ||
+                                (word.size() >= 24 && digits && letters);
+        if (part_of_key || key_shaped) out += hidden;
+        else out += word;
+        i = end;
+    }
+    // A key holding other characters than those above is still taken out whole.
+    if (key.size() >= 8)
+        for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + hidden.size()))
+            out.replace(at, key.size(), hidden);
+    return out;
+}
+
+std::string ai_error_message(core::AiProvider p, long status, const core::JsonValue& doc, std::string_view key) {
     std::string said;
     if (const core::JsonValue* m = ai_at(doc, {"error", "message"}); m && m->is_string()) said = m->as_string();
     else if (const core::JsonValue* e = ai_at(doc, {"error"}); e && e->is_string()) said = e->as_string();
+    said = without_key(said, key);
     const std::string_view name = ai_display_name(p);
     if (status == 401 || status == 403)
         return fmt::format("{} didn't accept the key. Check it was copied whole, from {}.", name, ai_key_page(p));
@@ -319,9 +359,9 @@ std::expected<std::string, std::string> send_ai_request(core::AiProvider p, std:
         break;
     }
     auto reply = ai_exchange(p, ai_api_base(p) + path, headers, &body, stop);
-    if (!reply) return std::unexpected(std::move(reply.error()));
+    if (!reply) return std::unexpected(without_key(reply.error(), key));
     if (reply->status == 200) return parse_ai_reply(p, reply->doc);
-    return std::unexpected(ai_error_message(p, reply->status, reply->doc));
+    return std::unexpected(ai_error_message(p, reply->status, reply->doc, key));
 }
 
 std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonValue& doc) {
@@ -380,9 +420,9 @@ std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProv
         break;
     }
     auto reply = ai_exchange(p, ai_api_base(p) + path, headers, nullptr);
-    if (!reply) return std::unexpected(std::move(reply.error()));
+    if (!reply) return std::unexpected(without_key(reply.error(), key));
     if (reply->status == 200) return parse_model_list(p, reply->doc);
-    return std::unexpected(ai_error_message(p, reply->status, reply->doc));
+    return std::unexpected(ai_error_message(p, reply->status, reply->doc, key));
 }
 
 void apply_model_list(Vexel& v, const std::filesystem::path& folder,

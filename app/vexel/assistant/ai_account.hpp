@@ -62,7 +62,13 @@ struct AiReply {
 [[nodiscard]] std::string ai_request_body(core::AiProvider p, std::string_view model, std::string_view system,
                                           std::string_view user);
 [[nodiscard]] std::expected<std::string, std::string> parse_ai_reply(core::AiProvider p, const core::JsonValue& doc);
-[[nodiscard]] std::string ai_error_message(core::AiProvider p, long status, const core::JsonValue& doc);
+// The sentence for a reply that is not 200, with the provider's own words after it; `key` and
+// anything that looks like a key are taken out of those words first.
+[[nodiscard]] std::string ai_error_message(core::AiProvider p, long status, const core::JsonValue& doc,
+                                           std::string_view key = {});
+// `text` with `key`, any piece of it of 8 characters or more, and any word shaped like a provider's
+// key ("sk-…", "AIza…", long runs of letters and digits) replaced by "[key hidden]".
+[[nodiscard]] std::string without_key(std::string_view text, std::string_view key);
 
 // The models the key may use for writing, the one to prefer first, or an error sentence.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProvider p,

@@ -67,8 +67,7 @@ std::vector<std::string> language_question_choices(std::string_view heard) {
 }
 
 bool speech_model_present(const captions::SpeechModel& model) {
-    std::error_code ec;
-    return fs::exists(captions::models_dir_join(models_dir(), model), ec);
+    return captions::speech_model_present_at(captions::models_dir_join(models_dir(), model), model);
 }
 
 std::string speech_model_choice_label(const captions::SpeechModel& model) {

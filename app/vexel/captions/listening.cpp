@@ -248,8 +248,7 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
     };
     try {
         fs::path model_path = captions::models_dir_join(models_dir(), model);
-        std::error_code ec;
-        if (!fs::exists(model_path, ec)) {
+        if (!captions::speech_model_present_at(model_path, model)) {
             auto fetched = captions::download_speech_model(models_dir(), model, *cancel, [&](double fraction) {
                 send(ListenPhaseMsg{ListenPhaseKind::GettingModel, fraction});
             });

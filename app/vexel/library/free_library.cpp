@@ -4,6 +4,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
+#include <span>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -17,10 +18,18 @@
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
+#include "gui/png.hpp"
 
 namespace app {
 
 namespace free_library_detail {
+
+gui::Task<void> sticker_picture_task(gui::WeakEntity<Vexel> view, gui::App& app, std::filesystem::path file) {
+    auto job = app.background().spawn([file] { return read_addon_picture(file); });
+    std::expected<gui::BgraImage, std::string> picture = co_await job;
+    if (!picture) co_return;  // the entry stays empty: no picture, asked for no more
+    (void)with_vexel(app, view, [&](Vexel& v) { v.drawers.sticker_pictures[file] = gui::Image::from_bgra(picture->view()); });
+}
 
 std::string trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r\n\f\v");
@@ -193,6 +202,25 @@ void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
     v.drawers.preview_player->play(0.0, std::move(sources));
     const auto span = std::chrono::duration_cast<gui::Clock::duration>(std::chrono::duration<double>(std::min(length, 1e9)));
     v.drawers.preview_sound = ListeningItem{item.file, now + span};
+}
+
+std::expected<gui::BgraImage, std::string> read_addon_picture(const std::filesystem::path& file) {
+    auto bytes = core::read_file_bytes(file, addon_picture_max_bytes);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    return gui::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+}
+
+std::optional<gui::Image> sticker_picture(Vexel& v, const std::filesystem::path& file) {
+    auto [it, fresh] = v.drawers.sticker_pictures.try_emplace(file);
+    if (!fresh) return it->second;
+    if (v.services.app == nullptr) {
+        if (auto picture = read_addon_picture(file)) it->second = gui::Image::from_bgra(picture->view());
+        return it->second;
+    }
+    v.services.app->foreground()
+        .spawn(free_library_detail::sticker_picture_task(v.services.self, *v.services.app, file))
+        .detach();
+    return std::nullopt;
 }
 
 }  // namespace app

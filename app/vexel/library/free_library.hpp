@@ -11,6 +11,7 @@
 #include "app/vexel/vexel.hpp"
 #include "core/asset.hpp"
 #include "core/forms/template.hpp"
+#include "gui/image.hpp"
 
 namespace app {
 
@@ -29,6 +30,16 @@ inline constexpr const char* no_match = "Nothing matches that. Try a mood like \
 // Reads the library again into the view with the sticker and music packs' items after the index's,
 // so the drawers show new items at once.
 void reload_library_lists(Vexel& v);
+
+// The most bytes a picture from an add-on or library folder may have.
+inline constexpr std::uint64_t addon_picture_max_bytes = 32ull << 20;
+// A PNG from a folder a person fills by hand, through the guarded reader: a FIFO, a device or a
+// huge file is refused at once, never waited on. Safe on any thread.
+[[nodiscard]] std::expected<gui::BgraImage, std::string> read_addon_picture(const std::filesystem::path& file);
+// The sticker's picture for the drawer: none until it has been read. Each file is read once, off the
+// window's thread (at once when the view has no app, as in headless tests); one that would not read
+// stays without a picture.
+[[nodiscard]] std::optional<gui::Image> sticker_picture(Vexel& v, const std::filesystem::path& file);
 
 // The file an item stands for: its own folder when it has one, else the library's.
 [[nodiscard]] std::filesystem::path library_item_file(const LoadedLibrary& library, const core::LibraryItem& item);

@@ -94,6 +94,33 @@ gui::Task<void> key_check_ui_task(base::Receiver<std::expected<std::vector<std::
     });
 }
 
+// After the keychain answered: the key is used (and checked) only once it is kept.
+void key_kept(Vexel& v, core::AiProvider provider, std::string key, std::expected<void, std::string> stored) {
+    AiAccountState& ai = v.assistant.ai;
+    if (!stored) {
+        ai.key_message = std::move(stored.error());
+        return;
+    }
+    ai.key_cache.emplace(provider, key);
+    v.posts.key_input.reset();
+    check_post_ai_key(v, provider, std::move(key));
+}
+
+gui::Task<void> key_store_ui_task(base::Receiver<std::expected<void, std::string>> rx, gui::WeakEntity<Vexel> view,
+                                  gui::App& app, std::uint64_t id, core::AiProvider provider, std::string key) {
+    auto receiving = gui::receive(rx);
+    auto result = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        PostsState& s = v.posts;
+        if (!s.key_checking || s.key_check_id != id) return;
+        s.key_checking = false;
+        key_kept(v, provider, std::move(key),
+                 result ? std::move(*result)
+                        : std::expected<void, std::string>(std::unexpected(
+                              std::string("The key couldn't be kept in this computer's keychain (it gave no answer)."))));
+    });
+}
+
 void empty_posts(PostsState& s, const std::vector<std::size_t>& sites) {
     for (const std::size_t site : sites)
         if (site < s.posts.size()) s.posts[site].clear();
@@ -499,13 +526,31 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
         ai.key_message = "Couldn't keep the key: this computer has no folder for the app's settings.";
         return;
     }
-    if (auto stored = store_ai_key(*folder, provider, key); !stored) {
-        ai.key_message = std::move(stored.error());
+    if (v.services.app == nullptr) {
+        posts_detail::key_kept(v, provider, key, store_ai_key(*folder, provider, key));
         return;
     }
-    ai.key_cache.emplace(provider, key);
-    v.posts.key_input.reset();
-    check_post_ai_key(v, provider, key);
+    // The keychain may take its time (or never answer, within its limit): the window does not wait.
+    PostsState& s = v.posts;
+    ai.key_message.reset();
+    const std::uint64_t id = ++s.key_check_id;
+    auto [tx, rx] = base::Channel<std::expected<void, std::string>>::bounded(1);
+    auto thread = base::spawn_named("keychain", [folder = *folder, provider, key, tx = std::move(tx)]() mutable {
+        try {
+            (void)tx.send(store_ai_key(folder, provider, key));
+        } catch (...) {
+            // The channel closes unanswered, which the waiting task reports.
+        }
+    });
+    if (!thread) {
+        ai.key_message = "Couldn't keep the key: " + thread.error();
+        return;
+    }
+    thread->detach();
+    s.key_checking = true;
+    v.services.app->foreground()
+        .spawn(posts_detail::key_store_ui_task(std::move(rx), v.services.self, *v.services.app, id, provider, key))
+        .detach();
 }
 
 void remove_post_ai_key(Vexel& v) {
@@ -593,8 +638,7 @@ void run_post_job(PostJob job) {
     const base::Sender<PostMessage>& tx = job.status_sender;
     try {
         std::filesystem::path model_path = job.models_folder / job.model.file;
-        std::error_code ec;
-        if (!std::filesystem::exists(model_path, ec)) {
+        if (!job.model.is_downloaded(job.models_folder)) {
             auto got = download_writer_model(
                 job.model, job.models_folder, *job.post_cancel,
                 [&](double f) { (void)tx.send(d::status_message({PostStatus::Kind::Downloading, std::clamp(f, 0.0, 1.0), 0})); },

@@ -33,8 +33,7 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }  // namespace writer_models_detail
 
 bool WriterModel::is_downloaded(const std::filesystem::path& folder) const {
-    std::error_code ec;
-    return std::filesystem::exists(folder / file, ec);
+    return captions::model_file_plausible(folder / file, captions::ModelFormat::Gguf);
 }
 
 bool WriterModel::is_downloaded() const { return is_downloaded(models_dir()); }
@@ -57,19 +56,31 @@ std::expected<std::filesystem::path, std::string> download_writer_model(const Wr
                                                                         const std::filesystem::path& folder,
                                                                         const std::atomic<bool>& stop,
                                                                         const captions::DownloadProgress& progress,
-                                                                        const captions::DownloadTimeouts& timeouts) {
+                                                                        const captions::DownloadTimeouts& timeouts,
+                                                                        const captions::FreeSpaceFn& free_space) {
     const std::filesystem::path target = folder / model.file;
-    auto got = captions::download_resumable(model.url, target, std::uint64_t{model.size_mb} * 1048576u, stop,
-                                            progress, timeouts);
+    const std::uint64_t expected = std::uint64_t{model.size_mb} * 1048576u;
+    std::filesystem::path part = target;
+    part += ".part";
+    std::error_code ec;
+    const auto part_size = std::filesystem::file_size(part, ec);
+    const std::uint64_t have = ec ? 0 : part_size;
+    std::filesystem::create_directories(folder, ec);
+    if (auto short_of = captions::not_enough_space(free_space, folder, expected > have ? expected - have : 0, "the writer"))
+        return std::unexpected(*short_of);
+    // Checked before it takes its name: by its digest, else by its size and the GGUF mark.
+    const auto check = [&model, expected](const std::filesystem::path& file) -> std::expected<void, std::string> {
+        if (captions::model_download_check(file, captions::ModelFormat::Gguf, 0, expected, model.sha256))
+            return {};
+        return std::unexpected(std::string(damaged_download_text));
+    };
+    auto got = captions::download_resumable(model.url, target, expected, stop, progress, timeouts, check);
     if (!got) {
         std::string text = std::move(got.error());
         writer_models_detail::replace_all(text, "Couldn't download.", "Couldn't download the writer.");
         return std::unexpected(std::move(text));
     }
-    if (model.sha256.empty() || file_sha256_matches(*got, model.sha256)) return got;
-    std::error_code ec;
-    std::filesystem::remove(*got, ec);
-    return std::unexpected(std::string(damaged_download_text));
+    return got;
 }
 
 }  // namespace app

@@ -42,10 +42,13 @@ struct WriterModel {
 inline constexpr std::string_view damaged_download_text =
     "The download was damaged, so I deleted it. Check the internet connection and try again.";
 
-// The row's file into `folder`: the downloader's sentences with "Couldn't download." said as
-// "Couldn't download the writer.", and a file whose SHA-256 differs deleted with the damage sentence.
+// The row's file into `folder`: refused before it starts when the disk lacks room; the downloader's
+// sentences with "Couldn't download." said as "Couldn't download the writer."; a file whose SHA-256
+// differs (or, for a row without one, whose size or GGUF mark is wrong) is deleted with the damage
+// sentence before it ever has the row's name.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> download_writer_model(
     const WriterModel& model, const std::filesystem::path& folder, const std::atomic<bool>& stop,
-    const captions::DownloadProgress& progress, const captions::DownloadTimeouts& timeouts = {});
+    const captions::DownloadProgress& progress, const captions::DownloadTimeouts& timeouts = {},
+    const captions::FreeSpaceFn& free_space = captions::free_space_for);
 
 }  // namespace app

@@ -210,8 +210,7 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
     const std::uint64_t total = pieces.size();
     try {
         fs::path model_path = captions::models_dir_join(models_dir(), model);
-        std::error_code ec;
-        if (!fs::exists(model_path, ec)) {
+        if (!captions::speech_model_present_at(model_path, model)) {
             auto fetched = captions::download_speech_model(models_dir(), model, *cancel, [&](double fraction) {
                 (void)tx.send(MomentsProgressMsg{MomentsPhase::Downloading, 0, total, fraction});
             });

@@ -2,6 +2,8 @@
 // handling of what the thread sends.
 #include "app/vexel/shorts/moments_writer.hpp"
 
+#include "captions/model.hpp"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -73,9 +75,8 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
     const std::optional<fs::path> program = find_writer_program();
     if (!program) return false;
     const fs::path model = models_dir() / moments_model_file;
-    std::error_code ec;
     // The model is not fetched from here: without it the word ranking stands.
-    if (!fs::exists(model, ec)) return false;
+    if (!captions::model_file_plausible(model, captions::ModelFormat::Gguf)) return false;
     std::vector<MomentsRequest> requests;
     for (const Moment& picked : core::pick_moments(candidates, 40)) {
         const std::optional<std::size_t> at = core::moment_position(candidates, picked);

@@ -468,8 +468,14 @@ gui::Task<void> voice_download_watch(base::Receiver<std::expected<void, std::str
 
 void start_voice_download(Vexel& v) {
     VoiceState& s = v.voice;
-    if (s.download || v.services.app == nullptr) return;
+    if (s.download) return;
     s.download_error.reset();
+    // A pack that could not be checked on arrival is not fetched at all (it would be thrown away).
+    if (auto unchecked = captions::voice_pack_unchecked(voice_manifest(v))) {
+        s.download_error = std::move(*unchecked);
+        return;
+    }
+    if (v.services.app == nullptr) return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto progress = std::make_shared<captions::SharedProgress>();
     auto [tx, rx] = base::Channel<std::expected<void, std::string>>::unbounded();

@@ -1,0 +1,20 @@
+# Every fuzz target's seed corpus (tests/fuzz/corpus/<name>) replayed as an ordinary CTest test,
+# built with the normal compiler: a crash once found stays found. Labelled "fuzz_replay" only, so
+# the sanitizer build's label filter does not ask for these programs.
+set(_fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
+function(korvane_fuzz_replay name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_replay ${_fuzz_dir}/${name}_fuzz.cpp ${_fuzz_dir}/replay_main.cpp ${ARG_SOURCES})
+  target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${_fuzz_dir}/corpus/${name})
+  set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS "fuzz_replay")
+endfunction()
+
+if(TARGET core)
+  foreach(name IN ITEMS project chapters chat template look pack library_index brand)
+    korvane_fuzz_replay(${name} LIBS core)
+  endforeach()
+  # The .cube parser builds on its own, without the rest of media.
+  korvane_fuzz_replay(lut SOURCES ${PROJECT_SOURCE_DIR}/media/kernels/cube_parse.cpp
+                      ${PROJECT_SOURCE_DIR}/media/color_tables.cpp LIBS core)
+endif()
