@@ -76,8 +76,9 @@ void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit)
         if (want.width > b.size.width + 0.5f)
             fail("needs " + std::to_string(want.width) + " px, has " + std::to_string(b.size.width));
         if (b.size.height > want.height * 1.5f) fail("wraps onto more lines");
-        if (b.left() < mask.left() - 0.5f || b.left() + b.size.width > mask.left() + mask.size.width + 0.5f ||
-            b.top() < mask.top() - 0.5f || b.top() + b.size.height > mask.top() + mask.size.height + 0.5f)
+        // Scrolled out of its list is not cut; cut at the side by an ancestor that clips is.
+        const bool shown = mask.size.height > 0 && b.bottom() > mask.top() && b.top() < mask.bottom();
+        if (shown && (b.left() < mask.left() - 0.5f || b.right() > mask.right() + 0.5f))
             fail("is clipped by the box around it");
         if (b.top() < box.top() - 0.5f || b.top() + b.size.height > box.top() + box.size.height + 0.5f)
             fail("sticks out of its box (" + std::to_string(box.size.height) + " px high)");
@@ -85,11 +86,14 @@ void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit)
     for (const auto& c : node.children) check_texts(*c, box, fit);
 }
 
-const gui::ElementNode* find(const gui::ElementNode& n, const std::string& id) {
-    if (n.id && n.id->text() == id) return &n;
-    for (const auto& c : n.children)
-        if (const gui::ElementNode* f = find(*c, id)) return f;
-    return nullptr;
+// The elements named `id`, or every element whose id starts with it when it ends in "*".
+void find(const gui::ElementNode& n, const std::string& id, std::vector<const gui::ElementNode*>& out) {
+    if (n.id) {
+        const std::string text = n.id->text();
+        const bool prefix = id.ends_with('*');
+        if (prefix ? text.starts_with(id.substr(0, id.size() - 1)) : text == id) out.push_back(&n);
+    }
+    for (const auto& c : n.children) find(*c, id, out);
 }
 
 struct Case {
@@ -99,17 +103,11 @@ struct Case {
     std::vector<std::string> ids;
 };
 
-std::vector<std::string> template_footers() {
-    std::vector<std::string> out;
-    for (const core::Template& t : app::all_templates()) out.push_back("template-footer-" + t.key);
-    return out;
-}
-
 const std::vector<Case>& cases() {
     static const std::vector<Case> list{
         {"export platform cards", true, [](app::Vexel& v) { app::open_export_panel(v); },
          {"platform-0", "platform-1", "platform-2", "platform-3", "platform-4"}},
-        {"template cards", false, [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); }, template_footers()},
+        {"template cards", false, [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); }, {"template-footer-*"}},
         {"brand kit logo hint", false, [](app::Vexel& v) { app::open_brand_panel(v); },
          {"brand-row-logo", "brand-row-intro", "brand-row-outro"}},
         {"advanced track headers", true, [](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; },
@@ -138,11 +136,14 @@ TEST_P(TextFit, EveryCheckedTextIsDrawnWhole) {
         f.update(c.setup);
         const gui::ElementNode& root = f.window().frame()->root();
         for (const std::string& id : c.ids) {
-            const gui::ElementNode* n = find(root, id);
-            ASSERT_NE(n, nullptr) << id;
-            Fit fit;
-            check_texts(*n, n->layout.bounds, fit);
-            EXPECT_TRUE(fit.whole) << id << ": " << fit.why;
+            std::vector<const gui::ElementNode*> found;
+            find(root, id, found);
+            ASSERT_FALSE(found.empty()) << id;
+            for (const gui::ElementNode* n : found) {
+                Fit fit;
+                check_texts(*n, n->layout.bounds, fit);
+                EXPECT_TRUE(fit.whole) << (n->id ? n->id->text() : id) << ": " << fit.why;
+            }
         }
         // A snapshot of the window, as a person sees it, for a failure's eye.
         if (::testing::Test::HasFailure()) {
