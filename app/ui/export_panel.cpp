@@ -59,6 +59,17 @@ gui::Div right_row() { return gui::div().flex_row().justify_end().items_center()
 
 // ----- choice rows -----
 
+// "1080×1920, 3 min" in a narrow chip: when the line cannot stay whole it breaks after the size,
+// never inside "3 min".
+gui::Div size_limit_line(const std::string& line) {
+    gui::Div row = gui::div().flex_row().flex_wrap().justify_center();
+    const std::size_t comma = line.find(", ");
+    if (comma == std::string::npos) return std::move(row).child(label(line, 10.5f, DIM).whitespace_nowrap());
+    return std::move(row)
+        .child(label(line.substr(0, comma + 1) + "\u00a0", 10.5f, DIM).whitespace_nowrap())
+        .child(label(line.substr(comma + 2), 10.5f, DIM).whitespace_nowrap());
+}
+
 gui::Div platform_chip(std::size_t index, std::string_view name, std::string_view badge, gui::Rgba badge_colour,
                        std::string quality_line, std::string size_line, bool selected, bool compact) {
     const gui::ElementId id("platform", static_cast<int64_t>(index));
@@ -90,8 +101,7 @@ gui::Div platform_chip(std::size_t index, std::string_view name, std::string_vie
     if (!compact) {
         chip = std::move(chip)
                    .child(label(std::move(quality_line), 10.5f, DIM))
-                   .child(qa_probe(gui::div().child(label(std::move(size_line), 10.5f, DIM)),
-                                   fmt::format("platform-limits-{}", index)));
+                   .child(qa_probe(size_limit_line(size_line), fmt::format("platform-limits-{}", index)));
     }
     return qa_probe(std::move(chip), fmt::format("platform-{}", index));
 }

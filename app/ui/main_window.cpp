@@ -104,7 +104,9 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));
   if (auto opening = render_opening_notice(v)) layers.push_back(std::move(*opening));
   layers.push_back(render_status_notice(v));
-  return gui::div().relative().size_full().flex_col().children(std::move(layers));
+  gui::AnyElement root(gui::div().relative().size_full().flex_col().children(std::move(layers)));
+  mark_show_me_point(v, root);
+  return root;
 }
 
 }  // namespace app

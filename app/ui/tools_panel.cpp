@@ -593,6 +593,12 @@ void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                        .on_click(vexel_click(v, [number](Vexel& view) { pick_kind(view, false, number); })));
     }
     body.child(browse_all_button(v));
+    if (const std::optional<std::string> alone = transition_from_nothing_text(v, core::Clip(clip)))
+        body.child(qa_probe(gui::div().id("transition-from-nothing"), "transition-from-nothing")
+                       .w_full()
+                       .text_size(px(11.5f))
+                       .text_color(kit::DIM)
+                       .child(gui::text(*alone)));
     if (t.kind != core::TransitionKind::None) {
         if (row.direction) {
             body.child(divider());

@@ -58,6 +58,9 @@ std::string save_tip(const Vexel& v) {
            "double-click, move or back up.";
 }
 
+// Holds the longest save text, "⚠ Couldn't save · Retry", with the box's padding.
+constexpr float save_status_width = 150.0f;
+
 }  // namespace top_bar_detail
 
 gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
@@ -99,6 +102,11 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                   })));
 
     bar.child(kit::with_tip(kit::hover_bright_text(qa_probe(gui::div().id("save-status"), "save-status")
+                                                       // One box for every save text, so the mode switch
+                                                       // never moves when "Saving…" turns into "Saved 13:37 ✓".
+                                                       .w(px(save_status_width))
+                                                       .flex_none()
+                                                       .whitespace_nowrap()
                                                        .text_size(px(11))
                                                        .p_x(px(8))
                                                        .p_y(px(4))

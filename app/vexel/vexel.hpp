@@ -105,6 +105,8 @@ struct SaveState {
     std::optional<gui::Task<void>> pending_autosave;  // dropping it cancels the autosave
     bool quit_prompt = false;  // quitting waits for the person: the last save failed
     std::shared_ptr<void> project_lock;  // the store's lock on the open project, while held
+    // The folder of the last project file or export the person chose; Save As and Export start there.
+    std::optional<std::filesystem::path> last_chosen_folder;
 };
 
 struct ProjectMenu {
@@ -260,6 +262,9 @@ struct MenuBarState {
 struct ShortcutsState {
     bool help_open = false;
     ShortcutCapture capture{keymap()};
+    // "Show me →" rings the element it took the person to (its element id) for a few seconds.
+    std::optional<std::string> show_me_point;
+    std::optional<gui::Task<void>> show_me_point_task;
 };
 
 // What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA

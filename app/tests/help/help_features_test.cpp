@@ -12,6 +12,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/show_me.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 
@@ -20,7 +21,7 @@ namespace {
 
 using Names = std::vector<std::string_view>;
 
-TEST(HelpFeatures, SevenGroupsHold113CardsAnd28ShowMeTargets) {
+TEST(HelpFeatures, SevenGroupsHold113CardsAnd33ShowMeTargets) {
     std::vector<std::pair<std::string_view, std::size_t>> groups;
     std::set<std::string> slugs;
     std::map<std::string_view, int> targets;
@@ -44,8 +45,8 @@ TEST(HelpFeatures, SevenGroupsHold113CardsAnd28ShowMeTargets) {
                                                                                {"Share", 2}}));
     EXPECT_EQ(slugs.size(), 113u);
     const std::map<std::string_view, int> expected{
-        {"Make a Short from a video", 0}, {"Templates", 10},         {"Preview a template", 10},
-        {"Blank project and formats", 0}, {"Record your screen", 1}, {"Simple and Advanced", 8},
+        {"Make a Short from a video", 15}, {"Templates", 10},         {"Preview a template", 10},
+        {"Blank project and formats", 14}, {"Record your screen", 1}, {"Simple and Advanced", 8},
         {"Add videos, photos and music", 1}, {"Put clips on the timeline", 1}, {"Picture in picture", 1},
         {"Free music", 5},                {"Sound effects", 5},      {"Stickers", 6},
         {"In and Out points", 9},         {"Project files", 0},      {"Word-by-word captions", 2},
@@ -53,7 +54,8 @@ TEST(HelpFeatures, SevenGroupsHold113CardsAnd28ShowMeTargets) {
         {"Remove pauses", 4},             {"Remove filler words", 4}, {"Save captions as .srt", 2},
         {"Titles", 3},                    {"Text styles", 3},        {"Brand kit", 11},
         {"Keyframes", 8},                 {"Export", 9},             {"Projects save themselves", 0},
-        {"Infographics", 7}};
+        {"Infographics", 7},              {"Transition length", 13}, {"Transition direction", 13},
+        {"Zoom in slowly, or on a spot", 12}, {"Transitions", 13},  {"Soft, Normal or Bold transitions", 13}};
     EXPECT_EQ(targets, expected);
 }
 
@@ -164,7 +166,8 @@ TEST_F(ShowMe, EveryTargetGoesToItsPlaceAndTheEditorOnesAskForAProjectFirst) {
         {9, {.editor_open = true, .panel = "voice", .export_panel = true}},
         {10, {.panel = "voice", .gallery = true}},
         {11, {.panel = "voice", .brand_kit = true}},
-        {12, home},
+        {14, home},
+        {15, home},
         {200, home},
     };
     for (const auto& [target, place] : with_project) EXPECT_EQ(show(target, true), place) << int(target);
@@ -174,6 +177,65 @@ TEST_F(ShowMe, EveryTargetGoesToItsPlaceAndTheEditorOnesAskForAProjectFirst) {
     EXPECT_EQ(show(0, false), home);
     EXPECT_EQ(show(10, false), (Place{.panel = "voice", .gallery = true}));
     EXPECT_EQ(show(11, false), (Place{.panel = "voice", .brand_kit = true}));
+}
+
+// The tool targets pick the clip the card talks about and open its tool; every target with a button
+// of its own rings it until the ring's time is up; a drawer target closes an open tool, whose panel
+// would otherwise stand where the drawer's page shows.
+TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
+    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.home.editor_open = true;
+        app::show_me(v, app::show_me_zoom_tool);
+        EXPECT_EQ(v.status.text, app::show_me_needs_clip_text);
+        EXPECT_FALSE(v.frame.active_tool);
+
+        core::Asset a;
+        a.id = "vid";
+        a.name = "a.mp4";
+        a.src = "local:a.mp4";
+        a.kind = core::AssetKind::Video;
+        a.duration = 20.0;
+        v.project.assets.emplace(a.id, a);
+        for (const auto& [id, start] : {std::pair{"first", 0.0}, std::pair{"second", 4.0}}) {
+            core::MediaClip c;
+            c.id = id;
+            c.track_id = v.project.tracks[1].id;
+            c.start = start;
+            c.duration = 4.0;
+            c.asset_id = "vid";
+            v.project.clips.insert_or_assign(c.id, core::Clip(c));
+        }
+        v.playback.playhead = 1.0;
+        app::show_me(v, app::show_me_zoom_tool);
+        EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>("first"));
+        EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Zoom));
+        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("ctx-zoom"));
+        // A transition needs a cut before the clip: the second clip, though the playhead is on the first.
+        app::show_me(v, app::show_me_transition_tool);
+        EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>("second"));
+        EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
+        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("ctx-transition"));
+
+        app::show_me(v, 3);
+        EXPECT_FALSE(v.frame.active_tool);
+        EXPECT_EQ(v.panels.panel, "text");
+        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("rail-text"));
+        app::show_me(v, 8);
+        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("mode-advanced"));
+        app::show_me(v, app::show_me_blank);
+        EXPECT_FALSE(v.home.editor_open);
+        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("start-blank"));
+        app::show_me(v, 0);  // Home as such has no one button
+        EXPECT_FALSE(v.shortcuts.show_me_point);
+        app::show_me(v, app::show_me_short);
+        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("start-short"));
+    });
+    test_app.advance_clock(app::show_me_point_lifetime - std::chrono::milliseconds(100));
+    test_app.run_until_parked();
+    EXPECT_TRUE(view.read(test_app.app()).shortcuts.show_me_point);
+    test_app.advance_clock(std::chrono::milliseconds(200));
+    test_app.run_until_parked();
+    EXPECT_FALSE(view.read(test_app.app()).shortcuts.show_me_point);
 }
 
 TEST_F(ShowMe, MusicKeepsALibrarySoundStickersEndItAndAdvancedFromSimpleClosesTheTool) {

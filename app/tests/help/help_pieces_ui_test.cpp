@@ -56,8 +56,8 @@ TEST(HelpPieces, HowToCardsMatchTheirPictureAndShowMeGoesThere) {
     kittest::expect_reference_picture(w.kit.t, "help_howto_cards");
     for (const char* id : {"howto-short", "howto-youtube", "howto-captions", "howto-zoom", "howto-export"})
         EXPECT_TRUE(w.probe(id)) << id;
-    EXPECT_FALSE(w.probe("howto-zoom-show"));
-    for (const char* id : {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-export-show"})
+    for (const char* id : {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-zoom-show",
+                           "howto-export-show"})
         EXPECT_TRUE(w.probe(id)) << id;
     w.act([](app::Vexel& v) { v.shortcuts.help_open = true; });
     w.click("howto-captions-show");

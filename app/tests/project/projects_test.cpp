@@ -21,6 +21,7 @@
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/export/export.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -29,6 +30,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 namespace projects_test {
 namespace {
@@ -293,6 +295,7 @@ struct SaveAsFixture : ::testing::Test {
         app::VexelFakes f = fakes_for(t.path / "store");
         f.file_windows = windows;
         f.documents_folder = t.path / "Documents";
+        fs::create_directories(t.path / "Documents");
         view = app::new_test_vexel(test_app.app(), with_media("My video: part 2"), std::move(f));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
@@ -301,6 +304,54 @@ struct SaveAsFixture : ::testing::Test {
     }
     const app::Vexel& vexel() { return view.read(test_app.app()); }
 };
+
+// The first Save As and the first Export both open in the documents folder (not the program's working
+// folder, not the home folder); then both open where the person last chose a file; a documents
+// folder that is gone gives the home folder.
+TEST_F(SaveAsFixture, SaveAsAndExportStartInTheDocumentsFolderThenTheLastFolderChosen) {
+    const fs::path video = testsupport::video_file({});
+    act([&](app::Vexel& v) {
+        core::Asset a;
+        a.id = "real";
+        a.name = "real.mp4";
+        a.src = video.string();
+        a.kind = core::AssetKind::Video;
+        a.duration = 1.0;
+        v.project.assets.insert_or_assign(a.id, a);
+        core::MediaClip c;
+        c.id = "c1";
+        c.track_id = v.project.tracks[1].id;
+        c.duration = 1.0;
+        c.asset_id = a.id;
+        v.project.clips.insert_or_assign(c.id, core::Clip(c));
+        app::save_project_as(v);
+        app::open_save_window(v);
+    });
+    ASSERT_EQ(windows->asked_new.size(), 2u);
+    EXPECT_EQ(windows->asked_new[0].folder, t.path / "Documents");
+    EXPECT_EQ(windows->asked_new[1].folder, t.path / "Documents");
+
+    const fs::path elsewhere = t.path / "Elsewhere";
+    fs::create_directories(elsewhere);
+    windows->new_answer = platform::PathAnswer(std::optional(elsewhere / "Trip.korvane"));
+    act([](app::Vexel& v) { app::save_project_as(v); });
+    windows->new_answer.reset();
+    act([](app::Vexel& v) { app::open_save_window(v); });
+    EXPECT_EQ(windows->asked_new.back().folder, elsewhere);
+
+    // A chosen folder that went away, and no documents folder: home.
+    fs::remove_all(elsewhere);
+    fs::remove_all(t.path / "Documents");
+    const fs::path home = t.path / "home";
+    fs::create_directories(home);
+    const char* old_home = std::getenv("HOME");
+    const std::string kept = old_home != nullptr ? old_home : "";
+    setenv("HOME", home.c_str(), 1);
+    act([](app::Vexel& v) { app::open_save_window(v); });
+    if (old_home != nullptr) setenv("HOME", kept.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(windows->asked_new.back().folder, home);
+}
 
 TEST_F(SaveAsFixture, SaveWithoutAFileAsksForOneAndForcesTheExtension) {
     windows->new_answer = platform::PathAnswer(std::optional(t.path / "Trip.KORVANE"));

@@ -183,8 +183,8 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
         bool blocked_folder;
         std::string status_start;
     };
-    for (const Case& c : {Case{false, false, "No microphone was found. Plug one in, or pick it in Settings › Sound › "
-                                             "Input, then press the microphone again."},
+    for (const Case& c : {Case{false, false, "No microphone was found. Plug one in, or pick it in the system's Sound "
+                                             "settings, under Input, then press the microphone again."},
                           Case{true, true, "Couldn't make a place for the recording ("}}) {
         testsupport::SoundServerEnv env(c.server ? server.address() : std::string("unix:/nonexistent/korvane/native"));
         RealTake t;

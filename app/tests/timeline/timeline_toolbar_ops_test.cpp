@@ -478,8 +478,8 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     };
     app::toggle_voiceover(v);
     EXPECT_FALSE(v.voiceover.recorder);
-    EXPECT_EQ(v.status.text, "No microphone was found. Plug one in, or pick it in Settings › Sound › Input, "
-                             "then press the microphone again.");
+    EXPECT_EQ(v.status.text, "No microphone was found. Plug one in, or pick it in the system's Sound settings, "
+                             "under Input, then press the microphone again.");
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
         col.child(gui::div()
                       .flex_col()
                       .gap(px(2))
-                      .child(kit::mono_text(d::minute_text(words[para.front()].start))
+                      .child(kit::mono_text(kit::minutes_seconds_down(words[para.front()].start))
                                  .text_size(px(10.5f))
                                  .text_color(kit::DIM))
                       .child(std::move(row)));

@@ -119,7 +119,7 @@ gui::Div render_audio_drawer(Vexel& v) {
                                      .flex_col()
                                      .child(gui::div().text_size(px(13)).whitespace_nowrap().text_ellipsis().overflow_hidden().child(
                                          gui::text(mine[i]->name)))
-                                     .child(kit::mono_text(tile_length_text(mine[i]->duration))
+                                     .child(kit::mono_text(kit::minutes_seconds_down(mine[i]->duration))
                                                 .text_size(px(11))
                                                 .text_color(kit::DIM)))
                           .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
@@ -131,7 +131,6 @@ gui::Div render_audio_drawer(Vexel& v) {
         }
         col.child(std::move(section));
     }
-    col.child(note(library_texts::terms, 12, kit::MUTED));
     const bool music = v.drawers.audio_tab == AudioTab::Music;
     col.child(gui::div()
                   .flex_row()
@@ -144,6 +143,9 @@ gui::Div render_audio_drawer(Vexel& v) {
         col.child(note(library_texts::missing, 12, kit::DIM));
         return col;
     }
+    // Under the library's own tabs, so it reads as being about the library's songs (which have ▶ and
+    // +), not about the person's files above.
+    col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
     col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search"));
     const std::vector<const core::LibraryItem*> rows = audio_rows(v.drawers.library, v.drawers.audio_tab,
                                                                    v.drawers.audio_search.text);

@@ -25,6 +25,7 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
     gui::Div col = drawer_column("text-drawer");
     col.child(kit::primary_button("add-title", "plus", selected ? "Add another title" : "Add a title")
                   .w_full()
+                  .flex_none()  // the style grid below shrinks, never the button
                   .on_click([self](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
                       (void)with_vexel(app, self, [&](Vexel& x) {
                           (void)add_title(x, core::TextStyle::default_style(), new_title_text, &w);
@@ -69,6 +70,7 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                   .text_color(kit::MUTED)
                   .border(1)
                   .border_color(kit::HAIRLINE)
+                  .flex_none()
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { x.panels.panel = "infographic"; });
                   }));

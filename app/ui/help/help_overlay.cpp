@@ -286,4 +286,32 @@ std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
     return gui::AnyElement(qa_probe(std::move(scrim).child(qa_probe(std::move(card), "shortcuts-window")), "shortcuts-scrim"));
 }
 
+namespace {
+
+gui::ElementNode* find_element(gui::ElementNode& node, std::string_view id) {
+    if (node.id && node.id->text() == id) return &node;
+    for (const auto& child : node.children)
+        if (gui::ElementNode* found = find_element(*child, id)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+void mark_show_me_point(const Vexel& v, gui::AnyElement& root) {
+    if (!v.shortcuts.show_me_point || v.shortcuts.help_open || root.empty()) return;
+    gui::ElementNode* target = find_element(*root.node(), *v.shortcuts.show_me_point);
+    if (target == nullptr) return;
+    gui::AnyElement ring(qa_probe(gui::div(), "show-me-ring")
+                             .absolute()
+                             .top(gui::px(0))
+                             .left(gui::px(0))
+                             .right(gui::px(0))
+                             .bottom(gui::px(0))
+                             .rounded(8)
+                             .border(2)
+                             .border_color(kit::ACCENT_LIGHT)
+                             .bg(gui::with_alpha(kit::ACCENT, 0x1A)));
+    target->children.push_back(ring.release());
+}
+
 }  // namespace app

@@ -14,6 +14,11 @@ namespace app {
 // The overlay while help is open (nothing otherwise: the next opening starts its reveal again).
 [[nodiscard]] std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window);
 
+// Rings the element "Show me →" took the person to (show_me_point) in the tree about to be drawn:
+// the ring is the element's last child, over its inside, and takes no input, so the element stays
+// clickable. Nothing when no element of the tree has that id.
+void mark_show_me_point(const Vexel& v, gui::AnyElement& root);
+
 // One tab pill; its click opens tab `index`.
 [[nodiscard]] gui::AnyElement help_tab_button(const Vexel& v, std::uint8_t index, std::string_view id,
                                               std::string_view label);

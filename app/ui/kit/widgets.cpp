@@ -1,6 +1,10 @@
 #include "app/ui/kit/widgets.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -14,6 +18,12 @@ std::string shown_name(std::string_view name, std::size_t most) {
     if (count++ == most) return std::string(name.substr(0, c.offset)) + "\u2026";
   }
   return std::string(name);
+}
+
+std::string minutes_seconds_down(double seconds) {
+  const double held = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e15) : 0.0;
+  const auto whole = static_cast<std::uint64_t>(std::floor(held));
+  return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
 }
 
 using gui::px;

@@ -23,6 +23,10 @@ using Icon = std::optional<std::string_view>;
 // A name as a one-line label shows it: past `most` characters it is cut and ends in "…". Shaping a
 // text costs time by its length even where the label clips it, and a name from a file may be any length.
 [[nodiscard]] std::string shown_name(std::string_view name, std::size_t most = 200);
+// "07:59": whole minutes and seconds, each at least two digits, of a time cut down to its whole
+// second (never rounded up, so a point never reads later than it is); negative and not-a-number
+// read 00:00.
+[[nodiscard]] std::string minutes_seconds_down(double seconds);
 
 // "icons/<name>.svg" of a built-in icon.
 std::string icon_path(std::string_view name);

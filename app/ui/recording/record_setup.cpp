@@ -130,6 +130,13 @@ gui::AnyElement render_record_setup(const Vexel& v) {
 
     gui::Div scroll = gui::div().id("screen-setup-scroll").flex_col().gap(px(12)).grow().shrink().min_h(px(0)).overflow_y_scroll();
     scroll.child(record_option_row("record-mic", "Microphone: your voice", with.mic, flip(0)));
+    if (v.screen_rec.no_microphone && !with.mic)
+        scroll.child(qa_probe(gui::div().id("record-mic-missing"), "record-mic-missing")
+                         .m_t(px(-6))
+                         .p_x(gui::rems(0.75f))
+                         .text_size(px(11.5f))
+                         .text_color(kit::DIM)
+                         .child(gui::text(std::string(no_microphone_note))));
     scroll.child(record_option_row("record-system", "Computer sound", with.system, flip(1)));
     scroll.child(record_option_row("record-cursor-fx", "Smooth cursor and click ripples", with.cursor_fx, flip(2)));
     scroll.child(record_option_row("record-hide-app", "Hide Korvane while recording", with.hide_app, flip(3)));

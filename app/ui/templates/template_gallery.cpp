@@ -129,7 +129,18 @@ gui::Div template_card(const core::Template& t, std::size_t index, const Vexel& 
                     .child(gui::text("Preview"))
                     .on_click(own_click(v, [key = t.key](Vexel& x) { start_template_preview(x, key); })));
     const std::size_t n = t.slots.size();
-    const std::string footer = fmt::format("{} · uses {} clip{}", template_aspect_label(t.aspect), n, n == 1 ? "" : "s");
+    // The line breaks only between its two parts, never inside "uses 6 clips".
+    gui::Div footer = gui::div()
+                          .id("template-footer-" + t.key)
+                          .m_t(rems(0.25f))
+                          .flex_row()
+                          .flex_wrap()
+                          .text_size(px(11))
+                          .text_color(kit::DIM)
+                          .child(gui::div().whitespace_nowrap().child(
+                              gui::text(fmt::format("{} ·\u00a0", template_aspect_label(t.aspect)))))
+                          .child(gui::div().whitespace_nowrap().child(
+                              gui::text(fmt::format("uses {} clip{}", n, n == 1 ? "" : "s"))));
     gui::Div card = qa_probe(gui::div().id(id), id);
     card.w(px(200))
         .flex_none()
@@ -144,7 +155,7 @@ gui::Div template_card(const core::Template& t, std::size_t index, const Vexel& 
         .child(std::move(thumb))
         .child(gui::div().m_t(rems(0.5f)).text_size(px(13)).font_weight(600).child(gui::text(t.name)))
         .child(gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text(t.about)))
-        .child(gui::div().m_t(rems(0.25f)).text_size(px(11)).text_color(kit::DIM).child(gui::text(footer)))
+        .child(std::move(footer))
         .on_click(vexel_click(v, [key = t.key](Vexel& x) { use_template(x, key); }));
 }
 

@@ -123,6 +123,13 @@ std::string brand_file_line(const std::optional<std::string>& file, std::string_
 
 namespace brand_panel_detail {
 
+// A hint is a sentence and wraps; a file name is one line, cut at its end when long.
+gui::Div file_line(const std::optional<std::string>& file, std::string_view hint) {
+    gui::Div line = gui::div().text_size(px(11.5f)).text_color(kit::DIM);
+    if (file) line = std::move(line).overflow_hidden().text_ellipsis().whitespace_nowrap();
+    return std::move(line).child(gui::text(kit::shown_name(brand_file_line(file, hint))));
+}
+
 gui::Div file_row(const Vexel& v, BrandFileSlot slot, std::string_view label, std::string_view hint,
                   const std::optional<std::string>& file, const gui::WeakEntity<Vexel>& view) {
     const std::string name(brand_slot_name(slot));
@@ -140,13 +147,7 @@ gui::Div file_row(const Vexel& v, BrandFileSlot slot, std::string_view label, st
                                   .flex_1()
                                   .min_w(px(0))
                                   .child(gui::div().text_size(px(13)).font_weight(500).child(gui::text(std::string(label))))
-                                  .child(gui::div()
-                                             .text_size(px(11.5f))
-                                             .text_color(kit::DIM)
-                                             .overflow_hidden()
-                                             .text_ellipsis()
-                                             .whitespace_nowrap()
-                                             .child(gui::text(kit::shown_name(brand_file_line(file, hint))))));
+                                  .child(file_line(file, hint)));
     const std::string pick = "brand-pick-" + name;
     row.child(kit::quiet_button_with_id(kit::tip_text_owned(pick), std::nullopt, file ? "Change" : "Choose\u2026")
                   .p_x(px(8))

@@ -388,15 +388,30 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
     if (advanced) {
         static constexpr const char* kind_icons[] = {"film", "music", "cc"};
         label = std::move(label).w(px(g.header_width - 108.0f)).gap(gui::rems(0.375f))
-                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, dim_text).flex_none())
-                    .child(gui::div().min_w(px(0)).overflow_hidden().text_ellipsis().child(gui::text(track.name)));
+                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, dim_text).flex_none());
+        // The name keeps the whole width of its line; what Simple calls the track ("Music" for
+        // "Audio 1") and the "MAIN" badge go on a second line, so neither squeezes the name.
+        gui::Div lines = gui::div().flex_col().justify_center().min_w(px(0)).gap(px(1))
+                             .child(gui::div().id(gui::ElementId("track-label", static_cast<int64_t>(row_index)))
+                                        .min_w(px(0)).overflow_hidden().text_ellipsis().child(gui::text(track.name)));
+        const std::string word = simple_track_word(v, track);
+        const bool word_differs = !track.name.starts_with(word);
         const auto main = core::main_track_id(v.project);
-        // The badge keeps its size; a long track name gives way to it.
-        if (core::magnet_on(v.project) && main == track.id)
-            label = std::move(label).child(qa_probe(gui::div().id("main-badge"), "main-badge")
-                                               .flex_none().p_x(gui::rems(0.25f)).rounded(3)
-                                               .bg(gui::with_alpha(accent, 0x24)).text_size(px(9))
-                                               .text_color(gui::rgb(0x9178FF)).child(gui::text("MAIN")));
+        const bool badge = core::magnet_on(v.project) && main == track.id;
+        if (word_differs || badge) {
+            gui::Div second = gui::div().flex_row().items_center().gap(gui::rems(0.25f)).min_w(px(0));
+            if (word_differs)
+                second = std::move(second).child(qa_probe(gui::div().id(gui::ElementId("track-word", static_cast<int64_t>(row_index))),
+                                                          "track-word-" + std::to_string(row_index))
+                                                     .text_size(px(10)).text_color(dim_text).child(gui::text(word)));
+            if (badge)
+                second = std::move(second).child(qa_probe(gui::div().id("main-badge"), "main-badge")
+                                                     .flex_none().p_x(gui::rems(0.25f)).rounded(3)
+                                                     .bg(gui::with_alpha(accent, 0x24)).text_size(px(9))
+                                                     .text_color(gui::rgb(0x9178FF)).child(gui::text("MAIN")));
+            lines = std::move(lines).child(std::move(second));
+        }
+        label = std::move(label).child(std::move(lines));
         row_el = std::move(row_el).child(std::move(label));
     } else {
         const std::string id = "track-name-" + std::to_string(row_index);

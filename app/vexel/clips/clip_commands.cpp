@@ -1,6 +1,7 @@
 #include "app/vexel/clips/clip_commands.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app/vexel/edit/status.hpp"
@@ -342,7 +343,31 @@ void note_held_last_frame(Vexel& v) {
     if (held && !v.clip_commands.held_frame_notice_shown) {
         v.clip_commands.held_frame_notice_shown = true;
         set_status_str(v, held_last_frame_notice);
+        return;
     }
+    if (held) return;
+    // A transition with nothing to cross from would otherwise be stored without a word.
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (!ids.empty()) {
+        if (std::optional<std::string> alone = transition_from_nothing_text(v, v.project.clips.at(ids.front())))
+            set_status(v, std::move(*alone));
+    }
+}
+
+std::optional<std::string> transition_from_nothing_text(const Vexel& v, const core::Clip& clip) {
+    const core::MediaClip* m = clip.get_if<core::MediaClip>();
+    if (m == nullptr || core::media_clip_transition(*m).kind == core::TransitionKind::None) return std::nullopt;
+    if (clip_just_before(v, clip)) return std::nullopt;
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    const bool bottom = main && *main == clip.track_id();
+    if (!bottom)
+        return std::string("Nothing on this track plays just before this clip, so the transition brings it in over "
+                           "the tracks below.");
+    std::string background = v.project.settings.background;
+    std::ranges::transform(background, background.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool black = background.empty() || background == "#000000" || background == "#000";
+    return std::string("Nothing plays just before this clip, so the transition brings it in from ") +
+           (black ? "black." : "the background colour.");
 }
 
 }  // namespace app

@@ -74,6 +74,10 @@ void add_default_transition(Vexel& v);
                                                           const core::Project& project);
 // Warns once per run when a selected clip's transition will hold the last frame of the clip before.
 void note_held_last_frame(Vexel& v);
+// What a transition into `clip` looks like when nothing on its track ends where it starts (its
+// first clip, or one after a gap): the clip alone comes in, from black or over the tracks below.
+// None when the clip has no transition or a clip just before it.
+[[nodiscard]] std::optional<std::string> transition_from_nothing_text(const Vexel& v, const core::Clip& clip);
 // The first clip (id order) on the clip's track, with another id, ending less than a frame from its start.
 [[nodiscard]] std::optional<std::string> clip_just_before(const Vexel& v, const core::Clip& clip);
 

@@ -17,6 +17,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/project/project_file.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
@@ -288,7 +289,7 @@ void open_save_window(Vexel& v) {
         return;
     }
     platform::NewPathOptions options;
-    options.folder = export_save_folder();
+    options.folder = files_start_folder(v);
     options.suggested_name = default_export_file_name(v.project.name, format);
     options.prompt = "Export video";
     // The desktop choosers do not report which type was picked: the ending typed decides, over the
@@ -300,6 +301,7 @@ void open_save_window(Vexel& v) {
 }
 
 void export_to_chosen_file(Vexel& v, fs::path path, std::optional<core::ExportFormat> picked) {
+    note_chosen_file(v, path);
     const core::ExportFormat current = v.exporting.panel ? v.exporting.panel->quality.format : core::ExportFormat::Mp4;
     auto [format, notice] = core::format_for_file_ending(path, picked.value_or(current), media::hevc_probe_result());
     if (format != current) {

@@ -1,13 +1,21 @@
 #include "app/vexel/help/show_me.hpp"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "core/ops/queries.hpp"
 
 namespace app {
 
@@ -17,6 +25,45 @@ void leave_for_home(Vexel& v) {
     if (v.home.editor_open) go_home(v);
 }
 
+gui::Task<void> forget_point_later(gui::WeakEntity<Vexel> view, gui::App& app) {
+    co_await app.foreground().timer(show_me_point_lifetime);
+    (void)with_vexel(app, view, [](Vexel& v) {
+        if (v.shortcuts.show_me_point_task) {
+            v.shortcuts.show_me_point_task->detach();
+            v.shortcuts.show_me_point_task.reset();
+        }
+        v.shortcuts.show_me_point.reset();
+    });
+}
+
+void point_at(Vexel& v, std::string id) {
+    v.shortcuts.show_me_point = std::move(id);
+    v.shortcuts.show_me_point_task.reset();
+    if (v.services.app)
+        v.shortcuts.show_me_point_task =
+            v.services.app->foreground().spawn(forget_point_later(v.services.self, *v.services.app));
+}
+
+// The main-track media clip under the playhead, else the first; with `after_cut`, one that has a
+// clip just before it (the clip at the playhead when it has, else the first that has).
+std::optional<std::string> clip_to_show(const Vexel& v, bool after_cut) {
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    if (!main) return std::nullopt;
+    std::vector<std::pair<double, std::string>> clips;
+    for (const auto& [id, c] : v.project.clips)
+        if (c.track_id() == *main && c.is<core::MediaClip>()) clips.emplace_back(c.start(), id);
+    std::ranges::sort(clips);
+    const auto fits = [&](const std::string& id) { return !after_cut || clip_just_before(v, v.project.clips.at(id)); };
+    const double t = v.playback.playhead;
+    for (const auto& [start, id] : clips) {
+        const core::Clip& c = v.project.clips.at(id);
+        if (start <= t && t < start + c.duration() && fits(id)) return id;
+    }
+    for (const auto& [start, id] : clips)
+        if (fits(id)) return id;
+    return clips.empty() ? std::nullopt : std::optional(clips.front().second);
+}
+
 }  // namespace show_me_detail
 
 using namespace show_me_detail;
@@ -24,14 +71,18 @@ using namespace show_me_detail;
 void show_me(Vexel& v, std::uint8_t target) {
     v.shortcuts.help_open = false;
     v.shortcuts.capture.cancel();
+    v.shortcuts.show_me_point.reset();
+    v.shortcuts.show_me_point_task.reset();
     if (target == 10 || target == 11) {
         leave_for_home(v);
         if (target == 10) open_template_gallery(v, std::nullopt);
         else open_brand_panel(v);
         return;
     }
-    if (target == 0 || target > 11) {
+    if (target == 0 || target >= show_me_blank) {
         leave_for_home(v);
+        if (target == show_me_blank || target == show_me_short)
+            point_at(v, target == show_me_blank ? "start-blank" : "start-short");
         return;
     }
     if (!v.home.editor_open) {
@@ -43,13 +94,32 @@ void show_me(Vexel& v, std::uint8_t target) {
         constexpr DrawerPage pages[] = {DrawerPage::Media,    DrawerPage::Captions, DrawerPage::Text,
                                         DrawerPage::Words,    DrawerPage::Audio,    DrawerPage::Stickers,
                                         DrawerPage::Shapes};
+        constexpr const char* tabs[] = {"rail-media", "rail-captions", "rail-text",    "rail-captions",
+                                        "rail-audio", "rail-stickers", "rail-stickers"};
+        // An open tool's panel stands where the drawer's page would show; the page is what was asked.
+        v.frame.active_tool.reset();
         set_drawer_page(v, pages[target - 1]);
         v.workspace.drawer_open = true;
+        point_at(v, tabs[target - 1]);
         return;
     }
     if (target == 8) {
         if (v.panels.mode != EditorMode::Advanced) v.frame.active_tool.reset();
         v.panels.mode = EditorMode::Advanced;
+        point_at(v, "mode-advanced");
+        return;
+    }
+    if (target == show_me_zoom_tool || target == show_me_transition_tool) {
+        const bool transition = target == show_me_transition_tool;
+        const std::optional<std::string> clip = clip_to_show(v, transition);
+        if (!clip) {
+            set_status_str(v, show_me_needs_clip_text);
+            return;
+        }
+        select_only(v, *clip);
+        const std::uint8_t tool = static_cast<std::uint8_t>(transition ? Tool::Transition : Tool::Zoom);
+        if (v.frame.active_tool != tool) open_tool(v, tool);
+        point_at(v, transition ? "ctx-transition" : "ctx-zoom");
         return;
     }
     open_export_panel(v);

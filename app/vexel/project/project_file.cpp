@@ -1,7 +1,10 @@
 #include "app/vexel/project/project_file.hpp"
 
+#include <cstdlib>
+
 #include <fmt/format.h>
 
+#include "app/shell/data_dir.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/clips/compounds.hpp"
@@ -140,11 +143,8 @@ void save_project_as(Vexel& v) {
     std::filesystem::path folder;
     if (const auto file = project_file_of(v.project); file && file->has_parent_path()) {
         folder = file->parent_path();
-    } else if (auto docs = v.services.documents_folder ? v.services.documents_folder() : std::nullopt) {
-        folder = *docs;
     } else {
-        std::error_code ec;
-        folder = std::filesystem::current_path(ec);
+        folder = files_start_folder(v);
     }
     platform::NewPathOptions options;
     options.folder = std::move(folder);
@@ -156,7 +156,26 @@ void save_project_as(Vexel& v) {
         .detach();
 }
 
+std::filesystem::path files_start_folder(const Vexel& v) {
+    const auto is_folder = [](const std::optional<std::filesystem::path>& p) {
+        std::error_code ec;
+        return p && !p->empty() && std::filesystem::is_directory(*p, ec);
+    };
+    if (is_folder(v.save.last_chosen_folder)) return *v.save.last_chosen_folder;
+    const std::optional<std::filesystem::path> docs =
+        v.services.documents_folder ? v.services.documents_folder() : documents_dir();
+    if (is_folder(docs)) return *docs;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0' && is_folder(std::filesystem::path(home)))
+        return std::filesystem::path(home);
+    return temp_dir();
+}
+
+void note_chosen_file(Vexel& v, const std::filesystem::path& file) {
+    if (file.has_parent_path()) v.save.last_chosen_folder = file.parent_path();
+}
+
 void finish_save_as(Vexel& v, std::filesystem::path chosen) {
+    note_chosen_file(v, chosen);
     if (chosen.extension().string() != ".korvane") chosen.replace_extension("korvane");
     std::optional<core::JsonValue> previous = v.project.extra.insert("projectFile", core::JsonValue(chosen.string()));
     if (!save_project_now(v)) {

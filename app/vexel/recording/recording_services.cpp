@@ -4,6 +4,7 @@
 
 #include "media/record/camera_recording.hpp"
 #include "media/record/screen_recording.hpp"
+#include "media/record/sound_device.hpp"
 #include "platform/pointer.hpp"
 #include "platform/recording_stop.hpp"
 #include "platform/screen.hpp"
@@ -39,6 +40,10 @@ RecordingServices RecordingServices::default_set() {
     s.start_microphone = [](const std::filesystem::path& path) { return media::start_microphone_capture(path); };
     s.start_computer_sound = [](const std::filesystem::path& path) {
         return media::start_computer_sound_capture(path);
+    };
+    s.microphone_found = [] {
+        const auto host = media::SoundHost::connect();
+        return host && (*host)->default_input().has_value();
     };
     s.list_cameras = [] { return media::list_cameras(); };
     s.start_camera_capture = [](const media::CameraDevice& camera) { return media::start_camera_capture(camera); };

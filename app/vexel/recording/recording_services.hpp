@@ -37,6 +37,9 @@ struct RecordingServices {
         start_microphone;
     std::function<std::expected<media::SystemSoundRecorder, std::string>(const std::filesystem::path& path)>
         start_computer_sound;
+    // Whether the sound server has a microphone to record (an input that is not an output's
+    // monitor). Empty: not known here, taken as yes.
+    std::function<bool()> microphone_found;
     std::function<std::vector<media::CameraDevice>()> list_cameras;
     std::function<std::expected<media::CameraPreview, std::string>(const media::CameraDevice& camera)>
         start_camera_capture;

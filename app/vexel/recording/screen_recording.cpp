@@ -263,6 +263,10 @@ void open_record_setup(Vexel& v) {
     ScreenRecordingState& s = v.screen_rec;
     if (s.active || v.voiceover.recorder) return;
     s.pending = core::read_record_with(recording_settings_dir(v.store.dir));
+    // Without a microphone the tick would promise a voice the recording can't have; the saved
+    // choice stays, for when one is plugged in.
+    s.no_microphone = s.services.microphone_found && !s.services.microphone_found();
+    if (s.no_microphone) s.pending->mic = false;
     s.camera = CameraPicker{};
     s.camera.looking = true;
     s.camera_list_task.reset();

@@ -15,6 +15,10 @@
 namespace app {
 
 inline constexpr std::string_view stop_shortcut_label = "Ctrl+Shift+2";
+// Under the microphone option when the setup found none and turned it off.
+inline constexpr std::string_view no_microphone_note =
+    "Off: no microphone was found. Plug one in (or turn it on in the system's Sound settings), then open "
+    "this again to record your voice.";
 inline constexpr std::string_view recording_stop_note =
     "To stop: click the red dot in the taskbar's corner (or press Ctrl+Shift+2).";
 inline constexpr std::string_view sound_settings_place = "Settings \u203a System \u203a Sound \u203a Input";

@@ -89,6 +89,7 @@ struct ScreenRecordingState {
     std::function<bool()> take_stop_request;
 
     std::optional<core::RecordWith> pending;  // the setup window is open while set
+    bool no_microphone = false;  // the setup found no microphone and turned it off
     CameraPicker camera;
     std::optional<gui::Task<void>> camera_list_task;
     std::optional<CameraLook> camera_look;

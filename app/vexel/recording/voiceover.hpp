@@ -12,10 +12,26 @@ namespace app {
 
 inline constexpr std::string_view voiceover_too_short_text = "That recording was too short.";
 inline constexpr std::string_view voiceover_not_added_text = "The recording couldn't be added.";
-inline constexpr std::string_view sound_input_place = "Settings › Sound › Input";
+// Where the person picks the microphone: the program has no sound page of its own, so this names
+// the system's.
+#if defined(_WIN32)
+inline constexpr std::string_view sound_input_place = "Settings › System › Sound › Input";
+#elif defined(__APPLE__)
+inline constexpr std::string_view sound_input_place = "System Settings › Sound › Input";
+#else
+inline constexpr std::string_view sound_input_place = "the system's Sound settings, under Input";
+#endif
 inline constexpr std::string_view voiceover_silence_text =
+#if defined(_WIN32)
     "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), or pick it in "
-    "Settings › Sound › Input.";
+    "Settings › System › Sound › Input.";
+#elif defined(__APPLE__)
+    "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), or pick it in "
+    "System Settings › Sound › Input.";
+#else
+    "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), or pick it in "
+    "the system's Sound settings, under Input.";
+#endif
 
 // Stops a running take and adds it; otherwise stops playback, opens the microphone into a new
 // "Voiceover <time>.wav" in the recordings folder and plays from the playhead while it records.

@@ -45,4 +45,10 @@ std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const c
     return out;
 }
 
+std::optional<std::string> title_style_name(const Vexel& v, const core::TextStyle& style) {
+    for (const core::CaptionStylePreset& row : text_templates(v.brand.kit))
+        if (row.style == style) return row.label;
+    return std::nullopt;
+}
+
 }  // namespace app

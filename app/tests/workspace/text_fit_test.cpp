@@ -1,0 +1,181 @@
+// Whether the window's texts fit their boxes at the usual window sizes: every text leaf inside the
+// checked elements is drawn whole (its one-line width fits its leaf, it is not wrapped or cut with
+// "…", nothing around it clips it) and sits inside the element's own box.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/tests/main_frame_support.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/templates/templates.hpp"
+#include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+#include "core/ops/queries.hpp"
+#include "gui/tests/text_fixture.hpp"
+
+namespace text_fit_test {
+namespace {
+
+using namespace frame_test;
+
+// A project with a video on the main track and a song on "Audio 1".
+core::Project project_with_song() {
+    core::Project p = core::new_project("Trip");
+    core::Asset video;
+    video.id = "vid";
+    video.name = "a.mp4";
+    video.src = "local:a.mp4";
+    video.kind = core::AssetKind::Video;
+    video.duration = 20.0;
+    core::Asset song = video;
+    song.id = "song";
+    song.name = "song.mp3";
+    song.src = "local:song.mp3";
+    song.kind = core::AssetKind::Audio;
+    p.assets.emplace(video.id, video);
+    p.assets.emplace(song.id, song);
+    const auto track_named = [&](std::string_view name) {
+        for (const core::Track& t : p.tracks)
+            if (t.name == name) return t.id;
+        return std::string();
+    };
+    core::MediaClip c;
+    c.id = "c1";
+    c.track_id = track_named("Video 1");
+    c.start = 0.0;
+    c.duration = 7.6;
+    c.asset_id = "vid";
+    p.clips.insert_or_assign(c.id, core::Clip(c));
+    core::MediaClip m = c;
+    m.id = "m1";
+    m.track_id = track_named("Audio 1");
+    m.asset_id = "song";
+    p.clips.insert_or_assign(m.id, core::Clip(m));
+    return p;
+}
+
+struct Fit {
+    bool whole = true;
+    std::string why;
+};
+
+// Every text leaf under `node`: drawn on one line at its full width, inside its mask and inside `box`.
+void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit) {
+    if (node.kind == gui::NodeKind::Text && !node.text.empty()) {
+        gui::TextStyle whole = node.layout.text;
+        whole.ellipsis = false;
+        const gui::Size want = guitest::embedded_text().measure(node.text, whole, std::nullopt);
+        const gui::Bounds& b = node.layout.bounds;
+        const gui::Bounds& mask = node.layout.content_mask;
+        const auto fail = [&](const std::string& how) {
+            fit.whole = false;
+            fit.why += "\"" + node.text + "\" " + how + "; ";
+        };
+        if (want.width > b.size.width + 0.5f)
+            fail("needs " + std::to_string(want.width) + " px, has " + std::to_string(b.size.width));
+        if (b.size.height > want.height * 1.5f) fail("wraps onto more lines");
+        // Scrolled out of its list is not cut; cut at the side by an ancestor that clips is.
+        const bool shown = mask.size.height > 0 && b.bottom() > mask.top() && b.top() < mask.bottom();
+        if (shown && (b.left() < mask.left() - 0.5f || b.right() > mask.right() + 0.5f))
+            fail("is clipped by the box around it");
+        if (b.top() < box.top() - 0.5f || b.top() + b.size.height > box.top() + box.size.height + 0.5f)
+            fail("sticks out of its box (" + std::to_string(box.size.height) + " px high)");
+    }
+    for (const auto& c : node.children) check_texts(*c, box, fit);
+}
+
+// The elements named `id`, or every element whose id starts with it when it ends in "*".
+void find(const gui::ElementNode& n, const std::string& id, std::vector<const gui::ElementNode*>& out) {
+    if (n.id) {
+        const std::string text = n.id->text();
+        const bool prefix = id.ends_with('*');
+        if (prefix ? text.starts_with(id.substr(0, id.size() - 1)) : text == id) out.push_back(&n);
+    }
+    for (const auto& c : n.children) find(*c, id, out);
+}
+
+struct Case {
+    const char* name;
+    bool editor;
+    std::function<void(app::Vexel&)> setup;
+    std::vector<std::string> ids;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> list{
+        {"export platform cards", true, [](app::Vexel& v) { app::open_export_panel(v); },
+         {"platform-0", "platform-1", "platform-2", "platform-3", "platform-4"}},
+        {"template cards", false, [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); }, {"template-footer-*"}},
+        {"brand kit logo hint", false, [](app::Vexel& v) { app::open_brand_panel(v); },
+         {"brand-row-logo", "brand-row-intro", "brand-row-outro"}},
+        {"advanced track headers", true, [](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; },
+         {"track-label-0", "track-label-1", "track-label-2", "track-word-2", "main-badge"}},
+        {"text drawer buttons", true,
+         [](app::Vexel& v) {
+             app::set_drawer_page(v, app::DrawerPage::Text);
+             v.workspace.drawer_open = true;
+         },
+         {"add-title", "text-to-infographic"}},
+        {"save text, saving", true, [](app::Vexel& v) { v.project_revision = v.save.saved_revision + 1; }, {"save-status"}},
+        {"save text, saved", true, [](app::Vexel& v) { v.save.last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37}; },
+         {"save-status"}},
+        {"save text, failed", true, [](app::Vexel& v) { v.save.save_failed = true; }, {"save-status"}},
+    };
+    return list;
+}
+
+struct TextFit : ::testing::TestWithParam<gui::Size> {};
+
+TEST_P(TextFit, EveryCheckedTextIsDrawnWhole) {
+    const gui::Size size = GetParam();
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        MainFrame f(size, c.editor, project_with_song());
+        f.update(c.setup);
+        const gui::ElementNode& root = f.window().frame()->root();
+        for (const std::string& id : c.ids) {
+            std::vector<const gui::ElementNode*> found;
+            find(root, id, found);
+            ASSERT_FALSE(found.empty()) << id;
+            for (const gui::ElementNode* n : found) {
+                Fit fit;
+                check_texts(*n, n->layout.bounds, fit);
+                EXPECT_TRUE(fit.whole) << (n->id ? n->id->text() : id) << ": " << fit.why;
+            }
+        }
+        // A snapshot of the window, as a person sees it, for a failure's eye.
+        if (::testing::Test::HasFailure()) {
+            const auto shot = f.kit.t.snapshot();
+            (void)gui::write_png(shot, f.dir.path / "window.png");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TextFit,
+                         ::testing::Values(gui::Size{1280, 720}, gui::Size{1440, 900}, gui::Size{1920, 1080}),
+                         [](const ::testing::TestParamInfo<gui::Size>& size) {
+                             return std::to_string(static_cast<int>(size.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(size.param.height));
+                         });
+
+// The mode switch stays where it is while the save text changes.
+TEST(TopBar, TheModeSwitchKeepsItsPlaceWhateverTheSaveTextSays) {
+    MainFrame f({1440, 900}, true, project_with_song());
+    f.update([](app::Vexel& v) { v.project_revision = v.save.saved_revision + 1; });
+    const auto saving = f.bounds("mode-simple");
+    f.update([](app::Vexel& v) {
+        v.save.saved_revision = v.project_revision;
+        v.save.last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
+    });
+    const auto saved = f.bounds("mode-simple");
+    f.update([](app::Vexel& v) { v.save.save_failed = true; });
+    const auto failed = f.bounds("mode-simple");
+    ASSERT_TRUE(saving && saved && failed);
+    EXPECT_FLOAT_EQ(saving->left(), saved->left());
+    EXPECT_FLOAT_EQ(saving->left(), failed->left());
+}
+
+}  // namespace
+}  // namespace text_fit_test
