@@ -34,6 +34,8 @@ constexpr std::size_t head_cap = 64u << 10;
 // gets its reply instead of a reset.
 constexpr auto drain_time = std::chrono::seconds(1);
 constexpr std::size_t drain_cap = 1u << 20;
+// When every place is taken, a connection still short of its head after this long makes room.
+constexpr auto make_room_after = std::chrono::seconds(1);
 
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -412,11 +414,25 @@ void serve_connections(const std::shared_ptr<Running>& running) {
             return over;
         });
 
+        // When full, the connection that has waited longest for its head makes room once it has had
+        // a fair moment; otherwise new connections wait in the system's queue until a place frees.
+        auto make_room = [&] {
+            if (conns.size() < opts.connection_cap) return true;
+            auto oldest = std::find_if(conns.begin(), conns.end(),
+                                       [](const Connection& c) { return c.phase == Connection::Phase::head; });
+            if (oldest == conns.end() || Clock::now() - oldest->accepted < make_room_after) return false;
+            ::close(oldest->fd);
+            conns.erase(oldest);
+            return true;
+        };
+        const bool poll_listen = listening && make_room();
         fds.clear();
         polled.clear();
         fds.push_back({running->wake[0], POLLIN, 0});
-        if (listening) fds.push_back({running->listen_fd, POLLIN, 0});
+        if (poll_listen) fds.push_back({running->listen_fd, POLLIN, 0});
         auto wait = Clock::duration::max();
+        // While full, look again shortly: a place may be freed by age alone.
+        if (listening && !poll_listen) wait = std::chrono::milliseconds(100);
         for (Connection& c : conns) {
             if (c.phase == Connection::Phase::answering) continue;
             fds.push_back({c.fd, static_cast<short>(c.phase == Connection::Phase::writing ? POLLOUT : POLLIN), 0});
@@ -435,7 +451,7 @@ void serve_connections(const std::shared_ptr<Running>& running) {
             while (::read(running->wake[0], sink, sizeof sink) > 0) {
             }
         }
-        const std::size_t first_conn = listening ? 2 : 1;
+        const std::size_t first_conn = poll_listen ? 2 : 1;
         for (std::size_t i = first_conn; i < fds.size(); ++i) {
             if (fds[i].revents == 0) continue;
             Connection& c = *polled[i - first_conn];
@@ -450,21 +466,10 @@ void serve_connections(const std::shared_ptr<Running>& running) {
         }
         std::erase_if(conns, [](const Connection& c) { return c.fd < 0; });
 
-        if (listening && (fds[1].revents & POLLIN) != 0) {
-            for (;;) {
+        if (poll_listen && (fds[1].revents & POLLIN) != 0) {
+            while (make_room()) {
                 const int fd = ::accept4(running->listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd < 0) break;
-                if (conns.size() >= opts.connection_cap) {
-                    // Full: the connection that has waited longest for its head makes room.
-                    auto oldest = std::find_if(conns.begin(), conns.end(),
-                                               [](const Connection& c) { return c.phase == Connection::Phase::head; });
-                    if (oldest == conns.end()) {
-                        ::close(fd);
-                        continue;
-                    }
-                    ::close(oldest->fd);
-                    conns.erase(oldest);
-                }
                 Connection& c = conns.emplace_back();
                 c.fd = fd;
                 c.id = next_id++;
