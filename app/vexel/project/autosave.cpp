@@ -16,11 +16,20 @@ namespace autosave_detail {
 
 gui::Task<void> autosave_task(gui::WeakEntity<Vexel> view, gui::App& app, std::uint64_t revision) {
     co_await app.foreground().timer(autosave_delay);
-    std::optional<AutosaveSnapshot> snapshot = view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
-        return autosave_snapshot(v);
-    });
-    if (!snapshot) co_return;
-    auto job = app.background().spawn([s = std::move(*snapshot)] { return background_save(s); });
+    std::optional<std::optional<AutosaveSnapshot>> snapshot =
+        view.update(app, [](Vexel& v, gui::Context<Vexel>&) -> std::optional<AutosaveSnapshot> {
+            if (store_file_changed_since_read(v)) {
+                // Another editor wrote the file meanwhile: the next schedule saves as a new project.
+                if (v.save.pending_autosave) {
+                    v.save.pending_autosave->detach();
+                    v.save.pending_autosave.reset();
+                }
+                return std::nullopt;
+            }
+            return autosave_snapshot(v);
+        });
+    if (!snapshot || !*snapshot) co_return;
+    auto job = app.background().spawn([s = std::move(**snapshot)] { return background_save(s); });
     StoreResult<void> result = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) { save_result_callback(v, result, revision); });
 }
@@ -45,6 +54,11 @@ void schedule_autosave(Vexel& v) {
     if (!v.services.app) return;
     if (!hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
+        return;
+    }
+    if (store_file_changed_since_read(v)) {
+        // Never over the newer file: this work becomes a project of its own at once.
+        (void)save_project_now(v);
         return;
     }
     v.save.pending_autosave = v.services.app->foreground().spawn(
@@ -75,6 +89,7 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
         // The project stays unsaved, so the next render schedules another try after the delay.
         return;
     }
+    note_store_file_written(v);
     v.save.save_failed = false;
     v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = revision;
