@@ -72,7 +72,9 @@ AutosaveSnapshot autosave_snapshot(Vexel& v) {
 }
 
 StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {
-    return save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
+    auto saved = save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
+    if (saved) note_own_store_write(snapshot.store, snapshot.project.id);
+    return saved;
 }
 
 void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64_t revision) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -46,11 +48,14 @@ StoreFileStamp store_file_stamp(const ProjectStore& store, const std::string& id
     return stamp;
 }
 
+// The last store file this program wrote for each project id, from any thread.
+std::mutex own_writes_lock;
+std::map<std::string, StoreFileStamp> own_writes;
+
 // The id a save writes under: inside a compound clip, the outermost project's.
 const std::string& saved_id(const Vexel& v) {
     return v.edit.open_compounds.empty() ? v.project.id : v.edit.open_compounds.front().parent.id;
 }
-
 
 void stop_playback(Vexel& v) {
     v.playback.playback_rate = 1.0;
@@ -89,11 +94,23 @@ bool store_file_changed_since_read(const Vexel& v) {
     if (v.save.opened_unlocked) return true;
     const auto& known = v.save.disk_stamp;
     const std::string& id = projects_detail::saved_id(v);
-    return known && known->id == id && *known != projects_detail::store_file_stamp(v.store, id);
+    if (!known || known->id != id) return false;
+    const StoreFileStamp now = projects_detail::store_file_stamp(v.store, id);
+    if (*known == now) return false;
+    std::lock_guard lock(projects_detail::own_writes_lock);
+    const auto own = projects_detail::own_writes.find(id);
+    return own == projects_detail::own_writes.end() || own->second != now;
 }
 
 void note_store_file_written(Vexel& v) {
     v.save.disk_stamp = projects_detail::store_file_stamp(v.store, projects_detail::saved_id(v));
+    note_own_store_write(v.store, projects_detail::saved_id(v));
+}
+
+void note_own_store_write(const ProjectStore& store, const std::string& id) {
+    const StoreFileStamp stamp = projects_detail::store_file_stamp(store, id);
+    std::lock_guard lock(projects_detail::own_writes_lock);
+    projects_detail::own_writes[id] = stamp;
 }
 
 bool hold_project_lock(Vexel& v) {

@@ -46,6 +46,9 @@ void refuse_save_while_open_elsewhere(Vexel& v);
 [[nodiscard]] bool store_file_changed_since_read(const Vexel& v);
 // Records the store's file as this editor just wrote it.
 void note_store_file_written(Vexel& v);
+// The same from any thread, for a write whose report may never come back (an autosave cancelled
+// while its write was under way): what this program wrote itself is never another editor's work.
+void note_own_store_write(const ProjectStore& store, const std::string& id);
 
 // Puts `project` into the editor: the old one is saved first when it changed, playback stops, the
 // history, selection and save bookkeeping start afresh, and the project's saved view comes back.
