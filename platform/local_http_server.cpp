@@ -14,152 +14,476 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <list>
+#include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// The head of the call being served on this thread, as it came off the socket. The library drops a
-// header whose value is empty before any handler sees it, and an empty Origin must still refuse the call.
-thread_local const std::string* raw_head_now = nullptr;
+using Clock = std::chrono::steady_clock;
 
-// Whether the raw head names the header `name` (any case), whatever its value.
-bool raw_head_names(const std::string& head, std::string_view name) {
-    std::size_t line = head.find('\n');  // past the request line
-    while (line != std::string::npos) {
-        const std::size_t from = line + 1;
-        const std::size_t end = head.find('\n', from);
-        std::string_view text(head.data() + from, (end == std::string::npos ? head.size() : end) - from);
-        if (text.empty() || text == "\r") return false;  // the blank line ends the head
-        const std::size_t colon = text.find(':');
-        if (colon == name.size() && std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return true;
-        line = end;
-    }
-    return false;
+constexpr std::size_t head_cap = 64u << 10;
+// After the reply the connection is read and thrown away for a moment, so a client still sending
+// gets its reply instead of a reset.
+constexpr auto drain_time = std::chrono::seconds(1);
+constexpr std::size_t drain_cap = 1u << 20;
+// When every place is taken, a connection still short of its head after this long makes room.
+constexpr auto make_room_after = std::chrono::seconds(1);
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-// One accepted connection as the library reads it: every read waits at most the read time-out, and
-// the bytes up to the end of the head are kept for the gate.
-class RecordingStream final : public httplib::Stream {
-public:
-    RecordingStream(int fd, std::chrono::milliseconds timeout) : fd_(fd), timeout_(timeout) {}
-    bool is_readable() const override { return taken_ < buffer_.size() || wait_for(POLLIN); }
-    bool is_writable() const override { return wait_for(POLLOUT); }
-    // The library reads the head a byte at a time: the socket is read in blocks and served from them.
-    ssize_t read(char* ptr, size_t size) override {
-        if (taken_ == buffer_.size()) {
-            if (!wait_for(POLLIN)) return -1;
-            buffer_.resize(16384);
-            ssize_t n = 0;
-            do n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
-            while (n < 0 && errno == EINTR);
-            buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-            taken_ = 0;
-            if (n <= 0) return n;
-            if (!head_done_) {
-                head_.append(buffer_);
-                // A head longer than this is refused by the library anyway; keep no more of it.
-                head_done_ = head_.find("\r\n\r\n") != std::string::npos || head_.size() > (64u << 10);
-            }
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// What the loop needs of a finished head: the gate's headers and how the body is framed.
+struct Head {
+    HttpGateHeaders gate;
+    enum class Body { none, length, chunked } body = Body::none;
+    std::uint64_t length = 0;
+    bool malformed = false;
+};
+
+Head parse_head(std::string_view head) {
+    Head h;
+    std::optional<std::uint64_t> length;
+    bool chunked = false;
+    std::size_t line = head.find('\n');  // past the request line
+    while (line != std::string_view::npos) {
+        const std::size_t from = line + 1;
+        const std::size_t end = head.find('\n', from);
+        const std::string_view text = head.substr(from, (end == std::string_view::npos ? head.size() : end) - from);
+        if (text.empty() || text == "\r") break;  // the blank line ends the head
+        line = end;
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view name = text.substr(0, colon);
+        const std::string_view value = trim(text.substr(colon + 1));
+        auto first = [&](std::optional<std::string>& slot) {
+            if (!slot) slot = std::string(value);
+        };
+        if (same_name(name, "Host")) first(h.gate.host);
+        else if (same_name(name, "Origin")) first(h.gate.origin);
+        else if (same_name(name, "Authorization")) first(h.gate.authorization);
+        else if (same_name(name, "Content-Length")) {
+            // Plain decimal digits only, small enough to mean something; anything else ends the call.
+            std::uint64_t n = 0;
+            const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (value.empty() || value.size() > 19 || ec != std::errc() || stop != value.data() + value.size() ||
+                value.front() == '-' || value.front() == '+' || (length && *length != n))
+                h.malformed = true;
+            length = n;
+        } else if (same_name(name, "Transfer-Encoding")) {
+            std::string lower(value);
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.find("chunked") != std::string::npos) chunked = true;
+            else h.malformed = true;
         }
-        const std::size_t n = std::min(size, buffer_.size() - taken_);
-        std::memcpy(ptr, buffer_.data() + taken_, n);
+    }
+    if (chunked && length) h.malformed = true;
+    if (chunked) h.body = Head::Body::chunked;
+    else if (length && *length > 0) {
+        h.body = Head::Body::length;
+        h.length = *length;
+    }
+    return h;
+}
+
+enum class Chunks { incomplete, complete, too_big, malformed };
+
+// Whether the chunked body in `b` is whole; its decoded size never passes `cap`.
+Chunks scan_chunks(std::string_view b, std::size_t cap) {
+    std::size_t pos = 0;
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::size_t eol = b.find("\r\n", pos);
+        if (eol == std::string_view::npos) return b.size() - pos > 1024 ? Chunks::malformed : Chunks::incomplete;
+        std::string_view size_text = b.substr(pos, eol - pos);
+        if (const auto semi = size_text.find(';'); semi != std::string_view::npos) size_text = size_text.substr(0, semi);
+        size_text = trim(size_text);
+        std::uint64_t size = 0;
+        const auto [stop, ec] = std::from_chars(size_text.data(), size_text.data() + size_text.size(), size, 16);
+        if (size_text.empty() || size_text.size() > 15 || ec != std::errc() ||
+            stop != size_text.data() + size_text.size())
+            return Chunks::malformed;
+        pos = eol + 2;
+        if (size == 0) {
+            if (b.substr(pos).starts_with("\r\n")) return Chunks::complete;
+            return b.find("\r\n\r\n", pos) != std::string_view::npos ? Chunks::complete : Chunks::incomplete;
+        }
+        total += size;
+        if (total > cap) return Chunks::too_big;
+        if (b.size() < pos + size + 2) return Chunks::incomplete;
+        pos += size + 2;
+    }
+}
+
+std::string_view reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 413: return "Payload Too Large";
+        case 429: return "Too Many Requests";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        default: return status < 400 ? "OK" : "Error";
+    }
+}
+
+std::string reply_bytes(const HttpReply& reply) {
+    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + std::string(reason(reply.status)) +
+                      "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
+                      std::to_string(reply.body.size()) + "\r\n\r\n";
+    out += reply.body;
+    return out;
+}
+
+// A whole request held in memory, with the reply collected: the library parses and answers it
+// without touching the socket.
+class MemoryStream final : public httplib::Stream {
+public:
+    explicit MemoryStream(std::string in) : in_(std::move(in)) {}
+    bool is_readable() const override { return taken_ < in_.size(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        const std::size_t n = std::min(size, in_.size() - taken_);
+        std::memcpy(ptr, in_.data() + taken_, n);
         taken_ += n;
         return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        ssize_t n = 0;
-        do n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        return n;
+        out_.append(ptr, size);
+        return static_cast<ssize_t>(size);
     }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
-    int socket() const override { return fd_; }
-    const std::string& head() const { return head_; }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    int socket() const override { return -1; }
+    std::string take_out() { return std::move(out_); }
 
 private:
-    bool wait_for(short events) const {
-        pollfd p{fd_, events, 0};
-        int r = 0;
-        do r = ::poll(&p, 1, static_cast<int>(timeout_.count()));
-        while (r < 0 && errno == EINTR);
-        return r > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
-    }
-    template <class Get>
-    void address(Get get, std::string& ip, int& port) const {
-        sockaddr_in a{};
-        socklen_t len = sizeof a;
-        char text[INET_ADDRSTRLEN] = {};
-        if (get(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || !::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text))
-            return;
-        ip = text;
-        port = ntohs(a.sin_port);
-    }
-    int fd_;
-    std::chrono::milliseconds timeout_;
-    std::string head_;
-    bool head_done_ = false;
-    std::string buffer_;
+    std::string in_;
     std::size_t taken_ = 0;
+    std::string out_;
 };
 
 }  // namespace
 
 namespace local_http_detail {
 
-// The library's request handling over connections this file accepts itself, so the gate can see
-// the raw head.
-class RawHeadServer final : public httplib::Server {
+class MemoryServer final : public httplib::Server {
 public:
-    void serve(int fd, std::chrono::milliseconds timeout) {
-        RecordingStream stream(fd, timeout);
-        raw_head_now = &stream.head();
+    std::string answer(std::string request) {
+        MemoryStream stream(std::move(request));
         bool closed = false;
         try {
             (void)process_request(stream, /*close_connection=*/true, closed, [](httplib::Request&) {});
         } catch (...) {
             // A failure inside the library ends this call only.
         }
-        raw_head_now = nullptr;
+        return stream.take_out();
     }
 };
 
 }  // namespace local_http_detail
 
+namespace {
+
+struct Connection {
+    int fd = -1;
+    std::uint64_t id = 0;
+    enum class Phase { head, body, answering, writing, draining } phase = Phase::head;
+    Clock::time_point accepted;
+    Clock::time_point deadline;
+    std::string in;
+    std::size_t head_end = 0;
+    Head head;
+    std::string out;
+    std::size_t sent = 0;
+    std::size_t drained = 0;
+};
+
+struct Job {
+    std::uint64_t id;
+    std::string request;
+};
+
+struct Done {
+    std::uint64_t id;
+    std::string reply;
+};
+
+}  // namespace
+
 struct LocalHttpServer::Running {
-    std::shared_ptr<local_http_detail::RawHeadServer> server;
+    std::shared_ptr<const LocalHttpOptions> options;
+    std::shared_ptr<local_http_detail::MemoryServer> server;
     int listen_fd = -1;
     int wake[2] = {-1, -1};
     std::atomic<bool> stopping{false};
+
+    // Whole requests wait here for the one thread that answers them in turn.
+    std::mutex mutex;
+    std::condition_variable work;
+    std::deque<Job> jobs;
+    std::deque<Done> done;
+    bool loop_over = false;
+
     ~Running() {
         for (int fd : {listen_fd, wake[0], wake[1]})
             if (fd >= 0) ::close(fd);
+    }
+    void poke() {
+        const char byte = 1;
+        (void)!::write(wake[1], &byte, 1);
     }
 };
 
 namespace {
 
-std::optional<std::string> first_header(const httplib::Request& req, const char* name) {
-    if (!req.has_header(name)) return std::nullopt;
-    return req.get_header_value(name, 0);
+using Running = LocalHttpServer::Running;
+
+void answer_calls(const std::shared_ptr<Running>& running) {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(running->mutex);
+            running->work.wait(lock, [&] { return !running->jobs.empty() || running->loop_over; });
+            if (running->jobs.empty()) return;
+            job = std::move(running->jobs.front());
+            running->jobs.pop_front();
+        }
+        std::string reply = running->server->answer(std::move(job.request));
+        {
+            std::lock_guard lock(running->mutex);
+            running->done.push_back({job.id, std::move(reply)});
+        }
+        running->poke();
+    }
 }
 
-// The declared body length; none when absent or not a plain decimal number.
-std::optional<std::uint64_t> declared_length(const httplib::Request& req) {
-    const auto text = first_header(req, "Content-Length");
-    if (!text) return std::nullopt;
-    std::uint64_t n = 0;
-    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
-    if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
-    return n;
+// One thread reads every connection without blocking. Each gets one deadline for its whole head
+// (an idle connection ends there too) and one for its body; a head is checked as soon as it is
+// whole, and only whole requests reach the answering thread.
+void serve_connections(const std::shared_ptr<Running>& running) {
+    const LocalHttpOptions& opts = *running->options;
+    const auto limit = std::chrono::duration_cast<Clock::duration>(opts.read_timeout);
+    const HttpReply malformed{400, R"({"status":"error","message":"That request could not be read."})"};
+    std::list<Connection> conns;
+    std::uint64_t next_id = 1;
+    bool listening = true;
+
+    auto start_reply = [&](Connection& c, std::string bytes) {
+        c.out = std::move(bytes);
+        c.sent = 0;
+        c.phase = Connection::Phase::writing;
+        c.deadline = Clock::now() + limit;
+    };
+    auto finish_head = [&](Connection& c) {
+        c.head = parse_head(std::string_view(c.in).substr(0, c.head_end));
+        if (opts.gate) {
+            if (auto refusal = opts.gate(c.head.gate)) return start_reply(c, reply_bytes(*refusal));
+        }
+        if (c.head.malformed) return start_reply(c, reply_bytes(malformed));
+        if (c.head.body == Head::Body::length && c.head.length > opts.body_cap)
+            return start_reply(c, reply_bytes(opts.too_big));
+        c.phase = Connection::Phase::body;
+        c.deadline = Clock::now() + limit;
+    };
+    auto check_body = [&](Connection& c) {
+        const std::string_view body = std::string_view(c.in).substr(c.head_end);
+        bool whole = false;
+        switch (c.head.body) {
+            case Head::Body::none: whole = true; break;
+            case Head::Body::length: whole = body.size() >= c.head.length; break;
+            case Head::Body::chunked:
+                switch (scan_chunks(body, opts.body_cap)) {
+                    case Chunks::incomplete:
+                        // Chunk lines on tiny chunks may cost more than the body itself, but not this much.
+                        if (body.size() > 8 * opts.body_cap + 4096) return start_reply(c, reply_bytes(opts.too_big));
+                        break;
+                    case Chunks::complete: whole = true; break;
+                    case Chunks::too_big: return start_reply(c, reply_bytes(opts.too_big));
+                    case Chunks::malformed: return start_reply(c, reply_bytes(malformed));
+                }
+                break;
+        }
+        if (!whole) return;
+        if (c.head.body == Head::Body::length) c.in.resize(c.head_end + c.head.length);
+        c.phase = Connection::Phase::answering;
+        {
+            std::lock_guard lock(running->mutex);
+            running->jobs.push_back({c.id, std::move(c.in)});
+        }
+        running->work.notify_one();
+        c.in.clear();
+    };
+    // Returns false when the connection is over.
+    auto read_some = [&](Connection& c) {
+        char buf[16384];
+        for (;;) {
+            const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+            if (n == 0) return false;
+            if (c.phase == Connection::Phase::draining) {
+                c.drained += static_cast<std::size_t>(n);
+                if (c.drained > drain_cap) return false;
+                continue;
+            }
+            c.in.append(buf, static_cast<std::size_t>(n));
+            if (c.phase == Connection::Phase::head) {
+                const auto blank = c.in.find("\r\n\r\n");
+                if (blank == std::string::npos) {
+                    if (c.in.size() > head_cap) {
+                        start_reply(c, reply_bytes(malformed));
+                        return true;
+                    }
+                    continue;
+                }
+                c.head_end = blank + 4;
+                finish_head(c);
+            }
+            if (c.phase == Connection::Phase::body) check_body(c);
+            if (c.phase != Connection::Phase::head && c.phase != Connection::Phase::body) return true;
+        }
+    };
+    auto write_some = [&](Connection& c) {
+        while (c.sent < c.out.size()) {
+            const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+            c.sent += static_cast<std::size_t>(n);
+        }
+        (void)::shutdown(c.fd, SHUT_WR);
+        c.phase = Connection::Phase::draining;
+        c.deadline = Clock::now() + drain_time;
+        return true;
+    };
+
+    std::vector<pollfd> fds;
+    std::vector<Connection*> polled;
+    for (;;) {
+        const bool stopping = running->stopping.load();
+        if (stopping && listening) {
+            listening = false;
+            // Calls not yet whole are dropped; those in hand are still answered.
+            std::erase_if(conns, [](Connection& c) {
+                const bool keep = c.phase == Connection::Phase::answering || c.phase == Connection::Phase::writing;
+                if (!keep) ::close(c.fd);
+                return !keep;
+            });
+        }
+        if (stopping && conns.empty()) break;
+
+        // Answers that are ready go out.
+        std::deque<Done> done;
+        {
+            std::lock_guard lock(running->mutex);
+            done.swap(running->done);
+        }
+        for (Done& d : done)
+            for (Connection& c : conns)
+                if (c.id == d.id) start_reply(c, std::move(d.reply));
+
+        const auto now = Clock::now();
+        std::erase_if(conns, [&](Connection& c) {
+            const bool over = c.phase != Connection::Phase::answering && now >= c.deadline;
+            if (over) ::close(c.fd);
+            return over;
+        });
+
+        // When full, the connection that has waited longest for its head makes room once it has had
+        // a fair moment; otherwise new connections wait in the system's queue until a place frees.
+        auto make_room = [&] {
+            if (conns.size() < opts.connection_cap) return true;
+            auto oldest = std::find_if(conns.begin(), conns.end(),
+                                       [](const Connection& c) { return c.phase == Connection::Phase::head; });
+            if (oldest == conns.end() || Clock::now() - oldest->accepted < make_room_after) return false;
+            ::close(oldest->fd);
+            conns.erase(oldest);
+            return true;
+        };
+        const bool poll_listen = listening && make_room();
+        fds.clear();
+        polled.clear();
+        fds.push_back({running->wake[0], POLLIN, 0});
+        if (poll_listen) fds.push_back({running->listen_fd, POLLIN, 0});
+        auto wait = Clock::duration::max();
+        // While full, look again shortly: a place may be freed by age alone.
+        if (listening && !poll_listen) wait = std::chrono::milliseconds(100);
+        for (Connection& c : conns) {
+            if (c.phase == Connection::Phase::answering) continue;
+            fds.push_back({c.fd, static_cast<short>(c.phase == Connection::Phase::writing ? POLLOUT : POLLIN), 0});
+            polled.push_back(&c);
+            wait = std::min(wait, c.deadline - now);
+        }
+        int timeout = -1;
+        if (wait != Clock::duration::max())
+            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Clock::duration::zero())).count());
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents != 0) {
+            char sink[256];
+            while (::read(running->wake[0], sink, sizeof sink) > 0) {
+            }
+        }
+        const std::size_t first_conn = poll_listen ? 2 : 1;
+        for (std::size_t i = first_conn; i < fds.size(); ++i) {
+            if (fds[i].revents == 0) continue;
+            Connection& c = *polled[i - first_conn];
+            const bool alive = c.phase == Connection::Phase::writing ? write_some(c) : read_some(c);
+            if (!alive) {
+                ::close(c.fd);
+                c.fd = -1;
+            } else if (c.phase == Connection::Phase::writing && !write_some(c)) {
+                ::close(c.fd);
+                c.fd = -1;
+            }
+        }
+        std::erase_if(conns, [](const Connection& c) { return c.fd < 0; });
+
+        if (poll_listen && (fds[1].revents & POLLIN) != 0) {
+            while (make_room()) {
+                const int fd = ::accept4(running->listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (fd < 0) break;
+                Connection& c = conns.emplace_back();
+                c.fd = fd;
+                c.id = next_id++;
+                c.accepted = Clock::now();
+                c.deadline = c.accepted + limit;
+            }
+        }
+    }
+    for (Connection& c : conns) ::close(c.fd);
+    {
+        std::lock_guard lock(running->mutex);
+        running->loop_over = true;
+    }
+    running->work.notify_all();
 }
 
 void send(httplib::Response& res, const HttpReply& reply) {
@@ -171,24 +495,8 @@ void send(httplib::Response& res, const HttpReply& reply) {
 
 std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOptions options) {
     auto opts = std::make_shared<const LocalHttpOptions>(std::move(options));
-    auto server = std::make_shared<local_http_detail::RawHeadServer>();
+    auto server = std::make_shared<local_http_detail::MemoryServer>();
     server->set_payload_max_length(opts->body_cap);
-    server->set_pre_routing_handler([opts](const httplib::Request& req, httplib::Response& res) {
-        HttpGateHeaders headers{first_header(req, "Host"), first_header(req, "Origin"), first_header(req, "Authorization")};
-        if (!headers.origin && raw_head_now && raw_head_names(*raw_head_now, "Origin")) headers.origin = std::string();
-        if (opts->gate) {
-            if (auto refusal = opts->gate(headers)) {
-                send(res, *refusal);
-                return httplib::Server::HandlerResponse::Handled;
-            }
-        }
-        // A declared length above the cap is refused before a body byte is read.
-        if (const auto n = declared_length(req); n && *n > opts->body_cap) {
-            send(res, opts->too_big);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     // The library's own refusals (a chunked body over the cap among them) come without a body.
     server->set_error_handler(httplib::Server::HandlerWithResponse([opts](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
@@ -221,41 +529,36 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
     server->Patch(".*", answer);
 
     auto running = std::make_shared<Running>();
+    running->options = opts;
     running->server = server;
-    running->listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    running->listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     if (running->listen_fd < 0 || ::bind(running->listen_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(running->listen_fd, 16) != 0 ||
+        ::listen(running->listen_fd, 128) != 0 ||
         ::getsockname(running->listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         return std::unexpected(std::string("127.0.0.1 could not be bound (") + std::strerror(errno) + ")");
-    if (::pipe2(running->wake, O_CLOEXEC) != 0)
+    if (::pipe2(running->wake, O_CLOEXEC | O_NONBLOCK) != 0)
         return std::unexpected(std::string("the server could not start (") + std::strerror(errno) + ")");
     const auto port = ntohs(addr.sin_port);
 
-    // One thread takes the connections one at a time and serves each whole: one call per connection.
-    const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(opts->read_timeout);
     try {
-        std::thread thread([running, timeout, name = opts->thread_name] {
-            (void)pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-            while (!running->stopping.load()) {
-                pollfd fds[2] = {{running->listen_fd, POLLIN, 0}, {running->wake[0], POLLIN, 0}};
-                if (::poll(fds, 2, -1) < 0) {
-                    if (errno == EINTR) continue;
-                    break;
-                }
-                if (running->stopping.load() || fds[1].revents != 0) break;
-                if ((fds[0].revents & POLLIN) == 0) continue;
-                const int fd = ::accept4(running->listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd < 0) continue;
-                running->server->serve(fd, timeout);
-                ::close(fd);
-            }
+        std::thread reader([running] {
+            (void)pthread_setname_np(pthread_self(), running->options->thread_name.substr(0, 15).c_str());
+            serve_connections(running);
         });
-        thread.detach();
+        std::thread answerer([running] {
+            const std::string name = running->options->thread_name.substr(0, 13) + "-a";
+            (void)pthread_setname_np(pthread_self(), name.c_str());
+            answer_calls(running);
+        });
+        reader.detach();
+        answerer.detach();
     } catch (const std::exception& e) {
+        running->stopping.store(true);
+        running->poke();
         return std::unexpected(std::string("the server thread could not start (") + e.what() + ")");
     }
     return LocalHttpServer(std::move(running), port);
@@ -275,11 +578,10 @@ LocalHttpServer::~LocalHttpServer() { stop(); }
 void LocalHttpServer::stop() noexcept {
     if (!running_) return;
     running_->stopping.store(true);
-    // New connections are refused from now on; a call in hand is still answered on the thread, which
-    // then ends by itself and closes what is left.
+    // New connections are refused from now on; a call in hand is still answered, and the threads
+    // then end by themselves and close what is left.
     (void)::shutdown(running_->listen_fd, SHUT_RDWR);
-    const char wake = 1;
-    (void)!::write(running_->wake[1], &wake, 1);
+    running_->poke();
     running_.reset();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 for local programs: a port the system picks, one worker
-// thread, one call per connection, a read time-out per connection, a gate that sees the headers
-// before any body byte is read, and a cap on the body. Every reply is compact JSON sent whole with
+// A small HTTP/1.1 server on 127.0.0.1 for local programs: a port the system picks, one call per
+// connection. One thread reads every connection at once without blocking, so a slow or silent
+// client holds up no one else: each connection has one deadline for its whole head (an idle one is
+// closed there) and another for its body; the gate sees the head as soon as it is whole, before any
+// body byte is read; a malformed length is refused at once, and the body has a cap. Whole requests
+// are answered one at a time on a second thread. Every reply is compact JSON sent whole with
 // its length ("Content-Type: application/json", never chunked). Request headers are never logged.
 #include <chrono>
 #include <cstddef>
@@ -37,10 +40,13 @@ struct HttpReply {
 struct LocalHttpOptions {
     std::string thread_name = "http-door";  // at most 15 bytes are shown by the system
     std::size_t body_cap = 65536;           // a longer body (declared or read) gets `too_big`
+    // The time a connection has for its whole head, then again for its body and for taking the reply.
     std::chrono::seconds read_timeout{5};
+    // Connections held at once; when full, the one that has waited longest for its head is closed.
+    std::size_t connection_cap = 128;
     // Runs before any body byte is read; a reply refuses the call with it.
     std::function<std::optional<HttpReply>(const HttpGateHeaders&)> gate;
-    // Answers an admitted call; runs on the worker thread, one call at a time.
+    // Answers an admitted call whose body is whole; runs on the answering thread, one call at a time.
     std::function<HttpReply(HttpCall)> answer;
     HttpReply too_big{413, R"({"status":"error","message":"That request is too big."})"};
 };
@@ -56,8 +62,8 @@ public:
     ~LocalHttpServer();
 
     [[nodiscard]] std::uint16_t port() const noexcept { return port_; }
-    // Closes the listener at once (new connections are refused); a call in hand is still answered
-    // on the server's thread, which then ends by itself. Safe to call more than once.
+    // Closes the listener at once (new connections are refused); a whole call in hand is still
+    // answered, and the server's threads then end by themselves. Safe to call more than once.
     void stop() noexcept;
 
     struct Running;

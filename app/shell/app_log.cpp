@@ -17,6 +17,7 @@
 
 #include "app/shell/data_dir.hpp"
 #include "base/thread.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "core/time.hpp"
 
 namespace app {
@@ -30,7 +31,8 @@ namespace app_log_detail {
 
 // Appends the bytes with as few writes as the system allows (one for any line or entry we make).
 bool append_whole(const fs::path& file, std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // A FIFO or device in the log's place is left alone: the open would otherwise wait for a reader.
+  const int fd = core::open_plain_file_for_writing(file, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return false;
   std::size_t done = 0;
   bool ok = true;

@@ -1,7 +1,12 @@
 #include "app/shell/feedback_diagnostics.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include <fmt/format.h>
@@ -247,18 +252,31 @@ std::string build_diagnostics(const DiagnosticsSources& s, const std::optional<s
 }
 
 std::optional<std::string> read_file_tail(const std::string& path, std::size_t max_bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0) return std::nullopt;
-    const std::streamoff start = length > std::streamoff(max_bytes) ? length - std::streamoff(max_bytes) : 0;
-    in.seekg(start, std::ios::beg);
-    if (!in) return std::nullopt;
-    std::string bytes(std::size_t(length - start), '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    if (in.bad()) return std::nullopt;
+    // Opened without blocking and only as a plain file: a FIFO or /dev/zero in the log's place would
+    // hang or fill the report.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t start = length > max_bytes ? length - max_bytes : 0;
+    std::string bytes(static_cast<std::size_t>(length - start), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return base::to_valid_utf8(bytes);
 }
 

@@ -25,7 +25,7 @@ bool folder_takes_files(const fs::path& folder) {
   fs::create_directories(folder, ec);
   if (ec) return false;
   const fs::path probe = folder / kWriteTestName;
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const int fd = core::open_plain_file_for_writing(probe, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
   if (fd < 0) return false;
   const bool wrote = ::write(fd, "x", 1) == 1;
   const bool closed = ::close(fd) == 0;

@@ -98,6 +98,16 @@ struct VexelFakes {
 
 // ----- concerns -----
 
+// The open project's file in the store as this editor last read or wrote it: a save compares it with
+// the file on disk, so a newer file from another editor is never written over.
+struct StoreFileStamp {
+    std::string id;
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const StoreFileStamp&, const StoreFileStamp&) = default;
+};
+
 struct SaveState {
     std::uint64_t saved_revision = 0;  // project_revision at the last save or the last point needing none
     bool save_failed = false;
@@ -107,6 +117,10 @@ struct SaveState {
     std::shared_ptr<void> project_lock;  // the store's lock on the open project, while held
     // The folder of the last project file or export the person chose; Save As and Export start there.
     std::optional<std::filesystem::path> last_chosen_folder;
+    std::optional<StoreFileStamp> disk_stamp;  // none when this editor never read or wrote the file
+    // Opened while another editor held it: what this editor has is maybe older than the file, so it
+    // never writes that project until it is opened (read) again; its saves make a new project.
+    bool opened_unlocked = false;
 };
 
 struct ProjectMenu {

@@ -23,6 +23,26 @@
 
 namespace core {
 
+int open_plain_file_for_writing(const std::filesystem::path& file, int flags, mode_t mode) {
+    // O_TRUNC is held back until the file is known to be plain: truncating a device is never wanted.
+    const int fd = ::open(file.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if ((flags & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0) (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 namespace settings_docs_detail {
 
 template <std::size_t N>

@@ -158,6 +158,11 @@ inline constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
 // FIFO or device would block or never end) or holds more than `max_bytes`.
 [[nodiscard]] FormResult<std::string> read_file_bytes(const std::filesystem::path& file,
                                                       std::uint64_t max_bytes = max_read_file_bytes);
+// Opens a file to append to or write in place (`flags` with O_WRONLY or O_RDWR, O_APPEND, O_CREAT,
+// O_TRUNC...) without blocking in the open, and only when it is a plain file: a FIFO put where a log
+// belongs would otherwise hold the caller in open() until something reads it. The descriptor (reads
+// and writes block as usual once open), or -1 with errno set (EINVAL when not a plain file).
+[[nodiscard]] int open_plain_file_for_writing(const std::filesystem::path& file, int flags, mode_t mode = 0644);
 // Writes `bytes` to a temp file in the target's folder, flushes it to disk, checks the close, then
 // renames it over the target and flushes the folder, so the new name survives a power cut too. On
 // failure the target is left as it was and the temp file removed.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
 #include "core/time.hpp"
 
@@ -18,23 +19,10 @@ namespace summary_detail {
 
 // The file's bytes; none when it cannot be opened or read (a folder, a vanished file).
 std::optional<std::string> read_whole(const fs::path& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return std::nullopt;
-    // Read in place at the size the file has now; a file that grows meanwhile is read on to its end.
-    struct stat info {};
-    std::size_t size = 0;
-    if (::fstat(::fileno(f.get()), &info) == 0 && info.st_size > 0) size = static_cast<std::size_t>(info.st_size);
-    std::string text(size + 1, '\0');
-    std::size_t used = 0;
-    for (;;) {
-        if (used == text.size()) text.resize(text.size() * 2);
-        const std::size_t n = std::fread(text.data() + used, 1, text.size() - used, f.get());
-        used += n;
-        if (n == 0) break;
-    }
-    if (std::ferror(f.get())) return std::nullopt;
-    text.resize(used);
-    return text;
+    // A FIFO or a device in a project's place reads as unreadable, at once.
+    auto bytes = read_file_bytes(path);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 }  // namespace summary_detail

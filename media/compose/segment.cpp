@@ -1,6 +1,7 @@
 #include "media/compose/segment.hpp"
 
 #include "base/float.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "dfnet/ort.hpp"
 #include "media/compose/masks.hpp"
 
@@ -84,12 +85,10 @@ std::filesystem::path segmentation_model_path() {
 std::shared_ptr<const SegmentationModel> segmentation_model() {
   static const std::shared_ptr<const SegmentationModel> model = []() -> std::shared_ptr<const SegmentationModel> {
     const auto path = segmentation_model_path();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return nullptr;
-    auto loaded = SegmentationModel::load(bytes);
+    // A FIFO or /dev/zero in the model's place is refused at once.
+    const auto bytes = core::read_file_bytes(path, 256u << 20);
+    if (!bytes) return nullptr;
+    auto loaded = SegmentationModel::load(*bytes);
     if (!loaded) return nullptr;
     return *loaded;
   }();

@@ -80,10 +80,7 @@ LutCacheStore& lut_cache() {
 
 std::expected<std::string, std::string> lut_read_lut_file(const std::string& path) {
   // A FIFO or a device given as the LUT is refused before it is read (it would hang or never end).
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxLutFileBytes) return std::unexpected(std::string(kLutUnreadable));
-  auto text = core::read_file_bytes(path);
+  auto text = core::read_file_bytes(path, kMaxLutFileBytes);
   if (!text || text->size() > kMaxLutFileBytes || !base::is_valid_utf8(*text))
     return std::unexpected(std::string(kLutUnreadable));
   return std::move(*text);

@@ -1,5 +1,6 @@
 #include "media/preview/copies.hpp"
 
+#include "core/forms/settings_docs.hpp"
 #include "media/export/encoder.hpp"
 #include "media/export/progress.hpp"
 #include "media/frame.hpp"
@@ -323,11 +324,8 @@ void preview_copy_worker(PreviewCopyWorkerShare share) {
       if (!trimmed.empty()) drop_missing_copies(*share.ready, trimmed);
     } else {
       // A fresh time keeps a copy that is used again at the young end for the trimming.
-      const int fd = ::open(copy.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd >= 0) {
-        (void)::futimens(fd, nullptr);
-        ::close(fd);
-      }
+      // Set by name: opening a FIFO put in the copy's place would wait for a reader.
+      (void)::utimensat(AT_FDCWD, copy.c_str(), nullptr, 0);
     }
     copies_detail::publish(*share.ready, job.source, copy);
     if (!done(job.source, false)) return;
@@ -468,7 +466,7 @@ std::expected<void, std::string> PreviewCopies::move_folder(const fs::path& targ
   if (ec) return std::unexpected(ec.message());
   {
     const fs::path probe = target / ".korvane-write-test";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = core::open_plain_file_for_writing(probe, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()).message());
     const ssize_t wrote = ::write(fd, "x", 1);
     const int write_err = wrote == 1 ? 0 : (wrote < 0 ? errno : EIO);

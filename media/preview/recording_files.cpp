@@ -1,5 +1,6 @@
 #include "media/preview/recording_files.hpp"
 
+#include "core/forms/settings_docs.hpp"
 #include "core/motion/cursor_track.hpp"
 
 #include <fmt/format.h>
@@ -27,12 +28,10 @@ std::filesystem::path cursor_file_path(const std::filesystem::path& recording) {
 }
 
 std::optional<core::CursorTrack> read_cursor_file(const std::filesystem::path& cursor_file) {
-  std::ifstream in(cursor_file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  auto track = core::cursor_track_from_json(text.str());
+  // A FIFO or /dev/zero beside the recording reads as no cursor track, at once.
+  const auto text = core::read_file_bytes(cursor_file, 256u << 20);
+  if (!text) return std::nullopt;
+  auto track = core::cursor_track_from_json(*text);
   if (!track) return std::nullopt;
   return std::move(*track);
 }

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/agent.hpp"
@@ -112,6 +115,73 @@ TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
     EXPECT_EQ(mcp.child.wait().exit_status, 0);
     char buf[16];
     EXPECT_EQ(::read(mcp.child.stderr_fd(), buf, sizeof buf), 0);
+}
+
+// The peak memory of a process, in bytes, from /proc.
+std::size_t peak_memory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;
+    return 0;
+}
+
+// The bytes a process has read, from /proc.
+std::size_t bytes_read(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.starts_with("rchar:")) return std::stoul(line.substr(6));
+    return 0;
+}
+
+TEST(McpMode, ALineOverFourMegabytesIsAnsweredWithAnErrorAndSkipped) {
+    const std::string too_long =
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"That message is longer than 4 MB, so it was not read."}})";
+    shell_test::TempDir dir;
+    {
+        McpChild mcp(dir.path / "Projects");
+        EXPECT_EQ(mcp.ask(R"({"id":1,"method":"ping"})"), R"({"jsonrpc":"2.0","id":1,"result":{}})");
+        const std::size_t before = peak_memory(mcp.child.pid());
+        mcp.send(std::string(5u << 20, 'x'));
+        EXPECT_EQ(mcp.line(), too_long);
+        // The rest of that line is thrown away as it comes, and the next line is a message again.
+        for (int i = 0; i < 8; ++i) mcp.send(std::string(4u << 20, '\0'));
+        EXPECT_EQ(mcp.ask("\n" R"({"id":2,"method":"ping"})"), R"({"jsonrpc":"2.0","id":2,"result":{}})");
+        // Exactly at the cap a line is still read.
+        EXPECT_EQ(mcp.ask(std::string(4u << 20, ' ') + "\n" R"({"id":3,"method":"ping"})"),
+                  R"({"jsonrpc":"2.0","id":3,"result":{}})");
+        EXPECT_LT(peak_memory(mcp.child.pid()) - before, 24u << 20);
+        mcp.child.close_handles();
+        EXPECT_EQ(mcp.child.wait().exit_status, 0);
+    }
+    // Endless input with no line end: one error, then memory stays put however much is read.
+    platform::ChildOptions options;
+    options.pipe_stdout = true;
+    options.set_env = {{"VEXEL_DATA_DIR", (dir.path / "Projects").string()}};
+    auto zero = *platform::ChildProcess::spawn("/bin/sh", {"sh", "-c", "exec \"$0\" --mcp </dev/zero", KORVANE_EXE}, options);
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (got.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{zero.stdout_fd(), POLLIN, 0};
+        if (::poll(&p, 1, 100) != 1) continue;
+        char buf[4096];
+        const ssize_t n = ::read(zero.stdout_fd(), buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, too_long + "\n");
+    if (got.empty()) {
+        ::kill(zero.pid(), SIGKILL);
+        (void)zero.wait();
+        return;
+    }
+    // Past the cap: whatever more is read, the peak stays where it was.
+    const std::size_t at_cap = peak_memory(zero.pid());
+    while (bytes_read(zero.pid()) < (256u << 20) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(bytes_read(zero.pid()), 256u << 20);
+    EXPECT_LT(peak_memory(zero.pid()) - at_cap, 16u << 20);
+    ::kill(zero.pid(), SIGKILL);
+    (void)zero.wait();
 }
 
 TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {

@@ -504,54 +504,74 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
 TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
     TempDir t;
     const app::ProjectStore store{t.path / "store"};
-    core::Project stored = with_media("Stored");
+    core::Project stored = with_media("Mine");
     stored.id = "p1";
     stored.updated_at = "2026-03-02T10:00:00.000Z";
     ASSERT_TRUE(app::project_store_save(store, stored));
     const std::string stored_text = read(store.dir / "p1.json");
+    const std::string as_copy = "This file has the same project id as \"Mine\" on this computer, so it was opened as a copy.";
+    core::Project theirs = with_media("Theirs");
+    theirs.tracks.pop_back();
+    core::Project same = stored;
+    same.extra.set("view", core::JsonValue(core::JsonObject{}));
     struct Case {
         const char* what;
+        core::Project file;
         std::string id;
         std::string updated;
         bool keeps_id;
-        const char* status;
+        std::string opens;  // the name of the project that opens
+        std::string status;
     };
     const Case cases[] = {
-        {"the stored copy is older: this file carries it on", "p1", "2026-03-03T10:00:00.000Z", true, nullptr},
-        {"the same point", "p1", "2026-03-02T10:00:00.000Z", true, nullptr},
-        {"the store has newer work under that id", "p1", "2026-03-01T10:00:00.000Z", false,
-         app::project_file_texts::opened_as_copy},
-        {"a new id", "p2", "2026-03-01T10:00:00.000Z", true, nullptr},
-        {"an id that is a path", "../../evil", "2026-03-01T10:00:00.000Z", false, app::project_file_texts::fresh_id},
+        // Whatever the dates, other contents under a stored id open as a copy.
+        {"other work, newer", theirs, "p1", "2026-03-03T10:00:00.000Z", false, "Theirs", as_copy},
+        {"other work, same date", theirs, "p1", "2026-03-02T10:00:00.000Z", false, "Theirs", as_copy},
+        {"other work, older", theirs, "p1", "2026-03-01T10:00:00.000Z", false, "Theirs", as_copy},
+        // The same contents, saved at another time or with another view: the stored project opens.
+        {"the same contents, newer", same, "p1", "2026-03-03T10:00:00.000Z", true, "Mine", ""},
+        {"the same contents, older", same, "p1", "2026-03-01T10:00:00.000Z", true, "Mine", ""},
+        {"a new id", theirs, "p2", "2026-03-01T10:00:00.000Z", true, "Theirs", ""},
+        {"an id that is a path", theirs, "../../evil", "2026-03-01T10:00:00.000Z", false, "Theirs",
+         app::project_file_texts::fresh_id},
     };
     for (const Case& c : cases) {
         app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
-        core::Project file = with_media("From file");
+        core::Project file = c.file;
         file.id = c.id;
         file.updated_at = c.updated;
         write(t.path / "f.korvane", core::project_to_json(file));
         app::open_path(v, t.path / "f.korvane");
-        EXPECT_EQ(v.project.name, "From file") << c.what;
+        EXPECT_EQ(v.project.name, c.opens) << c.what;
+        EXPECT_EQ(v.project.tracks.size(), c.file.tracks.size()) << c.what;
         EXPECT_EQ(v.project.id == c.id, c.keeps_id) << c.what;
         EXPECT_TRUE(app::is_plain_project_id(v.project.id)) << c.what;
-        if (c.status) {
+        if (!c.status.empty()) {
             EXPECT_EQ(v.status.text, c.status) << c.what;
         }
         // Saved where it can be: under its own name, with the file it came from.
-        EXPECT_EQ(app::project_store_load(store, v.project.id)->name, "From file") << c.what;
+        EXPECT_EQ(app::project_store_load(store, v.project.id)->name, c.opens) << c.what;
+        EXPECT_EQ(app::project_file_of(v.project), t.path / "f.korvane") << c.what;
+        // Nothing stored is replaced, and nothing went to Recently deleted.
         if (!c.keeps_id) {
             EXPECT_EQ(read(store.dir / "p1.json"), stored_text) << c.what;
         }
+        EXPECT_EQ(app::project_store_load(store, "p1")->name, "Mine") << c.what;
+        EXPECT_FALSE(fs::exists(store.dir / "Recently deleted" / "p1.json")) << c.what;
         ASSERT_TRUE(app::project_store_save(store, stored));
     }
     EXPECT_FALSE(fs::exists(t.path / "evil.json"));
 }
 
-TEST(ProjectLock, ASecondEditorIsToldAndNeverOverwritesTheFirst) {
+TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit) {
     TempDir t;
-    app::Vexel a = app::Vexel::for_tests(with_media("A"), fakes_for(t.path));
+    app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::adopt_project(a, with_media("A"));
     ASSERT_TRUE(app::save_project_now(a));
-    app::Vexel b = app::Vexel::for_tests(a.project, fakes_for(t.path));
+    const std::string id = a.project.id;
+    app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::adopt_project(b, *app::project_store_load(b.store, id));
+    EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
     b.project.name = "B";
     ++b.project_revision;
     EXPECT_FALSE(app::save_project_now(b));
@@ -560,12 +580,98 @@ TEST(ProjectLock, ASecondEditorIsToldAndNeverOverwritesTheFirst) {
     a.project.name = "A2";
     ++a.project_revision;
     EXPECT_TRUE(app::save_project_now(a));
-    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "A2");
+    EXPECT_EQ(app::project_store_load(a.store, id)->name, "A2");
 
-    // Once the first editor lets go of it, the second saves.
+    // The first editor quits and lets go; the second quits after it. What the second has is older
+    // than the file, so it becomes a project of its own.
     app::go_home(a);
+    app::save_before_quit(b);
+    EXPECT_FALSE(b.save.save_failed);
+    EXPECT_EQ(app::project_store_load(a.store, id)->name, "A2");
+    EXPECT_NE(b.project.id, id);
+    EXPECT_EQ(app::project_store_load(b.store, b.project.id)->name, "B copy");
+    EXPECT_EQ(b.status.text,
+              "This project was saved in another Korvane window after it was opened here, so these changes were "
+              "saved as a new project: “B copy”.");
+
+    // Opened again, that is read from disk again: saves go to it as usual.
+    app::adopt_project(b, *app::project_store_load(b.store, id));
+    b.project.name = "B3";
+    ++b.project_revision;
     EXPECT_TRUE(app::save_project_now(b));
-    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "B");
+    EXPECT_EQ(app::project_store_load(b.store, id)->name, "B3");
+}
+
+// Runs a program to its end in a process of its own.
+int run_to_end(const std::vector<std::string>& args) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpened) {
+    TempDir t;
+    app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::adopt_project(a, with_media("Mine"));
+    ASSERT_TRUE(app::save_project_now(a));
+    const std::string id = a.project.id;
+    const fs::path stored = t.path / (id + ".json");
+    // Another program writes the stored file in place while this editor has the project open.
+    core::Project theirs = *app::project_store_load(a.store, id);
+    theirs.name = "Theirs";
+    write(t.path / "theirs.json", core::project_to_json(theirs));
+    ASSERT_EQ(run_to_end({"/bin/cp", (t.path / "theirs.json").string(), stored.string()}), 0);
+    a.project.name = "Mine 2";
+    ++a.project_revision;
+    EXPECT_TRUE(app::save_project_now(a));
+    EXPECT_EQ(app::project_store_load(a.store, id)->name, "Theirs");
+    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "Mine 2 copy");
+    EXPECT_EQ(a.status.text,
+              "This project was saved in another Korvane window after it was opened here, so these changes were "
+              "saved as a new project: “Mine 2 copy”.");
+    // Its own saves since then are the file it last wrote: they go on as usual.
+    a.project.name = "Mine 3";
+    ++a.project_revision;
+    EXPECT_TRUE(app::save_project_now(a));
+    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "Mine 3");
+    app::go_home(a);
+
+    // Opened while another process holds the project: once that process has ended, the editor's
+    // save still leaves the file alone.
+    const fs::path lock = t.path / ("." + id + ".lock");
+    const fs::path ready = t.path / "ready";
+    const std::string script = "touch '" + ready.string() + "'; exec sleep 30";
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::setpgid(0, 0);
+        ::execl("/usr/bin/flock", "flock", "-n", lock.c_str(), "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(holder, 0);
+    for (int i = 0; i < 2000 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(ready));
+    app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::adopt_project(b, *app::project_store_load(b.store, id));
+    EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
+    ::kill(-holder, SIGKILL);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    const std::string before = read(stored);
+    b.project.name = "B";
+    ++b.project_revision;
+    // The lock's holder may outlive flock by a moment; the save waits for it as the editor's next try would.
+    for (int i = 0; i < 500 && !app::save_project_now(b); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read(stored), before);
+    EXPECT_NE(b.project.id, id);
+    EXPECT_EQ(app::project_store_load(b.store, b.project.id)->name, "B copy");
 }
 
 TEST(ProjectLock, AnotherProcessHoldsItUntilItEndsThenItIsTakenOver) {

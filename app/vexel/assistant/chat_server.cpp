@@ -2,14 +2,13 @@
 
 #include <curl/curl.h>
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
 #include "base/unicode.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "platform/credentials.hpp"
 
 namespace app {
@@ -80,11 +79,10 @@ std::string chat_server_settings_text(const ServerSettings& s) {
 }
 
 ServerSettings read_chat_server_settings(const std::filesystem::path& folder) {
-    std::ifstream in(folder / settings_file, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream all;
-    all << in.rdbuf();
-    const auto doc = core::json_from_str(all.str());
+    // A FIFO or a link to /dev/zero in its place reads as no settings, at once.
+    const auto bytes = core::read_file_bytes(folder / settings_file, 1u << 20);
+    if (!bytes) return {};
+    const auto doc = core::json_from_str(*bytes);
     const core::JsonObject* o = doc ? doc->if_object() : nullptr;
     if (!o) return {};
     const core::JsonValue* enabled = o->find("enabled");

@@ -423,15 +423,35 @@ bool mcp_blank_line(std::string_view line) {
     return true;
 }
 
+// A longer line is not read on: it is answered with an error and skipped to its end, so endless
+// input without a line end (a /dev/zero) costs no more memory than this.
+constexpr std::size_t mcp_line_cap = 4u << 20;
+constexpr std::string_view mcp_too_long = "That message is longer than 4 MB, so it was not read.";
+
 }  // namespace
 
 int run_mcp_server() {
     std::string pending;
+    std::size_t scanned = 0;
+    bool skipping = false;  // inside a line that was too long, until its line end
     char buf[65536];
     bool ended = false;
+    auto write_line = [](const std::string& text) {
+        const std::string out = text + "\n";
+        return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+    };
     while (!ended) {
-        std::size_t nl = pending.find('\n');
+        std::size_t nl = pending.find('\n', scanned);
         while (nl == std::string::npos) {
+            if (pending.size() > mcp_line_cap || (skipping && !pending.empty())) {
+                if (!skipping) {
+                    const auto reply = mcp_error_reply(core::JsonValue(), -32600, mcp_too_long);
+                    if (reply && !write_line(*reply)) return 0;
+                }
+                skipping = true;
+                pending.clear();
+            }
+            scanned = pending.size();
             const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
@@ -439,15 +459,26 @@ int run_mcp_server() {
                 break;
             }
             pending.append(buf, static_cast<std::size_t>(n));
-            nl = pending.find('\n');
+            nl = pending.find('\n', scanned);
         }
+        scanned = 0;
         std::string line;
         if (nl != std::string::npos) {
             line = pending.substr(0, nl);
             pending.erase(0, nl + 1);
+            if (skipping) {
+                // The end of the long line: what follows is the next message.
+                skipping = false;
+                continue;
+            }
+            if (line.size() > mcp_line_cap) {
+                const auto reply = mcp_error_reply(core::JsonValue(), -32600, mcp_too_long);
+                if (reply && !write_line(*reply)) break;
+                continue;
+            }
         } else {
             // A last line without its line end still counts.
-            if (pending.empty()) break;
+            if (pending.empty() || skipping) break;
             line = std::move(pending);
             pending.clear();
         }
@@ -456,8 +487,7 @@ int run_mcp_server() {
         if (mcp_blank_line(line)) continue;
         const auto reply = handle_mcp_message(line, call_local_api);
         if (!reply) continue;
-        const std::string out = *reply + "\n";
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) break;
+        if (!write_line(*reply)) break;
     }
     return 0;
 }

@@ -14,12 +14,8 @@ namespace app {
 namespace fs = std::filesystem;
 
 std::optional<core::CaptionStylePreset> read_caption_style_file(const fs::path& file) {
-    std::error_code ec;
-    // Only a regular file of a sensible size is read: a pipe or a huge file would stall the panel.
-    if (!fs::is_regular_file(file, ec) || ec) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > caption_style_file_limit) return std::nullopt;
-    const auto text = core::read_file_bytes(file);
+    // Only a plain file of a sensible size is read: a pipe or a huge file would stall the panel.
+    const auto text = core::read_file_bytes(file, caption_style_file_limit);
     if (!text) return std::nullopt;
     auto doc = core::json_from_str(*text);
     if (!doc || !doc->is_object()) return std::nullopt;

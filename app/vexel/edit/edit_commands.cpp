@@ -643,7 +643,9 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
         return;
     }
     if (*project_id == v.project.id) {
-        // The stored file now has the new name; no Undo or Redo may bring the old one back.
+        // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
+        // this editor's own write, so the next save still goes to it.
+        note_store_file_written(v);
         v.project.name = name;
         v.history.rename_all(name);
         for (OpenCompound& level : v.edit.open_compounds) {

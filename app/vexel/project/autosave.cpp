@@ -16,11 +16,20 @@ namespace autosave_detail {
 
 gui::Task<void> autosave_task(gui::WeakEntity<Vexel> view, gui::App& app, std::uint64_t revision) {
     co_await app.foreground().timer(autosave_delay);
-    std::optional<AutosaveSnapshot> snapshot = view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
-        return autosave_snapshot(v);
-    });
-    if (!snapshot) co_return;
-    auto job = app.background().spawn([s = std::move(*snapshot)] { return background_save(s); });
+    std::optional<std::optional<AutosaveSnapshot>> snapshot =
+        view.update(app, [](Vexel& v, gui::Context<Vexel>&) -> std::optional<AutosaveSnapshot> {
+            if (store_file_changed_since_read(v)) {
+                // Another editor wrote the file meanwhile: the next schedule saves as a new project.
+                if (v.save.pending_autosave) {
+                    v.save.pending_autosave->detach();
+                    v.save.pending_autosave.reset();
+                }
+                return std::nullopt;
+            }
+            return autosave_snapshot(v);
+        });
+    if (!snapshot || !*snapshot) co_return;
+    auto job = app.background().spawn([s = std::move(**snapshot)] { return background_save(s); });
     StoreResult<void> result = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) { save_result_callback(v, result, revision); });
 }
@@ -47,6 +56,11 @@ void schedule_autosave(Vexel& v) {
         refuse_save_while_open_elsewhere(v);
         return;
     }
+    if (store_file_changed_since_read(v)) {
+        // Never over the newer file: this work becomes a project of its own at once.
+        (void)save_project_now(v);
+        return;
+    }
     v.save.pending_autosave = v.services.app->foreground().spawn(
         autosave_detail::autosave_task(v.services.self, *v.services.app, v.project_revision));
 }
@@ -58,7 +72,9 @@ AutosaveSnapshot autosave_snapshot(Vexel& v) {
 }
 
 StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {
-    return save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
+    auto saved = save_project_files(snapshot.store, snapshot.project, snapshot.ticket);
+    if (saved) note_own_store_write(snapshot.store, snapshot.project.id);
+    return saved;
 }
 
 void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64_t revision) {
@@ -75,6 +91,7 @@ void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64
         // The project stays unsaved, so the next render schedules another try after the delay.
         return;
     }
+    note_store_file_written(v);
     v.save.save_failed = false;
     v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = revision;

@@ -64,7 +64,7 @@ std::optional<ReadDocument> read_document(const ProjectStore& store, const std::
     }
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
     read.own_id = read.project.id;
-    read.placed = place_in_store(store, read.project);
+    read.placed = place_in_store(store, read.project, &read.stored_name);
     return read;
 }
 
@@ -78,13 +78,16 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::optional
         // is saved first and then decides again, so the file never replaces newer edits.
         close_all_compounds(v);
         save_if_changed(v);
-        read->placed = place_in_store(v.store, read->project);
+        read->placed = place_in_store(v.store, read->project, &read->stored_name);
     }
     const OpenedAs opened = read->placed;
     adopt_project(v, std::move(read->project));
     (void)save_project_now(v);
     if (opened == OpenedAs::FreshId) set_status(v, project_file_texts::fresh_id);
-    else if (opened == OpenedAs::Copy) set_status(v, project_file_texts::opened_as_copy);
+    else if (opened == OpenedAs::Copy && read->stored_name.empty())
+        set_status(v, project_file_texts::opened_as_copy_unreadable);
+    else if (opened == OpenedAs::Copy)
+        set_status(v, fmt::format(fmt::runtime(project_file_texts::opened_as_copy), read->stored_name));
     if (const std::size_t missing = count_missing_media(v); missing > 0) set_status(v, missing_media_text(missing));
 }
 
@@ -231,7 +234,20 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
         [path](Vexel& view, Read read) { project_file_detail::finish_open_path(view, path, std::move(read)); });
 }
 
-OpenedAs place_in_store(const ProjectStore& store, core::Project& project) {
+namespace project_file_detail {
+
+// The document as it is apart from when it was saved, where its view rested and which file it is.
+std::string contents_text(core::Project p) {
+    p.updated_at.clear();
+    p.extra.remove("projectFile");
+    p.extra.remove("view");
+    return core::project_to_json(p);
+}
+
+}  // namespace project_file_detail
+
+OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name) {
+    if (stored_name) stored_name->clear();
     if (!is_plain_project_id(project.id)) {
         project.id = core::new_id();
         return OpenedAs::FreshId;
@@ -243,8 +259,15 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project) {
         project.id = core::new_id();
         return OpenedAs::Copy;
     }
-    // The stored copy is this document at the same point or an earlier one: opening it carries on.
-    if (stored->updated_at <= project.updated_at) return OpenedAs::Itself;
+    // Dates say nothing about whose work is newer: only the same contents open the stored project.
+    if (project_file_detail::contents_text(*stored) == project_file_detail::contents_text(project)) {
+        const core::JsonValue* file = project.extra.find("projectFile");
+        std::optional<core::JsonValue> keep_file = file ? std::optional<core::JsonValue>(*file) : std::nullopt;
+        project = std::move(*stored);
+        if (keep_file) project.extra.set("projectFile", std::move(*keep_file));
+        return OpenedAs::Itself;
+    }
+    if (stored_name) *stored_name = stored->name.empty() ? std::string("Untitled") : stored->name;
     project.id = core::new_id();
     return OpenedAs::Copy;
 }

@@ -21,7 +21,9 @@ inline constexpr const char* saved_only_to =
 inline constexpr const char* saved_as =
     "Saved as {}. It keeps itself up to date as you edit; double-click it to carry on later.";
 inline constexpr const char* opened_as_copy =
-    "Korvane already had this project with newer changes, so the file opened as a separate copy. Both are on Home.";
+    "This file has the same project id as \"{}\" on this computer, so it was opened as a copy.";
+inline constexpr const char* opened_as_copy_unreadable =
+    "This file has the same project id as a project on this computer that couldn't be read, so it was opened as a copy.";
 inline constexpr const char* fresh_id =
     "This project's inner name couldn't be used for saving, so it got a new one. Your work is unchanged.";
 inline constexpr const char* not_a_project = "{}, isn't a Korvane project, or it's damaged.";
@@ -30,19 +32,24 @@ inline constexpr const char* window_failed = "The file window couldn't open ({})
 
 // How an opened document goes into the store.
 enum class OpenedAs {
-    Itself,   // new to the store, or the stored copy is this document at an earlier point
-    Copy,     // the store holds other (newer or unreadable) work under its id: a new id, nothing replaced
+    Itself,   // new to the store, or the stored project has the same contents (and is what opens)
+    Copy,     // the store holds other (or unreadable) work under its id: a new id, nothing replaced
     FreshId,  // its id is no plain name and could never be saved: a new id
 };
-// Gives `project` a new id where keeping its own would replace other stored work or could not be saved.
-[[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project);
+// Gives `project` a new id unless its own is new to the store or the stored project has the same
+// contents (its times, view and file aside), whatever the dates: opening a file never replaces
+// stored work. With the same contents `project` becomes the stored one (keeping the file it came
+// from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
+[[nodiscard]] OpenedAs place_in_store(const ProjectStore& store, core::Project& project,
+                                      std::string* stored_name = nullptr);
 
 namespace project_file_detail {
 // A project document read, parsed and placed in the store off the UI thread.
 struct ReadDocument {
     core::Project project;
     OpenedAs placed = OpenedAs::Itself;
-    std::string own_id;  // the id the document came with
+    std::string own_id;       // the id the document came with
+    std::string stored_name;  // for a copy: the name of the stored project with that id
 };
 // Reads `path` as a project; none when it cannot be read or is no project. Any thread.
 [[nodiscard]] std::optional<ReadDocument> read_document(const ProjectStore& store, const std::filesystem::path& path,

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -24,6 +26,7 @@
 #endif
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/templates/templates.hpp"
+#include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
 
 namespace app {
@@ -31,6 +34,28 @@ namespace app {
 namespace projects_detail {
 
 bool is_empty_project(const core::Project& p) { return p.assets.empty() && p.clips.empty(); }
+
+StoreFileStamp store_file_stamp(const ProjectStore& store, const std::string& id) {
+    StoreFileStamp stamp;
+    stamp.id = id;
+    struct stat st {};
+    if (::stat((store.dir / (id + ".json")).c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// The last store file this program wrote for each project id, from any thread.
+std::mutex own_writes_lock;
+std::map<std::string, StoreFileStamp> own_writes;
+
+// The id a save writes under: inside a compound clip, the outermost project's.
+const std::string& saved_id(const Vexel& v) {
+    return v.edit.open_compounds.empty() ? v.project.id : v.edit.open_compounds.front().parent.id;
+}
 
 void stop_playback(Vexel& v) {
     v.playback.playback_rate = 1.0;
@@ -63,6 +88,29 @@ std::string missing_media_text(std::size_t count) {
         "{} {} this project uses can't be found (moved, renamed or deleted). In the Media list, right-click the "
         "ones marked Missing and choose \"Find this missing file\".",
         count, count == 1 ? "file" : "files");
+}
+
+bool store_file_changed_since_read(const Vexel& v) {
+    if (v.save.opened_unlocked) return true;
+    const auto& known = v.save.disk_stamp;
+    const std::string& id = projects_detail::saved_id(v);
+    if (!known || known->id != id) return false;
+    const StoreFileStamp now = projects_detail::store_file_stamp(v.store, id);
+    if (*known == now) return false;
+    std::lock_guard lock(projects_detail::own_writes_lock);
+    const auto own = projects_detail::own_writes.find(id);
+    return own == projects_detail::own_writes.end() || own->second != now;
+}
+
+void note_store_file_written(Vexel& v) {
+    v.save.disk_stamp = projects_detail::store_file_stamp(v.store, projects_detail::saved_id(v));
+    note_own_store_write(v.store, projects_detail::saved_id(v));
+}
+
+void note_own_store_write(const ProjectStore& store, const std::string& id) {
+    const StoreFileStamp stamp = projects_detail::store_file_stamp(store, id);
+    std::lock_guard lock(projects_detail::own_writes_lock);
+    projects_detail::own_writes[id] = stamp;
 }
 
 bool hold_project_lock(Vexel& v) {
@@ -125,9 +173,16 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     if (!as_preview) (void)start_tour_with_first_project(v.tour, v.store.dir);
     restore_view_state(v);
     v.save.project_lock.reset();
+    v.save.disk_stamp.reset();
+    v.save.opened_unlocked = false;
     // A preview is never stored, so it takes no lock in the store either.
-    if (!as_preview && !projects_detail::is_empty_project(v.project) && !hold_project_lock(v))
+    if (as_preview) return;
+    if (!projects_detail::is_empty_project(v.project) && !hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
+        v.save.opened_unlocked = true;
+        return;
+    }
+    v.save.disk_stamp = projects_detail::store_file_stamp(v.store, v.project.id);
 }
 
 bool save_project_now(Vexel& v) {
@@ -135,6 +190,20 @@ bool save_project_now(Vexel& v) {
     if (!hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
         return false;
+    }
+    if (store_file_changed_since_read(v)) {
+        // Another editor's newer work is on disk: this one becomes a project of its own, with no
+        // project file (that file is the other editor's too).
+        close_all_compounds(v);
+        v.project.id = core::new_id();
+        v.project.name += " copy";
+        v.project.extra.remove("projectFile");
+        v.save.opened_unlocked = false;
+        v.save.disk_stamp.reset();
+        v.save.save_failed = false;
+        if (!save_project_now(v)) return false;
+        set_status(v, fmt::format(fmt::runtime(project_texts::saved_as_new), v.project.name));
+        return true;
     }
     store_view_state(v);
     const std::uint64_t ticket = next_save_ticket();
@@ -144,6 +213,7 @@ bool save_project_now(Vexel& v) {
         v.save.save_failed = true;
         return false;
     }
+    note_store_file_written(v);
     v.save.save_failed = false;
     v.save.last_saved_at = v.local_hour_minute();
     v.save.saved_revision = v.project_revision;

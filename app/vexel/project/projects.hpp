@@ -25,6 +25,9 @@ inline constexpr const char* delete_failed = "Couldn't delete that project.";
 inline constexpr const char* restore_failed = "Couldn't bring that project back.";
 inline constexpr const char* restored = "Brought back.";
 inline constexpr const char* copy_failed = "Couldn't make a copy of that project.";
+inline constexpr const char* saved_as_new =
+    "This project was saved in another Korvane window after it was opened here, so these changes were saved as a "
+    "new project: “{}”.";
 inline constexpr const char* open_elsewhere =
     "This project is open in another Korvane window, so changes made here aren't saved. Close it there, or use "
     "File → Save as… to keep this version.";
@@ -38,6 +41,14 @@ inline constexpr const char* open_elsewhere =
 [[nodiscard]] bool hold_project_lock(Vexel& v);
 // A save refused because another editor has the project open: marked failed, said once.
 void refuse_save_while_open_elsewhere(Vexel& v);
+// Whether the project's file in the store is not the one this editor last read or wrote (or the
+// project was opened while another editor held it): saving then makes a new project instead.
+[[nodiscard]] bool store_file_changed_since_read(const Vexel& v);
+// Records the store's file as this editor just wrote it.
+void note_store_file_written(Vexel& v);
+// The same from any thread, for a write whose report may never come back (an autosave cancelled
+// while its write was under way): what this program wrote itself is never another editor's work.
+void note_own_store_write(const ProjectStore& store, const std::string& id);
 
 // Puts `project` into the editor: the old one is saved first when it changed, playback stops, the
 // history, selection and save bookkeeping start afresh, and the project's saved view comes back.

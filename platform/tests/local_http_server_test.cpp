@@ -1,0 +1,169 @@
+// The local HTTP server over real sockets on 127.0.0.1: slow and silent clients beside a good call,
+// and heads that are refused as soon as they are read.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/local_http_server.hpp"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+int connect_to(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval tv{60, 0};
+    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the request whole and reads the reply until the server closes.
+std::string call(std::uint16_t port, const std::string& request) {
+    const int fd = connect_to(port);
+    if (fd < 0) return {};
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return reply;
+}
+
+// Whether the server has closed the connection: the next read ends (or is reset) instead of timing out.
+bool closed_by_server(int fd) {
+    char byte;
+    for (;;) {
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
+        if (n < 0) return false;  // the 60 s read limit of the test's own socket
+    }
+}
+
+struct Door {
+    LocalHttpServer server;
+    static LocalHttpOptions options(std::chrono::seconds timeout) {
+        LocalHttpOptions o;
+        o.read_timeout = timeout;
+        o.gate = [](const HttpGateHeaders& h) -> std::optional<HttpReply> {
+            if (h.authorization != "Bearer k") return HttpReply{401, R"({"status":"error"})"};
+            return std::nullopt;
+        };
+        o.answer = [](HttpCall c) { return HttpReply{200, "{\"got\":" + std::to_string(c.body.size()) + "}"}; };
+        return o;
+    }
+    explicit Door(std::chrono::seconds timeout = 5s) : server(*LocalHttpServer::start(options(timeout))) {}
+    std::string good(std::string_view body = {}) const {
+        return "POST /v1/do HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer k\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+    }
+    // A good call's reply and how long it took, from connecting to the server's close.
+    std::pair<std::string, Clock::duration> timed_good_call() const {
+        const auto t0 = Clock::now();
+        std::string reply = call(server.port(), good("abc"));
+        return {std::move(reply), Clock::now() - t0};
+    }
+};
+
+constexpr std::string_view ok_reply_end = "\r\n\r\n{\"got\":3}";
+
+TEST(LocalHttpServer, AClientSendingAByteEverySecondHoldsUpNoOneAndIsCutAtTheHeadsDeadline) {
+    Door door;
+    const std::string slow_head = door.good() + std::string(200, ' ');
+    std::atomic<bool> started{false};
+    std::atomic<bool> cut{false};
+    std::thread slow([&] {
+        const int fd = connect_to(door.server.port());
+        if (fd < 0) return;
+        for (char byte : slow_head) {
+            if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) break;
+            started = true;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 1000) == 1) {
+                cut = closed_by_server(fd);
+                break;
+            }
+        }
+        ::close(fd);
+    });
+    while (!started) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(1500ms);  // a byte or two into its head
+    const auto [reply, took] = door.timed_good_call();
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 200")) << reply;
+    EXPECT_TRUE(reply.ends_with(ok_reply_end)) << reply;
+    EXPECT_LT(took, 2s);
+    slow.join();
+    // Cut long before its 200 seconds of head were through.
+    EXPECT_TRUE(cut);
+}
+
+TEST(LocalHttpServer, ThirtyTwoSilentConnectionsHoldUpNoOneAndAreClosed) {
+    Door door;
+    std::vector<int> silent;
+    for (int i = 0; i < 32; ++i) {
+        const int fd = connect_to(door.server.port());
+        ASSERT_GE(fd, 0) << i;
+        silent.push_back(fd);
+    }
+    const auto [reply, took] = door.timed_good_call();
+    EXPECT_TRUE(reply.ends_with(ok_reply_end)) << reply;
+    EXPECT_LT(took, 2s);
+    for (int fd : silent) {
+        EXPECT_TRUE(closed_by_server(fd));
+        ::close(fd);
+    }
+}
+
+TEST(LocalHttpServer, MalformedLengthsAndWrongKeysAreRefusedAsSoonAsTheHeadIsRead) {
+    // A deadline far beyond the test's bound, so only a refusal from the head alone can pass.
+    Door door(60s);
+    struct Case {
+        std::string head_lines;
+        std::string_view status;
+    };
+    const Case cases[] = {
+        {"Authorization: Bearer k\r\nContent-Length: -1\r\n", "HTTP/1.1 400"},
+        {"Authorization: Bearer k\r\nContent-Length: 12345678901234567890123\r\n", "HTTP/1.1 400"},
+        {"Authorization: Bearer k\r\nContent-Length: 12x\r\n", "HTTP/1.1 400"},
+        {"Authorization: Bearer k\r\nContent-Length: 5\r\nContent-Length: 6\r\n", "HTTP/1.1 400"},
+        {"Authorization: Bearer k\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n", "HTTP/1.1 400"},
+        {"Authorization: Bearer k\r\nContent-Length: 65537\r\n", "HTTP/1.1 413"},
+        // The key is checked before any of the promised body comes.
+        {"Authorization: Bearer nope\r\nContent-Length: 100\r\n", "HTTP/1.1 401"},
+    };
+    for (const Case& c : cases) {
+        const auto t0 = Clock::now();
+        const std::string reply = call(door.server.port(), "POST /v1/do HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.head_lines + "\r\n");
+        EXPECT_TRUE(reply.starts_with(c.status)) << c.head_lines << reply;
+        EXPECT_LT(Clock::now() - t0, 2s) << c.head_lines;
+    }
+    // A body that comes in pieces is answered once whole, chunked or not.
+    const std::string whole = door.good("abc");
+    EXPECT_TRUE(call(door.server.port(), whole).ends_with(ok_reply_end));
+    const std::string chunked =
+        "POST /v1/do HTTP/1.1\r\nAuthorization: Bearer k\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n2\r\nbc\r\n0\r\n\r\n";
+    EXPECT_TRUE(call(door.server.port(), chunked).ends_with(ok_reply_end));
+}
+
+}  // namespace
+}  // namespace platform
