@@ -224,6 +224,12 @@ struct Connection {
     std::size_t drained = 0;
 };
 
+}  // namespace
+
+// Named, not anonymous: the server's state below holds them, and a unity build would otherwise see
+// an internal type inside a class of the header.
+namespace local_http_detail {
+
 struct Job {
     std::uint64_t id;
     std::string request;
@@ -234,7 +240,10 @@ struct Done {
     std::string reply;
 };
 
-}  // namespace
+}  // namespace local_http_detail
+
+using local_http_detail::Done;
+using local_http_detail::Job;
 
 struct LocalHttpServer::Running {
     std::shared_ptr<const LocalHttpOptions> options;
