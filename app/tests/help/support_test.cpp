@@ -3,6 +3,8 @@
 // the copied details, the mail fallback and the help overlay's reveal ticks.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <limits>
 
 #include "app/shell/app_log.hpp"
