@@ -54,6 +54,9 @@ inline constexpr std::string_view default_model_repository = "https://huggingfac
 // Exact size when the record has one, then SHA-256 when it has one; every problem is false.
 [[nodiscard]] bool speech_model_ok(const std::filesystem::path& path, const SpeechModel& model);
 
+// The speech engine's library (whisper.cpp), opened once per process; the error is a sentence.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> speech_engine_library();
+
 // ---------------------------------------------------------------------------------------------
 // Process-wide speech state.
 
