@@ -6,7 +6,7 @@
 #include "captions/model.hpp"
 #include "dfnet/ort.hpp"
 #include "gui/sdl_platform.hpp"
-#include "writer/llama_lib.hpp"
+#include "writer/llama_dir.hpp"
 
 namespace app {
 
