@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <ggml-backend.h>
 
 namespace captions::engine {
@@ -38,13 +39,19 @@ Opened open_library() {
 #endif
     }
     void* h = nullptr;
-    for (const std::string& c : candidates)
-        if ((h = ::dlopen(c.c_str(), RTLD_LAZY | RTLD_LOCAL)) != nullptr) break;
+    for (const std::string& c : candidates) {
+        if ((h = ::dlopen(c.c_str(), RTLD_LAZY | RTLD_LOCAL)) != nullptr) {
+            o.api.library = c;
+            break;
+        }
+    }
     if (!h) {
         o.error = "The speech engine (whisper.cpp) could not be opened.";
         return o;
     }
     WhisperApi& a = o.api;
+    if (link_map* map = nullptr; ::dlinfo(h, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name)
+        a.library = map->l_name;
     bool ok = bind(h, "whisper_context_default_params", a.context_default_params) &&
               bind(h, "whisper_init_from_file_with_params_no_state", a.init_from_file_no_state) &&
               bind(h, "whisper_free", a.free) && bind(h, "whisper_init_state", a.init_state) &&

@@ -39,6 +39,8 @@ struct WhisperApi {
     decltype(&::whisper_vad_free) vad_free;
     // Whether ggml offers a graphics-card device at all (a processor-only build never does).
     bool has_gpu_device = false;
+    // The file that was opened, as the loader resolved it.
+    std::string library;
 };
 
 // The opened library, opened once per process with the engine's log output silenced. The library

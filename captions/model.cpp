@@ -269,6 +269,12 @@ std::uint64_t graphics_use_count() {
     return model_detail::gpu_loads;
 }
 
+std::expected<std::filesystem::path, std::string> speech_engine_library() {
+    auto api = engine::whisper();
+    if (!api) return std::unexpected(api.error());
+    return std::filesystem::path((*api)->library);
+}
+
 std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::string& path) {
     LoadedSpeechModel loaded;
     loaded.lock = std::unique_lock(speech_lock());

@@ -10,7 +10,9 @@ function(korvane_library name)
 endfunction()
 
 # korvane_tests(<folder> SOURCES ... [LIBS ...] [LABELS ...])
-# One test executable per folder: <folder>_tests, each GoogleTest case a CTest test.
+# One test executable per folder: <folder>_tests, each GoogleTest case a CTest test. The end-to-end
+# tests, which start the real editor window (test suites named ...E2E), also carry the label "e2e":
+# scripts/test runs them apart, with one retry.
 function(korvane_tests folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   set(exe ${folder}_tests)
@@ -19,6 +21,12 @@ function(korvane_tests folder)
                         GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "-*E2E.*"
     PROPERTIES LABELS "${folder};${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "*E2E.*"
+    PROPERTIES LABELS "${folder};e2e;${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -3,6 +3,7 @@
 #include <onnxruntime_c_api.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,10 @@
 #include <mutex>
 #include <numeric>
 
+#ifndef KORVANE_ORT_DEFAULT_LIB
+#define KORVANE_ORT_DEFAULT_LIB ""
+#endif
+
 namespace dfnet {
 
 namespace {
@@ -18,6 +23,7 @@ namespace {
 struct OrtLoaded {
     const OrtApi* api = nullptr;
     OrtEnv* env = nullptr;
+    std::string path;  // as the loader resolved it
     std::string error;
 };
 
@@ -53,6 +59,9 @@ std::expected<OrtLoaded, std::string> ort_open_path(const std::string& path) {
     if (major < 1 || (major == 1 && minor <= 16))
         return fail(path + ": ONNX Runtime 1.17 or later is required, found " + version);
     OrtLoaded l;
+    l.path = path;
+    if (link_map* map = nullptr; dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name)
+        l.path = map->l_name;
     l.api = base->GetApi(ORT_API_VERSION);
     if (!l.api)
         return fail(path + ": ONNX Runtime " + version + " does not offer API version " +
@@ -70,18 +79,11 @@ const OrtLoaded& ort_loaded() {
     std::lock_guard lock(ort_mutex);
     if (ort_state.api || ort_searched) return ort_state;
     ort_searched = true;
-    std::vector<std::string> candidates;
-    if (const char* env = std::getenv("VEXEL_ORT_LIB"); env && *env) {
-        candidates.emplace_back(env);
-    } else {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) candidates.push_back((exe.parent_path() / "libonnxruntime.so").string());
-        candidates.emplace_back("libonnxruntime.so");
-    }
+    std::vector<std::filesystem::path> candidates = inference_library_candidates();
+    if (!std::getenv("VEXEL_ORT_LIB") || !*std::getenv("VEXEL_ORT_LIB")) candidates.emplace_back("libonnxruntime.so");
     bool opened_any = false;
     for (const auto& c : candidates) {
-        auto l = ort_open_path(c);
+        auto l = ort_open_path(c.native());
         if (l) {
             ort_state = *l;
             return ort_state;
@@ -124,6 +126,23 @@ std::expected<void, std::string> inference_library_available() {
     const auto& l = ort_loaded();
     if (!l.api) return std::unexpected(l.error);
     return {};
+}
+
+std::vector<std::filesystem::path> inference_library_candidates() {
+    if (const char* env = std::getenv("VEXEL_ORT_LIB"); env && *env) return {std::filesystem::path(env)};
+    std::vector<std::filesystem::path> candidates;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back(exe.parent_path() / "libonnxruntime.so");
+    // A program run from its build folder finds the pinned package's copy.
+    if (const std::filesystem::path built(KORVANE_ORT_DEFAULT_LIB); !built.empty()) candidates.push_back(built);
+    return candidates;
+}
+
+std::expected<std::filesystem::path, std::string> opened_inference_library() {
+    const auto& l = ort_loaded();
+    if (!l.api) return std::unexpected(l.error);
+    return std::filesystem::path(l.path);
 }
 
 std::expected<void, std::string> open_inference_library(const std::filesystem::path& library) {

@@ -1,7 +1,7 @@
 #pragma once
 // A thin layer over the ONNX Runtime C API. The library is opened by path at run time:
-// $VEXEL_ORT_LIB when set, else "libonnxruntime.so" beside the program, else the loader's
-// search path.
+// $VEXEL_ORT_LIB when set, else "libonnxruntime.so" beside the program, else the copy the build was
+// configured with (the pinned package), else the loader's search path.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -25,6 +25,14 @@ struct Tensor {
 
 // Whether the inference library can be opened; the error is a sentence.
 [[nodiscard]] std::expected<void, std::string> inference_library_available();
+
+// The files the search above tries, in its order (the loader's search path left out): only
+// $VEXEL_ORT_LIB when it is set.
+[[nodiscard]] std::vector<std::filesystem::path> inference_library_candidates();
+
+// The library this process opened, as the loader resolved it; the search runs first when none is
+// open yet. The error is a sentence.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> opened_inference_library();
 
 // Opens the inference library from one given path, once per process: when a library is already
 // open (by this call or by the search above) it is reused. Needs ONNX Runtime 1.17 or later. The

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "llama.h"
+#include "writer/llama_dir.hpp"
 
 namespace writer {
 
@@ -29,13 +30,6 @@ struct LlamaLib {
     void (*ggml_backend_load_all_from_path)(const char*) = nullptr;
 };
 
-// The file that marks a folder as holding the llama.cpp libraries.
-inline constexpr const char* llama_library_file = "libllama.v0.4.0.so";
-
-// The folder of the libraries: WRITER_LLAMA_DIR when set; else "llama" beside the program, the
-// program's own folder, or the folder the build was configured with, whichever holds the library.
-// A sentence saying where it looked when none does.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> find_llama_dir(const std::filesystem::path& exe_dir);
 // Opens the libraries of `dir` (kept open for the life of the process), looks the functions up and
 // loads ggml's CPU back end variants from the same folder.
 [[nodiscard]] std::expected<LlamaLib, std::string> open_llama_lib(const std::filesystem::path& dir);

@@ -87,6 +87,7 @@ void start_gui(gui::App& app, OpenFilesReceiver open_files) {
   });
   if (!opened) panic("open window: " + opened.error());
   bring_to_front(app, *opened);
+  log_engine_libraries(app);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -100,10 +101,22 @@ TEST(Credentials, ARealKeychainOnAPrivateBus) {
     Env h("HOME", home.string()), data("XDG_DATA_HOME", (home / "data").string()),
         run("XDG_RUNTIME_DIR", (home / "run").string()), mode("VEXEL_AI_KEYS", "keychain");
 
+    // The bus starts no services by itself: with the system's session set-up, a request made before
+    // our daemon has claimed its name would start a second keyring service, locked and without our
+    // password, that then holds the name and answers with a prompt no one can see.
+    const std::filesystem::path bus_config = home / "bus.conf";
+    std::ofstream(bus_config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>unix:tmpdir="
+                              << home.string()
+                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                 "<allow own=\"*\"/></policy></busconfig>\n";
     ChildOptions bus_options;
     bus_options.pipe_stdout = true;
-    auto bus = ChildProcess::spawn("/usr/bin/dbus-daemon", {"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-                                   bus_options);
+    auto bus = ChildProcess::spawn(
+        "/usr/bin/dbus-daemon",
+        {"dbus-daemon", "--config-file=" + bus_config.string(), "--nofork", "--print-address=1"}, bus_options);
     ASSERT_TRUE(bus) << bus.error();
     std::string address;
     char c = 0;
@@ -120,9 +133,11 @@ TEST(Credentials, ARealKeychainOnAPrivateBus) {
     (void)::write(keyring->stdin_fd(), password.data(), password.size());
     keyring->close_handles();
 
-    // The service takes a moment to claim its name on the bus; on a loaded machine, seconds.
+    // Until the service has claimed its name on the bus (on a loaded machine, seconds) a request
+    // fails at once, as no service is started for it; the first that is answered stores the key.
     std::expected<void, std::string> stored = std::unexpected(std::string("not tried"));
-    for (int i = 0; i < 600 && !stored; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!stored && std::chrono::steady_clock::now() < deadline) {
         stored = store_credential("test-account", "s3cret");
         if (!stored) std::this_thread::sleep_for(50ms);
     }

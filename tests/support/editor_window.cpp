@@ -162,7 +162,7 @@ void EditorWindow::start(const EditorLaunch& launch) {
   port_ = *port;
 
   std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
+  for (char** e = environ; launch.inherit_env && *e; ++e) {
     const std::string_view kv(*e);
     const auto eq = kv.find('=');
     if (eq != std::string_view::npos) env[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));

@@ -39,6 +39,9 @@ struct EditorLaunch {
   int screen_width = 1920;
   int screen_height = 1080;
   std::chrono::milliseconds start_timeout{60000};  // generous: a 2-core CI machine under load
+  // False: the program gets none of the test's own environment, only the variables above (the
+  // private display, home and data folders, the QA port) and `env`, as a program started by hand would.
+  bool inherit_env = true;
 };
 
 // The root window's pixels, B,G,R,A per pixel, rows top to bottom.

@@ -49,10 +49,10 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
-    const auto timeline = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "clip-c2").has_value(); });
-    ASSERT_TRUE(timeline);
-    const e2e::Box bar = *e2e::probe(*timeline, "clip-c2");
-    ASSERT_TRUE(editor.click("Korvane", bar.cx(), bar.cy()));
+    // The grade goes to the selected clip: the click must have selected c2 before the tools are used.
+    ASSERT_TRUE(e2e::click_until(editor, "clip-c2", "state",
+                                 [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }))
+        << "c2 was never selected";
     const auto click_probe = [&](std::string_view name) {
         const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
         ASSERT_TRUE(map) << name << " never showed";
@@ -73,12 +73,14 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     // From the centre up and right, then out past the box's right edge: the puck ends on the rim.
     const int cx = static_cast<int>(wheel.x + 39), cy = static_cast<int>(wheel.y + 39);
     ASSERT_TRUE(editor.xdotool(drag_args({{cx, cy}, {cx + 10, cy - 10}, {cx + 20, cy - 20}, {cx + 60, cy}, {cx + 90, cy}})));
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == undo_before + 1; }))
+    // The drag has ended once its undo entry is there; its grade is then on the clip.
+    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) >= undo_before + 1; }))
         << "no undo entry after the wheel drag";
     const auto graded = editor.qa_json("project");
     ASSERT_TRUE(graded);
+    EXPECT_EQ(undo_count(), undo_before + 1);
     const core::JsonValue* grade = member(*e2e::clip_of(*graded, "c2"), "grade");
-    ASSERT_TRUE(grade) << "the clip has no grade";
+    ASSERT_TRUE(grade) << "the clip has no grade; state: " << editor.qa("state").value_or("(no answer)");
     const core::JsonValue* shadows = member(*grade, "shadows");
     ASSERT_TRUE(shadows);
     EXPECT_NEAR(number(member(*shadows, "x")), 1.0, 0.01);

@@ -63,6 +63,8 @@ struct VoiceApp {
         view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
         act([&](app::Vexel& v) {
             v.voice.voices_folder = voices;
+            // No engine unless a test gives one: the build's own ONNX Runtime would otherwise be found.
+            v.voice.engine_library = dir.path / "no-voice-engine.so";
             v.voice.worker_command = speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake"}};
             v.voice.free_space = [](const fs::path&) { return std::optional<std::uint64_t>(plenty); };
             app::set_drawer_page(v, app::DrawerPage::Voice);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -106,25 +107,43 @@ struct CleanView {
     }
 };
 
+// Holds the worker before its first job until the test opens it; opened at the latest when it goes,
+// so that a failed check never leaves the worker waiting.
+struct WorkerGate {
+    std::promise<void> open_promise;
+    std::shared_future<void> opened = open_promise.get_future().share();
+    bool is_open = false;
+    void open() {
+        if (!is_open) open_promise.set_value();
+        is_open = true;
+    }
+    ~WorkerGate() { open(); }
+};
+
 TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
     CleanView c;
-    c.act([](app::Vexel& v) { app::start_voice_cleaning(v, [] { return std::make_unique<UnreadableIo>(); }); });
+    WorkerGate gate;  // after the view: opened before the service's worker is joined
+    c.act([&](app::Vexel& v) {
+        app::start_voice_cleaning(v, [opened = gate.opened] {
+            opened.wait();
+            return std::make_unique<UnreadableIo>();
+        });
+    });
     ASSERT_TRUE(c.v().voice.clean_service);
     ASSERT_TRUE(c.v().edit.queue_voice_cleanups);
-    // The files in clip order, each once: two jobs, and the busy line shows the batch.
+    // The files in clip order, each once: two jobs, and while the worker holds the first the busy
+    // line shows the batch.
     c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
     EXPECT_EQ(c.v().voice_waits.total, 2u);
     const auto busy = app::busy_label(c.v());
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->kind, 6);
-    // The worker may already have failed the first file: the count is then at the second.
-    EXPECT_TRUE(busy->text.starts_with("Cleaning the voice 1 of 2\u2026") ||
-                busy->text.starts_with("Cleaning the voice 2 of 2\u2026"))
-        << busy->text;
+    EXPECT_TRUE(busy->text.starts_with("Cleaning the voice 1 of 2\u2026")) << busy->text;
     // Asking again while they wait sends nothing more.
     c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
     EXPECT_EQ(c.v().voice_waits.total, 2u);
 
+    gate.open();
     ASSERT_TRUE(c.wait_for([&] { return c.v().voice_waits.pending == 0; }));
     EXPECT_EQ(c.v().voice.clean_failed.size(), 2u);
     EXPECT_TRUE(c.v().status.text.ends_with(", so it plays as it was recorded.")) << c.v().status.text;

@@ -4,6 +4,8 @@
 // bringing the new window to the front. The view's own start steps (welcome, outbox, crash pick-up,
 // update check, the control API's connection file) run as it is made.
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "gui/app.hpp"
 #include "gui/window.hpp"
@@ -19,5 +21,13 @@ void install_launch_hooks(gui::App& app);
 
 // The last step: the window comes to the front with the keyboard, also over another program.
 void bring_to_front(gui::App& app, gui::WindowHandle window);
+
+// The run-time libraries of the AI tools, one line each: ONNX Runtime and whisper.cpp opened here
+// (each once per process, so the file named is the one the tools use), and the llama.cpp library the
+// writer program finds beside it. A library that cannot be had gets the reason instead.
+[[nodiscard]] std::vector<std::string> engine_library_lines();
+// After the window opens: writes those lines to app.log from a background thread, so that a missing
+// engine shows in the log before anyone asks for it and the first window does not wait.
+void log_engine_libraries(gui::App& app);
 
 }  // namespace app

@@ -22,6 +22,7 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
+#include "dfnet/ort.hpp"
 #include "media/probe.hpp"
 #include "speech/narration.hpp"
 #include "speech/script.hpp"
@@ -45,15 +46,10 @@ std::string_view pause_json_name(PauseLength pause) {
 // ----- where things are -----
 
 std::optional<fs::path> find_onnx_runtime() {
+    // The clean-up's own search, so that the voice worker is handed the library the editor opens.
     std::error_code ec;
-    if (const auto lib = env_text("VEXEL_ORT_LIB")) {
-        if (!lib->empty() && fs::exists(*lib, ec)) return fs::path(*lib);
-        return std::nullopt;
-    }
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    const fs::path beside = exe.parent_path() / "libonnxruntime.so";
-    if (fs::exists(beside, ec)) return beside;
+    for (const fs::path& candidate : dfnet::inference_library_candidates())
+        if (!candidate.empty() && fs::exists(candidate, ec)) return candidate;
     return std::nullopt;
 }
 

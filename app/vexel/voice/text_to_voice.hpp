@@ -71,7 +71,8 @@ inline constexpr int voice_pack_mb = 317;
 
 // ----- where things are -----
 
-// VEXEL_ORT_LIB when that file exists; without the variable, libonnxruntime.so beside the program.
+// VEXEL_ORT_LIB when that file exists; without the variable, libonnxruntime.so beside the program or
+// the copy the build was configured with (the voice clean-up's search).
 [[nodiscard]] std::optional<std::filesystem::path> find_onnx_runtime();
 [[nodiscard]] std::optional<std::filesystem::path> voice_engine_library(const Vexel& v);
 [[nodiscard]] std::filesystem::path voice_model_folder(const Vexel& v);
