@@ -117,6 +117,9 @@ SoundServer::SoundServer(SoundServerSetup setup) {
              << " frequency=" << setup.tone_hz << "\n";
     if (setup.input == SoundInput::Silence)
       config << "load-module module-null-source source_name=mic rate=" << setup.input_rate << " channels=1\n";
+    if (setup.input == SoundInput::Pipe)
+      config << "load-module module-pipe-source source_name=mic file=" << (root_ / "mic.fifo").string()
+             << " format=float32le rate=" << setup.input_rate << " channels=1\n";
     if (setup.input != SoundInput::None) config << "set-default-source mic\n";
   }
   const std::string home = root_.string();
