@@ -213,7 +213,8 @@ namespace sound_detail {
 std::optional<RecordClock::time_point> first_sample(const StreamStartCell& cell, const SoundInputStream* stream) {
   const std::optional<RecordClock::time_point> start = cell.get();
   if (!start) return std::nullopt;
-  const double latency = stream ? stream->latency_seconds().value_or(0.0) : 0.0;
+  // Virtual sources report their whole buffer (seconds) as latency; a device's own is far smaller.
+  const double latency = std::clamp(stream ? stream->latency_seconds().value_or(0.0) : 0.0, 0.0, 0.2);
   return *start - std::chrono::duration_cast<RecordClock::duration>(std::chrono::duration<double>(latency));
 }
 

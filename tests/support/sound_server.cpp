@@ -139,7 +139,12 @@ SoundServer::SoundServer(SoundServerSetup setup) {
     return;
   }
   const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (!socket_answers(socket_path)) {
+  // The socket's module loads first: a pipe source is there only once its own module has loaded too.
+  const auto all_loaded = [&] {
+    std::error_code ec;
+    return socket_answers(socket_path) && (setup.input != SoundInput::Pipe || std::filesystem::exists(pipe(), ec));
+  };
+  while (!all_loaded()) {
     if (wait_for_exit(pid_, std::chrono::milliseconds(0))) {
       pid_ = -1;
       failure_ = "pulseaudio ended at once: " + read_text(root_ / "server.err");

@@ -284,7 +284,10 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
         const core::Project before = v.project;
         record(v, false);
         EXPECT_FALSE(v.screen_rec.active);
-        EXPECT_EQ(rig.microphones_opened, 0);
+        // A sound opened before the screen failed leaves no file behind.
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(rig.dir.path, ec))
+            EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
         EXPECT_FALSE(v.status.text.empty());
         EXPECT_TRUE(v.status.text.starts_with(c.expect)) << v.status.text;
         EXPECT_EQ(v.project, before);

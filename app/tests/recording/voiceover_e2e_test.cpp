@@ -104,7 +104,7 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     const auto stopped = editor.wait_for("state", [&](const core::JsonValue& s) {
         return !recording(s) && number(member(s, "undo")) == undo_before + 1;
     });
-    ASSERT_TRUE(stopped) << "no undo entry after the take";
+    ASSERT_TRUE(stopped) << "no undo entry after the take: " << core::json_to_string(*editor.qa_json("state"));
     const auto project = editor.qa_json("project");
     ASSERT_TRUE(project);
     const std::vector<Take> takes = takes_of(*project);

@@ -214,9 +214,13 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
     const double fps = core::effective_fps(v.project);
     const double from = std::isfinite(start) ? start : 0.0;
     const double at = std::max(std::ceil(from * fps - 1e-6) / fps, 0.0);
-    const double skip = std::max(at - from, 0.0);
-    const double length = std::floor((info->duration - skip) * fps + 1e-6) / fps;
-    if (!(length > 0.0)) return false;
+    double skip = std::max(at - from, 0.0);
+    double length = std::floor((info->duration - skip) * fps + 1e-6) / fps;
+    // A take that would all fall before 0 is kept whole at 0 rather than lost.
+    if (!(length > 0.0)) {
+        skip = 0.0;
+        length = info->duration;
+    }
     const std::map<std::string, core::Clip> clips_before = v.project.clips;
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) {

@@ -424,7 +424,7 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     std::vector<LayerBox> boxes;
     const auto& pictures = v.stage.shown.images;
     if (v.stage.shown.layers.empty()) return boxes;
-    const double t = stage_picture_time(v);
+    const double t = v.playback.playhead;
     const SharedLayers layers = cached_layers(v);
     std::vector<const media::LayerItem*> visible;
     for (const auto& item : *layers)
