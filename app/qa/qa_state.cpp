@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/json.hpp"
 
@@ -161,6 +163,13 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_uint("recents", v.home.home_projects.size());
   w.member_double("zoom", v.timeline.timeline_zoom);
   w.member_double("timeX0", time_x0(v));
+  w.member_double("scrollX", v.timeline.timeline_scroll_x);
+  w.member_double("laneWidth", timeline_geometry(v).view_width);
+  // The monotonic clock's seconds when the running playback put the playhead where "playhead" says.
+  w.member_opt_double("playheadAt", v.playback.playhead_at
+                                        ? std::optional<double>(std::chrono::duration<double>(
+                                              v.playback.playhead_at->time_since_epoch()).count())
+                                        : std::nullopt);
   w.key("mainClips");
   w.begin_array();
   for (const std::string& id : main_clips(p)) w.write_string(id);

@@ -151,6 +151,7 @@ struct PlaybackState {
     bool loop_playback = false;    // repeat the In-Out part, or the whole project
     bool silent_playback = false;  // play without any sound (a voice-over is being recorded)
     bool with_sound = false;       // the running playback plays its sound
+    std::optional<gui::Instant> playhead_at;       // when the running playback last put the playhead
     std::optional<gui::Task<void>> playback_task;  // dropping it stops the ticks
     std::shared_ptr<PlaybackSound> sound;          // none: playback is silent
     StartTicker start_ticker;                      // empty: the "playback-ticks" thread

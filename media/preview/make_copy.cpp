@@ -85,6 +85,17 @@ uint32_t preview_copy_rate(double fps) {
   return uint32_t(std::clamp(std::round(fps), 1.0, 120.0));
 }
 
+std::optional<double> frame_grid_rate(const std::filesystem::path& source) {
+  auto input = open_input(source);
+  if (!input) return std::nullopt;
+  AVFormatContext* ctx = input->get();
+  const int stream = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (stream < 0) return std::nullopt;
+  const AVRational r = ctx->streams[stream]->r_frame_rate;
+  if (r.num <= 0 || r.den <= 0) return std::nullopt;
+  return q2d(r);
+}
+
 MediaResult<void> make_preview_copy(const std::filesystem::path& source, const std::filesystem::path& copy,
                                     const std::atomic<bool>& cancel, const CopyProgressSink& sink) {
   auto info = probe_media(source);
@@ -105,7 +116,9 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
   std::filesystem::path partial = copy;
   partial.replace_extension(fmt::format("{}-{}.part.mp4", ::getpid(), make_copy_detail::g_partial_counter++));
 
-  const uint32_t rate = preview_copy_rate(info->fps);
+  // A source whose frame rate varies (30 and 60 fps parts) averages to a rate none of its frames is
+  // on: the copy ticks at the rate every frame time lies on, so it keeps each frame where it was.
+  const uint32_t rate = preview_copy_rate(std::max(info->fps, frame_grid_rate(source).value_or(info->fps)));
   const uint64_t bitrate = 2 * default_video_bitrate(width, height, rate) / 3;
   const AVRational time_base{1, int(rate)};
 

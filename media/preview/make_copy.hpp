@@ -20,6 +20,10 @@ namespace media {
 
 // The copy's frame rate for a probed rate: rounded, held to 1..120.
 [[nodiscard]] uint32_t preview_copy_rate(double fps);
+// The rate on whose ticks every frame time of the video stream lies (the stream's real base rate: 60
+// for 30 and 60 fps parts, whose average is 45); none when the file gives none. The copy of such a
+// source is made at the larger of this and the average, so that it keeps every frame at its time.
+[[nodiscard]] std::optional<double> frame_grid_rate(const std::filesystem::path& source);
 
 // Writes the copy of `source` to `copy` (through a partial file renamed into place). Progress in
 // [0, 0.99] goes to `sink` per frame. Frames whose rounded time is not after the last written one

@@ -31,15 +31,14 @@ core::CursorTrack cursor_recorder_thread(std::chrono::steady_clock::time_point s
         track.samples.push_back(core::CursorSample{t, s->x, s->y});
         last_sample = t;
       }
-      if (s->pressed && !was_down) {
+      // A tap whose press and release both fell between two readings shows only in the count.
+      if ((s->pressed && !was_down) || s->presses > 0) {
         // A press outside the recorded screen is no click, but the button still counts as down.
         if (s->x >= 0.0 && s->x <= 1.0 && s->y >= 0.0 && s->y <= 1.0) {
           track.clicks.push_back(core::Click{t, s->x, s->y});
         }
-        was_down = true;
-      } else {
-        was_down = s->pressed;
       }
+      was_down = s->pressed;
     }
     pacing.sleep(cursor_rec_detail::kPoll);
   }

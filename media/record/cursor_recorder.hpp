@@ -15,11 +15,14 @@
 namespace media {
 
 // One reading of the pointer: x and y as fractions of the whole virtual screen (0 at its left or top
-// edge, 1 at its right or bottom edge, not clamped) and whether the left button is down.
+// edge, 1 at its right or bottom edge, not clamped), whether the left button is down, and how many
+// times it went down since the previous reading (a source that sees the button's events counts a
+// tap that was over before this reading; one that only knows the state gives 0).
 struct CursorSample {
   double x = 0.0;
   double y = 0.0;
   bool pressed = false;
+  unsigned presses = 0;
   friend bool operator==(const CursorSample&, const CursorSample&) = default;
 };
 

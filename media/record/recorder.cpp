@@ -80,8 +80,9 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     if (rc < 0) return refuse(media_error(rc).message());
   }
 
-  const RecordClock::time_point start = RecordClock::now();
-  (void)started.send(start);
+  RecordClock::time_point start = RecordClock::now();
+  bool signalled = !source.start_at_first_picture;
+  if (signalled) (void)started.send(start);
 
   // A scaler that can't be made only matters once there is a picture to convert.
   MediaResult<FrameScaler> scalers = new_scaler_pair();
@@ -90,8 +91,13 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
   std::int64_t last_tick = -1;
 
   auto encode_picture = [&](const AVFrame* src) -> MediaResult<void> {
-    const std::int64_t tick =
-        recording_tick(std::chrono::duration<double>(RecordClock::now() - start).count());
+    const RecordClock::time_point now = RecordClock::now();
+    if (!signalled) {
+      start = now;
+      signalled = true;
+      (void)started.send(start);
+    }
+    const std::int64_t tick = recording_tick(std::chrono::duration<double>(now - start).count());
     // Pictures arriving faster than 30 a second share a tick: the first one wins.
     if (tick <= last_tick) return {};
     if (!scalers) return std::unexpected(scalers.error());
@@ -134,6 +140,8 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
     if (loop_error) break;
   }
 
+  // The input ended before its first picture: the starter still gets its one signal.
+  if (!signalled) (void)started.send(std::unexpected(loop_error.value_or(source.no_stream_text)));
   // Finish the file whatever ended the loop, so what was recorded stays playable.
   std::optional<std::string> flush_error;
   const int eof = avcodec_send_frame(encoder, nullptr);

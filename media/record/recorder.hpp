@@ -82,6 +82,9 @@ struct CaptureSource {
   std::chrono::milliseconds again_pause{0};
   // Sees every decoded picture before it is encoded (the camera's preview).
   std::function<void(const AVFrame*)> on_picture;
+  // The start instant is the first picture's, which is then time 0 of the file: sounds recorded
+  // beside it line up by that instant. Otherwise it is when the file was opened.
+  bool start_at_first_picture = false;
 };
 
 // The capture machine, run on the capture thread: sends exactly one StartSignal (failed for every

@@ -28,6 +28,7 @@ std::expected<void, std::string> record_screen(const std::filesystem::path& path
   CaptureSource source;
   source.no_stream_text = "No screen to record was found.";
   source.output_size = screen_output_size;
+  source.start_at_first_picture = true;
   source.open = [&]() -> std::expected<FormatPtr, std::string> {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "framerate", "30", 0);

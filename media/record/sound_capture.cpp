@@ -148,9 +148,28 @@ std::optional<RecordClock::time_point> FirstSoundCell::get() const {
   return RecordClock::time_point(RecordClock::duration(t));
 }
 
+void StreamStartCell::block(RecordClock::time_point now, std::uint64_t frames, std::uint32_t rate) {
+  if (rate == 0) return;
+  const auto heard = std::chrono::duration_cast<RecordClock::duration>(
+      std::chrono::duration<double>(double(frames) / double(rate)));
+  const std::int64_t start = (now - heard).time_since_epoch().count();
+  std::int64_t seen = ticks_.load();
+  while (start < seen && !ticks_.compare_exchange_weak(seen, start)) {
+  }
+}
+
+std::optional<RecordClock::time_point> StreamStartCell::get() const {
+  const std::int64_t t = ticks_.load();
+  if (t == unset) return std::nullopt;
+  return RecordClock::time_point(RecordClock::duration(t));
+}
+
 void MicBlockCallback::operator()(std::span<const float> block) const {
-  shared_->first_sound.mark(RecordClock::now());
+  const RecordClock::time_point now = RecordClock::now();
+  shared_->first_sound.mark(now);
   std::vector<float> mono = downmix_to_mono(block, channels_);
+  const std::uint64_t frames = shared_->frames_heard.fetch_add(mono.size()) + mono.size();
+  shared_->stream_start.block(now, frames, sample_rate_);
   float block_peak = 0.0f;
   for (const float s : mono)
     if (const float m = std::fabs(s); m > block_peak) block_peak = m;  // NaN never compares greater
@@ -162,8 +181,11 @@ void MicBlockCallback::operator()(std::span<const float> block) const {
 }
 
 void SystemSoundBlockCallback::operator()(std::span<const float> block) const {
-  shared_->first_sound.mark(RecordClock::now());
+  const RecordClock::time_point now = RecordClock::now();
+  shared_->first_sound.mark(now);
   std::vector<float> pairs = to_stereo_pairs(block, channels_);
+  const std::uint64_t frames = shared_->frames_heard.fetch_add(pairs.size() / 2) + pairs.size() / 2;
+  shared_->stream_start.block(now, frames, sample_rate_);
   if (!shared_->heard.load(std::memory_order_relaxed) &&
       std::ranges::any_of(pairs, [](float s) { return std::fabs(s) > sound_detail::hearing_floor; }))
     shared_->heard.store(true);
@@ -186,6 +208,41 @@ AudioRecorder::AudioRecorder(std::unique_ptr<SoundInputStream> stream, SoundSink
                              std::shared_ptr<MicShared> shared)
     : sink_(std::move(sink)), path_(std::move(path)), shared_(std::move(shared)), stream_(std::move(stream)) {}
 
+namespace sound_detail {
+
+std::optional<RecordClock::time_point> first_sample(const StreamStartCell& cell, const SoundInputStream* stream) {
+  const std::optional<RecordClock::time_point> start = cell.get();
+  if (!start) return std::nullopt;
+  // Virtual sources report their whole buffer (seconds) as latency; a device's own is far smaller.
+  const double latency = std::clamp(stream ? stream->latency_seconds().value_or(0.0) : 0.0, 0.0, 0.2);
+  return *start - std::chrono::duration_cast<RecordClock::duration>(std::chrono::duration<double>(latency));
+}
+
+std::expected<void, std::string> start_stream(SoundInputStream* stream, bool& started, std::string_view what) {
+  if (started || !stream) return {};
+  if (auto ok = stream->start(); !ok) return std::unexpected(fmt::format("{}: {}", what, ok.error()));
+  started = true;
+  return {};
+}
+
+}  // namespace sound_detail
+
+std::optional<RecordClock::time_point> AudioRecorder::first_sample_at() const {
+  return sound_detail::first_sample(shared_->stream_start, stream_.get());
+}
+
+std::expected<void, std::string> AudioRecorder::start() {
+  return sound_detail::start_stream(stream_.get(), started_, "Couldn't start the microphone");
+}
+
+std::optional<RecordClock::time_point> SystemSoundRecorder::first_sample_at() const {
+  return sound_detail::first_sample(shared_->stream_start, stream_.get());
+}
+
+std::expected<void, std::string> SystemSoundRecorder::start() {
+  return sound_detail::start_stream(stream_.get(), started_, "Couldn't start recording the computer's sound");
+}
+
 bool AudioRecorder::heard_nothing() const {
   return recorded_seconds() > 3.0 && peak_level() < sound_detail::hearing_floor;
 }
@@ -204,7 +261,7 @@ std::expected<SoundFile, std::string> SystemSoundRecorder::finish() && {
   return sound_detail::finished_file(path_, sink_.finish());
 }
 
-std::expected<AudioRecorder, std::string> start_microphone_capture(const std::filesystem::path& path) {
+std::expected<AudioRecorder, std::string> open_microphone_capture(const std::filesystem::path& path) {
   auto host = SoundHost::connect();
   if (!host) return std::unexpected(std::string("No microphone was found."));
   const std::optional<std::string> input = (*host)->default_input();
@@ -216,14 +273,13 @@ std::expected<AudioRecorder, std::string> start_microphone_capture(const std::fi
   auto sink = start_sound_capture(path, device->config.sample_rate, 1);
   if (!sink) return std::unexpected(sink.error());
   auto shared = std::make_shared<MicShared>();
-  auto stream = (*host)->build_input(*device, MicBlockCallback(sink->sender(), device->config.channels, shared));
+  auto stream = (*host)->build_input(*device, MicBlockCallback(sink->sender(), device->config.channels, shared,
+                                                                  device->config.sample_rate));
   if (!stream) return std::unexpected(fmt::format("Couldn't open the microphone: {}", stream.error()));
-  if (auto started = (*stream)->start(); !started)
-    return std::unexpected(fmt::format("Couldn't start the microphone: {}", started.error()));
   return AudioRecorder(std::move(*stream), std::move(*sink), path, std::move(shared));
 }
 
-std::expected<SystemSoundRecorder, std::string> start_computer_sound_capture(const std::filesystem::path& path) {
+std::expected<SystemSoundRecorder, std::string> open_computer_sound_capture(const std::filesystem::path& path) {
   auto host = SoundHost::connect();
   if (!host) return std::unexpected(std::string("No speakers or headphones were found to record the sound of."));
   const std::optional<std::string> output = (*host)->default_output();
@@ -233,12 +289,24 @@ std::expected<SystemSoundRecorder, std::string> start_computer_sound_capture(con
   auto sink = start_sound_capture(path, device->config.sample_rate, 2);
   if (!sink) return std::unexpected(sink.error());
   auto shared = std::make_shared<SystemSoundShared>();
-  auto stream =
-      (*host)->build_input(*device, SystemSoundBlockCallback(sink->sender(), device->config.channels, shared));
+  auto stream = (*host)->build_input(
+      *device, SystemSoundBlockCallback(sink->sender(), device->config.channels, shared, device->config.sample_rate));
   if (!stream) return std::unexpected(fmt::format("The computer's sound can't be recorded ({}).", stream.error()));
-  if (auto started = (*stream)->start(); !started)
-    return std::unexpected(fmt::format("Couldn't start recording the computer's sound: {}", started.error()));
   return SystemSoundRecorder(std::move(*stream), std::move(*sink), path, std::move(shared));
+}
+
+std::expected<AudioRecorder, std::string> start_microphone_capture(const std::filesystem::path& path) {
+  auto capture = open_microphone_capture(path);
+  if (!capture) return capture;
+  if (auto started = capture->start(); !started) return std::unexpected(started.error());
+  return capture;
+}
+
+std::expected<SystemSoundRecorder, std::string> start_computer_sound_capture(const std::filesystem::path& path) {
+  auto capture = open_computer_sound_capture(path);
+  if (!capture) return capture;
+  if (auto started = capture->start(); !started) return std::unexpected(started.error());
+  return capture;
 }
 
 }  // namespace media

@@ -134,40 +134,63 @@ class FirstSoundCell {
   std::atomic<std::int64_t> ticks_{unset};
 };
 
+// When the first sample of a stream was heard, as the earliest of each block's arrival less the
+// length of sound delivered up to it: a block never arrives before its sound was heard, so the
+// earliest such time is the closest, whatever a block's delay.
+class StreamStartCell {
+ public:
+  // A block arrived at `now` that brings the frames delivered so far to `frames` at `rate`.
+  void block(RecordClock::time_point now, std::uint64_t frames, std::uint32_t rate);
+  [[nodiscard]] std::optional<RecordClock::time_point> get() const;
+
+ private:
+  static constexpr std::int64_t unset = INT64_MAX;
+  std::atomic<std::int64_t> ticks_{unset};
+};
+
 struct MicShared {
   std::atomic<float> level{0.0f};
   std::atomic<float> peak{0.0f};
   FirstSoundCell first_sound;
+  std::atomic<std::uint64_t> frames_heard{0};
+  StreamStartCell stream_start;
 };
 
 struct SystemSoundShared {
   std::atomic<bool> heard{false};
   FirstSoundCell first_sound;
+  std::atomic<std::uint64_t> frames_heard{0};
+  StreamStartCell stream_start;
 };
 
 // The microphone's data callback: mono mean of the device's channels, level and peak, then the sink.
+// With the device's `sample_rate` it also keeps when the stream's first sample was heard.
 class MicBlockCallback {
  public:
-  MicBlockCallback(SoundBlockSender tx, std::uint16_t channels, std::shared_ptr<MicShared> shared)
-      : tx_(std::move(tx)), channels_(channels), shared_(std::move(shared)) {}
+  MicBlockCallback(SoundBlockSender tx, std::uint16_t channels, std::shared_ptr<MicShared> shared,
+                   std::uint32_t sample_rate = 0)
+      : tx_(std::move(tx)), channels_(channels), sample_rate_(sample_rate), shared_(std::move(shared)) {}
   void operator()(std::span<const float> block) const;
 
  private:
   SoundBlockSender tx_;
   std::uint16_t channels_;
+  std::uint32_t sample_rate_;
   std::shared_ptr<MicShared> shared_;
 };
 
 // The computer sound's data callback: stereo pairs, the heard flag (above 0.002), then the sink.
 class SystemSoundBlockCallback {
  public:
-  SystemSoundBlockCallback(SoundBlockSender tx, std::uint16_t channels, std::shared_ptr<SystemSoundShared> shared)
-      : tx_(std::move(tx)), channels_(channels), shared_(std::move(shared)) {}
+  SystemSoundBlockCallback(SoundBlockSender tx, std::uint16_t channels, std::shared_ptr<SystemSoundShared> shared,
+                           std::uint32_t sample_rate = 0)
+      : tx_(std::move(tx)), channels_(channels), sample_rate_(sample_rate), shared_(std::move(shared)) {}
   void operator()(std::span<const float> block) const;
 
  private:
   SoundBlockSender tx_;
   std::uint16_t channels_;
+  std::uint32_t sample_rate_;
   std::shared_ptr<SystemSoundShared> shared_;
 };
 
@@ -179,6 +202,8 @@ class AudioRecorder {
   AudioRecorder(std::unique_ptr<SoundInputStream> stream, SoundSink sink, std::filesystem::path path,
                 std::shared_ptr<MicShared> shared);
 
+  // Lets the sound in; a capture opened by open_microphone_capture waits for this. Again: nothing.
+  [[nodiscard]] std::expected<void, std::string> start();
   // Peak magnitude of the latest block, not clamped; 0 before the first.
   [[nodiscard]] float meter_level() const { return shared_->level.load(); }
   [[nodiscard]] float peak_level() const { return shared_->peak.load(); }
@@ -187,6 +212,9 @@ class AudioRecorder {
   [[nodiscard]] bool heard_nothing() const;
   [[nodiscard]] std::optional<std::string> write_error() const { return sink_.error(); }
   [[nodiscard]] std::optional<RecordClock::time_point> first_sound_at() const { return shared_->first_sound.get(); }
+  // When the file's first sample was heard: the stream's start less the latency the device reports.
+  // None before the first block, or when the callback was not told the rate.
+  [[nodiscard]] std::optional<RecordClock::time_point> first_sample_at() const;
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
   // Stops the capture and finishes the file. Nothing saved and an error: that error.
@@ -198,6 +226,7 @@ class AudioRecorder {
   std::filesystem::path path_;
   std::shared_ptr<MicShared> shared_;
   std::unique_ptr<SoundInputStream> stream_;
+  bool started_ = false;
 };
 
 // A running capture of the computer's own sound.
@@ -206,8 +235,12 @@ class SystemSoundRecorder {
   SystemSoundRecorder(std::unique_ptr<SoundInputStream> stream, SoundSink sink, std::filesystem::path path,
                       std::shared_ptr<SystemSoundShared> shared);
 
+  // Lets the sound in; a capture opened by open_computer_sound_capture waits for this. Again: nothing.
+  [[nodiscard]] std::expected<void, std::string> start();
   [[nodiscard]] bool heard_anything() const { return shared_->heard.load(); }
   [[nodiscard]] std::optional<RecordClock::time_point> first_sound_at() const { return shared_->first_sound.get(); }
+  // When the file's first sample was heard (see AudioRecorder::first_sample_at).
+  [[nodiscard]] std::optional<RecordClock::time_point> first_sample_at() const;
   [[nodiscard]] double recorded_seconds() const { return sink_.seconds(); }
   [[nodiscard]] std::optional<std::string> write_error() const { return sink_.error(); }
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
@@ -220,11 +253,16 @@ class SystemSoundRecorder {
   std::filesystem::path path_;
   std::shared_ptr<SystemSoundShared> shared_;
   std::unique_ptr<SoundInputStream> stream_;
+  bool started_ = false;
 };
 
-// The default microphone into a mono WAV at its own rate.
+// The default microphone into a mono WAV at its own rate: opened, waiting for start().
+[[nodiscard]] std::expected<AudioRecorder, std::string> open_microphone_capture(const std::filesystem::path& path);
+// What the default output plays into a stereo WAV at its rate: opened, waiting for start().
+[[nodiscard]] std::expected<SystemSoundRecorder, std::string> open_computer_sound_capture(
+    const std::filesystem::path& path);
+// The same, started.
 [[nodiscard]] std::expected<AudioRecorder, std::string> start_microphone_capture(const std::filesystem::path& path);
-// What the default output plays into a stereo WAV at its rate.
 [[nodiscard]] std::expected<SystemSoundRecorder, std::string> start_computer_sound_capture(
     const std::filesystem::path& path);
 

@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -167,10 +168,34 @@ class PulseStream final : public SoundInputStream {
         &reply);
     if (!finish_operation(c, op)) return std::unexpected(std::string(pa_strerror(PA_ERR_TIMEOUT)));
     if (!reply.success) return std::unexpected(c.error_text());
+    read_latency(c);
     return {};
   }
 
+  [[nodiscard]] std::optional<double> latency_seconds() const override {
+    const std::int64_t us = latency_us_.load();
+    if (us < 0) return std::nullopt;
+    return double(us) / 1e6;
+  }
+
  private:
+  // With the loop locked, once the stream runs: the source's own latency, as the server reports it.
+  void read_latency(Connection& c) {
+    struct Reply {
+      Connection* c;
+      std::int64_t us = -1;
+    } reply{&c};
+    pa_operation* op = pa_context_get_source_info_by_index(
+        c.context, pa_stream_get_device_index(stream_),
+        [](pa_context*, const pa_source_info* info, int, void* data) {
+          auto* r = static_cast<Reply*>(data);
+          if (info) r->us = std::int64_t(info->latency);
+          wake(r->c->loop);
+        },
+        &reply);
+    if (finish_operation(c, op)) latency_us_.store(reply.us);
+  }
+
   static void on_read(pa_stream* s, std::size_t, void* data) {
     auto* self = static_cast<PulseStream*>(data);
     for (;;) {
@@ -202,6 +227,7 @@ class PulseStream final : public SoundInputStream {
   SoundBlockHandler handler_;
   pa_stream* stream_ = nullptr;
   std::vector<float> aligned_;
+  std::atomic<std::int64_t> latency_us_{-1};
 };
 
 class PulseHost final : public SoundHost {

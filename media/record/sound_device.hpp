@@ -35,6 +35,9 @@ class SoundInputStream {
  public:
   virtual ~SoundInputStream() = default;
   [[nodiscard]] virtual std::expected<void, std::string> start() = 0;
+  // How long the device holds a sound before its block is handed on, as the server reports it once
+  // the stream runs; none when it reports nothing.
+  [[nodiscard]] virtual std::optional<double> latency_seconds() const { return std::nullopt; }
 };
 
 // One connection to the sound server. The connection lives as long as the host and every stream

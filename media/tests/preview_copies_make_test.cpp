@@ -4,6 +4,7 @@
 #include "media/frame.hpp"
 #include "media/preview/copies.hpp"
 #include "media/preview/make_copy.hpp"
+#include "media/video_reader.hpp"
 #include "media/tests/preview_copies_support.hpp"
 
 #include <fmt/format.h>
@@ -163,6 +164,50 @@ TEST(PreviewCopiesMake, RatesAndLengthKept) {
       end = std::max(end, p.time);
     }
     EXPECT_NEAR(end - first, 1.0, 0.06) << c.rate;
+  }
+}
+
+// One second at 30 fps and one at 60 fps, each frame of a part showing its number in six black or
+// white columns (bit k in column k), with one key frame so that it gets a copy.
+fs::path varying_rate_clip() {
+  const std::string bits = "format=gray,geq=lum='if(bitand(N,pow(2,floor(X/32))),255,0)'";
+  return testsupport::make_media(
+      "prevcopy_vfr_30_60_bits.mp4",
+      {"-f", "lavfi", "-i", "color=c=black:s=192x64:r=30:d=1," + bits,
+       "-f", "lavfi", "-i", "color=c=black:s=192x64:r=60:d=1," + bits,
+       "-filter_complex", "[0][1]concat=n=2:v=1:a=0,format=yuv420p", "-fps_mode", "passthrough", "-c:v", "libx264",
+       "-preset", "ultrafast", "-g", "300", "-x264-params", "scenecut=0"});
+}
+
+// The number a frame of that clip shows.
+int frame_number(const media::BgraFrame& f) {
+  int n = 0;
+  for (uint32_t k = 0; k < 6; ++k) {
+    const size_t at = (size_t(f.height / 2) * f.width + (32 * k + 16) * f.width / 192) * 4;
+    if (int(f.data[at]) + int(f.data[at + 1]) + int(f.data[at + 2]) > 3 * 128) n |= 1 << k;
+  }
+  return n;
+}
+
+TEST(PreviewCopiesMake, AVaryingRateSourceKeepsEveryFrameWhereItWas) {
+  ScratchDir dir("vfr");
+  const fs::path source = varying_rate_clip();
+  EXPECT_EQ(media::frame_grid_rate(source), std::optional<double>(60.0));
+  auto [tx, rx] = base::Channel<media::PreviewCopyUpdate>::unbounded();
+  std::atomic<bool> cancel{false};
+  const fs::path copy = dir.path / "vfr.mp4";
+  ASSERT_TRUE(media::make_preview_copy(source, copy, cancel, media::CopyProgressSink{source, tx}));
+  EXPECT_EQ(previewtest::probe_packets(copy).size(), 90u) << "every frame of both parts is kept";
+  // The stage reads the copy, the export the source: at any time both show the same frame.
+  auto from_copy = media::VideoReader::open(copy, 1080, 1080);
+  auto from_source = media::VideoReader::open(source, 1080, 1080);
+  ASSERT_TRUE(from_copy && from_source);
+  for (const double t : {0.5, 0.95, 1.2, 1.5, 1.99}) {
+    auto shown = from_copy->frame_at(t);
+    auto exported = from_source->frame_at(t);
+    ASSERT_TRUE(shown && exported) << t;
+    EXPECT_EQ(frame_number(*shown), frame_number(*exported)) << "at " << t;
+    EXPECT_NEAR(shown->time, exported->time, 1e-3) << t;
   }
 }
 

@@ -57,6 +57,26 @@ TEST(CursorSampling, PressesBecomeOneClickEachOnlyInsideTheScreen) {
   EXPECT_EQ(track.clicks[1], (core::Click{1.064, 0.0, 1.0}));
 }
 
+TEST(CursorSampling, ATapOverBetweenTwoReadingsIsStillAClick) {
+  // The source counts the presses since its previous reading: a tap shorter than one poll is seen
+  // only there, with the button already up again; a release and a new press between two readings
+  // of a held button is a second click.
+  const auto track = run_script({
+      media::CursorSample{0.5, 0.5, false},
+      media::CursorSample{0.4, 0.6, false, 1},  // a tap: poll 1, t = 0.008
+      media::CursorSample{0.4, 0.6, false},
+      media::CursorSample{0.2, 0.2, true, 1},   // a press that is held: poll 3, t = 0.024
+      media::CursorSample{0.2, 0.2, true},
+      media::CursorSample{0.3, 0.3, true, 1},   // up and down again in between: poll 5, t = 0.04
+      media::CursorSample{1.5, 0.3, false, 1},  // a tap off the recorded screen is no click
+      media::CursorSample{0.3, 0.3, false},
+  });
+  ASSERT_EQ(track.clicks.size(), 3u);
+  EXPECT_EQ(track.clicks[0], (core::Click{0.008, 0.4, 0.6}));
+  EXPECT_EQ(track.clicks[1], (core::Click{0.024, 0.2, 0.2}));
+  EXPECT_EQ(track.clicks[2], (core::Click{0.04, 0.3, 0.3}));
+}
+
 TEST(CursorSampling, PositionsAreKeptAtMostThirtyTimesASecond) {
   // Polls every 8 ms over one second: a sample whenever a thirtieth has passed, so every fifth poll.
   std::vector<Reading> script;

@@ -86,6 +86,42 @@ TEST_F(PointerOnDisplay, ReadsPositionAsFractionsOfTheDesktopAndTheLeftButton) {
     EXPECT_EQ(copy.sample(), source->sample());
 }
 
+TEST_F(PointerOnDisplay, ATapBetweenTwoReadingsIsCountedOnce) {
+    auto source = platform::platform_cursor_source();
+    ASSERT_TRUE(source);
+    fake(XCB_MOTION_NOTIFY, 0, 320, 180);
+    (void)sample_until(*source, platform::PointerSample{0.5, 0.5, false});
+    // Down and up before the next reading: the state shows nothing, the count shows the tap. Other
+    // buttons don't count.
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+    fake(XCB_BUTTON_PRESS, 3);
+    fake(XCB_BUTTON_RELEASE, 3);
+    // The presses summed over readings until `want` were seen (or a generous wait ran out), and then
+    // over a few more: the events reach the source asynchronously, and none may count twice.
+    const auto presses = [&](unsigned want) {
+        unsigned seen = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (seen < want && std::chrono::steady_clock::now() < deadline) {
+            const auto s = source->sample();
+            if (s) {
+                EXPECT_FALSE(s->pressed);
+                seen += s->presses;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (int i = 0; i < 5; ++i)
+            if (const auto s = source->sample()) seen += s->presses;
+        return seen;
+    };
+    EXPECT_EQ(presses(1), 1u);
+    for (int i = 0; i < 2; ++i) {
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+    }
+    EXPECT_EQ(presses(2), 2u);
+}
+
 TEST(PointerWithoutDisplay, ThereIsNoSource) {
     const char* old = std::getenv("DISPLAY");
     const std::string saved = old ? old : "";

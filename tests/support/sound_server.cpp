@@ -117,6 +117,9 @@ SoundServer::SoundServer(SoundServerSetup setup) {
              << " frequency=" << setup.tone_hz << "\n";
     if (setup.input == SoundInput::Silence)
       config << "load-module module-null-source source_name=mic rate=" << setup.input_rate << " channels=1\n";
+    if (setup.input == SoundInput::Pipe)
+      config << "load-module module-pipe-source source_name=mic file=" << (root_ / "mic.fifo").string()
+             << " format=float32le rate=" << setup.input_rate << " channels=1\n";
     if (setup.input != SoundInput::None) config << "set-default-source mic\n";
   }
   const std::string home = root_.string();
@@ -136,7 +139,12 @@ SoundServer::SoundServer(SoundServerSetup setup) {
     return;
   }
   const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (!socket_answers(socket_path)) {
+  // The socket's module loads first: a pipe source is there only once its own module has loaded too.
+  const auto all_loaded = [&] {
+    std::error_code ec;
+    return socket_answers(socket_path) && (setup.input != SoundInput::Pipe || std::filesystem::exists(pipe(), ec));
+  };
+  while (!all_loaded()) {
     if (wait_for_exit(pid_, std::chrono::milliseconds(0))) {
       pid_ = -1;
       failure_ = "pulseaudio ended at once: " + read_text(root_ / "server.err");

@@ -21,6 +21,8 @@ enum class SoundInput : std::uint8_t {
   Tone,     // a sine source "mic" is the default input
   Silence,  // a silent source "mic" is the default input
   None,     // no input at all: the server falls back to the speakers' monitor
+  Pipe,     // the source "mic" plays what a test writes into pipe() (mono 32-bit float at input_rate);
+            // while the test holds the pipe open and writes nothing, the source delivers nothing
 };
 
 struct SoundServerSetup {
@@ -44,6 +46,8 @@ class SoundServer {
   [[nodiscard]] const std::string& failure() const { return failure_; }
   // "unix:<socket>": the value for PULSE_SERVER.
   [[nodiscard]] const std::string& address() const { return address_; }
+  // The named pipe of a Pipe input.
+  [[nodiscard]] std::filesystem::path pipe() const { return root_ / "mic.fifo"; }
 
   // Starts playing a sound file into the default output with paplay; it is not waited for (the
   // server drains its output slowly), and it is stopped with the server.

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/tests/e2e_fixture.hpp"
+#include "app/tests/recording/pipe_voice.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/sound_server.hpp"
 
@@ -165,6 +167,70 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
     ASSERT_TRUE(second);
     // The number counts every asset named "Screen recording…", the first take's sounds too.
     EXPECT_NE(asset_named(*second, "Screen recording 4"), nullptr);
+}
+
+// The clip of the project's asset named `name`: its start less what it skips of its file, and the
+// file; none when there is no such clip.
+struct PlacedFile {
+    double file_start = 0.0;  // where the file's time 0 lies on the timeline
+    std::string src;
+};
+std::optional<PlacedFile> placed(const core::JsonValue& project, std::string_view name) {
+    const core::JsonValue* assets = member(project, "assets");
+    const core::JsonValue* clips = member(project, "clips");
+    if (!assets || !assets->is_object() || !clips || !clips->is_object()) return std::nullopt;
+    for (const auto& [id, c] : clips->as_object()) {
+        const core::JsonValue* a = member(*assets, text(member(c, "assetId")));
+        if (!a || text(member(*a, "name")) != name) continue;
+        const core::JsonValue* in = member(c, "sourceIn");
+        const double skipped = in && in->is_number() ? in->as_double() : 0.0;
+        return PlacedFile{number(member(c, "start")) - skipped, text(member(*a, "src"))};
+    }
+    return std::nullopt;
+}
+
+TEST(ScreenRecordingE2E, BothSoundsStartWithThePictureAndKeepTheirFirstBeep) {
+    constexpr std::uint32_t rate = 48000;
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    // What the microphone hears also plays on the speakers, so the computer's sound carries it too.
+    ASSERT_TRUE(server.pactl({"load-module", "module-loopback", "source=mic", "sink=speakers", "latency_msec=20"}));
+    recording_test::PipeVoice voice(server.pipe(), rate);
+    ASSERT_TRUE(voice.open());
+    voice.start();
+    testsupport::EditorWindow editor(
+        {.program = KORVANE_EXE, .env = {{"VEXEL_WINDOW", "1600x900"}, {"PULSE_SERVER", server.address()}}});
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+
+    ASSERT_TRUE(click_probe(editor, "quick-screen"));
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        const core::JsonValue* mic = member(s, "recordMic");
+        const core::JsonValue* system = member(s, "recordSystem");
+        return mic && mic->is_bool() && mic->as_bool() && system && system->is_bool() && system->as_bool();
+    }));
+    ASSERT_TRUE(click_probe(editor, "record-hide-app"));
+    ASSERT_TRUE(click_probe(editor, "screen-start"));
+    ASSERT_TRUE(editor.wait_for("state", recording, 20s)) << editor.stderr_text();
+    // The first beep, a tenth of a second after the recording started as the editor says it did.
+    voice.beep_at(std::chrono::steady_clock::now() + 100ms);
+    const double beep_written = voice.written() + 0.5;
+    ASSERT_TRUE(editor.wait_until([&] { return voice.written() > beep_written + 1.0; }));
+    ASSERT_TRUE(click_probe(editor, "stop-screen"));
+    const auto project = editor.wait_for("project", [](const core::JsonValue& p) {
+        return placed(p, "Screen recording 1") && placed(p, "Screen recording 1 (voice)") &&
+               placed(p, "Screen recording 1 (computer sound)");
+    });
+    ASSERT_TRUE(project) << editor.stderr_text();
+    const PlacedFile picture = *placed(*project, "Screen recording 1");
+    for (const char* name : {"Screen recording 1 (voice)", "Screen recording 1 (computer sound)"}) {
+        const PlacedFile sound = *placed(*project, name);
+        EXPECT_NEAR(sound.file_start, picture.file_start, 0.050) << name << " does not start with the picture";
+        const std::vector<double> beeps = recording_test::beep_onsets(sound.src);
+        ASSERT_FALSE(beeps.empty()) << name << " lost the first beep: " << sound.src;
+        EXPECT_GT(sound.file_start + beeps.front() - picture.file_start, 0.1) << name;
+    }
 }
 
 }  // namespace

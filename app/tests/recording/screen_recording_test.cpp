@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
+#include "app/ui/recording/recording_windows.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
@@ -122,11 +123,11 @@ struct Rig {
             r->failure = camera_stop_error;
             return r;
         };
-        s.start_microphone = [this](const fs::path& path) {
+        s.open_microphone = [this](const fs::path& path) {
             ++microphones_opened;
             return stand_in_microphone(path, mic_level);
         };
-        s.start_computer_sound = [this](const fs::path& path) { return stand_in_computer_sound(path, computer_level); };
+        s.open_computer_sound = [this](const fs::path& path) { return stand_in_computer_sound(path, computer_level); };
         s.list_cameras = [] { return std::vector<media::CameraDevice>{{"lavfi-cam", "Desk camera"}}; };
         v.screen_rec.take_stop_request = [this] { return std::exchange(stop_requests, 0) > 0; };
         return v;
@@ -283,7 +284,10 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
         const core::Project before = v.project;
         record(v, false);
         EXPECT_FALSE(v.screen_rec.active);
-        EXPECT_EQ(rig.microphones_opened, 0);
+        // A sound opened before the screen failed leaves no file behind.
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(rig.dir.path, ec))
+            EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
         EXPECT_FALSE(v.status.text.empty());
         EXPECT_TRUE(v.status.text.starts_with(c.expect)) << v.status.text;
         EXPECT_EQ(v.project, before);
@@ -292,10 +296,10 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
     // No sound server and no camera: the recording goes on and says what it lacks, the first at once.
     Rig rig;
     app::Vexel v = rig.view();
-    v.screen_rec.services.start_microphone = [](const fs::path&) -> std::expected<media::AudioRecorder, std::string> {
+    v.screen_rec.services.open_microphone = [](const fs::path&) -> std::expected<media::AudioRecorder, std::string> {
         return std::unexpected(std::string("No microphone was found."));
     };
-    v.screen_rec.services.start_computer_sound = nullptr;
+    v.screen_rec.services.open_computer_sound = nullptr;
     v.screen_rec.services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
     app::open_record_setup(v);
     EXPECT_EQ(v.screen_rec.camera.list_message, std::optional<std::string>(app::no_camera_found_text));
@@ -436,9 +440,16 @@ TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
 
 TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     const std::vector<std::pair<double, std::string>> times{
-        {3725.0, "62:05"}, {59.5, "01:00"}, {59.4, "00:59"}, {0.0, "00:00"}, {-2.0, "00:00"},
+        {3725.0, "62:05"}, {59.9, "00:59"}, {60.0, "01:00"}, {0.0, "00:00"}, {-2.0, "00:00"},
         {std::numeric_limits<double>::quiet_NaN(), "00:00"}, {6000.0, "100:00"}};
     for (const auto& [seconds, text] : times) EXPECT_EQ(app::recording_bar_time(seconds), text) << seconds;
+    // The main window's bar and the recording bar's window count the same second, each in its own form.
+    for (const double seconds : {8.6, 59.5, 119.99}) {
+        const std::string main = app::recording_bar_time(seconds);
+        const std::string bar = app::bar_time_text(seconds);
+        EXPECT_EQ(std::stoi(main.substr(0, main.find(':'))), std::stoi(bar.substr(0, bar.find(':')))) << seconds;
+        EXPECT_EQ(main.substr(main.find(':')), bar.substr(bar.find(':'))) << seconds;
+    }
 
     Rig rig;
     app::Vexel v = rig.view();
@@ -453,8 +464,8 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     app::stop_recording(v);
 
     // Neither sound captured: no marks.
-    v.screen_rec.services.start_microphone = nullptr;
-    v.screen_rec.services.start_computer_sound = nullptr;
+    v.screen_rec.services.open_microphone = nullptr;
+    v.screen_rec.services.open_computer_sound = nullptr;
     record(v, false);
     ASSERT_TRUE(v.screen_rec.active);
     look = app::recording_bar_look(v);

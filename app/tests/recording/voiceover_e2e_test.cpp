@@ -1,15 +1,20 @@
 // The real editor under a private X server, listening to a private PulseAudio server whose default
 // microphone is a 1 kHz tone: the timeline's microphone button records a take while the level dot
 // follows the tone, the take lands on the Voiceover track as one undo entry and Ctrl+Z takes it
-// back; the top bar's Voiceover button records the same way.
+// back; the top bar's Voiceover button records the same way. A microphone that starts late (a
+// pipe the test feeds in real time, silent at first) still puts what was said at playhead T at T.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/tests/e2e_fixture.hpp"
+#include "app/tests/recording/pipe_voice.hpp"
 #include "media/probe.hpp"
 #include "tests/support/sound_server.hpp"
 
@@ -26,6 +31,8 @@ struct Take {
     double start = 0.0;
     std::string src;
     std::string track_name;
+    double source_in = 0.0;
+    double duration = 0.0;
 };
 
 // The voice-over clips of a QA "project" reply.
@@ -38,7 +45,8 @@ std::vector<Take> takes_of(const core::JsonValue& project) {
     for (const auto& [id, c] : clips->as_object()) {
         const core::JsonValue* asset = member(*assets, text(member(c, "assetId")));
         if (!asset || !text(member(*asset, "name")).starts_with("Voiceover")) continue;
-        Take t{id, number(member(c, "start")), text(member(*asset, "src")), ""};
+        Take t{id, number(member(c, "start")), text(member(*asset, "src")), "", number(member(c, "sourceIn")),
+               number(member(c, "duration"))};
         for (const core::JsonValue& track : tracks->as_array())
             if (text(member(track, "id")) == text(member(c, "trackId"))) t.track_name = text(member(track, "name"));
         out.push_back(t);
@@ -96,13 +104,15 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     const auto stopped = editor.wait_for("state", [&](const core::JsonValue& s) {
         return !recording(s) && number(member(s, "undo")) == undo_before + 1;
     });
-    ASSERT_TRUE(stopped) << "no undo entry after the take";
+    ASSERT_TRUE(stopped) << "no undo entry after the take: " << core::json_to_string(*editor.qa_json("state"));
     const auto project = editor.qa_json("project");
     ASSERT_TRUE(project);
     const std::vector<Take> takes = takes_of(*project);
     ASSERT_EQ(takes.size(), 1u);
     EXPECT_EQ(takes[0].track_name, "Voiceover");
-    EXPECT_NEAR(takes[0].start, playhead, 1e-6);
+    // The take starts where its first sound was heard: a little after the press, never before it.
+    EXPECT_GE(takes[0].start, playhead - 1e-6);
+    EXPECT_LT(takes[0].start, playhead + 1.0);
     EXPECT_EQ(text(member(*stopped, "selection")), takes[0].clip);
     const auto info = media::probe_media(takes[0].src);
     ASSERT_TRUE(info) << takes[0].src;
@@ -123,6 +133,71 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     ASSERT_TRUE(again) << "the top bar's take was not added";
     EXPECT_EQ(takes_of(*again)[0].track_name, "Voiceover");
     EXPECT_FALSE(recording(*editor.qa_json("state")));
+}
+
+TEST(VoiceoverE2E, WhatIsSaidAtAPlayheadLandsThereFromAMicrophoneThatStartsLate) {
+    constexpr std::uint32_t rate = 48000;
+    testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+    if (server.missing()) GTEST_SKIP() << server.failure();
+    ASSERT_TRUE(server.ready()) << server.failure();
+    recording_test::PipeVoice voice(server.pipe(), rate);
+    ASSERT_TRUE(voice.open()) << server.pipe();
+    const auto folder = std::filesystem::path(testing::TempDir()) / "voiceover_e2e_late";
+    // The take starts at 1 s of the timeline.
+    const auto path = e2e::fixture_project(folder);
+    {
+        std::ifstream in(path);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto doc = core::json_from_str(json);
+        ASSERT_TRUE(doc && doc->is_object());
+        core::JsonObject view;
+        view.set("playhead", core::JsonValue(1.0));
+        doc->as_object().set("view", core::JsonValue(std::move(view)));
+        std::ofstream(path) << core::json_to_string(*doc);
+    }
+    testsupport::EditorLaunch launch = e2e::fixture_launch(path);
+    launch.env.emplace_back("PULSE_SERVER", server.address());
+    // No sound out: the playhead runs on the clock, so the test can tell where it was at any moment.
+    launch.env.emplace_back("SDL_AUDIODRIVER", "korvane-none");
+    testsupport::EditorWindow editor(launch);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        return std::abs(number(member(s, "playhead")) - 1.0) < 1e-9;
+    }));
+    ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+    ASSERT_TRUE(editor.wait_for("state", recording)) << editor.stderr_text();
+    // The microphone stays silent for a while after the take began: its first block comes late.
+    std::this_thread::sleep_for(600ms);
+    voice.start({0.4, 1.6});
+    // Where the playhead was at a moment of the playback, as the editor itself says.
+    const auto mark = editor.wait_for("state", [](const core::JsonValue& s) {
+        const core::JsonValue* at = member(s, "playheadAt");
+        return recording(s) && at && at->is_number() && number(member(s, "playhead")) > 1.0;
+    });
+    ASSERT_TRUE(mark);
+    const double mark_at = number(member(*mark, "playheadAt"));
+    const double mark_playhead = number(member(*mark, "playhead"));
+    ASSERT_TRUE(editor.wait_until([&] { return voice.written() > 2.0; }));
+    ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+    const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
+    ASSERT_TRUE(project) << "the take was not added";
+    const Take take = takes_of(*project)[0];
+    const std::vector<double> onsets = recording_test::beep_onsets(take.src);
+    ASSERT_EQ(onsets.size(), 2u) << take.src;
+    // The whole take is there: the file holds the silence before the first beep, and the clip skips
+    // less than a frame of it.
+    EXPECT_NEAR(onsets[0], 0.4, 0.03);
+    EXPECT_LT(take.source_in, 1.0 / 30.0 + 1e-6);
+    const auto info = media::probe_media(take.src);
+    ASSERT_TRUE(info);
+    EXPECT_GT(take.duration, info->duration - take.source_in - 1.0 / 30.0 - 1e-6);
+    const double beeps[] = {0.4, 1.6};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double said = mark_playhead + (voice.t0() + beeps[i] - mark_at);
+        const double lands = take.start - take.source_in + onsets[i];
+        EXPECT_NEAR(lands, said, 0.020) << "beep " << i << " said at playhead " << said;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,7 +34,9 @@ struct StandInMicrophone final : app::AudioRecorder {
     double seconds = 0.0;
     bool silent = false;
     std::optional<std::string> failure;
+    std::optional<std::chrono::steady_clock::time_point> first_sample;
     float meter_level() const override { return level; }
+    std::optional<std::chrono::steady_clock::time_point> first_sample_at() const override { return first_sample; }
     double recorded_seconds() const override { return seconds; }
     bool heard_nothing() const override { return silent; }
     std::optional<std::string> write_error() const override { return failure; }
@@ -199,6 +202,70 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
         EXPECT_TRUE(t.v.status.text.starts_with(c.status_start)) << t.v.status.text;
         EXPECT_EQ(core::project_to_json(t.v.project), before);
         EXPECT_TRUE(t.v.history.undo.empty());
+    }
+}
+
+// Where a take lands from the microphone's first sample and a moment of the playback: the first
+// sample's time on the timeline, on the next frame with the sound before it skipped, at 0 at the
+// earliest; without a first sample, at the press. A take over another clip on its track says so.
+TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
+    struct Case {
+        const char* name;
+        std::optional<double> first_before_mark;  // seconds from the first sample to the mark
+        bool occupied;                             // a clip lies on the Voiceover track from 1 s to 4 s
+        double start;
+        double source_in;
+        bool told;
+    };
+    const double frame = 1.0 / 30.0;
+    for (const Case& c : {Case{"on a frame", 0.5, false, 1.5, 0.0, false},
+                          Case{"between frames", 0.51, false, 1.5, 1.5 - 1.49, false},
+                          Case{"before the start", 2.3, false, 0.0, 0.3, false},
+                          Case{"no first sample", std::nullopt, false, 1.0, 0.0, false},
+                          Case{"over another clip", 0.5, true, 1.5, 0.0, true}}) {
+        shell_test::TempDir dir;
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        core::Project project = tltest::two_clips();
+        ASSERT_NEAR(core::effective_fps(project), 30.0, 1e-9);
+        if (c.occupied) {
+            core::Track vo = opstest::track("vo", core::TrackKind::Audio);
+            vo.name = "Voiceover";
+            project.tracks.push_back(vo);
+            project.assets.emplace("t", opstest::asset("t", core::AssetKind::Audio, 3.0, true));
+            opstest::put(project, opstest::media("old", "vo", 1.0, 3.0, "t"));
+        }
+        app::Vexel v = app::Vexel::for_tests(std::move(project), fakes);
+        StandInMicrophone* mic = nullptr;
+        v.voiceover.open_microphone = stand_in_opener(mic);
+        v.playback.playhead = 1.0;
+        app::toggle_voiceover(v);
+        ASSERT_TRUE(mic) << c.name;
+        mic->seconds = 2.0;
+        // The playback put the playhead at 2 s at this moment.
+        const auto at = std::chrono::steady_clock::now();
+        v.playback.playhead = 2.0;
+        v.playback.playhead_at = at;
+        if (c.first_before_mark)
+            mic->first_sample = at - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(*c.first_before_mark));
+        app::toggle_voiceover(v);
+        ASSERT_TRUE(v.selection.selected_clip) << c.name << ": " << v.status.text;
+        const core::MediaClip* m = v.project.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>();
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_NEAR(m->start, c.start, 1e-9) << c.name;
+        EXPECT_NEAR(m->source_in, c.source_in, 1e-6) << c.name;
+        EXPECT_LT(m->source_in, c.start > 0.0 ? frame : 1.0) << c.name;
+        // The rest of the sound is all there, to the last whole frame.
+        EXPECT_NEAR(m->duration, std::floor((2.0 - m->source_in) / frame + 1e-6) * frame, 1e-6) << c.name;
+        EXPECT_EQ(v.status.text == app::voiceover_shortened_text, c.told) << c.name << ": " << v.status.text;
+        if (c.occupied) {
+            EXPECT_EQ(m->track_id, "vo") << c.name;
+            const auto old = v.project.clips.find("old");
+            EXPECT_TRUE(old == v.project.clips.end() || old->second.duration() < 3.0 - 1e-6);
+            app::undo(v);
+            EXPECT_NEAR(v.project.clips.at("old").duration(), 3.0, 1e-9) << "Undo brings it back";
+        }
     }
 }
 

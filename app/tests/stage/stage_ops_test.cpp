@@ -108,6 +108,25 @@ struct FilledView {
     void set_scale(double s) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = s; }
 };
 
+TEST(LayerPictures, AtTheProjectsEndTheStageShowsTheLastFrame) {
+    core::Project p = empty_project();
+    p.settings.fps = 30;
+    p.tracks = {track("v1")};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 10.0));
+    put(p, media("c1", "v1", 0.0, 2.0));
+    app::Vexel v = view(std::move(p));
+    for (const auto& [playhead, shows] : {std::pair{1.0, 1.0}, {2.0, 2.0 - 1.0 / 30.0}, {5.0, 2.0 - 1.0 / 30.0}}) {
+        v.playback.playhead = playhead;
+        EXPECT_NEAR(app::stage_picture_time(v), shows, 1e-9) << playhead;
+        const auto wanted = app::wanted_pictures_of_layers(*app::cached_layers(v), app::stage_picture_time(v));
+        ASSERT_EQ(wanted.size(), 1u) << "nothing on the stage at " << playhead;
+        EXPECT_NEAR(wanted[0].source_time, shows, 1e-9);
+    }
+    v.project.clips.clear();
+    v.playback.playhead = 0.0;
+    EXPECT_EQ(app::stage_picture_time(v), 0.0) << "an empty project stays at 0";
+}
+
 TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     FilledView f;
     f.v.playback.playhead = 1.0;

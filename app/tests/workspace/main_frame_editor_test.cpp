@@ -10,7 +10,10 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/autosave.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_layer.hpp"
@@ -330,3 +333,40 @@ TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewer
 
 }  // namespace
 }  // namespace main_frame_editor_test
+
+namespace main_frame_follow_test {
+
+// Every render keeps the timeline's view: a seek far away brings the playhead into sight, and a
+// project adopted into the window opens fitted from its start rather than where the last one was
+// scrolled to.
+TEST(TimelineView, EachRenderKeepsThePlayheadInSightAndANewProjectOpensFitted) {
+  core::Project long_one = frame_test::project_with_media();
+  ASSERT_FALSE(long_one.tracks.empty());
+  long_one.assets.at("clipA").kind = core::AssetKind::Audio;
+  long_one.assets.at("clipA").duration = 60.0;
+  core::Track sound;
+  sound.id = "sound";
+  sound.kind = core::TrackKind::Audio;
+  long_one.tracks.push_back(sound);
+  core::MediaClip clip;
+  clip.id = "long";
+  clip.track_id = "sound";
+  clip.asset_id = "clipA";
+  clip.duration = 60.0;
+  long_one.clips.emplace("long", core::Clip(clip));
+  frame_test::MainFrame f({1600, 1000}, /*editor=*/true, long_one);
+  f.update([](app::Vexel& v) { v.timeline.timeline_zoom = 400.0f; });
+  f.update([](app::Vexel& v) { (void)app::seek_to(v, 30.0); });
+  ASSERT_NEAR(f.vexel().playback.playhead, 30.0, 1e-9);
+  const auto& tl = f.vexel().timeline;
+  const float view = app::timeline_geometry(f.vexel()).view_width;
+  ASSERT_GT(view, 100.0f);
+  EXPECT_NEAR(30.0f * 400.0f - tl.timeline_scroll_x, 0.2f * view, 1.0f) << "the seek's playhead lands a fifth in";
+
+  f.update([](app::Vexel& v) { app::adopt_project(v, frame_test::project_with_media()); });
+  EXPECT_EQ(f.vexel().timeline.timeline_scroll_x, 0.0f);
+  EXPECT_FALSE(f.vexel().timeline.pending_fit);
+  EXPECT_LT(f.vexel().timeline.timeline_zoom, 400.0f) << "the new project is fitted";
+}
+
+}  // namespace main_frame_follow_test

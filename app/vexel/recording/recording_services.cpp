@@ -20,7 +20,7 @@ std::optional<media::CursorSource> desktop_cursor_source() {
     return media::CursorSource([pointer = std::move(*pointer)]() -> std::optional<media::CursorSample> {
         const std::optional<platform::PointerSample> s = pointer.sample();
         if (!s) return std::nullopt;
-        return media::CursorSample{s->x, s->y, s->pressed};
+        return media::CursorSample{s->x, s->y, s->pressed, s->presses};
     });
 }
 
@@ -37,9 +37,9 @@ RecordingServices RecordingServices::default_set() {
     s.start_cursor_recorder = [](std::chrono::steady_clock::time_point start) {
         return media::start_cursor_recorder(start, desktop_cursor_source());
     };
-    s.start_microphone = [](const std::filesystem::path& path) { return media::start_microphone_capture(path); };
-    s.start_computer_sound = [](const std::filesystem::path& path) {
-        return media::start_computer_sound_capture(path);
+    s.open_microphone = [](const std::filesystem::path& path) { return media::open_microphone_capture(path); };
+    s.open_computer_sound = [](const std::filesystem::path& path) {
+        return media::open_computer_sound_capture(path);
     };
     s.microphone_found = [] {
         const auto host = media::SoundHost::connect();

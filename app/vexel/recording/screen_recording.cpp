@@ -52,6 +52,13 @@ double offset_seconds(std::optional<media::RecordClock::time_point> first, media
     return std::chrono::duration<double>(*first - start).count();
 }
 
+// When a sound file's first sample was heard: by the stream's own clock, else its first block.
+template <class Capture>
+std::optional<media::RecordClock::time_point> first_sample(const Capture& capture) {
+    if (auto at = capture.first_sample_at()) return at;
+    return capture.first_sound_at();
+}
+
 gui::Task<void> countdown_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     for (std::uint8_t k = 3; k >= 1; --k) {
         bool present = false;
@@ -476,8 +483,45 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
         if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
         return;
     }
+    // Every sound source is opened before the picture starts and let in right after it: opening one
+    // takes a while, and a source opened after the picture would miss its first seconds.
+    std::vector<std::string> warnings;
+    std::unique_ptr<media::AudioRecorder> microphone;
+    std::unique_ptr<media::SystemSoundRecorder> computer_sound;
+    if (with.mic) {
+        auto mic = s.services.open_microphone
+                       ? s.services.open_microphone(folder / ("Screen " + stamp + " voice.wav"))
+                       : std::expected<media::AudioRecorder, std::string>(std::unexpected(std::string("No microphone was found.")));
+        if (mic) {
+            microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
+        } else {
+            warnings.push_back("Recording without your microphone: " + mic.error());
+        }
+    }
+    if (with.system) {
+        auto sound = s.services.open_computer_sound
+                         ? s.services.open_computer_sound(folder / ("Screen " + stamp + " computer sound.wav"))
+                         : std::expected<media::SystemSoundRecorder, std::string>(std::unexpected(
+                               std::string("No speakers or headphones were found to record the sound of.")));
+        if (sound) {
+            computer_sound = std::make_unique<media::SystemSoundRecorder>(std::move(*sound));
+        } else {
+            warnings.push_back("Recording without the computer's sound: " + sound.error());
+        }
+    }
     auto screen = s.services.start_screen_recording(folder / ("Screen " + stamp + ".mp4"), !pointer_hidden);
     if (!screen) {
+        // The sound files opened for it hold nothing: they go too.
+        const auto drop = [](auto& capture) {
+            if (!capture) return;
+            const fs::path file = capture->path();
+            (void)std::move(*capture).finish();
+            capture.reset();
+            std::error_code ec;
+            fs::remove(file, ec);
+        };
+        drop(microphone);
+        drop(computer_sound);
         set_status(v, screen.error());
         if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
         return;
@@ -486,25 +530,19 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     rec.screen = std::move(*screen);
     rec.pointer_hidden = pointer_hidden;
     rec.from_home = !v.home.editor_open;
-    if (with.mic) {
-        auto mic = s.services.start_microphone
-                       ? s.services.start_microphone(folder / ("Screen " + stamp + " voice.wav"))
-                       : std::expected<media::AudioRecorder, std::string>(std::unexpected(std::string("No microphone was found.")));
-        if (mic) {
-            rec.microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
+    rec.warnings = std::move(warnings);
+    if (microphone) {
+        if (auto started = microphone->start(); started) {
+            rec.microphone = std::move(microphone);
         } else {
-            rec.warnings.push_back("Recording without your microphone: " + mic.error());
+            rec.warnings.push_back("Recording without your microphone: " + started.error());
         }
     }
-    if (with.system) {
-        auto sound = s.services.start_computer_sound
-                         ? s.services.start_computer_sound(folder / ("Screen " + stamp + " computer sound.wav"))
-                         : std::expected<media::SystemSoundRecorder, std::string>(std::unexpected(
-                               std::string("No speakers or headphones were found to record the sound of.")));
-        if (sound) {
-            rec.computer_sound = std::make_unique<media::SystemSoundRecorder>(std::move(*sound));
+    if (computer_sound) {
+        if (auto started = computer_sound->start(); started) {
+            rec.computer_sound = std::move(computer_sound);
         } else {
-            rec.warnings.push_back("Recording without the computer's sound: " + sound.error());
+            rec.warnings.push_back("Recording without the computer's sound: " + started.error());
         }
     }
     if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
@@ -541,9 +579,11 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
 // ----- running and stopping -----
 
 std::string recording_bar_time(double seconds) {
-    // Halves go up (59.5 s shows 01:00); below zero and not-a-number show 00:00.
-    const double rounded = std::isfinite(seconds) && seconds > 0.0 ? std::round(seconds) : 0.0;
-    const auto whole = static_cast<std::uint64_t>(std::min(rounded, 1e15));
+    // The whole seconds recorded, as the recording bar's window and the tray icon count them, so
+    // every place shows the same second at the same moment (59.9 s shows 00:59); below zero and
+    // not-a-number show 00:00.
+    const double whole_seconds = std::isfinite(seconds) && seconds > 0.0 ? std::floor(seconds) : 0.0;
+    const auto whole = static_cast<std::uint64_t>(std::min(whole_seconds, 1e15));
     return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
 }
 
@@ -616,7 +656,7 @@ void stop_recording(Vexel& v) {
 
     if (rec.microphone) {
         const float peak = rec.microphone->peak_level();
-        const auto first = rec.microphone->first_sound_at();
+        const auto first = screen_rec_detail::first_sample(*rec.microphone);
         auto file = std::move(*rec.microphone).finish();
         rec.microphone.reset();
         if (!file) {
@@ -637,7 +677,7 @@ void stop_recording(Vexel& v) {
     }
     if (rec.computer_sound) {
         const bool heard = rec.computer_sound->heard_anything();
-        const auto first = rec.computer_sound->first_sound_at();
+        const auto first = screen_rec_detail::first_sample(*rec.computer_sound);
         auto file = std::move(*rec.computer_sound).finish();
         rec.computer_sound.reset();
         if (!file) {

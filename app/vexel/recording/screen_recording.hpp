@@ -73,8 +73,8 @@ void start_capture(Vexel& v, const core::RecordWith& with);
 void recording_tick(Vexel& v);
 // Seconds recorded so far (0 when nothing records).
 [[nodiscard]] double recording_elapsed(const Vexel& v);
-// What the main window's recording bar shows: the elapsed time as MM:SS (rounded to whole seconds,
-// minutes not capped) and which sounds are captured.
+// What the main window's recording bar shows: the elapsed time as MM:SS (whole seconds, fractions
+// dropped as everywhere the recording's time shows; minutes not capped) and which sounds are captured.
 struct RecordingBarLook {
     std::string time;
     bool microphone = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -29,6 +31,9 @@ public:
     [[nodiscard]] std::optional<std::string> write_error() const override {
         return capture_ ? capture_->write_error() : std::nullopt;
     }
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> first_sample_at() const override {
+        return capture_ ? capture_->first_sample_at() : std::nullopt;
+    }
     [[nodiscard]] std::expected<RecordedTake, std::string> stop() override {
         if (!capture_) return std::unexpected(std::string("The recording has already ended."));
         media::AudioRecorder capture = std::move(*capture_);
@@ -47,6 +52,7 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
         co_await app.foreground().timer(tick_period);
         bool again = false;
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
+            note_take_playhead(v);
             check_voiceover_mic(v);
             again = v.voiceover.recorder != nullptr;
             if (!again && v.voiceover.tick) {
@@ -65,6 +71,16 @@ std::filesystem::path take_file(const Vexel& v) {
     std::ranges::replace(stamp, 'T', ' ');
     std::ranges::replace(stamp, ':', '.');
     return recordings_dir(v.store.dir) / ("Voiceover " + stamp + ".wav");
+}
+
+// Where the take's first sample belongs: the playhead of the latest mark, less the time from that
+// sample to the mark. Without both, where the playhead was at the press.
+double take_start(const Vexel& v, const AudioRecorder& recorder) {
+    const auto first = recorder.first_sample_at();
+    const std::optional<PlayheadMark>& mark = v.voiceover.mark;
+    if (!first || !mark) return v.voiceover.start;
+    const double start = mark->playhead - std::chrono::duration<double>(mark->at - *first).count();
+    return std::isfinite(start) ? start : v.voiceover.start;
 }
 
 std::string microphone_error_text(const std::string& error) {
@@ -98,12 +114,29 @@ void toggle_voiceover(Vexel& v) {
     }
     v.voiceover.recorder = std::move(*opened);
     v.voiceover.silence_warned = false;
+    v.voiceover.mark.reset();
     v.playback.silent_playback = !v.frame.hear_video_while_recording;
     if (v.playback.playhead >= core::duration(v.project)) v.playback.playhead = 0.0;
     start_playback(v, 1.0);
     v.voiceover.start = v.playback.playhead;
     if (v.services.app)
         v.voiceover.tick = v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
+}
+
+void note_take_playhead(Vexel& v) {
+    if (!v.voiceover.recorder || !v.playback.playing || !v.playback.playhead_at) return;
+    // A playhead waiting for the sound to start, or held at the end, does not move with the clock.
+    const double playhead = v.playback.playhead;
+    if (v.playback.playback_rate != 1.0 || !(playhead > v.voiceover.start) ||
+        !(playhead < core::duration(v.project)))
+        return;
+    const PlayheadMark mark{*v.playback.playhead_at, playhead};
+    // The sound's clock moves in steps of its buffer and lags between them: the mark furthest ahead
+    // of the clock is the truest.
+    const auto ahead = [](const PlayheadMark& m) {
+        return m.playhead - std::chrono::duration<double>(m.at.time_since_epoch()).count();
+    };
+    if (!v.voiceover.mark || ahead(mark) > ahead(*v.voiceover.mark)) v.voiceover.mark = mark;
 }
 
 void check_voiceover_mic(Vexel& v) {
@@ -124,19 +157,23 @@ void check_voiceover_mic(Vexel& v) {
 }
 
 MicrophoneOpener voiceover_microphone(const RecordingServices& services) {
-    return [start = services.start_microphone](
+    return [open = services.open_microphone](
                const std::filesystem::path& file) -> std::expected<std::unique_ptr<AudioRecorder>, std::string> {
-        if (!start) return std::unexpected(std::string("No microphone could be opened on this computer."));
-        auto capture = start(file);
+        if (!open) return std::unexpected(std::string("No microphone could be opened on this computer."));
+        auto capture = open(file);
         if (!capture) return std::unexpected(capture.error());
+        if (auto started = capture->start(); !started) return std::unexpected(started.error());
         return std::make_unique<voiceover_detail::MicrophoneTake>(std::move(*capture));
     };
 }
 
 void finish_voiceover(Vexel& v) {
+    note_take_playhead(v);
     std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover.recorder);
     v.voiceover.tick.reset();
     if (!recorder) return;
+    const double start = voiceover_detail::take_start(v, *recorder);
+    v.voiceover.mark.reset();
     stop_playback(v);
     v.playback.silent_playback = false;
     auto take = recorder->stop();
@@ -148,7 +185,7 @@ void finish_voiceover(Vexel& v) {
         set_status_str(v, voiceover_too_short_text);
         return;
     }
-    if (!add_voiceover(v, take->path, v.voiceover.start)) {
+    if (!add_voiceover(v, take->path, start)) {
         set_status_str(v, voiceover_not_added_text);
         return;
     }
@@ -172,6 +209,19 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
     asset.src = file.string();
     std::error_code ec;
     if (const auto size = std::filesystem::file_size(file, ec); !ec) asset.size = size;
+    // The sound's first sample lands at `start`: the clip begins on the next frame and skips what
+    // comes before it, so a take heard from before 0 keeps the rest in step.
+    const double fps = core::effective_fps(v.project);
+    const double from = std::isfinite(start) ? start : 0.0;
+    const double at = std::max(std::ceil(from * fps - 1e-6) / fps, 0.0);
+    double skip = std::max(at - from, 0.0);
+    double length = std::floor((info->duration - skip) * fps + 1e-6) / fps;
+    // A take that would all fall before 0 is kept whole at 0 rather than lost.
+    if (!(length > 0.0)) {
+        skip = 0.0;
+        length = info->duration;
+    }
+    const std::map<std::string, core::Clip> clips_before = v.project.clips;
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) {
         p.assets.insert_or_assign(asset.id, asset);
@@ -185,10 +235,27 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
             track = core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
             if (core::Track* t = p.track_by_id(*track)) t->name = "Voiceover";
         }
-        if (auto clip = core::add_asset_clip(p, asset.id, *track, start)) added = *clip;
+        if (auto clip = core::add_asset_clip(p, asset.id, *track, at)) {
+            added = *clip;
+            if (core::MediaClip* m = p.clips.at(*clip).get_if<core::MediaClip>(); m && skip > 0.0) {
+                m->source_in = skip;
+                m->duration = std::min(m->duration, length);
+            }
+        }
     });
-    if (!added || !v.project.clips.contains(*added)) return false;
+    const auto it = added ? v.project.clips.find(*added) : v.project.clips.end();
+    if (it == v.project.clips.end()) return false;
     select_only(v, *added);
+    // The new take wins where it covers another clip on its track; say so, as it is easily missed.
+    const std::string& track_id = it->second.track_id();
+    const bool shortened = std::ranges::any_of(clips_before, [&](const auto& entry) {
+        const core::Clip& was = entry.second;
+        if (was.track_id() != track_id) return false;
+        const auto now = v.project.clips.find(entry.first);
+        return now == v.project.clips.end() || now->second.track_id() != track_id ||
+               now->second.duration() < was.duration() - 1e-6 || now->second.start() > was.start() + 1e-6;
+    });
+    if (shortened) set_status_str(v, voiceover_shortened_text);
     return true;
 }
 

@@ -21,6 +21,8 @@ inline constexpr std::string_view sound_input_place = "System Settings › Sound
 #else
 inline constexpr std::string_view sound_input_place = "the system's Sound settings, under Input";
 #endif
+inline constexpr std::string_view voiceover_shortened_text =
+    "The voice-over covers part of another clip on its track, so that clip was shortened. Undo brings it back.";
 inline constexpr std::string_view voiceover_silence_text =
 #if defined(_WIN32)
     "We can't hear your microphone. Check it isn't muted (some laptops have a mic key), or pick it in "
@@ -39,14 +41,19 @@ inline constexpr std::string_view voiceover_silence_text =
 void toggle_voiceover(Vexel& v);
 // Ends the running take (if any): playback stops, the capture's file is added from the take's start.
 void finish_voiceover(Vexel& v);
+// Keeps the latest moment of the take's playback (while it plays at normal speed short of the end),
+// which places the take by the microphone's own clock when it ends.
+void note_take_playhead(Vexel& v);
 // The take's check: warns once when the microphone seems muted, and ends the take when its file
 // stopped being saved (what was saved is added).
 void check_voiceover_mic(Vexel& v);
 // The editor's microphone for takes: the capture of `services` behind the view's recorder handle.
 [[nodiscard]] MicrophoneOpener voiceover_microphone(const RecordingServices& services);
-// Adds the recorded file as a "Voiceover N" sound asset with a clip at `start` on the "Voiceover"
-// track (made when missing), as one edit; the clip becomes the selection. False when the file cannot
-// be read as sound or no clip could be placed.
+// Adds the recorded file as a "Voiceover N" sound asset with a clip on the "Voiceover" track (made
+// when missing) whose first sample lies at `start` (the clip starts on the next frame, at 0 at the
+// earliest, and skips the sound before it), as one edit; the clip becomes the selection. A clip the
+// take shortened on its track is told on the status line. False when the file cannot be read as
+// sound or no clip could be placed.
 bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start);
 
 // The folder that takes new recordings: "Recordings" beside the project store's folder.

@@ -1,6 +1,7 @@
 #pragma once
 // A voice-over take in progress: the microphone capture the editor polls for its level and length,
 // and where on the timeline the take began.
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -31,8 +32,19 @@ public:
     [[nodiscard]] virtual bool heard_nothing() const { return false; }
     // Why the file stopped being saved; the capture goes on, saving nothing more.
     [[nodiscard]] virtual std::optional<std::string> write_error() const { return std::nullopt; }
+    // When the take's first sample was heard; none while unknown (the take then starts where the
+    // playhead was at the press).
+    [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> first_sample_at() const {
+        return std::nullopt;
+    }
     // Ends the capture and finishes the file.
     [[nodiscard]] virtual std::expected<RecordedTake, std::string> stop() = 0;
+};
+
+// Where the playhead was at a moment of the running playback.
+struct PlayheadMark {
+    std::chrono::steady_clock::time_point at;
+    double playhead = 0.0;
 };
 
 using MicrophoneOpener =
@@ -41,6 +53,8 @@ using MicrophoneOpener =
 struct VoiceOverState {
     std::unique_ptr<AudioRecorder> recorder;  // none: no take runs
     double start = 0.0;                       // timeline seconds where the take began
+    // The latest moment of the take's playback, which ties the microphone's clock to the timeline.
+    std::optional<PlayheadMark> mark;
     bool silence_warned = false;              // the silent-microphone warning was shown for this take
     std::optional<gui::Task<void>> tick;      // the 100 ms check while a take runs; dropping it ends it
     // Opens the microphone into a new WAV file; empty: no microphone can be opened here.

@@ -91,6 +91,7 @@ void stop_playback(Vexel& v) {
     if (v.playback.playing) playback_detail::stop_sound(v);
     v.playback.playing = false;
     v.playback.with_sound = false;
+    v.playback.playhead_at.reset();
     v.playback.playback_task.reset();
 }
 
@@ -131,7 +132,10 @@ TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now) {
         else if (elapsed < 0.5) t = v.playback.playhead;  // the picture waits for the sound to start
     }
     const double d = core::duration(v.project);
-    if (std::isfinite(t)) v.playback.playhead = std::clamp(t, 0.0, std::max(d, 0.0));
+    if (std::isfinite(t)) {
+        v.playback.playhead = std::clamp(t, 0.0, std::max(d, 0.0));
+        v.playback.playhead_at = now;
+    }
     if (start.rate > 0.0 && v.playback.loop_playback) {
         const auto range = marked_range(v);
         const double loop_end = range ? range->second : d;

@@ -212,13 +212,22 @@ std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media
     return out;
 }
 
+double stage_picture_time(const Vexel& v) {
+    const double end = core::duration(v.project);
+    const double playhead = v.playback.playhead;
+    if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
+    // The end itself lies past every clip: the stage shows the last frame, as the export ends on it.
+    const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);
+    return std::max(end - 1.0 / fps, 0.0);
+}
+
 bool request_stage_pictures(Vexel& v) {
     if (!v.stage.engine) return false;
     media::PreviewEngine& engine = *v.stage.engine;
     std::vector<media::PreviewLayer> wanted;
     if (v.home.editor_open) {
         const SharedLayers layers = cached_layers(v);
-        wanted = wanted_pictures_of_layers(*layers, v.playback.playhead);
+        wanted = wanted_pictures_of_layers(*layers, stage_picture_time(v));
         // While a scope is shown the decoder measures the selected clip's own layer.
         if (v.clip_tools.scope_mode != scope_none && v.selection.selected_clip) {
             for (media::PreviewLayer& layer : wanted)

@@ -54,6 +54,9 @@ void end_render_pass(Vexel& v);
 // One engine request per layer drawn at `t`, in layer order.
 [[nodiscard]] std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media::LayerItem> layers,
                                                                          double t);
+// The time whose pictures the stage shows: the playhead, but at the project's end (after End, or
+// when playback ran out) its last frame, which is also the export's last, rather than nothing.
+[[nodiscard]] double stage_picture_time(const Vexel& v);
 // Asks the engine for the pictures at the playhead at the quality of the preview's size (the render's
 // prelude): a changed quality sends the list again, an unchanged list nothing. Returns whether a
 // request went out.

@@ -16,6 +16,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -92,6 +93,9 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     // The timeline's render sets it again when it lays out a panel in this frame.
     v.frame.timeline_panel_height = 0.0f;
     schedule_autosave(v);
+    // Every frame, not only when the panel's size changes: the playhead moves while playing, after a
+    // seek from a key or a menu, and a newly opened project asks for its fit here.
+    if (v.home.editor_open) keep_timeline_in_view(v);
 }
 
 void reload_home_lists(Vexel& v) {

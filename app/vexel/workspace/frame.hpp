@@ -19,7 +19,8 @@ inline constexpr float short_work_height = 1080.0f;
 [[nodiscard]] float work_height_for(const MenuBarState& menus);
 
 // What the render does before it builds anything: the Home lists when they went stale, the
-// selection bookkeeping, the queued notice, the window size, and the autosave.
+// selection bookkeeping, the queued notice, the window size, the autosave, and in the editor the
+// timeline's scroll (the playhead and a new main track kept in view, a pending fit).
 void begin_frame(Vexel& v, float window_width, float window_height, float ui_scale);
 
 // Lists the store again on a background thread; only the newest reload's result is shown. Without
