@@ -29,6 +29,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "base/unicode.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/bars.hpp"
 #include "media/text/font_book.hpp"
@@ -276,27 +277,46 @@ std::vector<gui::AnyElement> picture_piece_elements(const std::vector<PicturePie
 
 // ----- live text -----
 
-float live_text_size(const media::TextLayer& layer, float w, float h) {
-    const auto side = [](float s) { return s > 0.0f ? static_cast<std::uint32_t>(std::lround(s)) : 0u; };
-    return layer.fit_width_scale(side(w), side(h)) * std::min(h, 1.6f * w) * layer.style.size * layer.scale;
+namespace stage_ui {
+
+// The title's lines as the frame renderer lays them out on this preview.
+media::TextBlock live_text_block(const media::TextLayer& layer, float w, float h) {
+    return media::lay_out_text_block(media::shared_font_book(), layer, w, h);
 }
 
-gui::Div title_text_element(const std::string& family, std::uint16_t weight, float size, gui::Rgba color) {
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) {
+        if (!out.empty()) out.push_back('\n');
+        out += l;
+    }
+    return out;
+}
+
+}  // namespace stage_ui
+
+float live_text_size(const media::TextLayer& layer, float w, float h) { return stage_ui::live_text_block(layer, w, h).em; }
+
+gui::Div title_text_element(const std::string& family, std::uint16_t weight, float em, float line_height,
+                            gui::Rgba color) {
     return gui::div()
         .text_center()
+        .whitespace_nowrap()
         .font_family(family)
         .font_weight(weight)
-        .text_size(gui::px(size))
-        .line_height(gui::px(1.15f * size))
+        .text_size(gui::px(em))
+        .line_height(gui::px(line_height))
         .text_color(color);
 }
 
 std::vector<gui::AnyElement> text_outline_copies(int first, int end, float r, const std::string& family,
-                                                 std::uint16_t weight, float size, const std::string& text) {
+                                                 std::uint16_t weight, float em, float line_height,
+                                                 const std::string& text) {
     std::vector<gui::AnyElement> out;
     for (int i = first; i < end; ++i) {
-        const float a = static_cast<float>(i) * 0.125f * 6.2831855f;
-        out.emplace_back(title_text_element(family, weight, size, gui::rgb(0x000000))
+        // Sixteen directions, as the frame renderer stamps its outline.
+        const float a = static_cast<float>(i) * 0.0625f * 6.2831855f;
+        out.emplace_back(title_text_element(family, weight, em, line_height, gui::rgb(0x000000))
                              .absolute()
                              .w(gui::relative(1))
                              .top(gui::px(std::sin(a) * r))
@@ -318,69 +338,61 @@ gui::Rgba style_color(const std::string& text) {
 gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h) {
     using gui::px;
     const media::NamedFace& face = media::shared_font_book().face(layer.style.font);
-    const float F = live_text_size(layer, w, h);
+    const media::TextBlock b = stage_ui::live_text_block(layer, w, h);
+    const float s = b.size;
+    const float em = b.em;
+    const float lh = b.line_height;
     const gui::Rgba color = stage_ui::style_color(layer.style.color);
-    gui::Div group = gui::div().relative();
-    if (layer.style.shadow) {
-        group = std::move(group).child(title_text_element(face.family, face.weight, F, gui::rgb(0x000000))
-                                           .absolute()
-                                           .w(gui::relative(1))
-                                           .top(px(0.06f * F))
-                                           .left(px(0.06f * F))
+    const std::string text = stage_ui::joined_lines(b.lines);
+    // The lines are the renderer's, each centred on the layer's centre in a box wide enough never to
+    // wrap again; the box's corner is the origin of the pieces below.
+    const float left = b.cx - w;
+    const float top = b.top;
+    gui::Div group = gui::div()
+                         .absolute()
+                         .left(px(left))
+                         .top(px(top))
+                         .w(px(2.0f * w))
+                         .h(px(b.block_height()))
+                         .opacity(layer.opacity);
+    const auto rect = [&](const media::TextBlock::Rect& r, const std::string& fill) {
+        return gui::div()
+            .absolute()
+            .left(px(r.x - left))
+            .top(px(r.y - top))
+            .w(px(r.w))
+            .h(px(r.h))
+            .rounded(r.radius)
+            .bg(stage_ui::style_color(fill));
+    };
+    if (b.box && layer.style.background) group = std::move(group).child(rect(*b.box, *layer.style.background));
+    if (b.word && layer.style.highlight_box)
+        group = std::move(group).child(rect(*b.word_box(), *layer.style.highlight_box));
+    const auto copy = [&](gui::Rgba c) {
+        return title_text_element(face.family, face.weight, em, lh, c).absolute().w(gui::relative(1));
+    };
+    if (layer.style.shadow)
+        group = std::move(group).child(copy(gui::rgb(0x000000))
+                                           .top(px(0.06f * s))
+                                           .left(px(0.06f * s))
                                            .opacity(0.55f)
-                                           .child(gui::text(layer.text)));
-    }
+                                           .child(gui::text(text)));
     if (layer.style.outline)
-        for (auto& copy : text_outline_copies(0, 8, 0.09f * F, face.family, face.weight, F, layer.text))
-            group = std::move(group).child(std::move(copy));
-    gui::Div main = title_text_element(face.family, face.weight, F, color);
-    std::optional<std::pair<std::size_t, std::size_t>> word;
-    if (layer.current_word && (layer.style.highlight || layer.style.highlight_box))
-        word = media::nth_word_range(layer.text, *layer.current_word);
-    if (word) {
-        // The spoken word in its own run; the rest keeps the text colour.
-        gui::Div spoken = gui::div().child(gui::text(layer.text.substr(word->first, word->second - word->first)));
-        if (layer.style.highlight) spoken = std::move(spoken).text_color(stage_ui::style_color(*layer.style.highlight));
-        if (layer.style.highlight_box) spoken = std::move(spoken).bg(stage_ui::style_color(*layer.style.highlight_box));
-        main = std::move(main)
-                   .flex_row()
-                   .flex_wrap()
-                   .justify_center()
-                   .child(gui::div().child(gui::text(layer.text.substr(0, word->first))).whitespace_nowrap())
-                   .child(std::move(spoken).whitespace_nowrap())
-                   .child(gui::div().child(gui::text(layer.text.substr(word->second))).whitespace_nowrap());
-    } else {
-        main = std::move(main).child(gui::text(layer.text));
+        for (auto& c : text_outline_copies(0, 16, 0.09f * s, face.family, face.weight, em, lh, text))
+            group = std::move(group).child(std::move(c));
+    group = std::move(group).child(copy(color).top(px(0)).left(px(0)).child(gui::text(text)));
+    if (b.word && layer.style.highlight) {
+        // The spoken word drawn again in its colour where the renderer puts it.
+        const std::u32string line = base::decode_utf8(b.lines[b.word->line]);
+        const std::string word = base::encode_utf8(line.substr(b.word->first, b.word->last - b.word->first));
+        group = std::move(group).child(title_text_element(face.family, face.weight, em, lh,
+                                                          stage_ui::style_color(*layer.style.highlight))
+                                           .absolute()
+                                           .left(px(b.word->left - left))
+                                           .top(px(b.line_top(b.word->line) - top))
+                                           .child(gui::text(word)));
     }
-    if (layer.style.shadow || layer.style.outline) {
-        // Absolutely placed children paint over in-flow ones, so the copies would cover the text: the
-        // text goes on top as the last absolute child, and an invisible in-flow copy sizes the group.
-        group = std::move(group).child(
-            title_text_element(face.family, face.weight, F, color).opacity(0.0f).child(gui::text(layer.text)));
-        main = std::move(main).absolute().top(px(0)).left(px(0)).w(gui::relative(1));
-    }
-    group = std::move(group).child(std::move(main));
-    gui::Div box = gui::div();
-    if (layer.style.background) {
-        box = std::move(box)
-                  .p_x(px(0.35f * F))
-                  .p_y(px(0.12f * F))
-                  .rounded(0.25f * F)
-                  .bg(stage_ui::style_color(*layer.style.background));
-    }
-    box = std::move(box).child(std::move(group));
-    const float B = std::max(layer.scale, 0.05f) * 0.88f * w;
-    return gui::div()
-        .absolute()
-        .flex_col()
-        .items_center()
-        .justify_center()
-        .w(px(B))
-        .left(px(layer.x * w - B / 2.0f))
-        .top(px((layer.y + layer.dy) * h - h / 2.0f))
-        .h(px(h))
-        .opacity(layer.opacity)
-        .child(std::move(box));
+    return group;
 }
 
 // ----- the stage -----

@@ -337,10 +337,11 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     p.cy += double(shift) * H;
   }
 
-  // Blur.
+  // Blur, a fraction of the layer's own width as the stage blurs it (the picture is at its placed
+  // size, reduced r times while decoding).
   const float b = m.blur + layer.blur;
   if (b > 0.0f) {
-    const float radius_f = std::round(b * float(W));
+    const float radius_f = std::round(b * float(picture.width) * float(r));
     const uint32_t radius = radius_f >= 4294967295.0f ? std::numeric_limits<uint32_t>::max()
                             : radius_f > 0.0f         ? uint32_t(radius_f)
                                                       : 0u;

@@ -69,9 +69,9 @@ TEST(TextLayout, JoinersAndSelectorsStayInTheirRun) {
     EXPECT_EQ(oriya.glyphs[0].glyph, 0u);
 }
 
-TEST(TextLayout, PlainRunsUseOnlyTheLegacyKernTable) {
-    // Righteous keeps a legacy kern table; Inter keeps its kerning only in positioning tables, so it
-    // gets none.
+TEST(TextLayout, PlainRunsAreKernedAsTheInterfaceKernsThem) {
+    // Righteous keeps a legacy kern table; Inter keeps its kerning only in positioning tables. Both
+    // are kerned, as the interface's text system shapes the same words on the stage.
     const auto kerned_pairs = [](const char* id) {
         const media::NamedFace& face = book().face(id);
         int kerned = 0;
@@ -85,7 +85,7 @@ TEST(TextLayout, PlainRunsUseOnlyTheLegacyKernTable) {
         return kerned;
     };
     EXPECT_GT(kerned_pairs("righteous"), 0);
-    EXPECT_EQ(kerned_pairs("inter"), 0);
+    EXPECT_GT(kerned_pairs("inter"), 0);
 }
 
 TEST(TextLayout, UnshowableScripts) {

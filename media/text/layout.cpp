@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
+#include <unordered_map>
 
+#include <harfbuzz/hb-ot.h>
 #include <harfbuzz/hb.h>
 
 #include "base/unicode.hpp"
-#include "media/text/face_access.hpp"
 #include "media/text/layer.hpp"
-
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 namespace media {
 
@@ -41,6 +41,37 @@ int layout_run_class(char32_t c) {
 
 bool layout_is_joiner(char32_t c) { return c == 0x200C || c == 0x200D; }
 
+// HarfBuzz fonts over the named faces' bytes at one unit per font unit, made by each thread for
+// itself the first time it shapes with a face.
+struct LayoutShapers {
+    std::unordered_map<const std::uint8_t*, hb_font_t*> fonts;
+    ~LayoutShapers() {
+        for (auto& [bytes, font] : fonts)
+            if (font != nullptr) hb_font_destroy(font);
+    }
+};
+
+hb_font_t* layout_thread_shaper(std::span<const std::uint8_t> bytes) {
+    thread_local LayoutShapers shapers;
+    if (auto it = shapers.fonts.find(bytes.data()); it != shapers.fonts.end()) return it->second;
+    hb_font_t* font = nullptr;
+    if (!bytes.empty()) {
+        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* hb_face = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        if (hb_face_get_glyph_count(hb_face) > 0) {
+            font = hb_font_create(hb_face);
+            hb_ot_font_set_funcs(font);
+            const int upem = static_cast<int>(hb_face_get_upem(hb_face));
+            hb_font_set_scale(font, upem, upem);
+        }
+        hb_face_destroy(hb_face);
+    }
+    shapers.fonts.emplace(bytes.data(), font);
+    return font;
+}
+
 }  // namespace
 
 bool is_layout_space(char32_t c) {
@@ -48,11 +79,20 @@ bool is_layout_space(char32_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-float layer_font_size(std::uint32_t width, std::uint32_t height, float size, float scale) {
-    const float base = std::min(1.6f * static_cast<float>(width), static_cast<float>(height));
+namespace {
+
+// The font size on a frame of any size, a preview's too.
+float layout_font_size(float width, float height, float size, float scale) {
+    const float base = std::min(1.6f * width, height);
     const float s = base * size * scale;
     if (!(s > 0.0f)) return 0.0f;  // NaN and negative sizes draw nothing
     return std::min(s, 16384.0f);
+}
+
+}  // namespace
+
+float layer_font_size(std::uint32_t width, std::uint32_t height, float size, float scale) {
+    return layout_font_size(static_cast<float>(width), static_cast<float>(height), size, scale);
 }
 
 ShapedLine shape_line(const FontBook& book, const NamedFace& face, float size_x, float size_y, std::string_view line,
@@ -69,7 +109,6 @@ ShapedLine shape_line(const FontBook& book, const NamedFace& face, float size_x,
     const float spacing = letter_spacing * e;
 
     const std::u32string chars = base::decode_utf8(line);
-    FT_Face named = text_detail::thread_face(face.bytes);
     float pen = 0.0f;
     std::size_t i = 0;
     while (i < chars.size()) {
@@ -77,30 +116,29 @@ ShapedLine shape_line(const FontBook& book, const NamedFace& face, float size_x,
         std::size_t j = i + 1;
         if (cls == run_plain) {
             while (j < chars.size() && layout_run_class(chars[j]) == run_plain) ++j;
-            std::uint32_t prev = 0;
-            for (std::size_t c = i; c < j; ++c) {
-                const std::uint32_t glyph = named != nullptr ? FT_Get_Char_Index(named, chars[c]) : 0;
-                if (c > i) {
-                    FT_Vector kern{0, 0};
-                    if (named != nullptr && FT_HAS_KERNING(named))
-                        FT_Get_Kerning(named, prev, glyph, FT_KERNING_UNSCALED, &kern);
-                    pen += static_cast<float>(kern.x) * k + spacing;
-                } else if (!out.glyphs.empty()) {
-                    pen += spacing;
-                }
-                FT_Fixed adv = 0;
-                if (named != nullptr) FT_Get_Advance(named, glyph, FT_LOAD_NO_SCALE, &adv);
-                PlacedGlyph g;
-                g.face = 0;
-                g.char_index = static_cast<std::uint32_t>(c);
-                g.x = pen;
-                g.y = 0.0f;
-                g.advance = static_cast<float>(adv) * k;
-                g.glyph = static_cast<std::uint16_t>(glyph);
-                out.glyphs.push_back(g);
-                pen += g.advance;
-                prev = glyph;
+            // Shaped with the face's kerning and ligatures, as the interface shapes the same words.
+            hb_font_t* shaper = layout_thread_shaper(face.bytes);
+            hb_buffer_t* buf = hb_buffer_create();
+            hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(chars.data() + i), static_cast<int>(j - i),
+                                0, static_cast<int>(j - i));
+            hb_buffer_guess_segment_properties(buf);
+            if (shaper != nullptr) hb_shape(shaper, buf, nullptr, 0);
+            unsigned n = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+            for (unsigned g = 0; g < n && shaper != nullptr; ++g) {
+                if (!out.glyphs.empty()) pen += spacing;
+                PlacedGlyph p;
+                p.face = 0;
+                p.char_index = static_cast<std::uint32_t>(i + info[g].cluster);
+                p.x = pen + static_cast<float>(pos[g].x_offset) * k;
+                p.y = -(static_cast<float>(pos[g].y_offset) * k);
+                p.advance = static_cast<float>(pos[g].x_advance) * k;
+                p.glyph = static_cast<std::uint16_t>(info[g].codepoint);
+                out.glyphs.push_back(p);
+                pen += p.advance;
             }
+            hb_buffer_destroy(buf);
         } else {
             while (j < chars.size() && (layout_run_class(chars[j]) == cls || layout_is_joiner(chars[j]))) ++j;
             const FallbackFace& fb = book.fallback_faces()[static_cast<std::size_t>(cls)];
@@ -230,6 +268,113 @@ float layout_max_word_width(const FontBook& book, const NamedFace& face, float s
 }
 
 }  // namespace
+
+namespace {
+
+// The range of characters [first, last) of the n-th word of a line, or none.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> layout_line_word_chars(const std::u32string& line,
+                                                                               std::size_t n) {
+    std::size_t index = 0;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (is_layout_space(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < line.size() && !is_layout_space(line[j])) ++j;
+        if (index == n) return std::make_pair(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
+        ++index;
+        i = j;
+    }
+    return std::nullopt;
+}
+
+std::size_t layout_count_line_words(const std::u32string& line) {
+    std::size_t n = 0;
+    bool in = false;
+    for (char32_t c : line) {
+        const bool sp = is_layout_space(c);
+        if (!sp && !in) ++n;
+        in = !sp;
+    }
+    return n;
+}
+
+}  // namespace
+
+TextBlock lay_out_text_block(const FontBook& book, const TextLayer& layer, float W, float H) {
+    TextBlock out;
+    if (book.named_faces().empty()) return out;
+    const core::TextStyle& style = layer.style;
+    const NamedFace& face = book.face(style.font);
+    float s = layout_font_size(W, H, style.size, layer.scale);
+    // Wrapping and fitting ignore the layer's scale, so a title that pops in keeps its line breaks.
+    const float unscale = std::max(layer.scale, 0.05f);
+    const float widest = layout_max_word_width(book, face, s / unscale, layer.text);
+    if (widest > 0.88f * W) s *= 0.88f * W / widest;
+    out.size = s;
+    out.lines = wrap_lines(book, face, s / unscale, layer.text, 0.88f * W);
+    out.shaped.reserve(out.lines.size());
+    for (const std::string& l : out.lines) {
+        out.shaped.push_back(shape_line(book, face, s, s, l, style.letter_spacing));
+        if (out.shaped.back().width > out.width) out.width = out.shaped.back().width;  // NaN never wins
+    }
+    const FaceMetrics& m = face.metrics;
+    const float k = s / (m.ascender - m.descender);
+    out.em = m.units_per_em * k;
+    out.line_height = 1.15f * s;
+    out.baseline = (out.line_height + m.ascender * k + m.descender * k) / 2.0f;
+    out.cx = layer.x * W;
+    out.cy = (layer.y + layer.dy) * H;
+    out.top = out.cy - out.block_height() / 2.0f;
+
+    if (style.background) {
+        const float b = out.block_height();
+        const float c = layer.scale * W * style.box_min;
+        TextBlock::Rect r;
+        if (style.shape == core::StyleShape::Circle) {
+            r.w = r.h = std::max({out.width + 0.9f * s, b + 0.9f * s, c});
+            r.radius = r.w / 2.0f;
+        } else {
+            const bool pill = style.shape == core::StyleShape::Pill;
+            r.w = std::max(out.width + 0.7f * s, c);
+            r.h = std::max(b + 0.24f * s, (pill ? 0.22f : 0.55f) * c);
+            r.radius = pill ? r.h / 2.0f : (c > 0.0f ? std::max(0.25f * s, 0.18f * r.h) : 0.25f * s);
+        }
+        r.x = out.cx - r.w / 2.0f;
+        r.y = out.cy - r.h / 2.0f;
+        out.box = r;
+    }
+
+    if (layer.current_word && (style.highlight || style.highlight_box)) {
+        std::size_t before = 0;
+        for (std::size_t i = 0; i < out.lines.size() && !out.word; ++i) {
+            const std::u32string chars = base::decode_utf8(out.lines[i]);
+            const std::size_t nw = layout_count_line_words(chars);
+            if (*layer.current_word < before + nw) {
+                if (auto r = layout_line_word_chars(chars, *layer.current_word - before)) {
+                    float x0 = std::numeric_limits<float>::infinity();
+                    float x1 = -std::numeric_limits<float>::infinity();
+                    for (const PlacedGlyph& g : out.shaped[i].glyphs) {
+                        if (g.char_index < r->first || g.char_index >= r->second) continue;
+                        x0 = std::min(x0, g.x);
+                        x1 = std::max(x1, g.x + g.advance);
+                    }
+                    if (x0 <= x1) out.word = TextBlock::Word{i, r->first, r->second, out.line_left(i) + x0, x1 - x0};
+                }
+            }
+            before += nw;
+        }
+    }
+    return out;
+}
+
+std::optional<TextBlock::Rect> TextBlock::word_box() const {
+    if (!word) return std::nullopt;
+    return Rect{word->left - 0.18f * size, line_top(word->line) + 0.08f * line_height, word->width + 0.36f * size,
+                0.88f * line_height, 0.18f * size};
+}
 
 std::optional<std::pair<float, float>> TextLayer::measure_box(const FontBook& book, std::uint32_t width,
                                                               std::uint32_t height) const {

@@ -55,4 +55,46 @@ inline constexpr std::string_view unshowable_letters_message =
 // Font size in pixels of a layer on a W x H frame: min(1.6 W, H) x size x scale, capped.
 [[nodiscard]] float layer_font_size(std::uint32_t width, std::uint32_t height, float size, float scale);
 
+struct TextLayer;
+
+// Where a text layer's lines sit on a W x H frame. The frame renderer draws by it and the stage's
+// live text follows it, so both break the same words at the same places and place them at the same
+// size: `size` is the height from descender to ascender (glyphs scale by size / (A - D)), shrunk so
+// the widest word fits 0.88 W; lines wrap at 0.88 W; each line box is 1.15 x size high with the
+// text centred in it.
+struct TextBlock {
+    float size = 0.0f;         // descender to ascender, px
+    float em = 0.0f;           // the face's em at that size, px (what an interface font size means)
+    float line_height = 0.0f;  // 1.15 x size
+    float baseline = 0.0f;     // from a line box's top down to its baseline
+    float cx = 0.0f;           // centre of every line
+    float cy = 0.0f;           // centre of the block
+    float top = 0.0f;          // top of the first line box
+    float width = 0.0f;        // the widest line, letter spacing counted
+    std::vector<std::string> lines;
+    std::vector<ShapedLine> shaped;  // each line at `size` with the style's letter spacing
+
+    // The spoken word of a caption with a highlight: its line, characters [first, last) of that
+    // line, and its left edge and width as drawn.
+    struct Word {
+        std::size_t line = 0;
+        std::uint32_t first = 0, last = 0;
+        float left = 0.0f, width = 0.0f;
+    };
+    std::optional<Word> word;
+
+    struct Rect {
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f, radius = 0.0f;
+    };
+    // The background box, when the style has one.
+    std::optional<Rect> box;
+
+    [[nodiscard]] float line_top(std::size_t i) const { return top + static_cast<float>(i) * line_height; }
+    [[nodiscard]] float line_left(std::size_t i) const { return cx - shaped[i].width / 2.0f; }
+    [[nodiscard]] float block_height() const { return static_cast<float>(lines.size()) * line_height; }
+    // The spoken word's highlight box, when there is a word.
+    [[nodiscard]] std::optional<Rect> word_box() const;
+};
+[[nodiscard]] TextBlock lay_out_text_block(const FontBook& book, const TextLayer& layer, float width, float height);
+
 }  // namespace media

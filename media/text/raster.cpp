@@ -299,24 +299,6 @@ struct RasterStampPass {
     bool fill = false;
 };
 
-// The range of characters [first, last) of the n-th word of a line, or none.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> raster_line_word_chars(const std::u32string& line, std::size_t n) {
-    std::size_t index = 0;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        if (is_layout_space(line[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < line.size() && !is_layout_space(line[j])) ++j;
-        if (index == n) return std::make_pair(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
-        ++index;
-        i = j;
-    }
-    return std::nullopt;
-}
-
 std::size_t raster_count_line_words(const std::u32string& line) {
     std::size_t n = 0;
     bool in = false;
@@ -410,44 +392,21 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
     const float H = static_cast<float>(height);
     const float opacity = layer.opacity;
 
-    // Size, shrunk so that the widest word fits 0.88 of the width.
-    float s = layer_font_size(width, height, style.size, layer.scale);
-    const float unscale = std::max(layer.scale, 0.05f);
-    {
-        float widest = 0.0f;
-        std::size_t n = 0;
-        while (auto r = nth_word_range(layer.text, n++)) {
-            const float w =
-                shape_line(book, face, s / unscale, s / unscale, std::string_view(layer.text).substr(r->first, r->second - r->first), 0.0f)
-                    .width;
-            if (w > widest) widest = w;
-        }
-        if (widest > 0.88f * W) s *= 0.88f * W / widest;
-    }
-    const std::vector<std::string> lines = wrap_lines(book, face, s / unscale, layer.text, 0.88f * W);
-    std::vector<ShapedLine> shaped;
+    // Size, lines and places: the rule the stage's live text follows too.
+    const TextBlock block = lay_out_text_block(book, layer, W, H);
+    const float s = block.size;
+    const std::vector<ShapedLine>& shaped = block.shaped;
     std::vector<std::u32string> chars;
-    shaped.reserve(lines.size());
-    float w = 0.0f;
-    for (const std::string& l : lines) {
-        shaped.push_back(shape_line(book, face, s, s, l, style.letter_spacing));
-        chars.push_back(base::decode_utf8(l));
-        if (shaped.back().width > w) w = shaped.back().width;
-    }
-
-    const float cx = layer.x * W;
+    chars.reserve(block.lines.size());
+    for (const std::string& l : block.lines) chars.push_back(base::decode_utf8(l));
+    const float w = block.width;
+    const float cx = block.cx;
     const float left = cx - w / 2.0f;
-    const float cy = (layer.y + layer.dy) * H;
-    const float hl = 1.15f * s;
-    const float b = static_cast<float>(lines.size()) * hl;
-    const float top = cy - b / 2.0f;
+    const float cy = block.cy;
+    const float b = block.block_height();
+    const float top = block.top;
     const float e = style.background ? 0.35f * s : 0.0f;
-    const FaceMetrics& m = face.metrics;
-    const float k = s / (m.ascender - m.descender);
-    const auto baseline = [&](std::size_t i) {
-        return top + static_cast<float>(i) * hl + (hl + m.ascender * k + m.descender * k) / 2.0f;
-    };
-    const auto line_left = [&](std::size_t i) { return cx - shaped[i].width / 2.0f; };
+    const auto baseline = [&](std::size_t i) { return block.line_top(i) + block.baseline; };
     const float wipe = layer.letter_mode == LetterMode::Wipe ? (left - e) + (w + 2.0f * e) * layer.letter_param
                                                              : std::numeric_limits<float>::infinity();
 
@@ -461,54 +420,18 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
     const auto states = raster_letter_states(layer, chars, s, std::max(letters, 1.0f), std::max(words, 1.0f));
 
     // Background box.
-    if (style.background) {
-        const float c = layer.scale * W * style.box_min;
-        float bw = 0.0f;
-        float bh = 0.0f;
-        float radius = 0.0f;
-        if (style.shape == core::StyleShape::Circle) {
-            bw = bh = std::max({w + 0.9f * s, b + 0.9f * s, c});
-            radius = bw / 2.0f;
-        } else {
-            const bool pill = style.shape == core::StyleShape::Pill;
-            bw = std::max(w + 0.7f * s, c);
-            bh = std::max(b + 0.24f * s, (pill ? 0.22f : 0.55f) * c);
-            radius = pill ? bh / 2.0f : (c > 0.0f ? std::max(0.25f * s, 0.18f * bh) : 0.25f * s);
-        }
-        fill_rounded_rect(frame_bytes, width, height, cx - bw / 2.0f, cy - bh / 2.0f, bw, bh, radius,
-                          parse_hex_color(*style.background), opacity, wipe);
+    if (block.box) {
+        const TextBlock::Rect& r = *block.box;
+        fill_rounded_rect(frame_bytes, width, height, r.x, r.y, r.w, r.h, r.radius, parse_hex_color(*style.background),
+                          opacity, wipe);
     }
 
-    // The spoken word: its line, character range, left edge and width as drawn.
-    struct Current {
-        std::size_t line;
-        std::uint32_t first, last;
-        float left, width;
-    };
-    std::optional<Current> current;
-    if (layer.current_word && (style.highlight || style.highlight_box)) {
-        std::size_t before = 0;
-        for (std::size_t i = 0; i < chars.size() && !current; ++i) {
-            const std::size_t nw = raster_count_line_words(chars[i]);
-            if (*layer.current_word < before + nw) {
-                if (auto r = raster_line_word_chars(chars[i], *layer.current_word - before)) {
-                    float x0 = std::numeric_limits<float>::infinity();
-                    float x1 = -std::numeric_limits<float>::infinity();
-                    for (const PlacedGlyph& g : shaped[i].glyphs) {
-                        if (g.char_index < r->first || g.char_index >= r->second) continue;
-                        x0 = std::min(x0, g.x);
-                        x1 = std::max(x1, g.x + g.advance);
-                    }
-                    if (x0 <= x1) current = Current{i, r->first, r->second, line_left(i) + x0, x1 - x0};
-                }
-            }
-            before += nw;
-        }
-    }
+    // The spoken word.
+    const std::optional<TextBlock::Word>& current = block.word;
     if (current && style.highlight_box) {
-        fill_rounded_rect(frame_bytes, width, height, current->left - 0.18f * s,
-                          top + static_cast<float>(current->line) * hl + 0.08f * hl, current->width + 0.36f * s,
-                          0.88f * hl, 0.18f * s, parse_hex_color(*style.highlight_box), opacity, wipe);
+        const TextBlock::Rect r = *block.word_box();
+        fill_rounded_rect(frame_bytes, width, height, r.x, r.y, r.w, r.h, r.radius,
+                          parse_hex_color(*style.highlight_box), opacity, wipe);
     }
 
     // Passes.
@@ -564,7 +487,7 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
     }
     for (const RasterStampPass& p : passes) {
         for (std::size_t i = 0; i < shaped.size(); ++i) {
-            const float lx = line_left(i);
+            const float lx = block.line_left(i);
             const float by = baseline(i);
             for (const auto& o : p.offsets) {
                 draw_glyph_run(ctx, shaped[i], lx + o.first, by + o.second, p.color, p.alpha * opacity, &states[i], wipe);

@@ -13,6 +13,7 @@
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/text/font_book.hpp"
+#include "media/text/layout.hpp"
 
 namespace stage_titles_test {
 namespace {
@@ -53,6 +54,8 @@ TEST(TitleSplit, StyledWhenTheRendererMustDrawIt) {
         {"accent", [](core::TextStyle& s) { s.accent = core::Accent::Bar; }, true},
         {"box minimum", [](core::TextStyle& s) { s.box_min = 0.1f; }, true},
         {"paper", [](core::TextStyle& s) { s.paper = true; }, true},
+        // Interface text has no letter spacing: the renderer draws spaced titles.
+        {"letter spacing", [](core::TextStyle& s) { s.letter_spacing = 0.2f; }, true},
     };
     for (const Case& c : cases) {
         media::TextLayer layer;
@@ -134,23 +137,40 @@ void texts_of(const gui::ElementNode& n, std::vector<const gui::ElementNode*>& o
     for (const auto& c : n.children) texts_of(*c, out);
 }
 
-TEST(LiveText, SizedFromThePreviewAndKaraokeColoursOnlyTheSpokenWord) {
+TEST(LiveText, SizedAndBrokenAsTheRendererAndKaraokeColoursOnlyTheSpokenWord) {
     media::TextLayer layer;
     layer.text = "one two three";
     layer.style.size = 0.06f;
     layer.style.outline = false;
-    EXPECT_NEAR(app::live_text_size(layer, 360, 640), 34.56f, 0.01f);
+    // The renderer's size is descender to ascender; the interface's font size is the em.
+    const media::FaceMetrics& m = media::shared_font_book().face(layer.style.font).metrics;
+    const float em = 34.56f * m.units_per_em / (m.ascender - m.descender);
+    EXPECT_NEAR(app::live_text_size(layer, 360, 640), em, 0.01f);
     layer.scale = 0.01f;
-    gui::AnyElement tiny = app::render_live_text(layer, 360, 640);
-    EXPECT_NEAR(tiny.node()->style.width.resolve(16, {}).value_or(0), 0.05f * 0.88f * 360, 0.01f);
+    EXPECT_NEAR(app::live_text_size(layer, 360, 640), 0.01f * em, 0.001f);
     layer.scale = 1.0f;
 
+    // The lines are the renderer's, one text with a break between them.
+    media::TextLayer long_title = layer;
+    long_title.text = "Golden light over the old harbour at dusk tonight";
+    const auto block = media::lay_out_text_block(media::shared_font_book(), long_title, 360, 640);
+    ASSERT_GE(block.lines.size(), 2u);
+    std::vector<const gui::ElementNode*> leaves;
+    gui::AnyElement broken = app::render_live_text(long_title, 360, 640);
+    texts_of(*broken.node(), leaves);
+    ASSERT_EQ(leaves.size(), 1u);
+    std::string joined;
+    for (const std::string& line : block.lines) joined += (joined.empty() ? "" : "\n") + line;
+    EXPECT_EQ(leaves[0]->text, joined);
+
+    // The spoken word again in its colour over the text.
     layer.current_word = 1;
     layer.style.highlight = "#FFD60A";
     gui::AnyElement lit = app::render_live_text(layer, 360, 640);
-    std::vector<const gui::ElementNode*> leaves;
+    leaves.clear();
     texts_of(*lit.node(), leaves);
-    ASSERT_EQ(leaves.size(), 3u);
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(leaves[0]->text, "one two three");
     EXPECT_EQ(leaves[1]->text, "two");
     // Past the last word: one plain text.
     layer.current_word = 7;
@@ -159,15 +179,14 @@ TEST(LiveText, SizedFromThePreviewAndKaraokeColoursOnlyTheSpokenWord) {
     texts_of(*past.node(), leaves);
     ASSERT_EQ(leaves.size(), 1u);
     EXPECT_EQ(leaves[0]->text, "one two three");
-    // Shadow and outline: the shadow copy, eight outline copies, the invisible sizing copy, then the
-    // text, placed over the copies.
+    // Shadow and outline: the shadow copy and sixteen outline copies under the text.
     layer.current_word.reset();
     layer.style.shadow = true;
     layer.style.outline = true;
     gui::AnyElement both = app::render_live_text(layer, 360, 640);
     leaves.clear();
     texts_of(*both.node(), leaves);
-    EXPECT_EQ(leaves.size(), 11u);
+    EXPECT_EQ(leaves.size(), 18u);
 }
 
 TEST(LiveText, AnUnknownFontDrawsInInterDisplayBlack) {
@@ -176,19 +195,20 @@ TEST(LiveText, AnUnknownFontDrawsInInterDisplayBlack) {
     EXPECT_EQ(face.weight, 900);
 }
 
-TEST(LiveText, OutlineCopiesSitAroundTheTextAtEighthTurns) {
-    const auto copies = app::text_outline_copies(0, 8, 10.0f, "Inter", 700, 20.0f, "x");
-    ASSERT_EQ(copies.size(), 8u);
+TEST(LiveText, OutlineCopiesSitAroundTheTextAtSixteenthTurns) {
+    const auto copies = app::text_outline_copies(0, 16, 10.0f, "Inter", 700, 20.0f, 23.0f, "x");
+    ASSERT_EQ(copies.size(), 16u);
     const auto at = [&](int i) {
         const auto& s = copies[static_cast<std::size_t>(i)].node()->style;
         return std::pair{s.inset.left.resolve(16, {}).value_or(99), s.inset.top.resolve(16, {}).value_or(99)};
     };
     EXPECT_NEAR(at(0).first, 10.0f, 1e-4);
-    EXPECT_NEAR(at(2).second, 10.0f, 1e-4);
-    EXPECT_NEAR(at(4).first, -10.0f, 1e-4);
-    EXPECT_NEAR(at(6).second, -10.0f, 1e-4);
-    EXPECT_NEAR(at(1).first, 7.0711f, 1e-3);
-    EXPECT_NEAR(at(1).second, 7.0711f, 1e-3);
+    EXPECT_NEAR(at(4).second, 10.0f, 1e-4);
+    EXPECT_NEAR(at(8).first, -10.0f, 1e-4);
+    EXPECT_NEAR(at(12).second, -10.0f, 1e-4);
+    EXPECT_NEAR(at(2).first, 7.0711f, 1e-3);
+    EXPECT_NEAR(at(2).second, 7.0711f, 1e-3);
+    EXPECT_NEAR(at(1).first, 9.2388f, 1e-3);
 }
 
 // ----- typing into the picture -----

@@ -108,7 +108,7 @@ bool text_layer_is_styled(const media::TextLayer& layer) {
     return titles_detail::anim_is_styled(s.anim_in) || titles_detail::anim_is_styled(s.anim_out) ||
            s.motion == core::Loop::Wiggle || s.highlight_box.has_value() || s.background.has_value() ||
            s.accent != core::Accent::None || s.shape != core::StyleShape::Rounded || s.box_min > 0.0f ||
-           s.graphic.has_value() || s.line.has_value() || s.paper;
+           s.graphic.has_value() || s.line.has_value() || s.paper || s.letter_spacing != 0.0f;
 }
 
 SplitTextLayers split_text_layers(std::vector<media::TextLayer> layers) {
