@@ -30,7 +30,10 @@ TEST(TourCard, PlacedBesideItsTargetAndHeldInsideTheWindow) {
     };
     const Case cases[] = {
         {"under a target near the right edge", gui::Bounds{{950, 100}, {40, 30}}, 1000, 800, 678, 144},
-        {"under a target near the left edge", gui::Bounds{{0, 100}, {40, 30}}, 1000, 800, 12, 144},
+        {"beside a target near the left edge", gui::Bounds{{0, 100}, {40, 30}}, 1000, 800, 54, 100},
+        {"beside a drawer's button, held 8 px over the work area's foot", gui::Bounds{{60, 700}, {240, 32}}, 1440, 800,
+         314, 642},
+        {"under a left target when the card does not fit beside it", gui::Bounds{{0, 100}, {40, 30}}, 340, 800, 12, 144},
         {"centred under a target in the middle", gui::Bounds{{400, 50}, {200, 20}}, 1000, 800, 345, 84},
         {"over a target in the lower half", gui::Bounds{{400, 700}, {80, 30}}, 1000, 800, 285, 536},
         {"never closer than 8 px to the top", gui::Bounds{{400, 160}, {80, 30}}, 1000, 300, 285, 8},
