@@ -21,6 +21,8 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/shortcuts/keymap.hpp"
+#include "gui/keys_simulate.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 
@@ -384,7 +386,9 @@ TEST(StartKinds, ACancelledVideoChoiceLeavesHomeWithNothingMade) {
 TEST(StartKinds, QuestionMarkOpensTheHelpOnHome) {
   for (const bool editor : {false, true}) {
     MainFrame f({1440, 900}, editor);
-    f.kit.t.inject(gui::KeyInput{"/", "?", gui::Modifiers{.shift = true}, true, false});
+    app::register_key_bindings(f.kit.t.app(), app::keymap());
+    EXPECT_FALSE(app::overlay_holds_keys(f.vexel())) << "nothing stands over the window yet";
+    ASSERT_TRUE(gui::simulate_keystrokes(f.kit.t, "shift-/").has_value());
     EXPECT_TRUE(f.vexel().shortcuts.help_open) << (editor ? "editor" : "Home");
   }
 }

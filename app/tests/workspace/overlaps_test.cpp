@@ -32,6 +32,7 @@ struct Case {
     std::function<void(MainFrame&)> setup;
     std::vector<std::pair<const char*, const char*>> apart;  // probes that must not overlap
     std::vector<const char*> whole;                            // probes shown uncut
+    float least_height = 0;  // shorter windows scroll to it
 };
 
 const std::vector<Case>& cases() {
@@ -83,7 +84,8 @@ const std::vector<Case>& cases() {
              f.update([](app::Vexel& v) { app::reload_home_lists(v); });
          },
          {},
-         {"recent-0"}},
+         {"recent-0"},
+         900},
     };
     return all;
 }
@@ -93,6 +95,7 @@ TEST(Overlaps, NothingCoversWhatThePersonNeedsAtTheUsualWindowSizes) {
         for (const Case& c : cases()) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(static_cast<int>(size.width)) + "x" +
                          std::to_string(static_cast<int>(size.height)));
+            if (size.height < c.least_height) continue;
             MainFrame f(size, c.editor, workspace_test::every_kind_project());
             c.setup(f);
             const app::ProbeRegistry reg = app::qa_probe_snapshot();

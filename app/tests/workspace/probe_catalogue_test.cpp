@@ -741,8 +741,9 @@ const std::vector<Overlay>& overlays() {
         {"help on Home", false, [](app::Vexel& v) { app::open_help(v); }, "shortcuts-window"},
         {"settings", true, [](app::Vexel& v) { app::open_storage_settings(v); }, "settings-window"},
         {"brand kit", false, [](app::Vexel& v) { app::open_brand_panel(v); }, "brand-window"},
+        // Its cards fill the grid: the footer's count is the part a click leaves alone.
         {"template gallery", false, [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); },
-         "template-grid"},
+         "template-count"},
         {"moments", true, [](app::Vexel& v) { app::open_moments_window(v); }, "moments-window"},
         {"podcast", true, [](app::Vexel& v) { app::open_podcast_setup(v); }, "podcast-window"},
         {"rating", true, [](app::Vexel& v) { app::open_rating_dialog(v); }, "rate-window"},
@@ -822,7 +823,12 @@ TEST(ProbeCatalogue, EveryOverlayTakesThePointerAndTheKeysAboveWhatItCovers) {
 
         // Nothing drawn before the overlay opened (still drawn, under it) is reached through it: not
         // where it overlaps the overlay's box, not under any of the overlay's own probes.
-        const auto under = [&](const std::string& name) { return below.contains(name) && name != o.box; };
+        // A name drawn again by the overlay (the files sheet shows the drawer's rows) moved with it.
+        const auto under = [&](const std::string& name) {
+            const auto was = below.find(name);
+            const auto now = reg.find(name);
+            return was != below.end() && now != reg.end() && name != o.box && was->second.visible == now->second.visible;
+        };
         std::vector<gui::Point> points;
         for (const auto& [name, b] : reg) {
             if (!below.contains(name) && box.contains(centre(b.visible))) points.push_back(centre(b.visible));

@@ -71,12 +71,13 @@ TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     TourFrame f;
     ASSERT_EQ(f.vexel().tour.tour_step, 0u);
     EXPECT_EQ(f.title(), "Add your videos here");
-    // The card stands under the import button it talks about, with the ring around it.
+    // The card stands beside the import button it talks about, clear of the drawer's other buttons,
+    // with the ring around it.
     const gui::Bounds import = *f.bounds("import");
     EXPECT_EQ(f.vexel().workspace.named_bounds.at("import"), import);
     const gui::Bounds card = *f.bounds("tour-card");
-    EXPECT_FLOAT_EQ(card.top(), import.bottom() + 14.0f);
-    EXPECT_FLOAT_EQ(card.left(), std::max(import.center().x - 155.0f, 12.0f));
+    EXPECT_FLOAT_EQ(card.top(), import.top());
+    EXPECT_FLOAT_EQ(card.left(), import.right() + 14.0f);
     EXPECT_FLOAT_EQ(card.size.width, 310.0f);
     const gui::Bounds ring = *f.bounds("tour-ring");
     EXPECT_FLOAT_EQ(ring.left(), import.left() - 3.0f);
