@@ -287,28 +287,7 @@ void Window::on_mouse_down(const MouseDownEvent& event) {
     if (!h->interactivity) continue;
     for (const auto& [button, fn] : h->interactivity->mouse_down)
       if (button == e.button && !propagation_stopped_) fn(e, *this, *app_);
-    if (!propagation_stopped_) continue;
-    // A press stopped here never reached what lies behind: the release clicks nothing there
-    // (a dialog's button must not also press the strip under the dialog).
-    if (press_) {
-      std::vector<std::string> reached;
-      std::optional<Interactivity::DragSource> drag;
-      Point drag_offset;
-      for (const Hitbox* front : under) {
-        if (front->interactivity && e.button == MouseButton::Left) {
-          if (!front->interactivity->click.empty()) reached.push_back(front->interactivity->key);
-          if (front->interactivity->drag && !drag) {
-            drag = front->interactivity->drag;
-            drag_offset = e.position - front->element_bounds.origin;
-          }
-        }
-        if (front == h) break;
-      }
-      press_->keys = std::move(reached);
-      press_->drag_source = std::move(drag);
-      press_->drag_offset = drag_offset;
-    }
-    break;
+    if (propagation_stopped_) break;
   }
   propagation_stopped_ = false;
   update_cursor();
