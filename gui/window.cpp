@@ -67,6 +67,17 @@ std::optional<Bounds> Window::bounds_of(std::string_view id) const {
   return frame_ ? frame_->bounds_of(id) : std::nullopt;
 }
 
+bool Window::press_reaches(Point p, std::string_view id) const {
+  const std::string segment = "/#" + std::string(id);
+  for (const Hitbox* h : hits(p)) {
+    for (size_t at = h->path.find(segment); at != std::string::npos; at = h->path.find(segment, at + 1)) {
+      const size_t end = at + segment.size();
+      if (end == h->path.size() || h->path[end] == '/') return true;
+    }
+  }
+  return false;
+}
+
 // ---- drawing
 
 void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, const std::string& parent_key, size_t index,

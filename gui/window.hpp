@@ -144,6 +144,9 @@ class Window {
   // The last frame drawn (none before the first draw).
   const Frame* frame() const { return frame_ ? &*frame_ : nullptr; }
   std::optional<Bounds> bounds_of(std::string_view id) const;
+  // Whether a press at `p` reaches the element with id `id` or one inside it (in the last frame): an
+  // element under a dialog, a menu or anything else that occludes it is not reached.
+  bool press_reaches(Point p, std::string_view id) const;
   const WindowSurface& surface() const { return surface_; }
   BgraImage snapshot() const { return surface_.snapshot(); }
   // The last frame painted again, whole, into a fresh surface: what the window's own pixels, painted

@@ -157,7 +157,7 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     auto card = qa_probe(gui::div().id(std::string("text-card")), "text-card");
     card.flex_col().gap(px(8)).p(px(10)).rounded(8).bg(kit::DEEP).border(1).border_color(kit::HAIRLINE);
     card.child(heading(title ? "Text" : "Caption"));
-    card.child(gui::div().w_full().child(gui::view(edit->input)));
+    card.child(qa_probe(gui::div().w_full(), "title-words").child(gui::view(edit->input)));
 
     auto positions = gui::div().flex_row().gap(px(6));
     const double y = vertical_position(*edited);

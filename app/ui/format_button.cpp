@@ -60,8 +60,7 @@ std::string_view format_long_name(core::FrameFormat format) {
     return "Same as my video";
 }
 
-gui::Div render_format_button(const Vexel& v, bool opens_below, bool compact) {
-    using namespace format_button_detail;
+gui::Div render_format_button(const Vexel& v, bool compact) {
     const core::FrameFormat format = v.project.settings.aspect;
     gui::Div button = qa_probe(gui::div().id("format-button"), "format-button");
     button.flex_row()
@@ -81,14 +80,27 @@ gui::Div render_format_button(const Vexel& v, bool opens_below, bool compact) {
         .on_click(vexel_click(v, [](Vexel& view) { view.frame.format_menu_open = !view.frame.format_menu_open; }));
     button = kit::with_tip(kit::hover_border_line(std::move(button)),
                            kit::tip_text("Change the shape: vertical, square or widescreen"));
-    gui::Div wrapper = gui::div().relative().flex_none().child(std::move(button));
-    if (!v.frame.format_menu_open) return wrapper;
+    return gui::div().relative().flex_none().child(std::move(button));
+}
+
+std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Window& window) {
+    using namespace format_button_detail;
+    if (!v.frame.format_menu_open || !v.home.editor_open) return std::nullopt;
+    // The menu hangs from where the button was drawn in the last frame; the first frame after the
+    // click has it.
+    const std::optional<gui::Bounds> at = window.bounds_of("format-button");
+    if (!at) return std::nullopt;
+    const float w = v.menus.window_width;
+    const bool compact = w > 0.0f && w < 1520.0f;
+    constexpr float menu_width = 260;
+    const float right = at->left() + at->size.width;
+    const float left = std::max(4.0f, right - menu_width);
 
     gui::Div menu = qa_probe(gui::div().id("format-menu"), "format-menu");
-    menu.absolute().right(px(0)).w(px(260)).p(px(4)).rounded(10).border(1).border_color(kit::HAIRLINE).bg(kit::PANEL);
-    menu.shadow(kit::large_shadow()).occlude();
-    if (opens_below) menu.top(px(38));
-    else menu.bottom(px(38));
+    menu.absolute().left(px(left)).top(px(at->top() + 38)).w(px(menu_width)).p(px(4)).rounded(10);
+    menu.border(1).border_color(kit::HAIRLINE).bg(kit::PANEL).shadow(kit::large_shadow()).occlude();
+    menu.on_mouse_down(gui::MouseButton::Left,
+                       [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) { win.stop_propagation(); });
     for (const FormatChoice& choice : format_choices) menu.child(format_menu_row(v, choice, compact));
     menu.child(kit::with_tip(kit::hover_raised(menu_row("format-same").m_t(px(4)).border_t(1).border_color(kit::HAIRLINE)),
                              kit::tip_text("The frame takes the exact shape and frame rate of the selected video (or "
@@ -113,7 +125,17 @@ gui::Div render_format_button(const Vexel& v, bool opens_below, bool compact) {
                        else set_format_same_as_video(view);
                        view.frame.format_menu_open = false;
                    })));
-    return wrapper.child(std::move(menu));
+    // Above the stage and the panels: a press anywhere else closes the menu and goes nowhere.
+    gui::Div catcher = gui::div()
+                           .id("format-menu-scrim")
+                           .absolute()
+                           .inset(px(0))
+                           .occlude()
+                           .on_mouse_down(gui::MouseButton::Left,
+                                          [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
+                                              (void)with_vexel(app, weak, [](Vexel& view) { view.frame.format_menu_open = false; });
+                                          });
+    return gui::AnyElement(std::move(catcher).child(std::move(menu)));
 }
 
 gui::Div render_voiceover_bar(const Vexel& v, bool compact) {

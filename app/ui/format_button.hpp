@@ -3,7 +3,10 @@
 // in the top bar in a short window and under the preview otherwise.
 #include "app/vexel/vexel.hpp"
 #include "core/frame_format.hpp"
+#include <optional>
+
 #include "gui/element.hpp"
+#include "gui/window.hpp"
 
 namespace app {
 
@@ -11,8 +14,10 @@ namespace app {
 // for a custom shape.
 [[nodiscard]] std::string_view format_long_name(core::FrameFormat format);
 
-// `opens_below`: the menu drops down (top bar) rather than up (under the preview).
-gui::Div render_format_button(const Vexel& v, bool opens_below, bool compact);
+gui::Div render_format_button(const Vexel& v, bool compact);
+// The button's menu of formats, a layer of the window above the stage and the panels, dropping down
+// from where the button stands.
+std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Window& window);
 gui::Div render_voiceover_bar(const Vexel& v, bool compact);
 
 }  // namespace app

@@ -169,6 +169,7 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
     return qa_probe(gui::div().id("format-chooser-scrim"), "format-chooser-scrim")
         .absolute()
         .inset(px(0))
+        .occlude()
         .bg(gui::with_alpha(gui::rgb(0x000000), 0x99))
         .flex_row()
         .items_center()

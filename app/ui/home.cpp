@@ -172,9 +172,12 @@ gui::Div open_file_button(const Vexel& v) {
         }));
 }
 
+// A window under 1000 px tall tightens Home's spacing so the first row of recent cards shows whole.
+bool short_home(const Vexel& v) { return v.menus.window_height > 0.0f && v.menus.window_height < 1000.0f; }
+
 gui::Div recent_header(const Vexel& v) {
     return gui::div()
-        .m_t(px(48))
+        .m_t(px(short_home(v) ? 24 : 48))
         .m_b(px(12))
         .flex_row()
         .items_end()
@@ -320,12 +323,12 @@ gui::AnyElement render_home(const Vexel& v, gui::AnyElement menu_button) {
         .overflow_y_scroll()
         .p_x(px(48))
         .p_b(px(48))
-        .p_t(px(56))
+        .p_t(px(short_home(v) ? 28 : 56))
         .flex_col()
         .child(gui::div().text_size(px(26)).font_weight(600).child(gui::text("What do you want to make?")))
         .child(gui::div()
                    .m_t(px(8))
-                   .m_b(px(32))
+                   .m_b(px(short_home(v) ? 20 : 32))
                    .text_color(kit::MUTED)
                    .child(gui::text("Pick a starting point — you can change everything later.")))
         .child(start_cards(v))

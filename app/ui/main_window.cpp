@@ -5,6 +5,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/export_panel.hpp"
+#include "app/ui/format_button.hpp"
 #include "app/ui/format_chooser.hpp"
 #include "app/ui/podcast/podcast_window.hpp"
 #include "app/ui/project/settings_dialog.hpp"
@@ -80,10 +81,13 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto moments = render_moments_window(v)) layers.push_back(std::move(*moments));
   if (auto paste = render_paste_look_dialog(v, view)) layers.push_back(std::move(*paste));
   if (auto brand = render_brand_panel(v, window, view)) layers.push_back(std::move(*brand));
+  // The banner hangs under the top bar, never over its mode switch and voiceover button.
+  const std::optional<gui::Bounds> top_bar = window.bounds_of("top-bar");
+  const float banner_top = top_bar ? top_bar->origin.y + top_bar->size.height + 8.0f : 60.0f;
   if (auto banner = render_template_samples_banner(v))
     layers.push_back(gui::AnyElement(gui::div()
                                          .absolute()
-                                         .top(gui::px(60))
+                                         .top(gui::px(banner_top))
                                          .left(gui::px(0))
                                          .w_full()
                                          .flex_row()
@@ -99,6 +103,7 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
   if (auto card = render_review_card(v)) layers.push_back(std::move(*card));
   for (gui::AnyElement& dialog : render_feedback(v, window)) layers.push_back(std::move(dialog));
   if (auto menu = render_context_menu(v)) layers.push_back(std::move(*menu));
+  if (auto menu = render_format_menu(v, window)) layers.push_back(std::move(*menu));
   if (auto box = render_go_to_time_box(v, window)) layers.push_back(std::move(*box));
   if (auto box = render_rename_box(v, window)) layers.push_back(std::move(*box));
   if (auto dropdown = render_menu_dropdown(v, view, window)) layers.push_back(std::move(*dropdown));

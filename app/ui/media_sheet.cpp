@@ -36,8 +36,10 @@ gui::AnyElement render_media_sheet(const Vexel& v) {
     for (std::size_t i = 0; i < assets.size(); ++i) tiles.child(render_asset_row(v, *assets[i], i, TileSize::Large));
 
     gui::Div sheet = qa_probe(gui::div().id("media-sheet"), "media-sheet");
+    // A layer above the drawer and the stage: presses on it never reach what it covers.
     return std::move(sheet)
         .absolute()
+        .occlude()
         .top(px(place.top))
         .left(px(place.left))
         .right(px(place.right))

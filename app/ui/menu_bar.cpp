@@ -187,22 +187,20 @@ std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::W
   if (open >= menus.size()) return std::nullopt;
   const gui::Point at = menu_list_origin(v.menus, open);
 
-  // A press outside the list closes the menu; a press on a wide tab is left to the tab, so that a
-  // click on the open tab closes it and a click on another one switches in one go.
+  // A press outside the list closes the menu and goes no further: the timeline under it never takes
+  // it. The strip of wide tabs stays out of the catcher, so that a click on the open tab closes it,
+  // a click on another one switches in one go and moving along the tabs switches too; a press on the
+  // menu button closes the menu here, as the button itself would.
+  const float top = menu_strip_shown(v.menus) ? menu_strip_height : 0.0f;
   auto scrim = gui::div()
                    .id("menu-scrim")
                    .absolute()
-                   .top(gui::px(0))
+                   .top(gui::px(top))
                    .left(gui::px(0))
-                   .size_full()
-                   .on_mouse_down(gui::MouseButton::Left, [view, count = menus.size()](const gui::MouseDownEvent& e,
-                                                                                      gui::Window& w, gui::App& app) {
-                     for (std::size_t i = 0; i < count; ++i) {
-                       auto tab = w.bounds_of(gui::ElementId("menu", static_cast<int64_t>(i)).text());
-                       if (tab && tab->contains(e.position)) return;
-                     }
-                     // The menu button toggles the menu itself.
-                     if (auto button = w.bounds_of("menu-burger"); button && button->contains(e.position)) return;
+                   .right(gui::px(0))
+                   .bottom(gui::px(0))
+                   .occlude()
+                   .on_mouse_down(gui::MouseButton::Left, [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
                      change_menus(app, view, [](MenuBarState& m) {
                        m.open_menu.reset();
                        return true;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 #include <utility>
 
@@ -220,14 +221,30 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
   attach_help_actions(root, view);
 }
 
+// Escape and Quit work whatever is open.
+bool key_passes_overlay(gui::Window& window, gui::App& app, const gui::Keystroke& key) {
+  const std::vector<gui::KeyContext> path = gui::context_path(window);
+  const gui::KeyMatch match = gui::Keyboard::of(app).keymap().match(std::span(&key, 1), path);
+  if (match.kind != gui::KeyMatch::Kind::Fire || !match.binding || !match.binding->action) return false;
+  const gui::ActionTypeId type = match.binding->action->type_id();
+  return type == gui::action_type_id<vexel::Dismiss>() || type == gui::action_type_id<Quit>();
+}
+
 void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
   // The shortcut editor's capture takes every press while it runs (no binding is registered then).
   root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
     if (!kc.app()) return;
     (void)view.update(*kc.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
-      if (!capture_shortcut_key(x, e.keystroke)) return;
-      kc.stop_propagation();
-      cx.notify();
+      if (capture_shortcut_key(x, e.keystroke)) {
+        kc.stop_propagation();
+        cx.notify();
+        return;
+      }
+      // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
+      // field inside the overlay has the focus and gets its typing before this runs.
+      if (kc.window() && overlay_holds_keys(x) && view_has_key_focus(x, gui::focused(*kc.window())) &&
+          !key_passes_overlay(*kc.window(), *kc.app(), e.keystroke))
+        kc.stop_propagation();
     });
   }));
   // Exit and Ctrl+Q save first; a failed save asks before the edits go.
@@ -239,6 +256,12 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
 }
 
 }  // namespace
+
+bool overlay_holds_keys(const Vexel& v) {
+  return keys_held_by_overlay(v) || v.menus.open_menu.has_value() || v.exporting.panel.has_value() ||
+         v.moments.window_open || v.imports.media_big_view || v.help.rating.has_value() || v.help.report.has_value() ||
+         v.tour.welcome_step.has_value() || tour_showing(v);
+}
 
 bool keys_held_by_overlay(const Vexel& v) {
   // The menu bar's own list is left out: its entries run through these same handlers.

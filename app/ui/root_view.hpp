@@ -31,6 +31,9 @@ void zoom_timeline_by(Vexel& v, float factor);
 
 // An open menu, dialog or overlay that takes every key but Escape while it is open.
 [[nodiscard]] bool keys_held_by_overlay(const Vexel& v);
+// Those, the menu bar's and the other menus: while one is open, no key but Escape and Quit goes
+// past it to the timeline or the stage (the menus' entries still run the window's handlers).
+[[nodiscard]] bool overlay_holds_keys(const Vexel& v);
 
 // Adds the window-wide and (in the editor) the editor's action handlers to `root`, and the "Editor"
 // key context with the latter.

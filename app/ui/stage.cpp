@@ -104,11 +104,11 @@ gui::Div busy_box(const Vexel& v, const BusyJob& job) {
     return gui::div().absolute().top(px(90)).left(px(0)).right(px(0)).flex_row().justify_center().child(std::move(pill));
 }
 
-gui::Div preview_copy_notice(const std::string& text) {
+gui::Div preview_copy_notice(const std::string& text, float top) {
     gui::Div pill = qa_probe(gui::div().id(std::string("preview-copy")), "preview-copy");
     pill = std::move(pill)
                .absolute()
-               .top(px(8))
+               .top(px(top))
                .left(px(12))
                .p_x(px(8))
                .p_y(px(3))
@@ -544,7 +544,9 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
     if (auto card = render_short_card(v)) root = std::move(root).child(std::move(*card));
     if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
-        root = std::move(root).child(stage_ui::preview_copy_notice(*notice));
+        // Under the framing offer's bar while it shows, never over its first choices.
+        root = std::move(root).child(stage_ui::preview_copy_notice(
+            *notice, framing_offer_shows(v) && framing_offer_upper_slot(v) ? stage_top_padding(v) + 42.0f : 8.0f));
     if (auto picker = render_anim_picker(v))
         root = std::move(root).child(
             gui::div().absolute().top(px(24)).left(px(0)).w_full().flex_row().justify_center().child(std::move(*picker)));

@@ -6,16 +6,22 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "core/ops/podcast_cut.hpp"
 
 namespace app {
 
 using gui::px;
 
 float status_notice_lift(const Vexel& v) {
+    // Over the export window it keeps to the window's foot, under the centred dialog ("Show in
+    // folder" failing must not hide the dialog it is about).
+    if (v.exporting.panel) return 12.0f;
     const float timeline = v.frame.timeline_panel_height;
     if (!(timeline > 0.0f)) return 24.0f;
     const float simple_tools = v.panels.mode == EditorMode::Advanced ? 0.0f : 40.0f;
-    return timeline + simple_tools + 12.0f;
+    // The podcast's camera tiles stand at the stage's foot: the notice keeps above them.
+    const bool tiles = !v.frame.big_preview && !v.podcast.strip_hidden && core::podcast_cameras(v.project).size() >= 2;
+    return timeline + simple_tools + 12.0f + (tiles ? 126.0f : 0.0f);
 }
 
 float status_notice_max_width(const Vexel& v) {

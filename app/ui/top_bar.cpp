@@ -133,7 +133,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
     const float work = v.frame.work_height;
     if (work > 0.0f && work < short_work_height && !v.frame.big_preview) {
         bar.child(render_voiceover_bar(v, compact));
-        bar.child(render_format_button(v, true, compact));
+        bar.child(render_format_button(v, compact));
     }
     auto open_help = [](Vexel& view) { view.shortcuts.help_open = true; };
     if (w >= 1300.0f || w <= 0.0f) {

@@ -251,6 +251,8 @@ TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
     EXPECT_FALSE(f.open());
     ASSERT_TRUE(f.vexel().help.report);
     EXPECT_EQ(f.vexel().help.report->wrong, "");
+    // The report dialog stands over the help: it is closed before the help opens again.
+    f.update([](app::Vexel& v) { v.help.report.reset(); });
     f.open_help();
     f.click("support-rate");
     EXPECT_FALSE(f.open());

@@ -44,7 +44,9 @@ TEST(ShortcutCommands, RowsHaveUniqueIdsKeysThatParseAndActionsThatBuild) {
   std::set<std::string_view> global;
   for (const auto& row : rows)
     if (row.global) global.insert(row.id);
-  EXPECT_EQ(global, (std::set<std::string_view>{"dismiss", "new", "open", "save", "save-as", "import", "export"}));
+  // "?" opens the help on Home as in the editor.
+  EXPECT_EQ(global, (std::set<std::string_view>{"dismiss", "shortcuts", "new", "open", "save", "save-as", "import",
+                                                "export"}));
   EXPECT_EQ(rows.back().id, "ask");
   EXPECT_EQ(rows.back().group, "Editing");
 }

@@ -338,7 +338,12 @@ TEST(CallbackAudit, BackdropsCardsAndDrawerButtons) {
                       EXPECT_TRUE(v.templates.gallery_open);
                       EXPECT_EQ(v.templates.place, app::TemplatePlace::NearPlayhead);
                   }},
-                 {"text-to-infographic", drawer("text"),
+                 // The gallery the row before opened stands over the drawer: it is closed first.
+                 {"text-to-infographic",
+                  [drawer](app::Vexel& v) {
+                      v.templates.gallery_open = false;
+                      drawer("text")(v);
+                  },
                   [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "infographic"); }},
                  // Last: the kit stays open over the workspace.
                  {"brand-reset-cancel",

@@ -21,6 +21,8 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/shortcuts/keymap.hpp"
+#include "gui/keys_simulate.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 
@@ -341,6 +343,56 @@ TEST(StartKinds, QuickTileAsksForFilesToAdd) {
   EXPECT_EQ(f.vexel().status.text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
 }
 
+// A file window the person closes without choosing.
+struct CancelEvery final : app::FileWindows {
+  int asked = 0;
+  gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
+    return gui::one_shot<platform::PathAnswer>().second;
+  }
+  gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions) override {
+    ++asked;
+    auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
+    tx.send(std::optional<std::vector<fs::path>>{});
+    return std::move(rx);
+  }
+  std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
+};
+
+// The starts that pick a video first make nothing until one is picked: a cancel stays on Home.
+TEST(StartKinds, ACancelledVideoChoiceLeavesHomeWithNothingMade) {
+  for (const char* start : {"start-short", "start-moments", "home-drop-area"}) {
+    SCOPED_TRACE(start);
+    auto windows = std::make_shared<CancelEvery>();
+    MainFrame f({1440, 900}, false, project_with_media(), windows);
+    const std::string before = f.vexel().project.id;
+    const std::size_t stored = app::project_store_list(f.vexel().store).size();
+    f.click(start);
+    EXPECT_EQ(windows->asked, 1);
+    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_EQ(f.vexel().project.id, before);
+    EXPECT_EQ(app::project_store_list(f.vexel().store).size(), stored);
+  }
+  // A picked video opens the new project in the editor and imports it.
+  auto windows = std::make_shared<PickOne>();
+  MainFrame f({1440, 900}, false, project_with_media(), windows);
+  f.click("start-short");
+  ASSERT_EQ(windows->asked.size(), 1u);
+  EXPECT_EQ(windows->asked[0].prompt, "Make my Short");
+  EXPECT_TRUE(f.vexel().home.editor_open);
+  EXPECT_EQ(f.vexel().project.name, "Untitled");
+}
+
+// "?" opens the help overlay on Home as in the editor.
+TEST(StartKinds, QuestionMarkOpensTheHelpOnHome) {
+  for (const bool editor : {false, true}) {
+    MainFrame f({1440, 900}, editor);
+    app::register_key_bindings(f.kit.t.app(), app::keymap());
+    EXPECT_FALSE(app::overlay_holds_keys(f.vexel())) << "nothing stands over the window yet";
+    ASSERT_TRUE(gui::simulate_keystrokes(f.kit.t, "shift-/").has_value());
+    EXPECT_TRUE(f.vexel().shortcuts.help_open) << (editor ? "editor" : "Home");
+  }
+}
+
 // ----- the status notice -----
 
 TEST(StatusNotice, OnTopOfEverythingAndGoneAfterSevenSeconds) {
@@ -489,6 +541,22 @@ TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
   f.click("welcome-templates");
   EXPECT_FALSE(f.vexel().tour.welcome_step);
   EXPECT_TRUE(f.vexel().templates.gallery_open);
+}
+
+// The last page's four buttons keep one row, each on one line, at every window size.
+TEST(WelcomeSheet, TheLastPageKeepsItsButtonsInOneRow) {
+  for (const gui::Size size : {gui::Size{1280, 720}, gui::Size{1440, 900}, gui::Size{1920, 1080}}) {
+    MainFrame f(size);
+    f.update([](app::Vexel& v) { v.tour.welcome_step = 2; });
+    const auto skip = f.bounds("welcome-skip");
+    ASSERT_TRUE(skip);
+    for (const char* id : {"welcome-skip", "welcome-templates", "welcome-moments", "welcome-short"}) {
+      const auto b = f.bounds(id);
+      ASSERT_TRUE(b) << id;
+      EXPECT_NEAR(b->origin.y, skip->origin.y, 0.5) << id << " at " << size.width;
+      EXPECT_NEAR(b->size.height, skip->size.height, 0.5) << id << " at " << size.width;
+    }
+  }
 }
 
 class SizedEngine final : public app::PreviewCopyEngine {

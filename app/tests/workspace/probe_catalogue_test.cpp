@@ -1,6 +1,8 @@
 // The probe names a test driver finds the window's elements by, walked state by state: each fixture
 // state is drawn once in the real render of a root view, and every name listed for it must be in
 // the last frame's registry with a visible rectangle. Names of numbered items appear once per item.
+// The overlays among those states (menus, dialogs, sheets, cards) are walked once more as layers
+// above the panels: what they cover is neither pressed nor typed into.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,10 +35,13 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
+#include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
+#include "app/vexel/timeline/selection.hpp"
 #include "captions/download.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/marker.hpp"
+#include "gui/events.hpp"
 
 namespace probe_catalogue_test {
 namespace {
@@ -697,6 +702,157 @@ TEST(ProbeCatalogue, EveryDrawerAndSheetShowsItsProbes) {
 
 TEST(ProbeCatalogue, EveryListedProbeIsDrawnInItsState) {
     for (const State& s : states()) check_state(s);
+}
+
+}  // namespace
+}  // namespace probe_catalogue_test
+
+namespace probe_catalogue_test {
+namespace {
+
+// Menus, dialogs, sheets and cards that stand over the panels. While one is open it is a layer above
+// the window: a press on it (on its buttons or its empty part) never reaches what it covers, and no
+// key but Escape edits the project, opens a tool or changes the selection behind it.
+struct Overlay {
+    const char* name;
+    bool editor;
+    std::function<void(app::Vexel&)> open;
+    const char* box;  // the probe of the overlay's own box
+    gui::Size size{1440, 900};
+    bool menu_bar = false;  // the window shows its menu bar before the overlay opens
+};
+
+const std::vector<Overlay>& overlays() {
+    const auto menu = [](std::size_t index) { return [index](app::Vexel& v) { v.menus.open_menu = index; }; };
+    static const std::vector<Overlay> all{
+        {"menu file", true, menu(0), "menu-list", {1440, 900}, true},
+        {"menu edit", true, menu(1), "menu-list", {1440, 900}, true},
+        {"menu help", true, menu(4), "menu-list", {1440, 900}, true},
+        {"menu from the menu button", true, menu(0), "menu-list", {1440, 700}, true},
+        {"clip menu", true, [](app::Vexel& v) { app::open_clip_menu(v, "video", 300, 500); }, "context-menu"},
+        {"project menu", true, [](app::Vexel& v) { v.home.project_menu = app::ProjectMenu{"", 600.0f, 300.0f}; },
+         "project-menu"},
+        {"card menu on Home", false, [](app::Vexel& v) { v.home.project_menu = app::ProjectMenu{"x", 300.0f, 300.0f}; },
+         "project-menu"},
+        {"format menu", true, [](app::Vexel& v) { v.frame.format_menu_open = true; }, "format-menu", {1440, 700}},
+        {"export", true, [](app::Vexel& v) { app::open_export_panel(v); }, "export-window"},
+        {"posts", true, [](app::Vexel& v) { app::open_posts_panel(v); }, "posts-window"},
+        {"help", true, [](app::Vexel& v) { app::open_help(v); }, "shortcuts-window"},
+        {"help on Home", false, [](app::Vexel& v) { app::open_help(v); }, "shortcuts-window"},
+        {"settings", true, [](app::Vexel& v) { app::open_storage_settings(v); }, "settings-window"},
+        {"brand kit", false, [](app::Vexel& v) { app::open_brand_panel(v); }, "brand-window"},
+        // Its cards fill the grid: the footer's count is the part a click leaves alone.
+        {"template gallery", false, [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); },
+         "template-count"},
+        {"moments", true, [](app::Vexel& v) { app::open_moments_window(v); }, "moments-window"},
+        {"podcast", true, [](app::Vexel& v) { app::open_podcast_setup(v); }, "podcast-window"},
+        {"rating", true, [](app::Vexel& v) { app::open_rating_dialog(v); }, "rate-window"},
+        {"report", true, [](app::Vexel& v) { app::open_problem_report(v, ""); }, "report-window"},
+        {"paste look", true,
+         [](app::Vexel& v) {
+             v.clip_commands.copied_look = v.project.clips.at("photo");
+             v.clip_commands.paste_look_open = true;
+         },
+         "paste-look-window"},
+        {"download question", true,
+         [](app::Vexel& v) { v.posts.pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts}; },
+         "download-ask"},
+        {"language question", true, [](app::Vexel& v) { v.captions.listening.language_question = "hi"; }, "language-ask"},
+        {"record setup", true, [](app::Vexel& v) { v.screen_rec.pending = core::RecordWith{}; }, "screen-setup"},
+        {"format chooser", false, [](app::Vexel& v) { v.frame.format_chooser_open = true; }, "format-chooser"},
+        {"welcome sheet", false, [](app::Vexel& v) { v.tour.welcome_step = 0; }, "welcome"},
+        {"tour card", true, [](app::Vexel& v) { v.tour.tour_step = 0; }, "tour"},
+        {"media sheet", true, [](app::Vexel& v) { v.imports.media_big_view = true; }, "media-sheet"},
+    };
+    return all;
+}
+
+struct Watched {
+    std::uint64_t revision;
+    std::optional<std::uint8_t> tool;
+    std::optional<std::string> selection;
+    bool operator==(const Watched&) const = default;
+};
+Watched watched(const app::Vexel& v) { return {v.project_revision, v.frame.active_tool, v.selection.selected_clip}; }
+
+gui::Point centre(const gui::Bounds& b) { return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}; }
+
+// A point of `box` that no smaller probe covers: the overlay's empty part.
+std::optional<gui::Point> empty_point(const app::ProbeRegistry& reg, const gui::Bounds& box) {
+    for (int row = 1; row < 16; ++row) {
+        for (int col = 1; col < 16; ++col) {
+            const gui::Point p{box.origin.x + box.size.width * static_cast<float>(col) / 16,
+                               box.origin.y + box.size.height * static_cast<float>(row) / 16};
+            const bool covered = std::ranges::any_of(reg, [&](const auto& e) {
+                const gui::Bounds& b = e.second.visible;
+                return b.contains(p) && b.size.width * b.size.height < box.size.width * box.size.height;
+            });
+            if (!covered) return p;
+        }
+    }
+    return std::nullopt;
+}
+
+void type_stray_keys(MainFrame& f) {
+    for (const char* key : {"s", "m", "w", "delete", "space"}) {
+        const std::string k = key;
+        const std::optional<std::string> typed = k.size() == 1 ? std::optional(k) : k == "space" ? std::optional<std::string>(" ") : std::nullopt;
+        f.kit.t.inject(gui::KeyInput{k, typed, {}, true, false});
+        f.kit.t.inject(gui::KeyInput{k, typed, {}, false, false});
+    }
+}
+
+TEST(ProbeCatalogue, EveryOverlayTakesThePointerAndTheKeysAboveWhatItCovers) {
+    for (const Overlay& o : overlays()) {
+        SCOPED_TRACE(o.name);
+        MainFrame f(o.size, o.editor, editor_project(), nullptr, o.menu_bar);
+        if (o.editor) {
+            f.update([](app::Vexel& v) {
+                app::select_only(v, "video");
+                const core::Clip& clip = v.project.clips.at("video");
+                app::seek_to(v, clip.start() + clip.duration() / 2);
+            });
+        }
+        const app::ProbeRegistry below = app::qa_probe_snapshot();
+        f.update(o.open);
+        const app::ProbeRegistry reg = app::qa_probe_snapshot();
+        const auto it = reg.find(o.box);
+        ASSERT_NE(it, reg.end()) << "no probe " << o.box;
+        const gui::Bounds box = it->second.visible;
+        ASSERT_FALSE(box.empty());
+
+        // Nothing drawn before the overlay opened (still drawn, under it) is reached through it: not
+        // where it overlaps the overlay's box, not under any of the overlay's own probes.
+        // A name drawn again by the overlay (the files sheet shows the drawer's rows) moved with it.
+        const auto under = [&](const std::string& name) {
+            const auto was = below.find(name);
+            const auto now = reg.find(name);
+            return was != below.end() && now != reg.end() && name != o.box && was->second.visible == now->second.visible;
+        };
+        std::vector<gui::Point> points;
+        for (const auto& [name, b] : reg) {
+            if (!below.contains(name) && box.contains(centre(b.visible))) points.push_back(centre(b.visible));
+            const gui::Bounds overlap = b.visible.intersect(box);
+            if (under(name) && !overlap.empty()) points.push_back(centre(overlap));
+        }
+        for (const gui::Point& p : points) {
+            for (const auto& [name, b] : reg) {
+                if (!under(name) || !b.visible.contains(p)) continue;
+                EXPECT_FALSE(f.window().press_reaches(p, name)) << name << " is pressed through the overlay at "
+                                                                 << p.x << ", " << p.y;
+            }
+        }
+
+        // A click on its empty part and stray keys change nothing behind it and leave it open.
+        const Watched before = watched(f.vexel());
+        if (const auto p = empty_point(reg, box)) {
+            f.kit.t.click(*p);
+            EXPECT_EQ(watched(f.vexel()), before) << "after a click at " << p->x << ", " << p->y;
+        }
+        type_stray_keys(f);
+        EXPECT_EQ(watched(f.vexel()), before) << "after the keys";
+        EXPECT_TRUE(app::qa_probe_snapshot().contains(o.box)) << "the overlay closed";
+    }
 }
 
 }  // namespace

@@ -87,12 +87,13 @@ TEST(TourE2E, TheFirstProjectStartsItAndNextAndSkipEndIt) {
         ASSERT_TRUE(map) << "the first project started no tour";
         EXPECT_EQ(tour_step(*editor->qa_json("state")), 0.0);
 
-        // The card stands under the import button it points at.
+        // The card stands beside the import button it points at, clear of the drawer's other buttons.
         const core::JsonValue* card = probe_of(*map, "tour");
         const core::JsonValue* import = probe_of(*map, "import");
         ASSERT_TRUE(card && import);
-        EXPECT_NEAR(card->as_array()[1].as_double(),
-                    import->as_array()[1].as_double() + import->as_array()[3].as_double() + 14.0, 1.0);
+        EXPECT_NEAR(card->as_array()[0].as_double(),
+                    import->as_array()[0].as_double() + import->as_array()[2].as_double() + 14.0, 1.0);
+        EXPECT_NEAR(card->as_array()[1].as_double(), import->as_array()[1].as_double(), 1.0);
         std::optional<gui::BgraImage> picture;
         ASSERT_TRUE(editor->wait_until([&] {
             const auto now = editor->qa_json("map");

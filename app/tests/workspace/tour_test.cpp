@@ -30,7 +30,10 @@ TEST(TourCard, PlacedBesideItsTargetAndHeldInsideTheWindow) {
     };
     const Case cases[] = {
         {"under a target near the right edge", gui::Bounds{{950, 100}, {40, 30}}, 1000, 800, 678, 144},
-        {"under a target near the left edge", gui::Bounds{{0, 100}, {40, 30}}, 1000, 800, 12, 144},
+        {"beside a target near the left edge", gui::Bounds{{0, 100}, {40, 30}}, 1000, 800, 54, 100},
+        {"beside a drawer's button, held 8 px over the work area's foot", gui::Bounds{{60, 700}, {240, 32}}, 1440, 800,
+         314, 642},
+        {"under a left target when the card does not fit beside it", gui::Bounds{{0, 100}, {40, 30}}, 340, 800, 12, 144},
         {"centred under a target in the middle", gui::Bounds{{400, 50}, {200, 20}}, 1000, 800, 345, 84},
         {"over a target in the lower half", gui::Bounds{{400, 700}, {80, 30}}, 1000, 800, 285, 536},
         {"never closer than 8 px to the top", gui::Bounds{{400, 160}, {80, 30}}, 1000, 300, 285, 8},
@@ -68,12 +71,13 @@ TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     TourFrame f;
     ASSERT_EQ(f.vexel().tour.tour_step, 0u);
     EXPECT_EQ(f.title(), "Add your videos here");
-    // The card stands under the import button it talks about, with the ring around it.
+    // The card stands beside the import button it talks about, clear of the drawer's other buttons,
+    // with the ring around it.
     const gui::Bounds import = *f.bounds("import");
     EXPECT_EQ(f.vexel().workspace.named_bounds.at("import"), import);
     const gui::Bounds card = *f.bounds("tour-card");
-    EXPECT_FLOAT_EQ(card.top(), import.bottom() + 14.0f);
-    EXPECT_FLOAT_EQ(card.left(), std::max(import.center().x - 155.0f, 12.0f));
+    EXPECT_FLOAT_EQ(card.top(), import.top());
+    EXPECT_FLOAT_EQ(card.left(), import.right() + 14.0f);
     EXPECT_FLOAT_EQ(card.size.width, 310.0f);
     const gui::Bounds ring = *f.bounds("tour-ring");
     EXPECT_FLOAT_EQ(ring.left(), import.left() - 3.0f);

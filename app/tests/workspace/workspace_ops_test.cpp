@@ -270,7 +270,7 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         v.stage.stage_size = {1200.0f, 760.0f};
         EXPECT_TRUE(app::framing_offer_upper_slot(v));
         const float tall = app::preview_canvas_size(v).second;
-        v.stage.stage_size = {900.0f, 759.0f};
+        v.stage.stage_size = {900.0f, 359.0f};
         EXPECT_FALSE(app::framing_offer_upper_slot(v));
         EXPECT_TRUE(app::framing_offer_narrow(v));
         v.stage.stage_size = {1200.0f, 760.0f};

@@ -100,6 +100,9 @@ class TextInputElement final : public gui::CustomElement {
     if (info.shown)
       gui::handle_input(*window, focus_, std::make_shared<FieldInputHandler>(field_, app_, info.bounds), info.bounds);
     out.focused = gui::focus_state(*window).is_focused(focus_);
+    // A field looks as if it takes the typing only while it does: a highlight without the keyboard
+    // makes the next keys look meant for the field while they go to the timeline.
+    if (!out.focused) out.selections.clear();
     const float lh = out.line_height;
     (void)field_.update(*app_, [&](TextInput& t, Cx& cx) {
       t.last_bounds = info.bounds;

@@ -227,10 +227,12 @@ std::vector<gui::AnyElement> blend_mode_chips(uint8_t current,
 }
 
 gui::Div scrim(std::string_view id) {
+  // A layer above the panels: the pointer stops at it, nothing under it is pressed or hovered.
   return gui::div()
       .id(std::string(id))
       .absolute()
       .inset(px(0))
+      .occlude()
       .bg(gui::rgba(0x00000099))
       .flex()
       .items_center()

@@ -79,7 +79,8 @@ std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
         }
         list = std::move(list).child(qa_probe(std::move(row), row_id));
     }
-    gui::Div catcher = gui::div().id("menu-catcher").absolute().inset(gui::px(0))
+    // A press outside the menu closes it and reaches nothing under it.
+    gui::Div catcher = gui::div().id("menu-catcher").absolute().inset(gui::px(0)).occlude()
                            .on_mouse_down(gui::MouseButton::Left, close)
                            .on_mouse_down(gui::MouseButton::Right, close);
     return gui::AnyElement(gui::div().absolute().inset(gui::px(0))

@@ -51,7 +51,9 @@ std::optional<gui::AnyElement> render_tour(const Vexel& v) {
                      .on_click(vexel_click(v, [](Vexel& x) { tour_next(x); })));
 
     gui::Div card = qa_probe(gui::div().id("tour-card"), "tour");
+    // The card stands above the panels: a press on it never reaches what it covers.
     card.absolute()
+        .occlude()
         .left(px(place.left))
         .top(px(place.top))
         .w(px(tour_card_width))

@@ -54,8 +54,11 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     if (!v.tour.welcome_step) return std::nullopt;
     const std::size_t page = std::min<std::size_t>(*v.tour.welcome_step, pages.size() - 1);
 
-    gui::Div buttons = gui::div().flex_row().flex_wrap().items_center().gap(px(8));
-    buttons.child(dots(page)).child(gui::div().flex_1());
+    // The last page's four buttons keep one row: its dots stand on a row of their own above them.
+    const bool last = page + 1 >= pages.size();
+    gui::Div buttons = gui::div().flex_row().items_center().gap(px(8));
+    if (!last) buttons.child(dots(page));
+    buttons.child(gui::div().flex_1());
     buttons.child(kit::quiet_button("welcome-skip", std::nullopt, "Skip")
                       .on_click(vexel_click(v, [](Vexel& x) { dismiss_welcome(x); })));
     if (page + 1 < pages.size()) {
@@ -81,12 +84,13 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     }
 
     gui::Div card = kit::dialog_card(qa_probe(gui::div().id("welcome"), "welcome"));
-    card.w(px(440))
+    card.w(px(last ? 500 : 440))
         .max_w(gui::relative(0.94f))
         .gap(px(12))
         .child(gui::div().text_size(px(18)).font_weight(600).child(gui::text(std::string(pages[page].title))))
-        .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(std::string(pages[page].body))))
-        .child(std::move(buttons));
+        .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(std::string(pages[page].body))));
+    if (last) card.child(dots(page));
+    card.child(std::move(buttons));
 
     return gui::AnyElement(kit::closing_scrim("welcome-scrim",
                                               [weak = v.services.self](gui::App& app) {

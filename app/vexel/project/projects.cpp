@@ -376,24 +376,30 @@ void start_new_project(Vexel& v, std::uint64_t kind) {
         p.extra.set("formatSameAsVideo", core::JsonValue(true));
         ask_for_files = true;
         break;
-    case 0:  // a tall project; the video is picked next
-    case 1: break;
+    case 0:  // a tall project, made once the videos are picked
+    case 1: {
+#ifndef KORVANE_SEQUENCE_NO_MEDIA
+        // Built without the media library (the edit-sequence test) there is no short maker to hand on to.
+        // Nothing is made before the file window answers: a cancel leaves the person on Home.
+        const bool short_maker = (kind & 0xffff) == 0;
+        platform::OpenPathsOptions options;
+        options.files = true;
+        options.multiple = true;
+        options.prompt = short_maker ? "Make my Short" : "Find the best moments";
+        ask_paths_then(v, std::move(options), [short_maker](Vexel& x, std::vector<std::filesystem::path> paths) {
+            x.frame.format_chooser_open = false;
+            adopt_project(x, core::new_project("Untitled"));
+            if (short_maker) make_short_from_files(x, std::move(paths));
+            else find_moments_from_home(x, std::move(paths));
+        });
+#endif
+        return;
+    }
     default: return;
     }
     v.frame.format_chooser_open = false;
     adopt_project(v, std::move(p));
     if (ask_for_files) ask_files_to_add(v);
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-    // Built without the media library (the edit-sequence test) there is no short maker to hand on to.
-    if ((kind & 0xffff) == 0) choose_short_videos(v);
-    if ((kind & 0xffff) == 1) {
-        platform::OpenPathsOptions options;
-        options.files = true;
-        options.multiple = true;
-        options.prompt = "Find the best moments";
-        ask_paths_then(v, std::move(options), find_moments_from_home);
-    }
-#endif
 }
 
 }  // namespace app

@@ -74,8 +74,8 @@ void duplicate_project(Vexel& v, std::string_view id);
 
 // A new project from Home, by kind (start_kind in frame.hpp): 2 an empty one whose frame format is
 // still to be chosen, 3 the demo project, 4 and 5 one in the format the kind carries, 6 one that
-// takes the shape of its first video; 4 and 6 then ask for files to add. The kinds that pick a video
-// first are not offered yet and do nothing.
+// takes the shape of its first video; 4 and 6 then ask for files to add. 0 (a Short) and 1 (the best
+// moments of a long video) ask for the videos first and make the project only once some were picked.
 void start_new_project(Vexel& v, std::uint64_t kind);
 
 // Imports files into the open project, in order (media.hpp has the import and its requests).

@@ -66,7 +66,7 @@ std::span<const ShortcutCommand> shortcut_commands() {
       {"camera-3", "Cut to camera 3", "Timeline", {"3"}, "vexel::Camera3"},
       {"camera-4", "Cut to camera 4", "Timeline", {"4"}, "vexel::Camera4"},
       {"dismiss", "Clear the selection, close menus and windows", "Timeline", {"escape"}, "vexel::Dismiss", true},
-      {"shortcuts", "Show the shortcuts", "Timeline", {"shift-/", "?"}, "vexel::ShowShortcuts"},
+      {"shortcuts", "Show the shortcuts", "Timeline", {"shift-/", "?"}, "vexel::ShowShortcuts", true},
       {"new", "New project", "Project", {"secondary-n"}, "vexel::NewProject", true},
       {"open", "Open a project file", "Project", {"secondary-o"}, "vexel::OpenProject", true},
       {"save", "Save", "Project", {"secondary-s"}, "vexel::SaveProject", true},

@@ -19,6 +19,7 @@
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "core/export/flatten.hpp"
+#include "core/ops/podcast_cut.hpp"
 #include "gui/image_scaling.hpp"
 #include "media/compose/blend_items.hpp"
 #include "media/compose/blend_preview.hpp"
@@ -32,6 +33,10 @@ namespace stage_detail {
 
 constexpr float kRoomWidthDefault = 520.0f;
 constexpr float kRoomHeightDefault = 484.0f;
+// The camera strip under the picture with the column gap above it: its title row and 80 px tiles, or
+// the lone "Show cameras" button.
+constexpr float kCameraStrip = 12.0f + 28.0f + 6.0f + 80.0f;
+constexpr float kHiddenCameraStrip = 12.0f + 32.0f;
 // The stage's padding over the preview, and the full-screen button in its top-right corner (both
 // forms are 34 px tall; the wide one is "Exit full screen" with its icon, with room to spare).
 constexpr float kStageTopPadding = 16.0f;
@@ -93,11 +98,15 @@ StageFit fit_stage(const Vexel& v) {
     const auto [sw, sh] = v.stage.stage_size;
     float room_w = kRoomWidthDefault;
     float room_h = kRoomHeightDefault;
-    const bool offer_above = framing_offer_due(v) && sh >= 760.0f;
+    const bool offer_above = framing_offer_due(v) && sh >= framing_offer_above_height;
     if (sw > 0.0f) {
         float reserve = 98.0f;
         if (v.frame.work_height > 0.0f && v.frame.work_height < 1080.0f && !v.frame.big_preview) reserve = 32.0f;
         if (offer_above) reserve += 44.0f;
+        // The podcast's camera strip stands under the picture: its room comes off the picture's, so
+        // its tiles are never cut by the stage's foot.
+        if (!v.frame.big_preview && core::podcast_cameras(v.project).size() >= 2)
+            reserve += v.podcast.strip_hidden ? kHiddenCameraStrip : kCameraStrip;
         room_w = std::max(sw - 48.0f, 160.0f);
         room_h = std::max(sh - reserve, 120.0f);
     }

@@ -96,7 +96,7 @@ bool framing_offer_shows(const Vexel& v) {
     return (tool == no_tool && drawer_page(v) == DrawerPage::Media) || tool == static_cast<std::uint8_t>(Tool::FitFill);
 }
 
-bool framing_offer_upper_slot(const Vexel& v) { return v.stage.stage_size.second >= 760.0f; }
+bool framing_offer_upper_slot(const Vexel& v) { return v.stage.stage_size.second >= framing_offer_above_height; }
 
 bool framing_offer_narrow(const Vexel& v) { return v.stage.stage_size.first < 1000.0f; }
 

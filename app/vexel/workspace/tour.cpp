@@ -24,6 +24,13 @@ TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_wi
     const float hv = work_height > least_height ? work_height : least_height;
     if (!target) return {(wv - tour_card_width) / 2.0f, hv / 2.0f - card_height_guess / 2.0f, std::nullopt};
     const gui::Bounds& b = *target;
+    // A target in the window's left third (a drawer's button, the rail) has the card beside it, so the
+    // card never hides the buttons under the target.
+    const float right = b.origin.x + b.size.width;
+    if (b.origin.x + b.size.width / 2.0f < wv / 3.0f && right + 14.0f + tour_card_width + 12.0f <= wv) {
+        const float top = std::max(std::min(b.origin.y, hv - card_height_guess - 8.0f), 8.0f);
+        return {right + 14.0f, top, b};
+    }
     // Raised first, then lowered: in a window too small for both, the right edge wins.
     const float left = std::min(std::max(b.origin.x + b.size.width / 2.0f - tour_card_width / 2.0f, 12.0f),
                                 wv - tour_card_width - 12.0f);

@@ -39,8 +39,9 @@ struct TourCardPlace {
     friend bool operator==(const TourCardPlace&, const TourCardPlace&) = default;
 };
 
-// Under a target in the upper half of the work area, over one in the lower half, held inside the
-// window; centred without a target. A window smaller than 334 x 300 counts as that size.
+// Beside a target in the window's left third when the card fits to its right; else under a target
+// in the upper half of the work area, over one in the lower half, held inside the window; centred
+// without a target. A window smaller than 334 x 300 counts as that size.
 [[nodiscard]] TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height);
 
 // The tour runs and the editor is open (on Home a running tour waits, undrawn).
