@@ -97,7 +97,8 @@ gui::Div platform_chip(std::size_t index, std::string_view name, std::string_vie
                                    .font_weight(800)
                                    .text_color(WHITE)
                                    .child(gui::text(std::string(badge))))
-                        .child(label(std::string(name), 13, TEXT).font_weight(500));
+                        // 12 px: "Other / custom", the longest name, fits one line of a fifth of the panel.
+                        .child(label(std::string(name), 12, TEXT).font_weight(500).whitespace_nowrap());
     if (!compact) {
         chip = std::move(chip)
                    .child(label(std::move(quality_line), 10.5f, DIM))

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -203,7 +205,8 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
     EXPECT_TRUE(commands.body.starts_with(R"({"commands":"# Korvane chat commands\n)")) << commands.body.substr(0, 80);
     EXPECT_EQ(vexel().project, before);
     EXPECT_EQ(vexel().assistant.agent.calls, std::size(cases) + 3);
-    EXPECT_EQ(agent_ready_text(vexel()), "Ready. 17 calls so far. Switch it off and on again for a new key.");
+    EXPECT_EQ(agent_ready_text(vexel()),
+              fmt::format("Ready. {} calls so far. Switch it off and on again for a new key.", std::size(cases) + 3));
 }
 
 // A stand-in for the chat's step runner: runs at once by counting a revision, or plans.

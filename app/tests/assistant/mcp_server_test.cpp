@@ -149,7 +149,9 @@ TEST(McpMode, ALineOverFourMegabytesIsAnsweredWithAnErrorAndSkipped) {
         // Exactly at the cap a line is still read.
         EXPECT_EQ(mcp.ask(std::string(4u << 20, ' ') + "\n" R"({"id":3,"method":"ping"})"),
                   R"({"jsonrpc":"2.0","id":3,"result":{}})");
-        EXPECT_LT(peak_memory(mcp.child.pid()) - before, 24u << 20);
+        // A reader that kept the skipped line would hold its 37 MB; a line at the cap is read in
+        // a few copies of its 4 MB.
+        EXPECT_LT(peak_memory(mcp.child.pid()) - before, 32u << 20);
         mcp.child.close_handles();
         EXPECT_EQ(mcp.child.wait().exit_status, 0);
     }

@@ -192,7 +192,10 @@ TEST(CaptionSettings, CaptionsJsonIsWrittenExactlyAndReadsBack) {
     const fs::path file = app::captions_settings_path();
     EXPECT_EQ(file, dir.path / "Data" / "captions.json");
     const captions::SpeechModel tamil = *captions::indic_model_for_language("ta");
-    std::ofstream(captions::models_dir_join(app::models_dir(), tamil));  // Tamil's own model is here
+    // Tamil's own model is here: its mark and, when the list gives one, its size (a sparse file).
+    const fs::path tamil_file = captions::models_dir_join(app::models_dir(), tamil);
+    std::ofstream(tamil_file) << "lmgg";
+    if (tamil.size != 0) fs::resize_file(tamil_file, tamil.size);
 
     struct Case {
         const char* what;

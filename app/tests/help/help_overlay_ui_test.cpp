@@ -102,10 +102,10 @@ TEST(HelpOverlay, EveryCardIsDrawnAtOnceWithoutAPersonAndTwelveThenEighteenATick
     HelpFrame f({1440, 900});
     f.open_help();
     EXPECT_EQ(f.count("feature-"), 113u);
-    EXPECT_EQ(f.count("show-"), 28u);
+    EXPECT_EQ(f.count("show-"), 33u);  // every card whose place the window can point at
     for (const char* id : {"howto-short", "howto-youtube", "howto-captions", "howto-zoom", "howto-export"})
         EXPECT_TRUE(f.probe(id)) << id;
-    EXPECT_EQ(f.count("howto-"), 4u);  // the four "Show me →" links
+    EXPECT_EQ(f.count("howto-"), 5u);  // the five "Show me →" links
     EXPECT_TRUE(f.shows("HOW DO I\u2026"));
     EXPECT_TRUE(f.shows("EVERY FEATURE"));
     EXPECT_TRUE(f.probe("feature-make-a-short-from-a-video"));

@@ -62,7 +62,8 @@ struct Fit {
 };
 
 // Every text leaf under `node`: drawn on one line at its full width, inside its mask and inside `box`.
-void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit) {
+// `wraps`: the text is laid out to wrap (a hint under a row); then only a cut counts.
+void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit, bool wraps = false) {
     if (node.kind == gui::NodeKind::Text && !node.text.empty()) {
         gui::TextStyle whole = node.layout.text;
         whole.ellipsis = false;
@@ -73,9 +74,9 @@ void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit)
             fit.whole = false;
             fit.why += "\"" + node.text + "\" " + how + "; ";
         };
-        if (want.width > b.size.width + 0.5f)
+        if (!wraps && want.width > b.size.width + 0.5f)
             fail("needs " + std::to_string(want.width) + " px, has " + std::to_string(b.size.width));
-        if (b.size.height > want.height * 1.5f) fail("wraps onto more lines");
+        if (!wraps && b.size.height > want.height * 1.5f) fail("wraps onto more lines");
         // Scrolled out of its list is not cut; cut at the side by an ancestor that clips is.
         const bool shown = mask.size.height > 0 && b.bottom() > mask.top() && b.top() < mask.bottom();
         if (shown && (b.left() < mask.left() - 0.5f || b.right() > mask.right() + 0.5f))
@@ -83,7 +84,7 @@ void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit)
         if (b.top() < box.top() - 0.5f || b.top() + b.size.height > box.top() + box.size.height + 0.5f)
             fail("sticks out of its box (" + std::to_string(box.size.height) + " px high)");
     }
-    for (const auto& c : node.children) check_texts(*c, box, fit);
+    for (const auto& c : node.children) check_texts(*c, box, fit, wraps);
 }
 
 // The elements named `id`, or every element whose id starts with it when it ends in "*".
@@ -141,7 +142,7 @@ TEST_P(TextFit, EveryCheckedTextIsDrawnWhole) {
             ASSERT_FALSE(found.empty()) << id;
             for (const gui::ElementNode* n : found) {
                 Fit fit;
-                check_texts(*n, n->layout.bounds, fit);
+                check_texts(*n, n->layout.bounds, fit, id.starts_with("brand-row-"));
                 EXPECT_TRUE(fit.whole) << (n->id ? n->id->text() : id) << ": " << fit.why;
             }
         }

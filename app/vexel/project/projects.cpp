@@ -39,7 +39,8 @@ StoreFileStamp store_file_stamp(const ProjectStore& store, const std::string& id
     StoreFileStamp stamp;
     stamp.id = id;
     struct stat st {};
-    if (::stat((store.dir / (id + ".json")).c_str(), &st) != 0) return stamp;
+    // Only a plain file can hold another editor's work; anything else in its place makes the write fail.
+    if (::stat((store.dir / (id + ".json")).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
     stamp.exists = true;
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -97,6 +98,8 @@ bool store_file_changed_since_read(const Vexel& v) {
     if (!known || known->id != id) return false;
     const StoreFileStamp now = projects_detail::store_file_stamp(v.store, id);
     if (*known == now) return false;
+    // A file that is gone holds nobody's newer work: writing it again loses nothing.
+    if (!now.exists) return false;
     std::lock_guard lock(projects_detail::own_writes_lock);
     const auto own = projects_detail::own_writes.find(id);
     return own == projects_detail::own_writes.end() || own->second != now;
