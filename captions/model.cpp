@@ -287,7 +287,7 @@ std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::strin
                                std::to_string(zero));
     // whisper.cpp reads a cut-off file on past its end for many seconds before it gives up: a file
     // shorter than its own mel filter table (80 × 201 floats) cannot be a model at all.
-    if (std::error_code ec; fs::file_size(path, ec) < 80u * 201u * 4u || ec)
+    if (std::error_code ec; fs::is_regular_file(path, ec) && fs::file_size(path, ec) < 80u * 201u * 4u && !ec)
         return std::unexpected(std::string("couldn't load the speech model: the file is too short to be one."));
 
     const auto load = [&](bool use_gpu) {

@@ -151,6 +151,12 @@ TEST(CaptionsEngine, LoadFailuresSayWhy) {
     const auto missing = load_speech_model("/nonexistent/ggml-none.bin");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "couldn't load the speech model: Failed to create a new whisper context.");
+    // A cut-off file with a model's mark is refused at once, before the engine reads past its end.
+    const auto short_file = std::filesystem::path(testing::TempDir()) / "ggml-short.bin";
+    std::ofstream(short_file, std::ios::binary) << "lmgg";
+    const auto cut = load_speech_model(short_file.string());
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error(), "couldn't load the speech model: the file is too short to be one.");
     const auto nul = load_speech_model(std::string("/tmp/a\0b", 8));
     ASSERT_FALSE(nul);
     EXPECT_EQ(nul.error(), "couldn't load the speech model: A null byte was detected in a user-provided string. Index: 6");
