@@ -290,16 +290,6 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> layout_line_word_chars(co
     return std::nullopt;
 }
 
-std::size_t layout_count_line_words(const std::u32string& line) {
-    std::size_t n = 0;
-    bool in = false;
-    for (char32_t c : line) {
-        const bool sp = is_layout_space(c);
-        if (!sp && !in) ++n;
-        in = !sp;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -351,7 +341,7 @@ TextBlock lay_out_text_block(const FontBook& book, const TextLayer& layer, float
         std::size_t before = 0;
         for (std::size_t i = 0; i < out.lines.size() && !out.word; ++i) {
             const std::u32string chars = base::decode_utf8(out.lines[i]);
-            const std::size_t nw = layout_count_line_words(chars);
+            const std::size_t nw = count_line_words(chars);
             if (*layer.current_word < before + nw) {
                 if (auto r = layout_line_word_chars(chars, *layer.current_word - before)) {
                     float x0 = std::numeric_limits<float>::infinity();
@@ -422,6 +412,17 @@ bool text_layer_key_eq(const TextLayer& a, const TextLayer& b) {
            letters && wiggle && a.accent_progress == b.accent_progress && a.blur == b.blur && a.glitch == b.glitch &&
            a.draw == b.draw && a.x == b.x && a.y == b.y && a.opacity == b.opacity && a.scale == b.scale &&
            a.dy == b.dy;
+}
+
+std::size_t count_line_words(const std::u32string& line) {
+    std::size_t n = 0;
+    bool in = false;
+    for (char32_t c : line) {
+        const bool sp = is_layout_space(c);
+        if (!sp && !in) ++n;
+        in = !sp;
+    }
+    return n;
 }
 
 }  // namespace media

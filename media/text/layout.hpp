@@ -51,6 +51,8 @@ inline constexpr std::string_view unshowable_letters_message =
 
 // The white space that splits words for wrapping and word counting.
 [[nodiscard]] bool is_layout_space(char32_t c);
+// The words of one laid-out line: runs of characters between layout spaces.
+[[nodiscard]] std::size_t count_line_words(const std::u32string& line);
 
 // Font size in pixels of a layer on a W x H frame: min(1.6 W, H) x size x scale, capped.
 [[nodiscard]] float layer_font_size(std::uint32_t width, std::uint32_t height, float size, float scale);

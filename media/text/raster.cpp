@@ -299,16 +299,6 @@ struct RasterStampPass {
     bool fill = false;
 };
 
-std::size_t raster_count_line_words(const std::u32string& line) {
-    std::size_t n = 0;
-    bool in = false;
-    for (char32_t c : line) {
-        const bool sp = is_layout_space(c);
-        if (!sp && !in) ++n;
-        in = !sp;
-    }
-    return n;
-}
 
 // Scratch buffer of this thread: frame-sized, all zero between uses.
 std::vector<std::uint8_t>& raster_scratch_buffer(std::size_t bytes) {
@@ -415,7 +405,7 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
     for (const std::u32string& l : chars) {
         for (char32_t c : l)
             if (!is_layout_space(c)) letters += 1.0f;
-        words += static_cast<float>(raster_count_line_words(l));
+        words += static_cast<float>(count_line_words(l));
     }
     const auto states = raster_letter_states(layer, chars, s, std::max(letters, 1.0f), std::max(words, 1.0f));
 
