@@ -27,6 +27,8 @@ function(korvane_tests folder)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     TEST_FILTER "*E2E.*"
-    PROPERTIES LABELS "${folder};e2e;${ARG_LABELS}"
+    # One label only: the discovery script writes a label list unquoted, so "app;e2e" would reach
+    # CTest as the label "app" followed by a property named "e2e".
+    PROPERTIES LABELS e2e
     DISCOVERY_TIMEOUT 60)
 endfunction()

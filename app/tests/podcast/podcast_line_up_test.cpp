@@ -9,10 +9,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/podcast/podcast_files.hpp"
+#include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/podcast/podcast.hpp"
@@ -114,6 +116,14 @@ TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
     ASSERT_EQ(v.history.undo.size(), entries + 1);
     app::undo(v);
     EXPECT_EQ(v.project, imported);
+}
+
+TEST(MakePodcast, TheDoneSentenceCountsEachNounOnItsOwn) {
+    for (const auto& [cameras, shots, start] : std::vector<std::tuple<std::size_t, std::size_t, std::string>>{
+             {3, 1, "3 cameras lined up, 1 shot following"},
+             {2, 4, "2 cameras lined up, 4 shots following"},
+             {1, 0, "1 camera lined up, 0 shots following"}})
+        EXPECT_TRUE(app::podcast_done_text(cameras, shots).starts_with(start)) << app::podcast_done_text(cameras, shots);
 }
 
 TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {

@@ -2,10 +2,12 @@
 // A microphone the recording tests speak into: the pipe of a testsupport::SoundServer with a Pipe
 // input, written in real time by a thread of its own, and a reader of the beeps in a recorded take.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,8 +28,8 @@ namespace recording_test {
 class PipeVoice {
 public:
     PipeVoice(const std::filesystem::path& pipe, std::uint32_t rate) : rate_(rate) {
+        // Kept non-blocking: a reader that stops must not hold the writer (and the test's end) forever.
         fd_ = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
     ~PipeVoice() {
         stop_ = true;
@@ -75,6 +77,12 @@ private:
             std::size_t left = block.size() * sizeof(float);
             while (left > 0) {
                 const ssize_t n = ::write(fd_, bytes, left);
+                if (n < 0 && errno == EAGAIN) {
+                    if (stop_) return;
+                    pollfd p{fd_, POLLOUT, 0};
+                    (void)::poll(&p, 1, 50);
+                    continue;
+                }
                 if (n <= 0) return;
                 bytes += n;
                 left -= std::size_t(n);

@@ -1,5 +1,7 @@
 #include "app/vexel/edit/job_results.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -10,6 +12,12 @@
 #include "core/motion/retime.hpp"
 
 namespace app {
+
+std::string podcast_done_text(std::size_t cameras, std::size_t shots) {
+    return fmt::format("{} {} lined up, {} {} following whoever's talking. Each shot is a clip: trim or swap it like any "
+                       "other.",
+                       cameras, cameras == 1 ? "camera" : "cameras", shots, shots == 1 ? "shot" : "shots");
+}
 
 namespace job_results_detail {
 

@@ -18,9 +18,8 @@ inline constexpr std::string_view pinned_text =
     "Pinned: it now moves with what's behind it. Drag it to nudge where it sits.";
 inline constexpr std::string_view pin_failed_text =
     "Couldn't follow that. Put it over something with a clear shape and try again.";
-// The number of cameras and of shots go in, in that order.
-inline constexpr std::string_view podcast_done_text =
-    "{} cameras lined up, {} shots following whoever's talking. Each shot is a clip: trim or swap it like any other.";
+// "2 cameras lined up, 1 shot following whoever's talking. …", each count with its own noun.
+[[nodiscard]] std::string podcast_done_text(std::size_t cameras, std::size_t shots);
 
 // Pins `pinned_id` (any clip kind) to what the pinning job followed in the media clip `behind_id`: its x
 // and y lanes replaced by the followed points moved onto the frame, and "pinned" set. Samples whose

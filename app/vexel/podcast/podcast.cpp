@@ -332,7 +332,7 @@ void on_podcast_line_up(Vexel& v, std::optional<PodcastLineUpReply> reply, const
     v.podcast.setup.reset();
     clear_selection(v);  // the picked clips were replaced by the shots
     v.timeline.pending_fit = true;
-    set_status(v, fmt::format(fmt::runtime(podcast_done_text), videos.size(), sync.cuts.size()));
+    set_status(v, podcast_done_text(videos.size(), sync.cuts.size()));
 }
 
 // ----- the line-up job -----
