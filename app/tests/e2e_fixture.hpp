@@ -93,6 +93,18 @@ inline const core::JsonValue* clip_of(const core::JsonValue& project, std::strin
     return clips ? member(*clips, id) : nullptr;
 }
 
+// Where each clip of the fixture project lies, start and length: what a stray key would change.
+inline std::string fixture_timing(const core::JsonValue& project) {
+    std::string out;
+    for (const char* id : {"c1", "s1", "c2", "m1"}) {
+        const core::JsonValue* c = clip_of(project, id);
+        if (!c) return "no " + std::string(id);
+        out += std::string(id) + " " + std::to_string(number(member(*c, "start"))) + "+" +
+               std::to_string(number(member(*c, "duration"))) + "; ";
+    }
+    return out;
+}
+
 // A probe's window bounds (x, y, width, height) from the QA "map" reply.
 struct Box {
     double x = 0, y = 0, w = 0, h = 0;

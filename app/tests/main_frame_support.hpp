@@ -36,6 +36,38 @@ inline core::Project project_with_media(std::string name = "Trip") {
   return p;
 }
 
+// A 7.6 s video ("c1") on the main track and a song of the person's own ("m1") on "Audio 1".
+inline core::Project project_with_song() {
+  core::Project p = core::new_project("Trip");
+  core::Asset video;
+  video.id = "vid";
+  video.name = "a.mp4";
+  video.src = "local:a.mp4";
+  video.kind = core::AssetKind::Video;
+  video.duration = 20.0;
+  core::Asset song = video;
+  song.id = "song";
+  song.name = "song.mp3";
+  song.src = "local:song.mp3";
+  song.kind = core::AssetKind::Audio;
+  song.duration = 7.6;
+  p.assets.emplace(video.id, video);
+  p.assets.emplace(song.id, song);
+  const auto on_track = [&](std::string id, std::string_view track, std::string asset) {
+    core::MediaClip c;
+    c.id = std::move(id);
+    for (const core::Track& t : p.tracks)
+      if (t.name == track) c.track_id = t.id;
+    c.start = 0.0;
+    c.duration = 7.6;
+    c.asset_id = std::move(asset);
+    p.clips.insert_or_assign(c.id, core::Clip(c));
+  };
+  on_track("c1", "Video 1", "vid");
+  on_track("m1", "Audio 1", "song");
+  return p;
+}
+
 struct MainFrame {
   kittest::KitApp kit;
   shell_test::TempDir dir;

@@ -110,6 +110,32 @@ ShapedLine shape_line(const FontBook& book, const NamedFace& face, float size_x,
 
     const std::u32string chars = base::decode_utf8(line);
     float pen = 0.0f;
+    // Shapes chars[i, j) with `shaper` (nothing is placed without one) and places its glyphs from the
+    // pen, in face `face_index`, at `scale` pixels per font unit.
+    const auto place_run = [&](std::size_t i, std::size_t j, hb_font_t* shaper, std::uint32_t face_index, float scale) {
+        if (shaper == nullptr) return;
+        hb_buffer_t* buf = hb_buffer_create();
+        hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(chars.data() + i), static_cast<int>(j - i), 0,
+                            static_cast<int>(j - i));
+        hb_buffer_guess_segment_properties(buf);
+        hb_shape(shaper, buf, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+        for (unsigned g = 0; g < n; ++g) {
+            if (!out.glyphs.empty()) pen += spacing;
+            PlacedGlyph p;
+            p.face = face_index;
+            p.char_index = static_cast<std::uint32_t>(i + info[g].cluster);
+            p.x = pen + static_cast<float>(pos[g].x_offset) * scale;
+            p.y = -(static_cast<float>(pos[g].y_offset) * scale);
+            p.advance = static_cast<float>(pos[g].x_advance) * scale;
+            p.glyph = static_cast<std::uint16_t>(info[g].codepoint);
+            out.glyphs.push_back(p);
+            pen += p.advance;
+        }
+        hb_buffer_destroy(buf);
+    };
     std::size_t i = 0;
     while (i < chars.size()) {
         const int cls = layout_run_class(chars[i]);
@@ -117,53 +143,11 @@ ShapedLine shape_line(const FontBook& book, const NamedFace& face, float size_x,
         if (cls == run_plain) {
             while (j < chars.size() && layout_run_class(chars[j]) == run_plain) ++j;
             // Shaped with the face's kerning and ligatures, as the interface shapes the same words.
-            hb_font_t* shaper = layout_thread_shaper(face.bytes);
-            hb_buffer_t* buf = hb_buffer_create();
-            hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(chars.data() + i), static_cast<int>(j - i),
-                                0, static_cast<int>(j - i));
-            hb_buffer_guess_segment_properties(buf);
-            if (shaper != nullptr) hb_shape(shaper, buf, nullptr, 0);
-            unsigned n = 0;
-            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
-            for (unsigned g = 0; g < n && shaper != nullptr; ++g) {
-                if (!out.glyphs.empty()) pen += spacing;
-                PlacedGlyph p;
-                p.face = 0;
-                p.char_index = static_cast<std::uint32_t>(i + info[g].cluster);
-                p.x = pen + static_cast<float>(pos[g].x_offset) * k;
-                p.y = -(static_cast<float>(pos[g].y_offset) * k);
-                p.advance = static_cast<float>(pos[g].x_advance) * k;
-                p.glyph = static_cast<std::uint16_t>(info[g].codepoint);
-                out.glyphs.push_back(p);
-                pen += p.advance;
-            }
-            hb_buffer_destroy(buf);
+            place_run(i, j, layout_thread_shaper(face.bytes), 0, k);
         } else {
             while (j < chars.size() && (layout_run_class(chars[j]) == cls || layout_is_joiner(chars[j]))) ++j;
             const FallbackFace& fb = book.fallback_faces()[static_cast<std::size_t>(cls)];
-            const float f = e / fb.metrics.units_per_em;
-            hb_buffer_t* buf = hb_buffer_create();
-            hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(chars.data() + i), static_cast<int>(j - i),
-                                0, static_cast<int>(j - i));
-            hb_buffer_guess_segment_properties(buf);
-            hb_shape(fb.shaper, buf, nullptr, 0);
-            unsigned n = 0;
-            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
-            for (unsigned g = 0; g < n; ++g) {
-                if (!out.glyphs.empty()) pen += spacing;
-                PlacedGlyph p;
-                p.face = static_cast<std::uint32_t>(cls) + 1;
-                p.char_index = static_cast<std::uint32_t>(i + info[g].cluster);
-                p.x = pen + static_cast<float>(pos[g].x_offset) * f;
-                p.y = -(static_cast<float>(pos[g].y_offset) * f);
-                p.advance = static_cast<float>(pos[g].x_advance) * f;
-                p.glyph = static_cast<std::uint16_t>(info[g].codepoint);
-                out.glyphs.push_back(p);
-                pen += p.advance;
-            }
-            hb_buffer_destroy(buf);
+            place_run(i, j, fb.shaper, static_cast<std::uint32_t>(cls) + 1, e / fb.metrics.units_per_em);
         }
         i = j;
     }

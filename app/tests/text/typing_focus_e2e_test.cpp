@@ -13,18 +13,6 @@ namespace {
 using e2e::member;
 using e2e::number;
 
-// Where each fixture clip lies: start and length.
-std::string timing(const core::JsonValue& project) {
-    std::string out;
-    for (const char* id : {"c1", "s1", "c2", "m1"}) {
-        const core::JsonValue* c = e2e::clip_of(project, id);
-        if (!c) return "no " + std::string(id);
-        out += std::string(id) + " " + std::to_string(number(member(*c, "start"))) + "+" +
-               std::to_string(number(member(*c, "duration"))) + "; ";
-    }
-    return out;
-}
-
 TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
     const auto folder = std::filesystem::path(testing::TempDir()) / "typing_focus_e2e";
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
@@ -39,7 +27,7 @@ TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
     ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "clip-c2").has_value(); }));
     const auto before = editor.qa_json("project");
     ASSERT_TRUE(before);
-    const std::string clips_before = timing(*before);
+    const std::string clips_before = e2e::fixture_timing(*before);
 
     // The playhead inside c2, so the trim keys would change it.
     ASSERT_TRUE(click("clip-c2"));
@@ -58,7 +46,7 @@ TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
         return c && e2e::text(member(*c, "text")) == "two";
     }, std::chrono::seconds(10));
     ASSERT_TRUE(typed) << "the title does not read \"two\"";
-    EXPECT_EQ(timing(*typed), clips_before);
+    EXPECT_EQ(e2e::fixture_timing(*typed), clips_before);
 
     // With the project name's menu open, select-all and a trim key do nothing to the clips.
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
@@ -70,7 +58,7 @@ TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
     ASSERT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return !e2e::probe(m, "project-menu"); }));
     const auto after = editor.qa_json("project");
     ASSERT_TRUE(after);
-    EXPECT_EQ(timing(*after), clips_before);
+    EXPECT_EQ(e2e::fixture_timing(*after), clips_before);
 }
 
 }  // namespace

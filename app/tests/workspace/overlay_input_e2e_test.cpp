@@ -17,13 +17,8 @@ using e2e::number;
 
 // Where each fixture clip lies, and the markers: what a stray key would change.
 std::string timing(const core::JsonValue& project) {
-    std::string out;
-    for (const char* id : {"c1", "s1", "c2", "m1"}) {
-        const core::JsonValue* c = e2e::clip_of(project, id);
-        if (!c) return "no " + std::string(id);
-        out += std::string(id) + " " + std::to_string(number(member(*c, "start"))) + "+" +
-               std::to_string(number(member(*c, "duration"))) + "; ";
-    }
+    std::string out = e2e::fixture_timing(project);
+    if (out.starts_with("no ")) return out;
     const core::JsonValue* clips = member(project, "clips");
     out += "clips " + std::to_string(clips && clips->is_object() ? clips->as_object().size() : 0);
     const core::JsonValue* markers = member(project, "markers");
@@ -55,6 +50,12 @@ struct Editor {
     }
     std::optional<core::JsonValue> state_where(const std::function<bool(const core::JsonValue&)>& done) {
         return window.wait_for("state", done);
+    }
+    // Clicks a clip until it is the selection: a click lost on a loaded machine is made once more.
+    bool pick(const std::string& clip) {
+        return e2e::click_until(window, "clip-" + clip, "state", [&](const core::JsonValue& s) {
+                   return e2e::text(member(s, "selection")) == clip;
+               }).has_value();
     }
 };
 
@@ -90,10 +91,8 @@ TEST(OverlayInputE2E, APickedTitlesWordsFieldLooksFocusedOnlyWhileItTakesTheKeys
     }));
 
     // Picked again on the timeline: the side panel shows its words, not as if they took the typing.
-    ASSERT_TRUE(editor.click("clip-c1"));
-    ASSERT_TRUE(editor.state_where([](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c1"; }));
-    ASSERT_TRUE(editor.click("clip-" + title));
-    ASSERT_TRUE(editor.state_where([&](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == title; }));
+    ASSERT_TRUE(editor.pick("c1"));
+    ASSERT_TRUE(editor.pick(title));
     ASSERT_TRUE(editor.box("title-words"));
     int lit = -1;
     // The field is drawn with its words before the highlight check counts: wait for a settled frame.
@@ -131,9 +130,13 @@ TEST(OverlayInputE2E, KeysTypedWithAMenuOfTheMenuBarOpenNeverReachTheTimeline) {
     ASSERT_TRUE(editor.window.ready()) << editor.window.failure();
 
     // The playhead inside c2 and c2 picked, so "s" would split it and "m" add a marker.
-    ASSERT_TRUE(editor.click("clip-c2"));
-    ASSERT_TRUE(editor.state_where([](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c2"; }));
+    ASSERT_TRUE(editor.pick("c2"));
+    const double picked_at = number(member(*editor.window.qa_json("state"), "playhead"));
     ASSERT_TRUE(editor.window.xdotool({"key", "Right", "Right", "Right"}));
+    // The snapshot below is taken only once the three steps have moved the playhead.
+    ASSERT_TRUE(editor.state_where([&](const core::JsonValue& s) {
+        return number(member(s, "playhead")) > picked_at + 2.5 / 30.0;
+    }));
     const auto before = editor.window.qa_json("project");
     const auto state_before = editor.window.qa_json("state");
     ASSERT_TRUE(before && state_before);

@@ -20,42 +20,6 @@ namespace {
 
 using namespace frame_test;
 
-// A project with a video on the main track and a song on "Audio 1".
-core::Project project_with_song() {
-    core::Project p = core::new_project("Trip");
-    core::Asset video;
-    video.id = "vid";
-    video.name = "a.mp4";
-    video.src = "local:a.mp4";
-    video.kind = core::AssetKind::Video;
-    video.duration = 20.0;
-    core::Asset song = video;
-    song.id = "song";
-    song.name = "song.mp3";
-    song.src = "local:song.mp3";
-    song.kind = core::AssetKind::Audio;
-    p.assets.emplace(video.id, video);
-    p.assets.emplace(song.id, song);
-    const auto track_named = [&](std::string_view name) {
-        for (const core::Track& t : p.tracks)
-            if (t.name == name) return t.id;
-        return std::string();
-    };
-    core::MediaClip c;
-    c.id = "c1";
-    c.track_id = track_named("Video 1");
-    c.start = 0.0;
-    c.duration = 7.6;
-    c.asset_id = "vid";
-    p.clips.insert_or_assign(c.id, core::Clip(c));
-    core::MediaClip m = c;
-    m.id = "m1";
-    m.track_id = track_named("Audio 1");
-    m.asset_id = "song";
-    p.clips.insert_or_assign(m.id, core::Clip(m));
-    return p;
-}
-
 struct Fit {
     bool whole = true;
     std::string why;

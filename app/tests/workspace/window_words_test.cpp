@@ -47,28 +47,6 @@ core::MediaClip clip_on(const core::Project& p, std::string id, std::string_view
     return c;
 }
 
-// A 7.6 s video on the main track, a song of the person's own on "Audio 1".
-core::Project project_with_song() {
-    core::Project p = core::new_project("Trip");
-    core::Asset video;
-    video.id = "vid";
-    video.name = "a.mp4";
-    video.src = "local:a.mp4";
-    video.kind = core::AssetKind::Video;
-    video.duration = 20.0;
-    core::Asset song = video;
-    song.id = "song";
-    song.name = "song.mp3";
-    song.src = "local:song.mp3";
-    song.kind = core::AssetKind::Audio;
-    song.duration = 7.6;
-    p.assets.emplace(video.id, video);
-    p.assets.emplace(song.id, song);
-    p.clips.insert_or_assign("c1", core::Clip(clip_on(p, "c1", "Video 1", 0.0, 7.6, "vid")));
-    p.clips.insert_or_assign("m1", core::Clip(clip_on(p, "m1", "Audio 1", 0.0, 7.6, "song")));
-    return p;
-}
-
 // ----- names -----
 
 TEST(Names, TheMusicTrackIsMusicInBothModes) {
