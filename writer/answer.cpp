@@ -1,5 +1,7 @@
 #include "writer/answer.hpp"
 
+#include "writer/options.hpp"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -212,6 +214,14 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
         cache.context = fresh;
     }
     llama_context* ctx = cache.context;
+    // As many threads as the machine has free now: the load is read again for every request.
+    {
+        double load = -1.0;
+        if (::getloadavg(&load, 1) != 1) load = -1.0;
+        const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+        const std::int32_t use = threads_for_load(threads, online > 0 ? static_cast<unsigned>(online) : 0u, load);
+        L.llama_set_n_threads(ctx, use, use);
+    }
 
     // Shared prefix with the previous prompt; the last prompt token is always evaluated again.
     std::size_t keep = 0;

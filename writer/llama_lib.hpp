@@ -21,7 +21,8 @@ namespace writer {
     X(llama_sampler_chain_init) X(llama_sampler_chain_add) X(llama_sampler_init_grammar)                    \
     X(llama_sampler_init_greedy) X(llama_sampler_init_penalties) X(llama_sampler_init_top_k)                \
     X(llama_sampler_init_top_p) X(llama_sampler_init_temp) X(llama_sampler_init_dist)                       \
-    X(llama_sampler_sample) X(llama_sampler_accept) X(llama_sampler_free) X(llama_vocab_n_tokens)
+    X(llama_sampler_sample) X(llama_sampler_accept) X(llama_sampler_free) X(llama_vocab_n_tokens)          \
+    X(llama_set_n_threads)
 
 struct LlamaLib {
 #define WRITER_LLAMA_POINTER(name) decltype(&::name) name = nullptr;

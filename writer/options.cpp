@@ -33,6 +33,14 @@ std::int32_t default_thread_count(unsigned processors) noexcept {
     return static_cast<std::int32_t>(processors < 8 ? processors : 8);
 }
 
+std::int32_t threads_for_load(std::int32_t asked, unsigned processors, double load) noexcept {
+    if (asked < 1) return 1;
+    if (processors == 0 || !(load >= 0.0)) return asked;  // nothing known: as asked
+    const double idle = static_cast<double>(processors) - load;
+    if (idle < 1.0) return 1;
+    return idle < static_cast<double>(asked) ? static_cast<std::int32_t>(idle) : asked;
+}
+
 std::expected<Options, std::string> read_options(std::span<const std::string_view> args, unsigned processors) {
     Options out;
     out.threads = default_thread_count(processors);

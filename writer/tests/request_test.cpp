@@ -79,6 +79,21 @@ TEST(RequestReader, BatchList) {
     EXPECT_EQ(second.error(), "missing field `user` at line 2 column 3");
 }
 
+// A request takes the processors the machine leaves free, never fewer than one thread nor more than asked.
+TEST(WriterOptions, ThreadsFollowTheIdleProcessors) {
+    struct Case {
+        std::int32_t asked;
+        unsigned processors;
+        double load;
+        std::int32_t use;
+    };
+    for (const Case c : {Case{6, 15, 0.3, 6}, Case{6, 15, 11.2, 3}, Case{6, 15, 97.0, 1}, Case{2, 2, 4.0, 1},
+                         Case{6, 8, 7.5, 1}, Case{4, 0, 3.0, 4}, Case{4, 8, -1.0, 4}, Case{0, 8, 0.0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.asked << " asked, " << c.processors << " processors, load " << c.load);
+        EXPECT_EQ(threads_for_load(c.asked, c.processors, c.load), c.use);
+    }
+}
+
 TEST(WriterOptions, ValuesAndFaults) {
     auto read = [](std::vector<std::string_view> args, unsigned cpus = 12) { return read_options(args, cpus); };
     EXPECT_EQ(*read({"m.gguf"}), (Options{false, 4096, 8, "m.gguf"}));
