@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/qa/qa.hpp"
@@ -397,9 +400,22 @@ std::vector<Case> corpus() {
     return cases;
 }
 
-TEST(StageMatchesExport, EveryCaseOfTheCorpus) {
+// Each case is a test of its own, so the cases run side by side and each has its own time limit.
+class StageMatchesExport : public testing::TestWithParam<Case> {};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string case_test_name(const testing::TestParamInfo<Case>& info) {
+    std::string out;
+    for (const char ch : std::string_view(info.param.name))
+        out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return out;
+}
+
+TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
     shell_test::TempDir dir;
-    for (const Case& c : corpus()) {
+    {
+        const Case& c = GetParam();
         SCOPED_TRACE(c.name);
         const core::Project p = c.make();
         const auto [fw, fh] = p.settings.aspect.frame_size();
@@ -429,6 +445,8 @@ TEST(StageMatchesExport, EveryCaseOfTheCorpus) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, StageMatchesExport, testing::ValuesIn(corpus()), case_test_name);
 
 }  // namespace
 }  // namespace stage_export_match_test
