@@ -1,7 +1,9 @@
 // A stand-in for the captions worker: prints the lines of a script instead of hearing anything.
 // FAKE_CAPTIONS_SCRIPT names the script; its runs are split by lines "---", and each start of the
-// program plays the next run (counted in "<script>.runs"). In a run, "sleep <ms>" waits, "exit <n>"
-// ends the program with that status, and every other line is printed as it is. With
+// program plays the next run (counted in "<script>.runs"). In a run, "sleep <ms>" waits, "wait <path>"
+// waits until that file exists (a test lets the worker go on once it has seen what it checks; at
+// most two minutes, so a failed test leaves no worker behind), "exit <n>" ends the program with that
+// status, and every other line is printed as it is. With
 // FAKE_CAPTIONS_LOG set, each start appends the number of sound samples it was handed to that file.
 #include <chrono>
 #include <cstdio>
@@ -58,6 +60,10 @@ int main() {
     for (const std::string& line : runs[run]) {
         if (line.rfind("sleep ", 0) == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(line.c_str() + 6)));
+        } else if (line.rfind("wait ", 0) == 0) {
+            const std::filesystem::path gate = line.substr(5);
+            for (int i = 0; i < 6000 && !std::filesystem::exists(gate); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         } else if (line.rfind("exit ", 0) == 0) {
             std::fflush(stdout);
             return std::atoi(line.c_str() + 5);

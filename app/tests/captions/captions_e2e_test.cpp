@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <string>
@@ -70,7 +71,10 @@ struct EditorRun {
         fs::remove_all(folder);
         fs::create_directories(folder / "Models");
         std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
-        std::ofstream(folder / "script.txt") << script;
+        // "{go}" in the script is the file the test makes to let the worker go on.
+        std::string text = script;
+        for (std::size_t at; (at = text.find("{go}")) != std::string::npos;) text.replace(at, 4, (folder / "go").string());
+        std::ofstream(folder / "script.txt") << text;
         testsupport::EditorLaunch launch = e2e::fixture_launch(talking_project(folder));
         launch.env.emplace_back("VEXEL_CAPTIONS_WORKER_PROGRAM", FAKE_CAPTIONS_WORKER);
         launch.env.emplace_back("VEXEL_CAPTIONS_WORKER", "always");
@@ -79,8 +83,9 @@ struct EditorRun {
         editor = std::make_unique<testsupport::EditorWindow>(std::move(launch));
     }
 
-    // Opens the captions page, scrolls it until "Make captions" shows, and presses it.
-    ::testing::AssertionResult make_captions() {
+    // Opens the captions page, scrolls it until "Make captions" shows, and presses it until the state
+    // says the press was taken.
+    ::testing::AssertionResult make_captions(const std::function<bool(const core::JsonValue&)>& taken) {
         std::optional<core::JsonValue> map;
         for (int turn = 0; turn < 20; ++turn) {
             map = editor->wait_for("map", [](const core::JsonValue& m) {
@@ -100,8 +105,8 @@ struct EditorRun {
                 return ::testing::AssertionFailure() << "scroll failed";
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
-        const e2e::Box b = *e2e::probe(*map, "make-captions");
-        if (!editor->click("Korvane", b.cx(), b.cy())) return ::testing::AssertionFailure() << "click failed";
+        if (!e2e::click_until(*editor, "make-captions", "state", taken))
+            return ::testing::AssertionFailure() << "the press on Make captions was not taken";
         return ::testing::AssertionSuccess();
     }
 };
@@ -109,7 +114,7 @@ struct EditorRun {
 TEST(CaptionsE2E, MakeCaptionsListensThenDrawsThem) {
     EditorRun run("captions_e2e_make",
             "{\"progress\":{\"done\":1,\"total\":2,\"secondsDone\":1,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
-            "\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\nsleep 1500\n"
+            "\"words\":[[\"HELLO\",0.0,0.5],[\"WORLD\",0.6,1.2]]}}\nwait {go}\n"
             "{\"progress\":{\"done\":2,\"total\":2,\"secondsDone\":2,\"secondsTotal\":2,\"part\":null,\"language\":\"en\","
             "\"words\":[[\"AGAIN\",1.3,1.9]]}}\n{\"done\":true}\n");
     testsupport::EditorWindow& editor = *run.editor;
@@ -124,11 +129,12 @@ TEST(CaptionsE2E, MakeCaptionsListensThenDrawsThem) {
     ASSERT_TRUE(before);
     const double undo_before = number(member(*editor.qa_json("state"), "undo"));
 
-    ASSERT_TRUE(run.make_captions());
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+    // The worker holds after its first words until the test has seen the listening state.
+    ASSERT_TRUE(run.make_captions([](const core::JsonValue& s) {
         const core::JsonValue* t = member(s, "transcribing");
         return t && t->is_bool() && t->as_bool();
     })) << "listening shows";
+    std::ofstream(run.folder / "go") << "go";
     const auto done = editor.wait_for("state", [](const core::JsonValue& s) {
         const core::JsonValue* t = member(s, "transcribing");
         return t && t->is_bool() && !t->as_bool();
@@ -155,10 +161,11 @@ TEST(CaptionsE2E, AFailingWorkerLeavesASentenceAndTheProjectUnchanged) {
     ASSERT_TRUE(editor.ready()) << editor.failure();
     const auto project_before = editor.qa_json("project");
     ASSERT_TRUE(project_before);
-    ASSERT_TRUE(run.make_captions());
-    const auto failed = editor.wait_for("state", [](const core::JsonValue& s) {
+    const auto failed_state = [](const core::JsonValue& s) {
         return e2e::text(member(s, "captionsError")) == "the engine could not start";
-    });
+    };
+    ASSERT_TRUE(run.make_captions(failed_state));
+    const auto failed = editor.wait_for("state", failed_state);
     ASSERT_TRUE(failed);
     EXPECT_EQ(e2e::text(member(*failed, "transcriptError")), "the engine could not start");
     const auto project_after = editor.qa_json("project");

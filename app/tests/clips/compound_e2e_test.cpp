@@ -90,6 +90,10 @@ TEST(CompoundE2E, AltGMakesACompoundThatOpensAndClosesWithoutAnUndoEntry) {
 
     // Select both with the mouse, then Alt+G.
     ASSERT_TRUE(editor.xdotool(click_args(*map, "clip-first", 1)));
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        const core::JsonValue* selected = member(s, "selection");
+        return selected && selected->is_string() && selected->as_string() == "first";
+    })) << "the click on the first clip did not select it";
     ASSERT_TRUE(editor.xdotool(click_args(*map, "clip-second", 1, "ctrl")));
     ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return number_of(s, "alsoSelected") == 1; }));
     ASSERT_TRUE(editor.xdotool({"key", "alt+g"}));
