@@ -9,8 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 #include "app/tests/e2e_fixture.hpp"
 
@@ -67,7 +69,8 @@ struct EditorRun {
     std::unique_ptr<testsupport::EditorWindow> editor;
 
     explicit EditorRun(const std::string& name, const std::string& script) {
-        folder = fs::path(testing::TempDir()) / name;
+        // Its own folder per process: another build's run of the same test must not share its files.
+        folder = fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "Models");
         std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";
