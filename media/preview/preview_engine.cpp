@@ -198,8 +198,8 @@ class DecoderSession {
     return image;
   }
 
-  // The layer's own scaler for converting at the export's size: the export's filter (libswscale
-  // gives the same pixels whatever the number of its threads).
+  // The layer's own scaler for converting at the export's size, with the export's filter (kept per
+  // layer: a scaler set up for one size is used again at the next frame).
   FrameScaler* scaler_for(const std::string& id) {
     auto it = scalers_.find(id);
     if (it == scalers_.end()) {
