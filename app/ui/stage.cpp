@@ -248,14 +248,25 @@ std::vector<gui::AnyElement> piece_clip_boxes(const gui::Image& image, std::arra
 }
 
 std::vector<gui::AnyElement> picture_piece_elements(const std::vector<PicturePiece>& pieces,
-                                                    const std::vector<PieceRect>& rects, float w, float h) {
+                                                    const std::vector<PieceRect>& rects, float w, float h,
+                                                    float device_scale) {
     using gui::px;
     std::vector<gui::AnyElement> out;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const PicturePiece& p = pieces[i];
         const float f = static_cast<float>(std::min(p.scale * w / p.frame_size[0], p.scale * h / p.frame_size[1]));
-        const std::array<float, 2> size{p.image_size[0] * f, p.image_size[1] * f};
-        const std::array<float, 2> centre{static_cast<float>(p.centre[0] * w), static_cast<float>(p.centre[1] * h)};
+        std::array<float, 2> size{p.image_size[0] * f, p.image_size[1] * f};
+        std::array<float, 2> centre{static_cast<float>(p.centre[0] * w), static_cast<float>(p.centre[1] * h)};
+        // A picture made for this box (within a pixel, as the export rounds its sizes) lands pixel
+        // on pixel, its corner at the whole pixel the export puts it on, never resampled again.
+        const float iw = static_cast<float>(p.image.width()), ih = static_cast<float>(p.image.height());
+        if (device_scale > 0.0f && iw > 0.0f && ih > 0.0f && std::abs(size[0] * device_scale - iw) <= 1.0f &&
+            std::abs(size[1] * device_scale - ih) <= 1.0f) {
+            const float left = std::round(centre[0] * device_scale - iw / 2.0f);
+            const float top = std::round(centre[1] * device_scale - ih / 2.0f);
+            size = {iw / device_scale, ih / device_scale};
+            centre = {(left + iw / 2.0f) / device_scale, (top + ih / 2.0f) / device_scale};
+        }
         for (auto& e : piece_clip_boxes(p.image, centre, size, p.opacity, visible_piece_rects(pieces, rects, i, w, h)))
             out.push_back(std::move(e));
         if (!(p.bar_amount > 0.0f)) continue;
@@ -501,7 +512,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                          .left(px(0))
                          .w(gui::relative(1))
                          .h(gui::relative(1)));
-    for (auto& e : picture_piece_elements(pieces, rects, w, h)) box = std::move(box).child(std::move(e));
+    for (auto& e : picture_piece_elements(pieces, rects, w, h, window.scale_factor())) box = std::move(box).child(std::move(e));
     if (v.project.clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
     for (const media::TextLayer& layer : text.plain) box = std::move(box).child(render_live_text(layer, w, h));
     if (text_image)

@@ -47,8 +47,10 @@ using PieceRect = std::array<float, 4>;  // x0, y0, x1, y1 in preview px
 [[nodiscard]] std::vector<gui::AnyElement> piece_clip_boxes(const gui::Image& image, std::array<float, 2> centre,
                                                             std::array<float, 2> size, float opacity,
                                                             const std::vector<PieceRect>& visible);
+// The pieces' pictures on a w × h preview of `device_scale` device pixels per px (0: never snapped).
 [[nodiscard]] std::vector<gui::AnyElement> picture_piece_elements(const std::vector<PicturePiece>& pieces,
-                                                                  const std::vector<PieceRect>& rects, float w, float h);
+                                                                  const std::vector<PieceRect>& rects, float w, float h,
+                                                                  float device_scale = 0.0f);
 
 // One plain title as live UI text over a w × h preview, laid out by the frame renderer's rule
 // (media::lay_out_text_block): the same lines, size and places as in the exported frame.

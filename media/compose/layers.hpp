@@ -81,7 +81,7 @@ struct Layer {
   std::optional<core::Mask> mask;
   core::Look look;
   std::optional<core::Grade> grade;
-  float blur = 0.0f;  // fraction of the output width
+  float blur = 0.0f;  // radius as a fraction of the layer's own width
   bool still = false;
   bool reversed = false;
   bool mirror = false;

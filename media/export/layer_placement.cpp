@@ -23,6 +23,10 @@ bool placement_upright(double rotation) {
 
 }  // namespace
 
+bool picture_converted_whole(uint64_t pixels, uint32_t out_width, uint32_t out_height) {
+  return double(pixels) <= 4.0 * double(out_width) * double(out_height);
+}
+
 double clip_max_scale(const Layer& layer) {
   double m = layer.scale;
   if (layer.transform_keys) {
@@ -72,7 +76,8 @@ std::optional<LayerPlacement> layer_placement(const Layer& layer, double t, uint
   p.crop_w = crop.width;
   p.crop_h = crop.height;
   int64_t c0 = 0, c1 = crop.width, r0 = 0, r1 = crop.height;
-  if (simple && (p.reduced || tr.scale >= big - 0.000001)) {
+  if (simple && (p.reduced || tr.scale >= big - 0.000001) &&
+      !picture_converted_whole(uint64_t(crop.width) * crop.height, out_width, out_height)) {
     const int64_t left = round_to_i64(cx - double(crop.width) / 2.0);
     const int64_t top = round_to_i64(cy - double(crop.height) / 2.0);
     c0 = std::clamp<int64_t>(-left, 0, crop.width);

@@ -13,6 +13,12 @@ namespace media {
 // True when the transition look only moves, scales or fades the layer (no pixel work).
 [[nodiscard]] bool transition_look_at_rest(const TransitionLook& look);
 
+// Whether a picture of `pixels` is converted whole on a frame of that size: up to four frames
+// large it is, so the part that shows is the same pixels wherever the picture sits (converting
+// only that part starts it at a whole source pixel, up to a source pixel away from its place);
+// a larger one is cut to the part that shows first, for speed.
+[[nodiscard]] bool picture_converted_whole(uint64_t pixels, uint32_t out_width, uint32_t out_height);
+
 // `width` × `height`: the conversion size at the largest scale; `raw`: the draw thread converts
 // the source itself and can convert it at any size. None: not drawn at `t`.
 [[nodiscard]] std::optional<LayerPlacement> layer_placement(const Layer& layer, double t, uint32_t width,

@@ -2,6 +2,8 @@
 
 #include "base/float.hpp"
 #include "media/compose/cursor_draw.hpp"
+#include "media/compose/masks.hpp"
+#include "media/convert.hpp"
 #include "media/compose/stabilize.hpp"
 #include "media/effects/effects.hpp"
 #include "media/kernels/adjust.hpp"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace media {
@@ -30,12 +33,52 @@ uint32_t preview_blur_decode_box(const core::Crop& crop) {
   return base::saturating_cast<uint32_t>(std::ceil(kPreviewBlurDecodeSide / std::fmax(m, 0.05)));
 }
 
+namespace {
+
+// The frame shown at `t` converted at the size the export converts it at, as the export converts
+// it (one bilinear step from the decoded picture). Stepping backwards the reader hands out frames it
+// converted ahead; those are resized.
+MediaResult<BgraFrame> frame_at_convert_size(VideoReader& reader, double t, FrameSize size, bool two_step,
+                                             FrameScaler& scaler) {
+  const auto [held, time] = reader.decode_to(t);
+  if (!held) {
+    auto any = reader.frame_at(t);
+    if (!any) return any;
+    if (reader.held_frame() == nullptr || std::abs(any->time - reader.held_time()) > 1e-9) {
+      BgraFrame out = frame_resize(*any, size.width, size.height);
+      out.time = any->time;
+      return out;
+    }
+  }
+  return convert_frame(reader.held_frame(), reader.held_time(), reader.rotation(), CropRect{}, size.width,
+                       size.height, scaler, two_step);
+}
+
+}  // namespace
+
 std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                              PreviewMaskStates& mask_states) {
-  // 1. Decode: small for a clearly blurred layer; f brings its sizes back to a full-size decode.
+  return draw_preview_layer(layer, reader, mask_states, nullptr, nullptr);
+}
+
+std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
+                                             PreviewMaskStates& mask_states, const PreviewConvertSize* size,
+                                             FrameScaler* scaler) {
+  // 1. Decode: at the export's size when the stage gave one; else small for a clearly blurred
+  // layer. f brings the sizes back to the picture's full size.
   double f = 1.0;
   MediaResult<BgraFrame> decoded;
-  if (layer.blur >= 0.01f) {
+  std::optional<FrameSize> convert_size;
+  if (size != nullptr && scaler != nullptr) {
+    const FrameSize d = reader.decoded_size();
+    convert_size = preview_convert_picture_size(*size, d.width, d.height);
+  }
+  if (!convert_size) size = nullptr;
+  if (convert_size) {
+    // A layer decoded r times smaller is converted in two steps, as the export converts it.
+    decoded = frame_at_convert_size(reader, layer.source_time, *convert_size, size->reduction >= 2, *scaler);
+    f = double(std::max<uint32_t>(size->reduction, 1));
+  } else if (layer.blur >= 0.01f) {
     const uint32_t box = preview_blur_decode_box(layer.crop);
     decoded = reader.frame_at_fitted(layer.source_time, box, box);
     if (decoded) f = double(reader.output_size().width) / double(std::max<uint32_t>(decoded->width, 1));
@@ -105,8 +148,32 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
   frame = layer_rotate(std::move(frame), layer.rotation);
   const uint32_t turned_w = frame.width, turned_h = frame.height;
 
-  // 22. Blur, on a picture at most 192 pixels wide.
-  if (layer.blur > 0.0f) {
+  if (size != nullptr) {
+    // The export's current size: converted for the largest scale, shown at this one.
+    if (!size->reduced && size->scale_share < 1.0 - 1e-6) {
+      const auto side = [&](uint32_t v) {
+        const double x = base::round_half_away(double(v) * size->scale_share);
+        return std::max<uint32_t>(1, base::saturating_cast<uint32_t>(x));
+      };
+      frame = frame_resize(frame, side(frame.width), side(frame.height));
+    }
+    // The export's blur: a share of the layer's own width; a layer decoded r times smaller is
+    // blurred small and enlarged back.
+    const uint32_t r = std::max<uint32_t>(size->reduction, 1);
+    if (layer.blur > 0.0f) {
+      const float radius_f = std::round(layer.blur * float(frame.width) * float(r));
+      const uint32_t radius = radius_f >= 4294967295.0f ? std::numeric_limits<uint32_t>::max()
+                              : radius_f > 0.0f         ? uint32_t(radius_f)
+                                                        : 0u;
+      if (r == 1) {
+        frame = fast_blur(frame, radius);
+      } else {
+        frame = box_blur(frame, std::max<uint32_t>(1, radius / r));
+        frame = frame_resize(frame, frame.width * r, frame.height * r);
+      }
+    }
+  } else if (layer.blur > 0.0f) {
+    // 22. Blur, on a picture at most 192 pixels wide.
     if (frame.width > kPreviewBlurWidth) {
       const double h = base::round_half_away(double(frame.height) * kPreviewBlurWidth / double(frame.width));
       frame = frame_resize(frame, kPreviewBlurWidth, std::max<uint32_t>(base::saturating_cast<uint32_t>(h), 1));

@@ -3,6 +3,8 @@
 // into a RenderImage. Layers are drawn independently; nothing here composites one onto another.
 #include "media/compose/masks.hpp"
 #include "media/preview/preview_frame.hpp"
+#include "media/preview/preview_sizes.hpp"
+#include "media/scale.hpp"
 #include "media/video_reader.hpp"
 
 #include <cstdint>
@@ -23,5 +25,10 @@ using PreviewMaskStates = std::map<std::string, PersonMaskCache, std::less<>>;
 // throws; the caller treats that as a failure of the whole request.
 [[nodiscard]] std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                                            PreviewMaskStates& mask_states);
+// The same at the export's sizes for the stage's frame: the source converted at `size` by `scaler`
+// (kept per layer), blurred and resized as the export does it.
+[[nodiscard]] std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
+                                                           PreviewMaskStates& mask_states,
+                                                           const PreviewConvertSize* size, FrameScaler* scaler);
 
 }  // namespace media

@@ -1,10 +1,13 @@
 #include "media/preview/preview_engine.hpp"
 
 #include "base/thread.hpp"
+#include "media/export/layer_placement.hpp"
 #include "media/preview/copies.hpp"
 #include "media/preview/preview_draw.hpp"
 #include "media/preview/preview_readers.hpp"
+#include "media/preview/preview_sizes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,14 +59,33 @@ bool layer_may_be_reused(const PreviewLayer& layer) {
 
 struct CachedLayer {
   PreviewLayer key;  // the layer as last drawn, source time set to 0
+  std::optional<PreviewConvertSize> size;
   double frame_time = 0.0;
   LayerImage image;
 };
 
+// The convert sizes the stage set, read by the thread at each render.
+struct SizeBoard {
+  std::mutex lock;
+  PreviewConvertSizes sizes;
+};
+
+// Each engine's board, by the address of the engine's shared state (which the thread and the
+// engine both hold).
+std::mutex& boards_lock() {
+  static std::mutex m;
+  return m;
+}
+std::map<const PreviewShared*, std::shared_ptr<SizeBoard>>& boards() {
+  static std::map<const PreviewShared*, std::shared_ptr<SizeBoard>> m;
+  return m;
+}
+
 // Everything the thread keeps between requests; a failure throws it all away.
 class DecoderSession {
  public:
-  DecoderSession(PreviewDecoderLink& link, uint32_t& crash_count) : link_(link), crash_count_(crash_count) {}
+  DecoderSession(PreviewDecoderLink& link, uint32_t& crash_count, std::shared_ptr<SizeBoard> board)
+      : link_(link), crash_count_(crash_count), board_(std::move(board)) {}
 
   // Returns when the thread should end.
   void run() {
@@ -108,11 +130,24 @@ class DecoderSession {
 
     if (link_.shared->crash_test.exchange(false)) throw std::runtime_error(std::string(kPreviewPanicMessage));
 
+    PreviewConvertSizes sizes;
+    if (board_) {
+      std::lock_guard lock(board_->lock);
+      sizes = board_->sizes;
+    }
     std::vector<LayerImage> images;
     images.reserve(pending.size());
     for (const PreviewLayer& layer : pending) {
-      if (auto image = draw_layer(layer, height)) images.push_back(std::move(*image));
+      std::optional<PreviewConvertSize> size;
+      if (auto it = sizes.find(layer.id); it != sizes.end()) size = it->second;
+      if (auto image = draw_layer(layer, height, size)) images.push_back(std::move(*image));
     }
+    std::erase_if(scalers_, [&](const auto& entry) {
+      for (const PreviewLayer& layer : pending) {
+        if (layer.id == entry.first) return false;
+      }
+      return true;
+    });
     std::erase_if(layer_cache_, [&](const auto& entry) {
       for (const PreviewLayer& layer : pending) {
         if (layer.id == entry.first) return false;
@@ -127,7 +162,8 @@ class DecoderSession {
     return true;
   }
 
-  std::optional<LayerImage> draw_layer(const PreviewLayer& layer, uint32_t height) {
+  std::optional<LayerImage> draw_layer(const PreviewLayer& layer, uint32_t height,
+                                       const std::optional<PreviewConvertSize>& size) {
     VideoReader* reader = reader_for(layer.source_path, height);
     if (!reader) return std::nullopt;
 
@@ -145,18 +181,33 @@ class DecoderSession {
     if (!key.effect) key.effect_time = 0.0;
     auto cached = layer_cache_.find(layer.id);
     if (reusable && cached != layer_cache_.end() && preview_layer_eq(cached->second.key, key) &&
+        cached->second.size == size &&
         std::abs(cached->second.frame_time - frame_time) < 1e-9 && !cached->second.image.released->load()) {
       return cached->second.image;
     }
 
-    std::optional<LayerImage> image = draw_preview_layer(layer, *reader, mask_states_);
+    std::optional<LayerImage> image =
+        size ? draw_preview_layer(layer, *reader, mask_states_, &*size, scaler_for(layer.id))
+             : draw_preview_layer(layer, *reader, mask_states_);
     if (!image) return std::nullopt;
     if (reusable) {
-      layer_cache_.insert_or_assign(layer.id, CachedLayer{std::move(key), frame_time, *image});
+      layer_cache_.insert_or_assign(layer.id, CachedLayer{std::move(key), size, frame_time, *image});
     } else if (cached != layer_cache_.end()) {
       layer_cache_.erase(cached);
     }
     return image;
+  }
+
+  // The layer's own scaler for converting at the export's size, with the export's filter (kept per
+  // layer: a scaler set up for one size is used again at the next frame).
+  FrameScaler* scaler_for(const std::string& id) {
+    auto it = scalers_.find(id);
+    if (it == scalers_.end()) {
+      auto made = new_scaler_pair(SWS_BILINEAR);
+      if (!made) return nullptr;
+      it = scalers_.emplace(id, std::move(*made)).first;
+    }
+    return &it->second;
   }
 
   // The file to read for a source: its finished preview copy when the map lists one.
@@ -220,7 +271,9 @@ class DecoderSession {
   ReaderCache readers_;
   std::map<std::string, CachedLayer, std::less<>> layer_cache_;
   PreviewMaskStates mask_states_;
+  std::map<std::string, FrameScaler, std::less<>> scalers_;
   uint32_t previous_height_ = 0;
+  std::shared_ptr<SizeBoard> board_;
 };
 
 void write_log_line(const PreviewDecoderOptions& options, std::string_view line) {
@@ -234,12 +287,13 @@ void write_log_line(const PreviewDecoderOptions& options, std::string_view line)
 
 }  // namespace preview_engine_detail
 
-void preview_decoder_loop(PreviewDecoderLink link) {
-  using namespace preview_engine_detail;
+namespace preview_engine_detail {
+
+void decoder_loop(PreviewDecoderLink link, const std::shared_ptr<SizeBoard>& board) {
   uint32_t crash_count = 0;  // failures in a row without a frame sent in between
   for (;;) {
     try {
-      DecoderSession session(link, crash_count);
+      DecoderSession session(link, crash_count, board);
       session.run();
       return;
     } catch (...) {
@@ -257,6 +311,10 @@ void preview_decoder_loop(PreviewDecoderLink link) {
   }
 }
 
+}  // namespace preview_engine_detail
+
+void preview_decoder_loop(PreviewDecoderLink link) { preview_engine_detail::decoder_loop(std::move(link), nullptr); }
+
 struct PreviewEngine::Worker {
   std::shared_ptr<PreviewShared> shared;
   base::Sender<PreviewRequest> requests;
@@ -271,6 +329,8 @@ struct PreviewEngine::Worker {
     frames.reset();
     requests.reset();
     if (thread.joinable()) thread.join();
+    std::lock_guard lock(preview_engine_detail::boards_lock());
+    preview_engine_detail::boards().erase(shared.get());
   }
 };
 
@@ -316,8 +376,14 @@ PreviewEngine start_preview_decoder(SharedCopyMap copy_map, PreviewDecoderOption
   auto [frame_tx, frame_rx] = base::Channel<PreviewFrame>::bounded(2);
   PreviewDecoderLink link{std::move(request_rx), std::move(copy_map), worker->shared, std::move(frame_tx),
                           std::move(options)};
+  auto board = std::make_shared<preview_engine_detail::SizeBoard>();
+  {
+    std::lock_guard lock(preview_engine_detail::boards_lock());
+    preview_engine_detail::boards().insert_or_assign(worker->shared.get(), board);
+  }
   auto thread = base::spawn_named(
-      "preview-decoder", [link = std::move(link)]() mutable { preview_decoder_loop(std::move(link)); },
+      "preview-decoder",
+      [link = std::move(link), board]() mutable { preview_engine_detail::decoder_loop(std::move(link), board); },
       "start preview thread");
   if (!thread) {
     // The editor cannot show anything without it.
@@ -328,6 +394,39 @@ PreviewEngine start_preview_decoder(SharedCopyMap copy_map, PreviewDecoderOption
   worker->frames = std::move(frame_rx);
   worker->thread = std::move(*thread);
   return PreviewEngine(std::move(worker));
+}
+
+void set_preview_convert_sizes(PreviewEngine& engine, PreviewConvertSizes sizes) {
+  std::shared_ptr<preview_engine_detail::SizeBoard> board;
+  {
+    std::lock_guard lock(preview_engine_detail::boards_lock());
+    auto it = preview_engine_detail::boards().find(engine.shared().get());
+    if (it == preview_engine_detail::boards().end()) return;
+    board = it->second;
+  }
+  std::lock_guard lock(board->lock);
+  if (board->sizes == sizes) return;
+  board->sizes = std::move(sizes);
+  engine.clear_last_layers();
+}
+
+std::optional<FrameSize> preview_convert_picture_size(const PreviewConvertSize& size, uint32_t width,
+                                                     uint32_t height) {
+  // As the export plans it: the source fitted into the box, enlarged when smaller; converted at
+  // the current scale straight away when the export does so.
+  FrameSize s = fit_even_size(width, height, size.box_width, size.box_height, true);
+  if (size.reduced) {
+    const double r = std::clamp(size.scale_share, 0.0, 1.0);
+    const auto side = [r](uint32_t v) {
+      const double x = std::round(double(v) * r);
+      const uint32_t n = x >= 4294967295.0 ? 4294967295u : x > 0.0 ? uint32_t(x) : 0u;
+      return n < 3 ? 2u : n;
+    };
+    s = {side(s.width), side(s.height)};
+  }
+  if (!picture_converted_whole(uint64_t(s.width) * s.height, size.canvas_width, size.canvas_height))
+    return std::nullopt;
+  return s;
 }
 
 uint32_t preview_render_height_for(double canvas_side, double scale) {

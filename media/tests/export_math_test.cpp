@@ -210,30 +210,42 @@ TEST(ExportMath, ClipsContinue) {
 }
 
 TEST(ExportMath, PlacementTrimsToCanvas) {
-  // A 1920 × 1080 picture centred on a 1080 × 1920 canvas keeps only its middle 1080 columns.
+  // A 5760 × 3240 picture (nine frames) centred on a 1080 × 1920 canvas keeps only its middle
+  // 1080 columns.
   Layer l = plain_layer();
-  auto p = layer_placement(l, 1.0, 1920, 1080, 1080, 1920, true);
+  auto p = layer_placement(l, 1.0, 5760, 3240, 1080, 1920, true);
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->src_x, 420u);
+  EXPECT_EQ(p->src_x, 2340u);
   EXPECT_EQ(p->src_w, 1080u);
-  EXPECT_EQ(p->vis_x, 420u);
+  EXPECT_EQ(p->src_y, 660u);
+  EXPECT_EQ(p->src_h, 1920u);
+  EXPECT_EQ(p->vis_x, 2340u);
   EXPECT_DOUBLE_EQ(p->cx, 540.0);
-  EXPECT_EQ(p->crop_w, 1920u);
+  EXPECT_EQ(p->crop_w, 5760u);
   EXPECT_FALSE(p->reduced);
+  // Up to four frames large a picture is converted whole: what shows is the same pixels wherever it
+  // sits (a part cut first would start at a whole source pixel).
+  auto whole = layer_placement(l, 1.0, 1920, 1080, 1080, 1920, true);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->src_x, 0u);
+  EXPECT_EQ(whole->src_w, 1920u);
+  EXPECT_DOUBLE_EQ(whole->cx, 540.0);
+  EXPECT_TRUE(picture_converted_whole(4ull * 1080 * 1920, 1080, 1920));
+  EXPECT_FALSE(picture_converted_whole(4ull * 1080 * 1920 + 1, 1080, 1920));
   // Moved so that its centre is far to the left: nothing is drawn.
-  l.x = -960.0 / 1080.0 - 0.5;
-  EXPECT_FALSE(layer_placement(l, 1.0, 1920, 1080, 1080, 1920, true));
+  l.x = -2880.0 / 1080.0 - 0.5;
+  EXPECT_FALSE(layer_placement(l, 1.0, 5760, 3240, 1080, 1920, true));
 }
 
 TEST(ExportMath, PlacementMirrorsVisibleColumns) {
-  // Visible columns 100..600 of a 1000-wide picture become 400..900 once mirrored.
+  // Visible columns 340..540 of a 1000-wide picture (five frames) become 460..660 once mirrored.
   Layer l = plain_layer();
   l.mirror = true;
-  l.x = 0.8;  // centre at 400 of a 500-wide canvas: left edge at -100
-  auto p = layer_placement(l, 1.0, 1000, 100, 500, 100, true);
+  l.x = 0.8;  // centre at 160 of a 200-wide canvas: left edge at -340
+  auto p = layer_placement(l, 1.0, 1000, 100, 200, 100, true);
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->vis_x, 400u);
-  EXPECT_EQ(p->src_w, 500u);
+  EXPECT_EQ(p->vis_x, 460u);
+  EXPECT_EQ(p->src_w, 200u);
 }
 
 TEST(ExportMath, PlacementReducedForRawBelowLargestScale) {
@@ -269,7 +281,7 @@ TEST(ExportMath, PlacementRotationCountsAsUprightOnlyNearZero) {
   for (const auto& [rotation, trimmed] : cases) {
     Layer l = plain_layer();
     l.rotation = rotation;
-    auto p = layer_placement(l, 1.0, 1920, 1080, 1080, 1920, true);
+    auto p = layer_placement(l, 1.0, 5760, 3240, 1080, 1920, true);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->src_w == 1080u, trimmed) << rotation;
   }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +34,10 @@
 #include "core/forms/style_presets.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
+#include "gui/png.hpp"
+#include "media/convert.hpp"
 #include "media/export/job_builder.hpp"
+#include "media/export/render.hpp"
 #include "media/export/run.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "media/video_reader.hpp"
@@ -190,9 +195,6 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H)
     with([&](app::Vexel& v) {
         v.frame.work_height = 1200;
         v.playback.playhead = t;
-        if (pictures)
-            v.stage.engine = std::make_shared<media::PreviewEngine>(
-                media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
     });
     app::qa_clear_probes();
     // The height sets the scale (98 px go to the transport row, 44 more to a framing offer above the
@@ -215,6 +217,12 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H)
     k.t.run_until_parked();
     with([](app::Vexel&) {});  // the measured stage size takes effect
     if (pictures) {
+        // The engine comes once the stage has its size, so its first request already asks for
+        // the pictures at the stage's size.
+        with([&](app::Vexel& v) {
+            v.stage.engine = std::make_shared<media::PreviewEngine>(
+                media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
+        });
         // Each answer of the engine is taken until the window shows one for the last request.
         bool shown = false;
         for (int i = 0; i < 8 && !shown; ++i) {
@@ -242,6 +250,23 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H)
             std::copy_n(shot.bytes.data() + (static_cast<std::size_t>(y0 + y) * shot.width + x0 + x) * 4, 4,
                         out.bgra.data() + (static_cast<std::size_t>(y) * W + x) * 4);
     return out;
+}
+
+// The picture as the export writes it into its file and the file is read: through the export's
+// own conversion to the encoder's 4:2:0 planes and back. The colour edges of the busy test pictures
+// lose up to 8 dB to the halved colour planes alone; compared after the same step, what remains is
+// the encoder's loss and whatever the two roads draw differently.
+Picture as_written(const Picture& p) {
+    media::OutputConverter converter(1);
+    auto planes = converter.convert(p.bgra, p.width, p.height, AV_PIX_FMT_NV12, 0);
+    EXPECT_TRUE(planes.has_value());
+    if (!planes) return p;
+    media::FrameScaler scaler{media::SwsSlot(SWS_BILINEAR, 1), media::SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr,
+                              nullptr};
+    auto back = media::convert_frame(planes->get(), 0.0, 0, media::CropRect{}, p.width, p.height, scaler, false);
+    EXPECT_TRUE(back.has_value());
+    if (!back) return p;
+    return {back->width, back->height, std::vector<std::uint8_t>(back->data.begin(), back->data.end())};
 }
 
 // ----- measures -----
@@ -337,17 +362,17 @@ std::vector<Case> corpus() {
                          return video(kTall, 640, 360, [](const core::Project&, core::MediaClip& m) {
                              m.extra.insert("blurFill", core::JsonValue(true));
                          });
-                     }, kTime, 30.0});
+                     }});
     cases.push_back({"fit, 16:9 clip in 9:16", Check::Picture, 540, [] {
                          return video(kTall, 640, 360, [](const core::Project&, core::MediaClip&) {});
-                     }, kTime, 30.0});
+                     }});
     cases.push_back({"fill, 4:3 clip in 16:9", Check::Picture, 540,
                      [] {
                          return video(kWide, 640, 480, [](const core::Project& p, core::MediaClip& m) {
                              m.transform.scale = core::fill_frame_scale(p, m);
                              m.extra.insert("fillsFrame", core::JsonValue(true));
                          });
-                     }, kTime, 30.0});
+                     }});
     const auto clip_with = [](std::function<void(core::MediaClip&)> set) {
         return [set] {
             return video(kTall, 640, 360, [&](const core::Project& p, core::MediaClip& m) {
@@ -359,19 +384,19 @@ std::vector<Case> corpus() {
     };
     cases.push_back({"effect (vhs)", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.extra.insert("effect", core::json_from_str(R"({"kind":"vhs"})").value());
-                     }), kTime, 28.0});
+                     })});
     cases.push_back({"look (warm)", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.extra.insert("look", core::json_from_str(R"({"filter":"warm","strength":1})").value());
-                     }), kTime, 28.0});
+                     })});
     cases.push_back({"LUT", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.extra.insert("lut", core::JsonValue(swap_lut().string()));
-                     }), kTime, 28.0});
+                     })});
     cases.push_back({"mask (ellipse)", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.extra.insert("mask", core::Mask{}.to_value());
-                     }), kTime, 32.0});
+                     })});
     cases.push_back({"speed ramp", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.speed_ramp = std::vector<double>{0.5, 2.0, 0.5};
-                     }), kTime, 28.0});
+                     })});
     cases.push_back({"shape (box)", Check::Picture, 540,
                      [] { return made(kTall, [](app::Vexel& v) { app::add_graphic(v, "box", std::nullopt); }); }});
     cases.push_back({"diagram (flow)", Check::Picture, 540,
@@ -400,6 +425,20 @@ std::vector<Case> corpus() {
     return cases;
 }
 
+// With KORVANE_MATCH_PICTURES set to a folder, each case's two pictures are written there as PNG
+// files to be looked at.
+void keep_pictures(const Picture& stage, const Picture& exported, std::string_view name) {
+    const char* folder = std::getenv("KORVANE_MATCH_PICTURES");
+    if (folder == nullptr || *folder == 0) return;
+    std::string base;
+    for (const char ch : name) base += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    for (const auto& [picture, suffix] : {std::pair{&stage, "_stage.png"}, std::pair{&exported, "_export.png"}}) {
+        gui::BgraImage image{picture->width, picture->height, picture->bgra};
+        for (std::size_t i = 3; i < image.bytes.size(); i += 4) image.bytes[i] = 255;
+        (void)gui::write_png(image, fs::path(folder) / (base + suffix));
+    }
+}
+
 // Each case is a test of its own, so the cases run side by side and each has its own time limit.
 class StageMatchesExport : public testing::TestWithParam<Case> {};
 
@@ -423,6 +462,7 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
         ASSERT_GT(exported.width, 0u);
         const Picture stage = stage_frame(p, c.time, exported.width, exported.height);
         ASSERT_EQ(stage.width, exported.width);
+        keep_pictures(stage, exported, c.name);
         // Differences are told in pixels of a 1080-wide frame.
         const double to_1080 = 1080.0 / static_cast<double>(exported.width);
         (void)fw;
@@ -439,7 +479,7 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
             EXPECT_EQ(a.size(), b.size()) << "line count";
             EXPECT_LE(worst, 2.0) << "text box difference at 1080 wide";
         } else {
-            const double db = psnr(stage, exported, 16);
+            const double db = psnr(as_written(stage), exported, 16);
             std::printf("[match] %-40s PSNR %.1f dB%s\n", c.name, db, c.open_gap_db > 0.0 ? " (open difference)" : "");
             EXPECT_GE(db, c.open_gap_db > 0.0 ? c.open_gap_db : 35.0);
         }

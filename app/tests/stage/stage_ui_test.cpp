@@ -171,7 +171,13 @@ TEST(StageWindow, TheViewsFrameTaskBringsThePictureByItself) {
 }
 
 TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
-    StageWindow s(with_video(), {600, 500}, 1200, true);
+    // A clip zoomed past four frames' size: the engine draws it at its reader's size, not at the
+    // export's (which the stage would paint pixel for pixel), and the stage scales it.
+    core::Project zoomed = with_video();
+    core::MediaClip clip = media("c1", "v1", 0.0, 2.0);
+    clip.transform.scale = 4.0;
+    put(zoomed, clip);
+    StageWindow s(std::move(zoomed), {600, 500}, 1200, true);
     s.with([](app::Vexel& v) { app::start_preview_loop(v); });
     const auto shown_id = [&]() -> std::uint64_t {
         const auto& images = s.v().stage.shown.images;
@@ -193,7 +199,7 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     const gui::Image first = s.v().stage.images.at(shown_id());
     const std::optional<gui::DeviceBox> box = gui::last_painted_box(first);
     ASSERT_TRUE(box.has_value());
-    EXPECT_NE(box->width, first.width()) << "the engine's picture is larger than its box";
+    EXPECT_NE(box->width, first.width()) << "the engine's picture is not at its box's size";
     EXPECT_NE(gui::scaled_copy(first, *box), nullptr);
     const std::uint64_t resampled = gui::resampled_paints();
     EXPECT_GE(resampled, 1u);

@@ -3,6 +3,7 @@
 #include "app/vexel/look/clip_jobs.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -24,8 +25,12 @@
 #include "media/compose/blend_items.hpp"
 #include "media/compose/blend_preview.hpp"
 #include "media/compose/placement.hpp"
+#include "media/effects/effects.hpp"
 #include "media/export/blend.hpp"
+#include "media/export/layer_placement.hpp"
+#include "media/export/planner.hpp"
 #include "media/preview/copy_map.hpp"
+#include "media/preview/preview_sizes.hpp"
 
 namespace app {
 
@@ -183,6 +188,37 @@ bool layer_visible_at(const media::Layer& layer, double t) {
     return look.opacity > 0.0f && look.reveal > 0.0f;
 }
 
+namespace stage_detail {
+
+// For each layer at `t`, the box the export fits its source into for a W × H frame, as the export
+// plans it: the engine converts the same picture, so the stage shows the export's pixels one for one
+// when its canvas is W × H device pixels. Stills keep the engine's own road.
+media::PreviewConvertSizes convert_sizes_of_layers(std::span<const media::LayerItem> layers, double t, std::uint32_t W,
+                                                   std::uint32_t H) {
+    media::PreviewConvertSizes out;
+    if (W < 2 || H < 2) return out;
+    for (const media::LayerItem& item : layers) {
+        const media::Layer& layer = item.layer;
+        if (layer.still || !layer_visible_at(layer, t)) continue;
+        const std::uint32_t r = media::decode_reduction(layer, W);
+        auto [bw, bh] = media::decode_box(layer, W, H);
+        const int shift = std::countr_zero(r);
+        bw >>= shift;
+        bh >>= shift;
+        if (bw < 3) bw = 2;
+        if (bh < 3) bh = 2;
+        media::PreviewConvertSize size{bw, bh, r, 1.0, false, W, H};
+        const double big = media::clip_max_scale(layer);
+        const media::Placement place = media::clip_placement_at(layer, t);
+        if (big > 0.0 && big - 0.000001 > place.scale) size.scale_share = std::clamp(place.scale / big, 0.0, 1.0);
+        if (auto p = media::layer_placement(layer, t, bw * r, bh * r, W, H, !layer.reversed)) size.reduced = p->reduced;
+        out.insert_or_assign(layer_key(item), size);
+    }
+    return out;
+}
+
+}  // namespace stage_detail
+
 std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media::LayerItem> layers, double t) {
     std::vector<media::PreviewLayer> out;
     for (const media::LayerItem& item : layers) {
@@ -213,8 +249,13 @@ std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media
             if (!adj || !adj->active_at(t)) continue;
             p.adjustments.push_back({adj, media::adjustment_effect_at(*adj, t)});
         }
-        p.effect = layer.effect;
-        p.effect_time = t - layer.start;
+        // The effect eased in and out, at its own time, as the export draws it.
+        if (layer.effect) {
+            p.effect = media::effect_faded_at(*layer.effect, t - layer.start, layer.duration);
+            p.effect_time = media::effect_time(*layer.effect, t - layer.start);
+        } else {
+            p.effect_time = t - layer.start;
+        }
         static_cast<media::TransitionLook&>(p.transition) = look;
         out.push_back(std::move(p));
     }
@@ -234,9 +275,22 @@ bool request_stage_pictures(Vexel& v) {
     if (!v.stage.engine) return false;
     media::PreviewEngine& engine = *v.stage.engine;
     std::vector<media::PreviewLayer> wanted;
+    media::PreviewConvertSizes sizes;
     if (v.home.editor_open) {
         const SharedLayers layers = cached_layers(v);
         wanted = wanted_pictures_of_layers(*layers, stage_picture_time(v));
+        // The export's pictures for a frame of the stage's size in device pixels, up to a 1080p
+        // frame: a larger stage (a big screen, the big preview) gets those and scales them, so a
+        // filled clip is not converted at several times 4K on every frame of playback.
+        const auto [cw, ch] = preview_canvas_size(v);
+        double device = static_cast<double>(v.stage.ui_scale_milli) / 1000.0;
+        const double longest = std::max(static_cast<double>(cw), static_cast<double>(ch)) * device;
+        if (longest > 1920.0) device *= 1920.0 / longest;
+        const auto side = [device](float s) {
+            const double x = std::round(static_cast<double>(s) * device);
+            return x >= 2.0 && x < 65536.0 ? static_cast<std::uint32_t>(x) : 0u;
+        };
+        sizes = stage_detail::convert_sizes_of_layers(*layers, stage_picture_time(v), side(cw), side(ch));
         // While a scope is shown the decoder measures the selected clip's own layer.
         if (v.clip_tools.scope_mode != scope_none && v.selection.selected_clip) {
             for (media::PreviewLayer& layer : wanted)
@@ -247,6 +301,7 @@ bool request_stage_pictures(Vexel& v) {
         preview_quality_for(preview_canvas_size(v), static_cast<double>(v.stage.ui_scale_milli) / 1000.0);
     // A new quality forgets the last list, so the same list goes out again at the new size.
     if (engine.render_height() != quality) engine.set_render_height(quality);
+    media::set_preview_convert_sizes(engine, std::move(sizes));
     const auto& last = engine.last_layers();
     const bool same = last.size() == wanted.size() && media::clips_render_equal(wanted, last, wanted.size());
     const bool sends = engine.shared()->restart.load() || !same;
