@@ -220,6 +220,17 @@ TEST(ExportMath, PlacementTrimsToCanvas) {
   EXPECT_DOUBLE_EQ(p->cx, 540.0);
   EXPECT_EQ(p->crop_w, 1920u);
   EXPECT_FALSE(p->reduced);
+  // Halfway through a wipe it stays whole: the wipe's window is a share of the whole picture.
+  {
+    Layer wiping = plain_layer();
+    wiping.transition = {.start = 0.5, .duration = 1.0, .kind = TransitionKind::Wipe,
+                         .side = TransitionSide::Incoming};
+    auto w = layer_placement(wiping, 1.0, 1920, 1080, 1080, 1920, true);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->src_x, 0u);
+    EXPECT_EQ(w->src_w, 1920u);
+    EXPECT_DOUBLE_EQ(w->cx, 540.0);
+  }
   // Moved so that its centre is far to the left: nothing is drawn.
   l.x = -960.0 / 1080.0 - 0.5;
   EXPECT_FALSE(layer_placement(l, 1.0, 1920, 1080, 1080, 1920, true));
