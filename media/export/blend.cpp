@@ -4,7 +4,9 @@
 #include "media/effects/effects.hpp"
 #include "media/kernels/simd_pixels.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -74,6 +76,15 @@ void blend_row_mode_weighted(uint8_t* dst, const uint8_t* src, int64_t count, co
 }
 
 }  // namespace
+
+RevealRect reveal_on_canvas(RevealRect window, double cx, double cy, double w, double h) {
+  // The whole picture stays the whole canvas: a picture larger than the frame is never cut.
+  if (window.left <= 0.0f && window.top <= 0.0f && window.right >= 1.0f && window.bottom >= 1.0f) return {};
+  const double x0 = cx - w / 2.0, y0 = cy - h / 2.0;
+  const auto on = [](double v) { return std::isnan(v) ? 0.0f : float(std::clamp(v, 0.0, 1.0)); };
+  return {on(x0 + double(window.left) * w), on(y0 + double(window.top) * h), on(x0 + double(window.right) * w),
+          on(y0 + double(window.bottom) * h)};
+}
 
 void blit_layer(std::span<uint8_t> canvas, uint32_t W, uint32_t H, const BgraFrame& layer, double cx, double cy,
                 float opacity, RevealRect reveal, uint8_t mode) {

@@ -16,6 +16,12 @@ struct RevealRect {
   float left = 0, top = 0, right = 1, bottom = 1;
 };
 
+// A window given in fractions of a layer's own picture (a straight wipe's), as the part of the
+// canvas it covers: the picture is centred at (cx, cy) and w × h large, all in canvas fractions.
+// The export and the stage both cut a wiping layer with it, so a picture that does not fill the
+// frame wipes across itself on both.
+[[nodiscard]] RevealRect reveal_on_canvas(RevealRect window, double cx, double cy, double w, double h);
+
 // Draws `layer` centred at (cx, cy) canvas pixels onto the W × H canvas; every touched pixel
 // leaves opaque.
 void blit_layer(std::span<uint8_t> canvas, uint32_t W, uint32_t H, const BgraFrame& layer, double cx, double cy,

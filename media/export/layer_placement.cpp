@@ -40,7 +40,7 @@ double clip_max_scale(const Layer& layer) {
 bool transition_look_at_rest(const TransitionLook& m) {
   return m.squeeze_x == 1.0f && m.squeeze_y == 1.0f && m.flash == 0.0f && m.darken == 0.0f && m.leak == 0.0f &&
          m.burn == 0.0f && m.pixelate == 0.0f && m.channel_shift == 0.0f && m.glitch == 0.0f && m.vhs == 0.0f &&
-         m.film == 0.0f && m.wave == 0.0f && (m.reveal >= 1.0f || m.shape == RevealShape::Wipe);
+         m.film == 0.0f && m.wave == 0.0f && m.reveal >= 1.0f;
 }
 
 std::optional<LayerPlacement> layer_placement(const Layer& layer, double t, uint32_t width, uint32_t height,

@@ -407,7 +407,9 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
       mode = 0;
     }
     const WipeWindow wipe = wipe_window(m);
-    const RevealRect reveal{wipe.left, wipe.top, wipe.right, wipe.bottom};
+    const RevealRect reveal = reveal_on_canvas({wipe.left, wipe.top, wipe.right, wipe.bottom}, p.cx / double(W),
+                                               p.cy / double(H), double(picture.width) / double(W),
+                                               double(picture.height) / double(H));
     if (!offsets.empty()) {
       blit_layer_motion_blur(canvas, W, H, picture, p.cx, p.cy, opacity, reveal, mode, offsets);
     } else {

@@ -232,6 +232,17 @@ TEST(ExportMath, PlacementTrimsToCanvas) {
   EXPECT_DOUBLE_EQ(whole->cx, 540.0);
   EXPECT_TRUE(picture_converted_whole(4ull * 1080 * 1920, 1080, 1920));
   EXPECT_FALSE(picture_converted_whole(4ull * 1080 * 1920 + 1, 1080, 1920));
+  // Halfway through a wipe it stays whole: the wipe's window is a share of the whole picture.
+  {
+    Layer wiping = plain_layer();
+    wiping.transition = {.start = 0.5, .duration = 1.0, .kind = TransitionKind::Wipe,
+                         .side = TransitionSide::Incoming};
+    auto w = layer_placement(wiping, 1.0, 1920, 1080, 1080, 1920, true);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->src_x, 0u);
+    EXPECT_EQ(w->src_w, 1920u);
+    EXPECT_DOUBLE_EQ(w->cx, 540.0);
+  }
   // Moved so that its centre is far to the left: nothing is drawn.
   l.x = -2880.0 / 1080.0 - 0.5;
   EXPECT_FALSE(layer_placement(l, 1.0, 5760, 3240, 1080, 1920, true));
@@ -308,6 +319,32 @@ TEST(ExportMath, BlitPlacesClipsAndBlends) {
   auto c4 = canvas_of(10, 10, 0);
   blit_layer(c4, 10, 10, big, 5, 5, 1.0f, RevealRect{}, 0);
   EXPECT_EQ(c4, canvas_of(10, 10, 77));
+}
+
+TEST(ExportMath, WipeWindowCutsThePictureNotTheFrame) {
+  // A picture over the middle half of the canvas, wiped halfway to the right, shows its own left
+  // half: canvas 0.25 .. 0.5, not the canvas's left half.
+  const RevealRect half = reveal_on_canvas({0, 0, 0.5f, 1}, 0.5, 0.5, 0.5, 0.5);
+  EXPECT_FLOAT_EQ(half.left, 0.25f);
+  EXPECT_FLOAT_EQ(half.right, 0.5f);
+  EXPECT_FLOAT_EQ(half.top, 0.25f);
+  EXPECT_FLOAT_EQ(half.bottom, 0.75f);
+  // Upwards on a picture twice the frame's height: the window is held to the canvas.
+  const RevealRect up = reveal_on_canvas({0, 0.5f, 1, 1}, 0.5, 0.5, 1.0, 2.0);
+  EXPECT_FLOAT_EQ(up.top, 0.5f);
+  EXPECT_FLOAT_EQ(up.bottom, 1.0f);
+  EXPECT_FLOAT_EQ(up.left, 0.0f);
+  // The whole picture is the whole canvas, however large or far off the picture is.
+  const RevealRect whole = reveal_on_canvas({}, 0.9, 0.1, 0.3, 0.3);
+  EXPECT_EQ((std::array{whole.left, whole.top, whole.right, whole.bottom}), (std::array{0.0f, 0.0f, 1.0f, 1.0f}));
+  // Drawn with it, a 40-wide layer centred on an 80-wide canvas shows columns 20..39.
+  BgraFrame layer = solid_frame(40, 1, 200);
+  auto canvas = canvas_of(80, 1, 0);
+  blit_layer(canvas, 80, 1, layer, 40.0, 0.5, 1.0f, reveal_on_canvas({0, 0, 0.5f, 1}, 0.5, 0.5, 0.5, 1.0), 0);
+  EXPECT_EQ(canvas[19 * 4], 0);
+  EXPECT_EQ(canvas[20 * 4], 200);
+  EXPECT_EQ(canvas[39 * 4], 200);
+  EXPECT_EQ(canvas[40 * 4], 0);
 }
 
 TEST(ExportMath, BlendModesAndOpacity) {

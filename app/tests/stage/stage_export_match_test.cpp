@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,8 @@
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/style_presets.hpp"
+#include "core/motion/bubble_layout.hpp"
+#include "core/motion/cursor_track.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/png.hpp"
@@ -148,6 +151,35 @@ fs::path swap_lut() {
         for (int g = 0; g < 2; ++g)
             for (int r = 0; r < 2; ++r) out << b << ' ' << g << ' ' << r << '\n';
     return path;
+}
+
+// A 240 × 240 sticker: a disc of colour bands on a clear ground, its edge softened over 3 px.
+fs::path sticker_png() {
+    const fs::path path = fs::temp_directory_path() / ("korvane-match-" + std::to_string(::getpid()) + "-sticker.png");
+    gui::BgraImage image{240, 240, std::vector<std::uint8_t>(240u * 240u * 4u, 0)};
+    for (std::uint32_t y = 0; y < 240; ++y)
+        for (std::uint32_t x = 0; x < 240; ++x) {
+            const double r = std::hypot(x + 0.5 - 120.0, y + 0.5 - 120.0);
+            const double a = std::clamp((110.0 - r) / 3.0, 0.0, 1.0);
+            std::uint8_t* q = image.bytes.data() + (static_cast<std::size_t>(y) * 240 + x) * 4;
+            q[0] = static_cast<std::uint8_t>(40 + x / 2);
+            q[1] = (y / 30) % 2 == 0 ? 220 : 60;
+            q[2] = static_cast<std::uint8_t>(255 - y);
+            q[3] = static_cast<std::uint8_t>(std::lround(a * 255.0));
+        }
+    EXPECT_TRUE(gui::write_png(image, path).has_value());
+    return path;
+}
+
+// A screen recording (its cursor path beside it) with the recorded cursor drawn smoothed and lit.
+core::Project recording_with_cursor() {
+    return video(core::FrameFormat::Portrait, 640, 360, [](const core::Project&, core::MediaClip& m) {
+        core::CursorFx fx;
+        fx.smooth = true;
+        fx.highlight = true;
+        fx.size = core::CursorSize::Large;
+        core::CursorFx::store_in_clip(m, fx);
+    });
 }
 
 // ----- pictures -----
@@ -402,13 +434,79 @@ std::vector<Case> corpus() {
     cases.push_back({"diagram (flow)", Check::Picture, 540,
                      [] { return made(kTall, [](app::Vexel& v) { app::add_diagram(v, 0); }); }, 8.5});
     // Measured open gaps of the transitions (0: at the aim).
+    // Both roads take the same look, wipe window and fit; what is left is the preview's picture size:
+    // the preview draws each layer at its source's size (360 and 480 wide here) and the window
+    // scales it, where the export converts the source to its placed size first. Its resampled edges
+    // give the dissolve, slide, zoom, wipe, spin and circle gaps (the outgoing clip's bar edges); the
+    // pixel passes run at that other size too, so blinds and circle edges come out soft, pixelate's
+    // blocks fall on another grid and glitch's bands on other rows.
     const std::map<std::string_view, double> gaps{
-        {"dissolve", 33.0}, {"slide", 31.0},  {"wipe", 2.0},    {"zoom", 31.0},   {"blur", 0.0},      {"flash", 0.0},
-        {"spin", 7.0},      {"glitch", 22.0}, {"circle", 29.0}, {"blinds", 19.0}, {"pixelate", 21.0}, {"lightleak", 0.0}};
+        {"dissolve", 33.0}, {"slide", 31.0},  {"wipe", 31.0},   {"zoom", 31.0},   {"blur", 0.0},      {"flash", 0.0},
+        {"spin", 29.0},     {"glitch", 22.0}, {"circle", 29.0}, {"blinds", 19.0}, {"pixelate", 21.0}, {"lightleak", 0.0}};
     for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle",
                              "blinds", "pixelate", "lightleak"}) {
         cases.push_back({nullptr, Check::Picture, 540, [kind] { return transition(kind); }, 2.5, gaps.at(kind)});
     }
+    // A sticker: a still picture with a clear ground, smaller than the frame and off its centre.
+    cases.push_back({"sticker (an image clip)", Check::Picture, 540, [] {
+                         core::Project p = empty_project();
+                         p.settings.aspect = kTall;
+                         p.tracks = {track("v1", TrackKind::Video)};
+                         core::Asset a = asset("s", AssetKind::Image, 4.0, false);
+                         a.width = 240;
+                         a.height = 240;
+                         a.src = sticker_png().string();
+                         p.assets.emplace("s", a);
+                         core::MediaClip m = opstest::media("st", "v1", 0.0, 4.0, "s");
+                         m.transform.x = 0.6;
+                         m.transform.y = 0.4;
+                         m.transform.scale = 0.5;
+                         put(p, m);
+                         return p;
+                     }});
+    cases.push_back({"cursor of a screen recording", Check::Picture, 540, [] {
+                         core::Project p = recording_with_cursor();
+                         core::CursorTrack track;
+                         track.samples = {{0.0, 0.2, 0.2}, {1.0, 0.4, 0.5}, {2.0, 0.7, 0.6}, {4.0, 0.8, 0.8}};
+                         const fs::path file =
+                             fs::temp_directory_path() / ("korvane-match-" + std::to_string(::getpid()) + ".cursor.json");
+                         std::ofstream(file) << core::cursor_track_to_json(track);
+                         p.assets.at("v").extra.set("cursorTrack", core::JsonValue(file.string()));
+                         return p;
+                     }, kTime, 30.0});  // the plain fitted clip's general difference; the cursor itself agrees
+    // The camera over a screen recording: a round bubble in its corner, the camera's picture cut to it.
+    cases.push_back({"camera bubble over a screen recording", Check::Picture, 540, [] {
+                         core::Project p = video(kWide, 640, 360, [](const core::Project&, core::MediaClip&) {});
+                         p.tracks.insert(p.tracks.begin(), track("cam", TrackKind::Video));
+                         core::Asset cam = asset("camera", AssetKind::Video, 4.0, false);
+                         cam.width = 480;
+                         cam.height = 360;
+                         cam.src = testsupport::video_file({.width = 480, .height = 360, .seconds = 4.0,
+                                                            .extra = {"-vf", "hue=h=120"}})
+                                       .string();
+                         p.assets.emplace("camera", cam);
+                         put(p, opstest::media("face", "cam", 0.0, 4.0, "camera"));
+                         EXPECT_TRUE(core::set_camera_bubble(p, "face", core::Bubble{}));
+                         return p;
+                     }, kTime, 29.5});  // the general difference, on both pictures; the bubble's cut agrees
+    cases.push_back({"crop at every edge", Check::Picture, 540, [] {
+                         return video(kWide, 640, 360, [](const core::Project&, core::MediaClip& m) {
+                             m.crop = {.top = 0.05, .right = 0.2, .bottom = 0.15, .left = 0.1};
+                         });
+                     }, kTime, 31.0});  // the general difference; the cut edges agree
+    // Caption styles with a box behind the line, a box behind the spoken word, or both.
+    for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
+        cases.push_back({nullptr, Check::Text, 1080, [style] { return captioned(kTall, preset(style)); }});
+    // A title halfway through its entrance and halfway through its exit (0.45 s each, frame times).
+    cases.push_back({"title sliding in, mid-way", Check::Text, 1080,
+                     [] { return titled(kTall, "Sunset walk", preset("Smooth slide left")); }, 0.2});
+    cases.push_back({"title sliding out, mid-way", Check::Text, 1080,
+                     [] { return titled(kTall, "Sunset walk", preset("Smooth slide left")); }, 3.8});
+    // Letters rise and light one after another. At 0.2 s a fading letter is 127 on the stage and 129
+    // in the export, right at the measure's half strength, so it would count on one side only; at
+    // 0.3 s no letter is that close to it.
+    cases.push_back({"title rising in, mid-way", Check::Text, 1080,
+                     [] { return titled(kTall, "Sunset walk", preset("Rising")); }, 0.3});
     // Names of the generated cases.
     static std::vector<std::string> names;
     names.clear();
@@ -419,23 +517,27 @@ std::vector<Case> corpus() {
     for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle",
                              "blinds", "pixelate", "lightleak"})
         names.push_back(std::string("transition ") + kind + ", mid-way");
+    for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
+        names.push_back(std::string("caption ") + style + ", 9:16");
     std::size_t named = 0;
     for (Case& c : cases)
         if (c.name == nullptr) c.name = names[named++].c_str();
     return cases;
 }
 
-// With KORVANE_MATCH_PICTURES set to a folder, each case's two pictures are written there as PNG
-// files to be looked at.
-void keep_pictures(const Picture& stage, const Picture& exported, std::string_view name) {
+// KORVANE_MATCH_PICTURES=<folder> keeps both pictures of every case there as PNG files, to be looked
+// at (--gtest_filter picks the cases).
+void keep_pictures(const Case& c, const Picture& stage, const Picture& exported) {
     const char* folder = std::getenv("KORVANE_MATCH_PICTURES");
-    if (folder == nullptr || *folder == 0) return;
-    std::string base;
-    for (const char ch : name) base += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    for (const auto& [picture, suffix] : {std::pair{&stage, "_stage.png"}, std::pair{&exported, "_export.png"}}) {
+    if (folder == nullptr || *folder == '\0') return;
+    std::string name = c.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    fs::create_directories(folder);
+    for (const auto& [picture, side] : {std::pair{&stage, "stage"}, std::pair{&exported, "export"}}) {
         gui::BgraImage image{picture->width, picture->height, picture->bgra};
         for (std::size_t i = 3; i < image.bytes.size(); i += 4) image.bytes[i] = 255;
-        (void)gui::write_png(image, fs::path(folder) / (base + suffix));
+        (void)gui::write_png(image, fs::path(folder) / (name + "_" + side + ".png"));
     }
 }
 
@@ -462,7 +564,7 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
         ASSERT_GT(exported.width, 0u);
         const Picture stage = stage_frame(p, c.time, exported.width, exported.height);
         ASSERT_EQ(stage.width, exported.width);
-        keep_pictures(stage, exported, c.name);
+        keep_pictures(c, stage, exported);
         // Differences are told in pixels of a 1080-wide frame.
         const double to_1080 = 1080.0 / static_cast<double>(exported.width);
         (void)fw;

@@ -2,6 +2,7 @@
 // pairing layers with the engine's pictures, hidden fills, adjustment targets and the sound levels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/render_image.hpp"
 
@@ -153,6 +155,68 @@ TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     f.show_pictures();
     f.v.playback.playhead = 7.0;
     EXPECT_TRUE(app::layer_boxes_at_playhead(f.v).empty());
+}
+
+// Two wide clips in a tall frame, the second wiping in (rightwards) over a second from 2 s, and the
+// engine's pictures for them at the playhead, each `drawn` wide and high before turning, `turned` after.
+struct WipingView {
+    app::Vexel v = view([] {
+        core::Project p = empty_project();
+        p.tracks = {track("v1", TrackKind::Video)};
+        core::Asset a = asset("v", AssetKind::Video, 20.0);
+        a.width = 1920;
+        a.height = 1080;
+        a.src = "/nowhere/wide.mp4";
+        p.assets.emplace("v", a);
+        put(p, media("c1", "v1", 0.0, 2.0));
+        core::MediaClip c = media("c2", "v1", 2.0, 2.0);
+        c.transition_in = core::json_from_str(R"({"kind": "wipe", "duration": 1.0})").value();
+        put(p, c);
+        return p;
+    }());
+    void show_pictures(std::array<float, 2> drawn, std::array<float, 2> turned) {
+        v.stage.shown.layers = app::wanted_pictures_of_layers(*app::cached_layers(v), v.playback.playhead);
+        v.stage.shown.images.clear();
+        for (const auto& l : v.stage.shown.layers) {
+            ::media::LayerImage img;
+            img.id = l.id;
+            img.image = ::media::frame_to_render_image(::media::BgraFrame{{}, 16, 9, 0.0});
+            img.drawn_width = drawn[0];
+            img.drawn_height = drawn[1];
+            img.turned_width = turned[0];
+            img.turned_height = turned[1];
+            v.stage.shown.images.push_back(img);
+        }
+    }
+};
+
+TEST(LayerBoxes, AWipeCutsItsOwnPictureAndATurnedPictureKeepsItsSize) {
+    WipingView w;
+    w.v.playback.playhead = 2.5;
+    w.show_pictures({1920, 1080}, {1920, 1080});
+    auto boxes = app::layer_boxes_at_playhead(w.v);
+    ASSERT_EQ(boxes.size(), 2u);
+    // The outgoing clip is whole; the incoming one shows the left half of its own picture, which
+    // lies across the middle of the tall frame (607.5 of 1920 high).
+    ASSERT_EQ(boxes[0].regions.size(), 1u);
+    EXPECT_EQ(boxes[0].regions[0], (std::array{0.0f, 0.0f, 1.0f, 1.0f}));
+    ASSERT_EQ(boxes[1].regions.size(), 1u);
+    const float top = 0.5f - 607.5f / 1920.0f / 2.0f;
+    EXPECT_NEAR(boxes[1].regions[0][0], 0.0f, 1e-6);
+    EXPECT_NEAR(boxes[1].regions[0][1], top, 1e-6);
+    EXPECT_NEAR(boxes[1].regions[0][2], 0.5f, 1e-6);
+    EXPECT_NEAR(boxes[1].regions[0][3], 1.0f - top, 1e-6);
+    const auto pieces = app::blend_preview_pieces(w.v, boxes);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[1].region, boxes[1].regions[0]);
+    // A picture turned a quarter is fitted by its unturned size: 607.5 wide and 1080 high, not
+    // shrunk until its turned box fits the frame.
+    w.v.playback.playhead = 1.0;
+    w.show_pictures({1920, 1080}, {1080, 1920});
+    boxes = app::layer_boxes_at_playhead(w.v);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].fit_size[0], 607.5f, 0.01);
+    EXPECT_NEAR(boxes[0].fit_size[1], 1080.0f, 0.01);
 }
 
 TEST(LayerCache, OneListPerRenderPassAndAFreshOneOutside) {

@@ -518,7 +518,11 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         box.turned_size = {picture->turned_width, picture->turned_height};
         const float tw = picture->turned_width > 0.0f ? picture->turned_width : static_cast<float>(picture->image->width());
         const float th = picture->turned_height > 0.0f ? picture->turned_height : static_cast<float>(picture->image->height());
-        const float fit = std::min(fw / std::max(tw, 1.0f), fh / std::max(th, 1.0f));
+        // The picture is fitted into the frame before it turns, as the export fits it: a turning
+        // picture keeps its size and its corners reach past the frame.
+        const float dw = picture->drawn_width > 0.0f ? picture->drawn_width : tw;
+        const float dh = picture->drawn_height > 0.0f ? picture->drawn_height : th;
+        const float fit = std::min(fw / std::max(dw, 1.0f), fh / std::max(dh, 1.0f));
         box.fit_size = {tw * fit, th * fit};
         box.cover_scale = std::max(fw / std::max(box.fit_size[0], 1e-3f), fh / std::max(box.fit_size[1], 1e-3f));
         box.x = place.x + look.offset_x;
@@ -536,7 +540,12 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
                     const media::Placement q = media::clip_placement_at(layer, at);
                     return media::ShutterPlacement{q.x, q.y, q.scale, q.rotation};
                 });
-        box.regions.push_back({0.0f, 0.0f, 1.0f, 1.0f});
+        // A straight wipe shows only its window of the picture, cut on the frame as the export cuts it.
+        const media::WipeWindow wipe = media::wipe_window(look);
+        const media::RevealRect reveal =
+            media::reveal_on_canvas({wipe.left, wipe.top, wipe.right, wipe.bottom}, box.x, box.y,
+                                    box.fit_size[0] * box.scale / fw, box.fit_size[1] * box.scale / fh);
+        box.regions.push_back({reveal.left, reveal.top, reveal.right, reveal.bottom});
         const double ratio = stage_detail::bar_ratio(layer.look.bars_ratio);
         const double shift = layer.look.bars_y_offset;
         if (box.width > 0.0f && H > 0.0f && shift != 0.0 && ratio > 0.0) {
@@ -572,7 +581,7 @@ std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<Layer
         p.centre = {box.x, box.y};
         p.scale = box.scale;
         p.opacity = box.opacity;
-        p.region = {0.0f, 0.0f, 1.0f, 1.0f};
+        p.region = box.regions.empty() ? std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f} : box.regions.front();
         p.blend = box.blend;
         p.motion_blur = box.motion_blur;
         p.source = box.source;
