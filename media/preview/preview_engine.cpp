@@ -226,7 +226,7 @@ class DecoderSession {
   // none when no layer needs it. A picture a few frames past its key frame is cheap, and one later
   // in the reader's own stretch is reached by decoding on (step_towards); unless requests are
   // outrunning the decoder, a seek of less than kRoughJump (a step through frames) is left alone too,
-  // and a reader's first picture is always exact.
+  // and so is a new reader's first picture.
   std::optional<std::vector<PreviewLayer>> rough_layers(const std::vector<PreviewLayer>& pending, uint32_t height,
                                                         bool outrun) {
     std::vector<PreviewLayer> out = pending;
@@ -239,11 +239,15 @@ class DecoderSession {
       const double t = layer.source_time;
       const std::optional<double> key = key_frames_.before(file, t);
       if (!key || !(t - *key > kRoughDistance)) continue;
-      // A reader's first picture is always the exact one.
-      if (!reader->held_frame()) continue;
-      const double held_time = reader->held_time();
-      if (held_time <= t + 1e-9 && *key <= held_time + 0.15) continue;
-      if (!outrun && !(std::abs(t - held_time) > kRoughJump)) continue;
+      if (reader->held_frame()) {
+        const double held_time = reader->held_time();
+        if (held_time <= t + 1e-9 && *key <= held_time + 0.15) continue;
+        if (!outrun && !(std::abs(t - held_time) > kRoughJump)) continue;
+      } else if (!outrun || height != previous_height_) {
+        // A new reader's first picture is exact, unless a sweep reaches a new source: a new
+        // picture size (its own new readers) always starts exact.
+        continue;
+      }
       layer.effect_time += *key - t;
       layer.source_time = *key;
       any = true;
