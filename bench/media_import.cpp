@@ -1,7 +1,10 @@
 // Imports 200 short generated clips into a project the way the editor does (probe and first-frame
 // decode on the background executor, assets and clips made on the UI thread) and compares the files
-// per second with `ffprobe` run on the same files one after another in the same run. Also prints the
-// longest single turn of the UI thread while the import ran, which should stay under one frame.
+// per second with `ffprobe` run on the same files one after another in the same run. That ratio mostly
+// says "no process per file", so two fairer pairs follow: the import's own probe (probe_files) called
+// in this process on as many threads as the import's probing used (one background job: one thread),
+// and `xargs -P` running ffprobe on as many processes as the app has background threads. Also prints
+// the longest single turn of the UI thread while the import ran, which should stay under one frame.
 //
 // Then the window's side of a 20-file import into an empty project: every turn of the UI thread
 // (posted work, timers, effects) is timed from the import until its pictures, filmstrips and
@@ -12,6 +15,7 @@
 #include <thread>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +139,32 @@ int main(int argc, char** argv) {
     }
     const double ffprobe_s = std::chrono::duration<double>(Clock::now() - t0).count();
 
+    // ffprobe on as many processes at once as the app below has background threads.
+    const std::size_t threads = gui::AppOptions{}.background_threads;
+    const fs::path list = folder / "files.txt";
+    {
+        std::ofstream out(list, std::ios::binary);
+        for (const fs::path& f : files) out << f.string() << '\0';
+    }
+    t0 = Clock::now();
+    if (testsupport::run_program({"sh", "-c", "xargs -0 -n 1 -P " + std::to_string(threads) +
+                                                  " ffprobe -v error -show_streams -show_format -of json < '" +
+                                                  list.string() + "' > /dev/null"}) != 0) {
+        std::fprintf(stderr, "xargs -P ffprobe failed\n");
+        return 1;
+    }
+    const double xargs_s = std::chrono::duration<double>(Clock::now() - t0).count();
+
+    // The import's probe, in this process, on one thread: what the import's one probing job does.
+    t0 = Clock::now();
+    const std::vector<app::ProbedFile> probed = app::probe_files(files);
+    const double probe_s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const auto failed = std::count_if(probed.begin(), probed.end(), [](const app::ProbedFile& f) { return !f.probe; });
+    if (failed != 0) {
+        std::fprintf(stderr, "the in-process probe failed on %td files\n", failed);
+        return 1;
+    }
+
     gui::TestApp test_app;
     app::VexelFakes fakes;
     fakes.store_dir = folder / "data" / "Projects";
@@ -156,6 +186,11 @@ int main(int argc, char** argv) {
                 files.size() / import_s);
     std::printf("ffprobe: %zu files in %.2f s (%.1f files/s)\n", files.size(), ffprobe_s, files.size() / ffprobe_s);
     std::printf("ratio (import files/s over ffprobe files/s): %.2f\n", ffprobe_s / import_s);
+    std::printf("xargs -P %zu ffprobe: %zu files in %.2f s (%.1f files/s); ratio (import over it): %.2f\n", threads,
+                files.size(), xargs_s, files.size() / xargs_s, xargs_s / import_s);
+    std::printf("same probe in-process, 1 thread (the import's one probing job): %zu files in %.2f s (%.1f files/s); "
+                "ratio (import over it): %.2f\n",
+                files.size(), probe_s, files.size() / probe_s, probe_s / import_s);
     std::printf("longest UI turn during the import: %.1f ms (one frame at 60 Hz: 16.7 ms)\n", longest_turn * 1000);
     const int rc20 = twenty_files(folder);
     std::error_code ec;

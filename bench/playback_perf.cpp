@@ -3,12 +3,15 @@
 // (distinct source frames shown, frame times that include presenting the window, the longest gap
 // between pictures and the longest busy stretch of the UI thread). The reference is the source's own
 // frame rate: the ratios are pictures shown per second over 30 and the median frame over the 33.3 ms
-// one picture lasts.
+// one picture lasts. The editor's processor time is set against a decode-only floor measured in the
+// same run: this process reading the same clip frame by frame with the preview's own reader, at the
+// stage's picture size, for as many frames as the playback showed at 30 per second.
 //
 //   build/bench/playback_perf build/app/korvane [seconds]
 #include <sstream>
 #include <iterator>
 #include <unistd.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "core/json.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
+#include "media/video_reader.hpp"
 #include "tests/support/editor_window.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -48,6 +52,37 @@ double cpu_seconds(pid_t pid) {
     for (int i = 3; i <= 15 && rest >> field; ++i)
         if (i >= 14) ticks += std::atof(field.c_str());
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// This process's processor time so far, all threads, in seconds.
+double own_cpu_seconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    const auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// Processor seconds per second of video spent decoding `seconds` of the clip in order into a box of
+// `side` pixels (the preview reader's size), and the wall time it took.
+struct Floor {
+    double cpu_per_second = 0.0;
+    double wall = 0.0;
+    int frames = 0;
+};
+Floor decode_floor(const std::filesystem::path& clip, double seconds, uint32_t side) {
+    Floor f;
+    auto reader = media::VideoReader::open(clip, side, side);
+    if (!reader) return f;
+    const double cpu0 = own_cpu_seconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const int frames = static_cast<int>(seconds * 30.0);
+    for (int n = 0; n < frames; ++n) {
+        if (!reader->frame_at((n + 0.5) / 30.0)) break;
+        ++f.frames;
+    }
+    f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    f.cpu_per_second = (own_cpu_seconds() - cpu0) / (f.frames / 30.0);
+    return f;
 }
 
 bool flag_of(const core::JsonValue& v, std::string_view key) {
@@ -114,5 +149,18 @@ int main(int argc, char** argv) {
                 number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
     std::printf("frames drawn per picture shown %.2f; the editor's processor time %.2f s per second of playback\n",
                 number_of(*perf, "frames") / std::max(number_of(*perf, "pictures"), 1.0), cpu / took);
+    editor.stop();
+    // The floor after the editor is gone, so the two do not share the machine's cores.
+    const uint32_t side = 1080;
+    const Floor floor = decode_floor(clip, took, side);
+    if (floor.frames == 0) {
+        std::fprintf(stderr, "the clip did not decode\n");
+        return 1;
+    }
+    std::printf("decode-only floor (the preview's reader, %u px box, %d frames in %.2f s): %.2f s of processor time "
+                "per second of video\n",
+                side, floor.frames, floor.wall, floor.cpu_per_second);
+    std::printf("editor's processor time over the decode-only floor: ratio %.2f (goal: at most 1.5)\n",
+                (cpu / took) / floor.cpu_per_second);
     return 0;
 }

@@ -2,6 +2,7 @@
 // linked to its sound on an audio track, and the recording's transcript of 18,000 words. A step
 // rebuilds the project from the press-time copy, so the reference is one plain deep copy of the same
 // project; the ratio says how much the step costs beyond that copy. The goal is under 4 ms a step.
+// Then an edit through the edit wrapper on the same project, which should also stay under 4 ms.
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ids.hpp"
@@ -110,11 +112,27 @@ int main(int argc, char** argv) {
         if (r) replaced = std::move(r->project);
     });
     const double finish = seconds_per_run(1, [&](int) { (void)app::finish_clip_drag(v); });
+    // An edit through the one edit wrapper on the same 3,600 clips: one that changes nothing and one
+    // that changes one clip's volume, each the faster of two runs.
+    const std::string first = v.project.clips.begin()->first;
+    const auto noop_once = [&](int) { app::edit_with_undo(v, [](core::Project&) {}); };
+    const auto real_once = [&](int i) {
+        app::edit_with_undo(v, [&](core::Project& p) {
+            p.clips.at(first).get_if<core::MediaClip>()->volume = 0.5 + (i % 2) * 0.25 + i * 1e-6;
+        });
+    };
+    const int edit_runs = 10;
+    const double noop = std::min(seconds_per_run(edit_runs, noop_once), seconds_per_run(edit_runs, noop_once));
+    const double real = std::min(seconds_per_run(edit_runs, real_once), seconds_per_run(edit_runs, real_once));
 
     std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
     std::printf("drag step:   %.3f ms  ratio %.2f  (goal: under 4 ms)\n", step * 1e3, step / copy);
     std::printf("finish:      %.3f ms  ratio %.2f\n", finish * 1e3, finish / copy);
     std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",
                 snapshot_step * 1e3, step / snapshot_step);
+    std::printf("edit on %zu clips, changing nothing: %.3f ms  ratio %.2f  (goal: under 4 ms)\n",
+                v.project.clips.size(), noop * 1e3, noop / copy);
+    std::printf("edit on %zu clips, one clip's volume: %.3f ms  ratio %.2f  (goal: under 4 ms)\n",
+                v.project.clips.size(), real * 1e3, real / copy);
     return 0;
 }

@@ -4,7 +4,9 @@
 // counters (each read takes the counters since the last one). Two gestures: (a) a clip bar pressed,
 // moved in many small steps and released; (b) the playhead scrubbed across the ruler. The references
 // are the 8 ms frame goal and the 16.7 ms one frame lasts on a 60 Hz screen: the ratios are the
-// median frame over each (below 1 keeps up).
+// median frame over each (below 1 keeps up). The scrub also prints the pictures shown per second of
+// the sweep (counted to the read after the release), against the 10 a second a person needs to find a
+// moment.
 //
 //   build/bench/timeline_feel build/app/korvane [steps] [settle seconds]
 //
@@ -108,7 +110,7 @@ std::vector<std::string> gesture(int x0, int y0, int x1, int y1, int steps) {
     return args;
 }
 
-bool report(const char* what, const std::optional<core::JsonValue>& perf, double took) {
+bool report(const char* what, const std::optional<core::JsonValue>& perf, double took, double sweep) {
     if (!perf) {
         std::fprintf(stderr, "%s: no perf reply\n", what);
         return false;
@@ -122,25 +124,34 @@ bool report(const char* what, const std::optional<core::JsonValue>& perf, double
                 frame_goal_ms, median / frame_goal_ms, median / screen_frame_ms);
     std::printf("  pictures %.0f, worst gap between pictures %.1f ms, longest UI-thread stretch %.1f ms\n",
                 number_of(*perf, "pictures"), number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
+    if (sweep > 0.0) {
+        // Over the whole span read (the sweep and the rest after it), so the resting picture adds little.
+        const double rate = number_of(*perf, "pictures") / took;
+        std::printf("  pictures per second (%.1f s sweep and its rest): %.1f  ratio %.2f (goal: at least 10)\n",
+                    sweep, rate, rate / 10.0);
+    }
     return true;
 }
 
 // Runs one gesture and reports the counters taken over it (from a read just before to one after the
 // editor has drawn what the release left).
-bool measure(testsupport::EditorWindow& editor, const char* what, const std::vector<std::string>& args) {
+bool measure(testsupport::EditorWindow& editor, const char* what, const std::vector<std::string>& args,
+             bool pictures_per_second = false) {
     (void)editor.qa_json("perf");  // counters from here
     const auto t0 = std::chrono::steady_clock::now();
     if (!editor.xdotool(args)) {
         std::fprintf(stderr, "%s: xdotool failed\n", what);
         return false;
     }
+    const double sweep = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::this_thread::sleep_for(300ms);  // the frames the release asks for
     const auto perf = editor.qa_json("perf");
     if (perf && number_of(*perf, "frames") < 2) {
         std::fprintf(stderr, "%s: the editor drew no frames\n", what);
         return false;
     }
-    return report(what, perf, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    return report(what, perf, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                  pictures_per_second ? sweep : 0.0);
 }
 
 }  // namespace
@@ -193,6 +204,6 @@ int main(int argc, char** argv) {
 
     const int ry = static_cast<int>(timeline.y + 12);
     const int rx0 = static_cast<int>(timeline.x + timeline.w * 0.2), rx1 = static_cast<int>(timeline.x + timeline.w * 0.9);
-    if (!measure(editor, "scrub across the ruler", gesture(rx0, ry, rx1, ry, steps))) return 1;
+    if (!measure(editor, "scrub across the ruler", gesture(rx0, ry, rx1, ry, steps), true)) return 1;
     return 0;
 }

@@ -2,7 +2,8 @@
 // (300 media clips, 100 caption clips, 3,000 words), then fills the undo list to 200 entries and reports
 // the resident memory. Each time is printed as a ratio to one plain deep copy of the same project, the
 // least any snapshot edit can cost; the memory per entry beside that of a whole-project snapshot, which
-// is what an entry held before entries kept only what changed.
+// is what an entry held before entries kept only what changed. Then the no-op and the real edit on the
+// 3,600-clip project of the drag benchmark (with its transcript), against one copy of that project.
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include "app/vexel/edit/undo.hpp"
+#include "core/ids.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 
 namespace {
@@ -55,6 +58,42 @@ core::Project twenty_minutes() {
             c.words.push_back(core::CaptionWord{"word" + std::to_string(w), w * 0.35, w * 0.35 + 0.3, {}});
         std::string id = c.id;
         p.clips.emplace(std::move(id), core::Clip(std::move(c)));
+    }
+    return p;
+}
+
+// The 2-hour project of the drag benchmark: 1,800 cuts of one recording, each linked to its sound on
+// an audio track (3,600 clips), and the recording's transcript of 18,000 words.
+core::Project two_hours() {
+    core::ScopedIdSeed seed(7);
+    core::Project p = core::new_project("Benchmark");
+    const std::string video = p.tracks[1].id;
+    const std::string audio = p.tracks[2].id;
+    core::Asset rec;
+    rec.id = "rec";
+    rec.kind = core::AssetKind::Video;
+    rec.name = "recording.mp4";
+    rec.duration = 1800 * 4.0;
+    rec.has_audio = true;
+    rec.src = "/home/me/Videos/recording.mp4";
+    p.assets[rec.id] = rec;
+    std::vector<core::TranscriptWord> words;
+    for (int i = 0; i < 18000; ++i) words.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
+    core::words_to_json(p, "rec", words, "en");
+    for (int i = 0; i < 1800; ++i) {
+        const std::string link = core::new_id();
+        for (const std::string& track : {video, audio}) {
+            core::MediaClip m;
+            m.id = core::new_id();
+            m.track_id = track;
+            m.start = i * 4.0;
+            m.duration = 4.0;
+            m.asset_id = "rec";
+            m.source_in = i * 4.0;
+            m.link_id = link;
+            std::string id = m.id;
+            p.clips.emplace(std::move(id), core::Clip(std::move(m)));
+        }
     }
     return p;
 }
@@ -102,6 +141,30 @@ int main() {
     const double noop = std::min(seconds_per_run(runs, noop_once), seconds_per_run(runs, noop_once));
     const double real = std::min(seconds_per_run(runs, real_once), seconds_per_run(runs, real_once));
     const double undo = seconds_per_run(runs, [&](int) { app::undo(v); });
+
+    // The same edits on 3,600 clips, against a copy of that project.
+    {
+        app::Vexel big = app::Vexel::for_tests(two_hours(), {});
+        const std::string one = big.project.clips.begin()->first;
+        const int big_runs = 10;
+        for (int i = 0; i < 3; ++i) sink = sink + core::Project(big.project).clips.size();
+        const auto big_copy = [&](int) {
+            core::Project c = big.project;
+            sink = sink + c.clips.size();
+        };
+        const auto big_noop = [&](int) { app::edit_with_undo(big, [](core::Project&) {}); };
+        const auto big_real = [&](int i) {
+            app::edit_with_undo(big, [&](core::Project& p) {
+                p.clips.at(one).get_if<core::MediaClip>()->volume = 0.5 + (i % 2) * 0.25 + i * 1e-6;
+            });
+        };
+        const double c = std::min(seconds_per_run(big_runs, big_copy), seconds_per_run(big_runs, big_copy));
+        const double n = std::min(seconds_per_run(big_runs, big_noop), seconds_per_run(big_runs, big_noop));
+        const double r = std::min(seconds_per_run(big_runs, big_real), seconds_per_run(big_runs, big_real));
+        std::printf("3,600 clips and an 18,000-word transcript: project copy (reference) %.3f ms\n", c * 1e3);
+        std::printf("  no-op edit: %.3f ms  ratio %.2f  (goal: under 4 ms)\n", n * 1e3, n / c);
+        std::printf("  real edit:  %.3f ms  ratio %.2f  (goal: under 4 ms)\n", r * 1e3, r / c);
+    }
 
     v.history.clear();
     const long before_kb = resident_kb();

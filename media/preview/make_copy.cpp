@@ -2,6 +2,7 @@
 
 #include "media/export/encoder.hpp"
 #include "media/export/writer.hpp"
+#include "media/preview/thumbnails.hpp"
 #include "media/probe.hpp"
 #include "media/video_reader.hpp"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stop_token>
 #include <system_error>
 
 namespace media {
@@ -137,6 +139,11 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
     int64_t last = -1;
     BgraFrame frame = std::move(*first);
     while (true) {
+      // Playback goes first: while the stage plays, the copy waits, as the other background picture
+      // work does, so a source being played does not also pay for its copy's decoding and encoding
+      // (more processor time than the playback's own decoding). The wait ends at most a quarter of a
+      // second after the last played frame.
+      yield_to_playback(std::stop_token{});
       if (cancel.load()) return fail(AVERROR_EXIT);
       const int64_t stamp = saturate_i64(std::round(frame.time * double(rate)));
       // A source faster than the copy's rate gives several frames per copy frame: keep the first of

@@ -2,6 +2,7 @@
 
 #include "base/thread.hpp"
 #include "media/export/layer_placement.hpp"
+#include "media/ffmpeg.hpp"
 #include "media/preview/copies.hpp"
 #include "media/preview/preview_draw.hpp"
 #include "media/preview/preview_readers.hpp"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -81,6 +83,62 @@ std::map<const PreviewShared*, std::shared_ptr<SizeBoard>>& boards() {
   return m;
 }
 
+// A rough picture is drawn first only when the exact one lies this far past its key frame: nearer,
+// decoding forward to it costs no more than a few frames.
+constexpr double kRoughDistance = 0.5;
+// How far the decoder runs on towards an exact picture before it looks for newer requests.
+constexpr double kDecodeStep = 0.2;
+// A jump of a reader this far (a click on the ruler, the start of a sweep) gets a rough picture first
+// even when the requests are not outrunning the decoder.
+constexpr double kRoughJump = 2.0;
+
+// The key-frame times of the files the readers read, from each file's own index (opened once).
+class KeyFrames {
+ public:
+  // The source time of the last key frame at or before `t`; none when the file has no index.
+  std::optional<double> before(const std::filesystem::path& file, double t) {
+    Entry* e = entry_for(file);
+    if (!e || !e->input) return std::nullopt;
+    AVStream* st = e->input->streams[e->stream];
+    const double ts = std::floor((t + e->start) / e->time_base);
+    if (!std::isfinite(ts) || std::abs(ts) > 9.0e15) return std::nullopt;
+    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(st, int64_t(ts), AVSEEK_FLAG_BACKWARD);
+    if (!key || key->timestamp == AV_NOPTS_VALUE) return std::nullopt;
+    return double(key->timestamp) * e->time_base - e->start;
+  }
+
+ private:
+  struct Entry {
+    std::filesystem::path file;
+    FormatPtr input;  // null: the file could not be opened or has no video
+    int stream = -1;
+    double time_base = 0.0, start = 0.0;
+  };
+
+  Entry* entry_for(const std::filesystem::path& file) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (!path_eq(it->file, file)) continue;
+      entries_.splice(entries_.begin(), entries_, it);
+      return &entries_.front();
+    }
+    Entry e{file, nullptr};
+    if (auto input = open_input(file)) {
+      const int stream = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+      if (stream >= 0 && (*input)->streams[stream]->time_base.num > 0) {
+        e.stream = stream;
+        e.time_base = av_q2d((*input)->streams[stream]->time_base);
+        e.start = start_offset_of(input->get());
+        e.input = std::move(*input);
+      }
+    }
+    entries_.push_front(std::move(e));
+    if (entries_.size() > 8) entries_.pop_back();
+    return &entries_.front();
+  }
+
+  std::list<Entry> entries_;
+};
+
 // Everything the thread keeps between requests; a failure throws it all away.
 class DecoderSession {
  public:
@@ -106,19 +164,16 @@ class DecoderSession {
   }
 
  private:
-  // False when the thread should end.
-  bool render(std::vector<PreviewLayer> pending) {
-    std::optional<std::vector<PrefetchEntry>> pending_prefetch;
-    release_stale_copy_readers();
-    const uint32_t height = link_.shared->render_height.load();
-    if (height != previous_height_) layer_cache_.clear();
-
-    // Only the newest Render is drawn; the older ones are dropped unanswered.
+  // Takes what queued meanwhile: only the newest Render is drawn, the older ones are dropped
+  // unanswered (`dropped` is then set). False when the thread should end.
+  bool take_newest(std::vector<PreviewLayer>& pending, std::optional<std::vector<PrefetchEntry>>& pending_prefetch,
+                   bool& dropped) {
     for (;;) {
       auto next = link_.requests.try_recv();
-      if (!next) break;
+      if (!next) return true;
       if (auto* r = std::get_if<PreviewRender>(&*next)) {
         pending = std::move(r->layers);
+        dropped = true;
       } else if (auto* p = std::get_if<PreviewPrefetch>(&*next)) {
         pending_prefetch = std::move(p->entries);
       } else if (auto* c = std::get_if<PreviewReleaseCopies>(&*next)) {
@@ -127,21 +182,61 @@ class DecoderSession {
         return false;
       }
     }
+  }
 
-    if (link_.shared->crash_test.exchange(false)) throw std::runtime_error(std::string(kPreviewPanicMessage));
-
+  // Draws and sends one answer; notes whether a request was already waiting when it was done (it
+  // is looked at before the send, so a request made only after the answer never counts). False when
+  // nobody reads the answers any more.
+  bool answer(std::vector<PreviewLayer> layers, uint32_t height) {
     PreviewConvertSizes sizes;
     if (board_) {
       std::lock_guard lock(board_->lock);
       sizes = board_->sizes;
     }
     std::vector<LayerImage> images;
-    images.reserve(pending.size());
-    for (const PreviewLayer& layer : pending) {
+    images.reserve(layers.size());
+    for (const PreviewLayer& layer : layers) {
       std::optional<PreviewConvertSize> size;
       if (auto it = sizes.find(layer.id); it != sizes.end()) size = it->second;
       if (auto image = draw_layer(layer, height, size)) images.push_back(std::move(*image));
     }
+    outrun_ = link_.requests.size() != 0;
+    return link_.frames.send(PreviewFrame{std::move(layers), std::move(images)});
+  }
+
+  // False when the thread should end.
+  bool render(std::vector<PreviewLayer> pending) {
+    std::optional<std::vector<PrefetchEntry>> pending_prefetch;
+    release_stale_copy_readers();
+    const uint32_t height = link_.shared->render_height.load();
+    if (height != previous_height_) layer_cache_.clear();
+
+    bool dropped = false;
+    if (!take_newest(pending, pending_prefetch, dropped)) return false;
+
+    if (link_.shared->crash_test.exchange(false)) throw std::runtime_error(std::string(kPreviewPanicMessage));
+
+    // A jump, or requests outrunning the decoder (a person scrubbing): where the exact picture lies
+    // far past its key frame, the key frame's picture goes first, drawn for the list moved to that
+    // moment, at the cost of the seek alone. The decoding on towards the exact picture looks for
+    // newer requests every few frames; when none came, the exact picture follows, so the last answer
+    // to a list is always its exact picture.
+    for (;;) {
+      bool newer = false;
+      bool hurry = dropped || outrun_;
+      if (auto rough = rough_layers(pending, height, hurry)) {
+        if (!answer(std::move(*rough), height)) return false;
+        if (!take_newest(pending, pending_prefetch, newer)) return false;
+        if (newer) continue;
+        hurry = true;
+      }
+      // Otherwise requests are taken in their order, after the answer, as always.
+      if (!hurry || !step_towards(pending, height)) break;
+      if (!take_newest(pending, pending_prefetch, newer)) return false;
+      if (!newer) break;
+      dropped = true;
+    }
+
     std::erase_if(scalers_, [&](const auto& entry) {
       for (const PreviewLayer& layer : pending) {
         if (layer.id == entry.first) return false;
@@ -154,12 +249,66 @@ class DecoderSession {
       }
       return true;
     });
-
-    if (!link_.frames.send(PreviewFrame{std::move(pending), std::move(images)})) return false;
+    if (!answer(std::move(pending), height)) return false;
     crash_count_ = 0;
     if (pending_prefetch) prefetch_readers(*pending_prefetch, link_.shared->render_height.load());
     previous_height_ = height;
     return true;
+  }
+
+  // The list with each layer whose exact picture needs a seek and a long decode after it moved to
+  // the key frame before it (source and effect times alike), which costs the seek and one picture;
+  // none when no layer needs it. A picture a few frames past its key frame is cheap, and one later
+  // in the reader's own stretch is reached by decoding on (step_towards); unless requests are
+  // outrunning the decoder, a seek of less than kRoughJump (a step through frames) is left alone too,
+  // and so is a new reader's first picture.
+  std::optional<std::vector<PreviewLayer>> rough_layers(const std::vector<PreviewLayer>& pending, uint32_t height,
+                                                        bool outrun) {
+    std::vector<PreviewLayer> out = pending;
+    bool any = false;
+    for (PreviewLayer& layer : out) {
+      if (layer.still) continue;
+      std::filesystem::path file;
+      VideoReader* reader = reader_for(layer.source_path, height, &file);
+      if (!reader || reader->is_still() || reader->is_tiled()) continue;
+      const double t = layer.source_time;
+      const std::optional<double> key = key_frames_.before(file, t);
+      if (!key || !(t - *key > kRoughDistance)) continue;
+      if (reader->held_frame()) {
+        const double held_time = reader->held_time();
+        if (held_time <= t + 1e-9 && *key <= held_time + 0.15) continue;
+        if (!outrun && !(std::abs(t - held_time) > kRoughJump)) continue;
+      } else if (!outrun || height != previous_height_) {
+        // A new reader's first picture is exact, unless a sweep reaches a new source: a new
+        // picture size (its own new readers) always starts exact.
+        continue;
+      }
+      layer.effect_time += *key - t;
+      layer.source_time = *key;
+      any = true;
+    }
+    if (!any) return std::nullopt;
+    return out;
+  }
+
+  // Decodes on towards each layer's exact picture a few frames at a time, without converting, while
+  // no request waits. True when one came: a sweep is then not held up by a long decode towards a
+  // moment it already left. Seeks and steps back are left to the drawing.
+  bool step_towards(const std::vector<PreviewLayer>& pending, uint32_t height) {
+    for (const PreviewLayer& layer : pending) {
+      if (layer.still) continue;
+      VideoReader* reader = reader_for(layer.source_path, height);
+      if (!reader || reader->is_still() || reader->is_tiled() || !reader->held_frame()) continue;
+      const double t = layer.source_time;
+      double at = reader->held_time();
+      while (at + kDecodeStep < t) {
+        if (link_.requests.size() != 0) return true;
+        const auto [moved, time] = reader->decode_to(at + kDecodeStep);
+        if (!moved || !(time > at)) break;
+        at = time;
+      }
+    }
+    return link_.requests.size() != 0;
   }
 
   std::optional<LayerImage> draw_layer(const PreviewLayer& layer, uint32_t height,
@@ -219,10 +368,15 @@ class DecoderSession {
 
   // Opens (or finds) the reader of the layer's source or its copy. A copy that cannot be opened (trimmed
   // away, deleted) falls back to the source, so the layer never goes blank for want of a copy.
-  VideoReader* reader_for(const std::filesystem::path& source, uint32_t height) {
+  // `read` (when given) is set to the file the reader reads.
+  VideoReader* reader_for(const std::filesystem::path& source, uint32_t height, std::filesystem::path* read = nullptr) {
     const std::filesystem::path file = file_for(source);
-    if (VideoReader* r = open_counted(file, height)) return r;
+    if (VideoReader* r = open_counted(file, height)) {
+      if (read) *read = file;
+      return r;
+    }
     if (path_eq(file, source)) return nullptr;
+    if (read) *read = source;
     return open_counted(source, height);
   }
 
@@ -272,8 +426,10 @@ class DecoderSession {
   std::map<std::string, CachedLayer, std::less<>> layer_cache_;
   PreviewMaskStates mask_states_;
   std::map<std::string, FrameScaler, std::less<>> scalers_;
-  uint32_t previous_height_ = 0;
   std::shared_ptr<SizeBoard> board_;
+  KeyFrames key_frames_;
+  uint32_t previous_height_ = 0;
+  bool outrun_ = false;  // a request was already waiting when the last answer went out
 };
 
 void write_log_line(const PreviewDecoderOptions& options, std::string_view line) {

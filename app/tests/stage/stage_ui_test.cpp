@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <expected>
 #include <memory>
 #include <string>
 #include <thread>
@@ -280,6 +281,70 @@ TEST(StageWindow, AnAnswerWithThePictureAlreadyShownDrawsNothing) {
     EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
 }
 
+// Playing, each tick asks for the picture of its moment itself and leaves the drawing to the
+// answer: a new picture costs one window frame, an answer with the picture already shown draws
+// nothing unless the playhead moved by a pixel meanwhile.
+TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
+    StageWindow s(with_video(), {600, 500}, 1200, true);
+    std::vector<base::Sender<app::PlaybackTick>> tickers;
+    s.with([&](app::Vexel& v) {
+        app::start_preview_loop(v);
+        v.playback.start_ticker = [&](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
+            tickers.push_back(std::move(tx));
+            return base::Thread{};
+        };
+        v.timeline.timeline_zoom = 1.0f;  // a pixel a second
+        v.timeline.timeline_scroll_x = 0.0f;
+        v.playback.playhead = 1.0 + 0.2 / 30;
+        app::start_playback(v, 1.0);
+    });
+    ASSERT_EQ(tickers.size(), 1u);
+    ::media::PreviewEngine& engine = *s.v().stage.engine;
+    // Moves the clock, ticks, and waits until the window took the answer for the new moment.
+    const auto tick_after = [&](std::chrono::nanoseconds d) {
+        s.k.t.advance_clock(d);
+        (void)tickers.back().try_send(app::PlaybackTick{});
+        const auto give_up = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < give_up) {
+            s.k.t.run_until_parked();
+            const auto& shown = s.v().stage.shown.layers;
+            if (engine.frames().size() == 0 && !shown.empty() &&
+                std::abs(shown[0].source_time - s.v().playback.playhead) < 1e-9)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    };
+    const auto shown_id = [&]() -> std::uint64_t {
+        const auto& images = s.v().stage.shown.images;
+        return images.empty() || !images[0].image ? 0 : images[0].image->id();
+    };
+    ASSERT_TRUE(tick_after(0ms));
+    ASSERT_TRUE(s.v().playback.playing);
+
+    // The next picture of the source: one window frame, drawn by its arrival.
+    int renders = s.renders;
+    std::uint64_t picture = shown_id();
+    ASSERT_TRUE(tick_after(std::chrono::nanoseconds(1'000'000'000 / 30)));
+    EXPECT_NE(shown_id(), picture);
+    EXPECT_EQ(s.renders, renders + 1);
+
+    // Within the same picture of the source and the same pixel: nothing is drawn.
+    renders = s.renders;
+    picture = shown_id();
+    ASSERT_TRUE(tick_after(std::chrono::nanoseconds(1'000'000'000 / 300)));
+    EXPECT_EQ(shown_id(), picture);
+    EXPECT_EQ(s.renders, renders) << "a tick that moved nothing drew the window";
+
+    // The playhead crossing a pixel is drawn even when the picture stays.
+    s.with([](app::Vexel& v) { v.timeline.timeline_zoom = 3000.0f; });
+    renders = s.renders;
+    ASSERT_TRUE(tick_after(std::chrono::nanoseconds(1'000'000'000 / 300)));
+    EXPECT_EQ(shown_id(), picture);
+    EXPECT_GE(s.renders, renders + 1);
+    s.with([](app::Vexel& v) { app::stop_playback(v); });
+}
+
 TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     StageWindow s(with_video(), {900, 700}, 1200, true);
     ASSERT_TRUE(s.take_frame());
@@ -346,6 +411,43 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
     const auto& ahead = v.stage.engine->last_prefetch();
     ASSERT_EQ(ahead.size(), 1u);
     EXPECT_DOUBLE_EQ(ahead[0].time, 0.5);
+}
+
+// A scrub outrunning the decoder: each answer comes after the playhead moved on. The stage shows a
+// late answer when it lies nearer the playhead than the shown picture, turns down a farther one, and
+// ends on the exact picture of where the playhead rests.
+TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) {
+    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    const auto answer_at = [&](double t) {
+        v.playback.playhead = t;
+        EXPECT_TRUE(app::request_stage_pictures(v));
+        return v.stage.engine->frames().recv_timeout(30s);
+    };
+    const auto shown_time = [&] { return v.stage.shown.layers.empty() ? -1.0 : v.stage.shown.layers[0].source_time; };
+    auto late = answer_at(1.5);
+    ASSERT_TRUE(late);
+    v.playback.playhead = 0.5;
+    ASSERT_TRUE(app::request_stage_pictures(v));
+    EXPECT_TRUE(app::take_preview_frame(v, std::move(*late))) << "nothing was shown: the late answer is nearer";
+    EXPECT_DOUBLE_EQ(shown_time(), 1.5);
+    auto exact = v.stage.engine->frames().recv_timeout(30s);
+    ASSERT_TRUE(exact);
+    EXPECT_TRUE(app::take_preview_frame(v, std::move(*exact)));
+    EXPECT_DOUBLE_EQ(shown_time(), 0.5);
+
+    // Out to 1.9 and back to 0.6: the answer for 1.9 lies farther than the picture of 0.5.
+    auto farther = answer_at(1.9);
+    ASSERT_TRUE(farther);
+    v.playback.playhead = 0.6;
+    ASSERT_TRUE(app::request_stage_pictures(v));
+    EXPECT_FALSE(app::take_preview_frame(v, std::move(*farther)));
+    EXPECT_DOUBLE_EQ(shown_time(), 0.5);
+    auto rest = v.stage.engine->frames().recv_timeout(30s);
+    ASSERT_TRUE(rest);
+    EXPECT_TRUE(app::take_preview_frame(v, std::move(*rest)));
+    EXPECT_DOUBLE_EQ(shown_time(), 0.6);
+    EXPECT_EQ(v.stage.engine->frames().size(), 0u);
 }
 
 TEST(StageTexts, TransportTimeAndPreviewCopyNotice) {

@@ -9,6 +9,8 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/stage/playhead_look.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/preview/thumbnails.hpp"
@@ -39,6 +41,24 @@ void stop_sound(Vexel& v) {
     if (v.playback.sound) v.playback.sound->stop();
 }
 
+// One tick on the view. The stage's picture of the new moment is asked for here rather than by the
+// next drawing, and when a new one was asked for the tick draws nothing: the answer's arrival draws
+// the window with the picture and the playhead together (the preview loop draws a moved playhead
+// even when the answer holds the picture already shown). Otherwise the tick draws only when the
+// playhead moved by a pixel or the shown seconds changed. Before, each picture cost two window
+// frames: one for the tick that asked for it and one for its arrival.
+TickResult tick_view(Vexel& v, gui::Context<Vexel>& cx, const TickStart& start, gui::Instant now) {
+    const PlayheadLook before = playhead_look(v);
+    const TickResult result = playback_tick(v, start, now);
+    if (result != TickResult::Continue) {
+        cx.notify();
+        return result;
+    }
+    if (request_stage_pictures(v)) return result;
+    if (playhead_look(v) != before) cx.notify();
+    return result;
+}
+
 // The task keeps the ticker thread: dropping the task drops the receiver and joins the thread.
 gui::Task<void> run_playback_task(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<PlaybackTick> ticks,
                                   base::Thread ticker, TickStart start) {
@@ -50,7 +70,8 @@ gui::Task<void> run_playback_task(gui::WeakEntity<Vexel> view, gui::App& app, ba
         // Each tick renews playback's claim on the machine: filmstrips, thumbnails and waveforms wait.
         media::claim_playback();
         const gui::Instant now = app.foreground().now();
-        if (!with_vexel(app, view, [&](Vexel& v) { result = playback_tick(v, start, now); })) co_return;
+        if (!view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) { result = tick_view(v, cx, start, now); }))
+            co_return;
         if (result == TickResult::Continue) continue;
         if (result == TickResult::Restart) {
             (void)with_vexel(app, view, [&](Vexel& v) {
@@ -70,6 +91,14 @@ gui::Task<void> run_playback_task(gui::WeakEntity<Vexel> view, gui::App& app, ba
 
 std::shared_ptr<PlaybackSound> mixer_sound(media::Mixer mixer) {
     return std::make_shared<playback_detail::MixerSound>(std::move(mixer));
+}
+
+PlayheadLook playhead_look(const Vexel& v) {
+    const double t = v.playback.playhead;
+    const double scale = static_cast<double>(v.stage.ui_scale_milli) / 1000.0;
+    const double x = (t * v.timeline.timeline_zoom - v.timeline.timeline_scroll_x) * (scale > 0.0 ? scale : 1.0);
+    const auto held = [](double d) { return std::isfinite(d) ? static_cast<long>(std::clamp(d, -1e15, 1e15)) : 0L; };
+    return {held(std::floor(x)), held(std::floor(t + 0.5))};
 }
 
 void attach_playback_sound(Vexel& v, std::shared_ptr<PlaybackSound> sound) {

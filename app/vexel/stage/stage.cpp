@@ -9,10 +9,14 @@
 #include <tuple>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/voice/noise.hpp"
@@ -79,6 +83,34 @@ std::uint64_t source_frames_key(const media::PreviewShownState& shown) {
         mix(&image.time, sizeof image.time);
     }
     return h;
+}
+
+// The timeline position a list of wanted pictures was worked out for: its first layer's time into
+// its clip (each layer carries it) after that clip's start; none for an empty list or a clip that is
+// gone. Only a guess for late answers: the exact picture is still the answer to the last list sent.
+std::optional<double> pictures_position(const Vexel& v, std::span<const media::PreviewLayer> layers) {
+    if (layers.empty()) return std::nullopt;
+    std::string_view id = layers.front().id;
+    for (std::string_view suffix : {":bg", ":out"})
+        if (id.ends_with(suffix)) id.remove_suffix(suffix.size());
+    const auto clip = v.project.clips.find(std::string(id));
+    if (clip == v.project.clips.end()) return std::nullopt;
+    return clip->second.start() + layers.front().effect_time;
+}
+
+// While the pointer outruns the decoder every answer arrives late, for a list no longer the last
+// sent. Such an answer is still shown when it lies nearer the pointer than the picture shown, so a
+// sweep shows pictures as fast as they can be drawn; the answer to the last list ends on the exact
+// one, and nothing older can come after it (answers come in the order asked). An old answer for
+// where the pointer stands was overtaken by a change of the project or of the picture size, not by
+// the pointer: it waits for the new one as before.
+bool late_answer_nearer(const Vexel& v, const media::PreviewFrame& frame) {
+    const std::optional<double> at = pictures_position(v, frame.layers);
+    const double pointer = stage_picture_time(v);
+    if (!at || std::abs(*at - pointer) < 1e-9) return false;
+    const std::optional<double> shown =
+        v.stage.shown.images.empty() ? std::nullopt : pictures_position(v, v.stage.shown.layers);
+    return !shown || std::abs(*at - pointer) < std::abs(*shown - pointer);
 }
 
 }  // namespace stage_detail
@@ -312,8 +344,9 @@ bool request_stage_pictures(Vexel& v) {
 
 bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     if (!v.stage.engine) return false;
-    const bool shown = media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(),
-                                                   v.playback.playing,
+    // Playing, or a late answer nearer the pointer: shown although not drawn for the last list.
+    const bool any = v.playback.playing || stage_detail::late_answer_nearer(v, frame);
+    const bool shown = media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(), any,
                                                    [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
     if (shown && v.services.picture_shown) v.services.picture_shown(stage_detail::source_frames_key(v.stage.shown));
     return shown;
@@ -393,6 +426,9 @@ ShownLook shown_look(const media::PreviewShownState& shown) {
 }
 
 gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
+    // The playhead as this loop last drew it: a playback tick that asked for a picture leaves the
+    // drawing of its playhead to the answer.
+    std::optional<PlayheadLook> drawn;
     for (;;) {
         std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
         if (!frame) co_return;
@@ -422,8 +458,13 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
             // The decoder answers every playback tick; between two pictures of the source its
-            // answer holds the pictures already shown, and drawing the window again shows nothing new.
-            if (shown_look(v.stage.shown) != before) cx.notify();
+            // answer holds the pictures already shown, and drawing the window again shows nothing new
+            // unless the playhead moved.
+            const PlayheadLook look = playhead_look(v);
+            if (shown_look(v.stage.shown) != before || (v.playback.playing && drawn != look)) {
+                drawn = look;
+                cx.notify();
+            }
         });
         if (!alive) co_return;
     }
