@@ -433,16 +433,13 @@ std::vector<Case> corpus() {
                      [] { return made(kTall, [](app::Vexel& v) { app::add_graphic(v, "box", std::nullopt); }); }});
     cases.push_back({"diagram (flow)", Check::Picture, 540,
                      [] { return made(kTall, [](app::Vexel& v) { app::add_diagram(v, 0); }); }, 8.5});
-    // Measured open gaps of the transitions (0: at the aim).
-    // Both roads take the same look, wipe window and fit; what is left is the preview's picture size:
-    // the preview draws each layer at its source's size (360 and 480 wide here) and the window
-    // scales it, where the export converts the source to its placed size first. Its resampled edges
-    // give the dissolve, slide, zoom, wipe, spin and circle gaps (the outgoing clip's bar edges); the
-    // pixel passes run at that other size too, so blinds and circle edges come out soft, pixelate's
-    // blocks fall on another grid and glitch's bands on other rows.
+    // Measured open gaps of the transitions (0: at the aim). Both roads take the same look, wipe
+    // window, fit and picture size; spin, circle and glitch still differ where their pass meets the
+    // picture's edge: the turned picture's and the circle's soft edge are drawn by the window on
+    // the stage and by the compositor in the export, and glitch's bands shift by a row.
     const std::map<std::string_view, double> gaps{
-        {"dissolve", 33.0}, {"slide", 31.0},  {"wipe", 31.0},   {"zoom", 31.0},   {"blur", 0.0},      {"flash", 0.0},
-        {"spin", 29.0},     {"glitch", 22.0}, {"circle", 29.0}, {"blinds", 19.0}, {"pixelate", 21.0}, {"lightleak", 0.0}};
+        {"dissolve", 0.0}, {"slide", 0.0},   {"wipe", 0.0},   {"zoom", 0.0},   {"blur", 0.0},     {"flash", 0.0},
+        {"spin", 32.5},    {"glitch", 30.0}, {"circle", 33.0}, {"blinds", 0.0}, {"pixelate", 0.0}, {"lightleak", 0.0}};
     for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle",
                              "blinds", "pixelate", "lightleak"}) {
         cases.push_back({nullptr, Check::Picture, 540, [kind] { return transition(kind); }, 2.5, gaps.at(kind)});
@@ -473,7 +470,7 @@ std::vector<Case> corpus() {
                          std::ofstream(file) << core::cursor_track_to_json(track);
                          p.assets.at("v").extra.set("cursorTrack", core::JsonValue(file.string()));
                          return p;
-                     }, kTime, 30.0});  // the plain fitted clip's general difference; the cursor itself agrees
+                     }, kTime});
     // The camera over a screen recording: a round bubble in its corner, the camera's picture cut to it.
     cases.push_back({"camera bubble over a screen recording", Check::Picture, 540, [] {
                          core::Project p = video(kWide, 640, 360, [](const core::Project&, core::MediaClip&) {});
@@ -488,12 +485,12 @@ std::vector<Case> corpus() {
                          put(p, opstest::media("face", "cam", 0.0, 4.0, "camera"));
                          EXPECT_TRUE(core::set_camera_bubble(p, "face", core::Bubble{}));
                          return p;
-                     }, kTime, 29.5});  // the general difference, on both pictures; the bubble's cut agrees
+                     }, kTime});
     cases.push_back({"crop at every edge", Check::Picture, 540, [] {
                          return video(kWide, 640, 360, [](const core::Project&, core::MediaClip& m) {
                              m.crop = {.top = 0.05, .right = 0.2, .bottom = 0.15, .left = 0.1};
                          });
-                     }, kTime, 31.0});  // the general difference; the cut edges agree
+                     }, kTime, 29.0});  // the crop's cut edges: the export cuts the source at whole source pixels first
     // Caption styles with a box behind the line, a box behind the spoken word, or both.
     for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
         cases.push_back({nullptr, Check::Text, 1080, [style] { return captioned(kTall, preset(style)); }});
