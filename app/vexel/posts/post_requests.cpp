@@ -90,8 +90,9 @@ std::size_t count_of(std::string_view text, std::string_view mark) {
     return n;
 }
 
-// A bold title the writer put on the first sentence's line ("**Sunset sail** We took…") gets a line of
-// its own, so the marks' removal cannot run the two together; a colon after the title goes.
+// A bold title the writer ran into the first sentence ("**Sunset sail** We took…") gets a line of its
+// own, so removing the marks cannot join the two. Only a title with no stop of its own followed by a
+// new sentence (a capital letter) counts: "**Boat** day" is a bold word, "**Done.** Next" has its stop.
 std::string title_on_its_own_line(std::string_view text) {
     const std::string_view t = base::trim_white_space(text);
     for (const std::string_view mark : {std::string_view("**"), std::string_view("__")}) {
@@ -99,12 +100,11 @@ std::string title_on_its_own_line(std::string_view text) {
         const std::size_t close = t.find(mark, mark.size());
         const std::size_t line_end = t.find('\n');
         if (close == std::string_view::npos || (line_end != std::string_view::npos && close > line_end)) continue;
-        std::string title = trimmed(t.substr(mark.size(), close - mark.size()));
-        std::string_view rest = t.substr(close + mark.size());
-        while (!rest.empty() && (rest.front() == ':' || rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-        if (title.empty() || rest.empty() || rest.front() == '\n' || rest.front() == '\r') continue;
-        while (title.ends_with(':')) title.pop_back();
-        return title + "\n" + trimmed(rest);
+        const std::string title = trimmed(t.substr(mark.size(), close - mark.size()));
+        const std::string_view rest = base::trim_white_space(t.substr(close + mark.size()));
+        if (title.empty() || rest.empty() || !(rest.front() >= 'A' && rest.front() <= 'Z')) continue;
+        if (std::string_view(".!?:;,").find(title.back()) != std::string_view::npos || title.ends_with("\u2026")) continue;
+        return title + "\n" + std::string(rest);
     }
     return std::string(text);
 }
