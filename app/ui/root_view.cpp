@@ -18,6 +18,7 @@
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/look/effects_browser.hpp"
@@ -388,6 +389,8 @@ void forget_kept_action_handlers(gui::Window& window) { window.extension<KeptRoo
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
   qa_frame_begin();
   begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
+  // A job the chat started that has ended gets its sentence, whichever tab shows.
+  report_ended_chat_jobs(*this);
   sync_infographic_inputs(*this);
 
   gui::Div root = gui::div()

@@ -9,7 +9,6 @@
 
 #include "app/shell/settings_files.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -87,7 +86,6 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     }
     frame_detail::selection_bookkeeping(v);
     show_pending_notice(v);
-    report_ended_chat_jobs(v);
     v.menus.window_width = window_width;
     v.menus.window_height = window_height;
     v.frame.work_height = work_height_for(v.menus);
