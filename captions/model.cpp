@@ -1,4 +1,5 @@
 #include "captions/model.hpp"
+#include "captions/graphics_card.hpp"
 
 #include <algorithm>
 #include <array>
@@ -206,6 +207,11 @@ void set_in_captions_worker() { model_detail::worker_process.store(true); }
 std::mutex& speech_lock() {
     static std::mutex m;
     return m;
+}
+
+bool graphics_card_found() {
+    const auto api = engine::whisper();
+    return api && (*api)->has_gpu_device;
 }
 
 bool gpu_in_use() { return model_detail::gpu_allowed.load() && !model_detail::env_present("VEXEL_NO_GPU"); }

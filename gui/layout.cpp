@@ -541,13 +541,21 @@ class FlexEngine {
 
     Point shift;
     if (n.style.overflow_x == Overflow::Scroll || n.style.overflow_y == Overflow::Scroll) {
-      // The scrollable extent: the children's far edges plus the padding at the end.
-      float right = 0, bottom = 0;
+      // The scrollable extent: the in-flow children's far edges plus the padding at the end, and an
+      // absolutely placed child's own far edge (it sits in the padding box: no padding after it, so
+      // one laid over the whole box adds nothing to scroll).
+      float right = 0, bottom = 0, placed_right = 0, placed_bottom = 0;
       for (const Placed& p : placed) {
+        if (p.node->style.position == Position::Absolute) {
+          placed_right = std::max(placed_right, r.pad.left + p.rect.right());
+          placed_bottom = std::max(placed_bottom, r.pad.top + p.rect.bottom());
+          continue;
+        }
         right = std::max(right, p.rect.right());
         bottom = std::max(bottom, p.rect.bottom());
       }
-      const Size extent{r.pad.left + right + r.pad.right, r.pad.top + bottom + r.pad.bottom};
+      const Size extent{std::max(r.pad.left + right + r.pad.right, placed_right),
+                        std::max(r.pad.top + bottom + r.pad.bottom, placed_bottom)};
       const Point offset = update_scroll(n, padding_box, extent);
       if (n.style.overflow_x == Overflow::Scroll) shift.x = offset.x;
       if (n.style.overflow_y == Overflow::Scroll) shift.y = offset.y;

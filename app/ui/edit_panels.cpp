@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "app/qa/qa.hpp"
 #include "app/ui/graphics/graphic_section.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -144,6 +146,31 @@ gui::AnyElement render_bleep_section(Vexel& v, const core::BleepClip& bleep) {
     return qa_probe(gui::div().id("bleep-row"), "bleep-row").flex_col().gap(px(8)).child(heading("Bleep")).child(std::move(group));
 }
 
+namespace edit_panels_detail {
+
+// The Motion or Accent chip of a title: a click opens or shuts its list (the press that just shut it
+// from outside does not open it again).
+gui::Div popup_chip(const Vexel& v, PopupList list, std::string_view id, const std::string& label, bool selected,
+                    std::string_view tip) {
+    return kit::with_tip(kit::choice_chip(id, label, selected), kit::tip_text(tip))
+        .on_click(vexel_click_at(v, [list](Vexel& x, gui::Point at) { popup_chip_click(x, list, at.x, at.y); }));
+}
+
+// The panel under an open chip with its choices; a press inside it is its own, not one outside.
+gui::Div choice_list() {
+    return kit::press_guard(gui::div()
+                                .flex_col()
+                                .gap(px(2))
+                                .p(px(4))
+                                .rounded(8)
+                                .bg(gui::rgb(0x1C1F25))
+                                .border(1)
+                                .border_color(kit::HAIRLINE)
+                                .shadow(kit::large_shadow()));
+}
+
+}  // namespace edit_panels_detail
+
 std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     const auto& edit = v.stage.canvas_text_edit;
     if (!edit || !v.services.app) return std::nullopt;
@@ -168,14 +195,32 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     if (title && full) {
         const core::TextStyle style = primary_style(*primary);
         card.child(gui::div().w_full().h(px(1)).bg(kit::HAIRLINE));
-        auto motions = gui::div().flex_row().flex_wrap().gap(px(4));
-        for (std::size_t i = 0; i < motion_labels.size(); ++i)
-            motions.child(text_motion_chip(v, static_cast<core::Loop>(i), style.motion));
-        card.child(std::move(motions));
-        auto accents = gui::div().flex_row().flex_wrap().gap(px(4));
-        for (std::size_t i = 0; i < accent_labels.size(); ++i)
-            accents.child(text_accent_chip(v, static_cast<core::Accent>(i), style.accent));
-        card.child(std::move(accents));
+        // The two chips share a row and an open list stands under it, so a list that closes on a
+        // press never moves the chip under the pointer.
+        const auto motion = std::min<std::size_t>(static_cast<std::size_t>(style.motion), motion_labels.size() - 1);
+        const auto accent = std::min<std::size_t>(static_cast<std::size_t>(style.accent), accent_labels.size() - 1);
+        card.child(gui::div()
+                       .flex_row()
+                       .flex_wrap()
+                       .gap(px(6))
+                       .child(popup_chip(v, PopupList::Motion, "text-motion",
+                                         fmt::format("Motion: {}", motion_labels[motion]), style.motion != core::Loop::None,
+                                         "Movement that carries on while the title shows: pulse, float, wiggle, shake or "
+                                         "flicker."))
+                       .child(popup_chip(v, PopupList::Accent, "text-accent",
+                                         fmt::format("Accent: {}", accent_labels[accent]), style.accent != core::Accent::None,
+                                         "A line, side bar or frame that draws itself on as the title comes in.")));
+        if (v.workspace.motion_popup_open) {
+            gui::Div list = choice_list();
+            for (std::size_t i = 0; i < motion_labels.size(); ++i)
+                list.child(text_motion_chip(v, static_cast<core::Loop>(i), style.motion));
+            card.child(std::move(list));
+        } else if (v.workspace.accent_popup_open) {
+            gui::Div list = choice_list();
+            for (std::size_t i = 0; i < accent_labels.size(); ++i)
+                list.child(text_accent_chip(v, static_cast<core::Accent>(i), style.accent));
+            card.child(std::move(list));
+        }
     }
     if (!advanced) {
         const bool open = v.workspace.title_more_open;
@@ -184,13 +229,14 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
                            view.workspace.title_more_open = !view.workspace.title_more_open;
                        })));
     }
-    // The text tool's own controls close the section: compact in Simple mode until "More…" opens it.
-    if (auto tool = render_text_style_panel(v, !full)) card.child(std::move(*tool));
+    // The warning stands just before the text tool's controls, which close the section: compact in
+    // Simple mode until "More…" opens it.
     if (const auto shown = core::display_text(*edited); shown && media::has_unshowable_letters(*shown))
         card.child(qa_probe(gui::div().id(std::string("text-letters")), "text-letters")
                        .text_size(px(12))
                        .text_color(kit::DANGER)
                        .child(gui::text("Some letters in this text can't be shown in the exported video yet.")));
+    if (auto tool = render_text_style_panel(v, !full)) card.child(std::move(*tool));
     return gui::AnyElement(std::move(card));
 }
 

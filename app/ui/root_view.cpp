@@ -18,6 +18,7 @@
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/look/effects_browser.hpp"
@@ -127,19 +128,29 @@ bool close_top_overlay(Vexel& v) {
 }
 
 void dismiss_in_editor(Vexel& v) {
-  if (v.clip_commands.paste_look_open) {
-    close_paste_look(v);
-  } else if (v.shortcuts.help_open) {
-    close_help(v);
+  // The first thing open in this order is closed, and only that.
+  if (v.frame.active_tool && v.inspector.show_all_filters && v.panels.mode != EditorMode::Advanced) {
+    // The open tool's "More…" choices fold; the selection stays for the next Escape.
+    v.inspector.show_all_filters = false;
+    v.previews.hovered_transition = {};
   } else if (dismiss_media_sheet(v)) {
     // Closed the files sheet; big preview and the selection wait for the next Escape.
   } else if (v.frame.big_preview) {
     v.frame.big_preview = false;
+  } else if (dismiss_timeline_pointer(v)) {
+    // A press on the timeline's background was dropped.
+  } else if (v.shortcuts.help_open) {
+    close_help(v);
+  } else if (v.clip_commands.paste_look_open) {
+    close_paste_look(v);
   } else if (v.edit.selected_gap) {
     v.edit.selected_gap.reset();
   } else if (v.frame.format_menu_open) {
     v.frame.format_menu_open = false;
-  } else if (!dismiss_timeline_pointer(v)) {
+  } else if (v.workspace.motion_popup_open || v.workspace.accent_popup_open) {
+    v.workspace.motion_popup_open = false;
+    v.workspace.accent_popup_open = false;
+  } else {
     clear_selection(v);
   }
 }
@@ -378,6 +389,8 @@ void forget_kept_action_handlers(gui::Window& window) { window.extension<KeptRoo
 gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
   qa_frame_begin();
   begin_frame(*this, window.size().width, window.size().height, window.scale_factor());
+  // A job the chat started that has ended gets its sentence, whichever tab shows.
+  report_ended_chat_jobs(*this);
   sync_infographic_inputs(*this);
 
   gui::Div root = gui::div()

@@ -96,9 +96,9 @@ gui::Div busy_box(const Vexel& v, const BusyJob& job) {
                                           .border_color(kit::HAIRLINE),
                                       kit::hover_styles::raised())
                           .on_click(on_view(self, [kind](Vexel& vx) {
-                              // The clip tools' jobs stop without a word: nothing was changed.
-                              if (stop_clip_tools_job(vx, kind)) return;
-                              stop_busy_job(vx, kind);
+                              // The clip tools keep their own slots; the other jobs stop by their kind.
+                              if (!stop_clip_tools_job(vx, kind)) stop_busy_job(vx, kind);
+                              // The voice clean-up's stop says what it took off itself.
                               if (kind != voice_cleanup_busy_kind) set_status_str(vx, cancelled_text);
                           })));
     return gui::div().absolute().top(px(90)).left(px(0)).right(px(0)).flex_row().justify_center().child(std::move(pill));

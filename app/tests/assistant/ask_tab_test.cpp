@@ -3,6 +3,7 @@
 // and Stop ending the running child at once; the cards as reference pictures.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <httplib.h>
 
 #include <cstdlib>
@@ -157,6 +158,41 @@ TEST(AskTab, PlanCardApplyAndQuestionChoices) {
     EXPECT_EQ(t.chat().entries.front().question_state, app::QuestionState::Answered);
     EXPECT_NE(t.vexel().project.clips.at("c2").duration(), before);
     EXPECT_FALSE(t.probe("ask-choice-0-1"));
+}
+
+bool inside(const gui::Bounds& inner, const gui::Bounds& outer) {
+    return inner.top() >= outer.top() - 0.5f && inner.bottom() <= outer.bottom() + 0.5f;
+}
+
+// A plan after a long chat is scrolled into view with its Apply; a chat that fits is not moved. What
+// the chat shows is its scroll viewport (the list's own probe moves with its content).
+TEST(AskTab, TheNewestReplyIsInsideTheVisibleChat) {
+    Tab t;
+    t.act([](app::Vexel& v) { app::add_assistant_text(v, "A first answer."); });
+    const auto first = t.probe("ask-say-0");
+    ASSERT_TRUE(first);
+    EXPECT_FLOAT_EQ(t.chat().scroll.offset().y, 0.0f);
+    EXPECT_FLOAT_EQ(first->top(), t.chat().scroll.viewport().top() + 12.0f) << "a chat that fits stays at its top padding";
+
+    for (int i = 0; i < 14; ++i)
+        t.act([i](app::Vexel& v) {
+            app::add_assistant_text(v, fmt::format("Answer {}: a reply long enough to take two lines of the chat.", i));
+        });
+    t.act([](app::Vexel& v) {
+        app::select_only(v, "c1");
+        app::submit_chat_request(v, "delete this clip");
+    });
+    const gui::Bounds shown = t.chat().scroll.viewport();
+    const auto apply = t.probe("ask-apply");
+    ASSERT_TRUE(apply);
+    EXPECT_LT(t.chat().scroll.offset().y, 0.0f) << "the chat is longer than the panel";
+    EXPECT_TRUE(inside(*apply, shown)) << "Apply at " << apply->top() << ".." << apply->bottom() << ", the chat shows "
+                                       << shown.top() << ".." << shown.bottom();
+    EXPECT_FALSE(inside(*t.probe("ask-say-0"), shown));
+    // Apply works where it is, without scrolling.
+    t.kit.t.click(vexeltest::VexelWindow::centre(*apply));
+    t.kit.t.run_until_parked();
+    EXPECT_FALSE(t.vexel().project.clips.contains("c1"));
 }
 
 // The model route with the scripted writer program and a stand-in model file.

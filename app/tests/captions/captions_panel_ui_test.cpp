@@ -21,6 +21,7 @@
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "captions/graphics_card.hpp"
 #include "core/graphics/caption_words.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -113,6 +114,15 @@ struct PanelApp {
         kit.t.run_until_parked();
         return app::qa_probe_snapshot().contains(name);
     }
+    bool shows_text(const std::string& text) {
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
+        return holds_text(kit.t.main_window().frame()->root(), text);
+    }
+    static bool holds_text(const gui::ElementNode& n, const std::string& text) {
+        if (n.kind == gui::NodeKind::Text && n.text == text) return true;
+        return std::ranges::any_of(n.children, [&](const auto& c) { return holds_text(*c, text); });
+    }
     gui::Point centre(const std::string& name) {
         kit.t.main_window().refresh();
         kit.t.run_until_parked();
@@ -201,6 +211,44 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
     EXPECT_TRUE(a.v().captions.options_open);
     EXPECT_TRUE(a.shows("chapters"));
     EXPECT_TRUE(a.shows("translate-11"));
+}
+
+// A style put on every caption marks its chip chosen; a caption given another style leaves none
+// chosen. And the graphics card chip says what the speech engine found.
+TEST(CaptionsPanel, TheStyleOnEveryCaptionIsChosenAndTheGraphicsCardIsTheEnginesAnswer) {
+    PanelApp a(talking(true), "captions", 1700);
+    // A chosen chip's left edge is tinted with the accent (blue above red: 24 levels here); an unchosen
+    // one's is grey (9).
+    const auto chosen = [&](const std::string& id) {
+        (void)a.centre(id);  // redrawn
+        const app::ProbeRegistry r = app::qa_probe_snapshot();
+        const gui::Bounds b = r.at(id).full;
+        const gui::BgraImage shot = a.kit.t.snapshot();
+        const auto y = static_cast<std::uint32_t>(b.origin.y + b.size.height / 2);
+        int most = 0;
+        for (const float x : {b.origin.x, b.origin.x + 1.0f}) {
+            const std::uint32_t p = shot.pixel(static_cast<std::uint32_t>(x), y);
+            most = std::max(most, static_cast<int>(p & 0xFF) - static_cast<int>((p >> 16) & 0xFF));
+        }
+        return most >= 16;
+    };
+    for (const char* id : {"caption-style-0", "caption-style-1", "caption-style-5"}) EXPECT_FALSE(chosen(id)) << id;
+    a.click("caption-style-5");
+    EXPECT_TRUE(chosen("caption-style-5"));
+    EXPECT_FALSE(chosen("caption-style-1"));
+    a.act([](app::Vexel& v) {
+        auto* c = v.project.clips.at("cap1").get_if<core::CaptionClip>();
+        ASSERT_NE(c, nullptr);
+        c->style = core::JsonValue();
+    });
+    EXPECT_FALSE(chosen("caption-style-5")) << "the captions no longer share one style";
+
+    // The test machine's speech engine (the pinned processor build) finds no graphics card: the chip
+    // says so and is neither chosen nor a switch.
+    ASSERT_FALSE(captions::graphics_card_found());
+    EXPECT_TRUE(a.shows_text("Graphics card: none found"));
+    EXPECT_FALSE(a.shows_text("Graphics card: on"));
+    EXPECT_FALSE(chosen("captions-graphics"));
 }
 
 TEST(CaptionsPanel, TheLanguageQuestionIsAnsweredByItsChips) {

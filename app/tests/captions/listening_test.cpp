@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/shorts/short_card.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -259,6 +264,83 @@ TEST_F(Listening, AnIndianLanguageHeardWithoutAChoiceAsksFirst) {
     act([](app::Vexel& x) { app::dismiss_language_question(x); });
     EXPECT_FALSE(v().captions.listening.language_question.has_value());
     EXPECT_FALSE(v().captions.listening.captions_wanted);
+}
+
+// "add captions" typed in the chat and its plan applied start the listening; when it ends, the chat says how: made (with
+// the count), failed with the worker's reason, or stopped.
+TEST_F(Listening, TheChatSaysHowTheCaptionsItStartedEnded) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> script;
+        bool stop;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"made", {progress_line(1, 1, R"(["Hello",0.1,0.4],["there",0.5,0.9])"), R"({"done":true})", "---",
+                  progress_line(1, 1, R"(["Second",0.2,0.6])"), R"({"done":true})"},
+         false, "The captions are made: 2 captions. Their style is in the Captions panel on the left."},
+        {"failed", {R"({"error":"the engine ran out of memory"})"}, false,
+         "I couldn't make the captions. The engine ran out of memory."},
+        {"stopped", {progress_line(1, 4, R"(["one",0.1,0.3])"), "sleep 3000", R"({"done":true})"}, true,
+         std::string("Making the captions was stopped. ") + std::string(app::stopped_kept_text)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_script(c.script);
+        fs::remove(script_path.string() + ".runs");  // the stand-in counts its runs: each case starts anew
+        open_two_videos();
+        act([](app::Vexel& x) {
+            x.assistant.chat.model_use = app::ChatModelUse::Off;
+            app::submit_chat_request(x, "add captions");
+        });
+        ASSERT_EQ(v().assistant.chat.entries.back().kind, app::ChatEntryKind::Plan);
+        act([](app::Vexel& x) { app::apply_plan(x); });
+        EXPECT_EQ(v().assistant.chat.entries.back().text,
+                  "Making captions: watch their progress in the Captions panel on the left.");
+        ASSERT_TRUE(app::listening(v()));
+        act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
+        EXPECT_EQ(v().assistant.chat.entries.back().text,
+                  "Making captions: watch their progress in the Captions panel on the left.")
+            << "nothing is said while the job runs";
+        if (c.stop) {
+            ASSERT_TRUE(wait_for([&] { return words_of("a") == 1; }));
+            act([](app::Vexel& x) { app::stop_listening(x); });
+        }
+        ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
+        act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
+        EXPECT_EQ(v().assistant.chat.entries.back().text, c.said);
+        EXPECT_FALSE(app::chat_watches_jobs(v()));
+        // Said once.
+        const std::size_t entries = v().assistant.chat.entries.size();
+        act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
+        EXPECT_EQ(v().assistant.chat.entries.size(), entries);
+        settle();
+    }
+}
+
+// A Make my Short whose listening fails keeps its failure on the status line, with what was done and
+// what was not, past the line's usual time, until it is closed.
+TEST_F(Listening, AShortWhoseListeningFailsSaysSoUntilClosed) {
+    write_script({R"({"error":"the engine ran out of memory"})"});
+    open_two_videos();
+    act([](app::Vexel& x) {
+        x.moments.short_step = app::ShortStep::Listening;
+        app::make_short_listen_step(x);
+    });
+    ASSERT_TRUE(app::listening(v()));
+    ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
+    EXPECT_EQ(v().moments.short_step, app::ShortStep::None);
+    EXPECT_FALSE(app::short_card_rows(v()));
+    const std::string said =
+        "Couldn't listen to the video (the engine ran out of memory). Done: bringing in your video, filling the "
+        "vertical frame, following the speaker's face. Not done: listening to the speech, cutting pauses and adding "
+        "captions. What was done stays (Undo takes it away).";
+    EXPECT_EQ(v().status.text, said);
+    t.advance_clock(app::status_lifetime + std::chrono::seconds(5));
+    t.run_until_parked();
+    EXPECT_EQ(v().status.text, said) << "past the status line's usual time";
+    act([](app::Vexel& x) { app::dismiss_status(x); });
+    EXPECT_TRUE(v().status.text.empty());
 }
 
 TEST_F(Listening, NothingToHearLeavesASentenceAndNoJob) {

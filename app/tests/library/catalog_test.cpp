@@ -83,7 +83,7 @@ TEST(CatalogLoad, FailuresOfferCheckAgainAndASuccessIsFetchedOncePerRun) {
     app::open_catalog_panel(f.v);
     ASSERT_TRUE(f.v.templates.catalog_items);
     EXPECT_FALSE(f.v.templates.catalog_failed);
-    EXPECT_EQ(app::catalog_row_detail(f.v.templates.catalog_items->at(0)), " \u00B7 1 songs");
+    EXPECT_EQ(app::catalog_row_detail(f.v.templates.catalog_items->at(0)), " \u00B7 1 song");
     EXPECT_EQ(app::catalog_row_detail(f.v.templates.catalog_items->at(1)), " \u00B7 5 stickers");
     const int loaded = f.server.hits(catalog_path);
     app::close_catalog_panel(f.v);

@@ -53,6 +53,7 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
          app::BusyJob{app::face_busy_kind, std::string(app::face_busy_text)}},
         {[](app::Vexel& v) { v.clip_tools.colour_fix = gui::Task<void>{}; },
          app::BusyJob{app::colour_busy_kind, std::string(app::colour_busy_text)}},
+        {[](app::Vexel& v) { v.timeline.beat_job = gui::Task<void>{}; }, app::BusyJob{4, "Finding the beat\u2026"}},
         {[](app::Vexel& v) {
              v.voice_waits.pending = v.voice_waits.total = 1;
              narrating(v, 0, 1);

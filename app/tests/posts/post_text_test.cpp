@@ -23,6 +23,12 @@ TEST(CleanPostText, TidiesWhatModelsWrapAroundAPost) {
     };
     const Case cases[] = {
         {"A **bold** and __under__ word", "A bold and under word"},
+        {"**Sunset sail** We took the boat out at dusk.", "Sunset sail\nWe took the boat out at dusk."},
+        {"__Sunset sail__ We took the boat out.\nSecond line", "Sunset sail\nWe took the boat out.\nSecond line"},
+        {"**Sunset sail:** We took the boat out.", "Sunset sail: We took the boat out."},
+        {"**Boat** day at the lake", "Boat day at the lake"},
+        {"**We built a boat** #boats", "We built a boat #boats"},
+        {"**Title alone**\nThe first sentence.", "Title alone\nThe first sentence."},
         {"Caption:\nThe real thing", "The real thing"},
         {"Instagram post\nThe real thing\r\nsecond line", "The real thing\nsecond line"},
         {"My first post", ""},

@@ -119,5 +119,27 @@ TEST(ShortCard, TheCardStandsOnTheStageUntilCancelled) {
     EXPECT_EQ(f.vexel().status.text, app::short_cancelled_text);
 }
 
+// A failed Short says what was done and what was not; one that failed while bringing in the video
+// made nothing, and its reason says so.
+TEST(ShortCard, AFailedShortSaysWhatWasDoneAndWhatWasNot) {
+    app::Vexel v = view();
+    EXPECT_EQ(app::short_failure_text(v, ShortStep::Importing, "None of those files could be brought in, so nothing was made."),
+              "None of those files could be brought in, so nothing was made.");
+
+    frame_test::MainFrame f({1400, 900}, true, workspace_test::every_kind_project());
+    f.update([](app::Vexel& x) {
+        x.moments.short_step = ShortStep::Reframing;
+        app::short_maker_failed(x, ShortStep::Reframing, "The face following was stopped, so the Short wasn't finished.");
+    });
+    EXPECT_FALSE(f.probe("short-card"));
+    const std::string said =
+        "The face following was stopped, so the Short wasn't finished. Done: bringing in your video, filling the "
+        "vertical frame. Not done: following the speaker's face, listening to the speech, cutting pauses and adding "
+        "captions. What was done stays (Undo takes it away).";
+    EXPECT_EQ(f.vexel().status.text, said);
+    EXPECT_TRUE(f.shows(said));
+    EXPECT_FALSE(f.vexel().status.task) << "no timer clears it";
+}
+
 }  // namespace
 }  // namespace short_card_test

@@ -279,7 +279,7 @@ TEST(CanvasOverlays, ShapesLinesGroupsAndTheZoomBox) {
     w.expect_picture("rotated_shape");
 
     w.with([](app::Vexel& v) { v.selection.selected_clip = "l"; });
-    for (const char* probe : {"canvas-line-start", "canvas-line-end", "canvas-line-bend"})
+    for (const char* probe : {"canvas-line-start", "canvas-line-end", "canvas-line-bend", "canvas-line-guide"})
         EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
     EXPECT_FALSE(CanvasWindow::has("canvas-corner-0"));
     w.expect_picture("line");

@@ -14,6 +14,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/level_meter.hpp"
 #include "app/ui/stage.hpp"
+#include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
@@ -371,6 +372,15 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     });
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
     EXPECT_EQ(s.v().status.text, "Cancelled. Clean up voice is off for those clips.");
+    // A clip tool's job (its own slot) stops with the same word as the others.
+    s.with([](app::Vexel& v) {
+        v.status.text.clear();
+        v.clip_tools.colour_fix = gui::Task<void>{};
+    });
+    EXPECT_EQ(app::busy_label(s.v())->text, app::colour_busy_text);
+    s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
+    EXPECT_FALSE(s.v().clip_tools.colour_fix);
+    EXPECT_EQ(s.v().status.text, app::cancelled_text);
 }
 
 TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {

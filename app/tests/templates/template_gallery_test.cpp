@@ -111,6 +111,13 @@ TEST(TemplateGallery, FromHomeTheFoodChipCountsTenAndTheScrimCloses) {
     kittest::expect_reference_picture(g.kit.t, "template_gallery_home_food");
     EXPECT_TRUE(g.shows("template-sample"));
     EXPECT_FALSE(g.shows("template-at-start"));
+    // The sample project is its own row under the footer, at the body's left edge.
+    const gui::Bounds sample = guitest::bounds(g.kit.t, "template-sample");
+    const gui::Bounds more = guitest::bounds(g.kit.t, "template-more");
+    const gui::Bounds count = guitest::bounds(g.kit.t, "template-count");
+    EXPECT_GE(sample.top(), more.bottom());
+    EXPECT_GE(sample.top(), count.bottom());
+    EXPECT_FLOAT_EQ(sample.left(), count.left());
     EXPECT_EQ(core::templates_in_category(app::all_templates(), "Food").size(), 10u);  // "10 templates"
 
     // Pressing the dimmed part closes the gallery.

@@ -222,6 +222,26 @@ TEST(RootActions, EscapeChainAndToggles) {
   f.dispatch(vexel::Dismiss{});  // then the selection
   EXPECT_FALSE(f.vexel().selection.selected_clip);
 
+  // The open tool's unfolded "More…" choices fold first and keep the selection; then the title
+  // panel's Motion and Accent lists close; then the selection goes.
+  f.update([](app::Vexel& v) {
+    v.selection.selected_clip = "c1";
+    v.frame.active_tool = 2;
+    v.inspector.show_all_filters = true;
+    v.previews.hovered_transition = {1, 0};
+    v.workspace.motion_popup_open = true;
+  });
+  f.dispatch(vexel::Dismiss{});
+  EXPECT_FALSE(f.vexel().inspector.show_all_filters);
+  EXPECT_EQ(f.vexel().previews.hovered_transition.kind, 255);
+  EXPECT_TRUE(f.vexel().workspace.motion_popup_open);
+  EXPECT_EQ(f.vexel().selection.selected_clip, "c1");
+  f.dispatch(vexel::Dismiss{});
+  EXPECT_FALSE(f.vexel().workspace.motion_popup_open);
+  EXPECT_EQ(f.vexel().selection.selected_clip, "c1");
+  f.dispatch(vexel::Dismiss{});
+  EXPECT_FALSE(f.vexel().selection.selected_clip);
+
   f.dispatch(vexel::ToggleLoop{});
   EXPECT_EQ(f.vexel().status.text, "Loop on: playback repeats (the In–Out part, if marked).");
   f.dispatch(vexel::ToggleLoop{});

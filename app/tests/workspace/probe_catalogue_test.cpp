@@ -113,6 +113,14 @@ const std::vector<State>& states() {
              f.click("mask-ellipse");
          },
          {"mask-hint"}},
+        // The side panel's scrollbar shows only when its content is taller than the panel.
+        // (its bar is drawn from the layout before, so it shows from the frame after the tool opened).
+        {"a long tool in a short window", {1440, 700}, true,
+         [](MainFrame& f) {
+             tool(f, app::Tool::Effects);
+             f.update([](app::Vexel&) {});
+         },
+         {"edit-scrollbar"}},
         {"editor, simple, media drawer", {1440, 1000}, true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
@@ -125,7 +133,7 @@ const std::vector<State>& states() {
              "add-brand", "add-m", "add-p", "add-v", "asset-m", "asset-p", "asset-v", "back", "big-preview",
              "ctx-animate", "ctx-beats", "ctx-bleep", "ctx-cinematic", "ctx-crop", "ctx-delete", "ctx-effect",
              "ctx-framing", "ctx-look", "ctx-mask", "ctx-rewind", "ctx-speed", "ctx-split", "ctx-transition",
-             "ctx-volume", "ctx-zoom", "del-m", "del-p", "del-v", "edit-panel", "edit-scrollbar", "export",
+             "ctx-volume", "ctx-zoom", "del-m", "del-p", "del-v", "edit-panel", "export",
              "filmstrip-photo", "format-button", "image-sequence", "import", "level-meter", "marker-0", "marker-1",
              "media-count", "media-drawer", "media-expand", "mode-advanced", "mode-simple", "on-top-p", "on-top-v", "playhead",
              "posts-open", "preview", "project-name", "rail", "rail-audio", "rail-captions", "rail-media",

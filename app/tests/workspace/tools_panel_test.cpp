@@ -227,7 +227,8 @@ TEST(ToolsPanel, CutToTheBeatFindsThenOffersTheCutsAndSaysHowManyChanged) {
         EXPECT_TRUE(f.probe(id)) << id;
     const std::size_t depth = f.undo_depth();
     f.click("beats-every-2");
-    EXPECT_EQ(f.vexel().status.text.ends_with(" clips now cut on the beat.") || f.vexel().status.text == "Nothing to change.",
+    EXPECT_EQ(f.vexel().status.text.ends_with(" clips now cut on the beat.") ||
+                  f.vexel().status.text == "1 clip now cuts on the beat." || f.vexel().status.text == "Nothing to change.",
               true)
         << f.vexel().status.text;
     EXPECT_LE(f.undo_depth(), depth + 1);

@@ -121,17 +121,36 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
         for (const auto& p : c.no_probes) EXPECT_FALSE(f.probe(p)) << c.selection.front() << " " << p;
         for (const auto& t : c.texts) EXPECT_TRUE(f.shows(t)) << c.selection.front() << " " << t;
     }
-    // More… opens the title's motion and accent chips and the whole style panel.
+    // More… opens the title's Motion and Accent chips and the whole style panel; a chip opens its
+    // list under it, a choice is stored and shuts the list.
     f.select({"title"});
     f.click("text-more");
-    EXPECT_TRUE(f.probe("text-accent-side-bar"));
+    EXPECT_TRUE(f.shows("Motion: none"));
+    EXPECT_TRUE(f.shows("Accent: none"));
+    EXPECT_FALSE(f.probe("text-motion-drift"));
     EXPECT_TRUE(f.probe("text-box"));
     EXPECT_TRUE(f.shows("Fewer"));
+    f.click("text-motion");
     ASSERT_TRUE(f.probe("text-motion-drift"));
+    EXPECT_GE(f.bounds("text-motion-none")->top(), f.bounds("text-motion")->bottom()) << "the list is under its chip";
     f.click("text-motion-drift");
     EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle::default_style(),
                                           f.vexel().project.clips.at("title").get_if<core::TextClip>()->style).motion,
               core::Loop::Drift);
+    EXPECT_FALSE(f.probe("text-motion-drift"));
+    EXPECT_TRUE(f.shows("Motion: drift"));
+    // The open list's own chip shuts it: the press outside shuts it and the click that follows does
+    // not open it again. The Accent chip pressed while Motion is open opens Accent alone.
+    f.click("text-motion");
+    ASSERT_TRUE(f.probe("text-motion-none"));
+    f.click("text-motion");
+    EXPECT_FALSE(f.probe("text-motion-none"));
+    f.click("text-motion");
+    f.click("text-accent");
+    EXPECT_FALSE(f.probe("text-motion-none"));
+    EXPECT_TRUE(f.probe("text-accent-side-bar"));
+    f.click("text-accent-frame");
+    EXPECT_FALSE(f.probe("text-accent-side-bar"));
     f.click("text-pos-Bottom");
     EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.75);
 }

@@ -14,6 +14,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -352,6 +353,7 @@ gui::AnyElement render_chat_entry(const Vexel& v, std::size_t i, const ChatEntry
 
 gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     make_ask_box(v, window);
+    report_ended_chat_jobs(v);
     ChatState& chat = v.assistant.chat;
     if (std::exchange(v.frame.ask_focus_pending, false) && chat.input && v.services.app)
         gui::focus(window, chat.input->read(*v.services.app).focus_handle);

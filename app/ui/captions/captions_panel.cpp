@@ -22,6 +22,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/translate.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "captions/graphics_card.hpp"
 #include "captions/model.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/ops/queries.hpp"
@@ -143,11 +144,18 @@ gui::Div language_block(const Vexel& v, gui::Div col) {
         models.child(caption_chip(fmt::format("model-{}", i), speech_model_choice_label(general_speech_models()[i]),
                                   !trained && chosen == i)
                          .on_click(vexel_click(v, [i](Vexel& x) { choose_general_model(x, i); })));
-    const bool gpu = captions::gpu_in_use();
-    models.child(kit::with_tip(caption_chip("captions-graphics", gpu ? "Graphics card: on" : "Graphics card: off", gpu),
-                               kit::tip_text("Listening on the graphics card is several times faster. Turn it off if "
-                                             "captions come out wrong or the app closes while listening."))
-                     .on_click(vexel_click(v, [gpu](Vexel&) { captions::set_gpu_allowed(!gpu); })));
+    if (!captions::graphics_card_found()) {
+        // Nothing to switch: the speech engine found no card it can listen on.
+        models.child(kit::with_tip(caption_chip("captions-graphics", "Graphics card: none found", false),
+                                   kit::tip_text("No graphics card that listening can use was found on this computer, "
+                                                 "so it listens on the processor.")));
+    } else {
+        const bool gpu = captions::gpu_in_use();
+        models.child(kit::with_tip(caption_chip("captions-graphics", gpu ? "Graphics card: on" : "Graphics card: off", gpu),
+                                   kit::tip_text("Listening on the graphics card is several times faster. Turn it off if "
+                                                 "captions come out wrong or the app closes while listening."))
+                         .on_click(vexel_click(v, [gpu](Vexel&) { captions::set_gpu_allowed(!gpu); })));
+    }
     col.child(std::move(models));
     return col;
 }
@@ -196,8 +204,21 @@ gui::Div listening_block(const Vexel& v, gui::Div col, bool spoken) {
     return col;
 }
 
+// The style every spoken caption has, when they all have the same one.
+std::optional<core::JsonValue> shared_caption_style(const core::Project& p) {
+    std::optional<core::JsonValue> shared;
+    for (const auto& [id, clip] : p.clips) {
+        const auto* caption = clip.get_if<core::CaptionClip>();
+        if (caption == nullptr || !core::is_spoken_caption(clip)) continue;
+        if (!shared) shared = caption->style;
+        else if (!(*shared == caption->style)) return std::nullopt;
+    }
+    return shared;
+}
+
 gui::Div look_block(Vexel& v, gui::Div col) {
     const std::vector<core::CaptionStylePreset> catalogue = caption_style_choices(current_brand_kit(v));
+    const std::optional<core::JsonValue> shared = shared_caption_style(v.project);
     const std::vector<std::size_t> quick = quick_styles(catalogue);
     const bool expanded = v.captions.styles_expanded;
     col.child(caption_section_label("Caption style"));
@@ -205,7 +226,8 @@ gui::Div look_block(Vexel& v, gui::Div col) {
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
         if (!expanded && std::find(quick.begin(), quick.end(), i) == quick.end()) continue;
         core::TextStyle style = catalogue[i].style;
-        styles.child(caption_chip(fmt::format("caption-style-{}", i), catalogue[i].label, false)
+        const bool chosen = shared && *shared == style.to_value();
+        styles.child(caption_chip(fmt::format("caption-style-{}", i), catalogue[i].label, chosen)
                          .on_click(vexel_click(v, [style](Vexel& x) { apply_caption_style(x, style); })));
     }
     if (quick.size() < catalogue.size())

@@ -80,7 +80,7 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
     d::keep_box(v);
     col.child(d::line("Words that follow a song, a line at a time, with the sung word lit up.", 12, kit::MUTED));
     if (l.box) col.child(qa_probe(gui::div().child(gui::view(*l.box)), "lyrics-box"));
-    col.child(qa_probe(d::line(fmt::format("{} lines", lines.size()), 11.5f, kit::DIM), "lyrics-count"));
+    col.child(qa_probe(d::line(fmt::format("{} line{}", lines.size(), lines.size() == 1 ? "" : "s"), 11.5f, kit::DIM), "lyrics-count"));
     col.child(kit::primary_button("lyrics-spread", std::nullopt, "Spread evenly over the song")
                   .on_click(vexel_click(v, [](Vexel& x) { spread_lyrics_evenly(x); })));
     col.child(kit::quiet_button("lyrics-tap-begin", std::nullopt, "Tap to time it")
@@ -129,7 +129,7 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
         made += c != nullptr && c->origin == "lyrics" ? 1 : 0;
     }
     if (made > 0)
-        col.child(qa_probe(d::line(fmt::format("{} lines on the timeline. Click one to fix a word.", made), 11.5f,
+        col.child(qa_probe(d::line(fmt::format("{} line{} on the timeline. Click one to fix a word.", made, made == 1 ? "" : "s"), 11.5f,
                                    kit::DIM),
                            "lyrics-made"));
     return col;

@@ -42,10 +42,10 @@ gui::Div plain_button(std::string_view id, std::string_view label) {
     return kit::hover_raised_bright(kit::button(id, std::nullopt, label).text_color(kit::MUTED)).border(1).border_color(kit::HAIRLINE);
 }
 
-std::string_view suffix_format(core::CatalogKind kind) {
+std::string count_suffix(core::CatalogKind kind, std::size_t n) {
     switch (kind) {
-        case core::CatalogKind::Stickers: return " \u00B7 {} stickers";
-        case core::CatalogKind::Music: return " \u00B7 {} songs";
+        case core::CatalogKind::Stickers: return fmt::format(" \u00B7 {} sticker{}", n, n == 1 ? "" : "s");
+        case core::CatalogKind::Music: return fmt::format(" \u00B7 {} song{}", n, n == 1 ? "" : "s");
         default: return "";
     }
 }
@@ -109,7 +109,7 @@ gui::Div addons_card(const Vexel& v) {
 }  // namespace catalog_panel_detail
 
 std::string catalog_row_detail(const core::CatalogItem& item) {
-    return item.about + fmt::format(fmt::runtime(catalog_panel_detail::suffix_format(item.kind)), item.files.size());
+    return item.about + catalog_panel_detail::count_suffix(item.kind, item.files.size());
 }
 
 std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {

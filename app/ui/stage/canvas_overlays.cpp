@@ -104,10 +104,19 @@ void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, f
     const auto bb = canvas_bounds(s);
     if (s.is_line() && s.shaped) {
         out.push_back(probed(at_box(bb[0], bb[1], bb[2] - bb[0], bb[3] - bb[1]), "canvas-selection"));
-        const float mx = (s.line_start_x + s.line_end_x) / 2.0f, my = (s.line_start_y + s.line_end_y) / 2.0f;
-        if (std::hypot(s.control_x - mx, s.control_y - my) > 1.0f)
-            out.push_back(tools_canvas_lines({{s.line_start_x, s.line_start_y}, {s.control_x, s.control_y}, {s.line_end_x, s.line_end_y}},
-                                             gui::rgba(0xFFFFFF96), false));
+        // The guide through the line's three points: start, bend, end.
+        out.push_back(probed(gui::div()
+                                 .id(std::string("canvas-line-guide"))
+                                 .absolute()
+                                 .top(px(0))
+                                 .left(px(0))
+                                 .w(gui::relative(1))
+                                 .h(gui::relative(1))
+                                 .child(tools_canvas_lines({{s.line_start_x, s.line_start_y},
+                                                            {s.control_x, s.control_y},
+                                                            {s.line_end_x, s.line_end_y}},
+                                                           gui::rgba(0xFFFFFF96), false)),
+                             "canvas-line-guide"));
         out.push_back(canvas_handle("canvas-line-start", (*h.line)[0], true, gui::rgb(0xFFFFFF)));
         out.push_back(canvas_handle("canvas-line-end", (*h.line)[1], true, gui::rgb(0xFFFFFF)));
         out.push_back(canvas_handle("canvas-line-bend", (*h.line)[2], true, kGuide));

@@ -217,19 +217,19 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
     footer.child(qa_probe(gui::div().id("template-count"), "template-count")
                      .text_size(px(11.5f))
                      .text_color(kit::DIM)
-                     .child(gui::text(fmt::format("{} templates", shown))));
-    gui::Div actions = gui::div().flex_row().items_center().gap(rems(0.5f));
+                     .child(gui::text(fmt::format("{} template{}", shown, shown == 1 ? "" : "s"))));
     // After a failed load the library window has nothing new to show from here.
     if (!s.catalog_failed)
-        actions.child(kit::quiet_button("template-more", "sparkle", "More from the library")
-                          .on_click(vexel_click(v, open_catalog_panel)));
-    if (!into_video)
-        actions.child(kit::quiet_button("template-sample", "film", "Or open the sample project").on_click(vexel_click(v, [](Vexel& x) {
-            close_template_gallery(x);
-            start_new_project(x, start_kind::demo);
-        })));
-    footer.child(std::move(actions));
+        footer.child(kit::quiet_button("template-more", "sparkle", "More from the library")
+                         .on_click(vexel_click(v, open_catalog_panel)));
     body.child(std::move(footer));
+    // The other way to start, on a row of its own under the list's footer.
+    if (!into_video)
+        body.child(gui::div().flex_row().child(
+            kit::quiet_button("template-sample", "film", "Or open the sample project").on_click(vexel_click(v, [](Vexel& x) {
+                close_template_gallery(x);
+                start_new_project(x, start_kind::demo);
+            }))));
 
     gui::Div panel = gui::div()
                          .flex_col()
@@ -239,6 +239,7 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
                          .border(1)
                          .border_color(kit::HAIRLINE)
                          .bg(kit::DEEP)
+                         .shadow(kit::large_shadow())
                          .text_color(kit::TEXT)
                          .child(std::move(header))
                          .child(std::move(body));

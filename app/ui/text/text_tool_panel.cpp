@@ -230,14 +230,20 @@ gui::Div text_motion_chip(const Vexel& v, core::Loop value, core::Loop current) 
     const auto i = std::min<std::size_t>(static_cast<std::size_t>(value), motion_labels.size() - 1);
     return text_tool_panel_detail::loop_or_accent_chip(
         v, "text-motion-" + std::string(motion_labels[i]), motion_labels[i], value == current,
-        vexel_click(v, [value](Vexel& x) { edit_with_undo_text_motion(x, value); }));
+        vexel_click(v, [value](Vexel& x) {
+            edit_with_undo_text_motion(x, value);
+            x.workspace.motion_popup_open = false;  // a choice closes its list
+        }));
 }
 
 gui::Div text_accent_chip(const Vexel& v, core::Accent value, core::Accent current) {
     const auto i = std::min<std::size_t>(static_cast<std::size_t>(value), accent_labels.size() - 1);
     return text_tool_panel_detail::loop_or_accent_chip(
         v, "text-accent-" + text_tool_panel_detail::dashed(accent_labels[i]), accent_labels[i], value == current,
-        vexel_click(v, [value](Vexel& x) { edit_with_undo_text_accent(x, value); }));
+        vexel_click(v, [value](Vexel& x) {
+            edit_with_undo_text_accent(x, value);
+            x.workspace.accent_popup_open = false;
+        }));
 }
 
 std::optional<gui::AnyElement> render_anim_picker(const Vexel& v) {

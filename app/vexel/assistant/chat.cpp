@@ -10,6 +10,7 @@
 #include "app/shell/local_model_memory.hpp"
 #include "app/vexel/assistant/app_steps.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
@@ -584,6 +585,7 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         if (!reply) continue;
         if (!reply->undoable) {
             add_assistant_text(v, std::move(reply->text));
+            watch_chat_job(v, step.a);
             continue;
         }
         // A feature that changed the project at once is taken back like an edit.
@@ -594,6 +596,7 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
         done.changed = true;
         done.made_edit = !v.history.undo.empty();
         push_entry(v, std::move(done));
+        watch_chat_job(v, step.a);
     }
     return some_done;
 }

@@ -13,6 +13,7 @@
 #include "app/vexel/assistant/step_handlers.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -22,6 +23,7 @@
 #include "app/vexel/look/masking.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -203,6 +205,12 @@ AppStepReply captions_app_step(Vexel& v, const core::ChatStep& step) {
     v.captions.caption_error.reset();
     make_captions(v);
     if (v.captions.caption_error) return plain(fmt::format("Captions: {}", *v.captions.caption_error));
+    if (!listening(v) && !download_question_open(v)) {
+        // The words were all heard before: the captions are made already.
+        const auto n = static_cast<std::size_t>(
+            std::ranges::count_if(v.project.clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
+        return plain(fmt::format("Made {} caption{} from the words already heard.", n, n == 1 ? "" : "s"));
+    }
     return plain("Making captions: watch their progress in the Captions panel on the left.");
 }
 

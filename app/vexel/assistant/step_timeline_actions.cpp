@@ -84,7 +84,8 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
                           "ask me again.");
         if (core::any_locked_track_with_clips(p)) return refuse(track_locked_reply);
         const double length = core::main_track_end(p);
-        if (length <= wanted + 1) return refuse(fmt::format("The video is already only {:.0f} seconds.", length));
+        if (length <= wanted + 1)
+            return refuse(fmt::format("The video is already only {:.0f} second{}.", length, std::lround(length) == 1 ? "" : "s"));
         const Ranges kept = core::best_parts_for_length(words, wanted);
         if (kept.empty()) return refuse("I couldn't find parts to keep.");
         Ranges ranges;
@@ -215,7 +216,9 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         } else if (s == "clip") {
             if (!n) return refuse("Which clip? For example “select the third clip”.");
             const std::size_t k = count_of(*n);
-            if (k == 0 || k > ids.size()) return StepResult::refusal(fmt::format("There are only {} clips.", ids.size()));
+            if (k == 0 || k > ids.size())
+                return StepResult::refusal(ids.size() == 1 ? std::string("There is only 1 clip.")
+                                                           : fmt::format("There are only {} clips.", ids.size()));
             pick = k - 1;
         } else {
             return refuse("Tell me which clip: the first, the last, the next, or a number.");
@@ -227,7 +230,9 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!n) return refuse("Which track? For example “mute track 2” (counting from the top).");
         const std::size_t k = count_of(*n);
         if (k == 0 || k > v.project.tracks.size())
-            return StepResult::refusal(fmt::format("There are only {} tracks.", v.project.tracks.size()));
+            return StepResult::refusal(v.project.tracks.size() == 1
+                                           ? std::string("There is only 1 track.")
+                                           : fmt::format("There are only {} tracks.", v.project.tracks.size()));
         if (!core::is_one_of(core::ChatList::TrackActions, s)) return refuse("Tell me: mute, lock or hide.");
         const std::string id = v.project.tracks[k - 1].id;
         edit_with_undo_track_flags(v, id, s);

@@ -19,6 +19,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/shorts/short_card.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
@@ -466,12 +467,14 @@ void end_waiting_flows(Vexel& v, std::string_view message) {
     posts_listening_ended(v, std::nullopt);
     const bool listening_for_moments = std::exchange(v.moments.find_after_listening, false);
     const bool importing_for_moments = std::exchange(v.moments.find_after_import, false);
-    const bool short_waiting = std::exchange(v.moments.short_step, ShortStep::None) != ShortStep::None;
+    const ShortStep short_at = v.moments.short_step;
     if (listening_for_moments || importing_for_moments) {
         v.moments.window_open = true;
         v.moments.message = std::string(message);
     }
-    if (listening_for_moments || importing_for_moments || short_waiting) set_status_str(v, message);
+    if (listening_for_moments || importing_for_moments) set_status_str(v, message);
+    // The Short's reason stays on the status line, with what was done and what was not, until closed.
+    if (short_at != ShortStep::None) short_maker_failed(v, short_at, message);
 }
 
 std::string listening_status_text(const Vexel& v) {

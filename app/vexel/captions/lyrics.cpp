@@ -86,7 +86,8 @@ void apply_lyric_lines(Vexel& v, const std::vector<core::LyricLine>& lines) {
     const auto [style, y] = lyric_caption_style(v);
     std::size_t made = 0;
     edit_with_undo(v, [&](core::Project& p) { made = core::replace_lyrics(p, lines, style, y).second; });
-    if (made > 0) set_status(v, fmt::format("Lyrics added: {} lines. Undo takes them away.", made));
+    if (made == 1) set_status_str(v, "Lyrics added: 1 line. Undo takes it away.");
+    else if (made > 0) set_status(v, fmt::format("Lyrics added: {} lines. Undo takes them away.", made));
     else set_status_str(v, "No lyrics were made.");
 }
 

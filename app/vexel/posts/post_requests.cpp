@@ -90,6 +90,25 @@ std::size_t count_of(std::string_view text, std::string_view mark) {
     return n;
 }
 
+// A bold title the writer ran into the first sentence ("**Sunset sail** We took…") gets a line of its
+// own, so removing the marks cannot join the two. Only a title with no stop of its own followed by a
+// new sentence (a capital letter) counts: "**Boat** day" is a bold word, "**Done.** Next" has its stop.
+std::string title_on_its_own_line(std::string_view text) {
+    const std::string_view t = base::trim_white_space(text);
+    for (const std::string_view mark : {std::string_view("**"), std::string_view("__")}) {
+        if (!t.starts_with(mark)) continue;
+        const std::size_t close = t.find(mark, mark.size());
+        const std::size_t line_end = t.find('\n');
+        if (close == std::string_view::npos || (line_end != std::string_view::npos && close > line_end)) continue;
+        const std::string title = trimmed(t.substr(mark.size(), close - mark.size()));
+        const std::string_view rest = base::trim_white_space(t.substr(close + mark.size()));
+        if (title.empty() || rest.empty() || !(rest.front() >= 'A' && rest.front() <= 'Z')) continue;
+        if (std::string_view(".!?:;,").find(title.back()) != std::string_view::npos || title.ends_with("\u2026")) continue;
+        return title + "\n" + std::string(rest);
+    }
+    return std::string(text);
+}
+
 }  // namespace post_requests_detail
 
 core::JsonValue build_post_request(std::size_t platform, std::size_t tone, std::string_view video_text,
@@ -154,7 +173,7 @@ std::string strip_foreign_script(std::string_view post, std::string_view video_t
 
 std::string clean_post_text(std::string_view raw) {
     namespace d = post_requests_detail;
-    std::string text(raw);
+    std::string text = d::title_on_its_own_line(raw);
     d::erase_all(text, "**");
     d::erase_all(text, "__");
     std::vector<std::string> lines;

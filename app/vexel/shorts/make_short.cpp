@@ -12,6 +12,7 @@
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/shorts/short_card.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/face_frame.hpp"
@@ -86,7 +87,8 @@ void short_import_ended(Vexel& v) {
 void short_reframe_ended(Vexel& v, bool cancelled) {
     if (v.moments.short_step != ShortStep::Reframing) return;
     if (cancelled) {
-        v.moments.short_step = ShortStep::None;
+        // Stopped from the busy line rather than the card's Cancel (which ends the maker first).
+        short_maker_failed(v, ShortStep::Reframing, "The face following was stopped, so the Short wasn't finished.");
         return;
     }
     make_short_listen_step(v);
@@ -98,8 +100,8 @@ void make_short_listen_step(Vexel& v) {
         start_transcript(v);
         if (listening(v) || download_question_open(v)) return;
         const std::optional<std::string>& why = v.captions.listening.message;
-        v.moments.short_step = ShortStep::None;
-        set_status(v, why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));
+        short_maker_failed(v, ShortStep::Listening,
+                           why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));
         return;
     }
     v.moments.short_step = ShortStep::Finishing;

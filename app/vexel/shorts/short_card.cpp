@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -18,35 +19,74 @@ long percent(double fraction) {
     return std::lround(std::clamp(fraction, 0.0, 1.0) * 100.0);
 }
 
-}  // namespace short_card_detail
-
-std::optional<std::array<ShortStepRow, 5>> short_card_rows(const Vexel& v) {
-    using short_card_detail::percent;
-    const ShortStep step = v.moments.short_step;
-    if (step == ShortStep::None) return std::nullopt;
-    const auto phase = static_cast<std::uint8_t>(step);
+// The rows with the steps before `phase` done; `running`: the step at `phase` runs, with its progress.
+std::array<ShortStepRow, 5> rows_at(const Vexel& v, std::uint8_t phase, bool running) {
     const bool has_picture = std::ranges::any_of(
         v.project.assets, [](const auto& entry) { return entry.second.kind != core::AssetKind::Audio; });
 
     std::string face = "Following the speaker's face";
-    if (phase == 1 && v.clip_tools.reframe_job)
+    if (running && phase == 1 && v.clip_tools.reframe_job)
         face = fmt::format("Following the speaker's face\u2026 {}%", percent(v.clip_tools.reframe_job->progress));
 
     std::string listen = "Listening to the speech";
-    if (const std::optional<ListenPhase>& l = v.captions.listening.phase; phase == 2 && l) {
+    if (const std::optional<ListenPhase>& l = v.captions.listening.phase; running && phase == 2 && l) {
         if (l->kind == ListenPhaseKind::GettingModel)
             listen = fmt::format("Getting the speech model (once)\u2026 {}%", percent(l->fraction));
         else if (l->kind == ListenPhaseKind::Listening)
             listen = fmt::format("Listening to the speech\u2026 {}%", percent(l->fraction));
     }
-    return std::array<ShortStepRow, 5>{{
-        {"Bringing in your video", phase != 0, phase == 0},
+    return {{
+        {"Bringing in your video", phase != 0, running && phase == 0},
         {"Filling the vertical frame", phase != 0 && has_picture, false},
-        {std::move(face), phase > 1, phase == 1},
-        {std::move(listen), phase == 3, phase == 2},
-        {"Cutting pauses and adding captions", false, phase == 3},
+        {std::move(face), phase > 1, running && phase == 1},
+        {std::move(listen), phase == 3, running && phase == 2},
+        {"Cutting pauses and adding captions", false, running && phase == 3},
     }};
 }
+
+std::string lower_first(std::string text) {
+    if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z') text.front() = static_cast<char>(text.front() - 'A' + 'a');
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace short_card_detail
+
+std::optional<std::array<ShortStepRow, 5>> short_card_rows(const Vexel& v) {
+    const ShortStep step = v.moments.short_step;
+    if (step == ShortStep::None) return std::nullopt;
+    return short_card_detail::rows_at(v, static_cast<std::uint8_t>(step), true);
+}
+
+void short_maker_failed(Vexel& v, ShortStep step, std::string_view why) {
+    const std::string text = short_failure_text(v, step, why);
+    v.moments.short_step = ShortStep::None;
+    v.moments.short_wait.reset();
+    set_status(v, text);
+    // Dropping the timer keeps the sentence past the status line's usual time.
+    v.status.task.reset();
+}
+
+std::string short_failure_text(const Vexel& v, ShortStep step, std::string_view why) {
+    using namespace short_card_detail;
+    std::vector<std::string> done, not_done;
+    // The steps before the one it stopped at are done.
+    for (const ShortStepRow& row : rows_at(v, static_cast<std::uint8_t>(step), false))
+        (row.done ? done : not_done).push_back(lower_first(row.text));
+    std::string text(why);
+    if (done.empty()) return text;  // nothing was made, and the reason says why
+    text += " Done: " + joined(done) + ". Not done: " + joined(not_done) + ".";
+    return text + " What was done stays (Undo takes it away).";
+}
+
 
 void cancel_short(Vexel& v) {
     if (v.moments.short_step == ShortStep::None) return;

@@ -802,10 +802,14 @@ std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
     return nullptr;
 }
 
+namespace stage_detail {
+constexpr std::string_view beat_busy_text = "Finding the beat\u2026";
+}  // namespace stage_detail
+
 std::optional<BusyJob> busy_label(const Vexel& v) {
     // The clip tools' jobs keep their own slots.
     if (auto job = clip_tools_busy_job(v)) return job;
-    if (beat_job_running(v)) return BusyJob{4, std::string(beats_listening_text)};
+    if (beat_job_running(v)) return BusyJob{4, std::string(stage_detail::beat_busy_text)};
     if (noise_listening(v)) return BusyJob{5, std::string(noise_listen_busy_text)};
     if (auto cleaning = voice_clean_busy_text(v)) return BusyJob{6, std::move(*cleaning)};
     if (auto narrating = narration_status(v)) return BusyJob{7, std::move(*narrating)};

@@ -111,7 +111,8 @@ void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, cons
     const std::vector<double> times =
         core::beat_times_on_timeline(found.beats, timing.start, timing.source_in, timing.speed, timing.duration);
     edit_with_undo_beat_markers(v, times);
-    set_status(v, fmt::format("Marked {} beats ({:.0f} BPM). Clips now snap to them.", times.size(),
+    set_status(v, fmt::format("Marked {} beat{} ({:.0f} BPM). Clips now snap to them.", times.size(),
+                              times.size() == 1 ? "" : "s",
                               found.tempo * timing.speed));
 }
 
@@ -125,6 +126,7 @@ std::size_t edit_with_undo_cut_to_beats(Vexel& v, std::size_t every) {
 
 std::string cut_to_beats_status(std::size_t count) {
     if (count == 0) return std::string(nothing_to_change_text);
+    if (count == 1) return "1 clip now cuts on the beat.";
     return fmt::format("{} clips now cut on the beat.", count);
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// The jobs a chat step started (captions, loudness, colour, green screen, face blur, face following,
+// voice clean-up, a made voice, best moments): the chat entry that said the job started watches it
+// until it ends, when the chat says how — done, failed with the reason, or stopped. UI thread.
+#include <optional>
+#include <string>
+
+#include "app/vexel/vexel.hpp"
+#include "core/phrase.hpp"
+
+namespace app {
+
+// After the app step of `action` ran and its reply became the newest chat entry: a job the step left
+// running is watched by that entry.
+void watch_chat_job(Vexel& v, core::ChatAction action);
+// Whether some entry still watches a job.
+[[nodiscard]] bool chat_watches_jobs(const Vexel& v);
+// Each watched job that has ended gets its sentence in the chat; called every frame.
+void report_ended_chat_jobs(Vexel& v);
+
+}  // namespace app
