@@ -19,6 +19,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/time.hpp"
 
@@ -95,11 +96,11 @@ gui::Div start_cards(const Vexel& v) {
         .max_w(px(1040))
         .child(start_card(v, "start-short", "wand", "Turn a video into a Short",
                           "Pick a video. We make it vertical, add captions and cut the pauses. You fine-tune.", true,
-                          [](Vexel& view) { start_new_project(view, start_kind::make_short); }))
+                          [](Vexel& view) { start_short_from_home(view, start_kind::make_short); }))
         .child(start_card(v, "start-moments", "scissors", "Long video → several Shorts",
                           "Pick a podcast, interview or stream. We find the best moments and make each one a "
                           "captioned Short.",
-                          false, [](Vexel& view) { start_new_project(view, start_kind::best_moments); }))
+                          false, [](Vexel& view) { start_short_from_home(view, start_kind::best_moments); }))
         .child(start_card(v, "start-template", "layout", "Start from a template",
                           "Podcast clip, talking head, listicle, interview… Swap in your video.", false,
                           [](Vexel& view) { open_template_gallery(view, std::nullopt); }))
@@ -148,7 +149,7 @@ gui::Div drop_area(const Vexel& v) {
         .child(kit::glyph("plus", 16, kit::MUTED))
         .child(gui::text("Drop a video here"))
         .child(gui::div().text_color(kit::DIM).child(gui::text("or click to choose one")))
-        .on_click(vexel_click(v, [](Vexel& view) { start_new_project(view, start_kind::make_short); }));
+        .on_click(vexel_click(v, [](Vexel& view) { start_short_from_home(view, start_kind::make_short); }));
 }
 
 gui::Div open_file_button(const Vexel& v) {

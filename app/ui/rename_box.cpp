@@ -10,6 +10,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/project/renames.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 

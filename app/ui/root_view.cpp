@@ -50,6 +50,8 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/workspace/tour.hpp"
+#include "app/vexel/media/media.hpp"
+#include "app/vexel/project/renames.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {

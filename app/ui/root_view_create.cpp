@@ -45,6 +45,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     const StartOptions options = read_start_options();
 
     Vexel v;
+    leave_project_steps(v);
     core::Project demo = demo_project();
     if (options.aspect) demo.settings.aspect = *options.aspect;
 

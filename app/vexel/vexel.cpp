@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/shorts/child_slot.hpp"
 #include "core/time.hpp"
 #include "platform/open_url.hpp"
 
@@ -37,8 +39,23 @@ public:
 
 std::shared_ptr<FileWindows> system_file_windows() { return std::make_shared<vexel_detail::SystemFileWindows>(); }
 
+// Here rather than in shorts/moments.cpp, which holds only the state and stays a small unit.
+void end_moments_for_new_project(Vexel& v) {
+    stop_child_process(v.moments.writer_child);
+    if (v.moments.cancel) v.moments.cancel->store(true);
+    const bool quick_look = v.moments.quick_look;
+    v.moments = MomentsState::default_state();
+    v.moments.quick_look = quick_look;
+}
+
+void leave_project_steps(Vexel& v) {
+    // The moments search and the assistant's chat are about the old project: they end with it.
+    v.home.on_project_replaced = {end_moments_for_new_project, reset_assistant};
+}
+
 Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     Vexel v;
+    leave_project_steps(v);
     v.project = std::move(project);
     v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
     // Settings files lie beside the store folder, as in the editor.

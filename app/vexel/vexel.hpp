@@ -142,6 +142,9 @@ struct HomeState {
     std::map<std::string, std::pair<std::string, double>> thumbnail_sources;  // key -> file and moment asked
     std::optional<ProjectMenu> project_menu;
     std::optional<std::string> pending_delete;
+    // What the rooms above leave to be done each time the open project is replaced (their work on the
+    // old one stops), in order; the root view puts them here (leave_project_steps).
+    std::vector<std::function<void(Vexel&)>> on_project_replaced;
 };
 
 struct PlaybackState {
@@ -155,6 +158,9 @@ struct PlaybackState {
     std::optional<gui::Task<void>> playback_task;  // dropping it stops the ticks
     std::shared_ptr<PlaybackSound> sound;          // none: playback is silent
     StartTicker start_ticker;                      // empty: the "playback-ticks" thread
+    // A take that plays along (the voice-over) leaves here what Play/pause does while it runs: true
+    // when it took the press (the take ended), false to play or pause as usual.
+    std::function<bool(Vexel&)> play_pause_taken;
 };
 
 enum class BandPhase : std::uint8_t { Idle, Pressed, Dragging };
@@ -220,9 +226,22 @@ struct PanelState {
     std::size_t caption_words_choice = 1;  // the captions panel's words-at-a-time chip; not saved
 };
 
+// A flow that waits for files to come in (Make my Short, a moments search, a podcast cut, a template)
+// leaves here what follows when an import ends, so the import runs it without knowing the flow.
+struct ImportWaiter {
+    std::string flow;  // one waiter a flow: leaving another replaces it
+    // The flow still waits or runs: it places, frames and announces new files itself, so the plain
+    // import's frame step and "Added" message stay out of it. The waiter goes once this is false.
+    std::function<bool(const Vexel&)> holds;
+    std::function<void(Vexel&, const std::vector<core::Asset>&)> added;  // the new assets, in order
+    std::function<void(Vexel&)> none;  // not one of the files could be brought in
+    std::function<void(Vexel&)> gone;  // the project they were for was closed first (may be empty)
+};
+
 // The media drawer: files on their way into the project (one "Adding…" card each), the picture
 // sequence job, and the drawer's own switches.
 struct ImportState {
+    std::vector<ImportWaiter> waiting;  // in the order they were left
     std::uint32_t pending_imports = 0;  // imports that overlap add up
     bool sequence_job_running = false;  // at most one picture-sequence video is made at a time
     bool media_big_view = false;        // the project's files as big pictures over the preview
@@ -356,6 +375,10 @@ struct Vexel {
     [[nodiscard]] std::string now_iso8601() const;
     [[nodiscard]] std::pair<std::uint16_t, std::uint16_t> local_hour_minute() const;
 };
+
+// Leaves the steps of the rooms above that end their work on a project when it is replaced
+// (HomeState::on_project_replaced); every view gets them once, as it is made.
+void leave_project_steps(Vexel& v);
 
 // The store the editor keeps for the whole run: the folder of project_store_dir.
 [[nodiscard]] ProjectStore editor_project_store();

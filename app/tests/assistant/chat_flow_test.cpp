@@ -538,7 +538,8 @@ TEST(AppSteps, ATemplateIsFoundByKeyThenByTheFirstNameInTheRequest) {
 }
 
 // The chat's "make my short" asks for the videos in the system's file window; what is picked goes to
-// the short maker, which ends with a sentence when the file is no video, leaving the project as it was.
+// the short maker, which ends when the file is no video, leaving the project as it was; the sentence
+// that stays says why.
 TEST(AppSteps, MakeMyShortAsksForTheVideoAndHandsItToTheShortMaker) {
     export_test::Fixture f{base_project()};
     const fs::path notes = f.dir.path / "notes.txt";
@@ -553,7 +554,7 @@ TEST(AppSteps, MakeMyShortAsksForTheVideoAndHandsItToTheShortMaker) {
     EXPECT_EQ(f.windows->asked_paths[0].prompt, "Make my Short");
     EXPECT_TRUE(f.windows->asked_paths[0].files && f.windows->asked_paths[0].multiple);
     f.wait_for([&] { return f.vexel().moments.short_step == app::ShortStep::None && !f.vexel().status.text.empty(); });
-    EXPECT_EQ(f.vexel().status.text, app::nothing_brought_in_text);
+    EXPECT_EQ(f.vexel().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
     EXPECT_EQ(f.vexel().project, before);
 }
 

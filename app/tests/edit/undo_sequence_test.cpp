@@ -15,6 +15,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/compound.hpp"
@@ -142,52 +143,6 @@ bool is_edit(Op op) {
            op != Op::AssistantUndo;
 }
 
-// The sanitizer build compiles the editor's edit files without the media library (see
-// app/edit_sequence.cmake); the appearance commands draw on it, so their steps do nothing there.
-#ifdef KORVANE_SEQUENCE_NO_MEDIA
-void apply_guarded_appearance(app::Vexel&, const Step&) {}
-void apply_unguarded_appearance(app::Vexel&, const Step&) {}
-#else
-// Appearance commands that leave clips on locked tracks alone.
-void apply_guarded_appearance(app::Vexel& v, const Step& s) {
-    switch (s.n % 12) {
-    case 0: app::edit_with_undo_look_filter(v, pick(std::vector<std::string>{"vintage", "warm"}, s.n / 12)); break;
-    case 1: app::edit_with_undo_effect_param(v, app::EffectParam::Mix, static_cast<float>(s.b)); break;
-    case 2: app::edit_with_undo_set_mask(v, s.n % 5 ? std::optional(app::background_blur_mask()) : std::nullopt); break;
-    case 3: app::edit_with_undo_slider_value(v, s.n % 7 == 0, s.a, static_cast<app::SliderKind>(s.n / 12 % 39), s.b - 1.0); break;
-    case 4: app::edit_with_undo_selected_fades(v, s.b, s.n % 2 == 0); break;
-    case 5: app::edit_with_undo_motion_in_preset(v, static_cast<std::uint8_t>(s.n / 12 % 17)); break;
-    case 6: app::set_mask_effect(v, static_cast<core::MaskEffect>(s.n / 12 % 4)); break;
-    case 7: app::edit_with_undo_reset_crop(v); break;
-    case 8: app::edit_with_undo_remove_zooms(v); break;
-    case 9: app::reset_tool(v, pick(std::vector<app::Tool>{app::Tool::Volume, app::Tool::Filters, app::Tool::Mask}, s.n / 12)); break;
-    case 10: app::edit_with_undo_effect(v, s.n % 3 ? std::optional(core::ClipEffect{}) : std::nullopt); break;
-    default: {
-        const auto ids = clip_ids(v.project);
-        if (!ids.empty()) app::edit_with_undo_chroma_key(v, pick(ids, s.n / 12), core::ChromaKey{});
-        break;
-    }
-    }
-}
-
-// Appearance commands on the primary clip, or on whole groups of clips, that do change locked clips.
-void apply_unguarded_appearance(app::Vexel& v, const Step& s) {
-    switch (s.n % 12) {
-    case 0: app::edit_with_undo_text_bigger(v); break;
-    case 1: app::edit_with_undo_text_toggle_caps(v); break;
-    case 2: app::edit_with_undo_film_look(v, s.n % 3 ? std::optional(core::FilmLookPreset::SoftFilm) : std::nullopt); break;
-    case 3: app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge16mm); break;
-    case 4: app::edit_with_undo_cinematic(v); break;
-    case 5: app::edit_with_undo_cinematic_part(v, static_cast<app::CinematicPart>(s.n / 12 % 4)); break;
-    case 6: app::edit_with_undo_toggle_transform_keyframe(v); break;
-    case 7: app::edit_with_undo_toggle_disabled(v); break;
-    case 8: app::edit_with_undo_shutter_angle(v, s.a * 40.0); break;
-    case 9: app::edit_with_undo_speed_ramp(v, s.n % 2 ? app::speed_ramp_preset("hero") : std::nullopt); break;
-    case 10: app::edit_with_undo_background_blur(v, s.n % 2 == 0, static_cast<float>(s.b / 3.0)); break;
-    default: app::reset_tool(v, app::Tool::Cinematic); break;
-    }
-}
-#endif
 
 // The assistant chat as the undo sees it: a mark for each request that ended.
 using Chat = std::vector<std::optional<app::AssistantRequestMark>>;
@@ -226,7 +181,7 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         if (s.op == Op::Reverse) app::edit_with_undo_reverse(v);
         else app::edit_with_undo_rewind(v);
         break;
-    case Op::RenameProject: app::rename_project(v, std::nullopt, pick(std::vector<std::string>{" Trip ", "Test", "  "}, s.n)); break;
+    case Op::RenameProject: app::edit_with_undo_rename_project(v, pick(std::vector<std::string>{" Trip ", "Test", "  "}, s.n)); break;
     case Op::RenameTrack:
         app::edit_with_undo_rename_track(v, pick(v.project.tracks, s.n).id, pick(std::vector<std::string>{"A", " B", ""}, s.n / 7));
         break;
@@ -324,8 +279,8 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::GroupUndo:
         if (v.edit.assistant_group) (void)app::assistant_undo_step(v);
         break;
-    case Op::Guarded: apply_guarded_appearance(v, s); break;
-    case Op::Unguarded: apply_unguarded_appearance(v, s); break;
+    case Op::Guarded: undo_sequence_steps::apply_guarded_appearance(v, s.n, s.a, s.b); break;
+    case Op::Unguarded: undo_sequence_steps::apply_unguarded_appearance(v, s.n, s.a, s.b); break;
     // A request never opens or closes compound clips.
     case Op::OpenCompound:
         if (!v.edit.assistant_group) {

@@ -21,7 +21,9 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -265,6 +267,40 @@ TEST_F(MediaImport, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheS
     EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Landscape);
     EXPECT_EQ(v().project.settings.fps, 30u);
     EXPECT_EQ(v().status.text, "Project set to 16:9 at 30 frames a second to match your video.");
+}
+
+// A flow waiting for the files places and announces them itself: a podcast's cameras keep the plain
+// import's frame step and its "Added" message out. Files that all fail while a Short waits end it
+// with its sentence first, so the failure is what the status line shows.
+TEST_F(MediaImport, AWaitingFlowKeepsThePlainImportsStepsOutAndFailuresAreToldLast) {
+    core::Project p = project_with_a_clip();
+    p.extra.set("formatUndecided", core::JsonValue(true));
+    open(p);
+    std::vector<fs::path> lined_up;
+    act([&](app::Vexel& x) {
+        x.podcast.worker = [&](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply>) { lined_up = r.paths; };
+        app::open_podcast_setup(x);
+        app::make_podcast(x, {mp4(), wide_mp4()});
+    });
+    EXPECT_EQ(lined_up, (std::vector<fs::path>{mp4(), wide_mp4()}));
+    EXPECT_EQ(v().project.assets.size(), 3u);
+    EXPECT_EQ(v().project.settings.aspect, p.settings.aspect);
+    EXPECT_TRUE(v().project.extra.contains("formatUndecided")) << "no frame step";
+    EXPECT_FALSE(v().status.text.starts_with("Added ")) << v().status.text;
+
+    // Once the podcast is done with them, the next files are a plain import again.
+    act([&](app::Vexel& x) {
+        app::close_podcast_setup(x);
+        app::import_files(x, {wav()}, {});
+    });
+    EXPECT_EQ(v().status.text, "Added 1 file to your media. Click + on it to put it on the timeline.");
+
+    const fs::path text = t.path / "notes.txt";
+    write(text, "not a video");
+    act([&](app::Vexel& x) { app::make_short_from_files(x, {text}); });
+    EXPECT_EQ(v().moments.short_step, app::ShortStep::None);
+    EXPECT_EQ(v().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
+    EXPECT_TRUE(v().imports.waiting.empty());
 }
 
 // ----- Replace -----

@@ -14,6 +14,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 
 namespace app {
 
@@ -74,12 +75,12 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
         buttons.child(kit::quiet_button("welcome-moments", std::nullopt, "Best moments")
                           .on_click(vexel_click(v, [](Vexel& x) {
                               dismiss_welcome(x);
-                              start_new_project(x, start_kind::best_moments);
+                              start_short_from_home(x, start_kind::best_moments);
                           })));
         buttons.child(kit::primary_button("welcome-short", std::nullopt, "Make a Short")
                           .on_click(vexel_click(v, [](Vexel& x) {
                               dismiss_welcome(x);
-                              start_new_project(x, start_kind::make_short);
+                              start_short_from_home(x, start_kind::make_short);
                           })));
     }
 

@@ -7,10 +7,9 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/look/appearance.hpp"
-#include "app/vexel/project/projects.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/clip_extras.hpp"
+#include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/retime.hpp"
@@ -629,38 +628,32 @@ void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::st
     set_status_str(v, message);
 }
 
+// ----- framing -----
+
+void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill) {
+    core::MediaClip* m = media_of(p, clip_id);
+    if (m == nullptr) return;
+    m->transform.x = 0.5;
+    m->transform.y = 0.5;
+    if (fill) {
+        m->transform.scale = core::fill_frame_scale(p, *m);
+        m->extra.remove("blurFill");
+        m->extra.insert("fillsFrame", core::JsonValue(true));
+        m->extra.insert("autoFrame", core::JsonValue("fill"));
+    } else {
+        m->transform.scale = 1.0;
+        m->extra.insert("blurFill", core::JsonValue(true));
+        m->extra.remove("fillsFrame");
+        m->extra.insert("autoFrame", core::JsonValue("blur"));
+    }
+}
+
 // ----- renames -----
 
-void rename_project(Vexel& v, const std::optional<std::string>& project_id, std::string_view text) {
+void edit_with_undo_rename_project(Vexel& v, std::string_view text) {
     const std::string name(base::trim_white_space(text));
     if (name.empty()) return;
-    if (!project_id) {
-        edit_with_undo(v, [&](core::Project& p) { p.name = name; });
-        return;
-    }
-    if (!project_store_rename(v.store, *project_id, name)) {
-        set_status_str(v, rename_failed_text);
-        return;
-    }
-    if (*project_id == v.project.id) {
-        // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
-        // this editor's own write, so the next save still goes to it.
-        note_store_file_written(v);
-        v.project.name = name;
-        v.history.rename_all(name);
-        for (OpenCompound& level : v.edit.open_compounds) {
-            level.parent.name = name;
-            level.history.rename_all(name);
-        }
-        if (v.edit.assistant_group) {
-            for (UndoEntry& e : v.edit.assistant_group->undo)
-                if (e.rest) e.rest->name = name;
-            for (UndoEntry& e : v.edit.assistant_group->redo)
-                if (e.rest) e.rest->name = name;
-            v.edit.assistant_group->before.name = name;
-        }
-    }
-    reload_project_lists(v);
+    edit_with_undo(v, [&](core::Project& p) { p.name = name; });
 }
 
 void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::string_view text) {
@@ -671,14 +664,6 @@ void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::strin
     });
 }
 
-void submit_project_rename(Vexel& v, std::string_view text) {
-    std::optional<PendingRename> pending = std::move(v.edit.pending_rename);
-    v.edit.pending_rename.reset();
-    if (pending) rename_project(v, pending->project_id, text);
-}
-
-void cancel_project_rename(Vexel& v) { v.edit.pending_rename.reset(); }
-
 void submit_track_rename(Vexel& v, std::string_view text) {
     std::optional<std::string> pending = std::move(v.edit.pending_track_rename);
     v.edit.pending_track_rename.reset();
@@ -686,38 +671,6 @@ void submit_track_rename(Vexel& v, std::string_view text) {
 }
 
 void cancel_track_rename(Vexel& v) { v.edit.pending_track_rename.reset(); }
-
-std::optional<std::string> name_being_renamed(const Vexel& v) {
-    if (v.edit.pending_rename) {
-        const auto& id = v.edit.pending_rename->project_id;
-        if (!id || *id == v.project.id) return v.project.name;
-        for (const core::ProjectSummary& p : v.home.home_projects)
-            if (p.id == *id) return p.name;
-        return std::nullopt;
-    }
-    if (v.edit.pending_track_rename) {
-        if (const core::Track* t = v.project.track_by_id(*v.edit.pending_track_rename)) return t->name;
-    }
-    return std::nullopt;
-}
-
-void on_rename_event(Vexel& v, RenameEvent event, std::string_view text) {
-    if (event == RenameEvent::Changed) return;
-    const bool project = v.edit.pending_rename.has_value();
-    if (!project && !v.edit.pending_track_rename) return;
-    bool rename = event == RenameEvent::Submitted;
-    if (event == RenameEvent::Blurred) {
-        const std::string trimmed(base::trim_white_space(text));
-        rename = !trimmed.empty() && trimmed != name_being_renamed(v).value_or(std::string());
-    }
-    if (project) {
-        if (rename) submit_project_rename(v, text);
-        else cancel_project_rename(v);
-    } else {
-        if (rename) submit_track_rename(v, text);
-        else cancel_track_rename(v);
-    }
-}
 
 // ----- transitions -----
 

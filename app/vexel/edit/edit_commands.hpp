@@ -25,7 +25,6 @@ inline constexpr std::string_view rewind_done_text =
     "It plays, then rewinds. Delete the backwards piece to take it away.";
 inline constexpr std::string_view part_too_short_text =
     "That part is too short. Mark a longer stretch: at least a few frames.";
-inline constexpr std::string_view rename_failed_text = "Couldn't rename that project.";
 inline constexpr std::string_view review_stale_text =
     "The project changed since these were found. Find them again to remove them.";
 inline constexpr std::string_view magnet_on_text = "Magnet on: the main track's clips stay together, no gaps.";
@@ -119,21 +118,18 @@ void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::st
 
 // ----- renames -----
 
-// `project_id` none: the open project (undoable); otherwise a stored project.
-void rename_project(Vexel& v, const std::optional<std::string>& project_id, std::string_view text);
+// The open project's name, trimmed, as one undoable edit; a blank name changes nothing. A stored
+// project's rename (and the name boxes) are rename_project's (project/renames.hpp).
+void edit_with_undo_rename_project(Vexel& v, std::string_view text);
 void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::string_view text);
-// The name boxes: submitted or left renames once; cancelled renames nothing.
-void submit_project_rename(Vexel& v, std::string_view text);
-void cancel_project_rename(Vexel& v);
+// The track name box: submitted or left renames once; cancelled renames nothing.
 void submit_track_rename(Vexel& v, std::string_view text);
-
-// What the open rename box's field reports. Enter renames; Escape keeps the name; leaving the field
-// renames only when the text, trimmed, is not blank and differs from the current name.
-enum class RenameEvent : std::uint8_t { Changed, Submitted, Cancelled, Blurred };
-void on_rename_event(Vexel& v, RenameEvent event, std::string_view text);
-// The name the open rename box starts from; none when nothing is being renamed (or its track is gone).
-[[nodiscard]] std::optional<std::string> name_being_renamed(const Vexel& v);
 void cancel_track_rename(Vexel& v);
+
+// ----- framing -----
+
+// Centres a media clip and makes it fill the frame (`fill`) or sit whole over a blurred copy of itself.
+void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill);
 
 // ----- transitions -----
 

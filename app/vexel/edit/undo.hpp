@@ -24,7 +24,10 @@ inline constexpr std::string_view nothing_changed_reply =
 
 // ----- selection -----
 
-// The clips the selection commands act on: selected_clip_ids (selection.hpp).
+// The primary clip first, then the further ones in ascending byte order without the primary; only
+// ids that name a clip of the project.
+[[nodiscard]] std::vector<std::string> selected_clip_ids(const Vexel& v);
+// The clips the selection commands act on: selected_clip_ids.
 [[nodiscard]] std::vector<std::string> edit_targets(const Vexel& v);
 // Drops selected ids whose clip is gone; without a primary, the first remaining id becomes it.
 void prune_selection(Vexel& v);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/shell/addons.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/bubble.hpp"
 #include "core/cursor.hpp"
@@ -182,7 +183,6 @@ void edit_with_undo_background_blur(Vexel& v, bool on, float strength);
 // clips that are not pictures are skipped. None removes the key.
 void edit_with_undo_chroma_key(Vexel& v, std::string_view clip_id, const std::optional<core::ChromaKey>& key);
 void edit_with_undo_toggle_disabled(Vexel& v);
-void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill);
 void edit_with_undo_set_framing(Vexel& v, std::span<const std::string> clip_ids, bool fill);
 using SavedLook = AddonLook;
 void edit_with_undo_apply_saved_look(Vexel& v, std::span<const SavedLook> looks, std::string_view name);

@@ -54,24 +54,6 @@ void edit_with_undo_toggle_disabled(Vexel& v) {
     });
 }
 
-void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill) {
-    core::MediaClip* m = media_by_id(p, clip_id);
-    if (m == nullptr) return;
-    m->transform.x = 0.5;
-    m->transform.y = 0.5;
-    if (fill) {
-        m->transform.scale = core::fill_frame_scale(p, *m);
-        m->extra.remove("blurFill");
-        m->extra.insert("fillsFrame", core::JsonValue(true));
-        m->extra.insert("autoFrame", core::JsonValue("fill"));
-    } else {
-        m->transform.scale = 1.0;
-        m->extra.insert("blurFill", core::JsonValue(true));
-        m->extra.remove("fillsFrame");
-        m->extra.insert("autoFrame", core::JsonValue("blur"));
-    }
-}
-
 void edit_with_undo_set_framing(Vexel& v, std::span<const std::string> clip_ids, bool fill) {
     edit_with_undo(v, [&](core::Project& p) {
         for (const std::string& id : clip_ids)

@@ -7,16 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/look/appearance.hpp"
-#include "app/vexel/podcast/podcast.hpp"
-#include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
-#include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/shorts/make_short.hpp"
-#include "app/vexel/templates/templates.hpp"
-#include "app/vexel/captions/listening.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -31,9 +25,7 @@
 #include "core/ops/freeze.hpp"
 #include "core/ops/queries.hpp"
 #include "core/panel_lists.hpp"
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
 #include "media/video_reader.hpp"
-#endif
 
 namespace app {
 
@@ -144,15 +136,25 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
     });
     // Into an empty project the placing and the framing are one step for Undo.
     if (was_empty && depth > 0 && v.history.undo.size() > depth) v.history.join_newest_two();
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-    // Built without the media library nothing is ever imported, so there is nothing to offer.
     make_framing_offer(v, fresh);
-#endif
     if (format && (!(*format == old_format) || same_as_video)) {
         set_status(v, fmt::format(fmt::runtime(media_texts::format_set), format->label(),
                                   same_as_video && fps ? fmt::format(" at {} frames a second", *fps) : std::string()));
         v.status.offers_format = true;
     }
+}
+
+// Runs `run` with every waiter the flows left; then those that no longer wait go. A continuation may
+// leave a waiter or start an import of its own, so the walk is over the list as it was.
+void end_waits(Vexel& v, const std::function<void(Vexel&, const ImportWaiter&)>& run) {
+    const std::vector<ImportWaiter> waiting = v.imports.waiting;
+    for (const ImportWaiter& w : waiting) run(v, w);
+    std::erase_if(v.imports.waiting, [&](const ImportWaiter& w) { return !w.holds || !w.holds(v); });
+}
+
+bool flow_holds_import(const Vexel& v) {
+    return std::any_of(v.imports.waiting.begin(), v.imports.waiting.end(),
+                       [&](const ImportWaiter& w) { return w.holds && w.holds(v); });
 }
 
 void report_open_failures(Vexel& v, const std::vector<std::string>& failures) {
@@ -182,10 +184,6 @@ gui::Task<void> music_scan_task(gui::WeakEntity<Vexel> view, gui::App& app, std:
 std::vector<ProbedFile> probe_files(const std::vector<std::filesystem::path>& paths) {
     std::vector<ProbedFile> out;
     out.reserve(paths.size());
-#ifdef KORVANE_SEQUENCE_NO_MEDIA
-    // The edit-sequence test builds this file without the media library: nothing can be opened.
-    for (const auto& path : paths) out.push_back({path, std::unexpected(std::string("no media library")), std::nullopt});
-#else
     for (const auto& path : paths) {
         ProbedFile f{path, std::unexpected(std::string()), std::nullopt};
         media::MediaResult<media::MediaInfo> info = media::probe_media(path);
@@ -203,11 +201,15 @@ std::vector<ProbedFile> probe_files(const std::vector<std::filesystem::path>& pa
         }
         out.push_back(std::move(f));
     }
-#endif
     return out;
 }
 
 void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths) { import_files(v, paths, {}); }
+
+void wait_for_import(Vexel& v, ImportWaiter waiter) {
+    std::erase_if(v.imports.waiting, [&](const ImportWaiter& w) { return w.flow == waiter.flow; });
+    v.imports.waiting.push_back(std::move(waiter));
+}
 
 void import_files(Vexel& v, std::vector<std::filesystem::path> paths, ImportRequest request) {
     if (paths.empty()) return;
@@ -230,10 +232,10 @@ void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFi
     if (results.empty()) return;
     if (!media_detail::import_target_open(v, project_id)) {
         set_status_str(v, media_texts::project_closed);
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-        // A template that waited for these files waited for a project that is gone.
-        template_import_failed(v);
-#endif
+        // A flow that waited for these files waited for a project that is gone.
+        media_detail::end_waits(v, [](Vexel& x, const ImportWaiter& w) {
+            if (w.gone) w.gone(x);
+        });
         return;
     }
     std::vector<std::pair<std::string, std::string>> unplayable;
@@ -264,13 +266,11 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
         added.push_back(media_detail::asset_from_probe(f.path, *f.probe, before + added.size()));
     }
     if (added.empty()) {
+        // The flows that waited end with their sentence, which the failures then replace.
+        media_detail::end_waits(v, [](Vexel& x, const ImportWaiter& w) {
+            if (w.none) w.none(x);
+        });
         media_detail::report_open_failures(v, failures);
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-        // Built without the media library no listening or short maker exists to be waiting.
-        end_waiting_flows(v, nothing_brought_in_text);
-        start_podcast_line_up(v, {});
-        template_import_failed(v);
-#endif
         return;
     }
     const bool was_empty = v.project.clips.empty();
@@ -324,30 +324,22 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             set_status_str(v, media_texts::music_quieter);
     }
     if (replace && !replaced) set_status_str(v, media_texts::replace_refused);
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
     for (const core::Asset& a : added)
         if (auto it = v.project.assets.find(a.id); it != v.project.assets.end()) request_asset_previews(v, it->second);
-#endif
-    // A template waiting for these files sets the frame and says what happened itself.
-    const bool template_waiting = v.templates.pending_at.has_value() || v.templates.pending_new.has_value();
     if (!placement && !replace) {
-        // A short maker, a moments search or a template waiting for these files frames the clips its own
-        // way and says what happened, so the plain import's format decision and framing stay out of it.
-        const bool flow_waits = v.moments.short_step != ShortStep::None || v.moments.find_after_import || template_waiting;
+        // A flow waiting for these files (a Short, a moments search, a podcast, a template) frames the
+        // clips its own way and says what happened, so the plain import's format decision, framing and
+        // message stay out of it.
+        const bool flow_waits = media_detail::flow_holds_import(v);
         if (!flow_waits) media_detail::frame_step(v, added, was_empty);
         if (!flow_waits && !was_empty) {
             const std::size_t n = added.size();
             set_status(v, fmt::format(fmt::runtime(media_texts::added_to_media), n, n == 1 ? "file" : "files",
                                       n == 1 ? "it" : "a file"));
         }
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-        moments_import_ended(v);
-        short_import_ended(v);
-        start_podcast_line_up(v, added);
-        std::vector<std::string> ids;
-        for (const core::Asset& a : added) ids.push_back(a.id);
-        template_import_ended(v, ids);
-#endif
+        media_detail::end_waits(v, [&](Vexel& x, const ImportWaiter& w) {
+            if (w.added) w.added(x, added);
+        });
     }
     media_detail::report_open_failures(v, failures);
 }

@@ -73,6 +73,8 @@ struct ImportRequest {
     std::optional<PlacementRequest> placement;
 };
 
+// Imports files into the open project, in order, with no request.
+void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths);
 // Starts an import of `paths` (kept in order) for the open project. An empty list does nothing.
 // Without an app to run the job (headless operations) the files are probed at once.
 void import_files(Vexel& v, std::vector<std::filesystem::path> paths, ImportRequest request);
@@ -81,6 +83,10 @@ void import_files(Vexel& v, std::vector<std::filesystem::path> paths, ImportRequ
 void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFile> results, ImportRequest request);
 // The import handler: assets and clips from the usable files, in one edit with undo, and the messages.
 void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest request);
+
+// A flow about to import files for itself leaves what follows (ImportWaiter), replacing its earlier
+// waiter; every import that ends runs the waiters' continuations in the order they were left.
+void wait_for_import(Vexel& v, ImportWaiter waiter);
 
 // Opens a file window and runs `then` on the UI thread with the chosen paths; an error goes to the
 // status line, a cancel does nothing. Nothing without an interactive window.

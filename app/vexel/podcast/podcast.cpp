@@ -278,7 +278,11 @@ void make_podcast(Vexel& v, std::vector<fs::path> files) {
         start_podcast_line_up(v, found);
         return;
     }
-    // The import's end step starts the line-up with the assets it made.
+    // The import's end starts the line-up with the assets it made; while the line-up waits or runs,
+    // the new clips are the podcast's to place.
+    wait_for_import(v, ImportWaiter{"podcast", [](const Vexel& x) { return podcast_busy(x); },
+                                    [](Vexel& x, const std::vector<core::Asset>& added) { start_podcast_line_up(x, added); },
+                                    [](Vexel& x) { start_podcast_line_up(x, {}); }, {}});
     import_files(v, std::move(files), {});
 }
 

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/project_files.hpp"
-#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"

@@ -11,21 +11,19 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
-#include "app/vexel/assistant/chat.hpp"
-#include "app/vexel/clips/compounds.hpp"
+#include "app/shell/store.hpp"
+#include "app/vexel/edit/compound_levels.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_file.hpp"
-#include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/project/renames.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/shorts/find_moments.hpp"
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
 #include "app/vexel/stage/preview_copies.hpp"
-#endif
-#include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/templates/templates.hpp"
+#include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
 
@@ -61,14 +59,6 @@ const std::string& saved_id(const Vexel& v) {
 void stop_playback(Vexel& v) {
     v.playback.playback_rate = 1.0;
     v.playback.playing = false;
-}
-
-void stop_moments(Vexel& v) {
-    stop_child_process(v.moments.writer_child);
-    if (v.moments.cancel) v.moments.cancel->store(true);
-    const bool quick_look = v.moments.quick_look;
-    v.moments = MomentsState::default_state();
-    v.moments.quick_look = quick_look;
 }
 
 gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
@@ -148,18 +138,16 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     close_all_compounds(v);
     save_if_changed(v);
     projects_detail::stop_playback(v);
-    projects_detail::stop_moments(v);
+    // What the rooms above do for the old project ends with it (a moments search; the assistant's
+    // chat, since the revision starts again at 0 and a plan of the old project must not act on this one).
+    for (const auto& step : v.home.on_project_replaced) step(v);
     // A lyrics timing belongs to the old project's song: its taps must not make lines in this one.
     v.captions.lyrics.taps.reset();
-    // The revision starts again at 0: a plan or question of the old project must not act on this one.
-    reset_assistant(v);
     v.project = std::move(project);
     (void)core::resolve_overlaps(v.project);
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
     // The old project's preview copies stop; this one's videos are asked for.
     stop_preview_copies(v);
     request_project_preview_copies(v);
-#endif
     v.timeline.pending_fit = true;
     v.timeline.timeline_scroll_y = 0.0f;
     v.timeline.zoom_before_fit.reset();
@@ -239,20 +227,15 @@ void save_if_changed(Vexel& v) {
 }
 
 void go_home(Vexel& v) {
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-    // Built without the media library no template can be previewed.
     if (v.template_preview) {
         back_to_templates(v);
         return;
     }
-#endif
     projects_detail::stop_playback(v);
     close_all_compounds(v);
     save_if_changed(v);
     v.home.editor_open = false;
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
     stop_preview_copies(v);
-#endif
     v.save.project_lock.reset();
     if (v.interactive) v.home.lists_stale = true;
     else reload_project_lists(v);
@@ -379,30 +362,86 @@ void start_new_project(Vexel& v, std::uint64_t kind) {
         p.extra.set("formatSameAsVideo", core::JsonValue(true));
         ask_for_files = true;
         break;
-    case 0:  // a tall project, made once the videos are picked
-    case 1: {
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-        // Built without the media library (the edit-sequence test) there is no short maker to hand on to.
-        // Nothing is made before the file window answers: a cancel leaves the person on Home.
-        const bool short_maker = (kind & 0xffff) == 0;
-        platform::OpenPathsOptions options;
-        options.files = true;
-        options.multiple = true;
-        options.prompt = short_maker ? "Make my Short" : "Find the best moments";
-        ask_paths_then(v, std::move(options), [short_maker](Vexel& x, std::vector<std::filesystem::path> paths) {
-            x.frame.format_chooser_open = false;
-            adopt_project(x, core::new_project("Untitled"));
-            if (short_maker) make_short_from_files(x, std::move(paths));
-            else find_moments_from_home(x, std::move(paths));
-        });
-#endif
-        return;
-    }
+    // 0 and 1 (Make my Short, Find the best moments) ask for the videos first: start_short_from_home.
     default: return;
     }
     v.frame.format_chooser_open = false;
     adopt_project(v, std::move(p));
     if (ask_for_files) ask_files_to_add(v);
+}
+
+// ----- renames (renames.hpp) -----
+
+void rename_project(Vexel& v, const std::optional<std::string>& project_id, std::string_view text) {
+    if (!project_id) {
+        edit_with_undo_rename_project(v, text);
+        return;
+    }
+    const std::string name(base::trim_white_space(text));
+    if (name.empty()) return;
+    if (!project_store_rename(v.store, *project_id, name)) {
+        set_status_str(v, rename_failed_text);
+        return;
+    }
+    if (*project_id == v.project.id) {
+        // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
+        // this editor's own write, so the next save still goes to it.
+        note_store_file_written(v);
+        v.project.name = name;
+        v.history.rename_all(name);
+        for (OpenCompound& level : v.edit.open_compounds) {
+            level.parent.name = name;
+            level.history.rename_all(name);
+        }
+        if (v.edit.assistant_group) {
+            for (UndoEntry& e : v.edit.assistant_group->undo)
+                if (e.rest) e.rest->name = name;
+            for (UndoEntry& e : v.edit.assistant_group->redo)
+                if (e.rest) e.rest->name = name;
+            v.edit.assistant_group->before.name = name;
+        }
+    }
+    reload_project_lists(v);
+}
+
+void submit_project_rename(Vexel& v, std::string_view text) {
+    std::optional<PendingRename> pending = std::move(v.edit.pending_rename);
+    v.edit.pending_rename.reset();
+    if (pending) rename_project(v, pending->project_id, text);
+}
+
+void cancel_project_rename(Vexel& v) { v.edit.pending_rename.reset(); }
+
+std::optional<std::string> name_being_renamed(const Vexel& v) {
+    if (v.edit.pending_rename) {
+        const auto& id = v.edit.pending_rename->project_id;
+        if (!id || *id == v.project.id) return v.project.name;
+        for (const core::ProjectSummary& p : v.home.home_projects)
+            if (p.id == *id) return p.name;
+        return std::nullopt;
+    }
+    if (v.edit.pending_track_rename) {
+        if (const core::Track* t = v.project.track_by_id(*v.edit.pending_track_rename)) return t->name;
+    }
+    return std::nullopt;
+}
+
+void on_rename_event(Vexel& v, RenameEvent event, std::string_view text) {
+    if (event == RenameEvent::Changed) return;
+    const bool project = v.edit.pending_rename.has_value();
+    if (!project && !v.edit.pending_track_rename) return;
+    bool rename = event == RenameEvent::Submitted;
+    if (event == RenameEvent::Blurred) {
+        const std::string trimmed(base::trim_white_space(text));
+        rename = !trimmed.empty() && trimmed != name_being_renamed(v).value_or(std::string());
+    }
+    if (project) {
+        if (rename) submit_project_rename(v, text);
+        else cancel_project_rename(v);
+    } else {
+        if (rename) submit_track_rename(v, text);
+        else cancel_track_rename(v);
+    }
 }
 
 }  // namespace app

@@ -75,11 +75,9 @@ void duplicate_project(Vexel& v, std::string_view id);
 // A new project from Home, by kind (start_kind in frame.hpp): 2 an empty one whose frame format is
 // still to be chosen, 3 the demo project, 4 and 5 one in the format the kind carries, 6 one that
 // takes the shape of its first video; 4 and 6 then ask for files to add. 0 (a Short) and 1 (the best
-// moments of a long video) ask for the videos first and make the project only once some were picked.
+// moments of a long video) are the short maker's: start_short_from_home (make_short.hpp).
 void start_new_project(Vexel& v, std::uint64_t kind);
 
-// Imports files into the open project, in order (media.hpp has the import and its requests).
-void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths);
 // The system's file window for several files to add to the open project; nothing without one.
 void ask_files_to_add(Vexel& v);
 

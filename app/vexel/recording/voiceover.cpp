@@ -113,6 +113,12 @@ void toggle_voiceover(Vexel& v) {
         return;
     }
     v.voiceover.recorder = std::move(*opened);
+    // Play/pause while the take runs ends it.
+    v.playback.play_pause_taken = [](Vexel& x) {
+        if (!x.voiceover.recorder) return false;
+        finish_voiceover(x);
+        return true;
+    };
     v.voiceover.silence_warned = false;
     v.voiceover.mark.reset();
     v.playback.silent_playback = !v.frame.hear_video_while_recording;
@@ -171,6 +177,7 @@ void finish_voiceover(Vexel& v) {
     note_take_playhead(v);
     std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover.recorder);
     v.voiceover.tick.reset();
+    v.playback.play_pause_taken = nullptr;
     if (!recorder) return;
     const double start = voiceover_detail::take_start(v, *recorder);
     v.voiceover.mark.reset();

@@ -17,6 +17,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -136,6 +137,9 @@ void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths) 
     v.moments.quick_look = quick_look;
     if (paths.empty()) return;
     v.moments.find_after_import = true;
+    wait_for_import(v, ImportWaiter{"moments", [](const Vexel& x) { return x.moments.find_after_import; },
+                                    [](Vexel& x, const std::vector<core::Asset>&) { moments_import_ended(x); },
+                                    [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); }, {}});
     import_files(v, std::move(paths), {});
 }
 

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -42,9 +43,33 @@ gui::Task<void> media_wait_task(gui::WeakEntity<Vexel> view, gui::App& app) {
 
 }  // namespace make_short_detail
 
+void start_short_from_home(Vexel& v, std::uint64_t kind) {
+    if ((kind & 0xffff) > 1) {
+        start_new_project(v, kind);
+        return;
+    }
+    // Nothing is made before the file window answers: a cancel leaves the person on Home.
+    const bool short_maker = (kind & 0xffff) == 0;
+    platform::OpenPathsOptions options;
+    options.files = true;
+    options.multiple = true;
+    options.prompt = short_maker ? "Make my Short" : "Find the best moments";
+    ask_paths_then(v, std::move(options), [short_maker](Vexel& x, std::vector<std::filesystem::path> paths) {
+        x.frame.format_chooser_open = false;
+        adopt_project(x, core::new_project("Untitled"));
+        if (short_maker) make_short_from_files(x, std::move(paths));
+        else find_moments_from_home(x, std::move(paths));
+    });
+}
+
 void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths) {
     if (paths.empty()) return;
     v.moments.short_step = ShortStep::Importing;
+    // The maker frames the clips itself and says what happened; a failed import ends it with a sentence.
+    wait_for_import(v, ImportWaiter{"short",
+                                    [](const Vexel& x) { return x.moments.short_step != ShortStep::None; },
+                                    [](Vexel& x, const std::vector<core::Asset>&) { short_import_ended(x); },
+                                    [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); }, {}});
     import_files(v, std::move(paths), {});
 }
 

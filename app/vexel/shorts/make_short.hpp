@@ -2,6 +2,7 @@
 // The one-button short maker: the chosen video is imported, the main track made to fill the tall
 // frame (wide clips handed to the face-following reframe), its speech listened to, and then the
 // Short clean-up pass runs and the status line says what was done.
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace app {
 
 inline constexpr std::string_view nothing_brought_in_text = "None of those files could be brought in, so nothing was made.";
 
+// Home's "Make my Short" (start_kind::make_short) and "Find the best moments" (start_kind::best_moments):
+// the videos are asked for first, and the new project is made only once some were picked; any other
+// kind is start_new_project's.
+void start_short_from_home(Vexel& v, std::uint64_t kind);
 // The chosen files (Home's "start-short", its drop area, VEXEL_SHORT): imported for a Short.
 void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths);
 // Asks for the videos of a Short ("Make my Short", several files allowed); the answer goes on to

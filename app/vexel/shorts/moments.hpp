@@ -76,4 +76,9 @@ struct MomentsState {
     [[nodiscard]] static MomentsState default_state();
 };
 
+struct Vexel;
+// A project replacing the open one: the search's writer and job stop and the block starts empty (the
+// quick-look choice stays).
+void end_moments_for_new_project(Vexel& v);
+
 }  // namespace app

@@ -8,7 +8,6 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "core/ops/queries.hpp"
@@ -207,10 +206,10 @@ std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<Play
 }
 
 void toggle_play_pause(Vexel& v) {
-    // Play/pause during a voice-over take ends the take (the video would otherwise stop under it).
-    if (v.voiceover.recorder) {
-        finish_voiceover(v);
-        return;
+    // A take that plays along decides first (a voice-over ends: the video would otherwise stop under it).
+    if (v.playback.play_pause_taken) {
+        const auto taken = v.playback.play_pause_taken;
+        if (taken(v)) return;
     }
     if (v.playback.playing) stop_playback(v);
     else start_playback(v, 1.0);

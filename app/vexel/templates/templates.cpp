@@ -92,6 +92,19 @@ bool main_track_locked(const core::Project& p) {
     return std::any_of(p.tracks.begin(), p.tracks.end(), [&](const core::Track& t) { return t.id == *main && t.locked; });
 }
 
+// The template fills or takes in the files it imports, with the frame it sets and its own words; when
+// none come in (or the project went) it gives back what it took.
+void wait_for_template_files(Vexel& v) {
+    wait_for_import(v, ImportWaiter{"template",
+                                    [](const Vexel& x) { return x.templates.pending_at || x.templates.pending_new; },
+                                    [](Vexel& x, const std::vector<core::Asset>& added) {
+                                        std::vector<std::string> ids;
+                                        for (const core::Asset& a : added) ids.push_back(a.id);
+                                        template_import_ended(x, ids);
+                                    },
+                                    template_import_failed, template_import_failed});
+}
+
 }  // namespace templates_detail
 
 // ----- the list -----
@@ -276,6 +289,7 @@ void template_samples_ready(Vexel& v, std::vector<fs::path> pictures) {
         return;
     }
     v.templates.sample_import = true;
+    templates_detail::wait_for_template_files(v);
     import_files(v, std::move(pictures), {});
 }
 
@@ -332,6 +346,7 @@ void replace_template_samples(Vexel& v, std::vector<fs::path> paths) {
     }
     if (record.place) v.templates.pending_at = std::pair{record.key, *record.place};
     else v.templates.pending_new = record.key;
+    templates_detail::wait_for_template_files(v);
     import_files(v, std::move(paths), {});
 }
 

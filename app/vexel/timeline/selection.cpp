@@ -40,19 +40,6 @@ void promote_smallest(SelectionState& sel) {
 
 namespace sel_in = selection_internal;
 
-std::vector<std::string> selected_clip_ids(const Vexel& v) {
-    std::vector<std::string> out;
-    const auto& primary = v.selection.selected_clip;
-    if (primary && v.project.clips.contains(*primary)) out.push_back(*primary);
-    std::vector<std::string> rest = v.selection.also_selected;
-    sel_in::sort_unique(rest);
-    for (std::string& id : rest) {
-        if (primary && id == *primary) continue;
-        if (v.project.clips.contains(id)) out.push_back(std::move(id));
-    }
-    return out;
-}
-
 void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
     SelectionState& sel = v.selection;
     v.edit.selected_gap.reset();

@@ -8,14 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/track.hpp"
 
 namespace app {
 
-// The primary clip first, then the further ones in ascending byte order without the primary; only
-// ids that name a clip of the project.
-[[nodiscard]] std::vector<std::string> selected_clip_ids(const Vexel& v);
+// selected_clip_ids: with the other selection basics in edit/undo.hpp.
 
 // A click on a clip's transition bar: the clip alone is selected and its Transition tool opens (the
 // Tools tab in Advanced mode), without the tool's applicability check, since the bar shows there is one.

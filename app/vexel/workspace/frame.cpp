@@ -46,10 +46,7 @@ gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectS
         if (v.home.list_generation != generation) return;
         v.home.home_projects = std::move(lists.projects);
         v.home.deleted_projects = std::move(lists.deleted);
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-        // Built without the media library (the edit-sequence test) there are no picture threads.
         request_home_pictures(v);
-#endif
         cx.notify();
     });
 }
@@ -192,14 +189,11 @@ bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headlin
         const auto asset = p.assets.find(m->asset_id);
         if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) continue;
         if (headline && m->track_id == *main && is_blur_fill(*m)) {
-#ifndef KORVANE_SEQUENCE_NO_MEDIA
-            // The headline layout measures the stage, which a build without the media library lacks.
             if (const std::optional<double> s = headline_layout_scale(p, *m, aspect)) {
                 m->transform.scale = *s;
                 m->transform.x = 0.5;
                 m->transform.y = 0.5;
             }
-#endif
             continue;
         }
         const bool filling = (f0 > 1.001 || m->extra.contains("fillsFrame")) && m->transform.scale >= 0.999 * f0 &&

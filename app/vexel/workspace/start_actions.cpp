@@ -19,6 +19,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/media/media.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/looks.hpp"
 
