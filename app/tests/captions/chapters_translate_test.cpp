@@ -183,6 +183,9 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
 
     // A titles thread that cannot start is a failure of the program: the job stops with its
     // sentence, nothing is asked, and the panel is not left waiting.
+    // The failure marks the run as crashed where the editor's hook is installed; later tests of this
+    // process must not see it.
+    const bool crashed_before = app::crash_happened.load();
     view.act([&](app::Vexel& v) {
         v.assistant.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
         v.captions.requests.set_thread_options({.stack_size = std::size_t{1} << 60});
@@ -195,6 +198,7 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
         EXPECT_FALSE(v.captions.chapters.busy);
         v.captions.requests.set_thread_options({});
     });
+    app::crash_happened.store(crashed_before);
     EXPECT_EQ(calls.load(), 2);
 }
 

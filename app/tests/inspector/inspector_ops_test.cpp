@@ -12,7 +12,6 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"
-#include "core/ops/speed.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -214,7 +213,7 @@ TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
 }
 
 // The slider's commit makes the automatic captions again when its change moved the spoken words.
-TEST(FinishDrags, ASpeedSliderReleaseRemakesTheAutomaticCaptions) {
+TEST(FinishDrags, ASliderReleaseRemakesTheAutomaticCaptions) {
     core::Project p = empty_project();
     p.tracks = {track("v1")};
     p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
@@ -231,7 +230,8 @@ TEST(FinishDrags, ASpeedSliderReleaseRemakesTheAutomaticCaptions) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     v.selection.selected_clip = "c1";
     v.inspector.slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Speed)};
-    core::set_clip_speed(v.project, "c1", 2.0);
+    // The drag's live change: the clip plays two seconds later, its words with it.
+    v.project.clips.at("c1").common().start = 2.0;
     ASSERT_TRUE(v.project.clips.contains("cap"));
     EXPECT_TRUE(app::finish_drags(v));
     EXPECT_FALSE(v.project.clips.contains("cap"));  // made again, on the words' new times
@@ -239,7 +239,7 @@ TEST(FinishDrags, ASpeedSliderReleaseRemakesTheAutomaticCaptions) {
     for (const auto& [id, clip] : v.project.clips)
         if (const auto* c = clip.get_if<core::CaptionClip>()) {
             captioned = true;
-            EXPECT_LT(c->start, 1.0) << id;  // "one" is heard at 0.5 s at double speed
+            EXPECT_GE(c->start, 3.0 - 1e-9) << id;  // "one" is now heard at 3 s
         }
     EXPECT_TRUE(captioned);
     EXPECT_EQ(v.history.undo.size(), 1u);  // the drag and the captions made again: one entry
