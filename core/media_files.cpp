@@ -47,6 +47,32 @@ std::uint64_t import_order(const Asset& asset) {
     return v != nullptr && v->is_unsigned() ? v->as_unsigned() : UINT64_MAX;
 }
 
+namespace media_files_detail {
+
+bool mark_set(const JsonObject& extra, std::string_view key) {
+    const JsonValue* v = extra.find(key);
+    return v != nullptr && v->is_bool() && v->as_bool();
+}
+
+}  // namespace media_files_detail
+
+bool format_undecided(const Project& project) {
+    return media_files_detail::mark_set(project.settings.extra, "formatUndecided") ||
+           media_files_detail::mark_set(project.extra, "formatUndecided");
+}
+
+bool format_same_as_video(const Project& project) {
+    return media_files_detail::mark_set(project.settings.extra, "formatSameAsVideo") ||
+           media_files_detail::mark_set(project.extra, "formatSameAsVideo");
+}
+
+void clear_format_marks(Project& project) {
+    for (JsonObject* extra : {&project.settings.extra, &project.extra}) {
+        (void)extra->remove("formatUndecided");
+        (void)extra->remove("formatSameAsVideo");
+    }
+}
+
 FrameFormat nearest_standard_format(std::uint32_t width, std::uint32_t height) {
     const double r = static_cast<double>(width) / static_cast<double>(std::max<std::uint32_t>(height, 1));
     const std::array<std::pair<FrameFormat, double>, 4> candidates{{{FrameFormat::Landscape, 16.0 / 9.0},

@@ -10,12 +10,21 @@
 
 #include "core/asset.hpp"
 #include "core/frame_format.hpp"
+#include "core/project.hpp"
 
 namespace core {
 
 // Of Landscape, Portrait, Square and Feed (tried in that order), the one whose aspect is nearest
 // width / max(height, 1) on a log scale; a later one wins only when strictly nearer.
 [[nodiscard]] FrameFormat nearest_standard_format(std::uint32_t width, std::uint32_t height);
+
+// The marks of a project whose frame format waits for its first video: "formatUndecided" and, for
+// one that takes the video's own shape, "formatSameAsVideo". The import's frame step reads them
+// among the settings' extras; new projects and the format button keep them among the project's
+// extras. A mark counts when either place holds JSON true, and clearing removes it from both.
+[[nodiscard]] bool format_undecided(const Project& project);
+[[nodiscard]] bool format_same_as_video(const Project& project);
+void clear_format_marks(Project& project);
 
 // The media list's order of an asset: its "importOrder" extra when that is a non-negative whole
 // number, else the largest value, so assets without one come after all others.

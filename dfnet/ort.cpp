@@ -80,7 +80,7 @@ const OrtLoaded& ort_loaded() {
     if (ort_state.api || ort_searched) return ort_state;
     ort_searched = true;
     std::vector<std::filesystem::path> candidates = inference_library_candidates();
-    if (!std::getenv("VEXEL_ORT_LIB") || !*std::getenv("VEXEL_ORT_LIB")) candidates.emplace_back("libonnxruntime.so");
+    if (!std::getenv("VEXEL_ORT_LIB")) candidates.emplace_back("libonnxruntime.so");
     bool opened_any = false;
     for (const auto& c : candidates) {
         auto l = ort_open_path(c.native());
@@ -129,7 +129,11 @@ std::expected<void, std::string> inference_library_available() {
 }
 
 std::vector<std::filesystem::path> inference_library_candidates() {
-    if (const char* env = std::getenv("VEXEL_ORT_LIB"); env && *env) return {std::filesystem::path(env)};
+    // Set, the variable alone decides, even when it names nothing.
+    if (const char* env = std::getenv("VEXEL_ORT_LIB")) {
+        if (!*env) return {};
+        return {std::filesystem::path(env)};
+    }
     std::vector<std::filesystem::path> candidates;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

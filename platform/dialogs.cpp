@@ -114,8 +114,24 @@ std::vector<std::string> open_paths_arguments(ChooserKind kind, const OpenPathsO
     return a;
 }
 
+namespace dialogs_detail {
+
+// The types with the selected one first, the others after it in their order.
+std::vector<FileType> types_selected_first(const NewPathOptions& o) {
+    std::vector<FileType> out;
+    if (o.types.empty()) return out;
+    const std::size_t first = o.selected < o.types.size() ? o.selected : 0;
+    out.push_back(o.types[first]);
+    for (std::size_t i = 0; i < o.types.size(); ++i)
+        if (i != first) out.push_back(o.types[i]);
+    return out;
+}
+
+}  // namespace dialogs_detail
+
 std::vector<std::string> new_path_arguments(ChooserKind kind, const NewPathOptions& o) {
     using namespace dialogs_detail;
+    const std::vector<FileType> types = types_selected_first(o);
     // The suggested name is a name, not a path: only its last part counts.
     std::filesystem::path name = std::filesystem::path(o.suggested_name).filename();
     if (name == "." || name == "..") name.clear();
@@ -125,6 +141,8 @@ std::vector<std::string> new_path_arguments(ChooserKind kind, const NewPathOptio
         std::vector<std::string> a = {"zenity", "--file-selection", "--save", "--confirm-overwrite"};
         if (!o.prompt.empty()) a.push_back("--title=" + o.prompt);
         a.push_back("--filename=" + suggested);
+        // "Label | *.mp4": zenity splits at the first bar.
+        for (const FileType& t : types) a.push_back("--file-filter=" + t.label + " | *." + t.ending);
         return a;
     }
     std::vector<std::string> a = {"kdialog"};
@@ -134,6 +152,15 @@ std::vector<std::string> new_path_arguments(ChooserKind kind, const NewPathOptio
     }
     a.push_back("--getsavefilename");
     a.push_back(suggested);
+    if (!types.empty()) {
+        // Name filters "Label (*.mp4)", one a line; the last bracketed group is the pattern.
+        std::string filter;
+        for (const FileType& t : types) {
+            if (!filter.empty()) filter += '\n';
+            filter += t.label + " (*." + t.ending + ")";
+        }
+        a.push_back(std::move(filter));
+    }
     return a;
 }
 

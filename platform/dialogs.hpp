@@ -3,6 +3,7 @@
 // installed, else kdialog. Each call blocks until the person answers, so run it off the UI thread.
 // The answer is one of three: an error sentence (the window could not be shown), nothing (the
 // person cancelled), or the chosen path(s).
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -33,10 +34,21 @@ struct OpenPathsOptions {
     std::optional<std::filesystem::path> start_folder;
 };
 
+// One type of file a Save window offers: its label and the ending of its pattern ("*.mp4").
+struct FileType {
+    std::string label;
+    std::string ending;
+};
+
 struct NewPathOptions {
     std::filesystem::path folder;   // where the window starts
     std::string suggested_name;     // the file name it proposes
     std::string prompt;             // the window's title
+    // The types offered and the one the window starts on. zenity and kdialog both start on their
+    // first filter and neither reports the one picked, so the selected type is handed over first and
+    // the rest follow in their order; the chosen name's ending is all that comes back.
+    std::vector<FileType> types;
+    std::size_t selected = 0;
 };
 
 using PathsAnswer = std::expected<std::optional<std::vector<std::filesystem::path>>, std::string>;

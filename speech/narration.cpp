@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 std::expected<std::unique_ptr<VoiceWorker>, std::string> start_voice_worker(
     const VoiceWorkerCommand& command, const std::function<void(const VoiceChildSlot&)>& started) {
     auto worker = VoiceWorker::start(command.program, command.args);
-    if (!worker) return std::unexpected("The voice helper could not start (" + worker.error() + ").");
+    if (!worker) return std::unexpected(std::move(worker.error()));
     if (started) started((*worker)->slot());
     auto line = (*worker)->read_line();
     if (!line) return std::unexpected(std::string(worker_stopped_starting_sentence));

@@ -277,11 +277,23 @@ std::expected<std::unique_ptr<VoiceWorker>, std::string> VoiceWorker::start(cons
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     auto child = platform::ChildProcess::spawn(program, argv, {.pipe_stdin = true, .pipe_stdout = true});
-    if (!child) return std::unexpected(child.error());
-    const int in = child->release_stdin();
-    const int out = child->release_stdout();
+    if (!child) return std::unexpected("The voice helper could not start (" + child.error() + ").");
+    return adopt(std::move(*child));
+}
+
+std::expected<std::unique_ptr<VoiceWorker>, std::string> VoiceWorker::adopt(platform::ChildProcess child) {
+    const auto refuse = [&](const char* sentence) -> std::expected<std::unique_ptr<VoiceWorker>, std::string> {
+        child.terminate();
+        (void)child.wait();
+        child.close_handles();
+        return std::unexpected(std::string(sentence));
+    };
+    if (child.stdin_fd() < 0) return refuse("The voice helper has no input.");
+    if (child.stdout_fd() < 0) return refuse("The voice helper has no output.");
+    const int in = child.release_stdin();
+    const int out = child.release_stdout();
     auto slot = std::make_shared<VoiceChildSlotState>();
-    slot->child.emplace(std::move(*child));
+    slot->child.emplace(std::move(child));
     return std::make_unique<VoiceWorker>(in, out, std::move(slot));
 }
 

@@ -89,9 +89,13 @@ class VoiceWorker final : public VoiceBackend {
 public:
     // Takes the child's pipes; the child itself stays in the slot.
     VoiceWorker(int input_fd, int output_fd, VoiceChildSlot slot);
-    // Starts `program` with `args` (stdin and stdout piped, stderr to /dev/null) and wraps it.
+    // Starts `program` with `args` (stdin and stdout piped, stderr to /dev/null) and wraps it; the
+    // sentence when the process cannot be created ("The voice helper could not start (…).").
     [[nodiscard]] static std::expected<std::unique_ptr<VoiceWorker>, std::string> start(
         const std::filesystem::path& program, const std::vector<std::string>& args);
+    // Wraps a started child whose standard input and output are pipes. Without either the child is
+    // ended and its other handles closed: "The voice helper has no input." / "…has no output."
+    [[nodiscard]] static std::expected<std::unique_ptr<VoiceWorker>, std::string> adopt(platform::ChildProcess child);
     // Quit line, 30 ms, then the process is ended and waited for.
     ~VoiceWorker() override;
     VoiceWorker(const VoiceWorker&) = delete;

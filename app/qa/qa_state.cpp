@@ -20,6 +20,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "core/media_files.hpp"
 #include "core/json.hpp"
 
 namespace app {
@@ -77,11 +78,6 @@ std::optional<std::string> tool_text(const Vexel& v) {
   const auto tool = v.frame.active_tool;
   if (!tool || *tool >= names.size()) return std::nullopt;
   return std::string(names[*tool]);
-}
-
-bool format_undecided(const core::Project& p) {
-  const core::JsonValue* v = p.extra.find("formatUndecided");
-  return v && v->is_bool() && v->as_bool();
 }
 
 // Where time 0 of the timeline lies: its area's left edge, the margin and the track headers, less
@@ -213,7 +209,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
   w.member_bool("framingOffer", v.edit.framing_offer && v.edit.framing_offer->undo_depth == v.history.undo.size() &&
                                     v.history.redo.empty());
-  w.member_bool("formatUndecided", format_undecided(p));
+  w.member_bool("formatUndecided", core::format_undecided(p));
   w.member_opt_uint("tourStep", v.tour.tour_step);
   // The samples bar counts while it shows and nothing was done or undone since.
   w.member_bool("sampleBar", v.templates.sample_apply && !v.template_preview &&

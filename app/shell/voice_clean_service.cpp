@@ -7,6 +7,7 @@
 
 #include "dfnet/cleaner.hpp"
 #include "media/audio_reader.hpp"
+#include "media/export/progress.hpp"
 #include "media/probe.hpp"
 
 namespace app {
@@ -104,6 +105,9 @@ bool VoiceCleanService::queue(const fs::path& source) {
   {
     std::lock_guard lock(shared_->waiting_lock);
     if (!shared_->waiting.insert(source).second) return true;
+  }
+  {
+    std::lock_guard lock(shared_->cancel_lock);
     generation = shared_->generation;
   }
   if (jobs_.send(VoiceCleanJob{source, generation})) return true;
@@ -113,25 +117,26 @@ bool VoiceCleanService::queue(const fs::path& source) {
 }
 
 void VoiceCleanService::cancel_all() {
-  std::lock_guard lock(shared_->waiting_lock);
+  std::lock_guard lock(shared_->cancel_lock);
   ++shared_->generation;
-  shared_->cancel.store(true);
+  if (shared_->current_cancel) shared_->current_cancel->store(true);
 }
 
 void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::Sender<VoiceCleanReply>& replies,
             const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io) {
+  media::lower_thread_priority();  // playback and the window keep their share of the processor
   std::unique_ptr<dfnet::VoiceCleanIo> io;
   while (auto job = jobs.recv()) {
-    VoiceCleanReply reply{job->source, {}};
+    VoiceCleanReply reply{job->source, {}, std::nullopt};
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
     bool stale = false;
     {
-      // The generation check and the reset of the flag go together, so a cancel_all between them
-      // cannot be lost.
-      std::lock_guard lock(shared->waiting_lock);
+      // The generation check and putting the job's flag in place go together, so a cancel_all
+      // between them cannot be lost.
+      std::lock_guard lock(shared->cancel_lock);
       stale = job->generation != shared->generation;
-      if (!stale) shared->cancel.store(false);
+      if (!stale) shared->current_cancel = cancel;
     }
-    shared->progress.store(0.0);
     if (stale) {
       reply.outcome.kind = dfnet::VoiceCleanOutcome::Kind::Cancelled;
     } else {
@@ -142,13 +147,18 @@ void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::S
         if (!io) {
           reply.outcome.message = "The voice clean-up is not available.";
         } else {
-          reply.outcome = dfnet::run_voice_clean_job(job->source, shared->folder, shared->cancel, *io,
-                                                     [&](double f) { shared->progress.store(f); });
+          const auto progress = [&](double f) {
+            // A progress reply that finds nobody listening is dropped; the outcome's send ends the thread.
+            (void)replies.send(VoiceCleanReply{job->source, {}, f});
+          };
+          reply.outcome = dfnet::run_voice_clean_job(job->source, shared->folder, *cancel, *io, progress);
         }
       } catch (...) {
         reply.outcome = {};
         reply.outcome.message = "The clean-up stopped unexpectedly.";
       }
+      std::lock_guard lock(shared->cancel_lock);
+      shared->current_cancel.reset();
     }
     if (reply.outcome.kind == dfnet::VoiceCleanOutcome::Kind::Success) {
       std::unique_lock lock(shared->cleaned_lock);
@@ -158,7 +168,7 @@ void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::S
       std::lock_guard lock(shared->waiting_lock);
       shared->waiting.erase(job->source);
     }
-    (void)replies.send(std::move(reply));
+    if (!replies.send(std::move(reply))) return;  // the view is gone
   }
 }
 

@@ -30,11 +30,11 @@ struct VoiceCleanShared {
   std::map<std::filesystem::path, std::filesystem::path> cleaned;  // source file -> cleaned copy
   std::mutex waiting_lock;
   std::set<std::filesystem::path> waiting;  // sources queued for clean-up
-  // Under `waiting_lock`: a job queued before the last cancel_all is answered Cancelled unworked,
-  // and the job being cleaned stops.
+  // Under `cancel_lock`: a job queued before the last cancel_all is answered Cancelled unworked, and
+  // the cancel flag of the job being cleaned (none between jobs) is raised.
+  std::mutex cancel_lock;
   std::uint64_t generation = 0;
-  std::atomic<bool> cancel{false};
-  std::atomic<double> progress{0.0};  // of the job being cleaned
+  std::shared_ptr<std::atomic<bool>> current_cancel;
 
   // Records source -> copy, replacing an older entry.
   void remember(const std::filesystem::path& source, const std::filesystem::path& copy);
@@ -54,16 +54,21 @@ struct VoiceCleanJob {
   std::uint64_t generation = 0;
 };
 
+// Progress of a job (`progress` set, the outcome unused), then its one outcome.
 struct VoiceCleanReply {
   std::filesystem::path source;
   dfnet::VoiceCleanOutcome outcome;
+  std::optional<double> progress;  // 0 to 0.99, each at least a hundredth above the last sent
 };
 
 // The decoder and model the worker cleans with; made on the worker thread.
 using VoiceCleanIoFactory = std::function<std::unique_ptr<dfnet::VoiceCleanIo>()>;
 
 // The handle the main view keeps. Dropping it closes the job channel, cancels the job in progress
-// and waits for the "voice-clean" thread to end.
+// and waits for the "voice-clean" thread to end. The wait is short, since the running job stops at
+// its next half-second chunk and the queued ones are answered unworked, and it keeps the thread
+// from running on into the end of the program, where the decoder and the process-wide state it
+// uses are torn down.
 class VoiceCleanService {
 public:
   VoiceCleanService(std::shared_ptr<VoiceCleanShared> shared, base::Sender<VoiceCleanJob> jobs,
@@ -93,8 +98,9 @@ private:
 [[nodiscard]] VoiceCleanService start_voice_clean_service(const std::filesystem::path& folder,
                               VoiceCleanIoFactory make_io);
 
-// The loop of the "voice-clean" thread: each received source is cleaned into the shared folder and
-// recorded; one reply per job. Ends when the job channel closes.
+// The loop of the "voice-clean" thread, run below normal priority: each received source is cleaned
+// into the shared folder and recorded, with a cancel flag of its own; progress replies, then one
+// outcome per job. Ends when the job channel closes.
 void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::Sender<VoiceCleanReply>& replies,
             const std::shared_ptr<VoiceCleanShared>& shared, const VoiceCleanIoFactory& make_io);
 

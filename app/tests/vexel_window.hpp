@@ -40,7 +40,7 @@ public:
                            });
                        })
                        .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-                           (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::route_pointer_up(x); });
+                           (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::finish_drags(x); });
                        });
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });

@@ -427,8 +427,7 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
   root.on_mouse_up(gui::MouseButton::Left, [view = cx.weak_entity()](const gui::MouseUpEvent&, gui::Window&,
                                                                      gui::App& app) {
     (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>& vcx) {
-      const bool canvas = canvas_route_up(x);
-      if (route_pointer_up(x) || canvas) vcx.notify();
+      if (finish_drags(x)) vcx.notify();
     });
   });
   root.child(render_main_window(*this, window, cx));

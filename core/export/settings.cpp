@@ -75,6 +75,22 @@ const std::array<SaveFileType, 4>& save_file_types() {
     return types;
 }
 
+std::vector<SaveFileType> save_window_types(std::optional<bool> hevc_works) {
+    std::vector<SaveFileType> out;
+    for (const SaveFileType& t : save_file_types()) {
+        if (!t.format) continue;
+        if (*t.format == ExportFormat::Hevc && hevc_works == false) continue;
+        out.push_back(t);
+    }
+    return out;
+}
+
+std::size_t selected_save_type(const std::vector<SaveFileType>& types, ExportFormat format) {
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (types[i].format == format) return i;
+    return 0;
+}
+
 std::pair<ExportFormat, std::optional<std::string>> format_for_file_ending(const std::filesystem::path& path,
                                                                            ExportFormat format,
                                                                            std::optional<bool> hevc_works) {

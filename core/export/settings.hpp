@@ -6,12 +6,14 @@
 #include "core/frame_format.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace core {
 
@@ -43,6 +45,11 @@ struct SaveFileType {
     std::optional<ExportFormat> format;
 };
 [[nodiscard]] const std::array<SaveFileType, 4>& save_file_types();
+// The rows the Save window lists, in order: all but the HEVC one once the probe (`hevc_works`, none
+// before it ran) found no HEVC encoder.
+[[nodiscard]] std::vector<SaveFileType> save_window_types(std::optional<bool> hevc_works);
+// The first listed row of `format`; 0 when none is.
+[[nodiscard]] std::size_t selected_save_type(const std::vector<SaveFileType>& types, ExportFormat format);
 
 inline constexpr std::string_view kChangedEndingNotice =
     "Korvane saves .mp4, .mov and .m4a files, so the ending was changed.";

@@ -25,7 +25,7 @@ std::optional<double> clip_frame_aspect(const Project& project, const Clip& clip
     return (shown_w / shown_h) / (static_cast<double>(fw) / static_cast<double>(fh));
 }
 
-std::optional<double> clip_matches_frame(const Project& project, const MediaClip& clip) {
+std::optional<double> clip_width_on_frame(const Project& project, const MediaClip& clip) {
     const auto a = project.assets.find(clip.asset_id);
     // A size of 0 (a compound's asset) is no picture size either.
     if (a == project.assets.end() || !a->second.width || !a->second.height || *a->second.width == 0 ||
@@ -38,6 +38,12 @@ std::optional<double> clip_matches_frame(const Project& project, const MediaClip
     const double frame = static_cast<double>(fw) / static_cast<double>(fh);
     const double s = clip.transform.scale;
     return picture > frame ? s : s * picture / frame;
+}
+
+std::optional<double> clip_width_on_frame(const Project& project, const Clip& clip) {
+    const MediaClip* m = clip.get_if<MediaClip>();
+    if (m == nullptr) return std::nullopt;
+    return clip_width_on_frame(project, *m);
 }
 
 bool aspect_matches_frame(double ratio) { return ratio >= 0.9259259259259258 && ratio <= 1.08; }

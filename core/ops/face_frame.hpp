@@ -18,7 +18,9 @@ namespace core {
 
 // How many frame widths the clip's shown picture spans at its scale (its crop counted, a quarter turn
 // not): the room there is to pan across it. None when its asset or the asset's picture size is unknown.
-[[nodiscard]] std::optional<double> clip_matches_frame(const Project& project, const MediaClip& clip);
+[[nodiscard]] std::optional<double> clip_width_on_frame(const Project& project, const MediaClip& clip);
+// The same for any clip: none for one that is not a media clip.
+[[nodiscard]] std::optional<double> clip_width_on_frame(const Project& project, const Clip& clip);
 
 // A clip "matches" the frame within 8 % either way (1/1.08 … 1.08, both ends in): it is framed to fill.
 [[nodiscard]] bool aspect_matches_frame(double ratio);

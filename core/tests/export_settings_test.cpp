@@ -69,6 +69,17 @@ TEST(ExportSettings, QualityTextAndTypes) {
   EXPECT_EQ(types[0].label, "MP4 video (H.264), plays everywhere");
   EXPECT_EQ(types[2].ending, "mov");
   EXPECT_EQ(types[3].format, ExportFormat::Audio);
+
+  // The Save window lists the HEVC row until the probe found no encoder; a panel on a format not
+  // listed starts the window on the first type.
+  EXPECT_EQ(core::save_window_types(std::nullopt).size(), 4u);
+  EXPECT_EQ(core::save_window_types(true).size(), 4u);
+  const auto without_hevc = core::save_window_types(false);
+  ASSERT_EQ(without_hevc.size(), 3u);
+  EXPECT_EQ(without_hevc[1].label, "ProRes video (.mov), for other editors");
+  EXPECT_EQ(core::selected_save_type(without_hevc, ExportFormat::Hevc), 0u);
+  EXPECT_EQ(core::selected_save_type(without_hevc, ExportFormat::Audio), 2u);
+  EXPECT_EQ(core::selected_save_type(core::save_window_types(std::nullopt), ExportFormat::Hevc), 1u);
 }
 
 TEST(ExportSettings, FormatForFileEnding) {

@@ -166,6 +166,35 @@ TEST(ChooserArguments, FoldersOnlyAndRelativeStartFolders) {
     EXPECT_EQ(k[2], (fs::current_path() / "-weird").string());
 }
 
+// The Save window's types: zenity's "--file-filter" per type, kdialog's filter argument of name
+// filters; both start on their first, so the selected type leads and the rest keep their order.
+TEST(ChooserArguments, SaveTypesLeadWithTheSelectedOne) {
+    platform::NewPathOptions save;
+    save.folder = "/v";
+    save.suggested_name = "Trip.mov";
+    save.types = {{"MP4 video (H.264), plays everywhere", "mp4"},
+                  {"ProRes video (.mov), for other editors", "mov"},
+                  {"Sound only (.m4a)", "m4a"}};
+    save.selected = 1;
+    EXPECT_EQ(platform::new_path_arguments(platform::ChooserKind::Zenity, save),
+              (std::vector<std::string>{"zenity", "--file-selection", "--save", "--confirm-overwrite",
+                                        "--filename=/v/Trip.mov",
+                                        "--file-filter=ProRes video (.mov), for other editors | *.mov",
+                                        "--file-filter=MP4 video (H.264), plays everywhere | *.mp4",
+                                        "--file-filter=Sound only (.m4a) | *.m4a"}));
+    EXPECT_EQ(platform::new_path_arguments(platform::ChooserKind::KDialog, save),
+              (std::vector<std::string>{"kdialog", "--getsavefilename", "/v/Trip.mov",
+                                        "ProRes video (.mov), for other editors (*.mov)\n"
+                                        "MP4 video (H.264), plays everywhere (*.mp4)\n"
+                                        "Sound only (.m4a) (*.m4a)"}));
+    // A selection past the list starts on the first type; no types, no filter at all.
+    save.selected = 7;
+    EXPECT_EQ(platform::new_path_arguments(platform::ChooserKind::Zenity, save)[5],
+              "--file-filter=MP4 video (H.264), plays everywhere | *.mp4");
+    save.types.clear();
+    EXPECT_EQ(platform::new_path_arguments(platform::ChooserKind::KDialog, save).size(), 3u);
+}
+
 TEST(FindProgram, SkipsRelativeAndEmptyEntries) {
     EXPECT_FALSE(platform::find_program("sh", "bin::usr/bin"));
     EXPECT_TRUE(platform::find_program("sh", "/nonexistent:/bin:/usr/bin"));

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include "speech/narration.hpp"
+#include "speech/worker.hpp"
 
 namespace narration_job_test {
 namespace {
@@ -50,6 +54,20 @@ TEST(StartVoiceWorker, EachFirstLineGivesItsAnswer) {
     auto missing = speech::start_voice_worker({"/no/such/program", {}}, {});
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with("The voice helper could not start (")) << missing.error();
+    EXPECT_TRUE(missing.error().ends_with(").")) << missing.error();
+
+    // A child without one of its two pipes is ended, not waited on for a first line.
+    for (const auto& [in, out, sentence] : {std::tuple{false, true, "The voice helper has no input."},
+                                            std::tuple{true, false, "The voice helper has no output."}}) {
+        auto child = platform::ChildProcess::spawn("/bin/sh", {"/bin/sh", "-c", "sleep 30"},
+                                                   {.pipe_stdin = in, .pipe_stdout = out});
+        ASSERT_TRUE(child) << child.error();
+        const pid_t pid = child->pid();
+        auto adopted = speech::VoiceWorker::adopt(std::move(*child));
+        ASSERT_FALSE(adopted);
+        EXPECT_EQ(adopted.error(), sentence);
+        EXPECT_NE(::kill(pid, 0), 0);  // ended and reaped
+    }
 }
 
 // Answers a fixed tone for the first `good` chunks, then fails.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/app_log.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/caption_edits.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
@@ -178,6 +179,26 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
     });
     EXPECT_EQ(view.v().edit.chapter_error, "Add your Claude key in Write post first.");
     EXPECT_FALSE(view.v().captions.chapters.busy);
+    EXPECT_EQ(calls.load(), 2);
+
+    // A titles thread that cannot start is a failure of the program: the job stops with its
+    // sentence, nothing is asked, and the panel is not left waiting.
+    // The failure marks the run as crashed where the editor's hook is installed; later tests of this
+    // process must not see it.
+    const bool crashed_before = app::crash_happened.load();
+    view.act([&](app::Vexel& v) {
+        v.assistant.ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+        v.captions.requests.set_thread_options({.stack_size = std::size_t{1} << 60});
+        try {
+            app::start_chapter_titles(v);
+            ADD_FAILURE() << "the titles started";
+        } catch (const app::FailureError& e) {
+            EXPECT_EQ(e.failure().message, "start chapters thread");
+        }
+        EXPECT_FALSE(v.captions.chapters.busy);
+        v.captions.requests.set_thread_options({});
+    });
+    app::crash_happened.store(crashed_before);
     EXPECT_EQ(calls.load(), 2);
 }
 

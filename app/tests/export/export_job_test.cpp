@@ -6,6 +6,7 @@
 #include "app/tests/export_support.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "dfnet/cleaner.hpp"
 
@@ -115,6 +116,11 @@ TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
     });
     ASSERT_EQ(f.windows->asked.size(), 1u);
     EXPECT_EQ(f.windows->asked[0].suggested_name, "Trip.mp4");
+    // The window lists the types and starts on the panel's.
+    ASSERT_GE(f.windows->asked[0].types.size(), 3u);
+    EXPECT_EQ(f.windows->asked[0].types[0].label, "MP4 video (H.264), plays everywhere");
+    EXPECT_EQ(f.windows->asked[0].types.back().ending, "m4a");
+    EXPECT_EQ(f.windows->asked[0].selected, 0u);
     ASSERT_TRUE(f.on_screen<app::ExportRunning>() || f.on_screen<app::ExportDone>());
     f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
     ASSERT_TRUE(f.on_screen<app::ExportDone>());

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/grading.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace inspector_ops_test {
@@ -123,9 +126,9 @@ TEST(InspectorOps, PointerPositionsThatAreNotNumbersChangeNothing) {
     // The clip deleted under the drag: moves change nothing, the release still records the change.
     v.project.clips.erase("c1");
     app::drag_slider_to(v, 50.0f);
-    EXPECT_TRUE(app::route_pointer_up(v));
+    EXPECT_TRUE(app::finish_drags(v));
     EXPECT_EQ(v.history.undo.size(), 1u);
-    EXPECT_FALSE(app::route_pointer_up(v));
+    EXPECT_FALSE(app::finish_drags(v));
 }
 
 TEST(InspectorOps, ASliderDragThatOnlyAutosaveTouchedRecordsNothing) {
@@ -140,8 +143,106 @@ TEST(InspectorOps, ASliderDragThatOnlyAutosaveTouchedRecordsNothing) {
     v.playback.playhead = 1.5;
     (void)app::autosave_snapshot(v);
     ASSERT_FALSE(v.project == v.inspector.slider_drag->before);
-    EXPECT_TRUE(app::route_pointer_up(v));
+    EXPECT_TRUE(app::finish_drags(v));
     EXPECT_TRUE(v.history.undo.empty());
+}
+
+// ----- the release -----
+
+core::CaptionWord heard(std::string text, double start, double end, double src) {
+    core::CaptionWord w{std::move(text), start, end, {}};
+    w.extra.set("asset", core::JsonValue("v"));
+    w.extra.set("srcStart", core::JsonValue(src));
+    w.extra.set("srcEnd", core::JsonValue(src + (end - start)));
+    return w;
+}
+
+// Clip "c1" of asset "v" on track "v1", and two clips after it.
+core::Project drag_project() {
+    core::Project p = empty_project();
+    p.tracks = {track("v1")};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    put(p, media("c1", "v1", 0.0, 4.0));
+    put(p, media("c2", "v1", 10.0, 4.0));
+    put(p, media("c3", "v1", 14.0, 4.0));
+    return p;
+}
+
+double volume_of(const app::Vexel& v) { return v.project.clips.at("c1").get_if<core::MediaClip>()->volume; }
+bool graded(const app::Vexel& v) { return v.project.clips.at("c1").extra().contains("grade"); }
+
+TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
+    app::Vexel v = app::Vexel::for_tests(drag_project(), {});
+    v.selection.selected_clip = "c1";
+    // A full undo list: the drags' entries go on top of it untrimmed.
+    for (int i = 0; i < 200; ++i)
+        app::edit_with_undo(v, [&](core::Project& p) { p.clips.at("c1").common().start = 0.001 * (i + 1); });
+    ASSERT_EQ(v.history.undo.size(), 200u);
+    v.clip_commands.drop_ghost = app::DropGhost{0, 0, 1.0, 2.0};
+
+    // A slider drag and a wheel drag pending at once; the wheel's press came after the slider's moves.
+    v.inspector.slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Volume)};
+    v.project.clips.at("c1").get_if<core::MediaClip>()->volume = 0.25;
+    v.clip_tools.wheel_drag = app::WheelDrag{"c1", v.project, 1};
+    v.clip_tools.wheel_bounds[1] = gui::Bounds{{0.0f, 0.0f}, {100.0f, 100.0f}};
+    app::move_wheel(v, 1, {90.0f, 50.0f});
+    ASSERT_TRUE(graded(v));
+    // A keyframe-graph drag that moved nothing, pressed while two clips overlap: the passes it does
+    // not run would part them and make an entry of their own.
+    v.project.clips.at("c3").common().start = 11.0;
+    v.inspector.graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "x", 0.0};
+
+    EXPECT_TRUE(app::finish_drags(v));
+    EXPECT_FALSE(v.clip_commands.drop_ghost);
+    EXPECT_FALSE(v.inspector.slider_drag || v.clip_tools.wheel_drag || v.inspector.graphs.key_drag);
+    EXPECT_EQ(v.history.undo.size(), 202u);
+    EXPECT_EQ(v.project.clips.at("c3").start(), 11.0);  // no pass ran
+    EXPECT_FALSE(app::finish_drags(v));
+
+    // The wheel's entry is the newer one.
+    app::undo(v);
+    EXPECT_FALSE(graded(v));
+    EXPECT_EQ(volume_of(v), 0.25);
+    app::undo(v);
+    EXPECT_EQ(volume_of(v), 1.0);
+    app::redo(v);
+    app::redo(v);
+    // The next ordinary edit trims the list back to 200.
+    app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c2").common().start = 9.0; });
+    EXPECT_EQ(v.history.undo.size(), 200u);
+}
+
+// The slider's commit makes the automatic captions again when its change moved the spoken words.
+TEST(FinishDrags, ASliderReleaseRemakesTheAutomaticCaptions) {
+    core::Project p = empty_project();
+    p.tracks = {track("v1")};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
+    core::words_to_json(p, "v", std::vector<core::TranscriptWord>{{"one", 1.0, 1.5}, {"two", 2.8, 3.3}}, std::nullopt);
+    put(p, media("c1", "v1", 0.0, 20.0));
+    core::CaptionClip cap;
+    cap.id = "cap";
+    cap.track_id = "v1";
+    cap.start = 1.0;
+    cap.duration = 2.3;
+    cap.origin = "auto";
+    cap.words = {heard("one", 0, 0.5, 1.0), heard("two", 1.8, 2.3, 2.8)};
+    put(p, cap);
+    app::Vexel v = app::Vexel::for_tests(p, {});
+    v.selection.selected_clip = "c1";
+    v.inspector.slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Speed)};
+    // The drag's live change: the clip plays two seconds later, its words with it.
+    v.project.clips.at("c1").common().start = 2.0;
+    ASSERT_TRUE(v.project.clips.contains("cap"));
+    EXPECT_TRUE(app::finish_drags(v));
+    EXPECT_FALSE(v.project.clips.contains("cap"));  // made again, on the words' new times
+    bool captioned = false;
+    for (const auto& [id, clip] : v.project.clips)
+        if (const auto* c = clip.get_if<core::CaptionClip>()) {
+            captioned = true;
+            EXPECT_GE(c->start, 3.0 - 1e-9) << id;  // "one" is now heard at 3 s
+        }
+    EXPECT_TRUE(captioned);
+    EXPECT_EQ(v.history.undo.size(), 1u);  // the drag and the captions made again: one entry
 }
 
 }  // namespace

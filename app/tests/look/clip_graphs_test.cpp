@@ -92,7 +92,7 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     app::ramp_graph_drag(v, 300.0f);  // from the press, not from the step before
     EXPECT_EQ(ramp(v), (std::vector<double>{0.2, 1, 1, 1, 1}));
     EXPECT_TRUE(v.history.undo.empty());
-    EXPECT_TRUE(app::route_pointer_up(v));
+    EXPECT_TRUE(app::finish_drags(v));
     EXPECT_EQ(v.history.undo.size(), 1u);
     app::undo(v);
     EXPECT_FALSE(clip(v).speed_ramp);
@@ -102,15 +102,15 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     clip(v).speed_ramp = std::vector<double>{1, 1, 1, 1, 1};
     app::ramp_graph_press(v, 300.0f, 200.0f, 1);
     app::ramp_graph_drag(v, 250.0f);
-    EXPECT_TRUE(app::route_pointer_up(v));
+    EXPECT_TRUE(app::finish_drags(v));
     EXPECT_TRUE(v.history.undo.empty());
-    EXPECT_FALSE(app::route_pointer_up(v));
+    EXPECT_FALSE(app::finish_drags(v));
 
     // Autosave writing the view into the project during a drag is no change of the person's.
     app::ramp_graph_press(v, 300.0f, 250.0f, 1);
     v.playback.playhead = 1.5;
     (void)app::autosave_snapshot(v);
-    EXPECT_TRUE(app::route_pointer_up(v));
+    EXPECT_TRUE(app::finish_drags(v));
     EXPECT_TRUE(v.history.undo.empty());
 }
 
@@ -119,7 +119,7 @@ TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
     clip(v).speed_ramp = std::vector<double>{2, 1, 2};
     app::ramp_graph_press(v, 300.0f, 200.0f, 1);  // the last of five points, to the top
     EXPECT_EQ(ramp(v), (std::vector<double>{2, 1, 2, 1, 5}));
-    (void)app::route_pointer_up(v);
+    (void)app::finish_drags(v);
     const std::size_t entries = v.history.undo.size();
     app::ramp_graph_press(v, 300.0f, 200.0f, 2);
     EXPECT_FALSE(clip(v).speed_ramp);
@@ -177,7 +177,7 @@ TEST(KeyGraph, ClickOnEmptyGraphAddsAKeyAndOneAtTheStart) {
     EXPECT_EQ(keys[1].t, 2.0);
     EXPECT_EQ(keys[1].v, 1.5);
     EXPECT_TRUE(v.history.undo.empty());
-    EXPECT_TRUE(app::route_pointer_up(v));  // a click that only adds is one entry
+    EXPECT_TRUE(app::finish_drags(v));  // a click that only adds is one entry
     EXPECT_EQ(v.history.undo.size(), 1u);
 
     // Within 1/60 s of the start the clicked key replaces the one at 0 s.

@@ -308,6 +308,43 @@ TEST(Pinning, ATitleOverTheSquareMovesWithItAndUnpinsInPlace) {
     EXPECT_EQ(f.undos(), 2u);
 }
 
+// Unpinning reads the path straight between its keys, whatever the keys' easing or the clip's
+// between mode; a clip with x keys but no y keys keeps its stored place.
+TEST(Pinning, UnpinJoinsTheKeysInAStraightLine) {
+    core::Project p = empty_project();
+    p.tracks = {track("t1", TrackKind::Text)};
+    core::TextClip title = text("title", "t1", 2.0, 4.0);
+    title.transform.x = 0.3;
+    title.transform.y = 0.4;
+    title.extra.set("pinned", core::JsonValue(true));
+    core::clip_replace_keyframes(title, "x", {{1.0, 100.0, false}, {2.0, 200.0, false}});
+    core::clip_replace_keyframes(title, "y", {{1.0, 10.0, false}, {3.0, 30.0, false}});
+    core::set_between_mode(title, core::BetweenMode::Hold);
+    put(p, title);
+    struct Row {
+        double playhead;
+        bool with_y;
+        double x, y;
+    };
+    for (const Row& r : {Row{3.25, true, 125.0, 12.5}, Row{0.0, true, 100.0, 10.0}, Row{9.0, true, 200.0, 30.0},
+                         Row{3.25, false, 0.3, 0.4}}) {
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        if (!r.with_y) core::clip_replace_keyframes(v.project.clips.at("title").common(), "y", {});
+        app::select_only(v, "title");
+        v.playback.playhead = r.playhead;
+        app::pin_button(v);
+        const auto& t = std::get<core::TextClip>(v.project.clips.at("title").variant());
+        EXPECT_DOUBLE_EQ(t.transform.x, r.x) << r.playhead;
+        EXPECT_DOUBLE_EQ(t.transform.y, r.y) << r.playhead;
+        EXPECT_FALSE(core::has_keyframes(t, "x"));
+        EXPECT_FALSE(core::clip_pinned(v.project.clips.at("title")));
+        // One Undo gives back the keys and the pin.
+        app::undo(v);
+        EXPECT_TRUE(core::clip_pinned(v.project.clips.at("title")));
+        EXPECT_TRUE(core::has_keyframes(v.project.clips.at("title").common(), "x"));
+    }
+}
+
 TEST(Pinning, NothingBehindOrAMissingFileSaysSo) {
     Fixture f(moving_square(), 320, 240, 2.0, [](core::Project& p) { put(p, text("title", "t1", 0.0, 2.0)); });
     f.act([](app::Vexel& v) {

@@ -90,19 +90,19 @@ TEST(FaceFollow, WideClipsFollowTheFaceInOneUndoEntry) {
 TEST(FaceFollow, ClipMatchesFrameMeasuresTheRoomToPan) {
     Project p = project();
     MediaClip c = media_of(p, "w1");
-    EXPECT_DOUBLE_EQ(*clip_matches_frame(p, c), 1.0);  // fitted by its width: as wide as the frame
+    EXPECT_DOUBLE_EQ(*clip_width_on_frame(p, c), 1.0);  // fitted by its width: as wide as the frame
     c.transform.scale = 2.0;
-    EXPECT_DOUBLE_EQ(*clip_matches_frame(p, c), 2.0);
+    EXPECT_DOUBLE_EQ(*clip_width_on_frame(p, c), 2.0);
     MediaClip tall = media_of(p, "tall1");
     tall.crop.top = 0.25;  // 1080 × 960 shown: wider than the frame, so fitted by its width
     tall.crop.bottom = 0.25;
-    EXPECT_NEAR(*clip_matches_frame(p, tall), 1.0, 1e-12);
+    EXPECT_NEAR(*clip_width_on_frame(p, tall), 1.0, 1e-12);
     tall.crop = {};
     tall.asset_id = "wide";
     p.settings.aspect = FrameFormat::Landscape;  // 16:9 in 16:9, and a tall picture in it
-    EXPECT_DOUBLE_EQ(*clip_matches_frame(p, tall), 1.0);
-    EXPECT_NEAR(*clip_matches_frame(p, media_of(p, "tall1")), (1080.0 / 1920.0) / (1920.0 / 1080.0), 1e-12);
-    EXPECT_FALSE(clip_matches_frame(p, media_of(p, "unsized")));
+    EXPECT_DOUBLE_EQ(*clip_width_on_frame(p, tall), 1.0);
+    EXPECT_NEAR(*clip_width_on_frame(p, media_of(p, "tall1")), (1080.0 / 1920.0) / (1920.0 / 1080.0), 1e-12);
+    EXPECT_FALSE(clip_width_on_frame(p, media_of(p, "unsized")));
 }
 
 }  // namespace

@@ -303,6 +303,29 @@ TEST_F(MediaImport, AWaitingFlowKeepsThePlainImportsStepsOutAndFailuresAreToldLa
     EXPECT_TRUE(v().imports.waiting.empty());
 }
 
+// The marks read among the settings' extras as well: they decide the same way and are removed from
+// both places.
+TEST_F(MediaImport, MarksAmongTheSettingsExtrasDecideTheFormatToo) {
+    core::Project p = core::new_project("Untitled");
+    p.settings.extra.set("formatUndecided", core::JsonValue(true));
+    p.settings.extra.set("formatSameAsVideo", core::JsonValue(true));
+    p.extra.set("formatUndecided", core::JsonValue(true));
+    open(p);
+    act([&](app::Vexel& x) { app::import_files(x, {wide_mp4()}, {}); });
+    EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_EQ(v().status.text, "Project set to 16:9 at 30 frames a second to match your video.");
+    EXPECT_FALSE(v().project.settings.extra.contains("formatUndecided"));
+    EXPECT_FALSE(v().project.settings.extra.contains("formatSameAsVideo"));
+    EXPECT_FALSE(v().project.extra.contains("formatUndecided"));
+
+    // A mark that is not JSON true leaves the format open to no decision.
+    core::Project q = core::new_project("Untitled");
+    q.settings.extra.set("formatUndecided", core::JsonValue("yes"));
+    open(q);
+    act([&](app::Vexel& x) { app::import_files(x, {wide_mp4()}, {}); });
+    EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Portrait);
+}
+
 // ----- Replace -----
 
 TEST_F(MediaImport, ReplaceTakesAFittingFileAndRefusesAWrongKindKeepingTheClip) {

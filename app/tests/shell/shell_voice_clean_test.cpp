@@ -2,6 +2,8 @@
 // clearing of finished copies; and the memory check of the local model.
 
 #include <chrono>
+#include <cmath>
+#include <span>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -16,6 +18,11 @@
 #include "app/tests/shell_support.hpp"
 #include "base/thread.hpp"
 #include "dfnet/cleaner.hpp"
+#include "dfnet/tests/standin.hpp"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace voice_clean_test {
 
@@ -216,6 +223,70 @@ TEST(VoiceCleanCache, CancelAllAnswersQueuedJobsUnworkedAndInOrder) {
   }
   std::lock_guard l(lock);
   EXPECT_EQ(probed, (std::vector<fs::path>{a, d}));  // b and c were never opened
+}
+
+// A tone read from memory, cleaned by the stand-in network; records, on the worker, its priority and
+// whether the job's own cancel flag is in place while it runs.
+struct ToneIo : dfnet::VoiceCleanIo {
+  struct Reader : dfnet::VoiceReader {
+    std::size_t at = 0;
+    std::expected<void, int> read(std::span<float> out) override {
+      for (float& s : out) s = static_cast<float>(0.3 * std::sin(static_cast<double>(at++ / 2) * 0.05));
+      return {};
+    }
+  };
+  std::shared_ptr<app::VoiceCleanShared>* shared = nullptr;
+  int* nice = nullptr;
+  bool* flag_in_place = nullptr;
+  std::expected<double, int> probe_duration(const fs::path&) override {
+    *nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    std::lock_guard lock((*shared)->cancel_lock);
+    *flag_in_place = (*shared)->current_cancel != nullptr && !(*shared)->current_cancel->load();
+    return 2.0;
+  }
+  std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
+    return std::make_unique<Reader>();
+  }
+  std::string error_text(int code) override { return "error " + std::to_string(code); }
+  std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }
+  std::expected<dfnet::VoiceCleaner, dfnet::CleanError> load_cleaner() override {
+    return dfnet::load_voice_clean_from(dfnet_test::standin_params("identity"));
+  }
+};
+
+TEST(VoiceCleanCache, AJobReportsItsProgressBelowNormalPriorityWithAFlagOfItsOwn) {
+  shell_test::TempDir dir;
+  const fs::path source = dir.path / "talk.wav";
+  write_bytes(source, 100);
+  std::shared_ptr<app::VoiceCleanShared> shared;
+  int nice = -100;
+  bool flag_in_place = false;
+  app::VoiceCleanService service = app::start_voice_clean_service(dir.path / "cache", [&] {
+    auto io = std::make_unique<ToneIo>();
+    io->shared = &shared;
+    io->nice = &nice;
+    io->flag_in_place = &flag_in_place;
+    return io;
+  });
+  shared = service.shared();
+  ASSERT_TRUE(service.queue(source));
+  std::vector<double> fractions;
+  std::optional<app::VoiceCleanReply> outcome;
+  while (!outcome) {
+    auto reply = service.replies().recv_timeout(60s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->source, source);
+    if (reply->progress) fractions.push_back(*reply->progress);
+    else outcome = std::move(*reply);
+  }
+  ASSERT_EQ(outcome->outcome.kind, dfnet::VoiceCleanOutcome::Kind::Success) << outcome->outcome.message;
+  ASSERT_GE(fractions.size(), 3u);
+  for (std::size_t i = 1; i < fractions.size(); ++i) EXPECT_GE(fractions[i] - fractions[i - 1], 0.01 - 1e-12);
+  EXPECT_DOUBLE_EQ(fractions.back(), 0.99);
+  EXPECT_GE(nice, 10);
+  EXPECT_TRUE(flag_in_place);
+  std::lock_guard lock(shared->cancel_lock);
+  EXPECT_FALSE(shared->current_cancel);  // none between jobs
 }
 
 TEST(VoiceCleanCache, LookupFollowsTheSourceAndTheDisk) {

@@ -351,6 +351,50 @@ TEST(MakeShort, TheImportedVideoFillsTheFrameAndTheShortIsFinishedWithASummary) 
     EXPECT_EQ(view.v.project, after);
 }
 
+// Which main-track clips the short maker hands to the reframing, on a tall frame: a wide video always
+// (it needs a large fill), a tall one only when it spans well past the frame's sides; never a
+// reversed clip, a picture, another track's clip or one whose picture size is unknown.
+TEST(MakeShort, TheReframeTakesVideosWiderThanTheFrame) {
+    core::Project p = empty_project();
+    p.tracks = {track("over", TrackKind::Video), track("main", TrackKind::Video)};  // the last video track is the main one
+    const auto sized = [&](std::string id, AssetKind kind, std::optional<std::uint32_t> w, std::optional<std::uint32_t> h) {
+        core::Asset a = asset(id, kind, 30.0);
+        a.width = w;
+        a.height = h;
+        p.assets.emplace(id, a);
+    };
+    sized("wide", AssetKind::Video, 1920, 1080);
+    sized("tall", AssetKind::Video, 1080, 1920);
+    sized("photo", AssetKind::Image, 1920, 1080);
+    sized("unsized", AssetKind::Video, std::nullopt, std::nullopt);
+    struct Row {
+        const char* id;
+        const char* asset;
+        double scale;
+        bool reversed;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"a-wide", "wide", 1.0, false, true},      {"b-tall", "tall", 1.0, false, false},
+        {"c-tall-zoomed", "tall", 1.2, false, true}, {"d-tall-hair", "tall", 1.05, false, false},
+        {"e-reversed", "wide", 1.0, true, false},  {"f-photo", "photo", 1.0, false, false},
+        {"g-unsized", "unsized", 2.0, false, false},
+    };
+    double at = 0.0;
+    for (const Row& r : rows) {
+        core::MediaClip m = media(r.id, "main", at, 2.0, r.asset);
+        m.transform.scale = r.scale;
+        if (r.reversed) m.reversed = true;
+        put(p, m);
+        at += 2.0;
+    }
+    put(p, media("z-over", "over", 0.0, 2.0, "wide"));
+    std::vector<std::string> want;
+    for (const Row& r : rows)
+        if (r.taken) want.push_back(r.id);
+    EXPECT_EQ(app::short_reframe_clips(p), want);
+}
+
 TEST(MakeShort, FlowsThatCannotGoOnEndWithASentence) {
     View view(wide_talk());
     view.v.moments.short_step = app::ShortStep::Importing;

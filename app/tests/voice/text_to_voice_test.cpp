@@ -411,6 +411,41 @@ TEST(Narration, TheEngineUsesOneProcessorLessUpToFour) {
     for (const auto& r : rows) EXPECT_EQ(app::voice_thread_count(r[0]), r[1]) << r[0];
 }
 
+// The settings of the environment: a variable set to nothing is still set. VEXEL_VOICES_DIR and
+// VEXEL_VOICE_PACK then name the empty path, and VEXEL_ORT_LIB alone decides, naming no library.
+TEST(Narration, VariablesSetToNothingAreStillSet) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"VEXEL_VOICES_DIR", "VEXEL_VOICE_PACK", "VEXEL_ORT_LIB"}) {
+        const char* old = std::getenv(name);
+        saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        ::setenv(name, "", 1);
+    }
+    const app::Vexel v = app::Vexel::for_tests(core::new_project("Env"), {});
+    EXPECT_EQ(app::voices_folder(v), fs::path());
+    EXPECT_EQ(app::voice_model_folder(v), fs::path());
+    EXPECT_FALSE(app::find_onnx_runtime());
+    EXPECT_EQ(app::voice_setup_problem(v), std::string(app::no_engine_text));
+
+    // With VEXEL_VOICE_PACK set, the two files alone decide, whatever the list says.
+    shell_test::TempDir dir;
+    fs::create_directories(dir.path / "voices");
+    shell_test::write_text(dir.path / "model.onnx", "m");
+    EXPECT_FALSE(app::voice_files_ready(dir.path, app::voice_manifest(v)));
+    shell_test::write_text(dir.path / "voices" / "af_heart.bin", "v");
+    EXPECT_TRUE(app::voice_files_ready(dir.path, app::voice_manifest(v)));
+    ::unsetenv("VEXEL_VOICE_PACK");
+    EXPECT_FALSE(app::voice_files_ready(dir.path, app::voice_manifest(v)));
+
+    for (const Saved& s : saved) {
+        if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+        else ::unsetenv(s.name);
+    }
+}
+
 TEST(Narration, ScriptLabelsAreOneLineOfAtMost38Characters) {
     const std::string s38(38, 'a');
     EXPECT_EQ(app::shorten_script(s38), s38);
@@ -439,8 +474,9 @@ TEST(VoiceDrawer, ListsTheNarrationsAndAPickedOnePutsItsScriptInTheBox) {
     EXPECT_LT(guitest::bounds(d.kit.t, "narration-n10").top(), guitest::bounds(d.kit.t, "narration-n2").top());
     EXPECT_TRUE(d.shows("voice-captions"));
     d.act([](app::Vexel& v) { app::set_voice_script(v, "typed"); });
+    // The chip shows, and puts in the box, the narration's name and its words.
     d.click("narration-n2");
-    EXPECT_EQ(d.script(), "Second words");
+    EXPECT_EQ(d.script(), "Narration 2|Second words");
 }
 
 TEST(VoiceDrawer, ChipsFollowTheModeAndSetTheChoices) {

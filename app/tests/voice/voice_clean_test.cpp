@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -223,9 +224,18 @@ TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {
                 v.voice_waits.waiting_jobs.push_back({{c.talk}, v.project.id, [](app::Vexel&) { FAIL(); }, "export"});
         });
         const std::size_t undo_before = c.v().history.undo.size();
-        c.act([](app::Vexel& v) { app::stop_busy_job(v, 6); });
+        c.act([](app::Vexel& v) {
+            v.voice_waits.progress.insert_or_assign(fs::path("/somewhere/talk.wav"), 0.5);
+            app::stop_busy_job(v, 6);
+        });
         EXPECT_EQ(c.v().status.text, with_export ? "Cancelled. Nothing was exported."
                                                  : "Cancelled. Clean up voice is off for those clips.");
+        EXPECT_TRUE(c.v().voice_waits.progress.empty());
+        // The job is counted out by its Cancelled reply, not by the Stop.
+        EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice\u2026 0%");
+        c.act([&](app::Vexel& v) {
+            app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Cancelled));
+        });
         EXPECT_FALSE(app::busy_label(c.v()));
         EXPECT_TRUE(c.v().voice_waits.waiting_jobs.empty());
         const auto& clips = c.v().project.clips;
@@ -234,6 +244,78 @@ TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {
         EXPECT_TRUE(clips.at("c").common().extra.find("denoise"));
         EXPECT_EQ(c.v().history.undo.size(), undo_before + 1);
     }
+}
+
+// Which clips send a job: clean-up on, sound in the asset, neither clip nor track muted, the file there.
+TEST(VoiceCleanView, OnlyClipsWithSoundToCleanSendAJob) {
+    CleanView c;
+    const fs::path missing = c.dir.path / "gone.wav";
+    c.act([&](app::Vexel& v) {
+        core::Asset silent = opstest::asset("si", core::AssetKind::Video, 1.0, false, "silent.mp4");
+        silent.src = c.other.string();
+        v.project.assets.emplace("si", silent);
+        core::Asset gone = opstest::asset("go", core::AssetKind::Audio, 1.0, true, "gone.wav");
+        gone.src = missing.string();
+        v.project.assets.emplace("go", gone);
+        core::Track quiet = opstest::track("quiet", core::TrackKind::Audio);
+        quiet.muted = true;
+        v.project.tracks.push_back(quiet);
+        const std::string track = v.project.tracks[1].id;
+        core::MediaClip on_quiet = opstest::media("e", "quiet", 5.0, 1.0, "ot");
+        core::MediaClip muted = opstest::media("f", track, 6.0, 1.0, "ot");
+        muted.audio_muted = true;
+        core::MediaClip no_sound = opstest::media("g", track, 7.0, 1.0, "si");
+        core::MediaClip no_file = opstest::media("h", track, 8.0, 1.0, "go");
+        for (core::MediaClip* m : {&on_quiet, &muted, &no_sound, &no_file}) {
+            m->extra.set("denoise", clean_up_on());
+            opstest::put(v.project, *m);
+        }
+        // "c" (other.wav) is muted itself, so other.wav is wanted by no clip at all.
+        v.project.clips.at("c").get_if<core::MediaClip>()->audio_muted = true;
+    });
+    const core::Project& p = c.v().project;
+    EXPECT_EQ(app::clip_clean_source(p, p.clips.at("a")), c.talk);
+    for (const char* id : {"c", "d", "e", "f", "g", "h"}) EXPECT_FALSE(app::clip_clean_source(p, p.clips.at(id))) << id;
+    EXPECT_EQ(app::voice_clean_sources(c.v()), std::vector<fs::path>{c.talk});
+    EXPECT_EQ(app::voice_clean_assets(c.v()), std::vector<fs::path>{c.talk});
+}
+
+// Each file's progress is kept apart: the line shows the furthest, and a file's outcome takes its
+// share away. A finished copy restarts the sound only where the mix plays: forward at normal speed,
+// with no voice-over holding the sound.
+TEST(VoiceCleanView, ProgressPerFileAndTheSoundRestartsOnlyAtNormalSpeed) {
+    CleanView c;
+    int restarts = 0;
+    c.act([&](app::Vexel& v) {
+        v.voice_waits.awaited = {c.talk, c.other};
+        v.voice_waits.pending = v.voice_waits.total = 2;
+        v.edit.restart_sound = [&](app::Vexel&) { ++restarts; };
+        v.playback.playing = true;
+        const auto progress = [&](const fs::path& s, double f) { return app::VoiceCleanReply{s, {}, f}; };
+        app::on_voice_clean_reply(v, progress(c.talk, 0.42));
+        app::on_voice_clean_reply(v, progress(c.other, 0.1));
+        app::on_voice_clean_reply(v, progress(c.other, std::nan("")));
+    });
+    EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice 1 of 2\u2026 42%");
+    struct Row {
+        double rate;
+        bool silent;
+        int restarts;
+    };
+    for (const Row& r : {Row{2.0, false, 0}, Row{1.0, true, 0}, Row{1.0, false, 1}}) {
+        c.make_copy(c.talk);
+        restarts = 0;
+        c.act([&](app::Vexel& v) {
+            v.voice_waits.awaited.insert(c.talk);
+            v.voice_waits.pending = 2;
+            v.playback.playback_rate = r.rate;
+            v.playback.silent_playback = r.silent;
+            app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Success));
+        });
+        EXPECT_EQ(restarts, r.restarts) << r.rate << " " << r.silent;
+        EXPECT_FALSE(c.v().voice_waits.progress.contains(c.talk));
+    }
+    EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice 2 of 2\u2026 0%");
 }
 
 }  // namespace

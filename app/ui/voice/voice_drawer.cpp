@@ -19,6 +19,7 @@
 namespace app {
 
 using gui::px;
+using gui::rems;
 
 namespace voice_drawer_detail {
 
@@ -155,14 +156,16 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
             const std::string id = "narration-" + n.asset_id;
             col.child(qa_probe(gui::div().id(id), id)
                           .w_full()
-                          .p_x(px(8))
-                          .p_y(px(6))
-                          .rounded(6)
+                          .p_x(rems(0.5f))
+                          .p_y(rems(0.375f))
+                          .rounded(7)
+                          .border(1)
+                          .border_color(kit::HAIRLINE)
                           .bg(kit::PANEL)
                           .text_size(px(12))
                           .cursor(gui::Cursor::PointingHand)
-                          .child(gui::text(shorten_script(n.text)))
-                          .on_click(vexel_click(v, [text = n.text](Vexel& x) { set_voice_script(x, text); })));
+                          .child(gui::text(shorten_script(n.script)))
+                          .on_click(vexel_click(v, [script = n.script](Vexel& x) { set_voice_script(x, script); })));
         }
         col.child(kit::quiet_button("voice-captions", std::nullopt, "Add captions from the voice")
                       .text_color(kit::MUTED)

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/ai_account.hpp"
 #include "base/channel.hpp"
@@ -111,9 +112,10 @@ void start_chapter_titles(Vexel& v) {
         }
     });
     if (!thread) {
+        // A machine that cannot start a thread is failing: the job ends as a crash, leaving the
+        // panel free for another try rather than waiting on a request that never ran.
         ui.busy = false;
-        v.edit.chapter_error = "Couldn't ask for titles: " + thread.error();
-        return;
+        panic("start chapters thread");
     }
     ui.task = v.services.app->foreground().spawn(
         chapters_ai::chapter_titles_wait(std::move(rx), v.services.self, *v.services.app, marks.size()));

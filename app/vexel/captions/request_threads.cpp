@@ -16,6 +16,7 @@ struct RequestThreads::Shared {
     };
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     std::vector<Running> threads;
+    base::ThreadOptions options;
 
     // Joins the threads whose body has returned.
     void reap() {
@@ -45,14 +46,22 @@ RequestThreads::StopFlag RequestThreads::stop_flag() const {
     return shared_ ? StopFlag(shared_->stop) : std::make_shared<const std::atomic<bool>>(true);
 }
 
+void RequestThreads::set_thread_options(base::ThreadOptions options) {
+    if (!shared_) shared_ = std::make_unique<Shared>();
+    shared_->options = options;
+}
+
 std::expected<void, std::string> RequestThreads::start(std::string name, std::move_only_function<void()> body) {
     if (!shared_) shared_ = std::make_unique<Shared>();
     shared_->reap();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    auto thread = base::spawn_named(std::move(name), [body = std::move(body), ended]() mutable {
-        body();
-        ended->store(true);
-    });
+    auto thread = base::spawn_named(
+        std::move(name),
+        [body = std::move(body), ended]() mutable {
+            body();
+            ended->store(true);
+        },
+        {}, shared_->options);
     if (!thread) return std::unexpected(std::move(thread.error()));
     shared_->threads.push_back({std::move(*thread), std::move(ended)});
     return {};

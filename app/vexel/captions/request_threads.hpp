@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "base/thread.hpp"
+
 namespace app {
 
 // How long closing the window waits for requests still running, checking every 20 ms.
@@ -29,6 +31,8 @@ class RequestThreads {
 
     // The flag the next request is started with; it turns true when the requests are asked to stop.
     [[nodiscard]] StopFlag stop_flag() const;
+    // How the next threads are started (a test asks for a stack no machine has).
+    void set_thread_options(base::ThreadOptions options);
     // Starts `body` on a named thread kept here; the failure text when no thread could start.
     [[nodiscard]] std::expected<void, std::string> start(std::string name, std::move_only_function<void()> body);
     // Requests still running.

@@ -292,11 +292,15 @@ void open_save_window(Vexel& v) {
     options.folder = files_start_folder(v);
     options.suggested_name = default_export_file_name(v.project.name, format);
     options.prompt = "Export video";
-    // The desktop choosers do not report which type was picked: the ending typed decides, over the
-    // panel's format.
+    const std::vector<core::SaveFileType> types = core::save_window_types(media::hevc_probe_result());
+    for (const core::SaveFileType& t : types) options.types.push_back({std::string(t.label), std::string(t.ending)});
+    options.selected = core::selected_save_type(types, format);
+    // The desktop choosers answer with the path alone, never the type picked in them: the type the
+    // window started on stands for it, and the chosen name's ending then decides.
+    const core::ExportFormat picked = types.empty() ? format : types[options.selected].format.value_or(format);
     auto answer = v.services.file_windows->ask_new_path(std::move(options));
     v.services.app->foreground()
-        .spawn(save_window_task(std::move(answer), v.services.self, *v.services.app, format))
+        .spawn(save_window_task(std::move(answer), v.services.self, *v.services.app, picked))
         .detach();
 }
 
@@ -449,11 +453,9 @@ std::vector<fs::path> voice_clean_assets(const Vexel& v) {
     const core::FlatProject flat = core::flatten_compounds(v.project);
     std::vector<fs::path> out;
     for (const auto& [id, clip] : flat->clips) {
-        const auto* media = clip.get_if<core::MediaClip>();
-        if (media == nullptr || !media::voice_clean_amount(*media)) continue;
-        const auto asset = flat->assets.find(media->asset_id);
-        if (asset == flat->assets.end() || asset->second.src.empty()) continue;
-        const fs::path src(asset->second.src);
+        const std::optional<fs::path> source = clip_clean_source(*flat, clip);
+        if (!source) continue;
+        const fs::path& src = *source;
         if (window_cleaned_copy(v, src)) continue;
         if (std::ranges::find(out, src) == out.end()) out.push_back(src);
     }
@@ -476,14 +478,6 @@ void on_voice_cleaned(Vexel& v, const std::vector<fs::path>& sources) {
     });
     for (WaitingJob& job : ready)
         if (job.project_id == v.project.id && job.action) job.action(v);
-}
-
-void cancel_voice_clean(Vexel& v) {
-    const bool had_jobs = !v.voice_waits.waiting_jobs.empty();
-    v.voice_waits.waiting_jobs.clear();
-    v.voice_waits.awaited.clear();
-    v.voice_waits.pending = 0;
-    set_status_str(v, had_jobs ? export_texts::cancelled_export : export_texts::cancelled_clean);
 }
 
 void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {

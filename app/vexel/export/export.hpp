@@ -95,8 +95,6 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
 [[nodiscard]] std::vector<std::filesystem::path> voice_clean_assets(const Vexel& v);
 // Clean-ups that finished: the jobs whose sources are all done run (their project still open) or go.
 void on_voice_cleaned(Vexel& v, const std::vector<std::filesystem::path>& sources);
-// Drops the waiting jobs without running them and says so.
-void cancel_voice_clean(Vexel& v);
 
 // support.json after a finished export: the count, the first-use time, the one rating prompt and the
 // one review card.

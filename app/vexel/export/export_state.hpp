@@ -122,6 +122,8 @@ struct VoiceCleanWaits {
     std::uint64_t pending = 0;
     std::uint64_t total = 0;
     std::uint64_t done = 0;
+    // The fraction done of each file being cleaned, from the service's progress replies.
+    std::map<std::filesystem::path, double> progress;
     // Queues a source with the clean-up service; false when it was not sent. None: no service.
     std::function<bool(const std::filesystem::path&)> queue;
 };

@@ -10,10 +10,12 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -392,6 +394,8 @@ void end_slider_drag(Vexel& v) {
     if (!v.inspector.slider_drag) return;
     SliderDrag drag = std::move(*v.inspector.slider_drag);
     v.inspector.slider_drag.reset();
+    // A speed or trim slider moves the words under the automatic captions.
+    refresh_auto_captions(v, drag.before);
     if (!changed_since(v.project, drag.before)) return;
     v.history.push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
@@ -428,8 +432,13 @@ bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
     return handled;
 }
 
-bool route_pointer_up(Vexel& v) {
+bool finish_drags(Vexel& v) {
+    // In this order, so that drags of several kinds ended by one release make their entries in it.
     bool handled = false;
+    if (v.clip_commands.drop_ghost) {
+        v.clip_commands.drop_ghost.reset();
+        handled = true;
+    }
     if (v.timeline.divider_drag) {
         divider_release(v);
         handled = true;
@@ -438,8 +447,16 @@ bool route_pointer_up(Vexel& v) {
         end_slider_drag(v);
         handled = true;
     }
-    handled = finish_grading_drags(v) || handled;
+    handled = canvas_route_up(v) || handled;
+    if (v.appearance.curve_drag) {
+        commit_curves_drag(v);
+        handled = true;
+    }
     handled = finish_key_graph_drag(v) || handled;
+    if (v.clip_tools.wheel_drag) {
+        finish_wheel_drag(v);
+        handled = true;
+    }
     handled = finish_ramp_drag(v) || handled;
     return handled;
 }

@@ -47,7 +47,7 @@ FaceFollowCounts apply_face_follow(Vexel& v, std::span<const ClipFaceTrack> trac
             if (cover > copy.transform.scale) copy.transform.scale = cover;  // a clip zoomed further stays so
             copy.extra.set("fillsFrame", core::JsonValue(true));
             copy.transform.y = 0.5;
-            const std::optional<double> room = core::clip_matches_frame(p, copy);
+            const std::optional<double> room = core::clip_width_on_frame(p, copy);
             if (!room) continue;
             if (*room <= face_follow_min_room) {
                 ++counts.no_room;
@@ -77,7 +77,7 @@ bool refollow_face(const core::Project& p, core::MediaClip& clip) {
     const std::size_t keys = core::keyframes_of(clip, "x").size();
     if (clip.extra.contains("pinned")) return false;
     if (moments.empty() ? (clip.extra.contains("motionPreset") || keys < 3) : keys == 0) return false;
-    const std::optional<double> room = core::clip_matches_frame(p, clip);
+    const std::optional<double> room = core::clip_width_on_frame(p, clip);
     if (!room) return false;
     std::vector<core::PathSample> seen;
     for (const auto& [source_time, x] : moments) {

@@ -122,8 +122,9 @@ void finish_wheel_drag(Vexel& v) {
     if (!v.clip_tools.wheel_drag) return;
     WheelDrag drag = std::move(*v.clip_tools.wheel_drag);
     v.clip_tools.wheel_drag.reset();
-    if (v.project == drag.before) return;
-    v.history.record(std::move(drag.before), v.project);
+    if (!changed_since(v.project, drag.before)) return;
+    // As every drag's end: recorded without trimming; the next edit through the wrapper trims.
+    v.history.push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
 }
 

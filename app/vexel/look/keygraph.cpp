@@ -162,7 +162,11 @@ bool finish_key_graph_drag(Vexel& v) {
     if (!v.inspector.graphs.key_drag) return false;
     core::Project before = std::move(v.inspector.graphs.key_drag->before);
     v.inspector.graphs.key_drag.reset();
-    finish_graph_drag(v, std::move(before));
+    // Moving a key changes no clip's time or place on the timeline, so no pass runs.
+    if (changed_since(v.project, before)) {
+        v.history.push_untrimmed(std::move(before), v.project);
+        ++v.project_revision;
+    }
     return true;
 }
 

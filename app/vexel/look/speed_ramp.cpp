@@ -112,14 +112,13 @@ bool finish_ramp_drag(Vexel& v) {
 }
 
 void finish_graph_drag(Vexel& v, core::Project before) {
+    // A retimed clip may now overlap its neighbours and move the words under the captions; settled
+    // here so one Undo takes back the drag and what it moved. The selection is left as it is.
     (void)core::resolve_overlaps(v.project);
     refresh_auto_captions(v, before);
-    core::resync_word_bleeps(before, v.project);
     if (!changed_since(v.project, before)) return;
     v.history.push_untrimmed(std::move(before), v.project);
     ++v.project_revision;
-    prune_selection(v);
-    undo_detail::restart_sound(v);
 }
 
 }  // namespace app

@@ -33,8 +33,8 @@ void ramp_graph_drag(Vexel& v, float y);
 // Ends the drag: one undo entry when the project differs from the press. False without a drag.
 bool finish_ramp_drag(Vexel& v);
 
-// The end shared by the graph drags: the edit passes run once, then one undo entry when the project
-// differs from `before` (the list is trimmed by the next edit).
+// The end of a speed-ramp drag: the overlap and caption passes run once, then one undo entry when
+// the project differs from `before` (the list is trimmed by the next edit).
 void finish_graph_drag(Vexel& v, core::Project before);
 
 }  // namespace app

@@ -282,8 +282,9 @@ void unpin_selected_clip(Vexel& v) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
         core::ClipCommon& common = it->second.common();
-        const std::vector<core::KeyPoint> xs = core::keyframes_of(common, "x");
-        const std::vector<core::KeyPoint> ys = core::keyframes_of(common, "y");
+        // Straight between keys whatever the clip's between mode: the place it shows on the path.
+        const std::vector<core::KeyPoint> xs = core::linear_keyframes(common, "x");
+        const std::vector<core::KeyPoint> ys = core::linear_keyframes(common, "y");
         const auto x = core::keyframes_value_at(xs, local);
         const auto y = core::keyframes_value_at(ys, local);
         core::clip_replace_keyframes(common, "x", {});

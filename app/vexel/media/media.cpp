@@ -13,6 +13,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "base/unicode.hpp"
+#include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
 #include "core/motion/bubble_layout.hpp"
@@ -41,11 +42,6 @@ core::AssetKind asset_kind_of(const media::MediaInfo& info) {
         case 2: return core::AssetKind::Image;
         default: return core::AssetKind::Video;
     }
-}
-
-bool extra_flag(const core::JsonObject& extra, std::string_view key) {
-    const core::JsonValue* v = extra.find(key);
-    return v != nullptr && v->is_bool() && v->as_bool();
 }
 
 // The open project can take results started for `project_id`.
@@ -90,8 +86,8 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
     const auto video = std::find_if(added.begin(), added.end(),
                                     [](const core::Asset& a) { return a.kind == core::AssetKind::Video; });
     if (video != added.end() && video->width && video->height && *video->width > 0 && *video->height > 0 &&
-        extra_flag(v.project.extra, "formatUndecided")) {
-        same_as_video = extra_flag(v.project.extra, "formatSameAsVideo");
+        core::format_undecided(v.project)) {
+        same_as_video = core::format_same_as_video(v.project);
         if (same_as_video) {
             format = core::FrameFormat::from_size(*video->width, *video->height);
             const core::JsonValue* rate = video->extra.find("fps");
@@ -118,8 +114,7 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
     edit_with_undo(v, [&](core::Project& p) {
         if (format) {
             p.settings.aspect = *format;
-            (void)p.extra.remove("formatUndecided");
-            (void)p.extra.remove("formatSameAsVideo");
+            core::clear_format_marks(p);
             if (same_as_video && fps) p.settings.fps = *fps;
             for (const auto& [id, clip] : p.clips) {
                 if (const std::optional<double> r = core::clip_frame_aspect(p, clip))

@@ -16,6 +16,7 @@
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "core/media_files.hpp"
 #include "core/ids.hpp"
 #include "core/json.hpp"
 #include "core/ops/add_clips.hpp"
@@ -720,8 +721,7 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
         if (done.from_home) {
             start_new_project(v, start_kind::undecided);
             v.project.settings.aspect = core::FrameFormat::Landscape;
-            (void)v.project.extra.remove("formatUndecided");
-            (void)v.project.extra.remove("formatSameAsVideo");
+            core::clear_format_marks(v.project);
             v.project.name = "Screen recording";
         }
         RecordingFiles files;

@@ -81,6 +81,25 @@ void choose_short_videos(Vexel& v) {
     ask_paths_then(v, std::move(options), make_short_from_files);
 }
 
+std::vector<std::string> short_reframe_clips(const core::Project& p) {
+    std::vector<std::string> out;
+    const std::optional<std::string> main = core::main_track_id(p);
+    if (!main) return out;
+    for (const std::string& id : core::track_clip_ids(p, *main)) {
+        const core::Clip& clip = p.clips.at(id);
+        const auto* m = clip.get_if<core::MediaClip>();
+        if (m == nullptr || m->reversed.value_or(false)) continue;
+        const auto asset = p.assets.find(m->asset_id);
+        if (asset == p.assets.end() || asset->second.kind != core::AssetKind::Video) continue;
+        // Clips that run well past the frame's sides, or lose much of their picture to the fill,
+        // follow the face instead; a clip whose width on the frame is unknown is left alone.
+        const std::optional<double> width = core::clip_width_on_frame(p, clip);
+        if (!width) continue;
+        if (*width > 1.05 || core::fill_frame_scale(p, *m) > 1.05) out.push_back(id);
+    }
+    return out;
+}
+
 void short_import_ended(Vexel& v) {
     if (v.moments.short_step != ShortStep::Importing) return;
     const std::optional<std::string> main = core::main_track_id(v.project);
@@ -91,15 +110,7 @@ void short_import_ended(Vexel& v) {
             for (const std::string& id : ids)
                 if (auto* m = p.clips.at(id).get_if<core::MediaClip>()) m->transform.scale = core::fill_frame_scale(p, *m);
         });
-        for (const std::string& id : ids) {
-            const core::Clip& clip = v.project.clips.at(id);
-            const auto* m = clip.get_if<core::MediaClip>();
-            if (m == nullptr || m->reversed.value_or(false)) continue;
-            const auto asset = v.project.assets.find(m->asset_id);
-            if (asset == v.project.assets.end() || asset->second.kind != core::AssetKind::Video) continue;
-            // Clips that lose much of their picture to the fill follow the face instead.
-            if (core::clip_frame_aspect(v.project, clip) && core::fill_frame_scale(v.project, *m) > 1.05) wide.push_back(id);
-        }
+        wide = short_reframe_clips(v.project);
     }
     if (!wide.empty()) {
         v.moments.short_step = ShortStep::Reframing;

@@ -4,6 +4,7 @@
 // Short clean-up pass runs and the status line says what was done.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths);
 // Asks for the videos of a Short ("Make my Short", several files allowed); the answer goes on to
 // `make_short_from_files`.
 void choose_short_videos(Vexel& v);
+// The main-track clips the short maker hands to the reframing, in start order: media clips of a
+// video, not reversed, that span more than 1.05 frame widths or need a fill scale above 1.05; a
+// clip whose width on the frame is unknown is never taken.
+[[nodiscard]] std::vector<std::string> short_reframe_clips(const core::Project& p);
 // The import of a Short's media ended with files added: fill the frame and reframe, or listen.
 void short_import_ended(Vexel& v);
 // The reframing the short maker asked for ended (not stopped).

@@ -820,7 +820,7 @@ void stop_busy_job(Vexel& v, std::uint8_t kind) {
     switch (kind) {
         case 4: stop_beat_job(v); break;
         case 5: stop_noise_listen(v); break;
-        case 6: stop_voice_cleaning(v); break;
+        case 6: cancel_voice_clean(v); break;
         case 7: cancel_narration(v); break;
         default: break;
     }

@@ -12,7 +12,8 @@ std::vector<NarrationEntry> narration_texts(const Vexel& v) {
         if (voice == nullptr || !voice->is_object()) continue;
         const core::JsonValue* text = voice->as_object().find("text");
         if (text == nullptr || !text->is_string()) continue;
-        keyed.emplace_back(asset.name + "|" + text->as_string(), NarrationEntry{asset.id, text->as_string()});
+        std::string script = asset.name + "|" + text->as_string();
+        keyed.emplace_back(script, NarrationEntry{asset.id, text->as_string(), script});
     }
     // std::string compares its bytes as unsigned values, so UTF-8 sorts by code point.
     std::ranges::stable_sort(keyed, {}, &std::pair<std::string, NarrationEntry>::first);

@@ -10,12 +10,13 @@ namespace app {
 
 struct NarrationEntry {
     std::string asset_id;
-    std::string text;  // exactly as stored
+    std::string text;    // exactly as stored
+    std::string script;  // the asset's name, "|" and the text: what a pick puts in the script box
     friend bool operator==(const NarrationEntry&, const NarrationEntry&) = default;
 };
 
 // One entry per asset whose extra "aiVoice" is an object with a text "text", ordered by the bytes of
-// name + "|" + text (equal keys keep the assets' id order).
+// its script (equal scripts keep the assets' id order).
 [[nodiscard]] std::vector<NarrationEntry> narration_texts(const Vexel& v);
 
 }  // namespace app

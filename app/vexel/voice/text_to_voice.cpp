@@ -69,7 +69,8 @@ fs::path voice_model_folder(const Vexel& v) {
 
 fs::path voices_folder(const Vexel& v) {
     if (v.voice.voices_folder) return *v.voice.voices_folder;
-    if (const auto dir = env_text("VEXEL_VOICES_DIR"); dir && !dir->empty()) return fs::path(*dir);
+    // Set, even to nothing, it is the folder.
+    if (const auto dir = env_text("VEXEL_VOICES_DIR")) return fs::path(*dir);
     const std::optional<fs::path> data = roaming_app_data_dir();
     return (data ? *data : temp_dir()) / "Korvane" / "Voices";
 }
@@ -87,7 +88,7 @@ unsigned voice_thread_count(unsigned processors) {
 
 bool voice_files_ready(const fs::path& folder, const std::vector<captions::VoicePackFile>& manifest) {
     std::error_code ec;
-    if (const auto pack = env_text("VEXEL_VOICE_PACK"); pack && !pack->empty())
+    if (env_text("VEXEL_VOICE_PACK"))
         return fs::is_regular_file(folder / "model.onnx", ec) &&
                fs::is_regular_file(folder / "voices" / "af_heart.bin", ec);
     return captions::voice_files_needed(folder, manifest).empty();

@@ -62,6 +62,27 @@ void drop_clean_up_of(Vexel& v, const fs::path& source) {
 
 }  // namespace voice_clean_reply_detail
 
+std::optional<fs::path> clip_clean_source(const core::Project& p, const core::Clip& clip) {
+    const auto* m = clip.get_if<core::MediaClip>();
+    if (m == nullptr || !media::voice_clean_amount(*m)) return std::nullopt;
+    const auto asset = p.assets.find(m->asset_id);
+    if (asset == p.assets.end() || !asset->second.has_audio || m->audio_muted) return std::nullopt;
+    const core::Track* track = p.track_by_id(m->track_id);
+    if (track == nullptr || track->muted) return std::nullopt;
+    if (asset->second.src.empty()) return std::nullopt;
+    fs::path src(asset->second.src);
+    std::error_code ec;
+    (void)fs::status(src, ec);
+    if (ec || !fs::exists(src, ec)) return std::nullopt;
+    return src;
+}
+
+std::vector<fs::path> voice_clean_sources(const Vexel& v) {
+    std::vector<fs::path> out = voice_clean_assets(v);
+    std::erase_if(out, [&](const fs::path& s) { return v.voice.clean_failed.contains(s); });
+    return out;
+}
+
 void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io) {
     auto service = std::make_shared<VoiceCleanService>(
         start_voice_clean_service(v.storage.voice_clean_folder, std::move(make_io)));
@@ -85,8 +106,8 @@ void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io) {
 void queue_voice_cleanups(Vexel& v) {
     VoiceCleanWaits& w = v.voice_waits;
     if (!w.queue) return;
-    for (const fs::path& source : voice_clean_assets(v)) {
-        if (v.voice.clean_failed.contains(source) || w.awaited.contains(source)) continue;
+    for (const fs::path& source : voice_clean_sources(v)) {
+        if (w.awaited.contains(source)) continue;
         if (!w.queue(source)) continue;
         w.awaited.insert(source);
         if (w.pending == 0) w.total = w.done = 0;
@@ -98,12 +119,20 @@ void queue_voice_cleanups(Vexel& v) {
 void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
     using Kind = dfnet::VoiceCleanOutcome::Kind;
     const fs::path& source = reply.source;
+    if (reply.progress) {
+        v.voice_waits.progress.insert_or_assign(source, *reply.progress);
+        return;
+    }
+    v.voice_waits.progress.erase(source);
     switch (reply.outcome.kind) {
         case Kind::Success:
             v.voice.clean_failed.erase(source);
+            // The cleaned copy is heard at once, where the mix plays: forward at normal speed, with
+            // no voice-over recording holding the sound.
+            if (v.playback.playing && v.playback.playback_rate == 1.0 && !v.playback.silent_playback)
+                undo_detail::restart_sound(v);
             // Counts it done and starts the exports that waited for it.
             on_voice_cleaned(v, {source});
-            undo_detail::restart_sound(v);  // the cleaned copy is heard at once
             break;
         case Kind::Cancelled:
             voice_clean_reply_detail::job_reported(v, source);
@@ -140,32 +169,38 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
 std::optional<std::string> voice_clean_busy_text(const Vexel& v) {
     const VoiceCleanWaits& w = v.voice_waits;
     if (w.pending == 0) return std::nullopt;
-    double fraction = v.voice.clean_service ? v.voice.clean_service->shared()->progress.load() : 0.0;
-    if (!std::isfinite(fraction)) fraction = 0.0;
+    double fraction = 0.0;
+    for (const auto& [source, f] : w.progress)
+        if (std::isfinite(f)) fraction = std::max(fraction, f);
     const long percent = std::lround(std::clamp(fraction, 0.0, 1.0) * 100.0);
     if (w.total < 2) return fmt::format("Cleaning the voice\u2026 {}%", percent);
     return fmt::format("Cleaning the voice {} of {}\u2026 {}%", std::min(w.done, w.total - 1) + 1, w.total, percent);
 }
 
-void stop_voice_cleaning(Vexel& v) {
+void cancel_voice_clean(Vexel& v) {
     if (v.voice.clean_service) v.voice.clean_service->cancel_all();
+    std::vector<WaitingJob> dropped = std::exchange(v.voice_waits.waiting_jobs, {});
     // Clips whose files were still to be cleaned lose their clean-up, as the sentence says; clips of
     // files already cleaned keep it.
-    std::vector<fs::path> sources = voice_clean_assets(v);
-    std::erase_if(sources, [&](const fs::path& s) { return v.voice.clean_failed.contains(s); });
-    const auto cleaning = [&](const core::Project& p, const core::Clip& clip) {
-        const auto* m = clip.get_if<core::MediaClip>();
-        if (m == nullptr || !media::voice_clean_amount(*m)) return false;
-        const auto asset = p.assets.find(m->asset_id);
-        return asset != p.assets.end() && std::ranges::find(sources, fs::path(asset->second.src)) != sources.end();
-    };
-    if (std::ranges::any_of(v.project.clips, [&](const auto& e) { return cleaning(v.project, e.second); }))
+    const std::vector<fs::path> sources = voice_clean_sources(v);
+    std::vector<std::string> ids;
+    for (const auto& [id, clip] : v.project.clips) {
+        const std::optional<fs::path> source = clip_clean_source(v.project, clip);
+        if (source && std::ranges::find(sources, *source) != sources.end()) ids.push_back(id);
+    }
+    if (!ids.empty())
         edit_with_undo(v, [&](core::Project& p) {
-            for (auto& [id, clip] : p.clips)
-                if (cleaning(p, clip)) (void)clip.extra().remove("denoise");
+            for (const std::string& id : ids)
+                if (auto it = p.clips.find(id); it != p.clips.end()) (void)it->second.extra().remove("denoise");
         });
-    // The Cancelled replies still count the jobs out; the line goes at once.
-    cancel_voice_clean(v);
+    // The counters are left to the Cancelled replies, which report every dropped job once; without
+    // a service nothing would report them.
+    v.voice_waits.progress.clear();
+    if (!v.voice.clean_service) {
+        v.voice_waits.awaited.clear();
+        v.voice_waits.pending = 0;
+    }
+    set_status_str(v, dropped.empty() ? export_texts::cancelled_clean : export_texts::cancelled_export);
 }
 
 std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v, const std::filesystem::path& source) {

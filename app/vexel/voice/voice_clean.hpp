@@ -6,11 +6,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/voice_clean_service.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
+
+// The file a clip's voice clean-up works on: the clip's asset's file when clean-up is on, the asset
+// has sound, neither the clip nor its track is muted and the file's metadata can be read; none
+// otherwise, so such a clip sends no job and holds no export back.
+[[nodiscard]] std::optional<std::filesystem::path> clip_clean_source(const core::Project& p, const core::Clip& clip);
+// The distinct files still to be cleaned, in the order of their first clip; failed ones left out.
+[[nodiscard]] std::vector<std::filesystem::path> voice_clean_sources(const Vexel& v);
 
 // Starts the "voice-clean" thread, attaches the queue hooks and the task that applies its replies.
 // A thread that cannot start leaves one plain sentence on the status line.
@@ -18,13 +26,16 @@ void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io = media_voice_cl
 // Sends the missing jobs; every sent job counts toward the busy line's batch.
 void queue_voice_cleanups(Vexel& v);
 void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply);
-// "Cleaning the voice… 42%", "Cleaning the voice 2 of 3… 0%"; none while nothing is pending.
+// "Cleaning the voice… 42%", "Cleaning the voice 2 of 3… 0%" with the furthest of the files being
+// cleaned; none while nothing is pending.
 [[nodiscard]] std::optional<std::string> voice_clean_busy_text(const Vexel& v);
 // The cleaned copy of `source` this window plays: through the service's map when it runs (the copy
 // found on disk is recorded, a stale one forgotten), else straight from the cache folder.
 [[nodiscard]] std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v,
                                                                        const std::filesystem::path& source);
-// The busy line's Stop: the service drops its jobs, waiting exports go, and the sentence says so.
-void stop_voice_cleaning(Vexel& v);
+// The busy line's Stop: the service drops its jobs (each is still reported Cancelled, which counts
+// it out), waiting exports go unstarted, clips of files still to be cleaned lose their clean-up in
+// one undo step, and the sentence says which happened.
+void cancel_voice_clean(Vexel& v);
 
 }  // namespace app

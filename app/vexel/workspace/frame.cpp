@@ -19,6 +19,7 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
+#include "core/media_files.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/ops/clip_props.hpp"
@@ -218,14 +219,11 @@ bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headlin
 void edit_with_undo_frame_format(Vexel& v, core::FrameFormat format, bool set_fps, std::uint32_t fps) {
     const bool fps_change = set_fps && fps != v.project.settings.fps;
     const auto retime = [&](core::Project& p) {
-        (void)p.extra.remove("formatUndecided");
-        (void)p.extra.remove("formatSameAsVideo");
+        core::clear_format_marks(p);
         if (fps_change) p.settings.fps = fps;
     };
     if (v.project.settings.aspect == format) {
-        const core::JsonValue* undecided = v.project.extra.find("formatUndecided");
-        const bool open = undecided != nullptr && undecided->is_bool() && undecided->as_bool();
-        if (!fps_change && !open) return;
+        if (!fps_change && !core::format_undecided(v.project)) return;
         edit_with_undo(v, retime);
         return;
     }
