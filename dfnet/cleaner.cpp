@@ -180,7 +180,12 @@ CleanWavWriter::CleanWavWriter(CleanWavWriter&& other) noexcept
 
 std::expected<CleanWavWriter, CleanError> create_clean_wav(const std::filesystem::path& path) {
     CleanWavWriter w;
-    w.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The output is always a file of its own, made here: whatever has its name already (a FIFO, a
+    // link to a device or to someone's file, a part left by an earlier run) is taken away by name,
+    // never opened, followed or emptied.
+    const auto create = [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644); };
+    w.fd = create();
+    if (w.fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) w.fd = create();
     if (w.fd < 0) return std::unexpected(cleaner_os_error(errno));
     w.buffer.reserve(8192);
     w.buffer.assign(44, 0);

@@ -76,6 +76,8 @@ public:
     std::uint64_t frames = 0;
 };
 
+// A new file at `path`; whatever had that name (a FIFO, a link, an old part) is removed by name first,
+// never opened or followed.
 [[nodiscard]] std::expected<CleanWavWriter, CleanError> create_clean_wav(const std::filesystem::path& path);
 [[nodiscard]] std::expected<void, CleanError> write_clean_frames(CleanWavWriter& w, std::span<const float> cleaned,
                                                                  std::span<const float> raw, std::size_t n);

@@ -2,9 +2,15 @@
 
 #include <libheif/heif.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+
+#include "core/forms/settings_docs.hpp"
 
 namespace media {
 
@@ -26,6 +32,7 @@ MediaError heif_failure(const heif_error& e) {
 }
 
 struct HeifOpened {
+  std::string bytes;  // the file, read through the guarded reader; the context reads from it
   std::unique_ptr<heif_context, HeifContextFree> ctx;
   std::unique_ptr<heif_image_handle, HeifHandleFree> handle;
 };
@@ -34,7 +41,12 @@ MediaResult<HeifOpened> heif_open(const std::filesystem::path& path) {
   HeifOpened o;
   o.ctx.reset(heif_context_alloc());
   if (!o.ctx) return fail(AVERROR(ENOMEM));
-  heif_error e = heif_context_read_from_file(o.ctx.get(), path.c_str(), nullptr);
+  // Read through the guarded reader (a plain file, a size cap), never opened by the library itself:
+  // a FIFO or a link to a device swapped in after the sniff must not hold the caller or fill memory.
+  core::FormResult<std::string> bytes = core::read_file_bytes(path);
+  if (!bytes) return std::unexpected(MediaError{AVERROR(EINVAL), std::move(bytes.error())});
+  o.bytes = std::move(*bytes);
+  heif_error e = heif_context_read_from_memory_without_copy(o.ctx.get(), o.bytes.data(), o.bytes.size(), nullptr);
   if (e.code != heif_error_Ok) return std::unexpected(heif_failure(e));
   heif_image_handle* h = nullptr;
   e = heif_context_get_primary_image_handle(o.ctx.get(), &h);
@@ -84,12 +96,19 @@ FrameSize tile_grid_size(const TileGrid& grid) {
 
 bool is_heif_file(const std::filesystem::path& path) {
   // Opening a FIFO for reading would wait for a writer: only regular files are looked at.
+  // The check is made on the opened file itself, so nothing put in its place after a look at the name
+  // is ever waited on either.
   if (!user_file_url(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
   uint8_t head[64] = {};
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  auto got = in.gcount();
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    do got = ::pread(fd, head, sizeof head, 0);
+    while (got < 0 && errno == EINTR);
+  }
+  ::close(fd);
   if (got < 12) return false;
   heif_filetype_result r = heif_check_filetype(head, int(got));
   return r == heif_filetype_yes_supported || r == heif_filetype_yes_unsupported;

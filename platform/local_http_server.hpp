@@ -42,7 +42,9 @@ struct LocalHttpOptions {
     std::size_t body_cap = 65536;           // a longer body (declared or read) gets `too_big`
     // The time a connection has for its whole head, then again for its body and for taking the reply.
     std::chrono::seconds read_timeout{5};
-    // Connections held at once; when full, the one that has waited longest for its head is closed.
+    // Connections held at once. When full, the one that has waited longest for its head is closed to
+    // make room only once it has waited a second; until then new connections wait in the system's
+    // queue (so a burst of good calls is served in turn, not cut).
     std::size_t connection_cap = 128;
     // Runs before any body byte is read; a reply refuses the call with it.
     std::function<std::optional<HttpReply>(const HttpGateHeaders&)> gate;

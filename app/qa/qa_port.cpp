@@ -1,4 +1,5 @@
 #include "app/qa/qa_port.hpp"
+#include "app/qa/qa_windows.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -364,20 +365,33 @@ std::string qa_map_reply(const QaWindowFacts& window) {
   w.write_double(window.mouse.x);
   w.write_double(window.mouse.y);
   w.end_array();
-  w.key("items");
-  w.begin_object();
-  for (const auto& [name, b] : probes) {
-    w.key(name);
-    w.begin_array();
-    for (const gui::Bounds& r : {b.visible, b.full}) {
-      w.write_double(r.origin.x);
-      w.write_double(r.origin.y);
-      w.write_double(r.size.width);
-      w.write_double(r.size.height);
+  const auto write_items = [&w](const ProbeRegistry& items) {
+    w.begin_object();
+    for (const auto& [name, b] : items) {
+      w.key(name);
+      w.begin_array();
+      for (const gui::Bounds& r : {b.visible, b.full}) {
+        w.write_double(r.origin.x);
+        w.write_double(r.origin.y);
+        w.write_double(r.size.width);
+        w.write_double(r.size.height);
+      }
+      w.end_array();
     }
-    w.end_array();
+    w.end_object();
+  };
+  w.key("items");
+  write_items(probes);
+  // The pop-up windows' own probes, by window, in each window's coordinates; left out while none is drawn.
+  if (const WindowProbeMaps windows = qa_window_probe_snapshot(); !windows.empty()) {
+    w.key("windows");
+    w.begin_object();
+    for (const auto& [name, items] : windows) {
+      w.key(name);
+      write_items(items);
+    }
+    w.end_object();
   }
-  w.end_object();
   w.end_object();
   return w.take();
 }

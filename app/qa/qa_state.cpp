@@ -19,6 +19,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "captions/model.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/media_files.hpp"
 #include "core/json.hpp"
@@ -147,10 +148,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_uint("redo", v.history.redo.size());
   w.member_uint("importing", v.imports.pending_imports);
   w.member_bool("chatThinking", v.assistant.chat.busy);
-  {
-    std::error_code ec;
-    w.member_bool("chatModel", std::filesystem::exists(app::assistant_model_path(), ec));
-  }
+  w.member_bool("chatModel", captions::model_file_plausible(app::assistant_model_path(), captions::ModelFormat::Gguf));
   w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
   w.member_opt_double("copying", v.stage.preview_copy_progress.empty()
                                      ? std::nullopt

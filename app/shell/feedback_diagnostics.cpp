@@ -234,8 +234,17 @@ std::string last_lines(std::string_view text, std::size_t n) {
     return out;
 }
 
-std::string build_diagnostics(const DiagnosticsSources& s, const std::optional<std::string>& home,
+std::string build_diagnostics(const DiagnosticsSources& sources, const std::optional<std::string>& home,
                               const std::optional<std::string>& data_folder) {
+    // The program's own path goes first, whole: a folder name with blanks would otherwise be taken
+    // apart word by word and its pieces stay readable.
+    DiagnosticsSources s = sources;
+    if (s.program_path && !s.program_path->empty()) {
+        const std::string& path = *s.program_path;
+        for (std::optional<std::string>* part : {&s.last_crash, &s.log_tail})
+            if (*part) **part = replace_every(**part, path, "<path>");
+        s.summary_text = replace_every(s.summary_text, path, "<path>");
+    }
     std::string text(s.summary_text);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
         text.pop_back();

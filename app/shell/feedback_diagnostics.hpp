@@ -22,6 +22,8 @@ struct DiagnosticsSources {
     std::optional<std::string> encoder_text;  // "libx264 (processor)"; none before the first export
     std::optional<std::string> last_crash;    // the last crash entry's first lines
     std::optional<std::string> log_tail;      // the end of app.log; none when blank or unreadable
+    // The running program's file: hidden wherever it appears, even with blanks in it.
+    std::optional<std::string> program_path;
 };
 
 [[nodiscard]] std::string build_diagnostics(const DiagnosticsSources& sources, const std::optional<std::string>& home,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +76,30 @@ TEST(VoiceCleaner, FailedHopsPassTheRawVoiceThenStopTheJob) {
 }
 
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path& p) { return dfnet_test::read_bytes(p); }
+
+// What has the output's name already is never opened or followed: a FIFO would hold the job in its
+// open, a link would send the samples into a device or over someone's file.
+TEST(CleanWav, AFifoOrALinkInTheOutputsPlaceIsReplacedNotWrittenThrough) {
+    auto dir = std::filesystem::path(KORVANE_TEST_WORK_DIR) / "wav-placed";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto theirs = dir / "theirs.txt";
+    { std::ofstream(theirs) << "keep me"; }
+    const auto fifo = dir / "fifo.wav", to_zero = dir / "zero.wav", to_theirs = dir / "link.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", to_zero);
+    std::filesystem::create_symlink(theirs, to_theirs);
+    for (const auto& path : {fifo, to_zero, to_theirs}) {
+        auto w = create_clean_wav(path);
+        ASSERT_TRUE(w) << path;
+        std::deque<float> raw = {0.5f};
+        ASSERT_TRUE(write_cleaned_pairs(*w, std::vector<float>{0.5f}, raw));
+        ASSERT_TRUE(finish_clean_wav(*w));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) << path;
+        EXPECT_EQ(file_bytes(path).size(), 48u) << path;
+    }
+    EXPECT_EQ(file_bytes(theirs).size(), 7u);
+}
 
 TEST(CleanWav, HeaderAndHalfLevelSamples) {
     auto dir = std::filesystem::path(KORVANE_TEST_WORK_DIR) / "wav";

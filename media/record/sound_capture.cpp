@@ -93,6 +93,7 @@ std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem:
 
   SoundSink sink;
   sink.sample_rate_ = sample_rate;
+  sink.path_ = writer->path();
   sink.shared_ = std::make_shared<sound_detail::SinkShared>();
   const double waiting = std::max(0.0, limits.max_waiting_seconds) * double(sample_rate) * double(writer->channels());
   sink.shared_->max_waiting_samples = std::uint64_t(std::min(waiting, 1e18));
@@ -276,7 +277,8 @@ std::expected<AudioRecorder, std::string> open_microphone_capture(const std::fil
   auto stream = (*host)->build_input(*device, MicBlockCallback(sink->sender(), device->config.channels, shared,
                                                                   device->config.sample_rate));
   if (!stream) return std::unexpected(fmt::format("Couldn't open the microphone: {}", stream.error()));
-  return AudioRecorder(std::move(*stream), std::move(*sink), path, std::move(shared));
+  const std::filesystem::path file = sink->path();
+  return AudioRecorder(std::move(*stream), std::move(*sink), file, std::move(shared));
 }
 
 std::expected<SystemSoundRecorder, std::string> open_computer_sound_capture(const std::filesystem::path& path) {
@@ -292,7 +294,8 @@ std::expected<SystemSoundRecorder, std::string> open_computer_sound_capture(cons
   auto stream = (*host)->build_input(
       *device, SystemSoundBlockCallback(sink->sender(), device->config.channels, shared, device->config.sample_rate));
   if (!stream) return std::unexpected(fmt::format("The computer's sound can't be recorded ({}).", stream.error()));
-  return SystemSoundRecorder(std::move(*stream), std::move(*sink), path, std::move(shared));
+  const std::filesystem::path file = sink->path();
+  return SystemSoundRecorder(std::move(*stream), std::move(*sink), file, std::move(shared));
 }
 
 std::expected<AudioRecorder, std::string> start_microphone_capture(const std::filesystem::path& path) {

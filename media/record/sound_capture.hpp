@@ -98,6 +98,8 @@ class SoundSink {
   }
   [[nodiscard]] std::uint32_t sample_rate() const { return sample_rate_; }
   [[nodiscard]] double seconds() const;
+  // The file the sound goes to: the asked-for name, or the next free one when that was taken.
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
  private:
   friend std::expected<SoundSink, std::string> start_sound_capture(const std::filesystem::path&, std::uint32_t,
@@ -108,6 +110,7 @@ class SoundSink {
   std::shared_ptr<sound_detail::SinkShared> shared_;
   base::Thread writer_;
   std::uint32_t sample_rate_ = 0;
+  std::filesystem::path path_;
 };
 
 // Creates the file (and its folder) with an empty header and starts its writer.

@@ -88,7 +88,8 @@ WavWriter::WavWriter(WavWriter&& other) noexcept
       failed_(other.failed_),
       sample_rate_(other.sample_rate_),
       channels_(other.channels_),
-      length_cap_(other.length_cap_) {}
+      length_cap_(other.length_cap_),
+      path_(std::move(other.path_)) {}
 
 WavWriter::~WavWriter() {
   if (fd_ >= 0) (void)close();
@@ -96,9 +97,19 @@ WavWriter::~WavWriter() {
 
 std::expected<WavWriter, std::string> WavWriter::create(const std::filesystem::path& path, std::uint32_t sample_rate,
                                                         std::uint16_t channels, std::uint64_t length_cap) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Only a new file is ever written: whatever has the name already (an earlier take of the same
+  // second, a FIFO, a link to a device) is neither opened nor emptied, and the take gets the next
+  // free name, "Voiceover … 2.wav".
+  std::filesystem::path chosen = path;
+  int fd = -1;
+  for (int n = 2;; ++n) {
+    fd = ::open(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd >= 0 || errno != EEXIST || n > 1000) break;
+    chosen = path.parent_path() / (path.stem().string() + " " + std::to_string(n) + path.extension().string());
+  }
   if (fd < 0) return std::unexpected(wav_detail::system_text(errno));
   WavWriter writer(fd, sample_rate, channels, length_cap);
+  writer.path_ = std::move(chosen);
   const std::vector<std::uint8_t> header = wav_header(sample_rate, writer.channels_, 0, length_cap);
   std::uint64_t written = 0;
   if (auto ok = wav_detail::write_all(fd, header.data(), header.size(), written); !ok)

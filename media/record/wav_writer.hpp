@@ -24,7 +24,8 @@ inline constexpr std::uint64_t wav_length_cap = 4294967259ull;
 
 class WavWriter {
  public:
-  // Creates (or empties) the file and writes the header of an empty sound. The error is the
+  // Creates a new file and writes the header of an empty sound. A name already taken (by a file, a
+  // FIFO or a link) is left alone and the next free one, "<stem> 2<ext>", is used. The error is the
   // system's text.
   [[nodiscard]] static std::expected<WavWriter, std::string> create(const std::filesystem::path& path,
                                                                     std::uint32_t sample_rate,
@@ -47,6 +48,8 @@ class WavWriter {
   // Sample bytes counted as written so far.
   [[nodiscard]] std::uint64_t data_length() const { return data_length_; }
   [[nodiscard]] std::uint16_t channels() const { return channels_; }
+  // The file being written (the asked-for name, or the free one taken in its place).
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
  private:
   WavWriter(int fd, std::uint32_t sample_rate, std::uint16_t channels, std::uint64_t length_cap);
@@ -61,6 +64,7 @@ class WavWriter {
   std::uint32_t sample_rate_ = 0;
   std::uint16_t channels_ = 1;
   std::uint64_t length_cap_ = wav_length_cap;
+  std::filesystem::path path_;
 };
 
 }  // namespace media

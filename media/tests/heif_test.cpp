@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -86,6 +87,24 @@ TEST(Heif, OrdinaryFilesAreNotTiled) {
   auto none = media::decode_tiled_still(tone);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->has_value());
+}
+
+// Files put where a photo was named: a FIFO (which would hold a blocking open) and a link to
+// /dev/zero (which never ends) are no HEIF picture, and nothing waits on them.
+TEST(Heif, AFifoOrALinkToDevZeroIsNoPictureAndNeverWaitedOn) {
+  const fs::path dir = fs::temp_directory_path() / ("heif-placed-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path fifo = dir / "fifo.heic", zero = dir / "zero.heic";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", zero);
+  for (const fs::path& p : {fifo, zero}) {
+    EXPECT_FALSE(media::is_heif_file(p)) << p;
+    EXPECT_FALSE(media::tile_grid_display_size(p)) << p;
+    auto none = media::decode_tiled_still(p);
+    ASSERT_TRUE(none) << p;
+    EXPECT_FALSE(none->has_value()) << p;
+  }
+  fs::remove_all(dir);
 }
 
 media::BgraFrame solid(uint32_t w, uint32_t h, uint8_t v) {

@@ -77,6 +77,33 @@ TEST(WavWriter, HeaderLengthStaysAtTheCapWhileTheSamplesGoOn) {
   EXPECT_EQ(huge[4] | huge[5] << 8 | huge[6] << 16 | std::uint32_t(huge[7]) << 24, 4294967295u);
 }
 
+// A name already taken is never opened, followed or emptied: an earlier take, a FIFO (which would
+// hold the writer in its open) and a link to a device each keep their name, and the take goes to the
+// next free one.
+TEST(WavWriter, ATakenNameIsLeftAloneAndTheTakeGetsTheNextFreeOne) {
+  ScratchDir dir("wav-taken");
+  const fs::path old_take = dir.path / "take.wav", fifo = dir.path / "fifo.wav", zero = dir.path / "zero.wav";
+  { std::ofstream(old_take) << "an earlier take"; }
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", zero);
+  for (const fs::path& asked : {old_take, fifo, zero}) {
+    auto writer = media::WavWriter::create(asked, 8000, 1);
+    ASSERT_TRUE(writer) << writer.error();
+    const fs::path second = dir.path / (asked.stem().string() + " 2.wav");
+    EXPECT_EQ(writer->path(), second);
+    ASSERT_TRUE(writer->write_samples(std::vector<float>(8000, 0.1f)));
+    ASSERT_TRUE(writer->close());
+    EXPECT_EQ(read_wav(second).data_length(), 16000u);
+  }
+  EXPECT_EQ(fs::file_size(old_take), 15u);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(zero));
+  // A third take of the same name goes on counting.
+  auto third = media::WavWriter::create(old_take, 8000, 1);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->path(), dir.path / "take 3.wav");
+}
+
 // A capture fed by the microphone callback as a device would feed it.
 struct FedCapture {
   std::optional<media::AudioRecorder> recorder;
@@ -242,12 +269,13 @@ TEST(SoundCapture, AFolderOrFileThatCannotBeMadeSaysSo) {
   ScratchDir dir("sound-refused");
   const fs::path blocker = dir.path / "a file";
   previewtest::write_bytes(blocker, 3);
-  fs::create_directories(dir.path / "a folder.wav");
+  // (A name that is taken, even by a folder, is left alone for the next free one; a name no file
+  // system takes cannot be.)
   const struct {
     fs::path path;
     std::string start;
   } cases[] = {{blocker / "Recordings" / "take.wav", "Couldn't make a place for the recording ("},
-               {dir.path / "a folder.wav", "Couldn't start the recording file ("}};
+               {dir.path / (std::string(300, 'x') + ".wav"), "Couldn't start the recording file ("}};
   for (const auto& c : cases) {
     auto sink = media::start_sound_capture(c.path, 48000, 1);
     ASSERT_FALSE(sink);

@@ -1,16 +1,28 @@
 // The AI account: ai.json, the keys, and provider requests against stand-in providers on 127.0.0.1
 // (what is sent, how replies are read, every error sentence), model lists and the translation job.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/chat_server.hpp"
+#include "app/vexel/captions/chapters_panel.hpp"
+#include "app/vexel/posts/posts.hpp"
+#include "core/tests/ops_support.hpp"
+#include "platform/credentials.hpp"
 #include "app/vexel/assistant/ai_account.hpp"
 #include "app/vexel/vexel.hpp"
 
@@ -345,3 +357,87 @@ TEST(AiJobs, TranslationInBatchesOfFiftyAndChapterTitles) {
 
 }  // namespace
 }  // namespace app
+
+// A keychain whose service takes the connection and never answers: nothing the window does with keys
+// waits for it. Every call below returns at once although each keychain call may wait 60 s; the
+// answers arrive later, in order, on the keychain's own thread.
+namespace app::keychain_thread {
+
+using core::AiProvider;
+
+struct SilentBus {
+    std::filesystem::path dir;
+    int fd = -1;
+    std::string address;
+    SilentBus() {
+        dir = std::filesystem::temp_directory_path() / ("silent-app-bus-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "bus").string();
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(fd, 64), 0);
+        address = "unix:path=" + path;
+    }
+    // Closing the socket ends the calls still waiting on it.
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    ~SilentBus() {
+        close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+TEST(KeychainThread, AKeychainThatNeverAnswersHoldsUpNoWindowCall) {
+    shell_test::TempDir data;
+    SilentBus bus;
+    shell_test::EnvGuard env({{"VEXEL_AI_KEYS", "keychain"},
+                              {"DBUS_SESSION_BUS_ADDRESS", bus.address},
+                              {"VEXEL_DATA_DIR", (data.path / "Projects").string()}});
+    platform::set_credential_time_limit(std::chrono::seconds(60));
+    {
+        kittest::KitApp kit;
+        VexelFakes fakes;
+        fakes.store_dir = data.path / "Projects";
+        gui::Entity<Vexel> entity = new_test_vexel(kit.t.app(), opstest::empty_project(), std::move(fakes));
+        const struct {
+            const char* what;
+            std::function<void(Vexel&)> call;
+        } calls[] = {
+            {"the posts panel's key", [](Vexel& v) { EXPECT_FALSE(cached_ai_key(v, AiProvider::OpenAi)); }},
+            {"the key asked again", [](Vexel& v) { EXPECT_FALSE(cached_ai_key(v, AiProvider::OpenAi)); }},
+            {"opening the server card", [](Vexel& v) { toggle_chat_server_panel(v); }},
+            {"saving the server's key", [](Vexel& v) { save_chat_server(v, "http://127.0.0.1:9/steps", "sk-1"); }},
+            {"testing the server", [](Vexel& v) { test_chat_server(v, "http://127.0.0.1:9/steps", ""); }},
+            {"removing the server's key", [](Vexel& v) { forget_chat_server_key(v); }},
+            {"saving an AI key",
+             [](Vexel& v) {
+                 v.assistant.ai.settings = core::AiSettings{AiProvider::OpenAi, std::string("gpt-x")};
+                 save_post_ai_key(v, "sk-2");
+             }},
+            {"removing the AI key", [](Vexel& v) { remove_post_ai_key(v); }},
+        };
+        for (const auto& c : calls) {
+            const auto start = std::chrono::steady_clock::now();
+            entity.update(kit.t.app(), [&](Vexel& v, gui::Context<Vexel>&) { c.call(v); });
+            kit.t.run_ui_until_idle();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        }
+        // Once the service goes away every waiting call ends; the queue runs dry in order.
+        bus.close();
+        std::promise<void> drained;
+        std::future<void> done = drained.get_future();
+        ASSERT_TRUE(run_on_keychain_thread([&drained] { drained.set_value(); }));
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+        kit.t.run_until_parked();
+        EXPECT_FALSE(entity.read(kit.t.app()).assistant.ai.key_reading);
+    }
+    platform::set_credential_time_limit(std::chrono::seconds(10));
+}
+
+}  // namespace app::keychain_thread

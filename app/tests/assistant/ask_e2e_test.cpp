@@ -43,7 +43,7 @@ bool type_request(testsupport::EditorWindow& editor, const std::string& text) {
 TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
     const auto folder = std::filesystem::path(testing::TempDir()) / "ask_e2e";
     std::filesystem::create_directories(folder / "models");
-    std::ofstream(folder / "models" / std::string(app::assistant_model_file)) << "stand-in";
+    std::ofstream(folder / "models" / std::string(app::assistant_model_file)) << "GGUF stand-in";
     std::ofstream(folder / "script.txt") << R"(SLEEP 1500 {"steps":[{"a":"fade_in","v":null,"s":""}]})" << "\nEXIT\n";
     auto launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("VEXEL_WRITER", TEST_WRITER);

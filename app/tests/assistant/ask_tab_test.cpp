@@ -19,6 +19,7 @@
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
@@ -199,7 +200,7 @@ TEST(AskTab, TheNewestReplyIsInsideTheVisibleChat) {
 struct WriterRoute {
     shell_test::TempDir models;
     explicit WriterRoute(const std::string& script) {
-        std::ofstream(models.path / std::string(app::assistant_model_file)) << "stand-in";
+        std::ofstream(models.path / std::string(app::assistant_model_file)) << "GGUF stand-in";
         std::ofstream(models.path / "script.txt") << script;
         ::setenv("VEXEL_MODEL_DIR", models.path.c_str(), 1);
         ::setenv("VEXEL_WRITER", TEST_WRITER, 1);
@@ -348,6 +349,57 @@ TEST(AskTab, ServerCardSavesTestsAndSwitches) {
     t.click("ask-server");
     t.click("ask-server");
     EXPECT_FALSE(t.chat().server.message);
+}
+
+}  // namespace
+}  // namespace ask_tab_test
+
+namespace ask_tab_test {
+namespace {
+
+using Stage = app::ModelDownload::Stage;
+
+// The model download's messages as the Ask tab takes them: a channel that closes with no last
+// message changes nothing; a finished download while the model is only offered clears the offer
+// without asking anything; a failure without words changes the state and adds no entry.
+TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
+    Tab t;
+    const auto follow = [&](const std::function<void(base::Sender<app::ModelDownloadMessage>&)>& send,
+                            const std::function<void(app::Vexel&)>& before) {
+        auto [tx, rx] = base::Channel<app::ModelDownloadMessage>::unbounded();
+        auto mine = std::make_shared<std::atomic<bool>>(false);
+        t.act([&](app::Vexel& v) {
+            before(v);
+            if (v.assistant.chat.download.stage == Stage::Downloading) v.assistant.chat.download.cancel = mine;
+            app::follow_model_download(v, std::move(rx), mine);
+        });
+        send(tx);
+        tx.reset();
+        t.act([](app::Vexel&) {});
+    };
+    const std::size_t entries = t.chat().entries.size();
+
+    follow([](auto& tx) { (void)tx.send({false, 0.4, {}}); },
+           [](app::Vexel& v) { v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}}; });
+    EXPECT_EQ(t.chat().download.stage, Stage::Downloading) << "no last message: left as it was";
+    EXPECT_DOUBLE_EQ(t.chat().download.progress, 0.4);
+    EXPECT_EQ(t.chat().entries.size(), entries);
+
+    follow([](auto& tx) { (void)tx.send({false, 2.0, {}}); },
+           [](app::Vexel& v) { v.assistant.chat.download = {Stage::OfferMade, "make it faster", 0.0, {}}; });
+    EXPECT_EQ(t.chat().download.stage, Stage::None) << "the offer is cleared";
+    EXPECT_EQ(t.chat().entries.size(), entries) << "nothing said, nothing asked";
+
+    follow([](auto& tx) { (void)tx.send({true, 0.0, {}}); },
+           [](app::Vexel& v) { v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}}; });
+    EXPECT_EQ(t.chat().download.stage, Stage::None);
+    EXPECT_EQ(t.chat().entries.size(), entries);
+
+    follow([](auto& tx) { (void)tx.send({true, 0.0, "The download stopped before the end. Try again."}); },
+           [](app::Vexel& v) { v.assistant.chat.download = {Stage::Downloading, "make it faster", 0.0, {}}; });
+    EXPECT_EQ(t.chat().download.stage, Stage::None);
+    ASSERT_EQ(t.chat().entries.size(), entries + 1);
+    EXPECT_EQ(t.chat().entries.back().text, "The download stopped before the end. Try again.");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // start, two questions on one process, errors, markers, the time-out, Stop through the slot, and the
 // request job's routing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -31,7 +32,7 @@ struct Writer {
     std::filesystem::path script = dir.path / "script.txt";
     std::filesystem::path log = dir.path / "log.txt";
     explicit Writer(const std::vector<std::string>& answers = {}, const char* start = nullptr) {
-        std::ofstream(model) << "stand-in";
+        std::ofstream(model) << "GGUF stand-in";
         std::ofstream out(script);
         for (const std::string& a : answers) out << a << '\n';
         ::setenv("TEST_WRITER_SCRIPT", script.c_str(), 1);
@@ -184,6 +185,27 @@ TEST(AskJob, RoutesBetweenTheServerAndTheLocalWriter) {
     EXPECT_EQ(app::assistant_ask_job(ask).error(), app::chat_server_texts::unreachable);
     ask.server.reset();
     EXPECT_EQ(app::assistant_ask_job(ask).error(), app::ask_texts::not_installed);
+}
+
+// A file of the model's name is the model only when it could be one: an empty, cut-off or wrong file
+// (or a FIFO) reads as not installed, with that sentence, and the writer is never started on it.
+TEST(AskJob, AModelFileThatCannotBeOneReadsAsNotInstalled) {
+    Writer w({R"({"steps":[{"a":"mute","v":null,"s":""}]})"});
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty", ""}, {"cut off", "GG"}, {"wrong", "<html>not found</html>"}};
+    for (const auto& c : cases) {
+        std::ofstream(w.model, std::ios::trunc) << c.bytes;
+        EXPECT_EQ(app::assistant_ask_job(local_ask(w, "a")).error(), app::ask_texts::not_installed) << c.name;
+    }
+    std::filesystem::remove(w.model);
+    ASSERT_EQ(::mkfifo(w.model.c_str(), 0644), 0);
+    EXPECT_EQ(app::assistant_ask_job(local_ask(w, "a")).error(), app::ask_texts::not_installed) << "fifo";
+    EXPECT_TRUE(w.log_lines().empty());
+    std::filesystem::remove(w.model);
+    std::ofstream(w.model) << "GGUF stand-in";
+    EXPECT_TRUE(app::assistant_ask_job(local_ask(w, "a")));
 }
 
 }  // namespace

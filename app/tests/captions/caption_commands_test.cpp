@@ -86,6 +86,21 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
     EXPECT_EQ(v.project.clips, before.clips);
 }
 
+// Making captions first stops the writer program (a running request is told to stop it when it
+// ends), and does nothing while captions are already waiting for the listening to end.
+TEST(MakeCaptions, StopsTheWriterFirstAndWaitsOnlyOnce) {
+    app::Vexel v = app::Vexel::for_tests(talking_project(), {});
+    v.assistant.chat.busy = true;
+    v.captions.listening.captions_wanted = true;
+    app::make_captions(v);
+    EXPECT_TRUE(v.assistant.chat.stop_wanted);
+    EXPECT_TRUE(spoken(v).empty()) << "the captions already wanted come when the listening ends";
+    EXPECT_TRUE(v.history.undo.empty());
+    v.captions.listening.captions_wanted = false;
+    app::make_captions(v);
+    EXPECT_EQ(spoken(v).size(), 2u);
+}
+
 TEST(MakeCaptions, NoWordsOnTheTimelineSaysSo) {
     core::Project p = talking_project();
     core::words_to_json(p, "a", std::vector<core::TranscriptWord>{}, "en");

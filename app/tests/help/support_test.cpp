@@ -295,8 +295,8 @@ TEST_F(Support, EmailItInsteadWritesTheFormsIntoTheMail) {
                                            "What went wrong:\nIt froze\n\nWhat I was doing:\nExporting\n"));
 }
 
-// The summary holds fixed facts only: the captions choice by its names, the clip count, the window's
-// size once the window has one.
+// The summary holds fixed facts only: the captions choice by its names, the clip count, the screen's
+// size (not the window's) and what is known of the graphics.
 TEST_F(Support, TheSupportSummaryLines) {
     std::string summary;
     act([&](app::Vexel& v) {
@@ -305,7 +305,9 @@ TEST_F(Support, TheSupportSummaryLines) {
         summary = app::support_details(v);
     });
     const std::string system = "System: " + app::os_version_text() + " (x86_64)";
-    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system + "\nCaptions: Detect automatically, Best\nClips in this project: 0");
+    EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
+                           "\nGraphics: unknown\nScreen: 1920 \u00d7 1080\nCaptions: Detect automatically, Best\nClips "
+                           "in this project: 0");
     act([&](app::Vexel& v) {
         v.captions.settings = {99, app::SpeechModel::Tiny, true};
         v.menus.window_width = 1280;
@@ -313,7 +315,8 @@ TEST_F(Support, TheSupportSummaryLines) {
         summary = app::support_details(v);
     });
     EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
-                           "\nScreen: 1280 \u00d7 800 window\nCaptions: Portuguese, its own trained model\nClips in this project: 0");
+                           "\nGraphics: unknown\nScreen: 1920 \u00d7 1080\nCaptions: Portuguese, its own trained model\nClips "
+                           "in this project: 0");
 }
 
 // "Contact support" with an opener that cannot reach a mail program: the mail's body goes on the

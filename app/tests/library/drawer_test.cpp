@@ -382,7 +382,7 @@ TEST(AudioDrawer, SearchKeepsLibraryOrderAndLengthsReadAsMinutes) {
     EXPECT_EQ(app::audio_rows(*lib, app::AudioTab::Sounds, "trans").size(), 1u);
 
     for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{
-             {75.0, "1:15"}, {3600.0, "60:00"}, {59.6, "1:00"}, {0.0, "0:00"}, {-4.0, "0:00"}})
+             {75.0, "01:15"}, {3600.0, "60:00"}, {59.6, "01:00"}, {0.0, "00:00"}, {-4.0, "00:00"}})
         EXPECT_EQ(app::library_length_text(seconds), text) << seconds;
 }
 
@@ -500,9 +500,17 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     EXPECT_EQ(d.v().project.assets.begin()->second.name, "Red dot");
     EXPECT_EQ(d.v().project.clips.size(), 1u);
 
+    // "Still" takes the movement off again.
+    d.click("sticker-move-none");
+    EXPECT_EQ(d.v().imports.sticker_movement, 0);
+
+    // Without a library the drawer keeps its hint, movements, grid and credit line: packs fill it.
     d.act([](app::Vexel& v) { v.drawers.library = {}; });
-    EXPECT_FALSE(d.shows("sticker-move-spin"));
-    EXPECT_FALSE(d.shows("sticker-list"));
+    EXPECT_TRUE(d.shows("sticker-move-spin"));
+    EXPECT_TRUE(d.shows("sticker-move-none"));
+    EXPECT_TRUE(d.shows("sticker-list"));
+    EXPECT_FALSE(d.shows("sticker-0"));
+    EXPECT_TRUE(d.shows("stickers-more"));
 }
 
 TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {

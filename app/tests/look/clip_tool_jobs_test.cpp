@@ -2,6 +2,9 @@
 // patterned square, a shaking picture, a green backdrop, a white "face" square) decoded by FFmpeg, each
 // result applied as one undo entry, stopped jobs never applied, deleted clips left alone.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -664,6 +667,20 @@ TEST(Reframing, AWideClipInATallFrameFollowsTheFace) {
     EXPECT_EQ(f.v().status.text, app::reframe_followed_text);
     f.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_FALSE(f.clip().extra.find("faceMoments"));
+}
+
+// The face search yields to the window: its thread runs below normal priority.
+TEST(Reframing, TheThreadRunsBelowNormalPriority) {
+    int nice = -100;
+    std::thread worker([&] {
+        auto [tx, rx] = base::Channel<double>::unbounded();
+        app::reframe_thread({}, std::make_shared<std::atomic<bool>>(false), {}, std::move(tx),
+                            std::make_shared<app::ReframeOutbox>());
+        errno = 0;
+        nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    });
+    worker.join();
+    EXPECT_GE(nice, 10);
 }
 
 TEST(Reframing, AClipWithoutAFaceIsLeftAsItWas) {

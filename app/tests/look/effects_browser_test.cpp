@@ -16,6 +16,7 @@
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "gui/keys_layer.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
@@ -99,6 +100,29 @@ struct Browser : frame_test::MainFrame {
     const core::MediaClip& clip(const std::string& id) { return opstest::media_of(vexel().project, id); }
 };
 
+// A choice for a clip that takes none (a title, a media clip whose file is not in the project) is
+// ignored: nothing changes and the list stays open with its hovered card.
+TEST(EffectsBrowserLists, AChoiceForAClipThatTakesNoneLeavesTheListOpen) {
+    for (const char* id : {"title", "adjust"}) {
+        app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
+        v.selection.selected_clip = id;
+        v.previews.picker_open = true;
+        app::hover_browser_choice(v, core::BrowseItem{1, 3}, true);
+        const core::Project before = v.project;
+        app::apply_browser_choice(v, core::BrowseItem{1, 3});
+        EXPECT_TRUE(v.previews.picker_open) << id;
+        EXPECT_TRUE(v.previews.hovered_preview) << id;
+        EXPECT_TRUE(v.project == before) << id;
+        EXPECT_TRUE(v.history.undo.empty()) << id;
+    }
+    app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
+    v.selection.selected_clip = "video";
+    v.previews.picker_open = true;
+    app::apply_browser_choice(v, core::BrowseItem{1, 3});
+    EXPECT_FALSE(v.previews.picker_open);
+    EXPECT_EQ(v.history.undo.size(), 1u);
+}
+
 TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     Browser f;
     f.open("video2", app::Tool::Effects);
@@ -146,6 +170,25 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     EXPECT_FALSE(f.vexel().browser.group);
     EXPECT_EQ(f.vexel().browser.search.text, "");
     EXPECT_TRUE(f.probe("effect-rain"));
+}
+
+// Enter in the search hands the keyboard back to the editor (its shortcuts work again); the search
+// and the browser stay.
+TEST(EffectsBrowser, EnterInTheSearchGivesTheKeyboardBack) {
+    Browser f;
+    f.open("video2", app::Tool::Effects);
+    f.click("tool-more");
+    ASSERT_TRUE(f.probe("browser-panel"));
+    f.click("browse-search");
+    f.kit.t.inject(gui::TextInput{"tape"});
+    f.kit.t.run_until_parked();
+    ASSERT_EQ(f.vexel().browser.search.text, "tape");
+    EXPECT_NE(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(f.vexel().links.focus_handle));
+    f.kit.t.inject(gui::KeyInput{"enter", std::nullopt, {}, true, false});
+    f.kit.t.run_until_parked();
+    EXPECT_EQ(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(f.vexel().links.focus_handle));
+    EXPECT_EQ(f.vexel().browser.search.text, "tape");
+    EXPECT_TRUE(f.probe("browser-panel"));
 }
 
 TEST(EffectsBrowser, AHoveredCardPlaysItsPreviewAndAClickUsesIt) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/tests/kit_fixture.hpp"
+#include "app/qa/qa_port.hpp"
+#include "app/qa/qa_windows.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/recording/record_setup.hpp"
 #include "app/ui/recording/recording_windows.hpp"
@@ -71,6 +73,39 @@ TEST(RecordingWindows, TheBarShowsTheRecordedCamerasNewestPicture) {
     const gui::Image image = gui::Image::from_bgra(gui::BgraView{picture->width, picture->height, picture->bytes});
     bar.open(app::recording_bar_size, [image] { return app::render_recording_bar({}, 65.9, image); });
     kittest::expect_reference_picture(bar.t, "recording_bar_camera");
+}
+
+// The pop-ups keep their probes under their own window's name: the main window's frames never
+// wipe them, and a bar without a camera has no camera probe.
+TEST(RecordingWindows, ThePopUpsProbesAreKeptUnderTheirWindow) {
+    app::qa_clear_probes();
+    kittest::KitApp countdown;
+    countdown.open(app::countdown_window_size, [] { return app::render_countdown({}, 3); });
+    kittest::KitApp bar;
+    bar.open(app::recording_bar_size, [] { return app::render_recording_bar({}, 5.0); });
+    app::qa_frame_begin();  // a main-window frame starting and ending paints none of them
+    app::qa_frame_end();
+    const app::WindowProbeMaps maps = app::qa_window_probe_snapshot();
+    ASSERT_TRUE(maps.contains("countdown"));
+    ASSERT_TRUE(maps.contains("recording-bar"));
+    for (const char* name : {"countdown", "countdown-number"}) EXPECT_TRUE(maps.at("countdown").contains(name)) << name;
+    for (const char* name : {"recording-bar", "bar-time", "bar-shortcut"})
+        EXPECT_TRUE(maps.at("recording-bar").contains(name)) << name;
+    EXPECT_FALSE(maps.at("recording-bar").contains("bar-camera"));
+    EXPECT_FALSE(app::qa_probe_snapshot().contains("bar-time")) << "not the main window's";
+    const std::string reply = app::qa_map_reply({1.0f, {800, 600}, {0, 0}});
+    EXPECT_NE(reply.find("\"windows\":{\"countdown\":{\"countdown\":["), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"recording-bar\":{\"bar-shortcut\":["), std::string::npos) << reply;
+    const gui::Bounds whole = maps.at("recording-bar").at("recording-bar").full;
+    EXPECT_GT(whole.size.width, app::recording_bar_size.width - 4);  // the window's whole width, inside its border
+
+    // Without a stop shortcut to use the hint says "Stop here": another picture of the same bar.
+    const gui::BgraImage with_shortcut = bar.t.snapshot();
+    kittest::KitApp plain;
+    plain.open(app::recording_bar_size, [] { return app::render_recording_bar({}, 5.0, std::nullopt, false); });
+    EXPECT_NE(plain.t.snapshot().bytes, with_shortcut.bytes);
+    app::qa_window_closed("recording-bar");
+    EXPECT_FALSE(app::qa_window_probe_snapshot().contains("recording-bar"));
 }
 
 TEST(RecordingWindows, CountdownBarAndSetupLookAsTheyShould) {

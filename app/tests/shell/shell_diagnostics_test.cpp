@@ -89,6 +89,15 @@ TEST(FeedbackDiagnostics, AReportFromRealLogsNamesNoPath) {
     EXPECT_NE(text.find(" line 103\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("program at <path>\n")) << text.substr(text.size() - 80);
 
+    // The running program's path is hidden whole, blanks and all.
+    app::DiagnosticsSources spaced;
+    spaced.summary_text = "App";
+    spaced.program_path = "/opt/My Tools/korvane";
+    spaced.log_tail = "2026-01-02T10:00:09Z started /opt/My Tools/korvane --captions-worker\n";
+    const std::string hidden = app::build_diagnostics(spaced, home, data);
+    EXPECT_EQ(hidden.find("My"), std::string::npos) << hidden;
+    EXPECT_NE(hidden.find("started <path> --captions-worker"), std::string::npos) << hidden;
+
     app::DiagnosticsSources bare;
     bare.summary_text = "App";
     EXPECT_EQ(app::build_diagnostics(bare, std::nullopt, std::nullopt),

@@ -132,6 +132,7 @@ TEST(ShellStart, AFailureOnAWorkerThreadLeavesACrashEntryAndTheProgramGoesOn) {
     EXPECT_EQ(caught, "the export lost frame " + std::to_string(i));
   }
   EXPECT_TRUE(app::crash_happened.load());
+  app::crash_happened.store(false);  // the process goes on with other tests, whose windows may ask for a review
   const std::string crash = shell_test::read_text(home.data / "crash.log");
   ASSERT_TRUE(crash.starts_with("from an earlier run\n\n"));
   // Entries end with a blank line; within one: the header, the failure, the message, the stack.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <expected>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "gui/image_scaling.hpp"
 #include "core/tests/ops_support.hpp"
+#include "media/preview/copies.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 namespace stage_ui_test {
@@ -109,6 +112,29 @@ struct StageWindow {
         return all ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
     }
 };
+
+// Every answer of the preview engine, shown or not, retries the preview copies whose deletion had
+// to wait.
+TEST(StageAnswers, EachAnswerRetriesTheWaitingCopyDeletions) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "stage-prune";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "000000000000000a.mp4");
+    std::ofstream(folder / "000000000000000a.mp4" / "inside") << "x";  // a name that cannot go yet
+    auto settings = std::make_shared<::media::StorageSettings>(
+        folder, 8ull << 30, [](const std::filesystem::path&) { return std::optional<uint64_t>(); });
+    auto copies = ::media::start_preview_copy_workers(settings);
+    ASSERT_TRUE(copies) << copies.error();
+    app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+    v.stage.copies = std::shared_ptr<::media::PreviewCopies>(std::move(*copies));
+    v.stage.engine =
+        std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    EXPECT_FALSE(v.stage.copies->delete_or_defer(folder / "000000000000000a.mp4"));
+    ASSERT_EQ(v.stage.copies->pending_deletion_count(), 1u);
+    std::filesystem::remove(folder / "000000000000000a.mp4" / "inside");
+    (void)app::take_preview_frame(v, ::media::PreviewFrame{});
+    EXPECT_EQ(v.stage.copies->pending_deletion_count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "000000000000000a.mp4"));
+}
 
 TEST(StageWindow, ThePreviewBoxTakesTheSizeOfTheStageTable) {
     struct Case {

@@ -114,15 +114,18 @@ TEST(FindBeats, InputThatGivesNoBeatsSaysWhyAndChangesNothing) {
     }
 }
 
-TEST(FindBeats, AJobThatEndsWithoutAnAnswerFreesTheButton) {
+TEST(FindBeats, AJobThatEndsWithoutAnAnswerFreesTheButtonAndChangesNothing) {
     BeatsView b(song_project(click_track().string()));
+    const std::string before = core::project_to_json(b.v().project);
+    const std::string status = b.status();
     b.with([](app::Vexel& v) {
         auto [tx, rx] = base::Channel<app::BeatOutcome>::bounded(1);
         app::watch_beat_job(v, std::move(rx), {});
         tx.reset();  // the job died before sending anything
     });
     b.wait_for_job();
-    EXPECT_EQ(b.status(), app::beats_no_answer_text);
+    EXPECT_EQ(b.status(), status);
+    EXPECT_EQ(core::project_to_json(b.v().project), before);
     // The button works again: a new search starts.
     b.with([](app::Vexel& v) {
         v.selection.selected_clip = "s";

@@ -479,6 +479,20 @@ TEST(VoiceDrawer, ListsTheNarrationsAndAPickedOnePutsItsScriptInTheBox) {
     EXPECT_EQ(d.script(), "Narration 2|Second words");
 }
 
+// What is typed after a failure is not what failed: the red line goes with the first change.
+TEST(VoiceDrawer, TypingInTheScriptClearsTheRedLine) {
+    VoiceApp d;
+    d.act([](app::Vexel& v) { v.voice.error = "That didn't work."; });
+    EXPECT_TRUE(d.shows("voice-error"));
+    d.act([](app::Vexel& v) {
+        app::voice_script_input(v)->update(*v.services.app, [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
+            t.replace_text_in_range(std::nullopt, "H", cx);
+        });
+    });
+    EXPECT_FALSE(d.v().voice.error);
+    EXPECT_FALSE(d.shows("voice-error"));
+}
+
 TEST(VoiceDrawer, ChipsFollowTheModeAndSetTheChoices) {
     VoiceApp d;
     EXPECT_EQ(d.shown_with_prefix("voice-speed-"), 3u);

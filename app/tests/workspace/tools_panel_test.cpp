@@ -239,10 +239,13 @@ TEST(ToolsPanel, CutToTheBeatFindsThenOffersTheCutsAndSaysHowManyChanged) {
     f.update([&rx](app::Vexel& v) { app::watch_beat_job(v, std::move(rx), {}); });
     EXPECT_TRUE(f.probe("beats-working"));
     EXPECT_FALSE(f.probe("find-beats"));
-    tx.reset();  // the job ends without an answer: the button is back
+    const std::string status = f.vexel().status.text;
+    const std::size_t undo = f.undo_depth();
+    tx.reset();  // the job ends without an answer: the button is back, nothing else changes
     f.update([](app::Vexel&) {});
     EXPECT_TRUE(f.probe("find-beats"));
-    EXPECT_EQ(f.vexel().status.text, app::beats_no_answer_text);
+    EXPECT_EQ(f.vexel().status.text, status);
+    EXPECT_EQ(f.undo_depth(), undo);
 }
 
 }  // namespace

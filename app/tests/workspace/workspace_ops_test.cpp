@@ -3,6 +3,8 @@
 // the framing offer after an import, where it may show, its cards and each card's edit.
 #include <gtest/gtest.h>
 
+#include "tests/support/media_fixtures.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -807,6 +809,20 @@ TEST(FrameFormat, MatchingTheFrameTakesTheVideosShapeAndRate) {
     app::Vexel empty = app::Vexel::for_tests(opstest::empty_project(), {});
     app::match_frame_to_video(empty);
     EXPECT_EQ(empty.status.text, app::match_needs_video_text);
+}
+
+// A video without its rate kept as a number is asked for it: its file is probed.
+TEST(FrameFormat, AVideoWithoutAKeptRateIsProbedForIt) {
+    core::Asset a = opstest::asset("v", core::AssetKind::Video, 1.0, false);
+    a.src = testsupport::video_file({.width = 160, .height = 120, .fps = 25}).string();
+    EXPECT_EQ(app::asset_frame_rate(a), 25u);
+    a.extra.set("fps", core::JsonValue(std::string("60")));  // a text is no rate
+    EXPECT_EQ(app::asset_frame_rate(a), 25u);
+    a.extra.set("fps", core::JsonValue(59.94));
+    EXPECT_EQ(app::asset_frame_rate(a), 60u);
+    a.extra.set("fps", core::JsonValue(std::string("x")));
+    a.src = "/nonexistent/gone.mp4";
+    EXPECT_EQ(app::asset_frame_rate(a), 30u);
 }
 
 }  // namespace

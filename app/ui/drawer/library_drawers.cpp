@@ -12,6 +12,7 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
+#include "base/unicode.hpp"
 
 namespace app {
 
@@ -67,9 +68,16 @@ gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_
         search.changes = app.subscribe<kit::TextInputEvent>(
             input.id(), [view = v.services.self, field = input.downgrade(), audio](const kit::TextInputEvent& e,
                                                                                     gui::App& a) {
-                if (e != kit::TextInputEvent::Changed) return;
                 auto f = field.upgrade();
                 if (!f) return;
+                if (e == kit::TextInputEvent::Submitted || e == kit::TextInputEvent::Cancelled) {
+                    // Enter and Escape in the shapes search give the keyboard back to the editor.
+                    if (audio) return;
+                    const gui::FocusHandle field_focus = f->read(a).focus_handle;
+                    (void)with_vexel(a, view, [&](Vexel& x) { kit::give_back_focus(a, field_focus, x.links.focus_handle); });
+                    return;
+                }
+                if (e != kit::TextInputEvent::Changed) return;
                 const std::string typed = f->read(a).str();
                 (void)with_vexel(a, view, [&](Vexel& x) {
                     (audio ? x.drawers.audio_search : x.drawers.graphics_search).text = typed;
@@ -146,15 +154,17 @@ gui::Div render_audio_drawer(Vexel& v) {
     // Under the library's own tabs, so it reads as being about the library's songs (which have ▶ and
     // +), not about the person's files above.
     col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
-    col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search"));
+    col.child(render_search_field(v, v.drawers.audio_search, "audio-search", "Search music and sounds\u2026"));
     const std::vector<const core::LibraryItem*> rows = audio_rows(v.drawers.library, v.drawers.audio_tab,
                                                                    v.drawers.audio_search.text);
-    if (rows.empty() && !v.drawers.audio_search.text.empty() &&
-        v.drawers.audio_search.text.find_first_not_of(" \t\r\n\f\v") != std::string::npos)
+    // Nothing kept (by the search, or a tab with no items): the hint in place of the list.
+    if (rows.empty()) {
         col.child(qa_probe(gui::div().id("audio-none"), "audio-none")
                       .text_size(px(12.5f))
                       .text_color(kit::MUTED)
                       .child(gui::text(std::string(library_texts::no_match))));
+        return col;
+    }
 
     const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
     const std::string_view kind = music ? "music" : "sound";
@@ -197,7 +207,10 @@ gui::Div render_audio_drawer(Vexel& v) {
         built_to = e.top + height;
         const core::LibraryItem& item = *rows[e.row];
         if (e.heading) {
-            shown.emplace_back(small_heading(music ? item.mood : item.group).flex_none().h(px(heading_height)).p_t(px(6)));
+            shown.emplace_back(small_heading(base::to_upper(music ? item.mood : item.group))
+                                   .flex_none()
+                                   .h(px(heading_height))
+                                   .p_t(rems(0.5f)));
             continue;
         }
         const std::size_t n = e.row;
@@ -255,11 +268,6 @@ gui::Div render_stickers_drawer(Vexel& v) {
         return kit::hover_raised(kit::button("stickers-more", "sparkle", "Get more stickers").text_color(kit::MUTED))
             .on_click(vexel_click(v, open_catalog_panel));
     };
-    if (!v.drawers.library.installed()) {
-        col.child(note(library_texts::missing, 12, kit::DIM));
-        col.child(more());
-        return col;
-    }
     gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
     for (const StickerMovement& m : sticker_movements) {
         const std::uint8_t preset = m.preset;

@@ -178,7 +178,7 @@ gui::Div render_shapes_drawer(Vexel& v) {
     gui::Div col = drawer_column("infographic-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Shapes & diagrams")));
     col.child(note("Click anything to add it to your video, or drag it onto the preview.", 11.5f));
-    col.child(render_search_field(v, v.drawers.graphics_search, "gfx-search", "Search shapes"));
+    col.child(render_search_field(v, v.drawers.graphics_search, "gfx-search", "Search: arrow, number, circle\u2026"));
 
     const std::string& query = v.drawers.graphics_search.text;
     const bool searching = query.find_first_not_of(" \t\r\n\f\v") != std::string::npos;

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/qa/qa_windows.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
@@ -50,7 +52,9 @@ private:
 class RecordingBarView final : public gui::View {
 public:
     explicit RecordingBarView(gui::WeakEntity<Vexel> view) : view_(std::move(view)) {}
-    gui::AnyElement render() override { return render_recording_bar(view_, state.elapsed, state.camera_picture); }
+    gui::AnyElement render() override {
+        return render_recording_bar(view_, state.elapsed, state.camera_picture, state.stop_shortcut);
+    }
     RecordingBarState state;
     std::optional<gui::Task<void>> refresh;
 
@@ -100,7 +104,8 @@ std::string bar_time_text(double elapsed) {
 }
 
 gui::AnyElement render_countdown(const gui::WeakEntity<Vexel>& view, std::uint8_t number) {
-    return gui::div()
+    constexpr std::string_view window = countdown_window_name;
+    return qa_window_probe(gui::div(), window, "countdown")
         .id("countdown")
         .size_full()
         .flex_col()
@@ -115,14 +120,15 @@ gui::AnyElement render_countdown(const gui::WeakEntity<Vexel>& view, std::uint8_
                        [view](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
                            (void)with_vexel(app, view, [](Vexel& v) { start_now(v); });
                        })
-        .child(gui::div()
+        .child(qa_window_probe(gui::div(), window, "countdown-number")
                    .id("countdown-number")
                    .text_size(px(96))
                    .font_weight(700)
                    .text_color(kit::TEXT)
                    .child(gui::text(std::to_string(number))))
         .child(gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text("Recording starts\u2026")))
-        .child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text("Click to start now")));
+        .child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text("Click to start now")))
+        .child(qa_window_frame_end_element(std::string(window)));
 }
 
 namespace {
@@ -143,13 +149,14 @@ gui::SdlWindow::GlobalPointer desktop_pointer() {
 }  // namespace
 
 gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double elapsed,
-                                     const std::optional<gui::Image>& camera) {
+                                     const std::optional<gui::Image>& camera, bool stop_shortcut) {
+    constexpr std::string_view window = recording_bar_window_name;
     gui::Div time_line = gui::div()
                              .flex_row()
                              .items_center()
                              .gap(gui::rems(0.5f))
                              .child(gui::div().size(px(10)).flex_none().rounded_full().bg(kit::DANGER))
-                             .child(gui::div()
+                             .child(qa_window_probe(gui::div(), window, "bar-time")
                                         .id("bar-time")
                                         .text_size(px(20))
                                         .font_weight(600)
@@ -159,11 +166,12 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
                          .min_w(px(0))
                          .flex_col()
                          .child(std::move(time_line))
-                         .child(gui::div()
+                         .child(qa_window_probe(gui::div(), window, "bar-shortcut")
                                     .id("bar-shortcut")
                                     .text_size(px(11))
                                     .text_color(kit::DIM)
-                                    .child(gui::text("Stop anywhere: " + std::string(stop_shortcut_label))));
+                                    .child(gui::text(stop_shortcut ? "Stop anywhere: " + std::string(stop_shortcut_label)
+                                                                   : std::string("Stop here"))));
     gui::Div stop = kit::primary_button("bar-stop", std::nullopt, "Stop")
                         .on_mouse_down(gui::MouseButton::Left,
                                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
@@ -172,7 +180,7 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
                         });
     gui::Div row = gui::div().flex_row().items_center().gap(gui::rems(0.75f));
     if (camera)
-        row.child(gui::div()
+        row.child(qa_window_probe(gui::div(), window, "bar-camera")
                       .id("bar-camera")
                       .size(px(52))
                       .flex_none()
@@ -181,7 +189,7 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
                       .bg(gui::rgb(0x000000))
                       .child(gui::img(*camera).size_full().object_cover()));
     row.child(std::move(texts)).child(std::move(stop));
-    return gui::div()
+    return qa_window_probe(gui::div(), window, "recording-bar")
         .id("recording-bar")
         .size_full()
         .flex_col()
@@ -195,7 +203,8 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
                            if (gui::SdlWindow* sdl = gui::sdl_window_of(w)) sdl->start_window_move(desktop_pointer());
                        })
-        .child(std::move(row));
+        .child(std::move(row))
+        .child(qa_window_frame_end_element(std::string(window)));
 }
 
 void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_window) {
@@ -204,9 +213,10 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
     const gui::WeakEntity<Vexel> view = v.services.self;
     // The pop-ups open now, so they can be closed with the main window.
     auto popups = std::make_shared<std::vector<gui::WindowHandle>>();
+    auto names = std::make_shared<std::map<std::uint64_t, std::string>>();
     RecordingWindows& w = v.screen_rec.windows;
     w.primary_display = [a] { return primary_display(*a); };
-    w.open_countdown = [a, view, popups]() -> std::optional<gui::WindowHandle> {
+    w.open_countdown = [a, view, popups, names]() -> std::optional<gui::WindowHandle> {
         gui::Point origin{400, 300};
         if (const std::optional<gui::Bounds> d = primary_display(*a)) {
             const gui::Bounds b = *d;
@@ -219,9 +229,10 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
                                      });
         if (!opened) return std::nullopt;  // the count runs all the same
         popups->push_back(*opened);
+        (*names)[opened->id] = std::string(countdown_window_name);
         return *opened;
     };
-    w.open_bar = [a, view, popups](gui::Point origin) -> std::optional<gui::WindowHandle> {
+    w.open_bar = [a, view, popups, names](gui::Point origin) -> std::optional<gui::WindowHandle> {
         auto opened = a->open_window(pop_up("Korvane recording bar", recording_bar_size, origin),
                                      [view](gui::Window& win, gui::App& app2) {
                                          auto bar = std::make_shared<RecordingBarView>(view);
@@ -231,10 +242,16 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
                                      });
         if (!opened) return std::nullopt;
         popups->push_back(*opened);
+        (*names)[opened->id] = std::string(recording_bar_window_name);
         return *opened;
     };
-    w.close = [a, popups](gui::WindowHandle h) {
+    w.close = [a, popups, names](gui::WindowHandle h) {
         std::erase(*popups, h);
+        // None of its elements is drawn any more: its probes go with it.
+        if (const auto it = names->find(h.id); it != names->end()) {
+            qa_window_closed(it->second);
+            names->erase(it);
+        }
         return a->close_window(h);
     };
     w.bounds = [a](gui::WindowHandle h) -> std::optional<gui::Bounds> {

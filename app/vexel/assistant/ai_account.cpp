@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -13,6 +15,7 @@
 #include "app/shell/chat_models.hpp"
 #include "app/vexel/assistant/private_file.hpp"
 #include "app/vexel/vexel.hpp"
+#include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "platform/credentials.hpp"
 
@@ -194,6 +197,53 @@ std::expected<void, std::string> save_ai_settings(const std::filesystem::path& f
     auto written = core::write_file_safely(folder / "ai.json", ai_settings_text(s));
     if (!written) return std::unexpected(std::move(written.error()));
     return {};
+}
+
+namespace ai_account_detail {
+
+struct KeychainQueue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::move_only_function<void()>> jobs;
+    bool started = false;
+};
+
+// Never destroyed: its thread may still wait on it while the program ends.
+KeychainQueue& keychain_queue() {
+    static KeychainQueue* q = new KeychainQueue;
+    return *q;
+}
+
+}  // namespace ai_account_detail
+
+bool run_on_keychain_thread(std::move_only_function<void()> job) {
+    using namespace ai_account_detail;
+    KeychainQueue& q = keychain_queue();
+    std::lock_guard lock(q.mutex);
+    if (!q.started) {
+        auto thread = base::spawn_named("keychain", [&q] {
+            for (;;) {
+                std::move_only_function<void()> next;
+                {
+                    std::unique_lock wait(q.mutex);
+                    q.wake.wait(wait, [&] { return !q.jobs.empty(); });
+                    next = std::move(q.jobs.front());
+                    q.jobs.pop_front();
+                }
+                try {
+                    next();
+                } catch (...) {
+                    // A job's failure is its own; the queue goes on.
+                }
+            }
+        });
+        if (!thread) return false;
+        thread->detach();
+        q.started = true;
+    }
+    q.jobs.push_back(std::move(job));
+    q.wake.notify_one();
+    return true;
 }
 
 std::optional<std::string> read_ai_key(const std::filesystem::path&, core::AiProvider p) {

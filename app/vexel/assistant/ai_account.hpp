@@ -43,6 +43,25 @@ struct Vexel;
 // Keeps the key (an empty key removes it). An error sentence for the person on failure.
 [[nodiscard]] std::expected<void, std::string> store_ai_key(const std::filesystem::path& folder, core::AiProvider p,
                                                             std::string_view key);
+// Runs `job` on the one "keychain" thread, after every job handed to it before: a keychain call may
+// take up to its time limit, so none is made on the window's thread, and in one queue a removal can
+// never land after a later save. False when the thread cannot be started (the job is not run).
+[[nodiscard]] bool run_on_keychain_thread(std::move_only_function<void()> job);
+// `call()` on the keychain thread; its result comes through the receiver (closed unanswered when the
+// call threw). None when the thread cannot be started.
+template <class T, class F>
+[[nodiscard]] std::optional<base::Receiver<T>> ask_keychain(F call) {
+    auto [tx, rx] = base::Channel<T>::bounded(1);
+    if (!run_on_keychain_thread([tx = std::move(tx), call = std::move(call)]() mutable {
+            try {
+                (void)tx.send(call());
+            } catch (...) {
+                // The receiver sees the channel close unanswered.
+            }
+        }))
+        return std::nullopt;
+    return std::move(rx);
+}
 // "•••• " and the last four characters.
 [[nodiscard]] std::string masked_ai_key(std::string_view key);
 

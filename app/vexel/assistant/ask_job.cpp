@@ -13,6 +13,7 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "base/thread.hpp"
+#include "captions/model.hpp"
 #include "core/chat.hpp"
 #include "core/chat_rules.hpp"
 #include "core/footage.hpp"
@@ -116,8 +117,8 @@ bool assistant_model_usable(const Vexel& v) {
     case ChatModelUse::On: return true;
     case ChatModelUse::WhenDownloaded: break;
     }
-    std::error_code ec;
-    return std::filesystem::exists(assistant_model_path(), ec);
+    // A cut-off or wrong file under the model's name is no model: it reads as not downloaded.
+    return captions::model_file_plausible(assistant_model_path(), captions::ModelFormat::Gguf);
 }
 
 std::expected<std::string, std::string> assistant_ask_job(const AssistantAsk& ask) {
@@ -125,13 +126,12 @@ std::expected<std::string, std::string> assistant_ask_job(const AssistantAsk& as
     if (ask.server) {
         core::JsonObject body = ask.server_map ? core::chat_server_request_with_map(ask.request, *ask.server_map)
                                                : core::chat_server_request(ask.request);
-        auto answer = send_to_chat_server(ask.server->address, ask.server->key, core::JsonValue(std::move(body)),
-                                          ask.server_limit);
+        const std::optional<std::string> key = ask.server->stored_key ? read_chat_server_key() : ask.server->key;
+        auto answer = send_to_chat_server(ask.server->address, key, core::JsonValue(std::move(body)), ask.server_limit);
         if (answer) return answer;
         server_error = std::move(answer.error());
     }
-    std::error_code ec;
-    if (!ask.writer || !std::filesystem::exists(ask.model, ec))
+    if (!ask.writer || !captions::model_file_plausible(ask.model, captions::ModelFormat::Gguf))
         return std::unexpected(server_error.value_or(std::string(ask_texts::not_installed)));
     const core::JsonObject prompt =
         ask.local_map ? core::chat_model_prompt_with_map(ask.request, *ask.local_map) : core::chat_model_prompt(ask.request);
@@ -152,7 +152,7 @@ void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContex
     ask.running = chat.running;
     const ServerSettings settings = read_chat_server_settings(agent_file_folder(v.store.dir));
     if (settings.enabled && chat_server_address_allowed(settings.url))
-        ask.server = AssistantServer{settings.url, read_chat_server_key()};
+        ask.server = AssistantServer{settings.url, std::nullopt, true};
     const std::optional<std::filesystem::path> program = find_writer_program();
     const TotalMemory memory = total_memory_gib();
     if (program && enough_memory_for(memory)) ask.writer = program;
@@ -264,27 +264,32 @@ void stop_idle_writer(Vexel& v) {
 namespace ask_job_detail {
 
 // Applies the "chat-model" job's messages: the percentage while it loads, then the waiting request.
-// `mine` tells this download's messages from those of a later one started after a Cancel.
+// `mine` tells this download's messages from those of a later one started after a Cancel (which sets
+// it: a cancelled download's messages are never applied).
 gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui::WeakEntity<Vexel> view,
                                     gui::App& app, std::shared_ptr<std::atomic<bool>> mine) {
     for (;;) {
         auto receiving = gui::receive(rx);
         std::optional<ModelDownloadMessage> m = co_await receiving;
-        if (!m) m = ModelDownloadMessage{true, 0.0, std::string(writer_stopped_text)};
+        // The job ended without a last message: nothing is changed (Cancel still ends the wait).
+        if (!m) co_return;
         const bool last = m->failed || m->progress >= 1.5;
         (void)with_vexel(app, view, [&](Vexel& v) {
             ChatState& chat = v.assistant.chat;
-            if (chat.download.stage != ModelDownload::Stage::Downloading || chat.download.cancel != mine) return;
+            const bool downloading = chat.download.stage == ModelDownload::Stage::Downloading;
+            if (mine->load() || (downloading && chat.download.cancel != mine)) return;
             if (!last) {
-                chat.download.progress = m->progress;
+                if (downloading) chat.download.progress = m->progress;
                 return;
             }
-            const std::string request = std::move(chat.download.request);
+            const std::string request = downloading ? std::move(chat.download.request) : std::string();
             chat.download = {};
             if (m->failed) {
-                add_assistant_text(v, std::move(m->text));
+                if (!m->text.empty()) add_assistant_text(v, std::move(m->text));
                 return;
             }
+            // A model that arrives while it is only offered clears the offer and asks nothing.
+            if (!downloading) return;
             add_assistant_text(v, std::string(ask_texts::ready));
             if (!request.empty()) ensure_assistant_model(v, request, current_request_context(v));
         });
@@ -318,8 +323,13 @@ void download_assistant_model(Vexel& v) {
     }
     thread->detach();  // it ends with its last message; nobody waits for it
     chat.download = {ModelDownload::Stage::Downloading, std::move(request), 0.0, cancel};
+    follow_model_download(v, std::move(rx), std::move(cancel));
+}
+
+void follow_model_download(Vexel& v, base::Receiver<ModelDownloadMessage> rx, std::shared_ptr<std::atomic<bool>> mine) {
+    if (v.services.app == nullptr) return;
     v.services.app->foreground()
-        .spawn(ask_job_detail::model_download_task(std::move(rx), v.services.self, *v.services.app, std::move(cancel)))
+        .spawn(ask_job_detail::model_download_task(std::move(rx), v.services.self, *v.services.app, std::move(mine)))
         .detach();
 }
 

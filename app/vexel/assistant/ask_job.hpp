@@ -55,6 +55,12 @@ void stop_idle_writer(Vexel& v);
 void download_assistant_model(Vexel& v);
 // "Cancel" beside the download's progress: the download is told to stop and the offer is gone.
 void cancel_assistant_model_download(Vexel& v);
+struct ModelDownloadMessage;
+// Follows the download whose stop flag is `mine` through its messages until its last one: the
+// percentage, then the waiting request (or the failure's sentence). A finished download that arrives
+// while the model is only offered clears the offer; a channel that closes with no last message ends
+// without a change. Needs the app.
+void follow_model_download(Vexel& v, base::Receiver<ModelDownloadMessage> rx, std::shared_ptr<std::atomic<bool>> mine);
 // The progress row's words, "Downloading the assistant… N%".
 [[nodiscard]] std::string assistant_download_text(double progress);
 
@@ -62,6 +68,8 @@ void cancel_assistant_model_download(Vexel& v);
 struct AssistantServer {
     std::string address;
     std::optional<std::string> key;
+    // Take the key kept in the keychain instead, read by the job (never on the window's thread).
+    bool stored_key = false;
 };
 
 // What one language-model request needs, gathered on the UI thread.

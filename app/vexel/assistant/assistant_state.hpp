@@ -99,6 +99,8 @@ struct AiAccountState {
     std::optional<gui::Task<void>> key_check;  // the running model listing
     // The key of one provider, read once: the provider and the key (none: it has none).
     std::optional<std::pair<core::AiProvider, std::optional<std::string>>> key_cache;
+    // The provider whose key the keychain is being asked for, off the window's thread.
+    std::optional<core::AiProvider> key_reading;
 };
 
 struct AssistantState {

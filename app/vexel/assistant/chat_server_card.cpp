@@ -1,7 +1,9 @@
 #include "app/vexel/assistant/agent_server.hpp"
+#include "app/vexel/assistant/ai_account.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/chat.hpp"
+#include "platform/credentials.hpp"
 
 namespace app {
 
@@ -18,9 +20,18 @@ std::string trim_blanks(std::string_view s) {
     return std::string(s.substr(first, s.find_last_not_of(blank) - first + 1));
 }
 
+// Whether the keychain is asked off the window's thread: always with a window, unless the keys live
+// in memory (which answers at once).
+bool keychain_off_thread(const Vexel& v) { return v.services.app != nullptr && !platform::credentials_in_memory(); }
+
+// The key typed, else the stored one, read by the test's own background job (the keychain may take
+// up to its time limit).
 gui::Task<void> finish_chat_server_test(gui::WeakEntity<Vexel> view, gui::App& app, std::string address,
-                                        std::optional<std::string> key) {
-    auto job = app.background().spawn([address, key] { return test_chat_server_request(address, key); });
+                                        std::optional<std::string> typed_key) {
+    auto job = app.background().spawn([address, typed_key] {
+        const std::optional<std::string> key = typed_key ? typed_key : read_chat_server_key();
+        return test_chat_server_request(address, key);
+    });
     std::expected<void, std::string> result = co_await job;
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
         ChatServerPanel& p = v.assistant.chat.server;
@@ -31,6 +42,50 @@ gui::Task<void> finish_chat_server_test(gui::WeakEntity<Vexel> view, gui::App& a
             p.test.reset();
         }
         cx.notify();
+    });
+}
+
+gui::Task<void> server_key_saved_task(base::Receiver<bool> rx, gui::WeakEntity<Vexel> view, gui::App& app) {
+    auto receiving = gui::receive(rx);
+    std::optional<bool> saved = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        ChatServerPanel& p = v.assistant.chat.server;
+        if (!p.open || !p.key_reading) return;
+        p.key_reading = false;
+        p.key_saved = saved.value_or(false);
+    });
+}
+
+void finish_server_save(Vexel& v, const std::string& address) {
+    ChatServerPanel& p = v.assistant.chat.server;
+    p.message = std::string(address.empty() ? server_card_texts::cleared : server_card_texts::saved);
+    p.url = address;
+    if (address.empty()) p.enabled = false;
+    save_chat_server_settings(folder_of(v), settings_of(p));
+}
+
+void server_key_kept(Vexel& v, const std::string& address, std::expected<void, std::string> stored) {
+    ChatServerPanel& p = v.assistant.chat.server;
+    if (!stored) {
+        p.message = std::move(stored.error());
+        return;
+    }
+    p.key_saved = true;
+    p.key_reading = false;
+    p.key_input.reset();
+    finish_server_save(v, address);
+}
+
+gui::Task<void> server_key_store_task(base::Receiver<std::expected<void, std::string>> rx, gui::WeakEntity<Vexel> view,
+                               gui::App& app, std::string address) {
+    auto receiving = gui::receive(rx);
+    auto stored = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        if (!v.assistant.chat.server.open) return;
+        server_key_kept(v, address,
+                 stored ? std::move(*stored)
+                        : std::expected<void, std::string>(std::unexpected(
+                              std::string("The key couldn't be kept in this computer's keychain (it gave no answer)."))));
     });
 }
 
@@ -58,7 +113,14 @@ void toggle_chat_server_panel(Vexel& v) {
     p.enabled = s.enabled;
     p.url = s.url;
     p.send_footage = s.send_footage;
-    p.key_saved = read_chat_server_key().has_value();
+    if (!keychain_off_thread(v)) {
+        p.key_saved = read_chat_server_key().has_value();
+        return;
+    }
+    if (auto rx = ask_keychain<bool>([] { return read_chat_server_key().has_value(); })) {
+        p.key_reading = true;
+        v.services.app->foreground().spawn(server_key_saved_task(std::move(*rx), v.services.self, *v.services.app)).detach();
+    }
 }
 
 void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view typed_key) {
@@ -69,18 +131,21 @@ void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view
         return;
     }
     const std::string key = trim_blanks(typed_key);
-    if (!key.empty()) {
-        if (auto stored = store_chat_server_key(key); !stored) {
-            p.message = stored.error();
-            return;
-        }
-        p.key_saved = true;
-        p.key_input.reset();
+    if (key.empty()) {
+        finish_server_save(v, address);
+        return;
     }
-    p.message = std::string(address.empty() ? server_card_texts::cleared : server_card_texts::saved);
-    p.url = address;
-    if (address.empty()) p.enabled = false;
-    save_chat_server_settings(folder_of(v), settings_of(p));
+    if (!keychain_off_thread(v)) {
+        server_key_kept(v, address, store_chat_server_key(key));
+        return;
+    }
+    // The settings are saved once the keychain has kept the key, as they are when it answers at once.
+    auto rx = ask_keychain<std::expected<void, std::string>>([key] { return store_chat_server_key(key); });
+    if (!rx) {
+        p.message = "Couldn't keep the key: the program couldn't start a thread for it.";
+        return;
+    }
+    v.services.app->foreground().spawn(server_key_store_task(std::move(*rx), v.services.self, *v.services.app, address)).detach();
 }
 
 void test_chat_server(Vexel& v, std::string_view typed_address, std::string_view typed_key) {
@@ -94,7 +159,6 @@ void test_chat_server(Vexel& v, std::string_view typed_address, std::string_view
     if (p.test) return;
     std::optional<std::string> key;
     if (std::string typed = trim_blanks(typed_key); !typed.empty()) key = std::move(typed);
-    else key = read_chat_server_key();
     p.message = std::string(server_card_texts::asking);
     if (v.services.app == nullptr) return;
     p.test = v.services.app->foreground().spawn(
@@ -120,8 +184,11 @@ void set_chat_server_footage(Vexel& v, bool on) {
 
 void forget_chat_server_key(Vexel& v) {
     ChatServerPanel& p = v.assistant.chat.server;
-    (void)store_chat_server_key("");
+    // Removing is never a failure, so nothing waits for the keychain's answer.
+    if (!keychain_off_thread(v) || !run_on_keychain_thread([] { (void)store_chat_server_key(""); }))
+        (void)store_chat_server_key("");
     p.key_saved = false;
+    p.key_reading = false;
     p.message = std::string(server_card_texts::key_removed);
 }
 

@@ -113,6 +113,7 @@ struct ChatServerPanel {
     std::string url;
     bool send_footage = false;
     bool key_saved = false;
+    bool key_reading = false;  // the keychain is being asked whether a key is kept
     std::optional<std::string> message;
     std::optional<gui::Task<void>> test;  // the running test; dropping it forgets its result
     std::optional<gui::Entity<kit::TextInput>> address_input;

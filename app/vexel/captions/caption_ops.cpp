@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -100,7 +101,9 @@ void make_captions_from_words(Vexel& v, bool already_in_edit) {
 }
 
 void make_captions(Vexel& v) {
-    if (listening(v)) return;
+    // The writer program's memory is wanted for listening.
+    stop_writer(v);
+    if (v.captions.listening.captions_wanted) return;  // already on their way, once listening ends
     if (!has_sound_to_hear(v.project) || !(core::duration(v.project) > 0.0)) {
         v.captions.caption_error = std::string(nothing_to_listen_text);
         return;

@@ -14,6 +14,7 @@
 #include "core/ops/chapter_words.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/chapters.hpp"
+#include "platform/credentials.hpp"
 
 namespace app {
 
@@ -28,6 +29,20 @@ gui::Task<void> chapter_titles_wait(base::Receiver<TitlesResult> rx, gui::WeakEn
     (void)with_vexel(app, view, [&](Vexel& v) {
         finish_chapter_titles(v, result ? std::move(*result) : std::unexpected(std::string(no_answer_text)),
                               requested);
+    });
+}
+
+// The keychain's answer fills the key cache, unless another provider's key was asked for since.
+gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, gui::WeakEntity<Vexel> view,
+                              gui::App& app, core::AiProvider provider) {
+    auto receiving = gui::receive(rx);
+    std::optional<std::optional<std::string>> key = co_await receiving;
+    (void)with_vexel(app, view, [&](Vexel& v) {
+        AiAccountState& ai = v.assistant.ai;
+        if (ai.key_reading != provider) return;
+        ai.key_reading.reset();
+        if (!ai.key_cache || ai.key_cache->first != provider)
+            ai.key_cache.emplace(provider, key ? std::move(*key) : std::nullopt);
     });
 }
 
@@ -55,12 +70,28 @@ std::vector<std::string> chapter_problems(const Vexel& v) {
 }
 
 std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
-    auto& cache = v.assistant.ai.key_cache;
-    if (!cache || cache->first != provider) {
-        const std::optional<std::filesystem::path> folder = data_dir();
+    AiAccountState& ai = v.assistant.ai;
+    auto& cache = ai.key_cache;
+    if (cache && cache->first == provider) return cache->second;
+    const std::optional<std::filesystem::path> folder = data_dir();
+    // A keychain may take up to its time limit to answer (or not answer at all): with a window it is
+    // asked off the window's thread, and the key counts as not there until it answers.
+    if (!folder || v.services.app == nullptr || platform::credentials_in_memory()) {
         cache.emplace(provider, folder ? read_ai_key(*folder, provider) : std::nullopt);
+        return cache->second;
     }
-    return cache->second;
+    if (ai.key_reading != provider) {
+        auto rx = ask_keychain<std::optional<std::string>>([folder = *folder, provider] { return read_ai_key(folder, provider); });
+        if (!rx) {
+            cache.emplace(provider, std::nullopt);
+            return std::nullopt;
+        }
+        ai.key_reading = provider;
+        v.services.app->foreground()
+            .spawn(chapters_ai::ai_key_read_task(std::move(*rx), v.services.self, *v.services.app, provider))
+            .detach();
+    }
+    return std::nullopt;
 }
 
 void set_chapter_text(Vexel& v, std::string text) {

@@ -402,6 +402,9 @@ std::string gather_feedback_diagnostics(Vexel& v) {
     }
     if (auto encoder = media::last_export_encoder())
         s.encoder_text = fmt::format("{} ({})", *encoder, media::last_export_used_gpu() ? "graphics chip" : "processor");
+    std::error_code ec;
+    if (const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec); !ec)
+        s.program_path = base::to_valid_utf8(program.string());
     std::optional<std::string> data;
     if (folder) data = base::to_valid_utf8(folder->string());
     std::optional<std::string> home = help_home_folder();

@@ -204,8 +204,16 @@ std::string support_details(Vexel& v) {
     const std::size_t language = std::min(c.language, caption_languages.size() - 1);
     const std::size_t model = std::min<std::size_t>(static_cast<std::size_t>(c.model), 2);
     std::string text = fmt::format("App: Korvane {}\nSystem: {} (x86_64)", kRunningVersion, v.help.os_text);
-    if (v.menus.window_width > 0 && v.menus.window_height > 0)
-        text += fmt::format("\nScreen: {:.0f} \u00d7 {:.0f} window", v.menus.window_width, v.menus.window_height);
+    // The window is drawn by the processor (no OpenGL context is made), so no graphics adapter's name
+    // is known to report.
+    text += "\nGraphics: unknown";
+    // The screen's own size (the first display's), not the window's.
+    if (v.services.app != nullptr) {
+        const std::vector<gui::DisplayInfo> displays = v.services.app->platform().displays();
+        if (!displays.empty() && displays.front().bounds.size.width > 0 && displays.front().bounds.size.height > 0)
+            text += fmt::format("\nScreen: {:.0f} \u00d7 {:.0f}", displays.front().bounds.size.width,
+                                displays.front().bounds.size.height);
+    }
     text += fmt::format("\nCaptions: {}, {}", caption_languages[language].label,
                         c.trained ? std::string_view("its own trained model") : model_labels[model]);
     text += fmt::format("\nClips in this project: {}", v.project.clips.size());

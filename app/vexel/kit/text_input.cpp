@@ -361,4 +361,12 @@ std::vector<gui::KeyBinding> text_input_key_bindings() {
   return out;
 }
 
+void give_back_focus(gui::App& app, gui::FocusHandle field, gui::FocusHandle to) {
+  for (const gui::WindowHandle h : app.windows()) {
+    gui::Window* w = app.window(h);
+    const auto holder = w != nullptr ? gui::focused(*w) : std::nullopt;
+    if (holder && *holder == field) gui::focus(*w, to);
+  }
+}
+
 }  // namespace app::kit

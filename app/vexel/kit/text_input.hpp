@@ -152,4 +152,8 @@ std::vector<gui::Bounds> text_area_selection_rects(gui::Point s, gui::Point e, g
 // The key bindings the fields answer to, in the "TextInput" context ("TextArea" for Up and Down).
 std::vector<gui::KeyBinding> text_input_key_bindings();
 
+// Moves the keyboard focus from the field to `to` in every window where the field holds it: Enter
+// and Escape in a search box give the keyboard back to the editor, so its shortcuts work again.
+void give_back_focus(gui::App& app, gui::FocusHandle field, gui::FocusHandle to);
+
 }  // namespace app::kit

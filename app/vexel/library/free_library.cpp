@@ -107,7 +107,7 @@ std::vector<const core::LibraryItem*> audio_rows(const LoadedLibrary& library, A
 std::string library_length_text(double seconds) {
     const double s = std::isfinite(seconds) && seconds > 0.0 ? std::round(seconds) : 0.0;
     const auto whole = static_cast<std::uint64_t>(std::min(s, 1e15));
-    return fmt::format("{}:{:02}", whole / 60, whole % 60);
+    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
 }
 
 bool library_item_playing(const Vexel& v, const core::LibraryItem& item, gui::Instant now) {

@@ -74,8 +74,12 @@ struct StickerMovement {
     std::string_view key;
     std::string_view label;
 };
-inline constexpr std::array<StickerMovement, 5> sticker_movements{{
-    {12, "bounce", "Bounce"}, {13, "pulse", "Pulse"}, {14, "spin", "Spin"}, {15, "wiggle", "Wiggle"}, {16, "float", "Float"}}};
+inline constexpr std::array<StickerMovement, 6> sticker_movements{{{0, "none", "Still"},
+                                                                   {12, "bounce", "Bounce"},
+                                                                   {13, "pulse", "Pulse"},
+                                                                   {14, "spin", "Spin"},
+                                                                   {15, "wiggle", "Wiggle"},
+                                                                   {16, "float", "Float"}}};
 // Chooses the movement; a selected picture above the main track gets it too, as one edit.
 void set_sticker_movement(Vexel& v, std::uint8_t preset);
 

@@ -24,13 +24,24 @@ void make_search_box(Vexel& v) {
     auto input = kit::TextInput::create(app, std::string(browser_search_placeholder), search.text);
     search.changes = app.subscribe<kit::TextInputEvent>(
         input.id(), [view = v.services.self, field = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+            auto f = field.upgrade();
+            if (!f) return;
+            const gui::FocusHandle field_focus = f->read(a).focus_handle;
             if (e == kit::TextInputEvent::Cancelled) {
-                (void)with_vexel(a, view, cancel_browser_search);
+                // The first Escape empties the search; the next closes the browser and gives the
+                // keyboard back to the editor.
+                (void)with_vexel(a, view, [&](Vexel& x) {
+                    const bool closes = x.browser.search.text.empty();
+                    cancel_browser_search(x);
+                    if (closes) kit::give_back_focus(a, field_focus, x.links.focus_handle);
+                });
+                return;
+            }
+            if (e == kit::TextInputEvent::Submitted) {
+                (void)with_vexel(a, view, [&](Vexel& x) { kit::give_back_focus(a, field_focus, x.links.focus_handle); });
                 return;
             }
             if (e != kit::TextInputEvent::Changed) return;
-            auto f = field.upgrade();
-            if (!f) return;
             const std::string typed = f->read(a).str();
             (void)with_vexel(a, view, [&](Vexel& x) { set_browser_search(x, typed); });
         });
@@ -138,10 +149,12 @@ void hover_browser_choice(Vexel& v, core::BrowseItem item, bool entered) {
 }
 
 void apply_browser_choice(Vexel& v, core::BrowseItem item) {
-    v.previews.picker_open = false;
-    v.previews.hovered_preview.reset();
+    // A choice for a clip that takes none (not a media clip, or its file is gone from the project) is
+    // ignored: the list stays open as it was.
     const core::MediaClip* m = selected_media_clip(v);
     if (m == nullptr || !v.project.assets.contains(m->asset_id)) return;
+    v.previews.picker_open = false;
+    v.previews.hovered_preview.reset();
     if (item.effect == preview_sort_effect) {
         const auto k = static_cast<core::ClipEffectKind>(item.kind);
         const std::optional<core::ClipEffect> current = core::clip_effect(core::Clip(*m));

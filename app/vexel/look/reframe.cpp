@@ -10,6 +10,7 @@
 #include "app/vexel/look/face_follow.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "base/thread.hpp"
+#include "media/export/progress.hpp"
 
 namespace app {
 
@@ -66,6 +67,8 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, bool for_sho
 void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<bool>> cancel,
                     media::FaceSearchTools tools, base::Sender<double> progress,
                     std::shared_ptr<ReframeOutbox> outbox) {
+    // Long picture work: the window and playback come first.
+    media::lower_thread_priority();
     const double total = static_cast<double>(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (cancel->load() || progress.is_closed()) break;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/assistant/ai_account.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/captions/listening.hpp"
@@ -534,22 +535,15 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
     PostsState& s = v.posts;
     ai.key_message.reset();
     const std::uint64_t id = ++s.key_check_id;
-    auto [tx, rx] = base::Channel<std::expected<void, std::string>>::bounded(1);
-    auto thread = base::spawn_named("keychain", [folder = *folder, provider, key, tx = std::move(tx)]() mutable {
-        try {
-            (void)tx.send(store_ai_key(folder, provider, key));
-        } catch (...) {
-            // The channel closes unanswered, which the waiting task reports.
-        }
-    });
-    if (!thread) {
-        ai.key_message = "Couldn't keep the key: " + thread.error();
+    auto rx = ask_keychain<std::expected<void, std::string>>(
+        [folder = *folder, provider, key] { return store_ai_key(folder, provider, key); });
+    if (!rx) {
+        ai.key_message = "Couldn't keep the key: the program couldn't start a thread for it.";
         return;
     }
-    thread->detach();
     s.key_checking = true;
     v.services.app->foreground()
-        .spawn(posts_detail::key_store_ui_task(std::move(rx), v.services.self, *v.services.app, id, provider, key))
+        .spawn(posts_detail::key_store_ui_task(std::move(*rx), v.services.self, *v.services.app, id, provider, key))
         .detach();
 }
 
@@ -558,8 +552,15 @@ void remove_post_ai_key(Vexel& v) {
     AiAccountState& ai = v.assistant.ai;
     if (ai.settings->provider) {
         const core::AiProvider provider = *ai.settings->provider;
-        if (const std::optional<std::filesystem::path> folder = data_dir()) (void)store_ai_key(*folder, provider, "");
+        if (const std::optional<std::filesystem::path> folder = data_dir()) {
+            // Removing is never a failure; a keychain that does not answer must not hold the window.
+            if (v.services.app == nullptr || !run_on_keychain_thread([folder = *folder, provider] {
+                    (void)store_ai_key(folder, provider, "");
+                }))
+                (void)store_ai_key(*folder, provider, "");
+        }
         ai.key_cache.emplace(provider, std::nullopt);
+        ai.key_reading.reset();
     }
     ai.models.clear();
     ai.key_message.reset();

@@ -32,7 +32,10 @@ bool run_recording_bar_tick(gui::App& app, const gui::WeakEntity<Vexel>& view, R
         if (const std::optional<gui::Bounds> b = bounds())
             strong->update(app, [&](Vexel& v, gui::Context<Vexel>&) { on_recording_bar_bounds(v, *b); });
     }
-    RecordingBarReading reading = read_recording_bar(strong->read(app), bar.camera_frame);
+    const Vexel& v = strong->read(app);
+    // A shortcut that could not be taken (another program holds it) is not offered.
+    if (v.screen_rec.hooks) bar.stop_shortcut = v.screen_rec.hooks->stop_shortcut != nullptr;
+    RecordingBarReading reading = read_recording_bar(v, bar.camera_frame);
     on_recording_bar_tick(bar, reading.elapsed, std::move(reading.frame));
     return true;
 }

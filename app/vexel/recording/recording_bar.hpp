@@ -23,6 +23,7 @@ struct RecordingBarState {
     double elapsed = 0.0;                       // seconds recorded so far
     std::optional<gui::Image> camera_picture;   // the newest camera picture shown
     std::uint64_t camera_frame = 0;             // its number; 0 before the first
+    bool stop_shortcut = true;                  // the stop shortcut is held, so the hint names it
 };
 
 // What one tick reads from the main view: 0 s without a recording; a frame only when the recording

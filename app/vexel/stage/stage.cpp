@@ -1,5 +1,7 @@
 #include "app/vexel/stage/stage.hpp"
 
+#include "media/preview/copies.hpp"
+
 #include "app/vexel/look/clip_jobs.hpp"
 
 #include <algorithm>
@@ -344,6 +346,9 @@ bool request_stage_pictures(Vexel& v) {
 
 bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     if (!v.stage.engine) return false;
+    // Each answer is a moment to retry the preview copies whose deletion had to wait (a decoder
+    // held them); the queue is empty and the call free almost always.
+    if (v.stage.copies) v.stage.copies->prune_queue();
     // Playing, or a late answer nearer the pointer: shown although not drawn for the last list.
     const bool any = v.playback.playing || stage_detail::late_answer_nearer(v, frame);
     const bool shown = media::accept_preview_frame(v.stage.shown, std::move(frame), v.stage.engine->last_layers(), any,

@@ -91,10 +91,9 @@ void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTimi
 
 void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing) {
     release_job_slot(v.timeline.beat_job);
-    if (!outcome) {
-        set_status_str(v, beats_no_answer_text);
-        return;
-    }
+    // A job that ended without an answer changes nothing; only its slot is let go, so a new search
+    // can start.
+    if (!outcome) return;
     if (!*outcome) {
         set_status(v, std::string(beats_read_error_prefix) + outcome->error());
         return;

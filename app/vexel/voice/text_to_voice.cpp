@@ -152,6 +152,12 @@ gui::Entity<kit::TextInput>* voice_script_input(Vexel& v) {
             t.selected_range = {0, 0};
             return t;
         });
+        // What is typed now is not what failed: the red line goes as soon as the script changes.
+        v.voice.script_changes = v.services.app->subscribe<kit::TextInputEvent>(
+            v.voice.script_box->id(), [view = v.services.self](const kit::TextInputEvent& e, gui::App& a) {
+                if (e != kit::TextInputEvent::Changed) return;
+                (void)with_vexel(a, view, [](Vexel& x) { x.voice.error.reset(); });
+            });
     }
     return v.voice.script_box ? &*v.voice.script_box : nullptr;
 }

@@ -50,6 +50,7 @@ struct VoiceState {
     float speed = 1.0f;
     PauseLength pause = PauseLength::Normal;
     std::optional<gui::Entity<kit::TextInput>> script_box;
+    std::optional<gui::Subscription> script_changes;  // typing clears the error line
     std::optional<NarrationJob> job;
     std::optional<std::string> error;
     std::vector<std::string> guessed_words;  // words the last started narration had to guess

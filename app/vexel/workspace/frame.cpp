@@ -25,6 +25,7 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/face_frame.hpp"
 #include "core/ops/queries.hpp"
+#include "media/probe.hpp"
 
 namespace app {
 
@@ -242,21 +243,37 @@ void edit_with_undo_frame_format(Vexel& v, core::FrameFormat format, bool set_fp
 
 void set_frame_format(Vexel& v, core::FrameFormat format) { edit_with_undo_frame_format(v, format, false, 0); }
 
+namespace frame_detail {
+
+// The asset of the first listed clip that is a media clip of a video in the project, passing over ids
+// of no clip, other clips, missing assets and assets that are not video.
+const core::Asset* first_video_asset_of(const std::vector<std::string>& clip_ids, const core::Project& p) {
+    for (const std::string& id : clip_ids) {
+        const auto it = p.clips.find(id);
+        const core::MediaClip* m = it == p.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+        if (m == nullptr) continue;
+        const auto a = p.assets.find(m->asset_id);
+        if (a != p.assets.end() && a->second.kind == core::AssetKind::Video) return &a->second;
+    }
+    return nullptr;
+}
+
+}  // namespace frame_detail
+
+std::uint32_t asset_frame_rate(const core::Asset& a) {
+    const core::JsonValue* rate = a.extra.find("fps");
+    if (rate != nullptr && rate->is_number()) return core::project_fps_for_rate(rate->as_double());
+    // No rate kept with it (or not as a number): the file itself says.
+    const auto info = media::probe_media_info(a.src);
+    return core::project_fps_for_rate(info ? info->fps : 0.0);
+}
+
 void match_frame_to_video(Vexel& v) {
     const core::Asset* video = nullptr;
-    const auto video_of = [&](const std::string& clip_id) -> const core::Asset* {
-        const auto it = v.project.clips.find(clip_id);
-        const core::MediaClip* m = it == v.project.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
-        if (m == nullptr) return nullptr;
-        const auto a = v.project.assets.find(m->asset_id);
-        return a != v.project.assets.end() && a->second.kind == core::AssetKind::Video ? &a->second : nullptr;
-    };
-    if (v.selection.selected_clip) video = video_of(*v.selection.selected_clip);
+    if (v.selection.selected_clip) video = frame_detail::first_video_asset_of({*v.selection.selected_clip}, v.project);
     if (video == nullptr) {
-        if (const std::optional<std::string> main = core::main_track_id(v.project)) {
-            for (const std::string& id : core::track_clip_ids(v.project, *main, {}))
-                if ((video = video_of(id)) != nullptr) break;
-        }
+        if (const std::optional<std::string> main = core::main_track_id(v.project))
+            video = frame_detail::first_video_asset_of(core::track_clip_ids(v.project, *main, {}), v.project);
     }
     if (video == nullptr) {
         set_status_str(v, match_needs_video_text);
@@ -264,8 +281,7 @@ void match_frame_to_video(Vexel& v) {
     }
     if (!video->width || !video->height || *video->width == 0 || *video->height == 0) return;
     const core::FrameFormat format = core::FrameFormat::from_size(*video->width, *video->height);
-    const core::JsonValue* rate = video->extra.find("fps");
-    const std::uint32_t fps = core::project_fps_for_rate(rate != nullptr && rate->is_number() ? rate->as_double() : 0.0);
+    const std::uint32_t fps = asset_frame_rate(*video);
     const std::string name = video->name;
     edit_with_undo_frame_format(v, format, true, fps);
     set_status(v, fmt::format("Project set to {} at {} frames a second to match {}.", format.label(), fps, name));

@@ -56,6 +56,9 @@ void edit_with_undo_frame_format(Vexel& v, core::FrameFormat format, bool set_fp
 void set_frame_format(Vexel& v, core::FrameFormat format);
 // The frame takes the shape and frame rate of the selected video, or else of the main track's first one.
 void match_frame_to_video(Vexel& v);
+// The frame rate a project takes from a video asset: its `fps` extra when that is a number, else the
+// rate its file gives when probed (30 when it cannot be), snapped to a project rate.
+[[nodiscard]] std::uint32_t asset_frame_rate(const core::Asset& a);
 // The project takes the shape of its first video once one is added.
 void set_format_same_as_video(Vexel& v);
 
