@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/vexel/edit/undo.hpp"
+#include "bench/two_hour_project.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ids.hpp"
@@ -20,42 +21,8 @@
 
 namespace {
 
-constexpr int cuts = 1800;
-constexpr double cut_length = 4.0;
-
-core::Project two_hours() {
-    core::ScopedIdSeed seed(7);
-    core::Project p = core::new_project("Benchmark");
-    const std::string video = p.tracks[1].id;
-    const std::string audio = p.tracks[2].id;
-    core::Asset rec;
-    rec.id = "rec";
-    rec.kind = core::AssetKind::Video;
-    rec.name = "recording.mp4";
-    rec.duration = cuts * cut_length;
-    rec.has_audio = true;
-    rec.src = "/home/me/Videos/recording.mp4";
-    p.assets[rec.id] = rec;
-    std::vector<core::TranscriptWord> words;
-    for (int i = 0; i < cuts * 10; ++i) words.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
-    core::words_to_json(p, "rec", words, "en");
-    for (int i = 0; i < cuts; ++i) {
-        const std::string link = core::new_id();
-        for (const std::string& track : {video, audio}) {
-            core::MediaClip m;
-            m.id = core::new_id();
-            m.track_id = track;
-            m.start = i * cut_length;
-            m.duration = cut_length;
-            m.asset_id = "rec";
-            m.source_in = i * cut_length;
-            m.link_id = link;
-            std::string id = m.id;
-            p.clips.emplace(std::move(id), core::Clip(std::move(m)));
-        }
-    }
-    return p;
-}
+constexpr int cuts = benchsupport::two_hour_cuts;
+constexpr double cut_length = benchsupport::two_hour_cut_length;
 
 template <class F>
 double seconds_per_run(int runs, F&& f) {
@@ -69,7 +36,7 @@ double seconds_per_run(int runs, F&& f) {
 int main(int argc, char** argv) {
     // An optional count of drag steps, for profiling the step alone.
     const int step_runs = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 40;
-    app::Vexel v = app::Vexel::for_tests(two_hours(), {});
+    app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(), {});
     v.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
     v.timeline.window_height = 1000.0f;
     v.timeline.timeline_zoom = 20.0f;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/vexel/edit/undo.hpp"
+#include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
@@ -58,42 +59,6 @@ core::Project twenty_minutes() {
             c.words.push_back(core::CaptionWord{"word" + std::to_string(w), w * 0.35, w * 0.35 + 0.3, {}});
         std::string id = c.id;
         p.clips.emplace(std::move(id), core::Clip(std::move(c)));
-    }
-    return p;
-}
-
-// The 2-hour project of the drag benchmark: 1,800 cuts of one recording, each linked to its sound on
-// an audio track (3,600 clips), and the recording's transcript of 18,000 words.
-core::Project two_hours() {
-    core::ScopedIdSeed seed(7);
-    core::Project p = core::new_project("Benchmark");
-    const std::string video = p.tracks[1].id;
-    const std::string audio = p.tracks[2].id;
-    core::Asset rec;
-    rec.id = "rec";
-    rec.kind = core::AssetKind::Video;
-    rec.name = "recording.mp4";
-    rec.duration = 1800 * 4.0;
-    rec.has_audio = true;
-    rec.src = "/home/me/Videos/recording.mp4";
-    p.assets[rec.id] = rec;
-    std::vector<core::TranscriptWord> words;
-    for (int i = 0; i < 18000; ++i) words.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
-    core::words_to_json(p, "rec", words, "en");
-    for (int i = 0; i < 1800; ++i) {
-        const std::string link = core::new_id();
-        for (const std::string& track : {video, audio}) {
-            core::MediaClip m;
-            m.id = core::new_id();
-            m.track_id = track;
-            m.start = i * 4.0;
-            m.duration = 4.0;
-            m.asset_id = "rec";
-            m.source_in = i * 4.0;
-            m.link_id = link;
-            std::string id = m.id;
-            p.clips.emplace(std::move(id), core::Clip(std::move(m)));
-        }
     }
     return p;
 }
@@ -144,7 +109,7 @@ int main() {
 
     // The same edits on 3,600 clips, against a copy of that project.
     {
-        app::Vexel big = app::Vexel::for_tests(two_hours(), {});
+        app::Vexel big = app::Vexel::for_tests(benchsupport::two_hours(), {});
         const std::string one = big.project.clips.begin()->first;
         const int big_runs = 10;
         for (int i = 0; i < 3; ++i) sink = sink + core::Project(big.project).clips.size();

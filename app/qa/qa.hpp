@@ -104,6 +104,15 @@ inline std::string probe_name(std::string s) { return s; }
 inline std::string probe_name(std::string_view s) { return std::string(s); }
 inline std::string probe_name(const char* s) { return s; }
 inline std::string probe_name(const gui::ElementId& id) { return id.text(); }
+// A probe lies over its whole box, placed absolutely so it takes no room of its own.
+inline gui::AnyElement over_whole_box(gui::AnyElement probe) {
+  probe.node()->style.position = gui::Position::Absolute;
+  probe.node()->style.inset.top = gui::px(0);
+  probe.node()->style.inset.left = gui::px(0);
+  probe.node()->style.width = gui::relative(1);
+  probe.node()->style.height = gui::relative(1);
+  return probe;
+}
 }  // namespace qa_detail
 
 // Appends a probe named after `name` (a text or an element id) to a box element and returns it.
@@ -111,13 +120,8 @@ inline std::string probe_name(const gui::ElementId& id) { return id.text(); }
 template <class E, class N>
 E&& qa_probe(E&& element, N&& name) {
   if (!qa_enabled()) return std::forward<E>(element);
-  gui::AnyElement probe = probe_canvas(qa_detail::probe_name(std::forward<N>(name)));
-  probe.node()->style.position = gui::Position::Absolute;
-  probe.node()->style.inset.top = gui::px(0);
-  probe.node()->style.inset.left = gui::px(0);
-  probe.node()->style.width = gui::relative(1);
-  probe.node()->style.height = gui::relative(1);
-  return std::forward<E>(element).child(std::move(probe));
+  return std::forward<E>(element).child(
+      qa_detail::over_whole_box(probe_canvas(qa_detail::probe_name(std::forward<N>(name)))));
 }
 
 }  // namespace app

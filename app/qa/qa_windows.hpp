@@ -31,13 +31,8 @@ WindowProbeMaps qa_window_probe_snapshot();
 template <class E>
 E&& qa_window_probe(E&& element, std::string_view window, std::string_view name) {
   if (!qa_enabled()) return std::forward<E>(element);
-  gui::AnyElement probe = window_probe_canvas(std::string(window), std::string(name));
-  probe.node()->style.position = gui::Position::Absolute;
-  probe.node()->style.inset.top = gui::px(0);
-  probe.node()->style.inset.left = gui::px(0);
-  probe.node()->style.width = gui::relative(1);
-  probe.node()->style.height = gui::relative(1);
-  return std::forward<E>(element).child(std::move(probe));
+  return std::forward<E>(element).child(
+      qa_detail::over_whole_box(window_probe_canvas(std::string(window), std::string(name))));
 }
 
 }  // namespace app

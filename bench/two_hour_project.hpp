@@ -1,0 +1,51 @@
+#pragma once
+// The 2-hour project the drag and undo benchmarks share: 1,800 cuts of one recording on the main
+// track, each linked to its sound on an audio track (3,600 clips), and the recording's transcript of
+// 18,000 words.
+#include <string>
+#include <vector>
+
+#include "core/ids.hpp"
+#include "core/ops/transcript.hpp"
+#include "core/project.hpp"
+
+namespace benchsupport {
+
+inline constexpr int two_hour_cuts = 1800;
+inline constexpr double two_hour_cut_length = 4.0;
+
+inline core::Project two_hours() {
+    core::ScopedIdSeed seed(7);
+    core::Project p = core::new_project("Benchmark");
+    const std::string video = p.tracks[1].id;
+    const std::string audio = p.tracks[2].id;
+    core::Asset rec;
+    rec.id = "rec";
+    rec.kind = core::AssetKind::Video;
+    rec.name = "recording.mp4";
+    rec.duration = two_hour_cuts * two_hour_cut_length;
+    rec.has_audio = true;
+    rec.src = "/home/me/Videos/recording.mp4";
+    p.assets[rec.id] = rec;
+    std::vector<core::TranscriptWord> words;
+    for (int i = 0; i < two_hour_cuts * 10; ++i) words.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
+    core::words_to_json(p, "rec", words, "en");
+    for (int i = 0; i < two_hour_cuts; ++i) {
+        const std::string link = core::new_id();
+        for (const std::string& track : {video, audio}) {
+            core::MediaClip m;
+            m.id = core::new_id();
+            m.track_id = track;
+            m.start = i * two_hour_cut_length;
+            m.duration = two_hour_cut_length;
+            m.asset_id = "rec";
+            m.source_in = i * two_hour_cut_length;
+            m.link_id = link;
+            std::string id = m.id;
+            p.clips.emplace(std::move(id), core::Clip(std::move(m)));
+        }
+    }
+    return p;
+}
+
+}  // namespace benchsupport
