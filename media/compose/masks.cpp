@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace media {
 namespace mask_detail {
@@ -237,6 +238,11 @@ void apply_person_alpha(RgbaFrame& frame, const RgbaFrame& unadjusted, const cor
       }
     }
   });
+}
+
+uint32_t layer_blur_radius(float share, uint32_t width, uint32_t reduction) {
+  const float radius = std::round(share * float(width) * float(reduction));
+  return radius >= 4294967295.0f ? std::numeric_limits<uint32_t>::max() : radius > 0.0f ? uint32_t(radius) : 0u;
 }
 
 RgbaFrame fast_blur(const RgbaFrame& frame, uint32_t radius) {

@@ -59,5 +59,8 @@ void apply_person_alpha(RgbaFrame& frame, const RgbaFrame& unadjusted, const cor
 // A blurred copy: a plain box blur for small frames or radii under 6, otherwise a box blur on a
 // picture halved once (radius under 16) or twice, scaled back to the frame's size.
 [[nodiscard]] RgbaFrame fast_blur(const RgbaFrame& frame, uint32_t radius);
+// The radius of a layer's blur, a share of the layer's own width, for a picture `width` wide that
+// was decoded `reduction` times smaller than its placed size; the stage and the export both use it.
+[[nodiscard]] uint32_t layer_blur_radius(float share, uint32_t width, uint32_t reduction);
 
 }  // namespace media

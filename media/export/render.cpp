@@ -341,10 +341,7 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
   // size, reduced r times while decoding).
   const float b = m.blur + layer.blur;
   if (b > 0.0f) {
-    const float radius_f = std::round(b * float(picture.width) * float(r));
-    const uint32_t radius = radius_f >= 4294967295.0f ? std::numeric_limits<uint32_t>::max()
-                            : radius_f > 0.0f         ? uint32_t(radius_f)
-                                                      : 0u;
+    const uint32_t radius = layer_blur_radius(b, picture.width, r);
     if (r == 1) {
       picture = fast_blur(picture, radius);
     } else {

@@ -161,10 +161,7 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
     // blurred small and enlarged back.
     const uint32_t r = std::max<uint32_t>(size->reduction, 1);
     if (layer.blur > 0.0f) {
-      const float radius_f = std::round(layer.blur * float(frame.width) * float(r));
-      const uint32_t radius = radius_f >= 4294967295.0f ? std::numeric_limits<uint32_t>::max()
-                              : radius_f > 0.0f         ? uint32_t(radius_f)
-                                                        : 0u;
+      const uint32_t radius = layer_blur_radius(layer.blur, frame.width, r);
       if (r == 1) {
         frame = fast_blur(frame, radius);
       } else {
