@@ -88,6 +88,67 @@ struct TimelineWindow : ::testing::Test {
     }
 };
 
+// Host, keeping where every finished frame put the bar `id` (the probes of a frame are complete when
+// the next one starts).
+class RecordingHost final : public gui::View {
+public:
+    RecordingHost(gui::Entity<app::Vexel> e, std::shared_ptr<std::vector<std::optional<float>>> seen)
+        : entity_(std::move(e)), seen_(std::move(seen)) {}
+    gui::AnyElement render() override {
+        const app::ProbeRegistry last = app::qa_probe_snapshot();
+        if (rendered_) {
+            const auto it = last.find("clip-c2");
+            seen_->push_back(it == last.end() ? std::nullopt : std::optional(it->second.full.origin.x));
+        }
+        rendered_ = true;
+        gui::Window* w = gui::Window::current();
+        w->note_rendered_entity(entity_.id());
+        app::qa_frame_begin();
+        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            v.timeline.window_width = 1206.0f;
+            v.timeline.window_height = 1000.0f;
+            auto root = gui::div().relative().size_full().flex_col().justify_end().child(app::render_timeline(v, *w));
+            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
+        });
+    }
+
+private:
+    gui::Entity<app::Vexel> entity_;
+    std::shared_ptr<std::vector<std::optional<float>>> seen_;
+    bool rendered_ = false;
+};
+
+// A project just opened is fitted once the panel knows its size, after the first frame. No frame may
+// show (nor offer to the pointer) bars at the old zoom: a press there would land on whichever clip the
+// fitted frame puts under it.
+TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
+    shell_test::TempDir dir;
+    kittest::KitApp kit;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), two_clips(), std::move(fakes));
+    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.panels.mode = app::EditorMode::Advanced;
+        v.timeline.timeline_zoom = 10.0f;
+        v.timeline.pending_fit = true;
+    });
+    auto seen = std::make_shared<std::vector<std::optional<float>>>();
+    kit.t.open_window({.size = {1206, 1000}}, [e = entity, seen](gui::Window&, gui::App&) {
+        return gui::AnyView(std::make_shared<RecordingHost>(e, seen));
+    });
+    // One more frame, so the last one is recorded too.
+    entity.update(kit.t.app(), [](app::Vexel&, gui::Context<app::Vexel>& cx) { cx.notify(); });
+    kit.t.run_until_parked();
+    EXPECT_FALSE(entity.read(kit.t.app()).timeline.pending_fit);
+    EXPECT_NE(entity.read(kit.t.app()).timeline.timeline_zoom, 10.0f) << "the project was fitted";
+    ASSERT_FALSE(seen->empty());
+    ASSERT_TRUE(seen->back()) << "the fitted frame shows the bar";
+    for (const auto& x : *seen) {
+        if (!x) continue;
+        EXPECT_FLOAT_EQ(*x, *seen->back()) << "a frame showed the bar at the old zoom";
+    }
+}
+
 TEST_F(TimelineWindow, TheMainBadgeKeepsItsSizeBesideALongTrackName) {
     // The badge used to give way to the name and read "MAI"; now the name is cut instead.
     act([](app::Vexel& v) { v.project.settings.magnetic = true; });

@@ -288,6 +288,9 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
               std::size_t row_index, const core::Track& track) {
     gui::Div l = gui::div().absolute().inset(px(0)).overflow_hidden();
     if (track.hidden || track.locked) l = std::move(l).opacity(0.45f);
+    // Until the panel knows its size the fit cannot run, and bars laid out at the old zoom would be
+    // shown, and could be pressed, where the next frame has other clips.
+    if (v.timeline.pending_fit) return l;
     gaps(l, v, g, weak, row_index, track);
     std::vector<const core::Clip*> clips;
     for (const auto& [id, clip] : v.project.clips)
