@@ -1,8 +1,9 @@
 // Times one clip drag step on a 2-hour project: 1,800 cuts of one recording on the main track, each
 // linked to its sound on an audio track, and the recording's transcript of 18,000 words. A step
-// rebuilds the project from the press-time copy, so the reference is one plain deep copy of the same
-// project; the ratio says how much the step costs beyond that copy. The goal is under 4 ms a step.
-// Then an edit through the edit wrapper on the same project, which should also stay under 4 ms.
+// rebuilds the project from the press-time copy, so the reference is one deep copy of the same project
+// (every clip record and transcript copied, as copies were before they shared the records); the ratio
+// says how much the step costs beside that copy. The goal is under 4 ms a step. Then an edit through
+// the edit wrapper on the same project, which should also stay under 4 ms.
 
 #include <algorithm>
 #include <chrono>
@@ -59,10 +60,15 @@ int main(int argc, char** argv) {
     // The first copies fault in fresh pages; the reference is the faster of two warm runs.
     for (int i = 0; i < 10; ++i) sink = sink + core::Project(v.project).clips.size();
     const auto copy_once = [&](int) {
+        core::Project c = benchsupport::deep_copy(v.project);
+        sink = sink + c.clips.size();
+    };
+    const auto shallow_once = [&](int) {
         core::Project c = v.project;
         sink = sink + c.clips.size();
     };
     const double copy = std::min(seconds_per_run(runs, copy_once), seconds_per_run(runs, copy_once));
+    const double shallow = std::min(seconds_per_run(runs, shallow_once), seconds_per_run(runs, shallow_once));
     // Moves back and forth across a few clips, as a hand does.
     const double step = seconds_per_run(step_runs, [&](int i) {
         app::drag_clips(v, {x + static_cast<float>((i % 20) * 7 - 70), y});
@@ -92,7 +98,8 @@ int main(int argc, char** argv) {
     const double noop = std::min(seconds_per_run(edit_runs, noop_once), seconds_per_run(edit_runs, noop_once));
     const double real = std::min(seconds_per_run(edit_runs, real_once), seconds_per_run(edit_runs, real_once));
 
-    std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
+    std::printf("deep project copy (reference): %.3f ms\n", copy * 1e3);
+    std::printf("project copy sharing the records: %.3f ms  ratio %.2f\n", shallow * 1e3, shallow / copy);
     std::printf("drag step:   %.3f ms  ratio %.2f  (goal: under 4 ms)\n", step * 1e3, step / copy);
     std::printf("finish:      %.3f ms  ratio %.2f\n", finish * 1e3, finish / copy);
     std::printf("whole-snapshot step (as before): %.3f ms; live step / whole-snapshot step %.2f\n",

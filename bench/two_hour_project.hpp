@@ -1,8 +1,10 @@
 #pragma once
 // The 2-hour project the drag and undo benchmarks share: 1,800 cuts of one recording on the main
 // track, each linked to its sound on an audio track (3,600 clips), and the recording's transcript of
-// 18,000 words.
+// 18,000 words. Also the deep copy both set an edit's time against.
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/ids.hpp"
@@ -46,6 +48,16 @@ inline core::Project two_hours() {
         }
     }
     return p;
+}
+
+// A copy in which every clip record and transcript is copied too, as the edit wrapper's snapshot was
+// before copies shared them: the reference an edit's time is set against.
+inline core::Project deep_copy(const core::Project& p) {
+    core::Project out = p;
+    for (auto& [id, clip] : out.clips)
+        clip = std::visit([](const auto& record) { return core::Clip(record); }, std::as_const(clip).variant());
+    for (auto& [id, record] : out.transcripts) record = core::JsonValue(record.get());
+    return out;
 }
 
 }  // namespace benchsupport

@@ -1,9 +1,10 @@
 // Times one no-op edit, one real edit and one Undo through the edit wrapper on a 20-minute project
 // (300 media clips, 100 caption clips, 3,000 words), then fills the undo list to 200 entries and reports
-// the resident memory. Each time is printed as a ratio to one plain deep copy of the same project, the
-// least any snapshot edit can cost; the memory per entry beside that of a whole-project snapshot, which
-// is what an entry held before entries kept only what changed. Then the no-op and the real edit on the
-// 3,600-clip project of the drag benchmark (with its transcript), against one copy of that project.
+// the resident memory. Each time is printed as a ratio to one deep copy of the same project (every clip
+// record and transcript copied), which is what every edit copied before copies shared the records an
+// edit leaves alone; the memory per entry beside that of a whole-project deep snapshot, which is what an
+// entry held before entries kept only what changed. Then the no-op and the real edit on the 3,600-clip
+// project of the drag benchmark (with its transcript), against a deep copy of that project.
 
 #include <algorithm>
 #include <chrono>
@@ -91,6 +92,10 @@ int main() {
     // The first runs fault in fresh pages: every figure is the faster of two warm runs.
     for (int i = 0; i < 5; ++i) sink = sink + core::Project(v.project).clips.size();
     const auto copy_once = [&](int) {
+        core::Project c = benchsupport::deep_copy(v.project);
+        sink = sink + c.clips.size();
+    };
+    const auto shallow_once = [&](int) {
         core::Project c = v.project;
         sink = sink + c.clips.size();
     };
@@ -103,6 +108,7 @@ int main() {
     (void)seconds_per_run(runs, noop_once);
     (void)seconds_per_run(runs, real_once);
     const double copy = std::min(seconds_per_run(runs, copy_once), seconds_per_run(runs, copy_once));
+    const double shallow = std::min(seconds_per_run(runs, shallow_once), seconds_per_run(runs, shallow_once));
     const double noop = std::min(seconds_per_run(runs, noop_once), seconds_per_run(runs, noop_once));
     const double real = std::min(seconds_per_run(runs, real_once), seconds_per_run(runs, real_once));
     const double undo = seconds_per_run(runs, [&](int) { app::undo(v); });
@@ -114,6 +120,10 @@ int main() {
         const int big_runs = 10;
         for (int i = 0; i < 3; ++i) sink = sink + core::Project(big.project).clips.size();
         const auto big_copy = [&](int) {
+            core::Project c = benchsupport::deep_copy(big.project);
+            sink = sink + c.clips.size();
+        };
+        const auto big_shallow = [&](int) {
             core::Project c = big.project;
             sink = sink + c.clips.size();
         };
@@ -124,9 +134,11 @@ int main() {
             });
         };
         const double c = std::min(seconds_per_run(big_runs, big_copy), seconds_per_run(big_runs, big_copy));
+        const double s = std::min(seconds_per_run(big_runs, big_shallow), seconds_per_run(big_runs, big_shallow));
         const double n = std::min(seconds_per_run(big_runs, big_noop), seconds_per_run(big_runs, big_noop));
         const double r = std::min(seconds_per_run(big_runs, big_real), seconds_per_run(big_runs, big_real));
-        std::printf("3,600 clips and an 18,000-word transcript: project copy (reference) %.3f ms\n", c * 1e3);
+        std::printf("3,600 clips and an 18,000-word transcript: deep project copy (reference) %.3f ms\n", c * 1e3);
+        std::printf("  project copy sharing the records: %.3f ms  ratio %.2f\n", s * 1e3, s / c);
         std::printf("  no-op edit: %.3f ms  ratio %.2f  (goal: under 4 ms)\n", n * 1e3, n / c);
         std::printf("  real edit:  %.3f ms  ratio %.2f  (goal: under 4 ms)\n", r * 1e3, r / c);
     }
@@ -139,21 +151,22 @@ int main() {
     }
     const long after_kb = resident_kb();
     const std::size_t after_bytes = allocated_bytes();
-    // The reference store: what a list of whole-project snapshots holds for the same 200 entries.
+    // The reference store: what a list of whole-project deep snapshots holds for the same 200 entries.
     std::vector<core::Project> snapshots;
-    for (std::size_t i = 0; i < app::undo_limit; ++i) snapshots.push_back(v.project);
+    for (std::size_t i = 0; i < app::undo_limit; ++i) snapshots.push_back(benchsupport::deep_copy(v.project));
     const std::size_t snapshots_bytes = allocated_bytes();
     // Heap bytes in use, not resident pages: freed pages the allocator keeps would hide small entries.
     const double entry_kb = (double(after_bytes) - double(before_bytes)) / 1024.0 / double(app::undo_limit);
     const double snapshot_kb = (double(snapshots_bytes) - double(after_bytes)) / 1024.0 / double(app::undo_limit);
 
-    std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
+    std::printf("deep project copy (reference): %.3f ms\n", copy * 1e3);
+    std::printf("project copy sharing the records: %.3f ms  ratio %.2f\n", shallow * 1e3, shallow / copy);
     std::printf("no-op edit:  %.3f ms  ratio %.2f\n", noop * 1e3, noop / copy);
     std::printf("real edit:   %.3f ms  ratio %.2f  (%.2f x the no-op edit)\n", real * 1e3, real / copy, real / noop);
     std::printf("undo:        %.3f ms  ratio %.2f\n", undo * 1e3, undo / copy);
     std::printf("undo entries: %zu, resident memory %.1f MB (%.1f MB before filling the list)\n", v.history.undo.size(),
                 after_kb / 1024.0, before_kb / 1024.0);
-    std::printf("memory per entry: %.1f KB; a whole-project snapshot (reference): %.1f KB; ratio %.4f\n", entry_kb,
+    std::printf("memory per entry: %.1f KB; a whole-project deep snapshot (reference): %.1f KB; ratio %.4f\n", entry_kb,
                 snapshot_kb, entry_kb / snapshot_kb);
     return 0;
 }

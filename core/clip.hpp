@@ -26,6 +26,7 @@
 #include "core/focus_zoom.hpp"
 #include "core/json.hpp"
 #include "core/keyframe.hpp"
+#include "core/shared_value.hpp"
 #include "core/transform.hpp"
 
 namespace core {
@@ -133,25 +134,29 @@ struct BleepClip : ClipCommon {
 // The name shown for a bleep sound: "Silence", "Record scratch", "Boing", "Quack", else "TV beep".
 [[nodiscard]] std::string_view bleep_sound_label(std::string_view sound);
 
+// A clip's record is shared between copies of the clip and copied on its first change (SharedValue):
+// copying a project does not copy its clips. Every accessor that can change the record (the non-const
+// common(), extra(), get_if, variant() and the setters) makes it the clip's own first; the const ones
+// only read. Code that only reads a clip of a project it may change should read through const access.
 class Clip {
 public:
     using Variant = std::variant<MediaClip, TextClip, CaptionClip, ShapeClip, BleepClip>;
 
     Clip() = default;  // an empty media clip
-    Clip(MediaClip c) : value_(std::move(c)) {}
-    Clip(TextClip c) : value_(std::move(c)) {}
-    Clip(CaptionClip c) : value_(std::move(c)) {}
-    Clip(ShapeClip c) : value_(std::move(c)) {}
-    Clip(BleepClip c) : value_(std::move(c)) {}
+    Clip(MediaClip c) : value_(Variant(std::move(c))) {}
+    Clip(TextClip c) : value_(Variant(std::move(c))) {}
+    Clip(CaptionClip c) : value_(Variant(std::move(c))) {}
+    Clip(ShapeClip c) : value_(Variant(std::move(c))) {}
+    Clip(BleepClip c) : value_(Variant(std::move(c))) {}
 
-    [[nodiscard]] ClipKind kind() const { return static_cast<ClipKind>(value_.index()); }
+    [[nodiscard]] ClipKind kind() const { return static_cast<ClipKind>(value_->index()); }
 
     // The shared fields, whatever the kind.
     [[nodiscard]] ClipCommon& common() {
-        return std::visit([](auto& c) -> ClipCommon& { return c; }, value_);
+        return std::visit([](auto& c) -> ClipCommon& { return c; }, value_.edit());
     }
     [[nodiscard]] const ClipCommon& common() const {
-        return std::visit([](const auto& c) -> const ClipCommon& { return c; }, value_);
+        return std::visit([](const auto& c) -> const ClipCommon& { return c; }, *value_);
     }
     [[nodiscard]] const std::string& id() const { return common().id; }
     [[nodiscard]] const std::string& track_id() const { return common().track_id; }
@@ -165,13 +170,18 @@ public:
     void set_track_id(std::string track_id) { common().track_id = std::move(track_id); }
     void set_link_id(std::optional<std::string> link_id) { common().link_id = std::move(link_id); }
 
-    // The kind's record, or nullptr when the clip is of another kind.
-    template <class T> [[nodiscard]] T* get_if() { return std::get_if<T>(&value_); }
-    template <class T> [[nodiscard]] const T* get_if() const { return std::get_if<T>(&value_); }
-    template <class T> [[nodiscard]] bool is() const { return std::holds_alternative<T>(value_); }
+    // The kind's record, or nullptr when the clip is of another kind (then nothing is copied).
+    template <class T> [[nodiscard]] T* get_if() { return is<T>() ? std::get_if<T>(&value_.edit()) : nullptr; }
+    template <class T> [[nodiscard]] const T* get_if() const { return std::get_if<T>(&*value_); }
+    template <class T> [[nodiscard]] bool is() const { return std::holds_alternative<T>(*value_); }
 
-    [[nodiscard]] Variant& variant() { return value_; }
-    [[nodiscard]] const Variant& variant() const { return value_; }
+    [[nodiscard]] Variant& variant() { return value_.edit(); }
+    [[nodiscard]] const Variant& variant() const { return *value_; }
+
+    // Whether both clips hold the very same record: equal without looking into it.
+    [[nodiscard]] bool shares_record_with(const Clip& other) const noexcept { return value_.shares_with(other.value_); }
+    // No reference from a changing accessor is held any more (SharedValue::end_edits).
+    void end_edits() noexcept { value_.end_edits(); }
 
     // Reads the value of "type" at the reader's position: a JSON string holding one of the five tag texts.
     [[nodiscard]] static std::expected<ClipKind, std::string> tag_from_json(JsonReader& r);
@@ -181,10 +191,11 @@ public:
     // The cursor effects kept under the open key "cursorFx"; none when absent, unreadable or not media.
     [[nodiscard]] std::optional<CursorFx> cursor_fx() const;
 
+    // By value; a clip sharing the other's record is equal at once.
     friend bool operator==(const Clip&, const Clip&) = default;
 
 private:
-    Variant value_;
+    SharedValue<Variant> value_;
 };
 
 // Writes one clip as an object at the writer's current value position, "type" first.

@@ -89,6 +89,11 @@ Track* Project::track_by_id(std::string_view track_id) noexcept {
     return nullptr;
 }
 
+void end_edits(Project& project) noexcept {
+    for (auto& [id, clip] : project.clips) clip.end_edits();
+    for (auto& [id, record] : project.transcripts) record.end_edits();
+}
+
 Project new_project(std::string name) {
     Project p;
     const std::string now = now_iso8601();

@@ -20,6 +20,7 @@
 #include "core/json.hpp"
 #include "core/marker.hpp"
 #include "core/settings.hpp"
+#include "core/shared_value.hpp"
 #include "core/time.hpp"
 #include "core/track.hpp"
 
@@ -36,7 +37,7 @@ struct Project {
     std::vector<Track> tracks;
     std::map<std::string, Clip> clips;  // byte order of keys
     std::vector<Marker> markers;
-    std::map<std::string, JsonValue> transcripts;  // by asset id, held whole
+    std::map<std::string, SharedValue<JsonValue>> transcripts;  // by asset id, held whole
     double cover_time = 0.0;                       // timeline seconds of the cover frame
     JsonObject extra;                              // root open keys ("view", "markIn", ...)
 
@@ -46,6 +47,10 @@ struct Project {
 
     friend bool operator==(const Project&, const Project&) = default;
 };
+
+// After an edit, once no reference into the project's clips and transcripts is held: copies of the
+// project share them again (SharedValue::end_edits).
+void end_edits(Project& project) noexcept;
 
 // A new project: Portrait, 30 fps, "#000000", magnet on; tracks "Text", "Video 1", "Audio 1".
 [[nodiscard]] Project new_project(std::string name);

@@ -153,7 +153,7 @@ bool project_eq(const Project& a, const Project& b) noexcept {
            json_object_eq(a.extra, b.extra);
 }
 
-// The records hold only values (texts, vectors, maps, JSON trees), so a copy shares nothing.
+// Records hold values (texts, vectors, maps, JSON trees); clips and transcripts are copied on write.
 Project project_clone(const Project& project) { return project; }
 Clip clip_clone(const Clip& clip) { return clip; }
 

@@ -17,7 +17,8 @@
 
 namespace core {
 
-// Deep copies: nothing is shared with the original.
+// Copies: clip records and transcripts are shared with the original until either side changes them
+// (SharedValue), so a change to one never reaches the other.
 [[nodiscard]] Project project_clone(const Project& project);
 [[nodiscard]] Clip clip_clone(const Clip& clip);
 

@@ -1,7 +1,9 @@
 #include "core/ops/delete.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -221,7 +223,9 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
             for (const auto& [a, b] : list) {
                 if (b <= v + 1e-6) y += b - a;
             }
-            c.common().start = snap_to_frames(v - y, fps);
+            // A start that stays is not written, so the clip stays shared with the undo snapshot.
+            const double to = snap_to_frames(v - y, fps);
+            if (std::bit_cast<std::uint64_t>(to) != std::bit_cast<std::uint64_t>(v)) c.common().start = to;
         }
     }
     ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));

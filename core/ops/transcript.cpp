@@ -21,13 +21,13 @@ JsonValue number_or_null(double v) { return std::isfinite(v) ? JsonValue(v) : Js
 JsonObject* record_for_update(Project& project, std::string_view asset_id) {
     const auto it = project.transcripts.find(std::string(asset_id));
     if (it == project.transcripts.end()) return nullptr;
-    if (it->second.is_null()) it->second = JsonValue(JsonObject{});
-    return it->second.if_object();
+    if (it->second->is_null()) it->second = JsonValue(JsonObject{});
+    return it->second->is_object() ? it->second.edit().if_object() : nullptr;
 }
 
 const JsonObject* record_of(const Project& project, std::string_view asset_id) {
     const auto it = project.transcripts.find(std::string(asset_id));
-    return it == project.transcripts.end() ? nullptr : it->second.if_object();
+    return it == project.transcripts.end() ? nullptr : it->second->if_object();
 }
 
 bool clip_is_silent(const Project& project, const MediaClip& clip) {
@@ -80,14 +80,15 @@ bool append_transcript_words(Project& project, std::string_view asset_id, std::s
     using transcript_ops_detail::number_or_null;
     const auto it = project.transcripts.find(std::string(asset_id));
     if (it == project.transcripts.end()) return false;
-    JsonObject* record = it->second.if_object();
-    if (record == nullptr) return false;
-    const JsonValue* said = record->find("language");
+    const JsonObject* seen = it->second->if_object();
+    if (seen == nullptr) return false;
+    const JsonValue* said = seen->find("language");
     if (language ? (said == nullptr || !said->is_string() || said->as_string() != *language) : said != nullptr)
         return false;
-    JsonValue* list_value = record->find("words");
-    JsonArray* list = list_value != nullptr && list_value->is_array() ? &list_value->as_array() : nullptr;
-    if (list == nullptr || list->size() != count) return false;
+    const JsonValue* seen_list = seen->find("words");
+    if (seen_list == nullptr || !seen_list->is_array() || seen_list->as_array().size() != count) return false;
+    // Only now the record is made this project's own, when the words will really be added.
+    JsonArray* list = &it->second.edit().if_object()->find("words")->as_array();
     for (const TranscriptWord& w : words) {
         JsonObject o;
         o.set("text", JsonValue(w.text));

@@ -28,7 +28,7 @@ std::vector<TranscriptWord> transcript_word_list(const JsonValue* record) {
 
 std::vector<TranscriptWord> transcript_words(const Project& project, std::string_view asset_id) {
     const auto it = project.transcripts.find(std::string(asset_id));
-    return it == project.transcripts.end() ? std::vector<TranscriptWord>{} : transcript_word_list(&it->second);
+    return it == project.transcripts.end() ? std::vector<TranscriptWord>{} : transcript_word_list(&*it->second);
 }
 
 bool asset_has_speech(const Project& project, std::string_view asset_id) {

@@ -617,6 +617,49 @@ TEST(ClipUnion, SharedFieldsWhateverTheKind) {
     EXPECT_EQ(core::Keyframe::field_index("T"), std::nullopt);
 }
 
+TEST(ClipUnion, CopiesShareTheRecordUntilOneSideChangesIt) {
+    core::MediaClip m;
+    m.id = "c1";
+    m.volume = 0.5;
+    m.extra.set("motionBlur", core::JsonValue(true));
+    const Clip original(m);
+    Clip copy = original;
+    EXPECT_TRUE(copy.shares_record_with(original));
+    // Reading, and asking for a kind the clip is not, copy nothing.
+    Clip& same = copy;
+    EXPECT_EQ(same.start(), 0.0);
+    EXPECT_EQ(same.get_if<core::TextClip>(), nullptr);
+    EXPECT_TRUE(copy.shares_record_with(original));
+
+    copy.get_if<core::MediaClip>()->volume = 0.25;
+    EXPECT_FALSE(copy.shares_record_with(original));
+    EXPECT_EQ(original.get_if<core::MediaClip>()->volume, 0.5);
+    EXPECT_NE(copy, original);
+    copy.get_if<core::MediaClip>()->volume = 0.5;
+    EXPECT_EQ(copy, original) << "equal by value once the values agree again";
+    EXPECT_EQ(write_clip(copy), write_clip(original));
+
+    // A reference a changing accessor gave out is never shared: a copy made while it is held gets a
+    // record of its own, and assigning to the clip writes through to the reference.
+    core::JsonObject& extra = copy.extra();
+    Clip later = copy;
+    EXPECT_FALSE(later.shares_record_with(copy));
+    extra.set("mask", core::JsonValue(1));
+    EXPECT_EQ(later.extra().find("mask"), nullptr);
+    copy = original;
+    EXPECT_EQ(extra.find("mask"), nullptr);
+    EXPECT_FALSE(copy.shares_record_with(original));
+    copy.end_edits();
+    Clip shared = copy;
+    EXPECT_TRUE(shared.shares_record_with(copy));
+
+    // A default clip is an empty media clip, and a moved-from one reads as one too.
+    Clip moved = std::move(shared);
+    EXPECT_EQ(shared, Clip());
+    EXPECT_EQ(moved, original);
+    EXPECT_EQ(Clip().kind(), core::ClipKind::Media);
+}
+
 TEST(ClipUnion, BleepSoundLabels) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"silence", "Silence"}, {"scratch", "Record scratch"}, {"boing", "Boing"}, {"quack", "Quack"},

@@ -164,11 +164,15 @@ TEST(OpsRippleDelete, ClosesGapsUpToCoveringClips) {
         put(p, media("cover", "x", 12, 2));
         put(p, media("late", "x", 16, 1));
         put(p, media("early", "x", 1.01, 1));
+        put(p, media("still", "x", 3.0, 1));
+        const Project before = p;
         const std::vector<std::string> ids{"gone"};
         ripple_delete_clips(p, ids);
         EXPECT_DOUBLE_EQ(start_of(p, "cover"), c.want_cover);
         EXPECT_DOUBLE_EQ(start_of(p, "late"), c.want_late);
         EXPECT_DOUBLE_EQ(start_of(p, "early"), 1.0);  // only put on the frame grid
+        // A clip whose start stays is not written: the undo snapshot still shares it.
+        EXPECT_TRUE(p.clips.at("still").shares_record_with(before.clips.at("still")));
     }
 }
 

@@ -41,10 +41,10 @@ TEST(TranscriptRecords, WritersKeepKeyOrderAndReadersSkipBadValues) {
     set_transcript(p, "v", "hi", "small");  // replaced where it stands
     EXPECT_EQ(transcript_made_with(p, "v"), (std::pair<std::string, std::string>{"hi", "small"}));
     EXPECT_EQ(transcript_covers(p, "v"), (std::pair{2.0, 9.0}));
-    p.transcripts.at("v").as_object().set("extra", JsonValue(true));
+    p.transcripts.at("v").edit().as_object().set("extra", JsonValue(true));
     set_transcript_covers(p, "v", std::nullopt);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : p.transcripts.at("v").as_object()) keys.push_back(k);
+    for (const auto& [k, v] : p.transcripts.at("v")->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"words", "language", "madeWith", "extra"}));
 
     set_transcript(p, "none", "en", "m");  // no record: nothing

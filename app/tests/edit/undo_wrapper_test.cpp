@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/vexel/assistant/assistant_undo.hpp"
@@ -315,6 +318,90 @@ TEST(UndoList, AnEntryHoldsOnlyWhatItsChangeTouchedAndStepsBothWays) {
             EXPECT_EQ(v.project, after) << c.name << " round " << round;
         }
     }
+}
+
+// Copies of the project share the clips and transcripts an edit did not change. A copy handed off
+// (to the exporter, the saver) and read on its own thread keeps its exact values whatever the live
+// project goes through, a reference into a clip held across a copy never reaches it, and Undo brings
+// back the same bytes.
+TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
+    core::Project start = forty_clips();
+    const std::vector<core::TranscriptWord> said{{"hi", 0.0, 0.4}, {"there", 0.5, 0.9}};
+    core::words_to_json(start, "v", said, "en");
+    app::Vexel v = view(std::move(start));
+    const core::Project handed = v.project;
+    const std::string handed_text = core::project_to_json(handed);
+
+    std::atomic<int> reads = 0;
+    std::atomic<int> wrong = 0;
+    std::jthread reader([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            if (core::project_to_json(handed) != handed_text) ++wrong;
+            ++reads;
+        }
+    });
+    while (reads.load() == 0) std::this_thread::yield();
+
+    app::edit_with_undo(v, [](core::Project& p) { set_volume(p, "m7", 0.3); });
+    {
+        ASSERT_EQ(v.history.undo.size(), 1u);
+        const app::UndoEntry& e = v.history.undo.back();
+        ASSERT_EQ(e.clips.size(), 1u);
+        EXPECT_EQ(e.clips[0].first, "m7");
+        ASSERT_TRUE(e.clips[0].second);
+        EXPECT_EQ(e.clips[0].second->get_if<core::MediaClip>()->volume, 1.0);
+        EXPECT_TRUE(e.transcripts.empty());
+        EXPECT_FALSE(e.rest);
+        std::size_t shared = 0;
+        for (const auto& [id, clip] : v.project.clips) shared += clip.shares_record_with(handed.clips.at(id));
+        EXPECT_EQ(shared, v.project.clips.size() - 1) << "all but the changed clip still shared";
+        EXPECT_TRUE(v.project.transcripts.at("v").shares_with(handed.transcripts.at("v")));
+    }
+    app::edit_with_undo(v, [&](core::Project& p) {
+        const std::vector<core::TranscriptWord> more{{"again", 1.0, 1.4}};
+        ASSERT_TRUE(core::append_transcript_words(p, "v", said.size(), more, "en"));
+    });
+    EXPECT_EQ(v.history.undo.back().transcripts.size(), 1u);
+    EXPECT_TRUE(v.history.undo.back().clips.empty());
+    app::edit_with_undo(v, [](core::Project& p) {
+        p.clips.erase("m3");
+        put(p, media("new", "v2", 60.0, 1.0));
+        // Held across a copy, as a step that keeps a pointer while something copies the project.
+        core::MediaClip* m2 = p.clips.at("m2").get_if<core::MediaClip>();
+        const core::Project mid = p;
+        m2->volume = 0.1;
+        m2->extra.set("mask", core::JsonValue(true));
+        EXPECT_EQ(mid.clips.at("m2").get_if<core::MediaClip>()->volume, 1.0);
+        EXPECT_EQ(mid.clips.at("m2").extra().find("mask"), nullptr);
+    });
+    EXPECT_EQ(v.history.undo.back().clips.size(), 3u);
+    EXPECT_EQ(v.project.clips.at("m2").get_if<core::MediaClip>()->volume, 0.1);
+
+    reader.request_stop();
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(core::project_to_json(handed), handed_text);
+
+    const core::Project after = v.project;
+    const std::string after_text = core::project_to_json(after);
+    for (int i = 0; i < 3; ++i) app::undo(v);
+    EXPECT_EQ(v.project, handed);
+    EXPECT_EQ(core::project_to_json(v.project), handed_text);
+    for (int i = 0; i < 3; ++i) app::redo(v);
+    EXPECT_EQ(v.project, after);
+    EXPECT_EQ(core::project_to_json(v.project), after_text);
+
+    // Equality is by value: the same project read back from its text shares nothing and is equal.
+    const std::expected<core::Project, std::string> read = core::project_from_json(handed_text);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->clips.at("m7").shares_record_with(handed.clips.at("m7")));
+    EXPECT_EQ(*read, handed);
+    EXPECT_EQ(core::project_to_json(*read), handed_text);
+    core::Project changed = *read;
+    changed.transcripts.at("v").edit().as_object().set("language", core::JsonValue("fr"));
+    EXPECT_NE(changed, handed);
+    EXPECT_EQ(*read, handed);
 }
 
 TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {

@@ -133,7 +133,7 @@ TEST(MomentsListen, PieceWordsArePlacedAndMergedByTheirMidpoints) {
               (std::vector<std::string>{"early", "new", "close", "late", "stays"}));
     EXPECT_EQ(core::transcript_covers(p, "talk"), (std::pair{0.0, 120.0})) << "the part of the file heard stays";
     EXPECT_EQ(core::transcript_made_with(p, "talk"), (std::pair<std::string, std::string>{"en", "tiny"}));
-    const core::JsonValue* language = p.transcripts.at("talk").as_object().find("language");
+    const core::JsonValue* language = p.transcripts.at("talk")->as_object().find("language");
     ASSERT_TRUE(language);
     EXPECT_EQ(language->as_string(), "en");
 

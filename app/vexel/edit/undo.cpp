@@ -109,6 +109,9 @@ void finish_edit(Vexel& v, core::Project before) {
         v.history.record(std::move(entry));
         ++v.project_revision;
     }
+    // The edit and the passes are over, so no reference into the project is held: the clips they
+    // changed may be shared by the next snapshot again.
+    core::end_edits(v.project);
     prune_selection(v);
     restart_sound(v);
 }

@@ -10,7 +10,9 @@ namespace {
 template <class V>
 using Changes = std::vector<std::pair<std::string, std::optional<V>>>;
 
-// The keys whose values differ, with before's value (moved out of `before`), in key order.
+// The keys whose values differ, with before's value (moved out of `before`), in key order. Clips and
+// transcripts the edit did not touch still share their value with `before`, so they compare equal at
+// once: the comparison costs what the edit changed, plus one step per key.
 template <class V>
 void diff_map(std::map<std::string, V>& before, const std::map<std::string, V>& live, Changes<V>& out) {
     auto b = before.begin();

@@ -23,7 +23,7 @@ inline constexpr std::size_t undo_limit = 200;
 struct UndoEntry {
     std::vector<std::pair<std::string, std::optional<core::Clip>>> clips;  // key order
     std::vector<std::pair<std::string, std::optional<core::Asset>>> assets;
-    std::vector<std::pair<std::string, std::optional<core::JsonValue>>> transcripts;
+    std::vector<std::pair<std::string, std::optional<core::SharedValue<core::JsonValue>>>> transcripts;
     std::optional<core::Project> rest;  // its clips, assets and transcripts are always empty
 
     [[nodiscard]] bool empty() const noexcept {
@@ -51,7 +51,7 @@ private:
     core::Project& p_;
     std::map<std::string, core::Clip> clips_;
     std::map<std::string, core::Asset> assets_;
-    std::map<std::string, core::JsonValue> transcripts_;
+    std::map<std::string, core::SharedValue<core::JsonValue>> transcripts_;
 };
 
 // The change that takes `live` back to `before`; empty when they are equal. `live` is left as it was.

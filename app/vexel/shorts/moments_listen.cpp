@@ -47,7 +47,7 @@ bool asset_has_sound(const core::Asset& asset) { return asset.kind != core::Asse
 std::optional<std::string> record_language(const core::Project& project, const std::string& asset) {
     const auto it = project.transcripts.find(asset);
     if (it == project.transcripts.end()) return std::nullopt;
-    const core::JsonObject* record = it->second.if_object();
+    const core::JsonObject* record = it->second->if_object();
     if (record == nullptr) return std::nullopt;
     const core::JsonValue* language = record->find("language");
     if (language == nullptr || !language->is_string()) return std::nullopt;
