@@ -91,6 +91,11 @@ constexpr double kDecodeStep = 0.2;
 // A jump of a reader this far (a click on the ruler, the start of a sweep) gets a rough picture first
 // even when the requests are not outrunning the decoder.
 constexpr double kRoughJump = 2.0;
+// Decoding on in steps (and dropping the way there for a newer request) starts only this far short
+// of the exact picture. Playback that fell behind by less decodes straight on and shows the picture
+// it reaches: chasing each newer tick in steps showed nothing until it caught up with the playhead,
+// which under load took several hundred milliseconds.
+constexpr double kStepFrom = 1.0;
 
 // The key-frame times of the files the readers read, from each file's own index (opened once).
 class KeyFrames {
@@ -301,6 +306,7 @@ class DecoderSession {
       if (!reader || reader->is_still() || reader->is_tiled() || !reader->held_frame()) continue;
       const double t = layer.source_time;
       double at = reader->held_time();
+      if (!(t - at > kStepFrom)) continue;
       while (at + kDecodeStep < t) {
         if (link_.requests.size() != 0) return true;
         const auto [moved, time] = reader->decode_to(at + kDecodeStep);
