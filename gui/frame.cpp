@@ -1,5 +1,7 @@
 #include "gui/frame.hpp"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -93,6 +95,23 @@ size_t first_box(const PixelBox& area, std::span<const PixelBox> damage) {
   return damage.size();
 }
 
+// An opacity group is as large as the clip it starts under: a translucent tile on a wide part of the
+// window would otherwise composite that whole part once per tile. Its clip is the area the node and
+// its subtree paint (with a margin, so the group's edge stays clear of its pixels).
+void clip_group_to(Painter& p, const PixelBox& painted) {
+  cairo_t* cr = p.cairo();
+  cairo_save(cr);
+  if (painted.empty()) return;
+  constexpr int32_t kMargin = 2;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, painted.x0 - kMargin, painted.y0 - kMargin, painted.x1 - painted.x0 + 2 * kMargin,
+                  painted.y1 - painted.y0 + 2 * kMargin);
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &m);
+}
+
 void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* pass, bool steps) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) return;
@@ -105,7 +124,10 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
     child_steps = first_box(n.layout.painted, pass->damage) == pass->box;
   }
   const bool group = s.opacity < 1;
-  if (group) p.push_opacity(s.opacity);
+  if (group) {
+    clip_group_to(p, n.layout.painted);
+    p.push_opacity(s.opacity);
+  }
   const Bounds& b = n.layout.bounds;
   if (!s.shadows.empty()) p.shadows(b, s.corner_radii, s.shadows);
   const bool has_border = s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 ||
@@ -143,7 +165,10 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
       if (c->style.position == Position::Absolute) paint_node(*c, p, o, pass, child_steps);
     if (clip) p.pop_clip();
   }
-  if (group) p.pop_opacity();
+  if (group) {
+    p.pop_opacity();
+    cairo_restore(p.cairo());
+  }
 }
 
 // ---- what a frame paints, for damage

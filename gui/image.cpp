@@ -1,6 +1,8 @@
 #include "gui/image.hpp"
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 
 namespace gui {
 
@@ -48,7 +50,13 @@ Image Image::from_bgra(BgraView picture) {
   if (picture.bytes.size() >= count * 4) {
     d->pixels.resize(count);
     const uint8_t* src = picture.bytes.data();
-    for (size_t i = 0; i < count; ++i) d->pixels[i] = premultiply_bgra(src + i * 4);
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* p = src + i * 4;
+      // An opaque pixel is its own premultiplied value: B, G, R, A read as one little-endian word.
+      // A video picture is all such pixels, so each one costs a copy, not three divisions.
+      if (std::endian::native == std::endian::little && p[3] == 255) std::memcpy(&d->pixels[i], p, 4);
+      else d->pixels[i] = premultiply_bgra(p);
+    }
   }
   Image img;
   img.data_ = std::move(d);

@@ -521,9 +521,21 @@ void SdlWindow::present(const WindowSurface& surface) {
     }
     rects.push_back({0, 0, static_cast<uint32_t>(fb->w), static_cast<uint32_t>(fb->h)});
   } else {
-    // Only what differs from the frame on screen is copied and uploaded.
-    rects = changed_rects(px.data(), surface.stride(), dst, static_cast<size_t>(fb->pitch), static_cast<uint32_t>(w),
-                          static_cast<uint32_t>(h));
+    // Only what differs from the frame on screen is copied and uploaded, looked for only where the
+    // frame painted: the rest of the surface is the frame on screen already.
+    const PixelBox window{0, 0, w, h};
+    for (const PixelBox& painted : surface.last_damage()) {
+      const PixelBox d = painted.intersect(window);
+      if (d.empty()) continue;
+      const size_t at_px = static_cast<size_t>(d.y0) * surface.stride() + static_cast<size_t>(d.x0) * 4;
+      const size_t at_fb = static_cast<size_t>(d.y0) * static_cast<size_t>(fb->pitch) + static_cast<size_t>(d.x0) * 4;
+      for (PixelRect r : changed_rects(px.data() + at_px, surface.stride(), dst + at_fb, static_cast<size_t>(fb->pitch),
+                                       static_cast<uint32_t>(d.x1 - d.x0), static_cast<uint32_t>(d.y1 - d.y0))) {
+        r.x += static_cast<uint32_t>(d.x0);
+        r.y += static_cast<uint32_t>(d.y0);
+        rects.push_back(r);
+      }
+    }
     for (const PixelRect& r : rects)
       for (uint32_t y = r.y; y < r.y + r.height; ++y)
         std::memcpy(dst + y * static_cast<size_t>(fb->pitch) + size_t{r.x} * 4,

@@ -9,6 +9,7 @@
 #include "media/preview/preview_sizes.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,15 @@ constexpr double kDecodeStep = 0.2;
 // A jump of a reader this far (a click on the ruler, the start of a sweep) gets a rough picture first
 // even when the requests are not outrunning the decoder.
 constexpr double kRoughJump = 2.0;
+// Decoding on in steps (and dropping the way there for a newer request) starts only this far short
+// of the exact picture. Playback that fell behind by less decodes straight on and shows the picture
+// it reaches: chasing each newer tick in steps showed nothing until it caught up with the playhead,
+// which under load took several hundred milliseconds.
+constexpr double kStepFrom = 1.0;
+// While the decoder chases newer requests in steps it shows the picture it has reached at least this
+// often: a decoder slower than the playhead under load would otherwise show nothing until it
+// caught up, seconds later.
+constexpr std::chrono::milliseconds kChaseAnswer{100};
 
 // The key-frame times of the files the readers read, from each file's own index (opened once).
 class KeyFrames {
@@ -201,6 +211,7 @@ class DecoderSession {
       if (auto image = draw_layer(layer, height, size)) images.push_back(std::move(*image));
     }
     outrun_ = link_.requests.size() != 0;
+    answered_at_ = std::chrono::steady_clock::now();
     return link_.frames.send(PreviewFrame{std::move(layers), std::move(images)});
   }
 
@@ -235,6 +246,11 @@ class DecoderSession {
       if (!take_newest(pending, pending_prefetch, newer)) return false;
       if (!newer) break;
       dropped = true;
+      if (std::chrono::steady_clock::now() - answered_at_ >= kChaseAnswer) {
+        if (auto reached = reached_layers(pending, height)) {
+          if (!answer(std::move(*reached), height)) return false;
+        }
+      }
     }
 
     std::erase_if(scalers_, [&](const auto& entry) {
@@ -291,6 +307,26 @@ class DecoderSession {
     return out;
   }
 
+  // The list with each layer whose reader stands short of its picture moved to where the reader
+  // stands (source and effect times alike, as for a rough picture), which costs one conversion;
+  // none when no layer is short of its picture.
+  std::optional<std::vector<PreviewLayer>> reached_layers(const std::vector<PreviewLayer>& pending, uint32_t height) {
+    std::vector<PreviewLayer> out = pending;
+    bool any = false;
+    for (PreviewLayer& layer : out) {
+      if (layer.still) continue;
+      VideoReader* reader = reader_for(layer.source_path, height);
+      if (!reader || reader->is_still() || reader->is_tiled() || !reader->held_frame()) continue;
+      const double at = reader->held_time();
+      if (!(at + reader->frame_duration() < layer.source_time)) continue;
+      layer.effect_time += at - layer.source_time;
+      layer.source_time = at;
+      any = true;
+    }
+    if (!any) return std::nullopt;
+    return out;
+  }
+
   // Decodes on towards each layer's exact picture a few frames at a time, without converting, while
   // no request waits. True when one came: a sweep is then not held up by a long decode towards a
   // moment it already left. Seeks and steps back are left to the drawing.
@@ -301,6 +337,7 @@ class DecoderSession {
       if (!reader || reader->is_still() || reader->is_tiled() || !reader->held_frame()) continue;
       const double t = layer.source_time;
       double at = reader->held_time();
+      if (!(t - at > kStepFrom)) continue;
       while (at + kDecodeStep < t) {
         if (link_.requests.size() != 0) return true;
         const auto [moved, time] = reader->decode_to(at + kDecodeStep);
@@ -429,6 +466,7 @@ class DecoderSession {
   std::shared_ptr<SizeBoard> board_;
   KeyFrames key_frames_;
   uint32_t previous_height_ = 0;
+  std::chrono::steady_clock::time_point answered_at_{};
   bool outrun_ = false;  // a request was already waiting when the last answer went out
 };
 

@@ -322,7 +322,7 @@ TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
         };
         v.timeline.timeline_zoom = 1.0f;  // a pixel a second
         v.timeline.timeline_scroll_x = 0.0f;
-        v.playback.playhead = 1.0 + 0.2 / 30;
+        v.playback.playhead = 1.0 + 0.02 / 30;  // just past the start of a source picture
         app::start_playback(v, 1.0);
     });
     ASSERT_EQ(tickers.size(), 1u);
@@ -363,12 +363,19 @@ TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
     EXPECT_EQ(shown_id(), picture);
     EXPECT_EQ(s.renders, renders) << "a tick that moved nothing drew the window";
 
-    // The playhead crossing a pixel is drawn even when the picture stays.
+    // The playhead crossing pixels moves with the pictures: soon after one was drawn it waits for
+    // the next rather than drawing the window once more between two pictures.
     s.with([](app::Vexel& v) { v.timeline.timeline_zoom = 3000.0f; });
     renders = s.renders;
-    ASSERT_TRUE(tick_after(std::chrono::nanoseconds(1'000'000'000 / 300)));
+    ASSERT_TRUE(tick_after(1ms));  // three pixels
     EXPECT_EQ(shown_id(), picture);
-    EXPECT_GE(s.renders, renders + 1);
+    EXPECT_EQ(s.renders, renders) << "the playhead drew a window frame between two pictures";
+
+    // When no new picture comes for a picture's time, it moves by itself (here late in the same
+    // source picture, 30.3 ms after the last drawing).
+    ASSERT_TRUE(tick_after(26ms));
+    EXPECT_EQ(shown_id(), picture);
+    EXPECT_EQ(s.renders, renders + 1);
     s.with([](app::Vexel& v) { app::stop_playback(v); });
 }
 

@@ -430,10 +430,21 @@ ShownLook shown_look(const media::PreviewShownState& shown) {
     return out;
 }
 
+// While pictures keep coming, the playhead and the timeline under it move with them: an answer
+// that holds the picture already shown draws a moved playhead only once a picture's time has passed
+// since the window was last drawn (a still, a gap or a late decoder), so playback costs one window
+// frame per picture rather than one per tick. A little under the frame's time, so a picture that
+// comes a little early or late does not hold the playhead back by a whole picture.
+gui::Duration playhead_wait(const Vexel& v) {
+    const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);
+    return std::chrono::duration_cast<gui::Duration>(std::chrono::duration<double>(0.9 / fps));
+}
+
 gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
-    // The playhead as this loop last drew it: a playback tick that asked for a picture leaves the
-    // drawing of its playhead to the answer.
+    // The playhead as this loop last drew it and when: a playback tick that asked for a picture
+    // leaves the drawing of its playhead to the answer.
     std::optional<PlayheadLook> drawn;
+    std::optional<gui::Instant> drawn_at;
     for (;;) {
         std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
         if (!frame) co_return;
@@ -466,8 +477,13 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             // answer holds the pictures already shown, and drawing the window again shows nothing new
             // unless the playhead moved.
             const PlayheadLook look = playhead_look(v);
-            if (shown_look(v.stage.shown) != before || (v.playback.playing && drawn != look)) {
+            const gui::Instant now = app.foreground().now();
+            const bool picture = shown_look(v.stage.shown) != before;
+            const bool playhead = v.playback.playing && drawn != look &&
+                                  (!drawn_at || now - *drawn_at >= playhead_wait(v));
+            if (picture || playhead) {
                 drawn = look;
+                drawn_at = now;
                 cx.notify();
             }
         });
