@@ -245,6 +245,15 @@ uint32_t layer_blur_radius(float share, uint32_t width, uint32_t reduction) {
   return radius >= 4294967295.0f ? std::numeric_limits<uint32_t>::max() : radius > 0.0f ? uint32_t(radius) : 0u;
 }
 
+RgbaFrame transition_scaled(RgbaFrame frame, double scale) {
+  if (!(std::abs(scale - 1.0) > 0.001)) return frame;
+  const auto side = [scale](uint32_t v) {
+    const double r = std::round(double(v) * scale);
+    return r >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : r >= 1.0 ? uint32_t(r) : 1u;
+  };
+  return frame_resize(frame, side(frame.width), side(frame.height));
+}
+
 RgbaFrame fast_blur(const RgbaFrame& frame, uint32_t radius) {
   const uint32_t w = frame.width, h = frame.height;
   if (w < 64 || h < 64 || radius < 6) return box_blur(frame, radius);

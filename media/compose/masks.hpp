@@ -62,5 +62,9 @@ void apply_person_alpha(RgbaFrame& frame, const RgbaFrame& unadjusted, const cor
 // The radius of a layer's blur, a share of the layer's own width, for a picture `width` wide that
 // was decoded `reduction` times smaller than its placed size; the stage and the export both use it.
 [[nodiscard]] uint32_t layer_blur_radius(float share, uint32_t width, uint32_t reduction);
+// The layer's turned picture at a transition's scale (sides rounded to whole pixels, at least 1;
+// unchanged within a thousandth of 1); the stage and the export both scale it here, so a spinning
+// or zooming picture has the same size and edge on both.
+[[nodiscard]] RgbaFrame transition_scaled(RgbaFrame frame, double scale);
 
 }  // namespace media

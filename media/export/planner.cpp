@@ -105,14 +105,21 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
     std::optional<SourceCrop> crop;
     if (!layer.steady) {
       const LayerPlacement& p = *placement;
-      const bool whole = !p.reduced && p.src_x == 0 && p.src_y == 0 &&
-                         uint64_t(p.src_w) * p.src_h == uint64_t(p.decode_w) * p.decode_h;
+      // A picture shown whole within its crop is converted whole and the crop cut from it after
+      // (compose_layer), so its edges fall where the crop's values put them, not on the nearest
+      // whole source pixel the converter can start at; a picture cut to its visible part is cut
+      // while converting.
+      const bool cut_after = dec.raw && p.src_w == p.crop_w && p.src_h == p.crop_h;
+      const uint32_t sx = cut_after ? 0 : p.src_x, sy = cut_after ? 0 : p.src_y;
+      const uint32_t sw = cut_after ? p.decode_w : p.src_w, sh = cut_after ? p.decode_h : p.src_h;
+      const bool whole = !p.reduced && sx == 0 && sy == 0 && uint64_t(sw) * sh == uint64_t(p.decode_w) * p.decode_h;
       if (!whole && p.decode_w > 0 && p.decode_h > 0) {
         SourceCrop c;
-        c.rect = CropRect{double(p.src_x) / p.decode_w, double(p.src_y) / p.decode_h,
-                          double(p.src_x + p.src_w) / p.decode_w, double(p.src_y + p.src_h) / p.decode_h};
-        c.width = std::max<uint32_t>(p.src_w / source.reduction, 2);
-        c.height = std::max<uint32_t>(p.src_h / source.reduction, 2);
+        c.rect = cut_after ? CropRect{}
+                           : CropRect{double(sx) / p.decode_w, double(sy) / p.decode_h, double(sx + sw) / p.decode_w,
+                                      double(sy + sh) / p.decode_h};
+        c.width = std::max<uint32_t>(sw / source.reduction, 2);
+        c.height = std::max<uint32_t>(sh / source.reduction, 2);
         if (c.width < 3) c.width = 2;
         if (c.height < 3) c.height = 2;
         crop = c;

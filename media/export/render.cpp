@@ -249,6 +249,10 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     if (!converted) return;
     picture = std::move(*converted);
     source_has_alpha = render_pix_fmt_has_alpha(raw->frame->frame->format);
+    // Converted whole: the crop is cut here, on the converted picture's pixels where its values put
+    // the edges, as the stage cuts it (only the visible part of a very large picture is cut from
+    // the source while converting).
+    if (raw->crop == CropRect{} && !layer.steady) picture = crop_frame(std::move(picture), layer.crop);
   } else {
     const auto& still = std::get<StillPicture>(input.picture).picture;
     if (p.src_x == 0 && p.src_y == 0 && p.src_w == still->width && p.src_h == still->height) {
@@ -363,10 +367,7 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
   }
 
   // Motion scale.
-  if (std::abs(m.scale - 1.0) > 0.001) {
-    picture = frame_resize(picture, std::max<uint32_t>(1, render_u32(picture.width * m.scale)),
-                           std::max<uint32_t>(1, render_u32(picture.height * m.scale)));
-  }
+  picture = transition_scaled(std::move(picture), m.scale);
 
   // Put on the canvas.
   MotionOffsets offsets;

@@ -278,12 +278,14 @@ void apply_grade(const core::Grade& grade, BgraFrame& frame, uint32_t offset_x, 
     if (!halation) grd_glow_full(s, frame);
     else if (big_enough) grd_glow_quarter(s, frame);
   }
-  if (grade.grain > 0.001f) {
+  if (grade_reads_time(grade)) {
     const float g = std::min(grade.grain, 1.0f);
     if (grade.grain_gauge == core::GrainGauge::Classic) grd_grain_classic(g, frame, offset_x, offset_y, time);
     else grd_grain_film(grade, g, frame, offset_x, offset_y, time);
   }
 }
+
+bool grade_reads_time(const core::Grade& grade) { return grade.grain > 0.001f; }
 
 core::Curves auto_color_curves(const BgraFrame& frame) {
   const PercentileSet p = channel_percentiles(frame, {0.005f, 0.5f, 0.995f});

@@ -16,6 +16,9 @@ namespace media {
 // whole milliseconds. Alpha is never read or changed.
 void apply_grade(const core::Grade& grade, BgraFrame& frame, uint32_t offset_x, uint32_t offset_y, double time);
 
+// Whether apply_grade's result depends on the time it is given (the grade has grain).
+[[nodiscard]] bool grade_reads_time(const core::Grade& grade);
+
 // The wheel tables in byte order: blue, green, red.
 [[nodiscard]] std::array<ChannelTable, 3> grade_wheel_tables(const core::Grade& grade);
 

@@ -73,6 +73,8 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
     const FrameSize d = reader.decoded_size();
     convert_size = preview_convert_picture_size(*size, d.width, d.height);
   }
+  // A grade's grain takes the frame's time on the timeline, as the export draws it.
+  const double grade_time = size != nullptr && size->frame_time ? *size->frame_time : layer.source_time;
   if (!convert_size) size = nullptr;
   if (convert_size) {
     // A layer decoded r times smaller is converted in two steps, as the export converts it.
@@ -107,7 +109,7 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
   if (layer.look_file) {
     if (auto lut = load_look(layer.look_file->string())) apply_lut(**lut, frame);
   }
-  if (layer.grade) apply_grade(*layer.grade, frame, 0, 0, layer.source_time);
+  if (layer.grade) apply_grade(*layer.grade, frame, 0, 0, grade_time);
   if (layer.effect) apply_effects(*layer.effect, frame, layer.effect_time);
 
   // 11. The colour changes above now follow the mask.
@@ -116,7 +118,7 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
   // 12-14. Adjustment layers, whitening, recorded cursor.
   for (const PreviewAdjustment& adjustment : layer.adjustments) {
     if (!adjustment.settings) continue;
-    apply_adjustment_layer(*adjustment.settings, frame, 0, 0, frame.width, frame.height, layer.source_time,
+    apply_adjustment_layer(*adjustment.settings, frame, 0, 0, frame.width, frame.height, grade_time,
                            adjustment.effect);
   }
   whiten_frame(frame, layer.whiten);
@@ -169,6 +171,9 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
         frame = frame_resize(frame, frame.width * r, frame.height * r);
       }
     }
+    // The transition's scale, as the export scales the picture before placing it: the stage then
+    // paints the picture pixel for pixel and its turned or revealed edge is the export's.
+    frame = transition_scaled(std::move(frame), layer.transition.scale);
   } else if (layer.blur > 0.0f) {
     // 22. Blur, on a picture at most 192 pixels wide.
     if (frame.width > kPreviewBlurWidth) {

@@ -30,6 +30,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/export/settings.hpp"
+#include "core/forms/grade.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/style_presets.hpp"
@@ -192,12 +193,22 @@ struct Picture {
     }
 };
 
-// The frame of the exported file at the project time `t`: the export covers a few frames from `t`.
-Picture exported_frame(const core::Project& p, double t, std::uint32_t short_side, const fs::path& dir) {
+// KORVANE_MATCH_PRORES=1 measures every case against a ProRes export (nearly lossless), to tell
+// the H.264 encoder's loss from a difference of the roads when a case is looked into.
+bool prores_asked() {
+    const char* prores = std::getenv("KORVANE_MATCH_PRORES");
+    return prores != nullptr && std::string_view(prores) == "1";
+}
+
+// The frame of the exported file at the project time `t`: the export covers a few frames from `t`,
+// as H.264 in an MP4 file or, `near_lossless`, as ProRes.
+Picture exported_frame(const core::Project& p, double t, std::uint32_t short_side, const fs::path& dir,
+                       bool near_lossless) {
     core::Quality q = core::DEFAULT_QUALITY;
     q.short_side = short_side;
     q.level = core::QualityLevel::High;
-    const fs::path out = dir / "out.mp4";
+    if (near_lossless) q.format = core::ExportFormat::ProRes;
+    const fs::path out = dir / (near_lossless ? "out.mov" : "out.mp4");
     media::ExportJob job = media::build_export_job(p, out, q, media::build_mix_sources(p), std::pair{t, t + 0.2});
     const std::atomic<bool> cancel{false};
     auto done = media::export_video_parallel(std::move(job), cancel, nullptr);
@@ -288,9 +299,11 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H)
 // own conversion to the encoder's 4:2:0 planes and back. The colour edges of the busy test pictures
 // lose up to 8 dB to the halved colour planes alone; compared after the same step, what remains is
 // the encoder's loss and whatever the two roads draw differently.
-Picture as_written(const Picture& p) {
+// A ProRes file keeps 10-bit 4:2:2 planes.
+Picture as_written(const Picture& p, bool near_lossless) {
     media::OutputConverter converter(1);
-    auto planes = converter.convert(p.bgra, p.width, p.height, AV_PIX_FMT_NV12, 0);
+    auto planes =
+        converter.convert(p.bgra, p.width, p.height, near_lossless ? AV_PIX_FMT_YUV422P10LE : AV_PIX_FMT_NV12, 0);
     EXPECT_TRUE(planes.has_value());
     if (!planes) return p;
     media::FrameScaler scaler{media::SwsSlot(SWS_BILINEAR, 1), media::SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr,
@@ -365,6 +378,9 @@ struct Case {
     // A picture difference between the two roads not mended yet: its measured PSNR less about 1 dB,
     // so the case still fails when it grows. The aim stays 35 dB (encoding loss only).
     double open_gap_db = 0.0;
+    // Measured against the export's ProRes file: pictures whose every band or bar edge runs across
+    // the frame, where H.264 alone loses more than 1.5 dB below the aim to its colour planes.
+    bool near_lossless = false;
 };
 
 const core::FrameFormat kTall = core::FrameFormat::Portrait;
@@ -433,16 +449,18 @@ std::vector<Case> corpus() {
                      [] { return made(kTall, [](app::Vexel& v) { app::add_graphic(v, "box", std::nullopt); }); }});
     cases.push_back({"diagram (flow)", Check::Picture, 540,
                      [] { return made(kTall, [](app::Vexel& v) { app::add_diagram(v, 0); }); }, 8.5});
-    // Measured open gaps of the transitions (0: at the aim). Both roads take the same look, wipe
-    // window, fit and picture size; spin, circle and glitch still differ where their pass meets the
-    // picture's edge: the turned picture's and the circle's soft edge are drawn by the window on
-    // the stage and by the compositor in the export, and glitch's bands shift by a row.
-    const std::map<std::string_view, double> gaps{
-        {"dissolve", 0.0}, {"slide", 0.0},   {"wipe", 0.0},   {"zoom", 0.0},   {"blur", 0.0},     {"flash", 0.0},
-        {"spin", 32.5},    {"glitch", 30.0}, {"circle", 33.0}, {"blinds", 0.0}, {"pixelate", 0.0}, {"lightleak", 0.0}};
+    // Every transition takes one road on both sides (look, wipe window, fit, picture size, the
+    // transition's scale and pixel passes). Spin, glitch and circle are measured against the
+    // export's ProRes file: the turned picture's bars, glitch's shifted bands (rows of 32) and the
+    // circle's edge put sharp colour edges across the whole frame, and H.264 alone loses them to
+    // 31-34 dB (measured on the MP4 file: spin 33.5, glitch 31.3, circle 34.1 dB; against ProRes
+    // 50.6, 46.5 and 50.4 dB, the other transitions 47-99 dB).
     for (const char* kind : {"dissolve", "slide", "wipe", "zoom", "blur", "flash", "spin", "glitch", "circle",
                              "blinds", "pixelate", "lightleak"}) {
-        cases.push_back({nullptr, Check::Picture, 540, [kind] { return transition(kind); }, 2.5, gaps.at(kind)});
+        const std::string_view k = kind;
+        Case c{nullptr, Check::Picture, 540, [kind] { return transition(kind); }, 2.5};
+        c.near_lossless = k == "spin" || k == "glitch" || k == "circle";
+        cases.push_back(std::move(c));
     }
     // A sticker: a still picture with a clear ground, smaller than the frame and off its centre.
     cases.push_back({"sticker (an image clip)", Check::Picture, 540, [] {
@@ -490,7 +508,38 @@ std::vector<Case> corpus() {
                          return video(kWide, 640, 360, [](const core::Project&, core::MediaClip& m) {
                              m.crop = {.top = 0.05, .right = 0.2, .bottom = 0.15, .left = 0.1};
                          });
-                     }, kTime, 29.0});  // the crop's cut edges: the export cuts the source at whole source pixels first
+                     }});
+    // A large photo filling a tall frame: a still is sized and converted as a video layer is.
+    cases.push_back({"photo filling a 9:16 frame", Check::Picture, 540, [] {
+                         core::Project p = empty_project();
+                         p.settings.aspect = kTall;
+                         p.tracks = {track("v1", TrackKind::Video)};
+                         core::Asset a = asset("ph", AssetKind::Image, 4.0, false);
+                         a.width = 1920;
+                         a.height = 1080;
+                         a.src = testsupport::make_media("match-photo-1920x1080.png",
+                                                         {"-f", "lavfi", "-i", "testsrc2=size=1920x1080", "-frames:v", "1"})
+                                     .string();
+                         p.assets.emplace("ph", a);
+                         core::MediaClip m = opstest::media("ph", "v1", 0.0, 4.0, "ph");
+                         m.transform.scale = core::fill_frame_scale(p, m);
+                         m.extra.insert("fillsFrame", core::JsonValue(true));
+                         put(p, m);
+                         return p;
+                     }});
+    // Film grain changes with the frame's time: a clip that starts at 0.5 s shows at 1.5 s the
+    // grain of the frame's time on the timeline, not of its source's time (1 s).
+    cases.push_back({"grade with grain, clip starting at 0.5 s", Check::Picture, 540, [] {
+                         return video(kTall, 640, 360, [](const core::Project& p, core::MediaClip& m) {
+                             m.start = 0.5;
+                             m.duration = 3.5;
+                             m.transform.scale = core::fill_frame_scale(p, m);
+                             m.extra.insert("fillsFrame", core::JsonValue(true));
+                             core::Grade grade;
+                             grade.grain = 0.6f;
+                             m.extra.insert("grade", grade.to_value());
+                         });
+                     }});
     // Caption styles with a box behind the line, a box behind the spoken word, or both.
     for (const char* style : {"Boxed", "Green box", "Dark pill", "Soft bubble"})
         cases.push_back({nullptr, Check::Text, 1080, [style] { return captioned(kTall, preset(style)); }});
@@ -522,16 +571,18 @@ std::vector<Case> corpus() {
     return cases;
 }
 
-// KORVANE_MATCH_PICTURES=<folder> keeps both pictures of every case there as PNG files, to be looked
-// at (--gtest_filter picks the cases).
-void keep_pictures(const Case& c, const Picture& stage, const Picture& exported) {
+// KORVANE_MATCH_PICTURES=<folder> keeps both pictures of every case there as PNG files (and the
+// stage's picture after the export's 4:2:0 step, the one measured), to be looked at
+// (--gtest_filter picks the cases).
+void keep_pictures(const Case& c, const Picture& stage, const Picture& written, const Picture& exported) {
     const char* folder = std::getenv("KORVANE_MATCH_PICTURES");
     if (folder == nullptr || *folder == '\0') return;
     std::string name = c.name;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     fs::create_directories(folder);
-    for (const auto& [picture, side] : {std::pair{&stage, "stage"}, std::pair{&exported, "export"}}) {
+    for (const auto& [picture, side] :
+         {std::pair{&stage, "stage"}, std::pair{&written, "stage_as_written"}, std::pair{&exported, "export"}}) {
         gui::BgraImage image{picture->width, picture->height, picture->bgra};
         for (std::size_t i = 3; i < image.bytes.size(); i += 4) image.bytes[i] = 255;
         (void)gui::write_png(image, fs::path(folder) / (name + "_" + side + ".png"));
@@ -557,11 +608,13 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
         SCOPED_TRACE(c.name);
         const core::Project p = c.make();
         const auto [fw, fh] = p.settings.aspect.frame_size();
-        const Picture exported = exported_frame(p, c.time, c.short_side, dir.path);
+        const bool near_lossless = c.near_lossless || prores_asked();
+        const Picture exported = exported_frame(p, c.time, c.short_side, dir.path, near_lossless);
         ASSERT_GT(exported.width, 0u);
         const Picture stage = stage_frame(p, c.time, exported.width, exported.height);
         ASSERT_EQ(stage.width, exported.width);
-        keep_pictures(c, stage, exported);
+        const Picture written = c.check == Check::Picture ? as_written(stage, near_lossless) : stage;
+        keep_pictures(c, stage, written, exported);
         // Differences are told in pixels of a 1080-wide frame.
         const double to_1080 = 1080.0 / static_cast<double>(exported.width);
         (void)fw;
@@ -578,7 +631,7 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
             EXPECT_EQ(a.size(), b.size()) << "line count";
             EXPECT_LE(worst, 2.0) << "text box difference at 1080 wide";
         } else {
-            const double db = psnr(as_written(stage), exported, 16);
+            const double db = psnr(written, exported, 16);
             std::printf("[match] %-40s PSNR %.1f dB%s\n", c.name, db, c.open_gap_db > 0.0 ? " (open difference)" : "");
             EXPECT_GE(db, c.open_gap_db > 0.0 ? c.open_gap_db : 35.0);
         }

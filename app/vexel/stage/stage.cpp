@@ -35,6 +35,7 @@
 #include "media/export/blend.hpp"
 #include "media/export/layer_placement.hpp"
 #include "media/export/planner.hpp"
+#include "media/kernels/grade.hpp"
 #include "media/preview/copy_map.hpp"
 #include "media/preview/preview_sizes.hpp"
 
@@ -226,15 +227,16 @@ namespace stage_detail {
 
 // For each layer at `t`, the box the export fits its source into for a W × H frame, as the export
 // plans it: the engine converts the same picture, so the stage shows the export's pixels one for one
-// when its canvas is W × H device pixels. Stills keep the engine's own road.
+// when its canvas is W × H device pixels. A still picture is sized as the export's still reader
+// sizes it: the same box, never decoded smaller for a blur, never converted at its current scale.
 media::PreviewConvertSizes convert_sizes_of_layers(std::span<const media::LayerItem> layers, double t, std::uint32_t W,
                                                    std::uint32_t H) {
     media::PreviewConvertSizes out;
     if (W < 2 || H < 2) return out;
     for (const media::LayerItem& item : layers) {
         const media::Layer& layer = item.layer;
-        if (layer.still || !layer_visible_at(layer, t)) continue;
-        const std::uint32_t r = media::decode_reduction(layer, W);
+        if (!layer_visible_at(layer, t)) continue;
+        const std::uint32_t r = layer.still ? 1u : media::decode_reduction(layer, W);
         auto [bw, bh] = media::decode_box(layer, W, H);
         const int shift = std::countr_zero(r);
         bw >>= shift;
@@ -245,10 +247,30 @@ media::PreviewConvertSizes convert_sizes_of_layers(std::span<const media::LayerI
         const double big = media::clip_max_scale(layer);
         const media::Placement place = media::clip_placement_at(layer, t);
         if (big > 0.0 && big - 0.000001 > place.scale) size.scale_share = std::clamp(place.scale / big, 0.0, 1.0);
-        if (auto p = media::layer_placement(layer, t, bw * r, bh * r, W, H, !layer.reversed)) size.reduced = p->reduced;
+        if (auto p = media::layer_placement(layer, t, bw * r, bh * r, W, H, !layer.reversed && !layer.still))
+            size.reduced = p->reduced;
+        bool reads_time = layer.grade && media::grade_reads_time(*layer.grade);
+        for (const auto& adj : layer.adjustments)
+            reads_time = reads_time || (adj && adj->active_at(t) && adj->grade && media::grade_reads_time(*adj->grade));
+        if (reads_time) size.frame_time = t;
         out.insert_or_assign(layer_key(item), size);
     }
     return out;
+}
+
+// The frame the engine's pictures are made for: the stage's size in device pixels, up to a 1080p
+// frame. A larger stage (a big screen, the big preview) gets those and scales them, so a filled
+// clip is not converted at several times 4K on every frame of playback.
+std::pair<std::uint32_t, std::uint32_t> convert_canvas(const Vexel& v) {
+    const auto [cw, ch] = preview_canvas_size(v);
+    double device = static_cast<double>(v.stage.ui_scale_milli) / 1000.0;
+    const double longest = std::max(static_cast<double>(cw), static_cast<double>(ch)) * device;
+    if (longest > 1920.0) device *= 1920.0 / longest;
+    const auto side = [device](float s) {
+        const double x = std::round(static_cast<double>(s) * device);
+        return x >= 2.0 && x < 65536.0 ? static_cast<std::uint32_t>(x) : 0u;
+    };
+    return {side(cw), side(ch)};
 }
 
 }  // namespace stage_detail
@@ -313,18 +335,8 @@ bool request_stage_pictures(Vexel& v) {
     if (v.home.editor_open) {
         const SharedLayers layers = cached_layers(v);
         wanted = wanted_pictures_of_layers(*layers, stage_picture_time(v));
-        // The export's pictures for a frame of the stage's size in device pixels, up to a 1080p
-        // frame: a larger stage (a big screen, the big preview) gets those and scales them, so a
-        // filled clip is not converted at several times 4K on every frame of playback.
-        const auto [cw, ch] = preview_canvas_size(v);
-        double device = static_cast<double>(v.stage.ui_scale_milli) / 1000.0;
-        const double longest = std::max(static_cast<double>(cw), static_cast<double>(ch)) * device;
-        if (longest > 1920.0) device *= 1920.0 / longest;
-        const auto side = [device](float s) {
-            const double x = std::round(static_cast<double>(s) * device);
-            return x >= 2.0 && x < 65536.0 ? static_cast<std::uint32_t>(x) : 0u;
-        };
-        sizes = stage_detail::convert_sizes_of_layers(*layers, stage_picture_time(v), side(cw), side(ch));
+        const auto [cw, ch] = stage_detail::convert_canvas(v);
+        sizes = stage_detail::convert_sizes_of_layers(*layers, stage_picture_time(v), cw, ch);
         // While a scope is shown the decoder measures the selected clip's own layer.
         if (v.clip_tools.scope_mode != scope_none && v.selection.selected_clip) {
             for (media::PreviewLayer& layer : wanted)
@@ -565,6 +577,9 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     for (const auto& p : pictures) picture_keys.push_back(p.id);
     const std::vector<std::optional<std::size_t>> pairs = pair_layer_pictures(visible_keys, picture_keys);
     std::vector<std::string> keys;
+    // The pictures the engine made at the export's sizes for this canvas.
+    const auto [canvas_w, canvas_h] = stage_detail::convert_canvas(v);
+    const media::PreviewConvertSizes sizes = stage_detail::convert_sizes_of_layers(*layers, t, canvas_w, canvas_h);
     for (std::size_t i = 0; i < visible.size(); ++i) {
         const media::LayerItem& item = *visible[i];
         const std::string& key = visible_keys[i];
@@ -584,7 +599,17 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         // picture keeps its size and its corners reach past the frame.
         const float dw = picture->drawn_width > 0.0f ? picture->drawn_width : tw;
         const float dh = picture->drawn_height > 0.0f ? picture->drawn_height : th;
-        const float fit = std::min(fw / std::max(dw, 1.0f), fh / std::max(dh, 1.0f));
+        float fit = std::min(fw / std::max(dw, 1.0f), fh / std::max(dh, 1.0f));
+        // A picture the engine made at the export's size keeps that size, as the export places
+        // it unscaled: its sides are rounded to whole (even) pixels and may reach a pixel past the
+        // frame (a crop's picture), where fitting it again would resample it.
+        if (const auto sized = sizes.find(key); sized != sizes.end() && canvas_w > 0) {
+            const double at = sized->second.reduced ? media::clip_placement_at(layer, t).scale
+                                                    : media::clip_max_scale(layer);
+            const float own = static_cast<float>(static_cast<double>(fw) / canvas_w / std::max(at, 1e-6));
+            // Device pixels between the two boxes: within two, the engine's picture is the export's.
+            if (std::abs(own - fit) * std::max(dw, dh) * static_cast<float>(canvas_w) / fw <= 2.0f) fit = own;
+        }
         box.fit_size = {tw * fit, th * fit};
         box.cover_scale = std::max(fw / std::max(box.fit_size[0], 1e-3f), fh / std::max(box.fit_size[1], 1e-3f));
         box.x = place.x + look.offset_x;
