@@ -97,9 +97,10 @@ gui::Div busy_box(const Vexel& v, const BusyJob& job) {
                                       kit::hover_styles::raised())
                           .on_click(on_view(self, [kind](Vexel& vx) {
                               // The clip tools keep their own slots; the other jobs stop by their kind.
-                              if (!stop_clip_tools_job(vx, kind)) stop_busy_job(vx, kind);
-                              // The voice clean-up's stop says what it took off itself.
-                              if (kind != voice_cleanup_busy_kind) set_status_str(vx, cancelled_text);
+                              // A stop that says what it took off or kept (the voice clean-up, a
+                              // listening that kept words) leaves its own sentence.
+                              const bool said = !stop_clip_tools_job(vx, kind) && stop_busy_job(vx, kind);
+                              if (!said) set_status_str(vx, cancelled_text);
                           })));
     return gui::div().absolute().top(px(90)).left(px(0)).right(px(0)).flex_row().justify_center().child(std::move(pill));
 }

@@ -23,7 +23,6 @@ inline constexpr std::string_view add_files_label = "Add files";
 inline constexpr std::string_view preview_copy_tip =
     "A light copy of this big video makes jumping around in it instant. Exports still use the full-quality original.";
 inline constexpr std::string_view cancelled_text = "Cancelled. Nothing was changed.";
-inline constexpr std::uint8_t voice_cleanup_busy_kind = 6;
 
 // The whole stage. The main layout calls it once per render, in the editor and in big preview alike.
 // A render that brackets its pass (begin_render_pass) runs stage_prelude itself before building;

@@ -14,8 +14,9 @@ std::optional<float> window_side(std::string_view text) {
   float value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  // A window of no size, a negative one or an endless one cannot be opened: keep the default.
-  if (!std::isfinite(value) || value <= 0) return std::nullopt;
+  // "inf" and "nan" are words, not numbers. A side of 0 or less is taken as asked: the window system
+  // opens at least one pixel and the window's minimum size then holds.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -15,8 +15,9 @@ inline constexpr gui::Size default_window_size{1440, 900};
 // Handed to the window as its minimum; a size asked for may still be smaller.
 inline constexpr gui::Size min_window_size{1100, 640};
 
-// "WxH" split at the first "x", each side a decimal number. Sides that are not finite or not
-// above zero are refused (none): the default size stays.
+// "WxH" split at the first "x", each side a decimal number, taken with no limits (the window's
+// minimum size holds). A side that does not read, or reads as infinite or not a number, is refused
+// (none): the default size stays.
 std::optional<gui::Size> parse_window_size(std::string_view text);
 
 // What the system says about the primary screen and its work area, in device pixels.

@@ -49,6 +49,19 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
              v.voice_waits.pending = v.voice_waits.total = 1;
          },
          app::BusyJob{app::tracking_busy_kind, std::string(app::following_busy_text)}},
+        // Listening names itself before every kind but the face following, with its own percentage.
+        {[](app::Vexel& v) {
+             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.424};
+             v.clip_tools.tracking_job = gui::Task<void>{};
+         },
+         app::BusyJob{0, "Listening to the speech\u2026 42%"}},
+        {[](app::Vexel& v) {
+             v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.075};
+             v.timeline.beat_job = gui::Task<void>{};
+         },
+         app::BusyJob{0, "Getting the speech model (once)\u2026 8%"}},
+        {[](app::Vexel& v) { v.captions.listening.phase = app::ListenPhase{}; },
+         app::BusyJob{0, "Listening to the speech"}},
         {[](app::Vexel& v) { v.clip_tools.face_job = gui::Task<void>{}; },
          app::BusyJob{app::face_busy_kind, std::string(app::face_busy_text)}},
         {[](app::Vexel& v) { v.clip_tools.colour_fix = gui::Task<void>{}; },

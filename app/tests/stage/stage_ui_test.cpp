@@ -16,6 +16,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/level_meter.hpp"
 #include "app/ui/stage.hpp"
+#include "app/vexel/captions/listening.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -414,6 +415,27 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
     EXPECT_FALSE(s.v().clip_tools.colour_fix);
     EXPECT_EQ(s.v().status.text, app::cancelled_text);
+    // Listening stands in the pill with its percentage. Its Cancel stops it: with no word heard
+    // nothing changed; with words heard they stay as one Undo step, and the stop says so itself.
+    s.with([](app::Vexel& v) {
+        v.status.text.clear();
+        v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.42};
+    });
+    EXPECT_EQ(app::busy_label(s.v()), (app::BusyJob{0, "Listening to the speech\u2026 42%"}));
+    s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
+    EXPECT_FALSE(app::listening(s.v()));
+    EXPECT_EQ(s.v().status.text, app::cancelled_text);
+    const std::size_t undo = s.v().history.undo.size();
+    s.with([](app::Vexel& v) {
+        v.captions.listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.5};
+        v.captions.listening.snapshot = v.project;
+        v.project.name = "Heard";  // stands for the words stored so far
+    });
+    s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
+    EXPECT_FALSE(app::listening(s.v()));
+    EXPECT_EQ(s.v().status.text, app::stopped_kept_text);
+    EXPECT_EQ(s.v().history.undo.size(), undo + 1);
+    EXPECT_FALSE(app::busy_label(s.v()).has_value());
 }
 
 TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -390,3 +391,98 @@ TEST(TimelineView, EachRenderKeepsThePlayheadInSightAndANewProjectOpensFitted) {
 }
 
 }  // namespace main_frame_follow_test
+
+namespace main_frame_timeline_redraw_test {
+
+bool meets(const std::vector<gui::PixelBox>& damage, const gui::Bounds& b) {
+  const gui::PixelBox box{static_cast<int32_t>(b.left()), static_cast<int32_t>(b.top()),
+                          static_cast<int32_t>(b.right()), static_cast<int32_t>(b.bottom())};
+  return std::ranges::any_of(damage, [&](const gui::PixelBox& d) { return d.meets(box); });
+}
+
+// The timeline asks for another render only when what it shows changed (a new size, a pending fit),
+// and an unchanged timeline is not painted again when the rest of the window is; a pending fit is
+// made for the size the timeline is laid out at in that frame, even when the window changed size in
+// the same turn.
+TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
+  frame_test::MainFrame f({1600, 1000}, /*editor=*/false, frame_test::project_with_song());
+  gui::Window& w = f.window();
+  int frames = 0;
+  const gui::Subscription counting = f.kit.t.app().on_frame_presented([&](gui::WindowHandle) { ++frames; });
+  const auto fitted = [&] { return app::fit_pixels_per_second(f.vexel()); };
+  const auto laid_out = [&] {
+    const auto body = f.bounds("timeline");
+    return body && f.vexel().timeline.bounds.size == body->size && f.vexel().timeline.bounds.origin == body->origin;
+  };
+  const auto painted_whole = [&] { return w.snapshot().bytes == w.snapshot_painted_whole().bytes; };
+  const auto timeline_painted = [&] { return meets(w.surface().last_damage(), *f.bounds("tl-panel")); };
+
+  // The first layout, with a fit pending: fitted to the width it was laid out at, the clips shown.
+  f.update([](app::Vexel& v) {
+    v.home.editor_open = true;
+    v.timeline.pending_fit = true;
+  });
+  ASSERT_TRUE(laid_out());
+  EXPECT_FALSE(f.vexel().timeline.pending_fit);
+  EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, fitted());
+  ASSERT_TRUE(f.bounds("clip-c1") && f.bounds("clip-m1"));
+  EXPECT_FLOAT_EQ(f.bounds("clip-c1")->origin.x, app::timeline_geometry(f.vexel()).window_x(0.0));
+  EXPECT_TRUE(painted_whole());
+
+  // Zoomed in so far that a scroll bar shows, whose length is the lanes' width.
+  f.update([](app::Vexel& v) { v.timeline.timeline_zoom = 400.0f; });
+  const auto scroll_track_fits = [&] {
+    const auto track = f.bounds("tl-hscroll");
+    return track && track->size.width == app::timeline_geometry(f.vexel()).view_width;
+  };
+  ASSERT_TRUE(scroll_track_fits());
+
+  // Something else in the window changes: one render, and the timeline's pixels are left alone.
+  frames = 0;
+  f.update([](app::Vexel& v) { v.project.name = "Trip to the sea"; });
+  EXPECT_EQ(frames, 1);
+  EXPECT_FALSE(timeline_painted());
+  EXPECT_TRUE(painted_whole());
+
+  // A new size: the timeline's geometry follows it, the zoom stays (no fit was asked for).
+  f.kit.t.inject(gui::WindowResized{{1300, 900}});
+  EXPECT_TRUE(laid_out());
+  EXPECT_TRUE(scroll_track_fits());
+  EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, 400.0f);
+  EXPECT_TRUE(painted_whole());
+
+  // A new revision of the project: painted again, the bar where the clip now starts.
+  f.update([](app::Vexel& v) {
+    std::get<core::MediaClip>(v.project.clips.at("c1").variant()).start = 1.0;
+    ++v.project_revision;
+  });
+  EXPECT_TRUE(timeline_painted());
+  EXPECT_FLOAT_EQ(f.bounds("clip-c1")->origin.x, app::timeline_geometry(f.vexel()).window_x(1.0));
+
+  // A pending fit: made at the next layout, once, then one more render shows it.
+  frames = 0;
+  f.update([](app::Vexel& v) { v.timeline.pending_fit = true; });
+  EXPECT_EQ(frames, 2);
+  EXPECT_FALSE(f.vexel().timeline.pending_fit);
+  EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, fitted());
+  EXPECT_TRUE(timeline_painted());
+  EXPECT_TRUE(scroll_track_fits());
+  EXPECT_TRUE(painted_whole());
+
+  // A fit asked for in the turn the window changes size is made for the new size.
+  f.update([](app::Vexel& v) { v.timeline.timeline_zoom = 400.0f; });
+  w.handle_input(gui::WindowResized{{1000, 800}});
+  f.update([](app::Vexel& v) { v.timeline.pending_fit = true; });
+  EXPECT_TRUE(laid_out());
+  EXPECT_FALSE(f.vexel().timeline.pending_fit);
+  EXPECT_FLOAT_EQ(f.vexel().timeline.timeline_zoom, fitted());
+  EXPECT_TRUE(painted_whole());
+
+  // Idle again: a render for something else, no further one.
+  frames = 0;
+  f.update([](app::Vexel& v) { v.project.name = "Trip"; });
+  EXPECT_EQ(frames, 1);
+  EXPECT_FALSE(timeline_painted());
+}
+
+}  // namespace main_frame_timeline_redraw_test

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(WindowSize, SettingIsTwoPositiveFiniteSidesSplitAtTheFirstX) {
+TEST(WindowSize, SettingIsTwoFiniteSidesSplitAtTheFirstX) {
   struct Case {
     const char* text;
     std::optional<gui::Size> size;
@@ -24,8 +24,9 @@ TEST(WindowSize, SettingIsTwoPositiveFiniteSidesSplitAtTheFirstX) {
       {"1280x720x5", std::nullopt},
       {"x720", std::nullopt},
       {"1280x", std::nullopt},
-      {"0x720", std::nullopt},
-      {"1280x-720", std::nullopt},
+      // No limits: the window's minimum size holds for these.
+      {"0x720", gui::Size{0, 720}},
+      {"1280x-720", gui::Size{1280, -720}},
       {"infx720", std::nullopt},
       {"1280xnan", std::nullopt},
       {"1e40x720", std::nullopt},
@@ -59,7 +60,7 @@ TEST(WindowSize, PlacesTheWindowOnItsTable) {
       {"asked size, not limited", laptop, "1280x720", 56, {{43, 32}, {1280, 720}}},
       {"small asked size", full_hd, "800x500", 64, {{560, 32 + (1080 - 64 - 32 - 500) / 2.0f}, {800, 500}}},
       {"bad asked size keeps the default", full_hd, "1280X720", 64, {{240, 74}, {1440, 900}}},
-      {"zero side keeps the default", full_hd, "0x720", 64, {{240, 74}, {1440, 900}}},
+      {"a zero side is taken as asked", full_hd, "0x720", 64, {{960, 32 + (1080 - 64 - 32 - 720) / 2.0f}, {0, 720}}},
       {"second display", gui::Bounds{{1920, 0}, {1920, 1080}}, std::nullopt, 64, {{2160, 74}, {1440, 900}}},
       {"no display", std::nullopt, std::nullopt, 64, {{0, 0}, {1440, 900}}},
       {"no display, asked size", std::nullopt, "1280x720", 64, {{0, 0}, {1280, 720}}},

@@ -44,6 +44,9 @@ gui::Div round_button(std::string id, std::string_view icon, float icon_size, gu
     return kit::with_tip(std::move(b), kit::tip_text(tip));
 }
 
+// The media drawer's column with the library's wider inner margin.
+gui::Div library_column(std::string_view id) { return drawer_column(id).p(rems(1)); }
+
 gui::Div library_tab(std::string_view id, std::string_view label, bool lit) {
     return qa_probe(gui::div().id(std::string(id)), id)
         .p_x(rems(0.625f))
@@ -97,11 +100,13 @@ gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_
 
 gui::Div render_audio_drawer(Vexel& v) {
     using namespace library_drawers_detail;
-    gui::Div col = drawer_column("audio-drawer");
+    gui::Div col = library_column("audio-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Music and sounds")));
+    // The two labels fill the row within a pixel or so; they keep one line each rather than wrap.
     col.child(gui::div()
                   .flex_row()
                   .gap(rems(0.5f))
+                  .whitespace_nowrap()
                   .child(kit::with_tip(kit::primary_button("audio-add-mine", std::nullopt, "Add my music…")
                                            .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, false); })),
                                        kit::tip_text("Pick songs from this computer")))
@@ -260,7 +265,7 @@ gui::Div render_audio_drawer(Vexel& v) {
 
 gui::Div render_stickers_drawer(Vexel& v) {
     using namespace library_drawers_detail;
-    gui::Div col = drawer_column("stickers-drawer");
+    gui::Div col = library_column("stickers-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Stickers")));
     col.child(note("Click a sticker to add it at the playhead.", 12, kit::MUTED));
     // "Get more stickers" stays reachable without a library: packs fill the drawer then.

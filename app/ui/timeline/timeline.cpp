@@ -544,20 +544,26 @@ gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
     return r;
 }
 
-// Records where the body was painted; a new size redraws once more so the geometry catches up.
+// Records where the body was laid out. It asks for another render only when that render would show
+// something else: a pending fit (made here, where this frame's size is known), or a new size, which
+// the render's geometry reads (culling, ticks, scroll bars, the followed playhead). An unchanged
+// timeline asks for nothing.
 gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
-    return gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
-                       [weak, &app](const gui::PaintInfo& info, std::any&, gui::Painter&) {
-                           (void)weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-                               TimelineState& tl = v.timeline;
-                               tl.bounds.origin = info.bounds.origin;
-                               if (!(tl.bounds.size == info.bounds.size)) {
-                                   tl.bounds.size = info.bounds.size;
-                                   keep_timeline_in_view(v);
-                                   cx.notify();
-                               }
-                           });
-                       })
+    return gui::canvas(
+               [weak, &app](const gui::PrepaintInfo& info) {
+                   (void)weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+                       TimelineState& tl = v.timeline;
+                       tl.bounds.origin = info.bounds.origin;
+                       const bool resized = !(tl.bounds.size == info.bounds.size);
+                       tl.bounds.size = info.bounds.size;
+                       const bool fitted = fit_timeline_if_pending(v);
+                       if (!resized && !fitted) return;
+                       keep_timeline_in_view(v);
+                       cx.notify();
+                   });
+                   return std::any{};
+               },
+               [](const gui::PaintInfo&, std::any&, gui::Painter&) {})
         .paints_nothing()
         .absolute()
         .inset(px(0));

@@ -477,6 +477,17 @@ void end_waiting_flows(Vexel& v, std::string_view message) {
     if (short_at != ShortStep::None) short_maker_failed(v, short_at, message);
 }
 
+std::string listening_progress_text(const ListenPhase& phase) {
+    const double f = std::isfinite(phase.fraction) ? std::clamp(phase.fraction, 0.0, 1.0) : 0.0;
+    const long percent = std::lround(f * 100.0);
+    switch (phase.kind) {
+        case ListenPhaseKind::GettingModel: return fmt::format("Getting the speech model (once)\u2026 {}%", percent);
+        case ListenPhaseKind::Listening: return fmt::format("Listening to the speech\u2026 {}%", percent);
+        case ListenPhaseKind::GettingSound: break;
+    }
+    return "Listening to the speech";
+}
+
 std::string listening_status_text(const Vexel& v) {
     const std::optional<ListenParts>& parts = v.captions.listening.parts;
     if (!parts || parts->total <= 1) return "Listening…";

@@ -52,5 +52,9 @@ void end_waiting_flows(Vexel& v, std::string_view message);
 [[nodiscard]] bool listening(const Vexel& v);
 // "Listening…", "Listening… part 2 of 5 · about 3 min left", ...
 [[nodiscard]] std::string listening_status_text(const Vexel& v);
+// The running job's line with its percentage, as the busy box and the Short's card show it:
+// "Getting the speech model (once)… 42%", "Listening to the speech… 42%", or "Listening to the
+// speech" while the sound is still being got ready.
+[[nodiscard]] std::string listening_progress_text(const ListenPhase& phase);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/ai_account.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
@@ -216,6 +217,10 @@ std::string video_text_for_posts(const Vexel& v) {
     return post_video_text(words);
 }
 
+namespace posts_detail {
+constexpr std::string_view thread_failure = "start posts thread";
+}  // namespace posts_detail
+
 void write_posts(Vexel& v, std::optional<std::size_t> which) {
     namespace d = posts_detail;
     stop_writer(v);
@@ -269,19 +274,19 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
         s.stop_flag = std::make_shared<std::atomic<bool>>(false);
         AiPostJob job{post_requests_for_ai(sites, s.tone, text), *key, *settings->model, std::move(tx), provider,
                       v.captions.ai_ask, s.stop_flag};
-        auto thread = base::spawn_named("posts-ai", [job = std::move(job)]() mutable {
-            try {
-                run_ai_post_job(std::move(job));
-            } catch (...) {
-                // The channel closes without a last word, which the UI task reports.
-            }
-        });
-        if (!thread) {
-            s.message = std::string(posts_texts::cannot_start);
-            return;
-        }
-        thread->detach();
         d::empty_posts(s, sites);
+        auto thread = base::spawn_named(
+            "posts-ai",
+            [job = std::move(job)]() mutable {
+                try {
+                    run_ai_post_job(std::move(job));
+                } catch (...) {
+                    // The channel closes without a last word, which the UI task reports.
+                }
+            },
+            std::string(d::thread_failure), posts_thread_options());
+        if (!thread) panic(std::string(d::thread_failure));
+        thread->detach();
         d::show_job(v, std::move(rx), {PostStatus::Kind::Writing, 0.0, sites.front()}, true);
         return;
     }
@@ -305,23 +310,28 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
     auto [tx, rx] = base::Channel<PostMessage>::unbounded();
     PostJob job{post_requests_for_writer(sites, s.tone, text, seed), *program, text, model, folder, std::move(tx),
                 s.stop_flag, s.writer_child, seed, {}};
-    auto thread = base::spawn_named("posts", [job = std::move(job)]() mutable {
-        try {
-            run_post_job(std::move(job));
-        } catch (...) {
-            // The channel closes without a last word, which the UI task reports.
-        }
-    });
-    if (!thread) {
-        s.message = std::string(posts_texts::cannot_start);
-        return;
-    }
-    thread->detach();
     d::empty_posts(s, sites);
+    auto thread = base::spawn_named(
+        "posts",
+        [job = std::move(job)]() mutable {
+            try {
+                run_post_job(std::move(job));
+            } catch (...) {
+                // The channel closes without a last word, which the UI task reports.
+            }
+        },
+        std::string(d::thread_failure), posts_thread_options());
+    if (!thread) panic(std::string(d::thread_failure));
+    thread->detach();
     d::show_job(v, std::move(rx),
                 present ? PostStatus{PostStatus::Kind::Writing, 0.0, sites.front()}
                         : PostStatus{PostStatus::Kind::Downloading, 0.0, 0},
                 false);
+}
+
+base::ThreadOptions& posts_thread_options() {
+    static base::ThreadOptions options;
+    return options;
 }
 
 void stop_posts(Vexel& v) {

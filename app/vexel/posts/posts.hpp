@@ -20,6 +20,7 @@
 #include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
+#include "base/thread.hpp"
 
 namespace app {
 
@@ -58,6 +59,9 @@ void mark_post_copied(Vexel& v);
 
 // Write: one site, or none for all five.
 void write_posts(Vexel& v, std::optional<std::size_t> which);
+// The options both posts threads start with; tests make a start fail through them. A thread that
+// cannot start stops the program ("start posts thread"), as every worker's start does.
+base::ThreadOptions& posts_thread_options();
 // Stop: the writer process ends, the job and its UI task go, listening-first is dropped.
 void stop_posts(Vexel& v);
 void apply_post_message(Vexel& v, PostMessage message);

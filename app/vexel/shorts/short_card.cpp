@@ -29,12 +29,8 @@ std::array<ShortStepRow, 5> rows_at(const Vexel& v, std::uint8_t phase, bool run
         face = fmt::format("Following the speaker's face\u2026 {}%", percent(v.clip_tools.reframe_job->progress));
 
     std::string listen = "Listening to the speech";
-    if (const std::optional<ListenPhase>& l = v.captions.listening.phase; running && phase == 2 && l) {
-        if (l->kind == ListenPhaseKind::GettingModel)
-            listen = fmt::format("Getting the speech model (once)\u2026 {}%", percent(l->fraction));
-        else if (l->kind == ListenPhaseKind::Listening)
-            listen = fmt::format("Listening to the speech\u2026 {}%", percent(l->fraction));
-    }
+    if (const std::optional<ListenPhase>& l = v.captions.listening.phase; running && phase == 2 && l)
+        listen = listening_progress_text(*l);
     return {{
         {"Bringing in your video", phase != 0, running && phase == 0},
         {"Filling the vertical frame", phase != 0 && has_picture, false},

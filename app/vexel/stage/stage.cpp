@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
@@ -853,8 +854,13 @@ constexpr std::string_view beat_busy_text = "Finding the beat\u2026";
 }  // namespace stage_detail
 
 std::optional<BusyJob> busy_label(const Vexel& v) {
-    // The clip tools' jobs keep their own slots.
-    if (auto job = clip_tools_busy_job(v)) return job;
+    // The clip tools' jobs keep their own slots; listening reports its progress as the face following
+    // does, so it shares its kind and comes before the others.
+    std::optional<BusyJob> tools = clip_tools_busy_job(v);
+    if (tools && tools->kind == reframe_busy_kind) return tools;
+    if (const std::optional<ListenPhase>& phase = v.captions.listening.phase)
+        return BusyJob{listening_busy_kind, listening_progress_text(*phase)};
+    if (tools) return tools;
     if (beat_job_running(v)) return BusyJob{4, std::string(stage_detail::beat_busy_text)};
     if (noise_listening(v)) return BusyJob{5, std::string(noise_listen_busy_text)};
     if (auto cleaning = voice_clean_busy_text(v)) return BusyJob{6, std::move(*cleaning)};
@@ -862,14 +868,24 @@ std::optional<BusyJob> busy_label(const Vexel& v) {
     return std::nullopt;
 }
 
-void stop_busy_job(Vexel& v, std::uint8_t kind) {
+bool stop_busy_job(Vexel& v, std::uint8_t kind) {
     switch (kind) {
         case 4: stop_beat_job(v); break;
         case 5: stop_noise_listen(v); break;
-        case 6: cancel_voice_clean(v); break;
+        case 6: cancel_voice_clean(v); return true;
         case 7: cancel_narration(v); break;
-        default: break;
+        default: {
+            if (!listening(v)) break;
+            // What was heard stays, as one undo step, and a Short waiting for the words ends; both
+            // say so themselves. Only a stop that kept nothing and ended nothing is "nothing changed".
+            const ListeningState& l = v.captions.listening;
+            const bool kept = l.snapshot && !(v.project == *l.snapshot);
+            const bool waited = v.moments.short_step != ShortStep::None;
+            stop_listening(v);
+            return kept || waited;
+        }
     }
+    return false;
 }
 
 }  // namespace app

@@ -161,11 +161,13 @@ void stage_prelude(Vexel& v, float window_scale);
 void update_output_peaks(Vexel& v, std::pair<float, float> read);
 inline constexpr float clipped_level = 0.88f;
 
-// The one background job the busy box names, or none: the first running of face following (with its
-// percentage), picture following, face blur, colour, beat finding, background noise, voice clean-up
-// and narration, kinds 0 to 7.
+// The one background job the busy box names, or none: the first running of the jobs that report a
+// percentage (face following, then listening), picture following, face blur, colour, beat finding,
+// background noise, voice clean-up and narration, kinds 0 to 7.
 [[nodiscard]] std::optional<BusyJob> busy_label(const Vexel& v);
-// The busy box's Cancel: drops the job of that kind.
-void stop_busy_job(Vexel& v, std::uint8_t kind);
+inline constexpr std::uint8_t listening_busy_kind = 0;
+// The busy box's Cancel: drops the job of that kind (the clip tools' slots are stop_clip_tools_job's).
+// True when the stop put its own sentence on the status line.
+bool stop_busy_job(Vexel& v, std::uint8_t kind);
 
 }  // namespace app

@@ -201,13 +201,17 @@ void press_hscroll_thumb(Vexel& v, float x) {
     v.timeline.hscroll_drag = {true, x - (g.lanes_left() + (bar ? bar->thumb_offset : 0.0f))};
 }
 
+bool fit_timeline_if_pending(Vexel& v) {
+    TimelineState& tl = v.timeline;
+    if (!tl.pending_fit || tl.bounds.size.width <= 0.0f) return false;
+    tl.pending_fit = false;
+    zoom_timeline_to_fit(v);
+    return true;
+}
+
 void keep_timeline_in_view(Vexel& v) {
     TimelineState& tl = v.timeline;
     if (tl.bounds.size.width <= 0.0f) return;
-    if (tl.pending_fit) {
-        tl.pending_fit = false;
-        zoom_timeline_to_fit(v);
-    }
     TimelineGeometry g = timeline_geometry(v);
     if (v.project.tracks.size() != tl.last_track_count) {
         tl.last_track_count = v.project.tracks.size();

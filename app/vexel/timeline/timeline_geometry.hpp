@@ -113,7 +113,12 @@ void drag_hscroll_thumb(Vexel& v, float x, float grab);
 // Presses on the horizontal track (the thumb's centre jumps under the pointer) and on the thumb.
 void press_hscroll_track(Vexel& v, float x);
 void press_hscroll_thumb(Vexel& v, float x);
-// Once per render: a pending fit, a new main track brought into view, the playhead followed.
+// A pending fit, made with the size the timeline was last laid out at (so by the timeline itself,
+// once its layout knows the size): clears the flag. False when none was pending or the timeline has
+// not been laid out yet.
+bool fit_timeline_if_pending(Vexel& v);
+// Once per render, and again when the timeline's size changes: a new main track brought into view,
+// the playhead followed.
 void keep_timeline_in_view(Vexel& v);
 
 }  // namespace app

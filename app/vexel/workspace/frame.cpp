@@ -92,8 +92,9 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     // The timeline's render sets it again when it lays out a panel in this frame.
     v.frame.timeline_panel_height = 0.0f;
     schedule_autosave(v);
-    // Every frame, not only when the panel's size changes: the playhead moves while playing, after a
-    // seek from a key or a menu, and a newly opened project asks for its fit here.
+    // Every frame, not only when the panel's size changes: the playhead moves while playing, and after
+    // a seek from a key or a menu. A pending fit waits for the timeline's own layout, which knows the
+    // size this frame gives it.
     if (v.home.editor_open) keep_timeline_in_view(v);
 }
 
