@@ -13,7 +13,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/timeline/timeline_pictures.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/project/project_file.hpp"

@@ -10,7 +10,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/media/media_sheet.hpp"
+#include "app/vexel/workspace/media_sheet.hpp"
 
 namespace app {
 

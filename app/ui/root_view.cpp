@@ -28,7 +28,7 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/media/media_sheet.hpp"
+#include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/project_file.hpp"

@@ -145,6 +145,9 @@ struct HomeState {
     // What the rooms above leave to be done each time the open project is replaced (their work on the
     // old one stops), in order; the root view puts them here (leave_project_steps).
     std::vector<std::function<void(Vexel&)>> on_project_replaced;
+    // Where Home takes the person while a preview stands in the editor (template_preview): the room
+    // that opened the preview leaves its way back here as it opens it.
+    std::function<void(Vexel&)> leave_preview;
 };
 
 struct PlaybackState {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/clips/relink.hpp"
+#include "app/vexel/media/relink.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/look/clip_position.hpp"
+#include "app/vexel/stage/clip_position.hpp"
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/project/autosave.hpp"

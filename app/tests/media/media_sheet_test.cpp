@@ -12,7 +12,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/media_sheet.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/media/media_sheet.hpp"
+#include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "gui/png.hpp"
 

@@ -17,7 +17,7 @@
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_pictures.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/render_image.hpp"

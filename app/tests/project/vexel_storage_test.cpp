@@ -9,6 +9,7 @@
 #include "app/shell/data_dir.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/storage.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -24,6 +24,7 @@
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/shorts/find_moments.hpp"

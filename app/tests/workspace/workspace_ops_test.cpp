@@ -20,6 +20,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"

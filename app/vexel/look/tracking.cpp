@@ -12,7 +12,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
-#include "app/vexel/look/clip_position.hpp"
+#include "app/vexel/stage/clip_position.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/graphics/clip_geometry.hpp"

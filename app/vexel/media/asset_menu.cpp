@@ -4,14 +4,15 @@
 #include <memory>
 #include <utility>
 
+#include "app/shell/storage_tasks.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/clips/relink.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/project/storage.hpp"
+#include "app/vexel/media/relink.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
+#include "media/preview/copy_map.hpp"
 
 namespace app {
 
@@ -61,6 +62,9 @@ void add_with(Vexel& v, const std::function<core::AddResult(core::Project&)>& ad
     if (added && v.project.clips.contains(*added)) select_only(v, *added);
 }
 
+// The storage page as its timed tasks reach it.
+StoragePage& storage_page_of(Vexel& v) { return v.storage.page; }
+
 }  // namespace asset_menu_detail
 
 using namespace asset_menu_detail;
@@ -90,6 +94,32 @@ bool replace_clip_asset(core::Project& p, std::string_view clip_id, std::string_
     if (sound_to != sound_from) return false;
     m->asset_id = std::string(asset_id);
     return true;
+}
+
+void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choice) {
+    const auto found = v.project.assets.find(std::string(asset_id));
+    if (found == v.project.assets.end() || smooth_preview_choice(found->second) == choice) return;
+    const std::string id(asset_id);
+    // The edit wrapper also prunes the selection and hands playing sound the new project.
+    edit_with_undo(v, [&](core::Project& p) {
+        if (auto it = p.assets.find(id); it != p.assets.end()) (void)set_asset_smooth_preview(it->second, choice);
+    });
+
+    StoragePage& page = v.storage.page;
+    if (!page.engine) return;
+    const auto asset = v.project.assets.find(id);
+    if (asset == v.project.assets.end()) return;
+    page.engine->forget_source(asset->second.src);
+    if (choice == SmoothPreview::Off)
+        std::erase_if(v.stage.preview_copy_progress,
+                      [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, asset->second.src); });
+    if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
+    page.settings.used = page.engine->measure(page.engine->folder());
+    if (page.engine->jobs_in_progress() > 0 && v.services.app) {
+        v.services.app->foreground()
+            .spawn(storage_settle_task<Vexel>(v.services.self, *v.services.app, &storage_page_of))
+            .detach();
+    }
 }
 
 void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {

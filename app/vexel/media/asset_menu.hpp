@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell/storage_settings.hpp"
-#include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/kit/menu_entries.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
@@ -17,6 +17,10 @@ namespace app {
 // The three "Smooth preview: …" lines of a video asset (the current one ticked) and a separator;
 // nothing for other assets or none.
 [[nodiscard]] std::vector<MenuEntry> smooth_preview_menu_items(const core::Asset* asset);
+// Sets a video's smooth-preview choice as one undoable edit (none when it already has it), then asks
+// the preview-copy engine afresh for that video; while the engine still makes copies, a task lets the
+// preview settle and measures the folder again.
+void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choice);
 
 void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y);
 void open_add_track_menu(Vexel& v, float x, float y);

@@ -10,7 +10,6 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
@@ -29,6 +28,21 @@
 #include "media/video_reader.hpp"
 
 namespace app {
+
+void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips) {
+    FramingOffer offer;
+    for (const std::string& id : new_main_clips) {
+        const auto it = v.project.clips.find(id);
+        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
+        const auto ratio = core::clip_frame_aspect(v.project, it->second);
+        if (!ratio || core::aspect_matches_frame(*ratio)) continue;
+        offer.clip_ids.push_back(id);
+        offer.wide = offer.wide || *ratio > 1.0;
+    }
+    if (offer.clip_ids.empty()) return;
+    offer.undo_depth = v.history.undo.size();
+    v.edit.framing_offer = std::move(offer);
+}
 
 namespace media_detail {
 

@@ -84,6 +84,11 @@ void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFi
 // The import handler: assets and clips from the usable files, in one edit with undo, and the messages.
 void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest request);
 
+// After an import framed its new main-track clips: those whose picture is off the frame's shape are
+// offered (EditState::framing_offer; the stage's bar shows it), at the history's depth now; nothing is
+// offered when every one matches.
+void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips);
+
 // A flow about to import files for itself leaves what follows (ImportWaiter), replacing its earlier
 // waiter; every import that ends runs the waiters' continuations in the order they were left.
 void wait_for_import(Vexel& v, ImportWaiter waiter);

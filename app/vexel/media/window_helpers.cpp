@@ -9,7 +9,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/timeline_pictures.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
 

@@ -19,10 +19,9 @@
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/renames.hpp"
-#include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
-#include "app/vexel/templates/templates.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
@@ -30,6 +29,28 @@
 namespace app {
 
 namespace projects_detail {
+
+struct HomeLists {
+    std::vector<core::ProjectSummary> projects;
+    std::vector<core::ProjectSummary> deleted;
+};
+
+HomeLists list_store(const ProjectStore& store) {
+    return HomeLists{project_store_list(store), project_store_list(recently_deleted(store))};
+}
+
+gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectStore store, std::uint64_t generation) {
+    auto job = app.background().spawn([store = std::move(store)] { return list_store(store); });
+    HomeLists lists = co_await job;
+    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+        // An older reload that ends after a newer one must not bring back its older lists.
+        if (v.home.list_generation != generation) return;
+        v.home.home_projects = std::move(lists.projects);
+        v.home.deleted_projects = std::move(lists.deleted);
+        request_home_pictures(v);
+        cx.notify();
+    });
+}
 
 bool is_empty_project(const core::Project& p) { return p.assets.empty() && p.clips.empty(); }
 
@@ -228,7 +249,7 @@ void save_if_changed(Vexel& v) {
 
 void go_home(Vexel& v) {
     if (v.template_preview) {
-        back_to_templates(v);
+        if (v.home.leave_preview) v.home.leave_preview(v);
         return;
     }
     projects_detail::stop_playback(v);
@@ -281,6 +302,20 @@ void open_stored_project(Vexel& v, std::string_view id) {
             if (const std::size_t missing = count_missing_media(view); missing > 0)
                 set_status(view, missing_media_text(missing));
         });
+}
+
+void reload_home_lists(Vexel& v) {
+    const std::uint64_t generation = ++v.home.list_generation;
+    v.home.lists_stale = false;
+    if (!v.services.app) {
+        projects_detail::HomeLists lists = projects_detail::list_store(v.store);
+        v.home.home_projects = std::move(lists.projects);
+        v.home.deleted_projects = std::move(lists.deleted);
+        return;
+    }
+    v.services.app->foreground()
+        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, v.store, generation))
+        .detach();
 }
 
 void reload_project_lists(Vexel& v) {
@@ -344,6 +379,28 @@ void ask_files_to_add(Vexel& v) {
     v.services.app->foreground()
         .spawn(projects_detail::add_files_task(std::move(answer), v.services.self, *v.services.app))
         .detach();
+}
+
+std::uint64_t start_kind_with_format(std::uint64_t kind, core::FrameFormat format) {
+    const auto tag = static_cast<std::uint64_t>(format.kind());
+    return (kind & 0xffff) | (tag << 16) | (static_cast<std::uint64_t>(format.custom_width()) << 32) |
+           (static_cast<std::uint64_t>(format.custom_height()) << 48);
+}
+
+core::FrameFormat start_kind_format(std::uint64_t kind) {
+    switch ((kind >> 16) & 0xffff) {
+    case 0: return core::FrameFormat::Portrait;
+    case 1: return core::FrameFormat::Square;
+    case 2: return core::FrameFormat::Feed;
+    case 3: return core::FrameFormat::Landscape;
+    case 4: {
+        const auto w = static_cast<std::uint16_t>((kind >> 32) & 0xffff);
+        const auto h = static_cast<std::uint16_t>((kind >> 48) & 0xffff);
+        if (w > 0 && h > 0) return core::FrameFormat::Custom(w, h);
+        return core::FrameFormat::Portrait;
+    }
+    default: return core::FrameFormat::Portrait;
+    }
 }
 
 void start_new_project(Vexel& v, std::uint64_t kind) {

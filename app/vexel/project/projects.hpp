@@ -3,11 +3,13 @@
 // the draft button, going Home, opening from the Home list, the Home lists themselves, and the Home
 // project menu's delete, bring back and copy. UI thread.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
+#include "core/frame_format.hpp"
 
 namespace app {
 
@@ -64,6 +66,9 @@ void save_draft(Vexel& v);
 // Opens a stored project: read, parsed and checked on the background executor (a large one would stall
 // the window), then put into the editor unless a newer choice came first (opening.hpp).
 void open_stored_project(Vexel& v, std::string_view id);
+// Lists the store again on a background thread; only the newest reload's result is shown. Without
+// an app to run it (headless operations), it lists at once.
+void reload_home_lists(Vexel& v);
 void reload_project_lists(Vexel& v);
 // Media files of the project that cannot be found; demo media and the adjustment layer do not count.
 [[nodiscard]] std::size_t count_missing_media(const Vexel& v);
@@ -72,7 +77,23 @@ void delete_project(Vexel& v, std::string_view id);
 void restore_project(Vexel& v, std::string_view id);
 void duplicate_project(Vexel& v, std::string_view id);
 
-// A new project from Home, by kind (start_kind in frame.hpp): 2 an empty one whose frame format is
+// Home's start kinds; 4 and 5 carry a frame format in the bits from 16 up (the tag in bits 16 to
+// 31, a custom width and height in bits 32 to 47 and 48 to 63).
+namespace start_kind {
+inline constexpr std::uint64_t make_short = 0;
+inline constexpr std::uint64_t best_moments = 1;
+inline constexpr std::uint64_t undecided = 2;
+inline constexpr std::uint64_t demo = 3;
+inline constexpr std::uint64_t format_then_add = 4;
+inline constexpr std::uint64_t format = 5;
+inline constexpr std::uint64_t same_as_video = 6;
+}  // namespace start_kind
+
+[[nodiscard]] std::uint64_t start_kind_with_format(std::uint64_t kind, core::FrameFormat format);
+// The format a start kind carries; Portrait when its bits name no format.
+[[nodiscard]] core::FrameFormat start_kind_format(std::uint64_t kind);
+
+// A new project from Home, by kind (start_kind): 2 an empty one whose frame format is
 // still to be chosen, 3 the demo project, 4 and 5 one in the format the kind carries, 6 one that
 // takes the shape of its first video; 4 and 6 then ask for files to add. 0 (a Short) and 1 (the best
 // moments of a long video) are the short maker's: start_short_from_home (make_short.hpp).

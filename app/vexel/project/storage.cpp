@@ -5,9 +5,7 @@
 #include "app/shell/storage_tasks.hpp"
 #include "app/shell/voice_clean_service.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/project_file.hpp"
-#include "media/preview/copy_map.hpp"
 
 namespace app {
 
@@ -45,32 +43,6 @@ void clear_preview_copies(Vexel& v) {
     if (v.services.app) {
         v.services.app->foreground()
             .spawn(storage_clear_task<Vexel>(v.services.self, *v.services.app, &storage_page))
-            .detach();
-    }
-}
-
-void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choice) {
-    const auto found = v.project.assets.find(std::string(asset_id));
-    if (found == v.project.assets.end() || smooth_preview_choice(found->second) == choice) return;
-    const std::string id(asset_id);
-    // The edit wrapper also prunes the selection and hands playing sound the new project.
-    edit_with_undo(v, [&](core::Project& p) {
-        if (auto it = p.assets.find(id); it != p.assets.end()) (void)set_asset_smooth_preview(it->second, choice);
-    });
-
-    StoragePage& page = v.storage.page;
-    if (!page.engine) return;
-    const auto asset = v.project.assets.find(id);
-    if (asset == v.project.assets.end()) return;
-    page.engine->forget_source(asset->second.src);
-    if (choice == SmoothPreview::Off)
-        std::erase_if(v.stage.preview_copy_progress,
-                      [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, asset->second.src); });
-    if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
-    page.settings.used = page.engine->measure(page.engine->folder());
-    if (page.engine->jobs_in_progress() > 0 && v.services.app) {
-        v.services.app->foreground()
-            .spawn(storage_settle_task<Vexel>(v.services.self, *v.services.app, &storage_page))
             .detach();
     }
 }

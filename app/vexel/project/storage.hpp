@@ -1,6 +1,7 @@
 #pragma once
-// The storage page's operations on the root view: the smooth-preview choice of a video as an undoable
-// edit, clearing the cleaned voices, and the "Move to another folder…" window. The page's own state and
+// The storage page's operations on the root view: clearing the preview copies and the cleaned voices,
+// and the "Move to another folder…" window (a video's smooth-preview choice is the media item's, in
+// app/vexel/media/asset_menu.hpp). The page's own state and
 // timed work are in app/shell/storage_settings.hpp and storage_tasks.hpp. UI thread only.
 #include <string_view>
 
@@ -20,11 +21,6 @@ inline constexpr std::string_view keep_preview_copies_here_label = "Keep preview
 void open_storage_settings(Vexel& v);
 // "Clear" of the preview copies: the clear task lets the preview release its copies, then deletes them.
 void clear_preview_copies(Vexel& v);
-
-// Sets a video's smooth-preview choice as one undoable edit (none when it already has it), then asks
-// the preview-copy engine afresh for that video; while the engine still makes copies, a task lets the
-// preview settle and measures the folder again.
-void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choice);
 
 // Deletes the finished cleaned voices and queues clean-up again; during an export only says why not.
 void clear_cleaned_voices(Vexel& v);

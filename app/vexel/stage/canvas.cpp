@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/look/clip_position.hpp"
+#include "app/vexel/stage/clip_position.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/motion/bubble_layout.hpp"
@@ -288,7 +287,7 @@ std::vector<CanvasItem> canvas_items(Vexel& v) {
 }
 
 std::optional<CanvasMaskBox> canvas_mask_box(Vexel& v) {
-    if (open_tool_number(v) != canvas_d::kMaskTool && v.panels.mode != EditorMode::Advanced) return std::nullopt;
+    if (v.frame.active_tool != canvas_d::kMaskTool && v.panels.mode != EditorMode::Advanced) return std::nullopt;
     if (!v.selection.selected_clip) return std::nullopt;
     const std::string& id = *v.selection.selected_clip;
     const core::Clip* clip = canvas_d::find_clip(v.project, id);

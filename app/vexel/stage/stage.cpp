@@ -21,7 +21,6 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
@@ -785,10 +784,6 @@ std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> piec
 }
 
 void toggle_big_preview(Vexel& v) { v.frame.big_preview = !v.frame.big_preview; }
-
-void go_to_start(Vexel& v) { (void)seek_to(v, 0.0); }
-
-void go_to_end(Vexel& v) { (void)seek_to(v, std::numeric_limits<double>::max()); }
 
 bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress) {
     auto& rows = v.stage.preview_copy_progress;

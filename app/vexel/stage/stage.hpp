@@ -134,9 +134,6 @@ struct PicturePiece {
 // ----- handlers shared by the stage's buttons and their actions -----
 
 void toggle_big_preview(Vexel& v);
-void go_to_start(Vexel& v);
-// To the project's end (the seek holds the largest number to it).
-void go_to_end(Vexel& v);
 
 inline constexpr std::string_view disk_full_copy_text =
     "Your disk is nearly full (under 5 GB free), so Korvane is previewing from the original video. Editing works "

@@ -416,6 +416,8 @@ void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Ass
     v.templates.gallery_open = false;
     adopt_project(v, std::move(project), true);
     v.template_preview = TemplatePreview{std::string(key), std::move(saved), v.playback.loop_playback, place_before};
+    // Home from the preview goes back to the gallery.
+    v.home.leave_preview = back_to_templates;
     v.playback.loop_playback = true;
     start_playback(v, 1.0);
 }

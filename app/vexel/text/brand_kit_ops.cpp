@@ -12,7 +12,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/timeline/timeline_pictures.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "core/colour_code.hpp"
 
 namespace app {

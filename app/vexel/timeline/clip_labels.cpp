@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -52,6 +53,10 @@ double seek_to(Vexel& v, double t) {
     v.playback.playhead = std::isfinite(snapped) ? snapped : 0.0;
     return v.playback.playhead;
 }
+
+void go_to_start(Vexel& v) { (void)seek_to(v, 0.0); }
+
+void go_to_end(Vexel& v) { (void)seek_to(v, std::numeric_limits<double>::max()); }
 
 void jump_to_edit_point(Vexel& v, bool forward) {
     std::vector<double> points{0.0};

@@ -21,6 +21,10 @@ double seek_to(Vexel& v, double t);
 // Moves the playhead to the next (or previous) clip start or end, marker, or 0; captions make no
 // edit points. Nothing happens when there is none.
 void jump_to_edit_point(Vexel& v, bool forward);
+// The stage's to-start and to-end buttons: a seek to 0, or to the project's end (the seek holds the
+// largest number to it).
+void go_to_start(Vexel& v);
+void go_to_end(Vexel& v);
 
 // Those of them that name a media clip of the project.
 [[nodiscard]] std::vector<std::string> selected_media_clip_ids(const Vexel& v);

@@ -1,8 +1,8 @@
 #pragma once
-// The editor's one pop-up menu: what an entry can do (the clip, track, add-track and media menus all
-// build from the same closed set), the track menu, and the one routine that carries any entry out:
-// closing a gap, pasting or bleeping at a time, selecting all, a track's mute, hide, lock, rename and
-// delete, adding an adjustment layer or a track, the clip commands and the media item commands.
+// The track menu, and the one routine that carries any entry of the editor's pop-up menus out (what
+// an entry can do is in app/vexel/kit/menu_entries.hpp): closing a gap, pasting or bleeping at a
+// time, selecting all, a track's mute, hide, lock, rename and delete, adding an adjustment layer or a
+// track, the clip commands and the media item commands.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,96 +11,11 @@
 #include <vector>
 
 #include "app/shell/storage_settings.hpp"
+#include "app/vexel/kit/menu_entries.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/track.hpp"
 
 namespace app {
-
-namespace menu_action {
-struct CloseGap {
-    std::string track_id;
-    double start = 0.0;
-    double end = 0.0;
-};
-struct PasteAt {
-    double time = 0.0;
-};
-struct BleepAt {
-    double time = 0.0;
-};
-struct SelectAll {};
-struct ToggleTrackMute {
-    std::string track_id;
-};
-struct ToggleTrackHidden {
-    std::string track_id;
-};
-struct ToggleTrackLock {
-    std::string track_id;
-};
-struct RenameTrack {
-    std::string track_id;
-};
-struct DeleteTrack {
-    std::string track_id;
-};
-struct AddAdjustmentLayer {};
-struct AddTrack {
-    core::TrackKind kind = core::TrackKind::Video;
-};
-// A line of a media item's menu (app/vexel/asset_menu.hpp).
-struct AssetCommand {
-    enum class Kind : std::uint8_t { AddAtPlayhead, InsertAtPlayhead, AddToEnd, AddSound, PutOnTop, Replace, PointToFile,
-                                     SmoothPreview, Remove };
-    Kind kind = Kind::AddAtPlayhead;
-    std::string asset_id;
-    std::uint8_t value = 0;  // the smooth-preview choice
-};
-
-// The clip menu's entries act on the selection and the playhead.
-struct Split {};
-struct Cut {};
-struct Copy {};
-struct Paste {};
-struct Duplicate {};
-struct Delete {};
-struct RippleDelete {};
-struct ExtractAudio {};
-struct Unlink {};
-struct FreezeFrame {};
-struct PlayBackwards {};
-struct ToggleHidden {};
-struct More {};  // the short menu's last entry: the same menu again with every entry
-struct MakeCompound {};
-struct OpenCompound {};
-struct BreakApart {};
-struct BleepHere {};
-struct Group {};
-struct CopyLook {};
-struct PasteLook {};
-struct ReplaceWith {
-    std::string clip_id;  // empty when nothing was selected
-};
-}  // namespace menu_action
-
-using MenuAction =
-    std::variant<menu_action::CloseGap, menu_action::PasteAt, menu_action::BleepAt, menu_action::SelectAll,
-                 menu_action::ToggleTrackMute, menu_action::ToggleTrackHidden, menu_action::ToggleTrackLock,
-                 menu_action::RenameTrack, menu_action::DeleteTrack, menu_action::AddAdjustmentLayer,
-                 menu_action::AddTrack, menu_action::Split, menu_action::Cut, menu_action::Copy,
-                 menu_action::Paste, menu_action::Duplicate, menu_action::Delete, menu_action::RippleDelete,
-                 menu_action::ExtractAudio, menu_action::Unlink, menu_action::FreezeFrame, menu_action::PlayBackwards,
-                 menu_action::ToggleHidden, menu_action::More, menu_action::MakeCompound, menu_action::OpenCompound,
-                 menu_action::BreakApart, menu_action::BleepHere, menu_action::Group, menu_action::CopyLook,
-                 menu_action::PasteLook, menu_action::ReplaceWith, menu_action::AssetCommand>;
-
-struct MenuEntry {
-    std::optional<std::string> label;  // none: a separator
-    std::optional<MenuAction> action;
-    std::string key_hint;
-    bool enabled = true;
-    bool danger = false;
-};
 
 inline constexpr std::string_view track_deleted_text = "Track deleted. Undo (Ctrl/Cmd+Z) brings it back.";
 inline constexpr std::string_view main_track_emptied_text =

@@ -17,7 +17,6 @@
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_pictures.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -30,28 +29,6 @@
 namespace app {
 
 namespace frame_detail {
-
-struct HomeLists {
-    std::vector<core::ProjectSummary> projects;
-    std::vector<core::ProjectSummary> deleted;
-};
-
-HomeLists list_store(const ProjectStore& store) {
-    return HomeLists{project_store_list(store), project_store_list(recently_deleted(store))};
-}
-
-gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectStore store, std::uint64_t generation) {
-    auto job = app.background().spawn([store = std::move(store)] { return list_store(store); });
-    HomeLists lists = co_await job;
-    (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-        // An older reload that ends after a newer one must not bring back its older lists.
-        if (v.home.list_generation != generation) return;
-        v.home.home_projects = std::move(lists.projects);
-        v.home.deleted_projects = std::move(lists.deleted);
-        request_home_pictures(v);
-        cx.notify();
-    });
-}
 
 std::optional<double> extra_number(const Vexel& v, std::string_view key) {
     const core::JsonValue* value = v.project.extra.find(key);
@@ -96,20 +73,6 @@ void begin_frame(Vexel& v, float window_width, float window_height, float ui_sca
     // a seek from a key or a menu. A pending fit waits for the timeline's own layout, which knows the
     // size this frame gives it.
     if (v.home.editor_open) keep_timeline_in_view(v);
-}
-
-void reload_home_lists(Vexel& v) {
-    const std::uint64_t generation = ++v.home.list_generation;
-    v.home.lists_stale = false;
-    if (!v.services.app) {
-        frame_detail::HomeLists lists = frame_detail::list_store(v.store);
-        v.home.home_projects = std::move(lists.projects);
-        v.home.deleted_projects = std::move(lists.deleted);
-        return;
-    }
-    v.services.app->foreground()
-        .spawn(frame_detail::reload_task(v.services.self, *v.services.app, v.store, generation))
-        .detach();
 }
 
 bool narrow_window(const Vexel& v) {
@@ -315,26 +278,5 @@ bool is_clip_selected(const Vexel& v, std::string_view clip_id) {
     return false;
 }
 
-std::uint64_t start_kind_with_format(std::uint64_t kind, core::FrameFormat format) {
-    const auto tag = static_cast<std::uint64_t>(format.kind());
-    return (kind & 0xffff) | (tag << 16) | (static_cast<std::uint64_t>(format.custom_width()) << 32) |
-           (static_cast<std::uint64_t>(format.custom_height()) << 48);
-}
-
-core::FrameFormat start_kind_format(std::uint64_t kind) {
-    switch ((kind >> 16) & 0xffff) {
-    case 0: return core::FrameFormat::Portrait;
-    case 1: return core::FrameFormat::Square;
-    case 2: return core::FrameFormat::Feed;
-    case 3: return core::FrameFormat::Landscape;
-    case 4: {
-        const auto w = static_cast<std::uint16_t>((kind >> 32) & 0xffff);
-        const auto h = static_cast<std::uint16_t>((kind >> 48) & 0xffff);
-        if (w > 0 && h > 0) return core::FrameFormat::Custom(w, h);
-        return core::FrameFormat::Portrait;
-    }
-    default: return core::FrameFormat::Portrait;
-    }
-}
 
 }  // namespace app

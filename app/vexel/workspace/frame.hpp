@@ -1,7 +1,7 @@
 #pragma once
 // The main window's per-frame bookkeeping and the small readers its panels share: the window size
-// and the menu strip's breakpoint, the Home list reload, the save-state label, the room of the
-// right-hand panel, the In and Out points and the selection test. UI thread.
+// and the menu strip's breakpoint, the save-state label, the room of the right-hand panel, the In and
+// Out points and the selection test (the Home lists are reloaded by project/projects.hpp). UI thread.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,10 +22,6 @@ inline constexpr float short_work_height = 1080.0f;
 // selection bookkeeping, the queued notice, the window size, the autosave, and in the editor the
 // timeline's scroll (the playhead and a new main track kept in view, a pending fit).
 void begin_frame(Vexel& v, float window_width, float window_height, float ui_scale);
-
-// Lists the store again on a background thread; only the newest reload's result is shown. Without
-// an app to run it (headless operations), it lists at once.
-void reload_home_lists(Vexel& v);
 
 // Below this window width the media drawer and the side panel share one place.
 inline constexpr float narrow_window_width = 1180.0f;
@@ -70,21 +66,5 @@ void mark_ask_seen(Vexel& v);
 [[nodiscard]] std::optional<double> mark_in(const Vexel& v);
 [[nodiscard]] std::optional<double> mark_out(const Vexel& v);
 [[nodiscard]] bool is_clip_selected(const Vexel& v, std::string_view clip_id);
-
-// Home's start kinds; 4 and 5 carry a frame format in the bits from 16 up (the tag in bits 16 to
-// 31, a custom width and height in bits 32 to 47 and 48 to 63).
-namespace start_kind {
-inline constexpr std::uint64_t make_short = 0;
-inline constexpr std::uint64_t best_moments = 1;
-inline constexpr std::uint64_t undecided = 2;
-inline constexpr std::uint64_t demo = 3;
-inline constexpr std::uint64_t format_then_add = 4;
-inline constexpr std::uint64_t format = 5;
-inline constexpr std::uint64_t same_as_video = 6;
-}  // namespace start_kind
-
-[[nodiscard]] std::uint64_t start_kind_with_format(std::uint64_t kind, core::FrameFormat format);
-// The format a start kind carries; Portrait when its bits name no format.
-[[nodiscard]] core::FrameFormat start_kind_format(std::uint64_t kind);
 
 }  // namespace app

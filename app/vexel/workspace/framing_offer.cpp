@@ -9,6 +9,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -72,21 +73,6 @@ void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids) {
         }
     });
     make_framing_offer(v, pictures);
-}
-
-void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips) {
-    FramingOffer offer;
-    for (const std::string& id : new_main_clips) {
-        const auto it = v.project.clips.find(id);
-        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
-        const auto ratio = core::clip_frame_aspect(v.project, it->second);
-        if (!ratio || core::aspect_matches_frame(*ratio)) continue;
-        offer.clip_ids.push_back(id);
-        offer.wide = offer.wide || *ratio > 1.0;
-    }
-    if (offer.clip_ids.empty()) return;
-    offer.undo_depth = v.history.undo.size();
-    v.edit.framing_offer = std::move(offer);
 }
 
 bool framing_offer_shows(const Vexel& v) {

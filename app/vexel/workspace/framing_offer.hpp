@@ -42,11 +42,8 @@ inline constexpr std::string_view framing_offer_title_narrow = "Pick a fit:";
 inline constexpr std::string_view headline_layout_text =
     "Headline layout: type your headline now. Click the line at the bottom to change it too, or delete it.";
 
-// After an import framed its new main-track clips: those whose picture is off the frame's shape are
-// offered, at the history's depth now; nothing is offered when every one matches.
-void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips);
 // The framing step for clips placed by other means: one edit with undo frames each new picture clip by
-// the match rule, then make_framing_offer.
+// the match rule, then make_framing_offer (app/vexel/media/media.hpp).
 void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids);
 
 // The offer may show: it is pending, the history stands as it did after the import, no job runs, and

@@ -1,4 +1,4 @@
-#include "app/vexel/timeline/timeline_pictures.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 
 #include <algorithm>
 #include <cmath>

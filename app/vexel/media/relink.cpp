@@ -1,4 +1,4 @@
-#include "app/vexel/clips/relink.hpp"
+#include "app/vexel/media/relink.hpp"
 
 #include <string>
 #include <system_error>

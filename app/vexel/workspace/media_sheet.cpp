@@ -1,4 +1,4 @@
-#include "app/vexel/media/media_sheet.hpp"
+#include "app/vexel/workspace/media_sheet.hpp"
 
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/workspace/frame.hpp"

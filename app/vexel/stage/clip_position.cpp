@@ -1,4 +1,4 @@
-#include "app/vexel/look/clip_position.hpp"
+#include "app/vexel/stage/clip_position.hpp"
 
 #include <tuple>
 
