@@ -278,9 +278,9 @@ TEST(RootQaState, AllKeysInTheirOrder) {
       "transcribing", "busy", "framingOffer", "formatUndecided", "tourStep", "sampleBar", "podcastWindow",
       "captionsOptions", "recordSystem", "recordMic", "recordCursorFx", "cameraNames", "cameraLooking",
       "cameraPick", "cameraProblem", "recordingsDir", "reportDetails", "chaptersText", "chaptersNote",
-      "chaptersError", "cameraLook", "recording", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
+      "chaptersError", "cameraLook", "recording", "recordingStart", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
       "helpOpen", "helpTab", "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
-  ASSERT_EQ(expected.size(), 84u);
+  ASSERT_EQ(expected.size(), 85u);
   std::vector<std::string> keys;
   for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
   EXPECT_EQ(keys, expected);
