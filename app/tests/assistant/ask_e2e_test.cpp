@@ -41,7 +41,7 @@ bool type_request(testsupport::EditorWindow& editor, const std::string& text) {
 }
 
 TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "ask_e2e";
+    const auto folder = testsupport::own_test_folder("ask_e2e");
     std::filesystem::create_directories(folder / "models");
     std::ofstream(folder / "models" / std::string(app::assistant_model_file)) << "GGUF stand-in";
     std::ofstream(folder / "script.txt") << R"(SLEEP 1500 {"steps":[{"a":"fade_in","v":null,"s":""}]})" << "\nEXIT\n";

@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> slot_files(const core::JsonValu
 }
 
 TEST(TemplatesE2E, GalleryPreviewUseReplaceAndListen) {
-    const fs::path folder = fs::path(testing::TempDir()) / "templates_e2e";
+    const fs::path folder = testsupport::own_test_folder("templates_e2e");
     fs::remove_all(folder);
     fs::create_directories(folder / "bin");
     fs::create_directories(folder / "library");

@@ -66,7 +66,7 @@ gui::BgraImage cut(const testsupport::Screenshot& shot, std::pair<int, int> orig
 }
 
 TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoice) {
-    const fs::path folder = fs::path(testing::TempDir()) / "voice_clean_e2e";
+    const fs::path folder = testsupport::own_test_folder("voice_clean_e2e");
     fs::remove_all(folder);
     testsupport::EditorLaunch launch = e2e::fixture_launch(talk_project(folder));
     launch.env.emplace_back("KORVANE_DFNET_MODEL", (dfnet_test::standin_dir() / "identity.tar.gz").string());
