@@ -156,6 +156,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_uint("pictures", v.stage.laid_out_boxes);
   w.member_uint("recents", v.home.home_projects.size());
   w.member_double("zoom", v.timeline.timeline_zoom);
+  // The timeline fits the project at its next frame: until then its bars are not where they will be.
+  w.member_bool("timelineFitting", v.timeline.pending_fit);
   w.member_double("timeX0", time_x0(v));
   w.member_double("scrollX", v.timeline.timeline_scroll_x);
   w.member_double("laneWidth", timeline_geometry(v).view_width);

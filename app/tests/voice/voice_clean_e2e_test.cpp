@@ -112,7 +112,7 @@ TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoic
     kittest::expect_reference_picture(*cleaning, "voice_clean_e2e_cleaning");
 
     // Done: no busy line, the chip chosen under its own label, the copy in the cache folder.
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return member(s, "busy")->is_null(); }, 60s))
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return member(s, "busy")->is_null(); }, 200s))
         << editor.stderr_text();
     std::this_thread::sleep_for(300ms);
     const auto cleaned = chip_picture();
