@@ -156,6 +156,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_uint("pictures", v.stage.laid_out_boxes);
   w.member_uint("recents", v.home.home_projects.size());
   w.member_double("zoom", v.timeline.timeline_zoom);
+  // The timeline fits the project at its next frame: until then its bars are not where they will be.
+  w.member_bool("timelineFitting", v.timeline.pending_fit);
   w.member_double("timeX0", time_x0(v));
   w.member_double("scrollX", v.timeline.timeline_scroll_x);
   w.member_double("laneWidth", timeline_geometry(v).view_width);
@@ -235,6 +237,12 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_opt_string("chaptersError", v.edit.chapter_error);
   w.member_bool("cameraLook", rec.camera_look.has_value());
   w.member_bool("recording", rec.active != nullptr);
+  // When the first picture came, in seconds of the monotonic clock that every process here
+  // shares, so that a test can time what it plays against the recording.
+  w.member_opt_double("recordingStart", rec.active && rec.active->screen
+                                            ? std::optional<double>(std::chrono::duration<double>(
+                                                  rec.active->screen->started_at().time_since_epoch()).count())
+                                            : std::nullopt);
   w.member_opt_uint("countdown", rec.countdown ? std::optional<std::uint64_t>(rec.countdown->number) : std::nullopt);
   w.key("bar");
   if (rec.hooks && rec.hooks->bar_window && rec.bar_bounds) {

@@ -130,12 +130,38 @@ inline std::string path_with_chooser(const std::filesystem::path& folder, const 
     return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
 }
 
-// Clicks the middle of a probe of the main window once the QA map has it; false when it never came.
+// A probe's box once two map replies in a row agree on it: a box read while a panel still opens or
+// the layout still follows the last input would send a click elsewhere. None when it never settled.
+inline std::optional<Box> settled_probe(testsupport::EditorWindow& editor, std::string_view name) {
+    std::optional<Box> last;
+    std::optional<Box> settled;
+    (void)editor.wait_for("map", [&](const core::JsonValue& m) {
+        const std::optional<Box> now = probe(m, name);
+        if (now && last && now->x == last->x && now->y == last->y && now->w == last->w && now->h == last->h) {
+            settled = now;
+            return true;
+        }
+        last = now;
+        return false;
+    });
+    return settled;
+}
+
+// Waits until the timeline has fitted the project it opened with (its bars then stay where they are)
+// and gives a clip bar's settled box.
+inline std::optional<Box> fitted_clip_bar(testsupport::EditorWindow& editor, std::string_view clip_id) {
+    const auto fitted = editor.wait_for("state", [](const core::JsonValue& s) {
+        const core::JsonValue* f = member(s, "timelineFitting");
+        return f && f->is_bool() && !f->as_bool();
+    });
+    if (!fitted) return std::nullopt;
+    return settled_probe(editor, "clip-" + std::string(clip_id));
+}
+
+// Clicks the middle of a probe of the main window once the QA map has it settled; false when it never came.
 inline bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
-    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return probe(m, name).has_value(); });
-    if (!map) return false;
-    const Box b = *probe(*map, name);
-    return editor.click("Korvane", b.cx(), b.cy());
+    const std::optional<Box> b = settled_probe(editor, name);
+    return b && editor.click("Korvane", b->cx(), b->cy());
 }
 
 // Clicks a probe and waits until `done` holds for the QA `command` reply. A heavily loaded machine
@@ -146,9 +172,9 @@ inline std::optional<core::JsonValue> click_until(testsupport::EditorWindow& edi
                                                   std::string_view command,
                                                   const std::function<bool(const core::JsonValue&)>& done) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return probe(m, name).has_value(); });
-        if (!map) return std::nullopt;
-        const Box b = *probe(*map, name);
+        const std::optional<Box> settled = settled_probe(editor, name);
+        if (!settled) return std::nullopt;
+        const Box b = *settled;
         if (!editor.click("Korvane", b.cx(), b.cy())) return std::nullopt;
         if (auto v = editor.wait_for(command, done, attempt == 0 ? std::chrono::seconds(12) : std::chrono::seconds(20)))
             return v;

@@ -1,6 +1,7 @@
 #include "core/ops/recording_clips.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/bubble.hpp"
 #include "core/motion/bubble_layout.hpp"
@@ -11,9 +12,14 @@ namespace core {
 
 namespace recording_clips_detail {
 
-void trim_head(MediaClip& clip, double offset) {
-    const double h = std::max(-offset, 0.0);
-    if (h > 0.0 && clip.duration > h + 0.1) {
+// Clips start on whole frames: a stream that began between two frames goes on the next one.
+double next_frame(double t, double fps) { return std::ceil(t * fps - 1e-6) / fps; }
+
+// Cuts what the clip holds before the moment its file began (`file_start` on the timeline), so that
+// every moment of the stream keeps its place to the sample; nothing when 0.1 s or less would be left.
+void trim_head(MediaClip& clip, double file_start) {
+    const double h = clip.start - file_start;
+    if (h > 1e-9 && clip.duration > h + 0.1) {
         clip.source_in += h;
         clip.duration -= h;
     }
@@ -30,11 +36,13 @@ double upper_median(std::vector<double> values) {
 
 void place_recording_clip(Project& project, std::string_view asset_id, std::string_view track_id, double start,
                           double offset) {
-    const auto added = add_asset_clip(project, asset_id, track_id, start + std::max(offset, 0.0));
+    using namespace recording_clips_detail;
+    const auto added =
+        add_asset_clip(project, asset_id, track_id, next_frame(start + std::max(offset, 0.0), effective_fps(project)));
     if (!added) return;
     const auto it = project.clips.find(*added);
     if (it == project.clips.end()) return;
-    if (auto* media = it->second.get_if<MediaClip>()) recording_clips_detail::trim_head(*media, offset);
+    if (auto* media = it->second.get_if<MediaClip>()) trim_head(*media, start + offset);
 }
 
 std::optional<std::string> place_camera_recording(Project& project, std::string_view asset_id, double start,
@@ -54,7 +62,7 @@ std::optional<std::string> place_camera_recording(Project& project, std::string_
         track_id = insert_track(project, TrackKind::Video, at);
         if (Track* t = project.track_by_id(track_id)) t->name = "Camera";
     }
-    const double clip_start = start + std::max(offset, 0.0);
+    const double clip_start = next_frame(start + std::max(offset, 0.0), effective_fps(project));
     const auto added = add_asset_clip(project, asset_id, track_id, clip_start);
     if (!added) return std::nullopt;
     std::optional<double> screen_end;
@@ -65,7 +73,7 @@ std::optional<std::string> place_camera_recording(Project& project, std::string_
     const auto it = project.clips.find(*added);
     if (it == project.clips.end()) return *added;
     if (auto* media = it->second.get_if<MediaClip>()) {
-        trim_head(*media, offset);
+        trim_head(*media, start + offset);
         if (screen_end) media->duration = std::min(media->duration, std::max(*screen_end - media->start, 0.1));
         media->origin = "camera";
     }

@@ -49,6 +49,10 @@ TEST(RecordingClips, SoundStreamsLineUp) {
         {"mic3", -2.9, 10.0, 0.0, 3.0},
         {"mic3", -2.8, 10.0, 2.8, 0.2},
         {"mic20", 0.0, 10.0, 0.0, 20.0},
+        // Begun between two frames (30 a second): on the next frame, the part before it cut, so the
+        // file still begins 50 ms after the screen (rounded to the nearer frame it began 66.7 ms after).
+        {"mic20", 0.05, 10.0 + 2.0 / 30.0, 2.0 / 30.0 - 0.05, 20.0 - (2.0 / 30.0 - 0.05)},
+        {"mic20", 0.01, 10.0 + 1.0 / 30.0, 1.0 / 30.0 - 0.01, 20.0 - (1.0 / 30.0 - 0.01)},
     };
     for (const Case& c : cases) {
         Project p = recording_project();
@@ -58,6 +62,10 @@ TEST(RecordingClips, SoundStreamsLineUp) {
         EXPECT_NEAR(m->start, c.start, 1e-9) << c.offset;
         EXPECT_NEAR(m->source_in, c.source_in, 1e-9) << c.offset;
         EXPECT_NEAR(m->duration, c.duration, 1e-9) << c.offset;
+        // Unless it was too short to cut, the file begins on the timeline where it was heard.
+        if (c.offset >= 0.0 || m->source_in > 0.0) {
+            EXPECT_NEAR(m->start - m->source_in, 10.0 + c.offset, 1e-9) << c.offset;
+        }
     }
     Project p = recording_project();
     const Project before = p;

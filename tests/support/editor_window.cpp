@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,25 @@ std::optional<std::uint16_t> free_local_port() {
     port = ntohs(addr.sin_port);
   close(fd);
   return port;
+}
+
+std::filesystem::path own_test_folder(std::string_view name) {
+  // Removed at exit, after every editor of the process has gone.
+  struct Made {
+    std::vector<std::filesystem::path> folders;
+    ~Made() {
+      std::error_code ec;
+      for (const auto& f : folders) std::filesystem::remove_all(f, ec);
+    }
+  };
+  static Made made;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directories(folder, ec);
+  if (std::ranges::find(made.folders, folder) == made.folders.end()) made.folders.push_back(folder);
+  return folder;
 }
 
 EditorWindow::EditorWindow(EditorLaunch launch) {

@@ -126,4 +126,9 @@ class EditorWindow {
 // A TCP port on 127.0.0.1 that nobody listens on right now.
 std::optional<std::uint16_t> free_local_port();
 
+// A folder for one test's files in the temporary folder, named `name` and this process's id, so that
+// suites run side by side on one machine never share one. It is made empty, and it goes when the
+// process ends.
+std::filesystem::path own_test_folder(std::string_view name);
+
 }  // namespace testsupport

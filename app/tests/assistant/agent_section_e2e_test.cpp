@@ -48,7 +48,7 @@ std::pair<std::string, bool> tool_text(const std::string& reply) {
 }
 
 TEST(AgentSectionE2E, SwitchesCopyAndAToolServerBesideTheWindow) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "agent_section_e2e";
+    const auto folder = testsupport::own_test_folder("agent_section_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/tests/e2e_fixture.hpp"
@@ -17,12 +18,7 @@ namespace {
 using e2e::member;
 using e2e::number;
 
-bool click_probe(testsupport::EditorWindow& editor, const std::string& name) {
-    const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, name).has_value(); });
-    if (!map) return false;
-    const e2e::Box box = *e2e::probe(*map, name);
-    return editor.click("Korvane", box.cx(), box.cy());
-}
+using e2e::click_probe;
 
 bool thinking(const core::JsonValue& state) {
     const core::JsonValue* t = member(state, "chatThinking");
@@ -35,13 +31,20 @@ bool wait_undo(testsupport::EditorWindow& editor, double n) {
     return editor.wait_for("state", [&](const core::JsonValue& s) { return number(member(s, "undo")) == n; }).has_value();
 }
 
-bool type_request(testsupport::EditorWindow& editor, const std::string& text) {
-    return click_probe(editor, "ask-input") && editor.xdotool({"type", "--delay", "20", text}) &&
-           editor.xdotool({"key", "Return"});
+// Clicks the Ask box, types the request and sends it; empty when each step went, else which failed.
+std::string type_request(testsupport::EditorWindow& editor, const std::string& text) {
+    if (!click_probe(editor, "ask-input")) return "the Ask box was not found or not clicked";
+    const auto said = [&] {
+        std::ifstream in(editor.root() / "xdotool.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    if (!editor.xdotool({"type", "--delay", "20", text})) return "typing \"" + text + "\" failed: " + said();
+    if (!editor.xdotool({"key", "Return"})) return "Return failed: " + said();
+    return {};
 }
 
 TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "ask_e2e";
+    const auto folder = testsupport::own_test_folder("ask_e2e");
     std::filesystem::create_directories(folder / "models");
     std::ofstream(folder / "models" / std::string(app::assistant_model_file)) << "GGUF stand-in";
     std::ofstream(folder / "script.txt") << R"(SLEEP 1500 {"steps":[{"a":"fade_in","v":null,"s":""}]})" << "\nEXIT\n";
@@ -55,13 +58,13 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
 
     ASSERT_TRUE(click_probe(editor, "tab-ask"));
     const double start = undo_count(editor);
-    ASSERT_TRUE(type_request(editor, "fade in"));
+    ASSERT_EQ(type_request(editor, "fade in"), "");
     ASSERT_TRUE(wait_undo(editor, start + 1)) << "the request made no undo entry";
     ASSERT_TRUE(click_probe(editor, "ask-undo"));
     ASSERT_TRUE(wait_undo(editor, start)) << "the results card's Undo did not take it back";
 
     // The writer route: thinking, then a plan; Apply runs it and the results card's Undo takes it back.
-    ASSERT_TRUE(type_request(editor, "let it fade up from black"));
+    ASSERT_EQ(type_request(editor, "let it fade up from black"), "");
     EXPECT_TRUE(editor.wait_for("state", thinking))
         << "chatThinking never showed";
     // The tab's badge tells that the assistant works, then that a plan waits.
@@ -77,7 +80,7 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
 
     // The writer ends before answering: its sentence, and nothing changed.
     const auto before = editor.qa_json("project");
-    ASSERT_TRUE(type_request(editor, "let it fade up from black"));
+    ASSERT_EQ(type_request(editor, "let it fade up from black"), "");
     // Entries so far: 0-1 "fade in" and its results, 2-4 the request, its plan and results, 5 this one.
     EXPECT_TRUE(editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "ask-say-6").has_value(); }))
         << "no answer after the writer ended";
@@ -88,7 +91,7 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
     EXPECT_EQ(core::json_to_string(*member(*before, "clips")), core::json_to_string(*member(*after, "clips")));
 
     // Escape gives the keys back to the editor: its own shortcuts work again.
-    ASSERT_TRUE(type_request(editor, "fade in"));
+    ASSERT_EQ(type_request(editor, "fade in"), "");
     ASSERT_TRUE(wait_undo(editor, start + 1));
     ASSERT_TRUE(editor.xdotool({"key", "Escape"}));
     ASSERT_TRUE(editor.xdotool({"key", "ctrl+z"}));

@@ -69,8 +69,7 @@ struct EditorRun {
     std::unique_ptr<testsupport::EditorWindow> editor;
 
     explicit EditorRun(const std::string& name, const std::string& script) {
-        // Its own folder per process: another build's run of the same test must not share its files.
-        folder = fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
+        folder = testsupport::own_test_folder(name);
         fs::remove_all(folder);
         fs::create_directories(folder / "Models");
         std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";

@@ -45,7 +45,7 @@ fs::path talking_project(const fs::path& folder) {
 }
 
 TEST(WordsE2E, DeleteCutsTheClickedWordAndShiftDeleteWorksFromCaptions) {
-    const fs::path folder = fs::path(testing::TempDir()) / "words_e2e";
+    const fs::path folder = testsupport::own_test_folder("words_e2e");
     fs::remove_all(folder);
     testsupport::EditorLaunch launch = e2e::fixture_launch(talking_project(folder));
     launch.env.emplace_back("VEXEL_MODEL_DIR", (folder / "Models").string());

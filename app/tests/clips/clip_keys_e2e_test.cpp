@@ -15,7 +15,7 @@ using e2e::member;
 using e2e::number;
 
 TEST(ClipKeysE2E, NudgeAndTheGapSentence) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "clip_keys_e2e";
+    const auto folder = testsupport::own_test_folder("clip_keys_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
@@ -23,8 +23,12 @@ TEST(ClipKeysE2E, NudgeAndTheGapSentence) {
         return e2e::probe(m, "clip-c2") && e2e::probe(m, "clip-c1");
     });
     ASSERT_TRUE(map);
-    const e2e::Box c2 = *e2e::probe(*map, "clip-c2");
-    const e2e::Box c1 = *e2e::probe(*map, "clip-c1");
+    // Read once the timeline has fitted the project: a bar drawn before it would take the click elsewhere.
+    const std::optional<e2e::Box> c2_bar = e2e::fitted_clip_bar(editor, "c2");
+    const std::optional<e2e::Box> c1_bar = e2e::fitted_clip_bar(editor, "c1");
+    ASSERT_TRUE(c2_bar && c1_bar);
+    const e2e::Box c2 = *c2_bar;
+    const e2e::Box c1 = *c1_bar;
     const auto undo_count = [&] { return number(member(*editor.qa_json("state"), "undo")); };
     const double undo_before = undo_count();
 

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RelinkE2E, AMovedFileIsFoundFromItsTileMenuAndTheClipPlays) {
-    const fs::path folder = fs::path(testing::TempDir()) / "relink_e2e";
+    const fs::path folder = testsupport::own_test_folder("relink_e2e");
     fs::remove_all(folder);
     const fs::path project = e2e::one_clip_project(folder, "relink.korvane", 320, 240);
     // The project names a copy of the video in "before"; the copy then moves to "after".

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 TEST(ExportE2E, AShortClipThroughTheExportPanel) {
-    const fs::path folder = fs::path(testing::TempDir()) / "export_e2e";
+    const fs::path folder = testsupport::own_test_folder("export_e2e");
     const fs::path out = folder / "exported.mp4";
     const fs::path bin = folder / "bin";
     fs::create_directories(bin);

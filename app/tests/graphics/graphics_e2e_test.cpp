@@ -67,7 +67,7 @@ bool near(std::uint32_t rgb, std::uint32_t want, int tolerance) {
 }
 
 TEST(GraphicsE2E, ALayoutCardAddsItsPiecesAndAFillSwatchColoursTheStageAndTheExport) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "graphics_e2e";
+    const auto folder = testsupport::own_test_folder("graphics_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(square_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

@@ -25,7 +25,7 @@ std::optional<fs::path> logged_file(const std::string& log, const std::string& p
 }
 
 TEST(EnginesE2E, TheBuiltEditorOpensItsEngineLibrariesWithoutHelpAndTheVoicePageAsksForTheVoices) {
-    const fs::path folder = fs::path(testing::TempDir()) / "engines_e2e";
+    const fs::path folder = testsupport::own_test_folder("engines_e2e");
     testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.inherit_env = false;
     testsupport::EditorWindow editor(launch);

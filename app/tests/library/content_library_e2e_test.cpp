@@ -30,7 +30,7 @@ double undo_count(const core::JsonValue& s) {
 }
 
 TEST(ContentLibraryE2E, GetAStickerPackUseItAndAddALook) {
-    const fs::path folder = fs::path(testing::TempDir()) / "content_library_e2e";
+    const fs::path folder = testsupport::own_test_folder("content_library_e2e");
     fs::remove_all(folder);
     fs::create_directories(folder / "bin");
     catalog_server::Server server(folder);

@@ -39,7 +39,7 @@ std::optional<std::pair<double, double>> first_point(const core::JsonValue& clip
 }
 
 TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "clip_tools_e2e";
+    const auto folder = testsupport::own_test_folder("clip_tools_e2e");
     testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("VEXEL_MODE", "advanced");
     // Tall enough for the curve box and the scope tabs under it.
@@ -59,9 +59,21 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
         const e2e::Box b = *e2e::probe(*map, name);
         ASSERT_TRUE(editor.click("Korvane", b.cx(), b.cy())) << name;
     };
+    // A header's click has taken effect once the header after it has moved: only then is the map
+    // read for the next click (a loaded machine may answer before it has handled the click).
+    const auto toggle_section = [&](std::string_view header, std::string_view next) {
+        const auto before = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, header).has_value(); });
+        ASSERT_TRUE(before) << header << " never showed";
+        const std::optional<e2e::Box> was = e2e::probe(*before, next);
+        click_probe(header);
+        ASSERT_TRUE(editor.wait_for("map", [&](const core::JsonValue& m) {
+            const std::optional<e2e::Box> now = e2e::probe(m, next);
+            return now.has_value() != was.has_value() || (now && was && now->y != was->y);
+        })) << "the click on " << header << " did not open or close it";
+    };
     click_probe("tab-colour");
     // The tab opens on its long first section: closing it brings the next headers into view.
-    click_probe("sec-colour");
+    toggle_section("sec-colour", "sec-colour-wheels");
     click_probe("sec-colour-wheels");
     const auto wheels = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "wheel-0").has_value(); });
     ASSERT_TRUE(wheels) << "the colour wheels never showed";
@@ -87,7 +99,7 @@ TEST(ClipToolsE2E, WheelAndCurveDragsChangeTheGradeWithOneUndoEntryEach) {
     EXPECT_NEAR(number(member(*shadows, "y")), 0.0, 0.05);
 
     // The curve box: a press in the middle adds a point there, the drag lifts it to 0.8.
-    click_probe("sec-colour-wheels");  // closed again, so the next header is in view
+    toggle_section("sec-colour-wheels", "sec-curves---scopes");  // closed again, so the next header is in view
     click_probe("sec-curves---scopes");
     const auto curves = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "curve-box").has_value(); });
     ASSERT_TRUE(curves) << "the curve box never showed";

@@ -21,7 +21,7 @@ using e2e::click_probe;
 namespace fs = std::filesystem;
 
 TEST(EffectsBrowserE2E, RestingOnACardPlaysItsPreview) {
-    const fs::path folder = fs::path(testing::TempDir()) / "effects_browser_e2e";
+    const fs::path folder = testsupport::own_test_folder("effects_browser_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

@@ -50,7 +50,7 @@ const core::JsonValue* only_media_clip(const core::JsonValue& project) {
 }
 
 TEST(FaceFollowE2E, FollowTheFaceInFitAndFillFramesAWideClipAndUndoGivesItBack) {
-    const fs::path folder = fs::path(testing::TempDir()) / "face_follow_e2e";
+    const fs::path folder = testsupport::own_test_folder("face_follow_e2e");
     core::Project p = opstest::empty_project();
     p.name = "Tall";
     p.settings.aspect = core::FrameFormat::Portrait;

@@ -48,7 +48,7 @@ fs::path fake_chooser(const fs::path& folder, const std::vector<fs::path>& answe
 TEST(MediaImportE2E, TheFileWindowsAnswerLandsOnTheTimelineAndOneUndoTakesItBack) {
     const fs::path video = testsupport::video_file({.width = 320, .height = 240, .seconds = 1.0});
     const fs::path song = testsupport::tone_file(1.0);
-    const fs::path folder = fs::path(testing::TempDir()) / "media_import_e2e";
+    const fs::path folder = testsupport::own_test_folder("media_import_e2e");
     fs::create_directories(folder);
     const fs::path bin = fake_chooser(folder, {video, song});
     const char* path = std::getenv("PATH");

@@ -10,7 +10,7 @@ namespace media_sheet_e2e_test {
 namespace {
 
 TEST(MediaSheetE2E, BigViewOpensTheSheetWithTheTilesAndEscapeClosesIt) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "media_sheet_e2e";
+    const auto folder = testsupport::own_test_folder("media_sheet_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

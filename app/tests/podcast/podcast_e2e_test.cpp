@@ -61,7 +61,7 @@ std::string first_shot_asset(const core::JsonValue& project) {
 TEST(PodcastE2E, TheOfferTheWindowTheCutItsUndoAndTheCameraKey) {
     const fs::path one = podcasttest::camera_one();
     const fs::path two = podcasttest::camera_two();
-    const fs::path folder = fs::path(testing::TempDir()) / "podcast_e2e";
+    const fs::path folder = testsupport::own_test_folder("podcast_e2e");
     fs::create_directories(folder);
     const fs::path bin = fake_chooser(folder, {one, two});
     const char* path = std::getenv("PATH");

@@ -54,7 +54,7 @@ std::filesystem::path project_with_words(const std::filesystem::path& folder) {
 }
 
 TEST(PostsE2E, WriteCopyAndStopInTheRealWindow) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "posts_e2e";
+    const auto folder = testsupport::own_test_folder("posts_e2e");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "models");
     std::ofstream(folder / "models" / app::quick_writer_model().file) << "GGUF stand-in";

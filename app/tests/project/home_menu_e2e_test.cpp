@@ -24,7 +24,7 @@ std::string read_text(const std::filesystem::path& p) {
 }
 
 TEST(HomeMenuE2E, TheCardMenuIsFoundAndItsDeleteMovesTheProjectUnchanged) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "home_menu_e2e";
+    const auto folder = testsupport::own_test_folder("home_menu_e2e");
     std::filesystem::remove_all(folder);
     const auto store = folder / "data" / "Projects";
     std::filesystem::create_directories(store);
@@ -66,7 +66,7 @@ TEST(HomeMenuE2E, TheCardMenuIsFoundAndItsDeleteMovesTheProjectUnchanged) {
 
 // A stored project whose first file is a readable video shows that video's picture on its card.
 TEST(HomeMenuE2E, AProjectCardShowsItsFirstVideosPicture) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "home_card_e2e";
+    const auto folder = testsupport::own_test_folder("home_card_e2e");
     std::filesystem::remove_all(folder);
     const auto store = folder / "data" / "Projects";
     std::filesystem::create_directories(store);

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using e2e::member;
 
 TEST(QuitPromptE2E, CtrlQAfterAFailedSaveAsksBeforeTheEditsGo) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "quit_prompt_e2e";
+    const auto folder = testsupport::own_test_folder("quit_prompt_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST(QaPortE2E, BadRequestsGetTheEmptyAnswerAndTheWindowKeepsRunning) {
-    const fs::path folder = fs::path(testing::TempDir()) / "qa_port_e2e";
+    const fs::path folder = testsupport::own_test_folder("qa_port_e2e");
     fs::remove_all(folder);
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();

@@ -172,6 +172,7 @@ TEST(ScreenRecordingE2E, HomeRecordsIntoANewProjectAndTheNextBarOpensWhereTheFir
 // The clip of the project's asset named `name`: its start less what it skips of its file, and the
 // file; none when there is no such clip.
 struct PlacedFile {
+    double clip_start = 0.0;
     double file_start = 0.0;  // where the file's time 0 lies on the timeline
     std::string src;
 };
@@ -184,7 +185,8 @@ std::optional<PlacedFile> placed(const core::JsonValue& project, std::string_vie
         if (!a || text(member(*a, "name")) != name) continue;
         const core::JsonValue* in = member(c, "sourceIn");
         const double skipped = in && in->is_number() ? in->as_double() : 0.0;
-        return PlacedFile{number(member(c, "start")) - skipped, text(member(*a, "src"))};
+        const double start = number(member(c, "start"));
+        return PlacedFile{start, start - skipped, text(member(*a, "src"))};
     }
     return std::nullopt;
 }
@@ -212,9 +214,15 @@ TEST(ScreenRecordingE2E, BothSoundsStartWithThePictureAndKeepTheirFirstBeep) {
     }));
     ASSERT_TRUE(click_probe(editor, "record-hide-app"));
     ASSERT_TRUE(click_probe(editor, "screen-start"));
-    ASSERT_TRUE(editor.wait_for("state", recording, 20s)) << editor.stderr_text();
+    const auto started = editor.wait_for("state", recording, 20s);
+    ASSERT_TRUE(started) << editor.stderr_text();
+    // When the first picture came, on the monotonic clock this test shares with the editor.
+    const double first_picture = number(member(*started, "recordingStart"));
+    ASSERT_FALSE(std::isnan(first_picture));
     // The first beep, a tenth of a second after the recording started as the editor says it did.
-    voice.beep_at(std::chrono::steady_clock::now() + 100ms);
+    const auto beep = std::chrono::steady_clock::now() + 100ms;
+    voice.beep_at(beep);
+    const double beep_after_picture = std::chrono::duration<double>(beep.time_since_epoch()).count() - first_picture;
     const double beep_written = voice.written() + 0.5;
     ASSERT_TRUE(editor.wait_until([&] { return voice.written() > beep_written + 1.0; }));
     ASSERT_TRUE(click_probe(editor, "stop-screen"));
@@ -224,12 +232,25 @@ TEST(ScreenRecordingE2E, BothSoundsStartWithThePictureAndKeepTheirFirstBeep) {
     });
     ASSERT_TRUE(project) << editor.stderr_text();
     const PlacedFile picture = *placed(*project, "Screen recording 1");
-    for (const char* name : {"Screen recording 1 (voice)", "Screen recording 1 (computer sound)"}) {
-        const PlacedFile sound = *placed(*project, name);
-        EXPECT_NEAR(sound.file_start, picture.file_start, 0.050) << name << " does not start with the picture";
+    // Each sound was let in before the first picture, so its clip starts with the picture's, whatever
+    // the load; and the beep lies where it was heard against the first picture: on time in the
+    // voice, and in the computer's sound after its way through the loopback (20 ms asked for, which
+    // the loopback lets grow on a loaded machine: 25 ms to 340 ms here), never before it was played.
+    struct Heard {
+        const char* name;
+        double early, late;  // how far from the moment it was played the beep may lie
+    };
+    for (const Heard& h : {Heard{"Screen recording 1 (voice)", 0.02, 0.02},
+                           Heard{"Screen recording 1 (computer sound)", 0.0, 1.0}}) {
+        SCOPED_TRACE(h.name);
+        const PlacedFile sound = *placed(*project, h.name);
+        EXPECT_NEAR(sound.clip_start, picture.clip_start, 1e-6) << "the sound does not start with the picture";
+        EXPECT_LE(sound.file_start, picture.file_start + 1e-6) << "the sound began after the first picture";
         const std::vector<double> beeps = recording_test::beep_onsets(sound.src);
-        ASSERT_FALSE(beeps.empty()) << name << " lost the first beep: " << sound.src;
-        EXPECT_GT(sound.file_start + beeps.front() - picture.file_start, 0.1) << name;
+        ASSERT_FALSE(beeps.empty()) << "the first beep was lost: " << sound.src;
+        const double beep_on_timeline = sound.file_start + beeps.front() - picture.file_start;
+        EXPECT_GE(beep_on_timeline, beep_after_picture - h.early);
+        EXPECT_LE(beep_on_timeline, beep_after_picture + h.late);
     }
 }
 

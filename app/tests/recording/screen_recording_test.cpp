@@ -58,8 +58,44 @@ struct StandInRecorder final : media::Recorder {
     }
 };
 
+// The captures' steps on a clock the test sets: which sound was let in and when the screen was asked
+// to start, in order, and the instants the stand-ins stamp.
+struct CaptureSteps {
+    std::vector<std::string> order;
+    media::RecordClock::time_point now = media::RecordClock::now();
+    // From the screen's start being asked to its first picture, and from that picture to the editor
+    // hearing of it (a loaded machine wakes the editor late).
+    media::RecordClock::duration first_picture = 30ms;
+    media::RecordClock::duration heard_late = 60ms;
+};
+
+// A sound device let in by start(): its sound begins at the steps' `now`, as the stream's first block
+// tells (a second of sound that came a second later).
+struct StandInStream final : media::SoundInputStream {
+    CaptureSteps* steps = nullptr;
+    std::string name;
+    media::StreamStartCell* stream_start = nullptr;
+    std::expected<void, std::string> start() override {
+        steps->order.push_back(name);
+        stream_start->block(steps->now + 1s, 48000, 48000);
+        steps->now += 1ms;
+        return {};
+    }
+};
+
+std::unique_ptr<media::SoundInputStream> stand_in_stream(CaptureSteps* steps, std::string name,
+                                                         media::StreamStartCell& stream_start) {
+    if (!steps) return nullptr;
+    auto stream = std::make_unique<StandInStream>();
+    stream->steps = steps;
+    stream->name = std::move(name);
+    stream->stream_start = &stream_start;
+    return stream;
+}
+
 // One second of sound at `level` through the capture engine's writer, as a device would deliver it.
-std::expected<media::AudioRecorder, std::string> stand_in_microphone(const fs::path& path, float level) {
+std::expected<media::AudioRecorder, std::string> stand_in_microphone(const fs::path& path, float level,
+                                                                     CaptureSteps* steps = nullptr) {
     auto sink = media::start_sound_capture(path, 48000, 1);
     if (!sink) return std::unexpected(sink.error());
     auto shared = std::make_shared<media::MicShared>();
@@ -67,10 +103,12 @@ std::expected<media::AudioRecorder, std::string> stand_in_microphone(const fs::p
         const media::MicBlockCallback feed(sink->sender(), 1, shared);
         for (int i = 0; i < 10; ++i) feed(std::vector<float>(4800, level));
     }
-    return media::AudioRecorder(nullptr, std::move(*sink), path, shared);
+    return media::AudioRecorder(stand_in_stream(steps, "microphone", shared->stream_start), std::move(*sink), path,
+                                shared);
 }
 
-std::expected<media::SystemSoundRecorder, std::string> stand_in_computer_sound(const fs::path& path, float level) {
+std::expected<media::SystemSoundRecorder, std::string> stand_in_computer_sound(const fs::path& path, float level,
+                                                                               CaptureSteps* steps = nullptr) {
     auto sink = media::start_sound_capture(path, 48000, 2);
     if (!sink) return std::unexpected(sink.error());
     auto shared = std::make_shared<media::SystemSoundShared>();
@@ -78,7 +116,8 @@ std::expected<media::SystemSoundRecorder, std::string> stand_in_computer_sound(c
         const media::SystemSoundBlockCallback feed(sink->sender(), 2, shared);
         for (int i = 0; i < 10; ++i) feed(std::vector<float>(9600, level));
     }
-    return media::SystemSoundRecorder(nullptr, std::move(*sink), path, shared);
+    return media::SystemSoundRecorder(stand_in_stream(steps, "computer sound", shared->stream_start),
+                                      std::move(*sink), path, shared);
 }
 
 // What the stand-ins were asked for and how they behave.
@@ -94,6 +133,7 @@ struct Rig {
     std::optional<std::string> camera_stop_error;
     int microphones_opened = 0;
     int stop_requests = 0;
+    CaptureSteps steps;
 
     app::Vexel view(bool in_editor = true) {
         app::VexelFakes fakes;
@@ -105,7 +145,10 @@ struct Rig {
         const fs::path video = testsupport::video_file({.seconds = 2.0});
         s.start_screen_recording = [this, video](const fs::path& path, bool) -> app::RecordingServices::RecorderResult {
             if (screen_start_error) return std::unexpected(*screen_start_error);
+            steps.order.push_back("screen");
             auto r = std::make_unique<StandInRecorder>();
+            r->start = steps.now + steps.first_picture;
+            steps.now = r->start + steps.heard_late;
             r->target = path;
             r->source = video;
             r->died = screen_dies;
@@ -125,9 +168,11 @@ struct Rig {
         };
         s.open_microphone = [this](const fs::path& path) {
             ++microphones_opened;
-            return stand_in_microphone(path, mic_level);
+            return stand_in_microphone(path, mic_level, &steps);
         };
-        s.open_computer_sound = [this](const fs::path& path) { return stand_in_computer_sound(path, computer_level); };
+        s.open_computer_sound = [this](const fs::path& path) {
+            return stand_in_computer_sound(path, computer_level, &steps);
+        };
         s.list_cameras = [] { return std::vector<media::CameraDevice>{{"lavfi-cam", "Desk camera"}}; };
         v.screen_rec.take_stop_request = [this] { return std::exchange(stop_requests, 0) > 0; };
         return v;
@@ -221,6 +266,48 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     EXPECT_EQ(asset_named(v.project, "Screen recording 3"), nullptr);
     EXPECT_EQ(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+}
+
+// The clip of the asset named `name`; null when there is none.
+const core::MediaClip* clip_of_asset(const core::Project& p, std::string_view name) {
+    const core::Asset* a = asset_named(p, name);
+    for (const auto& [id, c] : p.clips)
+        if (const auto* m = c.get_if<core::MediaClip>(); a && m && m->asset_id == a->id) return m;
+    return nullptr;
+}
+
+TEST(ScreenRecording, BothSoundsHoldTheFirstPictureHoweverLateTheEditorHearsOfIt) {
+    // The editor hears of the first picture 60 ms after it came (a loaded machine). A sound let in
+    // only then would begin 60 ms into the picture (its clip two frames late at 30 a second); let in
+    // before the screen starts, each holds the first picture, and what it heard before is cut.
+    Rig rig;
+    rig.computer_level = 0.2f;
+    app::Vexel v = rig.view();
+    record(v, false);
+    ASSERT_TRUE(v.screen_rec.active);
+    EXPECT_EQ(rig.steps.order, (std::vector<std::string>{"microphone", "computer sound", "screen"}));
+    const double first_picture =
+        std::chrono::duration<double>(v.screen_rec.active->screen->started_at().time_since_epoch()).count();
+    const auto heard = [](const auto& capture) {
+        return std::chrono::duration<double>(capture->first_sample_at().value().time_since_epoch()).count();
+    };
+    const double voice_heard = heard(v.screen_rec.active->microphone);
+    const double sound_heard = heard(v.screen_rec.active->computer_sound);
+    rig.stop_requests = 1;
+    app::recording_tick(v);
+    ASSERT_FALSE(v.screen_rec.active);
+
+    const core::MediaClip* screen = clip_of_asset(v.project, "Screen recording 1");
+    ASSERT_NE(screen, nullptr);
+    for (const auto& [name, began] : {std::pair{"Screen recording 1 (voice)", voice_heard},
+                                      std::pair{"Screen recording 1 (computer sound)", sound_heard}}) {
+        SCOPED_TRACE(name);
+        const core::MediaClip* sound = clip_of_asset(v.project, name);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_NEAR(sound->start, screen->start, 1e-9) << "the sound does not start with the picture";
+        EXPECT_GT(first_picture - began, 0.0);
+        EXPECT_NEAR(sound->source_in, first_picture - began, 1e-6);
+    }
 }
 
 TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence) {

@@ -63,7 +63,7 @@ TEST(VoiceoverE2E, TheMicrophoneButtonsRecordATakeFromTheSoundServer) {
     testsupport::SoundServer server({.input = testsupport::SoundInput::Tone, .tone_hz = 1000, .input_rate = 44100});
     if (server.missing()) GTEST_SKIP() << server.failure();
     ASSERT_TRUE(server.ready()) << server.failure();
-    const auto folder = std::filesystem::path(testing::TempDir()) / "voiceover_e2e";
+    const auto folder = testsupport::own_test_folder("voiceover_e2e");
     testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("PULSE_SERVER", server.address());
     testsupport::EditorWindow editor(launch);
@@ -142,7 +142,7 @@ TEST(VoiceoverE2E, WhatIsSaidAtAPlayheadLandsThereFromAMicrophoneThatStartsLate)
     ASSERT_TRUE(server.ready()) << server.failure();
     recording_test::PipeVoice voice(server.pipe(), rate);
     ASSERT_TRUE(voice.open()) << server.pipe();
-    const auto folder = std::filesystem::path(testing::TempDir()) / "voiceover_e2e_late";
+    const auto folder = testsupport::own_test_folder("voiceover_e2e_late");
     // The take starts at 1 s of the timeline.
     const auto path = e2e::fixture_project(folder);
     {

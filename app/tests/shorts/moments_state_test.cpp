@@ -935,7 +935,7 @@ std::optional<e2e::Box> wait_probe(testsupport::EditorWindow& editor, const std:
 }
 
 TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
-    const fs::path folder = fs::path(testing::TempDir()) / "moments_e2e";
+    const fs::path folder = testsupport::own_test_folder("moments_e2e");
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
     std::ofstream(folder / "Models" / "ggml-tiny.bin") << "lmgg";
@@ -1000,7 +1000,7 @@ TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
 // The same start with the writer program present (the test writer giving every moment a score): the
 // sheet lists the moments the writer rated, with the status gone when the rating ends.
 TEST(MomentsE2E, TheWriterRatesTheMomentsTheSheetLists) {
-    const fs::path folder = fs::path(testing::TempDir()) / "moments_writer_e2e";
+    const fs::path folder = testsupport::own_test_folder("moments_writer_e2e");
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
     std::ofstream(folder / "Models" / "ggml-tiny.bin") << "lmgg";
@@ -1082,7 +1082,7 @@ struct ShortRun {
     std::unique_ptr<testsupport::EditorWindow> editor;
 
     ShortRun(const std::string& name, bool from_env) {
-        folder = fs::path(testing::TempDir()) / name;
+        folder = testsupport::own_test_folder(name);
         fs::remove_all(folder);
         fs::create_directories(folder / "Models");
         fs::create_directories(folder / "bin");

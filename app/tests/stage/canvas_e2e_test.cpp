@@ -53,7 +53,7 @@ double title_x(const core::JsonValue& project) {
 std::string s(double v) { return std::to_string(static_cast<int>(v)); }
 
 TEST(CanvasE2E, ATitleIsDraggedOnTheStageAndEscapeTakesASecondDragBack) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "canvas_e2e";
+    const auto folder = testsupport::own_test_folder("canvas_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(canvas_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
@@ -133,7 +133,7 @@ TEST(CanvasE2E, ATitleIsDraggedOnTheStageAndEscapeTakesASecondDragBack) {
 // A tall project with an empty video track, and a stand-in file chooser that answers a wide video.
 TEST(CanvasE2E, TheFramingOffersFollowTheFaceStartsFaceFollowing) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / "canvas_e2e_follow";
+    const fs::path folder = testsupport::own_test_folder("canvas_e2e_follow");
     core::Project p = opstest::empty_project();
     p.name = "Tall";
     p.settings.aspect = core::FrameFormat::Portrait;

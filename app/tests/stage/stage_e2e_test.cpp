@@ -51,7 +51,7 @@ std::filesystem::path project_with(const std::filesystem::path& clip, const std:
 
 TEST(StageE2E, TheClipShowsSpacePlaysItAndPlaybackEndsAtTheEnd) {
     const auto clip = testsupport::video_file({.seconds = 3.0, .audio = true});
-    const auto folder = std::filesystem::path(testing::TempDir()) / "stage_e2e";
+    const auto folder = testsupport::own_test_folder("stage_e2e");
     std::filesystem::create_directories(folder);
     testsupport::EditorWindow editor({.program = KORVANE_EXE,
                                       .args = {project_with(clip, folder).string()},

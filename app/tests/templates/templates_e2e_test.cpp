@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> slot_files(const core::JsonValu
 }
 
 TEST(TemplatesE2E, GalleryPreviewUseReplaceAndListen) {
-    const fs::path folder = fs::path(testing::TempDir()) / "templates_e2e";
+    const fs::path folder = testsupport::own_test_folder("templates_e2e");
     fs::remove_all(folder);
     fs::create_directories(folder / "bin");
     fs::create_directories(folder / "library");
@@ -63,12 +63,7 @@ TEST(TemplatesE2E, GalleryPreviewUseReplaceAndListen) {
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
 
-    const auto click = [&](std::string_view probe) {
-        const auto map = editor.wait_for("map", [&](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); });
-        if (!map) return false;
-        const e2e::Box b = *e2e::probe(*map, probe);
-        return editor.click("Korvane", b.cx(), b.cy());
-    };
+    const auto click = [&](std::string_view probe) { return e2e::click_probe(editor, probe); };
     ASSERT_TRUE(click("nav-templates"));
     ASSERT_TRUE(click("template-cat-classics"));
     const auto filtered = editor.wait_for("map", [](const core::JsonValue& m) {
@@ -112,7 +107,9 @@ TEST(TemplatesE2E, GalleryPreviewUseReplaceAndListen) {
     EXPECT_EQ(slot_files(*replaced)[2].second, slots[2].second);
 
     // Listen, then Stop.
-    ASSERT_TRUE(click("rail-audio"));
+    ASSERT_TRUE(e2e::click_until(editor, "rail-audio", "map",
+                                 [](const core::JsonValue& m) { return e2e::probe(m, "music-play-0").has_value(); }))
+        << "the Audio page never showed";
     ASSERT_TRUE(click("music-play-0"));
     const auto listening = editor.wait_for("state", [](const core::JsonValue& s) {
         return e2e::text(e2e::member(s, "previewSound")) == "tone.wav";

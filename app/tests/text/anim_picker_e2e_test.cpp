@@ -31,7 +31,7 @@ std::optional<core::Anim> title_entrance(const core::JsonValue& project) {
 }
 
 TEST(AnimPickerE2E, TheInChipOpensTheListAndAChoiceIsInTheProject) {
-    const fs::path folder = fs::path(testing::TempDir()) / "anim_picker_e2e";
+    const fs::path folder = testsupport::own_test_folder("anim_picker_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

@@ -65,7 +65,7 @@ int red_in_top_left(const StagePicture& picture) {
 }
 
 TEST(BrandE2E, AddMyBrandPutsInTheIntroAndLogoAsOneUndoStep) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "brand_e2e";
+    const auto folder = testsupport::own_test_folder("brand_e2e");
     const std::string intro = testsupport::video_file({.seconds = 1.0}).string();
     const std::string logo =
         testsupport::make_media("brand-logo.png", {"-f", "lavfi", "-i", "color=c=red:s=64x64", "-frames:v", "1"}).string();

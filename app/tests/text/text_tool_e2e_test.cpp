@@ -39,7 +39,7 @@ bool click_probe(testsupport::EditorWindow& editor, std::string_view name) {
 }
 
 TEST(TextToolE2E, ABrandColourTypedOnHomeIsInBrandJsonAfterARestart) {
-    const fs::path data = fs::path(testing::TempDir()) / "brand_colour_e2e";
+    const fs::path data = testsupport::own_test_folder("brand_colour_e2e");
     fs::remove_all(data);
     fs::create_directories(data / "Projects");
     const auto launch = [&] {
@@ -75,7 +75,7 @@ TEST(TextToolE2E, ABrandColourTypedOnHomeIsInBrandJsonAfterARestart) {
 }
 
 TEST(TextToolE2E, ATemplateTileAddsATitleInItsLookOnTheStage) {
-    const fs::path folder = fs::path(testing::TempDir()) / "text_template_e2e";
+    const fs::path folder = testsupport::own_test_folder("text_template_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

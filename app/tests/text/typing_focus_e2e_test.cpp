@@ -14,7 +14,7 @@ using e2e::member;
 using e2e::number;
 
 TEST(TypingFocusE2E, TypedWordsGoToTheNewTitleAndAnOpenMenuTakesTheKeys) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "typing_focus_e2e";
+    const auto folder = testsupport::own_test_folder("typing_focus_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

@@ -23,7 +23,7 @@ std::string read_text(const std::filesystem::path& p) {
 std::string layout_text(const std::string& height) { return "{\n  \"timelineHeight\": " + height + "\n}"; }
 
 TEST(DividerE2E, DraggingResizesTheTimelineLiveAndTheReleaseWritesUiJson) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "divider_e2e";
+    const auto folder = testsupport::own_test_folder("divider_e2e");
     std::filesystem::remove_all(folder);
     const auto data = folder / "data";
     std::filesystem::create_directories(data / "Projects");

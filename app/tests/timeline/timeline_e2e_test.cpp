@@ -19,7 +19,7 @@ using e2e::member;
 using e2e::number;
 
 TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "timeline_e2e";
+    const auto folder = testsupport::own_test_folder("timeline_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
@@ -28,7 +28,10 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
         return e2e::probe(m, "clip-c2") && e2e::probe(m, "playhead") && e2e::probe(m, "timeline");
     });
     ASSERT_TRUE(map);
-    const e2e::Box bar = *e2e::probe(*map, "clip-c2");
+    // Read once the fit is over: a press on a bar drawn before it could land on its trim grip.
+    const std::optional<e2e::Box> settled = e2e::fitted_clip_bar(editor, "c2");
+    ASSERT_TRUE(settled);
+    const e2e::Box bar = *settled;
     const int x = static_cast<int>(bar.x + std::min(20.0, bar.w / 2)), y = bar.cy();
     const auto before = editor.qa_json("state");
     ASSERT_TRUE(before);
@@ -45,11 +48,13 @@ TEST(TimelineE2E, DraggingABarMovesItWithOneUndoEntryAndTheBarsShowFilmstrips) {
     for (const char* a : {"sleep", "0.05", "mouseup", "1"}) args.emplace_back(a);
     ASSERT_TRUE(editor.xdotool(args));
 
-    ASSERT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
-        return number(member(s, "undo")) == undo_before + 1;
-    })) << "no undo entry after the drag";
-    const auto moved = editor.qa_json("project");
-    ASSERT_TRUE(moved);
+    // The release moves the clip and records the move in one step: the test waits for the move itself.
+    const auto moved = editor.wait_for("project", [](const core::JsonValue& p) {
+        const core::JsonValue* c2 = e2e::clip_of(p, "c2");
+        return c2 && number(member(*c2, "start")) != 3.0;
+    });
+    ASSERT_TRUE(moved) << "the drag did not move the clip; state: " << editor.qa("state").value_or("(no answer)");
+    EXPECT_EQ(number(member(*editor.qa_json("state"), "undo")), undo_before + 1);
     const double now = number(member(*e2e::clip_of(*moved, "c2"), "start"));
     EXPECT_GT(now, 3.0);
     EXPECT_NEAR(now * 30.0, std::round(now * 30.0), 1e-6);

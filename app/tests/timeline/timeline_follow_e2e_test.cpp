@@ -49,7 +49,7 @@ bool in_view(const core::JsonValue& s) {
 }
 
 TEST(TimelineFollowE2E, ThePlayheadStaysInViewWhilePlayingAndAfterJumps) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "timeline_follow_e2e";
+    const auto folder = testsupport::own_test_folder("timeline_follow_e2e");
     const auto project = minute_project(folder);
     ASSERT_FALSE(project.empty());
     testsupport::EditorWindow editor(e2e::fixture_launch(project));

@@ -46,7 +46,7 @@ std::filesystem::path recording_project(const std::filesystem::path& folder) {
 }
 
 TEST(ZoomToolE2E, TheZoomToolAndAutoZoomOnClicksEditTheRecording) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "zoom_tool_e2e";
+    const auto folder = testsupport::own_test_folder("zoom_tool_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(recording_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();

@@ -31,7 +31,7 @@ std::optional<std::pair<std::string, std::string>> narration_clip(const core::Js
 }
 
 TEST(NarrationE2E, TheVoicePageMakesANarrationClipThatOneUndoTakesBack) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "narration_e2e";
+    const auto folder = testsupport::own_test_folder("narration_e2e");
     std::filesystem::remove_all(folder / "Voices");
     testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("VEXEL_VOICE_WORKER", "fake:700");  // each chunk takes 0.7 s

@@ -66,7 +66,7 @@ gui::BgraImage cut(const testsupport::Screenshot& shot, std::pair<int, int> orig
 }
 
 TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoice) {
-    const fs::path folder = fs::path(testing::TempDir()) / "voice_clean_e2e";
+    const fs::path folder = testsupport::own_test_folder("voice_clean_e2e");
     fs::remove_all(folder);
     testsupport::EditorLaunch launch = e2e::fixture_launch(talk_project(folder));
     launch.env.emplace_back("KORVANE_DFNET_MODEL", (dfnet_test::standin_dir() / "identity.tar.gz").string());
@@ -112,7 +112,7 @@ TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoic
     kittest::expect_reference_picture(*cleaning, "voice_clean_e2e_cleaning");
 
     // Done: no busy line, the chip chosen under its own label, the copy in the cache folder.
-    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return member(s, "busy")->is_null(); }, 60s))
+    ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) { return member(s, "busy")->is_null(); }, 200s))
         << editor.stderr_text();
     std::this_thread::sleep_for(300ms);
     const auto cleaned = chip_picture();

@@ -64,7 +64,7 @@ fs::path fake_chooser(const fs::path& folder, const fs::path& answer) {
 }
 
 TEST(FramingOfferE2E, AWideVideoInATallProjectIsOfferedAndFillTakesOneUndoStep) {
-    const fs::path folder = fs::path(testing::TempDir()) / "framing_offer_e2e";
+    const fs::path folder = testsupport::own_test_folder("framing_offer_e2e");
     fs::create_directories(folder);
     const fs::path video = testsupport::video_file({.width = 320, .height = 180, .seconds = 1.0});
     const fs::path bin = fake_chooser(folder, video);

@@ -50,7 +50,7 @@ fs::path fake_chooser(const fs::path& folder, const fs::path& video, const fs::p
 }
 
 TEST(ScriptedTourE2E, HomeImportTitleCaptionsExport) {
-    const fs::path folder = fs::path(testing::TempDir()) / "scripted_tour_e2e";
+    const fs::path folder = testsupport::own_test_folder("scripted_tour_e2e");
     fs::remove_all(folder);
     fs::create_directories(folder / "Models");
     std::ofstream(folder / "Models" / "ggml-base.bin") << "lmgg";

@@ -49,7 +49,7 @@ std::filesystem::path fixture(const std::filesystem::path& folder) {
 }
 
 TEST(WorkspaceE2E, ANarrowWindowSwapsTheSidePanelAndTheDrawer) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "workspace_e2e";
+    const auto folder = testsupport::own_test_folder("workspace_e2e");
     std::filesystem::create_directories(folder);
     testsupport::EditorWindow editor(
         {.program = KORVANE_EXE, .args = {fixture(folder).string()}, .env = {{"VEXEL_WINDOW", "1179x900"}}});
@@ -151,7 +151,7 @@ bool has_filter(const core::JsonValue& c, std::string_view name) {
 }
 
 TEST(ToolSectionsE2E, FilterRewindAndAnimateChoicesAreOneUndoStepEach) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "tool_sections_e2e";
+    const auto folder = testsupport::own_test_folder("tool_sections_e2e");
     testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
     if (editor.no_display()) GTEST_SKIP() << editor.failure();
     ASSERT_TRUE(editor.ready()) << editor.failure();
@@ -167,7 +167,7 @@ TEST(ToolSectionsE2E, FilterRewindAndAnimateChoicesAreOneUndoStepEach) {
 }
 
 TEST(ToolSectionsE2E, TheInspectorReachesTheToolsTabSlowZoomAndTallFrameFill) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "tool_sections_inspector_e2e";
+    const auto folder = testsupport::own_test_folder("tool_sections_inspector_e2e");
     testsupport::EditorLaunch launch = e2e::fixture_launch(e2e::fixture_project(folder));
     launch.env.emplace_back("VEXEL_MODE", "advanced");
     launch.env.emplace_back("VEXEL_ADV_ALL_OPEN", "1");

@@ -484,8 +484,9 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
         if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
         return;
     }
-    // Every sound source is opened before the picture starts and let in right after it: opening one
-    // takes a while, and a source opened after the picture would miss its first seconds.
+    // Every sound source is opened and let in before the picture starts, so that each holds the first
+    // picture's moment however long the start takes on a loaded machine: a source let in after the
+    // picture began some way into it. The sound before the first picture is cut on the timeline.
     std::vector<std::string> warnings;
     std::unique_ptr<media::AudioRecorder> microphone;
     std::unique_ptr<media::SystemSoundRecorder> computer_sound;
@@ -510,9 +511,18 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
             warnings.push_back("Recording without the computer's sound: " + sound.error());
         }
     }
+    const auto let_in = [&](auto& capture, std::string_view without) {
+        if (!capture) return;
+        if (auto started = capture->start(); !started) {
+            warnings.push_back(std::string(without) + started.error());
+            capture.reset();
+        }
+    };
+    let_in(microphone, "Recording without your microphone: ");
+    let_in(computer_sound, "Recording without the computer's sound: ");
     auto screen = s.services.start_screen_recording(folder / ("Screen " + stamp + ".mp4"), !pointer_hidden);
     if (!screen) {
-        // The sound files opened for it hold nothing: they go too.
+        // The sound files begun for it go too.
         const auto drop = [](auto& capture) {
             if (!capture) return;
             const fs::path file = capture->path();
@@ -532,20 +542,8 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     rec.pointer_hidden = pointer_hidden;
     rec.from_home = !v.home.editor_open;
     rec.warnings = std::move(warnings);
-    if (microphone) {
-        if (auto started = microphone->start(); started) {
-            rec.microphone = std::move(microphone);
-        } else {
-            rec.warnings.push_back("Recording without your microphone: " + started.error());
-        }
-    }
-    if (computer_sound) {
-        if (auto started = computer_sound->start(); started) {
-            rec.computer_sound = std::move(computer_sound);
-        } else {
-            rec.warnings.push_back("Recording without the computer's sound: " + started.error());
-        }
-    }
+    rec.microphone = std::move(microphone);
+    rec.computer_sound = std::move(computer_sound);
     if (s.camera.chosen && *s.camera.chosen < s.camera.cameras.size()) {
         auto camera = s.services.start_camera_recording
                           ? s.services.start_camera_recording(s.camera.cameras[*s.camera.chosen],

@@ -62,7 +62,7 @@ void stop_camera_preview(Vexel& v);
 void start_recording(Vexel& v);
 // Ends the countdown (a click or its last second) and starts the capture 350 ms later, once.
 void start_now(Vexel& v);
-// Starts the screen, microphone, computer-sound and camera captures, the tick, the pointer sampler,
+// Starts the microphone, computer-sound, screen and camera captures, the tick, the pointer sampler,
 // the stop shortcut, the tray icon and the recording bar.
 void start_capture(Vexel& v, const core::RecordWith& with);
 

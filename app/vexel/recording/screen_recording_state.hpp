@@ -42,8 +42,9 @@ struct RecordingCountdown {
     std::uint8_t number = 3;
 };
 
-// A running screen recording. The captures start in the order screen, microphone, computer sound,
-// camera; the tick, pointer sampler, shortcut, tray icon and bar follow.
+// A running screen recording. The captures start in the order microphone, computer sound, screen,
+// camera (the sounds first, so that both hold the first picture); the tick, pointer sampler,
+// shortcut, tray icon and bar follow.
 struct ActiveRecording {
     std::unique_ptr<media::AudioRecorder> microphone;
     std::unique_ptr<media::SystemSoundRecorder> computer_sound;
