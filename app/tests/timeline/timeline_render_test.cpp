@@ -31,10 +31,13 @@ using namespace tltest;
 using tltest::media;
 
 // The editor's main window stand-in: the timeline at the bottom of a 1206 x 1000 window, probes on.
+// `before_render` runs as each render starts, when the last frame's probes are complete.
 class Host final : public gui::View {
 public:
-    explicit Host(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
+    explicit Host(gui::Entity<app::Vexel> e, std::function<void()> before_render = {})
+        : entity_(std::move(e)), before_render_(std::move(before_render)) {}
     gui::AnyElement render() override {
+        if (before_render_) before_render_();
         gui::Window* w = gui::Window::current();
         w->note_rendered_entity(entity_.id());
         app::qa_frame_begin();
@@ -49,6 +52,7 @@ public:
 
 private:
     gui::Entity<app::Vexel> entity_;
+    std::function<void()> before_render_;
 };
 
 struct TimelineWindow : ::testing::Test {
@@ -88,36 +92,6 @@ struct TimelineWindow : ::testing::Test {
     }
 };
 
-// Host, keeping where every finished frame put the bar `id` (the probes of a frame are complete when
-// the next one starts).
-class RecordingHost final : public gui::View {
-public:
-    RecordingHost(gui::Entity<app::Vexel> e, std::shared_ptr<std::vector<std::optional<float>>> seen)
-        : entity_(std::move(e)), seen_(std::move(seen)) {}
-    gui::AnyElement render() override {
-        const app::ProbeRegistry last = app::qa_probe_snapshot();
-        if (rendered_) {
-            const auto it = last.find("clip-c2");
-            seen_->push_back(it == last.end() ? std::nullopt : std::optional(it->second.full.origin.x));
-        }
-        rendered_ = true;
-        gui::Window* w = gui::Window::current();
-        w->note_rendered_entity(entity_.id());
-        app::qa_frame_begin();
-        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.timeline.window_width = 1206.0f;
-            v.timeline.window_height = 1000.0f;
-            auto root = gui::div().relative().size_full().flex_col().justify_end().child(app::render_timeline(v, *w));
-            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
-        });
-    }
-
-private:
-    gui::Entity<app::Vexel> entity_;
-    std::shared_ptr<std::vector<std::optional<float>>> seen_;
-    bool rendered_ = false;
-};
-
 // A project just opened is fitted once the panel knows its size, after the first frame. No frame may
 // show (nor offer to the pointer) bars at the old zoom: a press there would land on whichever clip the
 // fitted frame puts under it.
@@ -132,9 +106,19 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
         v.timeline.timeline_zoom = 10.0f;
         v.timeline.pending_fit = true;
     });
+    // Where each finished frame put the bar (the first render has no finished frame before it).
     auto seen = std::make_shared<std::vector<std::optional<float>>>();
-    kit.t.open_window({.size = {1206, 1000}}, [e = entity, seen](gui::Window&, gui::App&) {
-        return gui::AnyView(std::make_shared<RecordingHost>(e, seen));
+    auto rendered = std::make_shared<bool>(false);
+    const auto record = [seen, rendered] {
+        if (*rendered) {
+            const app::ProbeRegistry last = app::qa_probe_snapshot();
+            const auto it = last.find("clip-c2");
+            seen->push_back(it == last.end() ? std::nullopt : std::optional(it->second.full.origin.x));
+        }
+        *rendered = true;
+    };
+    kit.t.open_window({.size = {1206, 1000}}, [e = entity, record](gui::Window&, gui::App&) {
+        return gui::AnyView(std::make_shared<Host>(e, record));
     });
     // One more frame, so the last one is recorded too.
     entity.update(kit.t.app(), [](app::Vexel&, gui::Context<app::Vexel>& cx) { cx.notify(); });

@@ -219,6 +219,24 @@ std::string video_text_for_posts(const Vexel& v) {
 
 namespace posts_detail {
 constexpr std::string_view thread_failure = "start posts thread";
+
+// The writing runs on a thread of its own, detached: it ends by closing its channel. A thread that
+// cannot start stops the program, as every worker's start does.
+template <class Job>
+void start_post_thread(const char* name, Job job, void (*run)(Job)) {
+    auto thread = base::spawn_named(
+        name,
+        [job = std::move(job), run]() mutable {
+            try {
+                run(std::move(job));
+            } catch (...) {
+                // The channel closes without a last word, which the UI task reports.
+            }
+        },
+        std::string(thread_failure), posts_thread_options());
+    if (!thread) panic(std::string(thread_failure));
+    thread->detach();
+}
 }  // namespace posts_detail
 
 void write_posts(Vexel& v, std::optional<std::size_t> which) {
@@ -275,18 +293,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
         AiPostJob job{post_requests_for_ai(sites, s.tone, text), *key, *settings->model, std::move(tx), provider,
                       v.captions.ai_ask, s.stop_flag};
         d::empty_posts(s, sites);
-        auto thread = base::spawn_named(
-            "posts-ai",
-            [job = std::move(job)]() mutable {
-                try {
-                    run_ai_post_job(std::move(job));
-                } catch (...) {
-                    // The channel closes without a last word, which the UI task reports.
-                }
-            },
-            std::string(d::thread_failure), posts_thread_options());
-        if (!thread) panic(std::string(d::thread_failure));
-        thread->detach();
+        d::start_post_thread("posts-ai", std::move(job), &run_ai_post_job);
         d::show_job(v, std::move(rx), {PostStatus::Kind::Writing, 0.0, sites.front()}, true);
         return;
     }
@@ -311,18 +318,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
     PostJob job{post_requests_for_writer(sites, s.tone, text, seed), *program, text, model, folder, std::move(tx),
                 s.stop_flag, s.writer_child, seed, {}};
     d::empty_posts(s, sites);
-    auto thread = base::spawn_named(
-        "posts",
-        [job = std::move(job)]() mutable {
-            try {
-                run_post_job(std::move(job));
-            } catch (...) {
-                // The channel closes without a last word, which the UI task reports.
-            }
-        },
-        std::string(d::thread_failure), posts_thread_options());
-    if (!thread) panic(std::string(d::thread_failure));
-    thread->detach();
+    d::start_post_thread("posts", std::move(job), &run_post_job);
     d::show_job(v, std::move(rx),
                 present ? PostStatus{PostStatus::Kind::Writing, 0.0, sites.front()}
                         : PostStatus{PostStatus::Kind::Downloading, 0.0, 0},
