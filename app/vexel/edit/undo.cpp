@@ -18,6 +18,12 @@ namespace {
 
 bool clip_exists(const core::Project& p, const std::string& id) { return p.clips.contains(id); }
 
+// The ids, in their order, that still name clips of the project.
+std::vector<std::string> retain_existing_clip_ids(std::vector<std::string> ids, const core::Project& p) {
+    std::erase_if(ids, [&](const std::string& id) { return !clip_exists(p, id); });
+    return ids;
+}
+
 }  // namespace
 
 std::vector<std::string> selected_clip_ids(const Vexel& v) {
@@ -38,7 +44,7 @@ std::vector<std::string> edit_targets(const Vexel& v) { return selected_clip_ids
 
 void prune_selection(Vexel& v) {
     auto& sel = v.selection;
-    std::erase_if(sel.also_selected, [&](const std::string& id) { return !clip_exists(v.project, id); });
+    sel.also_selected = retain_existing_clip_ids(std::move(sel.also_selected), v.project);
     if (sel.selected_clip && !clip_exists(v.project, *sel.selected_clip)) sel.selected_clip.reset();
     if (!sel.selected_clip && !sel.also_selected.empty()) {
         auto first = std::min_element(sel.also_selected.begin(), sel.also_selected.end());
@@ -126,7 +132,7 @@ void after_undo_redo(Vexel& v) {
         clear_selection(v);
     } else {
         // Selected ids whose clips are gone are dropped, whatever the primary.
-        std::erase_if(v.selection.also_selected, [&](const std::string& id) { return !clip_exists(v.project, id); });
+        v.selection.also_selected = retain_existing_clip_ids(std::move(v.selection.also_selected), v.project);
     }
     const double end = core::duration(v.project);
     if (!std::isnan(end) && std::isfinite(v.playback.playhead)) v.playback.playhead = std::min(v.playback.playhead, end);
