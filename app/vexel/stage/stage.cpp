@@ -410,14 +410,19 @@ gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<FreshPictur
     });
 }
 
+// The first drawn layer of `id` that holds a picture: a layer that could not be drawn never matches.
+const media::LayerImage* find_layer_of_clip(std::span<const media::LayerImage> drawn, std::string_view id) {
+    const auto it = std::ranges::find_if(drawn, [&](const media::LayerImage& l) { return l.id == id && l.image; });
+    return it == drawn.end() ? nullptr : &*it;
+}
+
 // The box the shown picture of layer `id` was last painted into.
 std::optional<gui::DeviceBox> shown_layer_box(const Vexel& v, std::string_view id) {
-    for (const media::LayerImage& shown : v.stage.shown.images) {
-        if (shown.id != id || !shown.image) continue;
-        const auto it = v.stage.images.find(shown.image->id());
-        if (it != v.stage.images.end()) return gui::last_painted_box(it->second);
-    }
-    return std::nullopt;
+    const media::LayerImage* shown = find_layer_of_clip(v.stage.shown.images, id);
+    if (shown == nullptr) return std::nullopt;
+    const auto it = v.stage.images.find(shown->image->id());
+    if (it == v.stage.images.end()) return std::nullopt;
+    return gui::last_painted_box(it->second);
 }
 
 // What the stage paints from the shown frame: whether there is one, and each layer's picture and sizes.
