@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -260,31 +261,49 @@ TEST(ProjectStoreSaves, InterleavedSavesLeaveTheNewestRevision) {
     std::atomic<int> failures{0};
     std::atomic<int> newest_written{0};
     std::atomic<int> stale_seen{0};
+    // The explicit savers say when a save landed and when they are done: the autosave waits on that,
+    // not on a count of spins (a yield on a busy machine can give up a whole time slice).
+    std::mutex landed_mutex;
+    std::condition_variable landed;
+    int savers_done = 0;
+    constexpr int savers = 3;
     std::vector<std::thread> threads;
-    // A slow background autosave: each copy waits until a newer explicit save has landed, then is
-    // written; the newer document must stay.
+    // A slow background autosave: each copy waits until a newer explicit save has landed (or every
+    // explicit save is done), then is written; the newer document must stay.
     threads.emplace_back([&] {
         for (int i = 0; i < per_thread; ++i) {
             auto [p, ticket] = snapshot();
             const int mine = std::stoi(p.name);
-            for (int spin = 0; spin < 2000 && newest_written.load() <= mine; ++spin) std::this_thread::yield();
+            {
+                std::unique_lock lock(landed_mutex);
+                landed.wait(lock, [&] { return newest_written.load() > mine || savers_done == savers; });
+            }
             const bool newer_landed = newest_written.load() > mine;
             if (!app::save_project_files(store, p, ticket)) ++failures;
             const auto now_stored = app::project_store_load(store, "race");
             if (newer_landed && (!now_stored || std::stoi(now_stored->name) <= mine)) ++stale_seen;
         }
     });
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < savers; ++k) {
         threads.emplace_back([&] {
             for (int i = 0; i < per_thread; ++i) {
                 auto [p, ticket] = snapshot();
                 const int mine = std::stoi(p.name);
                 if (!app::save_project_files(store, p, ticket)) ++failures;
-                int seen = newest_written.load();
-                while (seen < mine && !newest_written.compare_exchange_weak(seen, mine)) {
+                {
+                    std::lock_guard lock(landed_mutex);
+                    int seen = newest_written.load();
+                    while (seen < mine && !newest_written.compare_exchange_weak(seen, mine)) {
+                    }
                 }
+                landed.notify_all();
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
+            {
+                std::lock_guard lock(landed_mutex);
+                ++savers_done;
+            }
+            landed.notify_all();
         });
     }
     for (auto& th : threads) th.join();
