@@ -80,34 +80,45 @@ TEST(LayerPictures, PairByKeyThenWithoutOutThenByPositionOnlyWhenCountsMatch) {
     for (const Case& c : cases) EXPECT_EQ(app::pair_layer_pictures(c.layers, c.pictures), c.expected);
 }
 
+// A tall frame with one video track and a 1920×1080 video asset on it.
+core::Project wide_video_project() {
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("v", AssetKind::Video, 20.0);
+    a.width = 1920;
+    a.height = 1080;
+    a.src = "/nowhere/wide.mp4";
+    p.assets.emplace("v", a);
+    return p;
+}
+
+// The engine's pictures for every layer wanted at the playhead, each `drawn` wide and high before
+// turning, `turned` after.
+void show_engine_pictures(app::Vexel& v, std::array<float, 2> drawn, std::array<float, 2> turned) {
+    v.stage.shown.layers = app::wanted_pictures_of_layers(*app::cached_layers(v), v.playback.playhead);
+    v.stage.shown.images.clear();
+    for (const auto& l : v.stage.shown.layers) {
+        ::media::LayerImage img;
+        img.id = l.id;
+        img.image = ::media::frame_to_render_image(::media::BgraFrame{{}, 16, 9, 0.0});
+        img.drawn_width = drawn[0];
+        img.drawn_height = drawn[1];
+        img.turned_width = turned[0];
+        img.turned_height = turned[1];
+        v.stage.shown.images.push_back(img);
+    }
+}
+
 // A landscape video with a blurred fill in a tall frame, and the engine's pictures for it.
 struct FilledView {
     app::Vexel v = view([] {
-        core::Project p = empty_project();
-        p.tracks = {track("v1", TrackKind::Video)};
-        core::Asset a = asset("v", AssetKind::Video, 20.0);
-        a.width = 1920;
-        a.height = 1080;
-        a.src = "/nowhere/wide.mp4";
-        p.assets.emplace("v", a);
+        core::Project p = wide_video_project();
         core::MediaClip c = media("c1", "v1", 0.0, 5.0);
         c.extra.set("blurFill", core::JsonValue(true));
         put(p, c);
         return p;
     }());
-    void show_pictures() {
-        const auto layers = app::cached_layers(v);
-        v.stage.shown.layers = app::wanted_pictures_of_layers(*layers, v.playback.playhead);
-        v.stage.shown.images.clear();
-        for (const auto& l : v.stage.shown.layers) {
-            ::media::LayerImage img;
-            img.id = l.id;
-            img.image = ::media::frame_to_render_image(::media::BgraFrame{{}, 16, 9, 0.0});
-            img.drawn_width = img.turned_width = 1920;
-            img.drawn_height = img.turned_height = 1080;
-            v.stage.shown.images.push_back(img);
-        }
-    }
+    void show_pictures() { show_engine_pictures(v, {1920, 1080}, {1920, 1080}); }
     void set_scale(double s) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = s; }
 };
 
@@ -161,33 +172,14 @@ TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
 // engine's pictures for them at the playhead, each `drawn` wide and high before turning, `turned` after.
 struct WipingView {
     app::Vexel v = view([] {
-        core::Project p = empty_project();
-        p.tracks = {track("v1", TrackKind::Video)};
-        core::Asset a = asset("v", AssetKind::Video, 20.0);
-        a.width = 1920;
-        a.height = 1080;
-        a.src = "/nowhere/wide.mp4";
-        p.assets.emplace("v", a);
+        core::Project p = wide_video_project();
         put(p, media("c1", "v1", 0.0, 2.0));
         core::MediaClip c = media("c2", "v1", 2.0, 2.0);
         c.transition_in = core::json_from_str(R"({"kind": "wipe", "duration": 1.0})").value();
         put(p, c);
         return p;
     }());
-    void show_pictures(std::array<float, 2> drawn, std::array<float, 2> turned) {
-        v.stage.shown.layers = app::wanted_pictures_of_layers(*app::cached_layers(v), v.playback.playhead);
-        v.stage.shown.images.clear();
-        for (const auto& l : v.stage.shown.layers) {
-            ::media::LayerImage img;
-            img.id = l.id;
-            img.image = ::media::frame_to_render_image(::media::BgraFrame{{}, 16, 9, 0.0});
-            img.drawn_width = drawn[0];
-            img.drawn_height = drawn[1];
-            img.turned_width = turned[0];
-            img.turned_height = turned[1];
-            v.stage.shown.images.push_back(img);
-        }
-    }
+    void show_pictures(std::array<float, 2> drawn, std::array<float, 2> turned) { show_engine_pictures(v, drawn, turned); }
 };
 
 TEST(LayerBoxes, AWipeCutsItsOwnPictureAndATurnedPictureKeepsItsSize) {
