@@ -116,6 +116,23 @@ core::Project video(core::FrameFormat format, int width, int height,
     return p;
 }
 
+// A still picture `width` × `height` from `src` as one clip in a tall frame, set by `set`.
+core::Project still(int width, int height, const fs::path& src,
+                    const std::function<void(const core::Project&, core::MediaClip&)>& set) {
+    core::Project p = empty_project();
+    p.settings.aspect = core::FrameFormat::Portrait;
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("s", AssetKind::Image, 4.0, false);
+    a.width = width;
+    a.height = height;
+    a.src = src.string();
+    p.assets.emplace("s", a);
+    core::MediaClip m = opstest::media("st", "v1", 0.0, 4.0, "s");
+    set(p, m);
+    put(p, m);
+    return p;
+}
+
 // Two clips of different pictures, the second coming in through `kind` over a second from 2 s.
 core::Project transition(std::string_view kind) {
     core::Project p = video(core::FrameFormat::Portrait, 360, 640, [](const core::Project&, core::MediaClip& m) {
@@ -464,20 +481,11 @@ std::vector<Case> corpus() {
     }
     // A sticker: a still picture with a clear ground, smaller than the frame and off its centre.
     cases.push_back({"sticker (an image clip)", Check::Picture, 540, [] {
-                         core::Project p = empty_project();
-                         p.settings.aspect = kTall;
-                         p.tracks = {track("v1", TrackKind::Video)};
-                         core::Asset a = asset("s", AssetKind::Image, 4.0, false);
-                         a.width = 240;
-                         a.height = 240;
-                         a.src = sticker_png().string();
-                         p.assets.emplace("s", a);
-                         core::MediaClip m = opstest::media("st", "v1", 0.0, 4.0, "s");
-                         m.transform.x = 0.6;
-                         m.transform.y = 0.4;
-                         m.transform.scale = 0.5;
-                         put(p, m);
-                         return p;
+                         return still(240, 240, sticker_png(), [](const core::Project&, core::MediaClip& m) {
+                             m.transform.x = 0.6;
+                             m.transform.y = 0.4;
+                             m.transform.scale = 0.5;
+                         });
                      }});
     cases.push_back({"cursor of a screen recording", Check::Picture, 540, [] {
                          core::Project p = recording_with_cursor();
@@ -511,21 +519,12 @@ std::vector<Case> corpus() {
                      }});
     // A large photo filling a tall frame: a still is sized and converted as a video layer is.
     cases.push_back({"photo filling a 9:16 frame", Check::Picture, 540, [] {
-                         core::Project p = empty_project();
-                         p.settings.aspect = kTall;
-                         p.tracks = {track("v1", TrackKind::Video)};
-                         core::Asset a = asset("ph", AssetKind::Image, 4.0, false);
-                         a.width = 1920;
-                         a.height = 1080;
-                         a.src = testsupport::make_media("match-photo-1920x1080.png",
-                                                         {"-f", "lavfi", "-i", "testsrc2=size=1920x1080", "-frames:v", "1"})
-                                     .string();
-                         p.assets.emplace("ph", a);
-                         core::MediaClip m = opstest::media("ph", "v1", 0.0, 4.0, "ph");
-                         m.transform.scale = core::fill_frame_scale(p, m);
-                         m.extra.insert("fillsFrame", core::JsonValue(true));
-                         put(p, m);
-                         return p;
+                         const fs::path photo = testsupport::make_media(
+                             "match-photo-1920x1080.png", {"-f", "lavfi", "-i", "testsrc2=size=1920x1080", "-frames:v", "1"});
+                         return still(1920, 1080, photo, [](const core::Project& p, core::MediaClip& m) {
+                             m.transform.scale = core::fill_frame_scale(p, m);
+                             m.extra.insert("fillsFrame", core::JsonValue(true));
+                         });
                      }});
     // Film grain changes with the frame's time: a clip that starts at 0.5 s shows at 1.5 s the
     // grain of the frame's time on the timeline, not of its source's time (1 s).
