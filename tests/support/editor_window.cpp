@@ -129,6 +129,7 @@ namespace {
 // The inode of the socket listening on 127.0.0.1:`port` (or on every address), from /proc/net/tcp.
 std::optional<unsigned long> listening_inode(std::uint16_t port) {
   std::ifstream tcp("/proc/net/tcp");
+  if (!tcp) return std::nullopt;
   std::string line;
   std::getline(tcp, line);  // the heading
   char wanted_loopback[32], wanted_any[32];
@@ -306,8 +307,8 @@ bool EditorWindow::start_program(const EditorLaunch& launch, const std::vector<s
     if (auto map = qa_json("map", std::chrono::seconds(2))) {
       const core::JsonValue* items = map->is_object() ? map->as_object().find("items") : nullptr;
       // The listener is looked at again: the answer may have come from a program that bound the port
-      // between the two looks.
-      if (items && items->is_object() && !items->as_object().empty() && listened_by(pid_, port_) == true)
+      // between the two looks. (Where /proc cannot tell, the answer is taken as before.)
+      if (items && items->is_object() && !items->as_object().empty() && listened_by(pid_, port_) != false)
         return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

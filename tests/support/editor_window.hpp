@@ -138,8 +138,8 @@ class EditorWindow {
 // A TCP port on 127.0.0.1 that nobody listens on right now.
 std::optional<std::uint16_t> free_local_port();
 
-// Who listens on 127.0.0.1:`port`: none when nobody does, true when a process of the process group
-// `group` holds the listening socket, false when another does (read from /proc).
+// Who listens on 127.0.0.1:`port`: none when nobody does (or /proc cannot tell), true when a process
+// of the process group `group` holds the listening socket, false when another does.
 std::optional<bool> listened_by(pid_t group, std::uint16_t port);
 
 // A folder for one test's files in the temporary folder, named `name` and this process's id, so that
