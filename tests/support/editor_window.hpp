@@ -119,7 +119,7 @@ class EditorWindow {
 
  private:
   void start(const EditorLaunch& launch);
-  // Starts the program with the QA port `port`; true once the port answers "map" from it.
+  // Starts the program with `env_text` (its QA port is port_); true once that port answers "map" from it.
   bool start_program(const EditorLaunch& launch, const std::vector<std::string>& env_text);
   void end_program();
   void reap(bool block);
