@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/damage.hpp"
+#include "gui/sdl_round_trip.hpp"
 
 namespace gui {
 
@@ -289,6 +290,12 @@ bool SdlPlatform::pump() {
     any = true;
   }
   return any;
+}
+
+void SdlPlatform::take_sent_input() {
+  // One connection to the window system serves every window: a round trip on any of them does.
+  if (!windows_.empty()) (void)sdl_detail::window_system_round_trip(windows_.begin()->second->window_);
+  pump();
 }
 
 void SdlPlatform::wake() {

@@ -52,6 +52,9 @@ class SdlPlatform final : public Platform, public ClipboardSource {
 
   // Handles every event already queued, without waiting. True when there was any.
   bool pump();
+  // Hands the windows, now, every input the window system had sent before this call (a round trip
+  // to it, then the queue): what is read next has seen that input.
+  void take_sent_input();
   // How windows are presented: "software" (the window system's framebuffer, no graphics adapter).
   std::string renderer_name() const;
 

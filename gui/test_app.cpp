@@ -93,8 +93,11 @@ void TestApp::run_until_parked() {
     if (turns > 100000) test_app_detail::stuck("the application never settles (a view that redraws itself?)");
     if (app_->quit_requested()) app_->finish_quit();
     if (app_->turn()) continue;
+    // The running jobs are counted before the queue is looked at: a job posts its result before it
+    // stops counting, so a job that ends between the two looks has its result seen in the queue.
+    const size_t running = app_->background().pending();
     if (fg.has_posted()) continue;
-    if (app_->background().pending() == 0) return;
+    if (running == 0) return;
     // A background job is still running: wait for its result (or its end) to be posted.
     std::unique_lock lock(fg.mutex);
     const bool woke = fg.changed.wait_for(lock, std::chrono::seconds(30), [&] {

@@ -19,6 +19,7 @@
 #include "app/qa/qa.hpp"
 #include "base/unicode.hpp"
 #include "core/json.hpp"
+#include "gui/sdl_platform.hpp"
 #include "gui/window.hpp"
 
 namespace app {
@@ -312,14 +313,35 @@ QaPortListener::~QaPortListener() {
   ::close(shared_->wake_fd);
 }
 
-gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer) {
+gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer, QaSync sync) {
   for (;;) {
     std::optional<QaRequest> request = co_await gui::receive(requests);
     if (!request) co_return;
+    if (request->command == "sync" && sync) {
+      gui::Task<void> synced = sync();
+      co_await synced;
+      (void)request->reply.send(R"({"synced":true})");
+      continue;
+    }
     std::optional<std::string> reply = answer(request->command);
     // A connection that went away meanwhile just loses its answer.
     (void)request->reply.send(reply ? std::move(*reply) : std::string("{}"));
   }
+}
+
+gui::Task<void> qa_take_input_and_draw(gui::App& app, gui::WindowHandle window) {
+  if (auto* sdl = dynamic_cast<gui::SdlPlatform*>(&app.platform())) sdl->take_sent_input();
+  gui::Window* w = app.window(window);
+  if (w == nullptr) co_return;
+  auto channel = gui::one_shot<bool>();
+  auto sender = std::make_shared<gui::OneShotSender<bool>>(std::move(channel.first));
+  gui::OneShot<bool> drawn = std::move(channel.second);
+  const gui::Subscription presented = app.on_frame_presented([window, sender](gui::WindowHandle shown) {
+    if (shown == window) sender->send(true);
+  });
+  // Drawn even when the input changed nothing: the map then still comes from after it.
+  w->refresh();
+  (void)co_await drawn;
 }
 
 gui::Subscription watch_stalls(gui::App& app) {
@@ -340,7 +362,8 @@ std::optional<QaPortTasks> start_qa_port(gui::App& app, gui::WindowHandle window
   QaPortTasks tasks;
   // On a failed bind the sender goes with the error, the channel closes and the pump ends.
   if (auto listener = QaPortListener::start(*port, std::move(tx))) tasks.listener = std::move(*listener);
-  tasks.pump = executor.spawn(qa_port_pump(std::move(rx), std::move(answer)));
+  tasks.pump = executor.spawn(qa_port_pump(std::move(rx), std::move(answer),
+                                           [&app, window] { return qa_take_input_and_draw(app, window); }));
   tasks.stall_watch = watch_stalls(app);
   tasks.frame_watch = watch_frames(app, window);
   return tasks;

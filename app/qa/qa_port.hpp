@@ -91,9 +91,18 @@ class QaPortListener {
 // Answers one command on the UI thread; none when the view it asks is gone.
 using QaAnswer = std::function<std::optional<std::string>(const std::string& command)>;
 
+// Runs the "sync" command on the UI thread; its reply goes once the task has ended.
+using QaSync = std::function<gui::Task<void>()>;
+
 // The UI thread's side: answers each request in arrival order ("{}" when `answer` gives none);
-// ends when every sender is gone.
-gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer);
+// ends when every sender is gone. "sync" is answered {"synced":true} once `sync` has run, or "{}"
+// without one.
+gui::Task<void> qa_port_pump(base::Receiver<QaRequest> requests, QaAnswer answer, QaSync sync = {});
+
+// What "sync" does in the editor: the input the window system had sent before it is handled, then a
+// frame of `window` is drawn and presented, so a test driver's next command sees its input taken and
+// a map drawn since. Ends at once when the window is gone.
+gui::Task<void> qa_take_input_and_draw(gui::App& app, gui::WindowHandle window);
 
 // Records every stretch of UI-thread work as a stall candidate, while the subscription is kept. No
 // timer: an idle editor is never woken for it.

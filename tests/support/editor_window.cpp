@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -123,6 +124,66 @@ std::optional<std::uint16_t> free_local_port() {
   return port;
 }
 
+namespace {
+
+// The inode of the socket listening on 127.0.0.1:`port` (or on every address), from /proc/net/tcp.
+std::optional<unsigned long> listening_inode(std::uint16_t port) {
+  std::ifstream tcp("/proc/net/tcp");
+  if (!tcp) return std::nullopt;
+  std::string line;
+  std::getline(tcp, line);  // the heading
+  char wanted_loopback[32], wanted_any[32];
+  std::snprintf(wanted_loopback, sizeof wanted_loopback, "0100007F:%04X", port);
+  std::snprintf(wanted_any, sizeof wanted_any, "00000000:%04X", port);
+  while (std::getline(tcp, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    unsigned long inode = 0;
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+      continue;
+    if (state == "0A" && (local == wanted_loopback || local == wanted_any)) return inode;  // 0A: listening
+  }
+  return std::nullopt;
+}
+
+bool holds_socket(const std::string& pid, unsigned long inode) {
+  const std::string wanted = "socket:[" + std::to_string(inode) + "]";
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + pid + "/fd", ec)) {
+    std::error_code link_ec;
+    if (std::filesystem::read_symlink(fd.path(), link_ec).string() == wanted) return true;
+  }
+  return false;
+}
+
+// The process group of /proc/<pid>/stat: the fifth field, after the name in brackets.
+std::optional<pid_t> group_of(const std::string& pid) {
+  const std::string stat = read_file("/proc/" + pid + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(stat.substr(close + 1));
+  std::string state;
+  long parent = 0, group = 0;
+  if (!(rest >> state >> parent >> group)) return std::nullopt;
+  return static_cast<pid_t>(group);
+}
+
+}  // namespace
+
+std::optional<bool> listened_by(pid_t group, std::uint16_t port) {
+  const std::optional<unsigned long> inode = listening_inode(port);
+  if (!inode) return std::nullopt;
+  if (group <= 0) return false;
+  if (holds_socket(std::to_string(group), *inode)) return true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (group_of(pid) == group && holds_socket(pid, *inode)) return true;
+  }
+  return false;
+}
+
 std::filesystem::path own_test_folder(std::string_view name) {
   // Removed at exit, after every editor of the process has gone.
   struct Made {
@@ -174,60 +235,86 @@ void EditorWindow::start(const EditorLaunch& launch) {
     no_display_ = true;
     return;
   }
-  const auto port = free_local_port();
-  if (!port) {
-    failure_ = "no free port on 127.0.0.1";
-    return;
-  }
-  port_ = *port;
 
-  std::map<std::string, std::string> env;
+  std::map<std::string, std::string> defaults;
   for (char** e = environ; launch.inherit_env && *e; ++e) {
     const std::string_view kv(*e);
     const auto eq = kv.find('=');
-    if (eq != std::string_view::npos) env[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));
+    if (eq != std::string_view::npos) defaults[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));
   }
-  env.erase("WAYLAND_DISPLAY");
-  env["DISPLAY"] = display_->name();
-  env["SDL_VIDEODRIVER"] = "x11";
-  env["HOME"] = (root_ / "home").string();
-  env["XDG_DATA_HOME"] = (root_ / "data").string();
-  env["XDG_CACHE_HOME"] = (root_ / "cache").string();
-  env["XDG_CONFIG_HOME"] = (root_ / "config").string();
-  env["VEXEL_DATA_DIR"] = store_dir().string();
-  env["VEXEL_CACHE_DIR"] = (root_ / "cache" / "Korvane").string();
-  env["VEXEL_NO_WELCOME"] = "1";
-  env["VEXEL_NO_UPDATE_CHECK"] = "1";
-  env["VEXEL_QA_PORT"] = std::to_string(port_);
-  for (const auto& [k, v] : launch.env) env[k] = v;
-  for (const std::string& k : launch.unset_env) env.erase(k);
-  std::vector<std::string> env_text;
-  for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+  defaults.erase("WAYLAND_DISPLAY");
+  defaults["DISPLAY"] = display_->name();
+  defaults["SDL_VIDEODRIVER"] = "x11";
+  defaults["HOME"] = (root_ / "home").string();
+  defaults["XDG_DATA_HOME"] = (root_ / "data").string();
+  defaults["XDG_CACHE_HOME"] = (root_ / "cache").string();
+  defaults["XDG_CONFIG_HOME"] = (root_ / "config").string();
+  defaults["VEXEL_DATA_DIR"] = store_dir().string();
+  defaults["VEXEL_CACHE_DIR"] = (root_ / "cache" / "Korvane").string();
+  defaults["VEXEL_NO_WELCOME"] = "1";
+  defaults["VEXEL_NO_UPDATE_CHECK"] = "1";
   std::filesystem::create_directories(root_ / "home");
 
+  // A port that was free when chosen can be bound by another program before this one binds it (two
+  // suites side by side may even be given the same one): that program then answers here, or this
+  // one cannot listen. Such a start is ended and made again on another port.
+  std::optional<std::uint16_t> wanted = launch.qa_port;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const std::optional<std::uint16_t> port = wanted ? wanted : free_local_port();
+    wanted.reset();
+    if (!port) {
+      failure_ = "no free port on 127.0.0.1";
+      return;
+    }
+    port_ = *port;
+    std::map<std::string, std::string> env = defaults;
+    env["VEXEL_QA_PORT"] = std::to_string(port_);
+    for (const auto& [k, v] : launch.env) env[k] = v;
+    for (const std::string& k : launch.unset_env) env.erase(k);
+    std::vector<std::string> env_text;
+    for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+    if (start_program(launch, env_text)) {
+      ready_ = true;
+      return;
+    }
+    if (!port_taken_) return;
+    end_program();
+    pid_ = -1;
+    exit_status_.reset();
+  }
+}
+
+bool EditorWindow::start_program(const EditorLaunch& launch, const std::vector<std::string>& env_text) {
+  port_taken_ = false;
   std::vector<std::string> argv{launch.program.string()};
   argv.insert(argv.end(), launch.args.begin(), launch.args.end());
   pid_ = spawn_child(launch.program.string(), argv, env_text, root_ / "stdout.txt", root_ / "stderr.txt", failure_);
-  if (pid_ <= 0) return;
+  if (pid_ <= 0) return false;
 
-  // Ready once the port answers "map" with the probes of a drawn frame.
+  // Ready once the port answers "map" with the probes of a drawn frame, from this program.
   const auto deadline = Clock::now() + launch.start_timeout;
   while (Clock::now() < deadline) {
     reap(false);
     if (exit_status_) {
       failure_ = "korvane ended with status " + std::to_string(*exit_status_) + ": " + stderr_text();
-      return;
+      return false;
+    }
+    if (listened_by(pid_, port_) == false) {
+      failure_ = "another program listens on the QA port " + std::to_string(port_);
+      port_taken_ = true;
+      return false;
     }
     if (auto map = qa_json("map", std::chrono::seconds(2))) {
       const core::JsonValue* items = map->is_object() ? map->as_object().find("items") : nullptr;
-      if (items && items->is_object() && !items->as_object().empty()) {
-        ready_ = true;
-        return;
-      }
+      // The listener is looked at again: the answer may have come from a program that bound the port
+      // between the two looks. (Where /proc cannot tell, the answer is taken as before.)
+      if (items && items->is_object() && !items->as_object().empty() && listened_by(pid_, port_) != false)
+        return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   failure_ = "the QA port did not answer in time: " + stderr_text();
+  return false;
 }
 
 void EditorWindow::reap(bool block) {
@@ -246,6 +333,11 @@ std::optional<int> EditorWindow::wait_exit(std::chrono::milliseconds timeout) {
 std::string EditorWindow::stderr_text() const { return read_file(root_ / "stderr.txt"); }
 
 void EditorWindow::stop() {
+  end_program();
+  display_.reset();
+}
+
+void EditorWindow::end_program() {
   if (pid_ > 0 && !exit_status_) {
     kill(-pid_, SIGTERM);
     exit_status_ = wait_child(pid_, std::chrono::seconds(5));
@@ -256,7 +348,6 @@ void EditorWindow::stop() {
   }
   // Children the program left behind in its group.
   if (pid_ > 0) kill(-pid_, SIGKILL);
-  display_.reset();
 }
 
 std::optional<std::string> EditorWindow::qa(std::string_view command, std::chrono::milliseconds timeout) {
@@ -306,12 +397,25 @@ std::optional<core::JsonValue> EditorWindow::wait_for(std::string_view command,
                                                       const std::function<bool(const core::JsonValue&)>& done,
                                                       std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
+  std::optional<std::string> last;
+  int unanswered = 0;
   while (Clock::now() < deadline) {
-    if (auto v = qa_json(command, std::chrono::seconds(5)); v && done(*v)) return v;
+    if (auto text = qa(command, std::chrono::seconds(5))) {
+      if (auto v = core::json_from_str(*text); v && done(*v)) return std::move(*v);
+      last = std::move(text);
+    } else {
+      ++unanswered;
+    }
     reap(false);
-    if (exit_status_) return std::nullopt;
+    if (exit_status_) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // Why the wait ended, for the log of a test that fails on it.
+  std::fprintf(stderr, "waiting on \"%.*s\" ended: %s; %d asks unanswered; the last answer: %.400s\n",
+               static_cast<int>(command.size()), command.data(),
+               exit_status_ ? ("the program ended with status " + std::to_string(*exit_status_)).c_str()
+                            : "the time ran out",
+               unanswered, last ? last->c_str() : "(none)");
   return std::nullopt;
 }
 
@@ -339,7 +443,18 @@ bool EditorWindow::xdotool(const std::vector<std::string>& args) {
     (void)wait_child(pid, std::chrono::seconds(5));
     return false;
   }
-  return *code == 0;
+  if (*code != 0) return false;
+  // The next command must see what this one sent. A program that has ended (or was asked to) and one
+  // without the command are not waited for: their steps wait on what they check.
+  (void)sync_input();
+  return true;
+}
+
+bool EditorWindow::sync_input(std::chrono::milliseconds timeout) {
+  reap(false);
+  if (!running()) return false;
+  const auto reply = qa("sync", timeout);
+  return reply && reply->find("\"synced\":true") != std::string::npos;
 }
 
 namespace {

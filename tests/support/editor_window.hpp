@@ -42,6 +42,9 @@ struct EditorLaunch {
   // False: the program gets none of the test's own environment, only the variables above (the
   // private display, home and data folders, the QA port) and `env`, as a program started by hand would.
   bool inherit_env = true;
+  // The QA port to try first (a test of this launcher); none: a free one. A port another program
+  // answers on is given up for a free one.
+  std::optional<std::uint16_t> qa_port;
 };
 
 // The root window's pixels, B,G,R,A per pixel, rows top to bottom.
@@ -87,8 +90,13 @@ class EditorWindow {
   bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   // Runs xdotool on the private display with these arguments (an argument vector, no shell); true
-  // when it ended with status 0 within 20 s (it is killed otherwise).
+  // when it ended with status 0 within 20 s (it is killed otherwise). Then waits until the program
+  // has taken the input sent and drawn a frame after it (see sync_input).
   bool xdotool(const std::vector<std::string>& args);
+  // Asks the QA port to "sync": the program handles every input the X server had sent it before and
+  // draws a frame after it, so the next reply has seen that input. False when no answer came (the
+  // program ended, or it does not know the command and answered "{}").
+  bool sync_input(std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Where the top-level window titled `title` has its content's top-left corner on the screen.
   std::optional<std::pair<int, int>> window_origin(std::string_view title) const;
   // Moves the pointer to (x, y) of that window's content and clicks a button (1 left, 3 right).
@@ -111,6 +119,9 @@ class EditorWindow {
 
  private:
   void start(const EditorLaunch& launch);
+  // Starts the program with `env_text` (its QA port is port_); true once that port answers "map" from it.
+  bool start_program(const EditorLaunch& launch, const std::vector<std::string>& env_text);
+  void end_program();
   void reap(bool block);
 
   std::filesystem::path root_;
@@ -119,12 +130,17 @@ class EditorWindow {
   std::optional<int> exit_status_;
   std::uint16_t port_ = 0;
   bool ready_ = false;
+  bool port_taken_ = false;  // the last start found another program on its QA port
   bool no_display_ = false;
   std::string failure_;
 };
 
 // A TCP port on 127.0.0.1 that nobody listens on right now.
 std::optional<std::uint16_t> free_local_port();
+
+// Who listens on 127.0.0.1:`port`: none when nobody does (or /proc cannot tell), true when a process
+// of the process group `group` holds the listening socket, false when another does.
+std::optional<bool> listened_by(pid_t group, std::uint16_t port);
 
 // A folder for one test's files in the temporary folder, named `name` and this process's id, so that
 // suites run side by side on one machine never share one. It is made empty, and it goes when the

@@ -179,6 +179,54 @@ TEST(QaPort, LastLineAtCloseBadTextAndAGoneView) {
   EXPECT_EQ(rig.wait(gone), (std::vector<std::string>{"{}", "{}", "{}"}));
 }
 
+// "sync" is answered only once its step on the UI thread has ended, and the lines after it wait for
+// it; a pump without the step answers it as any unknown word.
+TEST(QaPort, SyncIsAnsweredOnceItsStepEndedAndTheLinesBehindItWait) {
+  kittest::KitApp k;
+  auto [tx, rx] = base::Channel<app::QaRequest>::unbounded();
+  auto started = app::QaPortListener::start(0, std::move(tx));
+  ASSERT_TRUE(started.has_value()) << started.error();
+  std::unique_ptr<app::QaPortListener> listener = std::move(*started);
+  auto [gate_tx, gate_rx] = gui::one_shot<bool>();
+  bool step_started = false;
+  gui::Task<void> pump = k.t.app().foreground().spawn(app::qa_port_pump(
+      std::move(rx), [](const std::string& c) -> std::optional<std::string> { return "[\"" + c + "\"]"; },
+      [&step_started, gate = std::move(gate_rx)]() mutable -> gui::Task<void> {
+        step_started = true;
+        return [](gui::OneShot<bool> g) -> gui::Task<void> { (void)co_await g; }(std::move(gate));
+      }));
+  const int fd = qa_connect(listener->port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(qa_send(fd, "sync\nmap\n"));
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!step_started && std::chrono::steady_clock::now() < deadline) {
+    k.t.run_ui_until_idle();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(step_started);
+  k.t.run_ui_until_idle();
+  char byte = 0;
+  EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), -1) << "nothing is answered while the step runs";
+  gate_tx.send(true);
+  auto lines = std::async(std::launch::async, [fd] { return qa_read_lines(fd, 2); });
+  while (lines.wait_for(0s) != std::future_status::ready) {
+    k.t.run_ui_until_idle();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(lines.get(), (std::vector<std::string>{R"({"synced":true})", R"(["map"])"}));
+  ::close(fd);
+
+  QaPortRig rig;
+  auto plain = std::async(std::launch::async, [port = rig.port()] {
+    const int c = qa_connect(port);
+    qa_send(c, "sync\n");
+    auto got = qa_read_lines(c, 1);
+    ::close(c);
+    return got;
+  });
+  EXPECT_EQ(rig.wait(plain), std::vector<std::string>{"{}"});
+}
+
 TEST(QaPort, ListensOnlyOnTheLoopbackAddressAndOnePortOnce) {
   QaPortRig rig;
   // Bound to 127.0.0.1 itself, not to every address: another loopback address is refused.

@@ -22,23 +22,24 @@ using namespace std::chrono_literals;
 using e2e::member;
 using e2e::text;
 
-// A two-minute talk (the test tone) on a video whose sound sits on its own linked clip, long enough
-// for the cleaning to be seen.
+// A 40-second talk (the test tone) on a video whose sound sits on its own linked clip: its cleaning
+// lasts seconds on a quiet machine, long enough to be seen, and ends within the wait below on a
+// machine whose every core is busy (two minutes of talk took over 200 s there).
 fs::path talk_project(const fs::path& folder) {
     using namespace opstest;
     fs::create_directories(folder);
     core::Project p = empty_project();
     p.name = "Talk";
     p.tracks = {track("v1", TrackKind::Video), track("a1", TrackKind::Audio)};
-    core::Asset a = asset("va", AssetKind::Video, 120.0, true, "talk.mp4");
+    core::Asset a = asset("va", AssetKind::Video, 40.0, true, "talk.mp4");
     a.width = 160;
     a.height = 120;
-    a.src = testsupport::video_file({.width = 160, .height = 120, .fps = 10, .seconds = 120.0, .audio = true}).string();
+    a.src = testsupport::video_file({.width = 160, .height = 120, .fps = 10, .seconds = 40.0, .audio = true}).string();
     p.assets.emplace("va", a);
-    core::MediaClip c1 = opstest::media("c1", "v1", 0.0, 120.0, "va");
+    core::MediaClip c1 = opstest::media("c1", "v1", 0.0, 40.0, "va");
     c1.link_id = "L1";
     c1.audio_muted = true;
-    core::MediaClip s1 = opstest::media("s1", "a1", 0.0, 120.0, "va");
+    core::MediaClip s1 = opstest::media("s1", "a1", 0.0, 40.0, "va");
     s1.link_id = "L1";
     put(p, c1);
     put(p, s1);
