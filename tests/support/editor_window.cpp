@@ -416,6 +416,11 @@ std::optional<core::JsonValue> EditorWindow::wait_for(std::string_view command,
                exit_status_ ? ("the program ended with status " + std::to_string(*exit_status_)).c_str()
                             : "the time ran out",
                unanswered, last ? last->c_str() : "(none)");
+  // A program that ended said why on its error output (its last lines are enough).
+  if (exit_status_) {
+    const std::string said = stderr_text();
+    std::fprintf(stderr, "its error output ends: %s\n", said.substr(said.size() > 2000 ? said.size() - 2000 : 0).c_str());
+  }
   return std::nullopt;
 }
 
