@@ -49,7 +49,7 @@
 #include "app/vexel/timeline/toolbar_ops.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/feedback_form.hpp"
-#include "app/vexel/workspace/tour.hpp"
+#include "app/vexel/help/tour.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/renames.hpp"
 #include "gui/keys_layer.hpp"

@@ -46,6 +46,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
 
     Vexel v;
     leave_project_steps(v);
+    install_room_hooks(v);
     core::Project demo = demo_project();
     if (options.aspect) demo.settings.aspect = *options.aspect;
 

@@ -56,6 +56,7 @@ void leave_project_steps(Vexel& v) {
 Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     Vexel v;
     leave_project_steps(v);
+    install_room_hooks(v);
     v.project = std::move(project);
     v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
     // Settings files lie beside the store folder, as in the editor.

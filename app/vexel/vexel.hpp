@@ -382,6 +382,10 @@ struct Vexel {
 // Leaves the steps of the rooms above that end their work on a project when it is replaced
 // (HomeState::on_project_replaced); every view gets them once, as it is made.
 void leave_project_steps(Vexel& v);
+// Leaves with the ground rooms what they ask of the rooms above (the stage's busy box sources in its
+// order, the framing offer, the infographic words editor, a drawn focus zoom), so they know no feature;
+// every view gets them once, as it is made (room_hooks.cpp).
+void install_room_hooks(Vexel& v);
 
 // The store the editor keeps for the whole run: the folder of project_store_dir.
 [[nodiscard]] ProjectStore editor_project_store();

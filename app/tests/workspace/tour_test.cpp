@@ -12,7 +12,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
-#include "app/vexel/workspace/tour.hpp"
+#include "app/vexel/help/tour.hpp"
 
 namespace tour_test {
 namespace {

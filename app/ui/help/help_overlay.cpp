@@ -16,7 +16,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/help_overlay.hpp"
-#include "app/vexel/workspace/tour.hpp"
+#include "app/vexel/help/tour.hpp"
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/kit/tip_texts.hpp"

@@ -9,7 +9,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/workspace/tour.hpp"
+#include "app/vexel/help/tour.hpp"
 
 namespace app {
 

@@ -17,6 +17,7 @@
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
@@ -499,6 +500,27 @@ std::string listening_status_text(const Vexel& v) {
         else suffix = " · nearly done";
     }
     return fmt::format("Listening… part {} of {}{}", std::min(parts->total, parts->done + 1), parts->total, suffix);
+}
+
+BusySource listening_busy_source() {
+    return {
+        [](const Vexel& v) -> std::optional<BusyJob> {
+            if (const std::optional<ListenPhase>& phase = v.captions.listening.phase)
+                return BusyJob{listening_busy_kind, listening_progress_text(*phase)};
+            return std::nullopt;
+        },
+        [](Vexel& v, std::uint8_t kind) -> std::optional<bool> {
+            if (kind != listening_busy_kind) return std::nullopt;
+            if (!listening(v)) return false;
+            // What was heard stays, as one undo step, and a Short waiting for the words ends; both
+            // say so themselves. Only a stop that kept nothing and ended nothing is "nothing changed".
+            const ListeningState& l = v.captions.listening;
+            const bool kept = l.snapshot && !(v.project == *l.snapshot);
+            const bool waited = v.moments.short_step != ShortStep::None;
+            stop_listening(v);
+            return kept || waited;
+        },
+    };
 }
 
 }  // namespace app

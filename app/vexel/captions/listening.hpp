@@ -56,5 +56,8 @@ void end_waiting_flows(Vexel& v, std::string_view message);
 // "Getting the speech model (once)… 42%", "Listening to the speech… 42%", or "Listening to the
 // speech" while the sound is still being got ready.
 [[nodiscard]] std::string listening_progress_text(const ListenPhase& phase);
+// The busy box's line while listening runs (listening_busy_kind, with its percentage); its Cancel
+// keeps what was heard.
+[[nodiscard]] BusySource listening_busy_source();
 
 }  // namespace app

@@ -8,7 +8,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/timeline/selection.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/ops/delete.hpp"
@@ -263,111 +262,6 @@ bool freeze_frame_at_playhead(Vexel& v) {
     if (!still || !v.project.clips.contains(*still)) return false;
     select_only(v, *still);
     return true;
-}
-
-// ----- transitions -----
-
-std::vector<std::string> transition_targets(std::span<const std::string> ids, const core::Project& project) {
-    std::vector<std::string> out;
-    for (const std::string& id : ids) {
-        const core::Clip* c = ccd::find_clip(project, id);
-        const core::MediaClip* m = c != nullptr ? c->get_if<core::MediaClip>() : nullptr;
-        if (m == nullptr) continue;
-        const core::Asset* a = ccd::find_asset(project, m->asset_id);
-        if (a != nullptr && a->kind != core::AssetKind::Audio) out.push_back(id);
-    }
-    return out;
-}
-
-void add_default_transition(Vexel& v) {
-    std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.empty()) {
-        const double t = v.playback.playhead;
-        if (const std::optional<std::string> main = core::main_track_id(v.project)) {
-            for (const auto& [id, c] : v.project.clips) {
-                if (c.track_id() == *main && c.start() <= t && t < c.start() + c.duration()) ids.push_back(id);
-            }
-        }
-    }
-    const std::vector<std::string> targets = transition_targets(ids, v.project);
-    if (targets.empty()) {
-        set_status_str(v, transition_needs_clip_text);
-        return;
-    }
-    const bool all_have = std::ranges::all_of(targets, [&](const std::string& id) {
-        const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
-        return core::media_clip_transition(*m).kind != core::TransitionKind::None;
-    });
-    core::TransitionIn dissolve;
-    dissolve.kind = core::TransitionKind::Dissolve;
-    dissolve.duration = 0.5;
-    const core::JsonValue value = dissolve.to_value();
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : targets) {
-            core::MediaClip* m = p.clips.at(id).get_if<core::MediaClip>();
-            if (all_have) m->transition_in.reset();
-            else m->transition_in = value;
-        }
-    });
-    note_held_last_frame(v);
-}
-
-std::optional<std::string> clip_just_before(const Vexel& v, const core::Clip& clip) {
-    const double frame = 1.0 / core::effective_fps(v.project);
-    for (const auto& [id, c] : v.project.clips) {
-        if (id == clip.id() || c.track_id() != clip.track_id()) continue;
-        if (std::abs(c.start() + c.duration() - clip.start()) < frame) return id;
-    }
-    return std::nullopt;
-}
-
-void note_held_last_frame(Vexel& v) {
-    bool held = false;
-    for (const std::string& id : selected_clip_ids(v)) {
-        const core::Clip& u = v.project.clips.at(id);
-        const core::MediaClip* um = u.get_if<core::MediaClip>();
-        if (um == nullptr) continue;
-        const core::TransitionIn tr = core::media_clip_transition(*um);
-        if (tr.kind == core::TransitionKind::None) continue;
-        const std::optional<std::string> before = clip_just_before(v, u);
-        if (!before) continue;
-        const core::MediaClip* n = v.project.clips.at(*before).get_if<core::MediaClip>();
-        const core::Asset* a = n != nullptr ? ccd::find_asset(v.project, n->asset_id) : nullptr;
-        if (a == nullptr) continue;
-        const double left = core::is_reversed(*n) ? n->source_in : a->duration - (n->source_in + n->duration * n->speed);
-        if (a->kind == core::AssetKind::Video && !core::is_freeze(*n) && tr.duration - 0.04 > left / n->speed) {
-            held = true;
-            break;
-        }
-    }
-    if (held && !v.clip_commands.held_frame_notice_shown) {
-        v.clip_commands.held_frame_notice_shown = true;
-        set_status_str(v, held_last_frame_notice);
-        return;
-    }
-    if (held) return;
-    // A transition with nothing to cross from would otherwise be stored without a word.
-    const std::vector<std::string> ids = selected_clip_ids(v);
-    if (!ids.empty()) {
-        if (std::optional<std::string> alone = transition_from_nothing_text(v, v.project.clips.at(ids.front())))
-            set_status(v, std::move(*alone));
-    }
-}
-
-std::optional<std::string> transition_from_nothing_text(const Vexel& v, const core::Clip& clip) {
-    const core::MediaClip* m = clip.get_if<core::MediaClip>();
-    if (m == nullptr || core::media_clip_transition(*m).kind == core::TransitionKind::None) return std::nullopt;
-    if (clip_just_before(v, clip)) return std::nullopt;
-    const std::optional<std::string> main = core::main_track_id(v.project);
-    const bool bottom = main && *main == clip.track_id();
-    if (!bottom)
-        return std::string("Nothing on this track plays just before this clip, so the transition brings it in over "
-                           "the tracks below.");
-    std::string background = v.project.settings.background;
-    std::ranges::transform(background, background.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool black = background.empty() || background == "#000000" || background == "#000";
-    return std::string("Nothing plays just before this clip, so the transition brings it in from ") +
-           (black ? "black." : "the background colour.");
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 // The timeline's commands on the selected clips: delete and ripple delete, nudge, slip and trim to the
-// playhead, group and ungroup, reverse, split off the sound, freeze a frame, the default transition.
+// playhead, group and ungroup, reverse, split off the sound, freeze a frame.
 // Each change is one edit with undo; clips on locked tracks are left as they are and the status line
 // says so. Frame steps use the project's frame rate, 30 when it is not usable. UI thread.
 #include <optional>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/look/transitions.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ops/trim.hpp"
 
@@ -17,11 +18,6 @@ namespace app {
 inline constexpr std::string_view gap_closed_notice =
     "The gap closed because the magnet is on. To leave gaps, turn the magnet off (the magnet button above the "
     "timeline).";
-inline constexpr std::string_view transition_needs_clip_text =
-    "Select a clip (or put the playhead on one) to add the default transition into it.";
-inline constexpr std::string_view held_last_frame_notice =
-    "The clip before ends at the end of its file, so its last frame is held during the transition. Trim its end a "
-    "little to give the transition moving footage.";
 
 // ----- delete -----
 
@@ -64,21 +60,6 @@ bool split_selected_audio(Vexel& v);
 // still was made (it is then the only selected clip).
 bool freeze_frame_at_playhead(Vexel& v);
 
-// ----- transitions -----
-
-// Puts the default dissolve into the cut at the start of the selected clips (or the main-track clip
-// under the playhead), or takes the transitions away when they all have one.
-void add_default_transition(Vexel& v);
-// The ids, in order, of media clips whose asset exists and is not a sound file.
-[[nodiscard]] std::vector<std::string> transition_targets(std::span<const std::string> ids,
-                                                          const core::Project& project);
-// Warns once per run when a selected clip's transition will hold the last frame of the clip before.
-void note_held_last_frame(Vexel& v);
-// What a transition into `clip` looks like when nothing on its track ends where it starts (its
-// first clip, or one after a gap): the clip alone comes in, from black or over the tracks below.
-// None when the clip has no transition or a clip just before it.
-[[nodiscard]] std::optional<std::string> transition_from_nothing_text(const Vexel& v, const core::Clip& clip);
-// The first clip (id order) on the clip's track, with another id, ending less than a frame from its start.
-[[nodiscard]] std::optional<std::string> clip_just_before(const Vexel& v, const core::Clip& clip);
+// The default transition and the other transition helpers: look/transitions.hpp.
 
 }  // namespace app

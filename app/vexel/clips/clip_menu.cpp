@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/selection.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/queries.hpp"
 

@@ -4,7 +4,7 @@
 // run_menu_action (track_menu.hpp). UI thread.
 #include <string>
 
-#include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/kit/menu_entries.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

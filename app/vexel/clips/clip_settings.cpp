@@ -9,7 +9,6 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
-#include "app/vexel/timeline/selection.hpp"
 #include "core/forms/transition.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"

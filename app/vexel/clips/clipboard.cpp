@@ -7,7 +7,6 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/selection.hpp"
 #include "core/ops/paste.hpp"
 
 namespace app {

@@ -68,6 +68,47 @@ void select_only(Vexel& v, std::string clip_id) {
     v.selection.selected_clip = std::move(clip_id);
 }
 
+namespace selection_internal {
+
+bool selection_has_id(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void sort_unique(std::vector<std::string>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+void promote_smallest(SelectionState& sel) {
+    sort_unique(sel.also_selected);
+    if (sel.also_selected.empty()) {
+        sel.selected_clip.reset();
+        return;
+    }
+    sel.selected_clip = sel.also_selected.front();
+    sel.also_selected.erase(sel.also_selected.begin());
+}
+
+}  // namespace selection_internal
+
+void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
+    namespace sel_in = selection_internal;
+    SelectionState& sel = v.selection;
+    v.edit.selected_gap.reset();
+    const bool primary = sel.selected_clip == clip_id;
+    if (!primary && !sel_in::selection_has_id(sel.also_selected, clip_id)) {
+        if (!sel.selected_clip) {
+            sel.selected_clip = clip_id;
+        } else {
+            sel.also_selected.push_back(clip_id);
+            sel_in::sort_unique(sel.also_selected);
+        }
+        return;
+    }
+    std::erase(sel.also_selected, clip_id);
+    if (primary) sel_in::promote_smallest(sel);
+}
+
 void commit_pending_drags(Vexel& v) {
     // The hook's own edit comes back here; it must not commit again.
     if (!v.edit.commit_pending_drags || v.edit.committing_drags) return;

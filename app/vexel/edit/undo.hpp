@@ -33,6 +33,15 @@ inline constexpr std::string_view nothing_changed_reply =
 void prune_selection(Vexel& v);
 void clear_selection(Vexel& v);
 void select_only(Vexel& v, std::string clip_id);
+// Ctrl- or Shift-click: adds the clip, or takes it out (the smallest further id then becomes primary).
+void toggle_clip_selection(Vexel& v, const std::string& clip_id);
+
+namespace selection_internal {  // shared with the timeline's selection commands
+[[nodiscard]] bool selection_has_id(const std::vector<std::string>& ids, const std::string& id);
+void sort_unique(std::vector<std::string>& ids);
+// Takes the smallest further id out of the set and makes it the primary (none when the set is empty).
+void promote_smallest(SelectionState& sel);
+}  // namespace selection_internal
 
 // ----- the wrapper -----
 

@@ -245,6 +245,11 @@ enum class Tool : std::uint8_t {
     Speed = 0, Rewind = 1, Volume = 2, FitFill = 3, Filters = 4, Transition = 5, Beats = 6, Animate = 7, Zoom = 8,
     Mask = 9, Cinematic = 10, Bubble = 11, Cursor = 12, Crop = 13, Effects = 14
 };
+inline constexpr std::uint8_t no_tool = 255;
+// The open tool's number, or no_tool when none is open.
+[[nodiscard]] inline std::uint8_t open_tool_number(const Vexel& v) { return v.frame.active_tool.value_or(no_tool); }
+// The primary selected clip when it is a media clip (the clip the tools work on).
+[[nodiscard]] const core::MediaClip* selected_media_clip(const Vexel& v);
 // Takes the open tool's work off the selected clips.
 void reset_tool(Vexel& v, Tool tool);
 // Crops of the selected pictures back to none, the scale refitted.

@@ -35,4 +35,14 @@ bool stop_clip_tools_job(Vexel& v, std::uint8_t kind) {
     return true;
 }
 
+BusySource reframe_busy_source() {
+    return {[](const Vexel& v) -> std::optional<BusyJob> {
+                std::optional<BusyJob> job = clip_tools_busy_job(v);
+                return job && job->kind == reframe_busy_kind ? job : std::nullopt;
+            },
+            nullptr};
+}
+
+BusySource clip_tools_busy_source() { return {clip_tools_busy_job, nullptr}; }
+
 }  // namespace app

@@ -68,5 +68,9 @@ inline constexpr std::string_view colour_busy_text = "Working out the colour\u20
 [[nodiscard]] std::optional<BusyJob> clip_tools_busy_job(const Vexel& v);
 // Empties the slot of that kind, so its result is never applied; false when that slot was empty.
 bool stop_clip_tools_job(Vexel& v, std::uint8_t kind);
+// The busy box's sources of the clip tools: reframing's (it reports a percentage, so it comes first),
+// then the others'. Their Cancel is stop_clip_tools_job, not the box's own.
+[[nodiscard]] BusySource reframe_busy_source();
+[[nodiscard]] BusySource clip_tools_busy_source();
 
 }  // namespace app

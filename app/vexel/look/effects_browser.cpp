@@ -4,10 +4,9 @@
 #include <chrono>
 #include <utility>
 
-#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/look/transitions.hpp"
 #include "app/vexel/look/previews.hpp"
-#include "app/vexel/workspace/tool_gate.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "media/effects/effects.hpp"

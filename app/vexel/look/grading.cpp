@@ -4,12 +4,12 @@
 #include <cmath>
 #include <compare>
 
-#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/look/transitions.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"

@@ -9,7 +9,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
-#include "app/vexel/timeline/selection.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"

@@ -11,7 +11,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
-#include "app/vexel/workspace/tool_gate.hpp"
 #include "core/chat.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/adjust.hpp"

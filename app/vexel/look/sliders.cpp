@@ -14,6 +14,8 @@
 
 namespace app {
 
+const core::MediaClip* selected_media_clip(const Vexel& v) { return appearance_detail::primary_media(v); }
+
 namespace sliders_detail {
 
 using namespace appearance_detail;

@@ -9,9 +9,6 @@
 #include "app/vexel/stage/clip_position.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/workspace/workspace.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -490,7 +487,7 @@ void edit_pressed_clip(Vexel& v) {
         });
     };
     if (!has_words(diagram->second.texts) && !has_words(diagram->second.labels)) return;
-    open_infographic_editor(v);
+    if (v.stage.hooks.edit_infographic_words) v.stage.hooks.edit_infographic_words(v);
     v.stage.canvas.infographic_focus_wanted = true;
 }
 
@@ -804,7 +801,7 @@ void commit_zoom_box(Vexel& v) {
     const core::FocusBox box{m->crop.left + vis_x * Vx, m->crop.top + vis_y * Vy, (Ux - Vx) * vis_x, (Uy - Vy) * vis_y};
     if (!(box.w > 0.005 && box.h > 0.005)) return;
     if (target.mode == ZoomBoxState::Mode::New) {
-        (void)edit_with_undo_add_focus_zoom(v, box);
+        if (v.stage.hooks.add_focus_zoom) v.stage.hooks.add_focus_zoom(v, box);
     } else if (target.mode == ZoomBoxState::Mode::Redraw && v.selection.selected_zoom) {
         const std::string clip_id = v.selection.selected_zoom->clip_id;
         edit_with_undo(v, [&](core::Project& p) { (void)core::set_focus_zoom_box(p, clip_id, target.zoom_id, box); });

@@ -2,8 +2,6 @@
 
 #include "media/preview/copies.hpp"
 
-#include "app/vexel/look/clip_jobs.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,15 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
-#include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/voice/noise.hpp"
-#include "app/vexel/voice/text_to_voice.hpp"
-#include "app/vexel/voice/voice_clean.hpp"
-#include "app/vexel/workspace/framing_offer.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/podcast_cut.hpp"
 #include "gui/image_scaling.hpp"
@@ -118,7 +110,7 @@ bool late_answer_nearer(const Vexel& v, const media::PreviewFrame& frame) {
 
 }  // namespace stage_detail
 
-bool framing_offer_due(const Vexel& v) { return framing_offer_shows(v); }
+bool framing_offer_due(const Vexel& v) { return v.stage.hooks.framing_offer_shows && v.stage.hooks.framing_offer_shows(v); }
 
 namespace stage_detail {
 
@@ -849,42 +841,17 @@ std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
     return nullptr;
 }
 
-namespace stage_detail {
-constexpr std::string_view beat_busy_text = "Finding the beat\u2026";
-}  // namespace stage_detail
-
 std::optional<BusyJob> busy_label(const Vexel& v) {
-    // The clip tools' jobs keep their own slots; listening reports its progress as the face following
-    // does, so it shares its kind and comes before the others.
-    std::optional<BusyJob> tools = clip_tools_busy_job(v);
-    if (tools && tools->kind == reframe_busy_kind) return tools;
-    if (const std::optional<ListenPhase>& phase = v.captions.listening.phase)
-        return BusyJob{listening_busy_kind, listening_progress_text(*phase)};
-    if (tools) return tools;
-    if (beat_job_running(v)) return BusyJob{4, std::string(stage_detail::beat_busy_text)};
-    if (noise_listening(v)) return BusyJob{5, std::string(noise_listen_busy_text)};
-    if (auto cleaning = voice_clean_busy_text(v)) return BusyJob{6, std::move(*cleaning)};
-    if (auto narrating = narration_status(v)) return BusyJob{7, std::move(*narrating)};
+    for (const BusySource& source : v.stage.hooks.busy)
+        if (source.label)
+            if (std::optional<BusyJob> job = source.label(v)) return job;
     return std::nullopt;
 }
 
 bool stop_busy_job(Vexel& v, std::uint8_t kind) {
-    switch (kind) {
-        case 4: stop_beat_job(v); break;
-        case 5: stop_noise_listen(v); break;
-        case 6: cancel_voice_clean(v); return true;
-        case 7: cancel_narration(v); break;
-        default: {
-            if (!listening(v)) break;
-            // What was heard stays, as one undo step, and a Short waiting for the words ends; both
-            // say so themselves. Only a stop that kept nothing and ended nothing is "nothing changed".
-            const ListeningState& l = v.captions.listening;
-            const bool kept = l.snapshot && !(v.project == *l.snapshot);
-            const bool waited = v.moments.short_step != ShortStep::None;
-            stop_listening(v);
-            return kept || waited;
-        }
-    }
+    for (const BusySource& source : v.stage.hooks.busy)
+        if (source.stop)
+            if (const std::optional<bool> told = source.stop(v, kind)) return *told;
     return false;
 }
 

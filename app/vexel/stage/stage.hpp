@@ -24,8 +24,11 @@ namespace app {
 
 // ----- sizes -----
 
-// Whether the inspector's framing offer is due (the history still has the depth it was made at).
+// Whether the inspector's framing offer is due (the history still has the depth it was made at): the
+// workspace's answer, through v.stage.hooks.
 [[nodiscard]] bool framing_offer_due(const Vexel& v);
+// A stage at least this tall has the offer bar above the picture, taking room from it.
+inline constexpr float framing_offer_above_height = 360.0f;
 // The preview's width and height in px: the project's frame fitted into the measured stage, below the
 // full-screen button when there is no room for the button beside it.
 [[nodiscard]] std::pair<float, float> preview_canvas_size(const Vexel& v);
@@ -158,13 +161,14 @@ void stage_prelude(Vexel& v, float window_scale);
 void update_output_peaks(Vexel& v, std::pair<float, float> read);
 inline constexpr float clipped_level = 0.88f;
 
-// The one background job the busy box names, or none: the first running of the jobs that report a
-// percentage (face following, then listening), picture following, face blur, colour, beat finding,
-// background noise, voice clean-up and narration, kinds 0 to 7.
+// The one background job the busy box names, or none: the first running of the rooms' busy sources
+// (v.stage.hooks.busy). The editor leaves them in this order: the jobs that report a percentage (face
+// following, then listening), picture following, face blur, colour, beat finding, background noise,
+// voice clean-up and narration, kinds 0 to 7.
 [[nodiscard]] std::optional<BusyJob> busy_label(const Vexel& v);
 inline constexpr std::uint8_t listening_busy_kind = 0;
-// The busy box's Cancel: drops the job of that kind (the clip tools' slots are stop_clip_tools_job's).
-// True when the stop put its own sentence on the status line.
+// The busy box's Cancel: the first source that claims the kind drops its job (the clip tools' slots
+// are stop_clip_tools_job's). True when the stop put its own sentence on the status line.
 bool stop_busy_job(Vexel& v, std::uint8_t kind);
 
 }  // namespace app

@@ -31,6 +31,10 @@ class PreviewCopies;
 #include "media/preview/waveforms.hpp"
 #include "media/text/layer.hpp"
 
+namespace core {
+struct FocusBox;
+}
+
 namespace app::kit {
 class TextInput;
 }
@@ -82,6 +86,42 @@ struct BusyJob {
     friend bool operator==(const BusyJob&, const BusyJob&) = default;
 };
 
+struct Vexel;
+
+// A room's background job that the busy box names and stops. `label`: the job while it runs, else
+// none. `stop`: the box's Cancel for a job of that kind: none when the kind is not this job's, else
+// whether the stop changed something it tells the person of itself. An empty stop never claims a kind.
+struct BusySource {
+    std::function<std::optional<BusyJob>(const Vexel&)> label;
+    std::function<std::optional<bool>(Vexel&, std::uint8_t kind)> stop;
+};
+
+// The source of one job of `kind`: `text` is its line while it runs and none while it does not, `stop`
+// drops it; `told`: the stop puts its own sentence on the status line.
+inline BusySource busy_job_source(std::uint8_t kind, std::function<std::optional<std::string>(const Vexel&)> text,
+                                  std::function<void(Vexel&)> stop, bool told) {
+    return {[kind, text = std::move(text)](const Vexel& v) -> std::optional<BusyJob> {
+                std::optional<std::string> line = text(v);
+                if (!line) return std::nullopt;
+                return BusyJob{kind, std::move(*line)};
+            },
+            [kind, stop = std::move(stop), told](Vexel& v, std::uint8_t asked) -> std::optional<bool> {
+                if (asked != kind) return std::nullopt;
+                stop(v);
+                return told;
+            }};
+}
+
+// What the stage asks of the rooms above it. The view's creation fills these in (install_room_hooks),
+// so the stage knows no feature; an empty hook does nothing and says no.
+struct StageHooks {
+    std::vector<BusySource> busy;  // in the order the busy box prefers them: the first running one shows
+    std::function<bool(const Vexel&)> framing_offer_shows;  // the framing offer bar stands over the picture
+    std::function<void(Vexel&)> edit_infographic_words;     // a double-click on an infographic with words
+    // A box drawn on the preview for a new focus zoom of the primary clip, as one undo step.
+    std::function<void(Vexel&, const core::FocusBox&)> add_focus_zoom;
+};
+
 // The field that edits the selected title's words straight over the picture.
 struct CanvasTextEdit {
     std::string clip_id;
@@ -130,6 +170,7 @@ struct StageState {
     std::optional<CanvasTextEdit> canvas_text_edit;
     bool unshowable_letters_warned = false;
     CanvasState canvas;  // the drag on the preview, its guides and the zoom box
+    StageHooks hooks;
 };
 
 }  // namespace app

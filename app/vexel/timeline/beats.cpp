@@ -129,4 +129,11 @@ std::string cut_to_beats_status(std::size_t count) {
     return fmt::format("{} clips now cut on the beat.", count);
 }
 
+BusySource beat_busy_source() {
+    return busy_job_source(
+        beat_busy_kind,
+        [](const Vexel& v) { return beat_job_running(v) ? std::optional(std::string(beat_busy_text)) : std::nullopt; },
+        stop_beat_job, false);
+}
+
 }  // namespace app

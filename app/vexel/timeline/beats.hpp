@@ -4,6 +4,7 @@
 // The job catches everything and sends exactly one outcome; a job that ends without one is reported
 // too, so the button is usable again. UI thread, except run_beat_job.
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,10 @@ void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTimi
 void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing);
 // The busy line's stop: the answer, when it comes, is dropped.
 void stop_beat_job(Vexel& v);
+// The busy box's line while the beat job runs; its Cancel is stop_beat_job.
+inline constexpr std::uint8_t beat_busy_kind = 4;
+inline constexpr std::string_view beat_busy_text = "Finding the beat\u2026";
+[[nodiscard]] BusySource beat_busy_source();
 
 // Cuts the main track on every `every`-th beat as one undo step; how many clips changed.
 std::size_t edit_with_undo_cut_to_beats(Vexel& v, std::size_t every);

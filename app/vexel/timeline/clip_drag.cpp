@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "app/vexel/clips/compounds.hpp"
+#include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/forms/transition.hpp"

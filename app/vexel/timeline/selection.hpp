@@ -15,13 +15,11 @@
 namespace app {
 
 // selected_clip_ids: with the other selection basics in edit/undo.hpp.
-
 // A click on a clip's transition bar: the clip alone is selected and its Transition tool opens (the
 // Tools tab in Advanced mode), without the tool's applicability check, since the bar shows there is one.
 void open_clip_transition(Vexel& v, const std::string& clip_id);
 
-// Ctrl- or Shift-click: adds the clip, or takes it out (the smallest further id then becomes primary).
-void toggle_clip_selection(Vexel& v, const std::string& clip_id);
+// toggle_clip_selection (Ctrl- or Shift-click): with the selection basics in edit/undo.hpp.
 // A press on a clip: with Ctrl or Shift (`toggle`) it toggles the clip; a plain press on a selected
 // clip makes it the primary and keeps the group selected for dragging; otherwise it selects only it.
 void press_clip_selection(Vexel& v, const std::string& clip_id, bool toggle);

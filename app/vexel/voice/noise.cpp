@@ -196,4 +196,11 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
 
 void stop_noise_listen(Vexel& v) { v.voice.noise_listen_job = 0; }
 
+BusySource noise_listen_busy_source() {
+    return busy_job_source(
+        noise_listen_busy_kind,
+        [](const Vexel& v) { return noise_listening(v) ? std::optional(std::string(noise_listen_busy_text)) : std::nullopt; },
+        stop_noise_listen, false);
+}
+
 }  // namespace app

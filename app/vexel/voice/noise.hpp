@@ -35,6 +35,9 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only);
 // The busy line's Stop for the listening: its result is dropped.
 void stop_noise_listen(Vexel& v);
 [[nodiscard]] bool noise_listening(const Vexel& v);
+// The busy box's line while the listening runs (noise_listen_busy_text); its Cancel is stop_noise_listen.
+inline constexpr std::uint8_t noise_listen_busy_kind = 5;
+[[nodiscard]] BusySource noise_listen_busy_source();
 // The listening's answer: empties the job first, then gives every measured clip its noise profile in
 // one undo step and says so, or names the last clip's failure.
 void on_noise_result(Vexel& v, std::span<const NoiseResult> results, float amount);

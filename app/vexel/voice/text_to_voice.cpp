@@ -527,4 +527,8 @@ double voice_download_progress(const Vexel& v) {
     return v.voice.download->progress->get();
 }
 
+BusySource narration_busy_source() {
+    return busy_job_source(narration_busy_kind, narration_status, cancel_narration, false);
+}
+
 }  // namespace app

@@ -115,6 +115,9 @@ void start_narration(Vexel& v, std::string_view script);
 [[nodiscard]] std::optional<std::string> narration_status(const Vexel& v);
 // Ends the worker at once; the job's result then reaches nobody and leaves no file.
 void cancel_narration(Vexel& v);
+// The busy box's line while a voice is made (narration_status); its Cancel is cancel_narration.
+inline constexpr std::uint8_t narration_busy_kind = 7;
+[[nodiscard]] BusySource narration_busy_source();
 // The job's result on the UI thread (the job whose cells these are).
 void finish_narration(Vexel& v, const std::shared_ptr<NarrationCells>& cells, NarrationOutcome outcome,
                       const std::filesystem::path& wav, const std::string& script, const std::string& voice,

@@ -209,4 +209,8 @@ std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v, const s
     return media::cleaned_audio_path(v.storage.voice_clean_folder, source);
 }
 
+BusySource voice_clean_busy_source() {
+    return busy_job_source(voice_clean_busy_kind, voice_clean_busy_text, cancel_voice_clean, true);
+}
+
 }  // namespace app

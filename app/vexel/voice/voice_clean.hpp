@@ -37,5 +37,8 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply);
 // it out), waiting exports go unstarted, clips of files still to be cleaned lose their clean-up in
 // one undo step, and the sentence says which happened.
 void cancel_voice_clean(Vexel& v);
+// The busy box's line while cleaning runs (voice_clean_busy_text); its Cancel is cancel_voice_clean.
+inline constexpr std::uint8_t voice_clean_busy_kind = 6;
+[[nodiscard]] BusySource voice_clean_busy_source();
 
 }  // namespace app

@@ -52,7 +52,6 @@ void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids);
 // The bar stands above the picture (taking room from it) on a stage at least 360 px tall; only a
 // lower stage has it over the picture's top, where it would leave too little picture.
 [[nodiscard]] bool framing_offer_upper_slot(const Vexel& v);
-inline constexpr float framing_offer_above_height = 360.0f;
 // The stage is under 1000 px wide: a short title and no sketches.
 [[nodiscard]] bool framing_offer_narrow(const Vexel& v);
 // The cards the bar shows: Follow the face and Headline layout only for wide pictures, Headline

@@ -50,10 +50,6 @@ bool tool_has_reset(std::uint8_t number) {
     return tool_always_offered(number) && number != static_cast<std::uint8_t>(Tool::Beats);
 }
 
-std::uint8_t open_tool_number(const Vexel& v) { return v.frame.active_tool.value_or(no_tool); }
-
-const core::MediaClip* selected_media_clip(const Vexel& v) { return appearance_detail::primary_media(v); }
-
 bool selection_takes_tools(const Vexel& v) {
     const core::MediaClip* m = selected_media_clip(v);
     return m != nullptr && asset_of(v, *m) != nullptr;

@@ -12,7 +12,7 @@
 
 namespace app {
 
-inline constexpr std::uint8_t no_tool = 255;
+// no_tool, open_tool_number and selected_media_clip: with the tool numbers in look/appearance.hpp.
 
 struct ToolRow {
     Tool tool;
@@ -49,11 +49,6 @@ inline constexpr std::array<ToolRow, 15> tool_table{{
 // Cut to the beat, Camera bubble and Cursor have nothing to reset.
 [[nodiscard]] bool tool_has_reset(std::uint8_t number);
 
-// The open tool's number, or 255 when none is open.
-[[nodiscard]] std::uint8_t open_tool_number(const Vexel& v);
-
-// The primary selected clip when it is a media clip.
-[[nodiscard]] const core::MediaClip* selected_media_clip(const Vexel& v);
 // The primary selected clip is a media clip whose asset the project has (the tools' clip).
 [[nodiscard]] bool selection_takes_tools(const Vexel& v);
 

@@ -1,4 +1,4 @@
-#include "app/vexel/workspace/tour.hpp"
+#include "app/vexel/help/tour.hpp"
 
 #include <algorithm>
 #include <string>

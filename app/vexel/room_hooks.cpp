@@ -1,0 +1,27 @@
+#include "app/vexel/vexel.hpp"
+
+#include "app/vexel/captions/listening.hpp"
+#include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/timeline/beats.hpp"
+#include "app/vexel/timeline/focus_zooms.hpp"
+#include "app/vexel/voice/noise.hpp"
+#include "app/vexel/voice/text_to_voice.hpp"
+#include "app/vexel/voice/voice_clean.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/workspace/workspace.hpp"
+
+namespace app {
+
+// A unit of its own, above the rooms: vexel.cpp stays small enough for the edit-sequence test's build.
+void install_room_hooks(Vexel& v) {
+    StageHooks& stage = v.stage.hooks;
+    // Listening reports its progress as face following does, so it comes right after it.
+    stage.busy = {reframe_busy_source(),     listening_busy_source(),   clip_tools_busy_source(),
+                  beat_busy_source(),        noise_listen_busy_source(), voice_clean_busy_source(),
+                  narration_busy_source()};
+    stage.framing_offer_shows = framing_offer_shows;
+    stage.edit_infographic_words = open_infographic_editor;
+    stage.add_focus_zoom = [](Vexel& view, const core::FocusBox& box) { (void)edit_with_undo_add_focus_zoom(view, box); };
+}
+
+}  // namespace app
