@@ -39,9 +39,11 @@ double number_of(const core::JsonValue& v, std::string_view key) {
     const core::JsonValue* m = member(v, key);
     return m && m->is_number() ? m->as_double() : -1.0;
 }
-// The processor time a process has used so far, all its threads, in seconds (Linux).
-double cpu_seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// The processor time a process has used so far, all its threads, in seconds (Linux); with `thread`,
+// that one thread's alone (the UI thread's id is the process's).
+double cpu_seconds(pid_t pid, bool thread = false) {
+    std::ifstream in("/proc/" + std::to_string(pid) + (thread ? "/task/" + std::to_string(pid) : std::string()) +
+                     "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto close = stat.rfind(')');
     if (close == std::string::npos) return 0.0;
@@ -131,11 +133,13 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(1s);  // the first pictures
     (void)editor.qa_json("perf");     // counters from here
     const double cpu0 = cpu_seconds(editor.pid());
+    const double ui0 = cpu_seconds(editor.pid(), true);
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const auto perf = editor.qa_json("perf");
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = cpu_seconds(editor.pid()) - cpu0;
+    const double ui = cpu_seconds(editor.pid(), true) - ui0;
     if (!perf) return 1;
     const double rate = number_of(*perf, "pictures") / took;
     std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s:\n", took);
@@ -149,6 +153,8 @@ int main(int argc, char** argv) {
                 number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
     std::printf("frames drawn per picture shown %.2f; the editor's processor time %.2f s per second of playback\n",
                 number_of(*perf, "frames") / std::max(number_of(*perf, "pictures"), 1.0), cpu / took);
+    std::printf("the UI thread's processor time %.3f s per second of playback, %.0f %% of the editor's\n", ui / took,
+                cpu > 0 ? 100.0 * ui / cpu : 0.0);
     editor.stop();
     // The floor after the editor is gone, so the two do not share the machine's cores.
     const uint32_t side = 1080;

@@ -208,27 +208,74 @@ PixelBox device_box(const Bounds& b, float scale) {
           clamp(std::ceil(static_cast<double>(b.bottom()) * scale) + 1)};
 }
 
+// The device pixels a logical rectangle covers at all, and those it covers whole.
+PixelBox outer_device_box(const Bounds& b, float scale) {
+  if (b.empty()) return {};
+  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
+  return {clamp(std::floor(static_cast<double>(b.left()) * scale)), clamp(std::floor(static_cast<double>(b.top()) * scale)),
+          clamp(std::ceil(static_cast<double>(b.right()) * scale)),
+          clamp(std::ceil(static_cast<double>(b.bottom()) * scale))};
+}
+PixelBox inner_device_box(const Bounds& b, float scale) {
+  if (b.empty()) return {};
+  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
+  return {clamp(std::ceil(static_cast<double>(b.left()) * scale)), clamp(std::ceil(static_cast<double>(b.top()) * scale)),
+          clamp(std::floor(static_cast<double>(b.right()) * scale)),
+          clamp(std::floor(static_cast<double>(b.bottom()) * scale))};
+}
+
 struct RecordWalk {
   float scale;
   const LayoutOptions& options;
   std::vector<PaintedPart>& parts;
+  std::vector<MovingBox>& moving;
+  uint32_t order = 0;
+  // The clips around: the pixels they leave whole, those they leave at all, and whether any of
+  // them has round corners.
+  PixelBox clip_in, clip_out;
+  bool round_clip = false;
+  uint64_t group = 0;      // the moving box being walked, 0: none
+  double sx = 0, sy = 0;   // its move, logical pixels
+  bool in_opacity = false;
 };
 
+// A box's place as the look hashes it: inside a moving box, relative to the content, in doubles so
+// that equal places mean the window places differ by exactly the move.
+void place(Hasher& h, const Bounds& b, const RecordWalk& w) {
+  if (!w.group) {
+    h.box(b);
+    return;
+  }
+  auto d = [&](double v) { h.add(std::bit_cast<uint64_t>(v)); };
+  d(static_cast<double>(b.origin.x) - w.sx);
+  d(static_cast<double>(b.origin.y) - w.sy);
+  h.num(b.size.width).num(b.size.height);
+}
+
+bool no_radii(const Corners<float>& r) {
+  return r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0;
+}
+
 // Records what `n` paints under `mask` (the device pixels its clips leave) and returns where it
-// and its subtree can paint. `context` hashes the clips and opacity groups around it.
-PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, RecordWalk& w) {
+// and its subtree can paint. `context` hashes the clips and opacity groups around it; `flat_mask`
+// is where those clips cut no curve.
+PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, const PixelBox& flat_mask,
+                     RecordWalk& w) {
   const Style& s = n.style;
   if (s.display == Display::None || s.opacity <= 0) {
     n.layout.painted = {};
     return {};
   }
+  const uint32_t order = w.order++;
   const LayoutOptions& o = w.options;
   Hasher ctx(context);
   if (s.opacity < 1) ctx.add(1).num(s.opacity);
   Hasher look(ctx.h);
   const Bounds& b = n.layout.bounds;
-  look.add(static_cast<uint64_t>(n.kind)).box(b);
+  look.add(static_cast<uint64_t>(n.kind));
+  place(look, b, w);
   PixelBox area;
+  PixelBox flat;
   bool every_frame = false;
   bool whole_only = false;
   auto reach = [&](const Bounds& r) { area = area.join(device_box(r, w.scale)); };
@@ -247,12 +294,24 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     look.add(static_cast<uint64_t>(s.border_style));
     if (s.background) look.fill(*s.background);
     reach(b);
+    // Pixman steps a gradient along each row from where the drawing starts: painted in part, it
+    // rounds otherwise than painted whole.
+    if (s.background && !std::holds_alternative<Rgba>(*s.background)) whole_only = true;
+    const bool plain = n.kind == NodeKind::Box || n.kind == NodeKind::View;
+    if (plain && s.shadows.empty() && s.background && std::holds_alternative<Rgba>(*s.background)) {
+      const Corners<float>& r = s.corner_radii;
+      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
+      const Edges<float>& e = s.border_widths;
+      const Edges<float> in{e.top + round, e.right + round, e.bottom + round, e.left + round};
+      flat = inner_device_box(b.inset(in), w.scale).intersect(flat_mask);
+    }
   }
   const Bounds& cb = n.layout.content_box;
   switch (n.kind) {
     case NodeKind::Text:
       if (o.text) {
-        look.box(cb).str(n.text).text_style(n.layout.text);
+        place(look, cb, w);
+        look.str(n.text).text_style(n.layout.text);
         // Text is not clipped to its box: lines wider or taller than it, and glyphs reaching past
         // their line, still land. A font size all round covers what glyphs reach beyond.
         const Size m = o.text->measure(n.text, n.layout.text, cb.size.width);
@@ -266,7 +325,8 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
       break;
     case NodeKind::Image:
       if (n.image) {
-        look.box(cb).add(n.image->id()).add(static_cast<uint64_t>(s.object_fit)).corners(padding_radii(s));
+        place(look, cb, w);
+        look.add(n.image->id()).add(static_cast<uint64_t>(s.object_fit)).corners(padding_radii(s));
         reach(cb);
         whole_only = true;
       }
@@ -277,39 +337,94 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
       if (!paints) break;
       const std::optional<uint64_t> k = n.kind == NodeKind::Canvas ? n.paint_key : n.custom->paint_key();
       // Its paint step may draw anywhere its clips allow.
-      look.box(n.layout.content_mask).num(o.rem_px);
+      place(look, n.layout.content_mask, w);
+      look.num(o.rem_px);
       if (k) look.add(*k);
       else every_frame = true;
       const std::optional<Bounds> lands = n.kind == NodeKind::Custom ? n.custom->paint_bounds() : std::nullopt;
-      if (lands) look.box(*lands);
+      if (lands) place(look, *lands, w);
       reach(lands ? lands->intersect(n.layout.content_mask) : n.layout.content_mask);
       break;
     }
     case NodeKind::Svg:
       if (o.icons) {
-        look.box(cb).str(n.svg_path).color(n.layout.text.color);
+        place(look, cb, w);
+        look.str(n.svg_path).color(n.layout.text.color);
         reach(cb);
       }
       break;
     case NodeKind::Box:
     case NodeKind::View: break;
   }
+  // Inside a moving box, what pixman draws from its position (gradients, blurred shadows) and what
+  // a paint step draws by its own rules is painted anew wherever it moves.
+  if (w.group && (!s.shadows.empty() || (s.background && !std::holds_alternative<Rgba>(*s.background)) ||
+                  n.kind == NodeKind::Canvas || n.kind == NodeKind::Custom))
+    look.box(b);
   area = area.intersect(mask);
-  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only});
+  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only, order, w.group, flat});
   PixelBox subtree = area;
   if (!n.children.empty()) {
     PixelBox inner = mask;
+    PixelBox inner_flat = flat_mask;
+    const MovedContent* moved = nullptr;
+    PixelBox w_clip_in = w.clip_in, w_clip_out = w.clip_out;
+    bool w_round = w.round_clip;
     if (s.clips()) {
-      ctx.add(2).box(n.layout.padding_box).corners(padding_radii(s));
+      ctx.add(2);
+      place(ctx, n.layout.padding_box, w);
+      ctx.corners(padding_radii(s));
       inner = mask.intersect(device_box(n.layout.padding_box, w.scale));
+      const Corners<float> r = padding_radii(s);
+      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
+      inner_flat = flat_mask.intersect(inner_device_box(n.layout.padding_box.inset(Edges<float>::all(round)), w.scale));
+      const PixelBox clip_in = w.clip_in.intersect(inner_device_box(n.layout.padding_box, w.scale));
+      const PixelBox clip_out = w.clip_out.intersect(outer_device_box(n.layout.padding_box, w.scale));
+      // Only an outermost, opaque box moves its content as one, when all its clips are square and
+      // cut whole pixels (its pixels are then its own and nothing else's).
+      if (!n.extensions.empty() && !w.group && !w.in_opacity && s.opacity >= 1 && no_radii(r) && !w.round_clip &&
+          clip_in == clip_out && !clip_in.empty())
+        moved = n.find_extension<MovedContent>();
+      w_clip_in = clip_in;
+      w_clip_out = clip_out;
+      w_round = w.round_clip || !no_radii(r);
     }
-    for (size_t i = 0; i < n.children.size(); ++i) {
-      ElementNode& c = *n.children[i];
-      // Painting order follows from the key: the child's place and whether it stands over its
-      // in-flow siblings.
-      const uint64_t child_key = Hasher(key).add(i).add(c.style.position == Position::Absolute).h;
-      subtree = subtree.join(record_node(c, child_key, ctx.h, inner, w));
+    size_t first_key = 0;
+    if (!n.extensions.empty())
+      if (const FirstChildKey* f = n.find_extension<FirstChildKey>()) first_key = f->first;
+    const RecordWalk saved = w;
+    if (s.opacity < 1) w.in_opacity = true;
+    w.clip_in = w_clip_in;
+    w.clip_out = w_clip_out;
+    w.round_clip = w_round;
+    if (moved) {
+      w.group = key;
+      w.sx = moved->by.x;
+      w.sy = moved->by.y;
     }
+    // In painting order (in-flow children, then those placed absolutely), which `order` follows.
+    for (const bool absolute : {false, true})
+      for (size_t i = 0; i < n.children.size(); ++i) {
+        ElementNode& c = *n.children[i];
+        if ((c.style.position == Position::Absolute) != absolute) continue;
+        // Painting order follows from the key: the child's place and whether it stands over its
+        // in-flow siblings.
+        const uint64_t child_key = Hasher(key).add(i + first_key).add(absolute).h;
+        subtree = subtree.join(record_node(c, child_key, ctx.h, inner, inner_flat, w));
+      }
+    if (moved) {
+      const PixelBox clip = w_clip_in;
+      const uint64_t own = Hasher(ctx.h).box(b).add(static_cast<uint64_t>(w.scale * 1000)).h;
+      w.moving.push_back({key, own, clip, static_cast<double>(moved->by.x) * w.scale,
+                          static_cast<double>(moved->by.y) * w.scale, order, w.order - 1});
+    }
+    w.group = saved.group;
+    w.sx = saved.sx;
+    w.sy = saved.sy;
+    w.in_opacity = saved.in_opacity;
+    w.clip_in = saved.clip_in;
+    w.clip_out = saved.clip_out;
+    w.round_clip = saved.round_clip;
   }
   n.layout.painted = subtree;
   return subtree;
@@ -363,6 +478,61 @@ std::vector<PixelBox> merge_boxes(std::vector<PixelBox> in, PixelBox window) {
   return out;
 }
 
+
+// The pixels a part's area holds without the margin its reach adds (kept where the window cuts it).
+PixelBox covered(const PixelBox& area, const PixelBox& window) {
+  const PixelBox a = area.intersect(window);
+  return {a.x0 > window.x0 ? a.x0 + 1 : a.x0, a.y0 > window.y0 ? a.y0 + 1 : a.y0, a.x1 < window.x1 ? a.x1 - 1 : a.x1,
+          a.y1 < window.y1 ? a.y1 - 1 : a.y1};
+}
+
+// A moving box found in both frames, and whether its content moved by whole device pixels
+// (`moves`, then by dx, dy) or stood still (`still`).
+struct Shift {
+  uint64_t key = 0;
+  const MovingBox* was = nullptr;
+  const MovingBox* is = nullptr;
+  PixelBox clip;
+  int32_t dx = 0, dy = 0;
+  bool moves = false;
+  bool still = false;
+};
+
+std::vector<Shift> match_moving(const PaintRecord& before, const PaintRecord& now, bool may_move) {
+  std::vector<Shift> out;
+  const auto& a = before.moving;
+  const auto& b = now.moving;
+  for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (a[i].key < b[j].key) {
+      ++i;
+    } else if (b[j].key < a[i].key) {
+      ++j;
+    } else {
+      const MovingBox& x = a[i++];
+      const MovingBox& y = b[j++];
+      Shift s{x.key, &x, &y, y.clip};
+      const bool same_place = x.look == y.look && x.clip == y.clip;
+      s.still = same_place && x.dx == y.dx && x.dy == y.dy;
+      const double dx = y.dx - x.dx, dy = y.dy - x.dy;
+      const int64_t w = y.clip.x1 - y.clip.x0, h = y.clip.y1 - y.clip.y0;
+      if (may_move && same_place && !s.still && dx == std::nearbyint(dx) && dy == std::nearbyint(dy) &&
+          std::abs(dx) < static_cast<double>(w) && std::abs(dy) < static_cast<double>(h)) {
+        s.moves = true;
+        s.dx = static_cast<int32_t>(dx);
+        s.dy = static_cast<int32_t>(dy);
+      }
+      out.push_back(s);
+    }
+  }
+  // Two moves over the same pixels would take each other's: neither moves.
+  std::vector<size_t> clash;
+  for (size_t i = 0; i < out.size(); ++i)
+    for (size_t j = 0; j < out.size(); ++j)
+      if (i != j && out[i].moves && out[j].moves && out[i].clip.meets(out[j].clip)) clash.push_back(i);
+  for (const size_t i : clash) out[i].moves = false;
+  return out;
+}
+
 }  // namespace frame_detail
 
 Frame Frame::lay_out(AnyElement root, Size viewport, const LayoutOptions& options) {
@@ -409,39 +579,102 @@ void Frame::run_reports(Painter& painter) { frame_detail::run_reports(*root_, pa
 PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
   PaintRecord r;
   r.setup = setup;
-  frame_detail::RecordWalk walk{scale_factor, options_, r.parts};
-  frame_detail::record_node(*root_, 1, 0, window, walk);
+  frame_detail::RecordWalk walk{scale_factor, options_, r.parts, r.moving};
+  walk.clip_in = walk.clip_out = window;
+  frame_detail::record_node(*root_, 1, 0, window, window, walk);
   std::sort(r.parts.begin(), r.parts.end(), [](const PaintedPart& a, const PaintedPart& b) { return a.key < b.key; });
+  std::sort(r.moving.begin(), r.moving.end(), [](const MovingBox& a, const MovingBox& b) { return a.key < b.key; });
   return r;
 }
 
-std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window) {
+std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window,
+                                   std::vector<PixelMove>* moves) {
+  using frame_detail::Shift;
   std::vector<PixelBox> boxes;
+  const std::vector<Shift> shifts = frame_detail::match_moving(before, now, moves != nullptr);
+  auto shift_of = [&](uint64_t key) -> const Shift* {
+    const auto it = std::lower_bound(shifts.begin(), shifts.end(), key, [](const Shift& s, uint64_t k) { return s.key < k; });
+    return it != shifts.end() && it->key == key ? &*it : nullptr;
+  };
+  // Where the pixels of a part of the frame before stand once its moving box has moved them.
+  auto moved = [](const PixelBox& area, const Shift& g) {
+    return PixelBox{area.x0 + g.dx, area.y0 + g.dy, area.x1 + g.dx, area.y1 + g.dy}.intersect(g.clip);
+  };
+  auto gone = [&](const PaintedPart& x) {
+    boxes.push_back(x.area);
+    if (const Shift* g = x.moving ? shift_of(x.moving) : nullptr; g && g->moves) boxes.push_back(moved(x.area, *g));
+  };
   const auto& a = before.parts;
   const auto& b = now.parts;
   size_t i = 0, j = 0;
   while (i < a.size() || j < b.size()) {
     if (j == b.size() || (i < a.size() && a[i].key < b[j].key)) {
-      boxes.push_back(a[i++].area);  // gone
+      gone(a[i++]);
     } else if (i == a.size() || b[j].key < a[i].key) {
       boxes.push_back(b[j++].area);  // new
     } else {
       const PaintedPart& x = a[i++];
       const PaintedPart& y = b[j++];
-      if (x.every_frame || y.every_frame || x.look != y.look || !(x.area == y.area)) {
+      const bool changed = x.every_frame || y.every_frame || x.look != y.look;
+      if (x.moving || y.moving) {
+        const Shift* g = x.moving == y.moving ? shift_of(x.moving) : nullptr;
+        if (g && g->moves) {
+          // Moved with its box: painted again only if it changed, or if a picture's visible part
+          // is not simply the old one moved (the clip cuts it elsewhere).
+          if (changed) {
+            boxes.push_back(moved(x.area, *g));
+            boxes.push_back(y.area);
+          } else if (y.whole_only && !(y.area == PixelBox{x.area.x0 + g->dx, x.area.y0 + g->dy, x.area.x1 + g->dx,
+                                                             x.area.y1 + g->dy})) {
+            boxes.push_back(y.area);
+          }
+          continue;
+        }
+        if (!g || !g->still) {
+          gone(x);
+          boxes.push_back(y.area);
+          continue;
+        }
+      }
+      if (changed || !(x.area == y.area)) {
         boxes.push_back(x.area);
         boxes.push_back(y.area);
       }
     }
   }
+  // Around each moving box: what is painted over it, or under it in more than one colour, was
+  // moved with its pixels and is painted again; so is what came into view.
+  std::vector<PixelMove> made;
+  for (const Shift& g : shifts) {
+    if (!g.moves) continue;
+    const PixelBox& c = g.clip;
+    auto outside = [&](const PaintedPart& p, const MovingBox& m) {
+      if (p.moving == g.key || !p.area.meets(c)) return false;
+      const bool under = p.order <= m.first;
+      return !under || p.flat.intersect(c) != c;
+    };
+    for (const PaintedPart& x : a)
+      if (outside(x, *g.was)) boxes.push_back(moved(x.area, g));
+    for (const PaintedPart& y : b)
+      if (outside(y, *g.is)) boxes.push_back(y.area.intersect(c));
+    // The strips of the box that its old pixels do not reach.
+    const PixelBox kept = PixelBox{c.x0 + g.dx, c.y0 + g.dy, c.x1 + g.dx, c.y1 + g.dy}.intersect(c);
+    if (kept.y0 > c.y0) boxes.push_back({c.x0, c.y0, c.x1, kept.y0});
+    if (kept.y1 < c.y1) boxes.push_back({c.x0, kept.y1, c.x1, c.y1});
+    if (kept.x0 > c.x0) boxes.push_back({c.x0, kept.y0, kept.x0, kept.y1});
+    if (kept.x1 < c.x1) boxes.push_back({kept.x1, kept.y0, c.x1, kept.y1});
+    made.push_back({c, g.dx, g.dy});
+  }
   std::vector<PixelBox> damage = frame_detail::merge_boxes(std::move(boxes), window);
   // A part that must be painted whole grows the box that cuts it to hold it, until none is cut.
+  // What it must hold is the pixels it covers, not the margin round them: pictures side by side
+  // on whole pixels then leave each other out.
   auto full = [&] { return damage.size() == 1 && damage.front() == window; };
   for (bool grown = true; grown && !full();) {
     grown = false;
     for (const PaintedPart& p : now.parts) {
       if (!p.whole_only) continue;
-      const PixelBox area = p.area.intersect(window);
+      const PixelBox area = frame_detail::covered(p.area, window);
       for (PixelBox& d : damage)
         if (d.meets(area)) {
           if (d.intersect(area) != area) {
@@ -451,6 +684,10 @@ std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord&
         }
     }
     if (grown) damage = frame_detail::merge_boxes(std::move(damage), window);
+  }
+  if (moves) {
+    moves->clear();
+    if (!full()) *moves = std::move(made);
   }
   return damage;
 }

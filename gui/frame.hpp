@@ -26,18 +26,63 @@ struct PaintedPart {
   // Painted whole or not at all: a resampled picture takes other code paths in pixman when only
   // part of it is drawn, and they round differently.
   bool whole_only = false;
+  uint32_t order = 0;  // painting order within the frame
+  // Inside a box whose content moves as one (`MovedContent`), that box's key, and `look` holds the
+  // part's place relative to the content; `area` stays in window pixels.
+  uint64_t moving = 0;
+  PixelBox flat;  // the device pixels it paints in one colour throughout (empty: none)
+};
+
+// A box whose children move as one, as it stood in a frame.
+struct MovingBox {
+  uint64_t key = 0;
+  uint64_t look = 0;   // its own place, clip and the clips and groups around it
+  PixelBox clip;       // the device pixels its children can reach
+  double dx = 0, dy = 0;  // how far its content stands moved, device pixels
+  uint32_t first = 0, last = 0;  // painting order of its own part and of its subtree's last
 };
 
 // Everything a frame painted, to compare with the next one.
 struct PaintRecord {
   uint64_t setup = 0;  // window size, scale, clear colour, text and icon engines
   std::vector<PaintedPart> parts;  // sorted by key
+  std::vector<MovingBox> moving;   // sorted by key
 };
+
+// Pixels already painted that the next frame shows again elsewhere: inside `clip`, each pixel
+// takes the one (dx, dy) device pixels away from it (from x - dx, y - dy).
+struct PixelMove {
+  PixelBox clip;
+  int32_t dx = 0;
+  int32_t dy = 0;
+};
+
+// Hung on a box that clips its children: everything inside it stands moved by `by` logical pixels
+// as one (a strip its own code scrolls). When the move changes by whole device pixels between two
+// frames, the pixels already painted are moved and only what came into view or changed is painted.
+struct MovedContent : ElementExtension {
+  Point by;
+};
+// Hung on a box: its children's damage keys count from `first`, so a list that leaves out the
+// items before the visible ones keeps each item's key while it scrolls.
+struct FirstChildKey : ElementExtension {
+  size_t first = 0;
+};
+// Builder steps for the two: div().with(gui::content_moved_by({-scroll, 0})).
+inline auto content_moved_by(Point by) {
+  return [by](auto& e) { e.node().template extension<MovedContent>().by = by; };
+}
+inline auto first_child_key(size_t first) {
+  return [first](auto& e) { e.node().template extension<FirstChildKey>().first = first; };
+}
 
 // The device pixels where the frame recorded in `now` can differ from the one in `before`: the old
 // and new areas of every part that changed, appeared or vanished, merged into a few boxes inside
-// `window`. Empty when nothing changed.
-[[nodiscard]] std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window);
+// `window`. Empty when nothing changed. With `moves`, a moving box whose content moved by whole device
+// pixels adds a move there, to be made before the boxes are painted, and its unchanged content
+// stays out of the boxes; without, such content is damaged where it was and where it is.
+[[nodiscard]] std::vector<PixelBox> paint_damage(const PaintRecord& before, const PaintRecord& now, PixelBox window,
+                                                 std::vector<PixelMove>* moves = nullptr);
 
 class Frame {
  public:

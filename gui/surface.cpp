@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "gui/png.hpp"
@@ -63,6 +65,26 @@ void run_reports(Frame& frame, float scale, Size size, PaintCache* cache, cairo_
     else frame.paint(painter, {}, 0);
   }
   cairo_destroy(cr);
+}
+
+// Moves the pixels of `m.clip` by (dx, dy), leaving those its old pixels do not reach as they were.
+void move_pixels(cairo_surface_t* surface, const PixelMove& m) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+  const PixelBox& c = m.clip;
+  const int32_t x0 = std::max(c.x0, c.x0 + m.dx), x1 = std::min(c.x1, c.x1 + m.dx);
+  const int32_t y0 = std::max(c.y0, c.y0 + m.dy), y1 = std::min(c.y1, c.y1 + m.dy);
+  if (x1 <= x0 || y1 <= y0) return;
+  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+  auto row = [&](int32_t y, int32_t x) { return data + y * stride + static_cast<ptrdiff_t>(x) * 4; };
+  // Rows in the order that never reads one already written.
+  if (m.dy > 0) {
+    for (int32_t y = y1 - 1; y >= y0; --y) std::memmove(row(y, x0), row(y - m.dy, x0 - m.dx), bytes);
+  } else {
+    for (int32_t y = y0; y < y1; ++y) std::memmove(row(y, x0), row(y - m.dy, x0 - m.dx), bytes);
+  }
+  cairo_surface_mark_dirty(surface);
 }
 
 // Partial frames keep shadow masks this many frames unused: what they skipped stays on screen.
@@ -145,8 +167,10 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
   const PixelBox window{0, 0, static_cast<int32_t>(pixel_width()), static_cast<int32_t>(pixel_height())};
   PaintRecord now = frame.record(scale_, window, surface_detail::setup_hash(window.x1, window.y1, scale_, options));
   const bool whole = options.whole || !painted_ || painted_->setup != now.setup;
-  damage_ = whole ? std::vector<PixelBox>{window} : paint_damage(*painted_, now, window);
+  std::vector<PixelMove> moves;
+  damage_ = whole ? std::vector<PixelBox>{window} : paint_damage(*painted_, now, window, &moves);
   painted_ = std::move(now);
+  for (const PixelMove& m : moves) surface_detail::move_pixels(surface_, m);
   const bool all = damage_.size() == 1 && damage_.front() == window;
 
   if (all) {
@@ -199,6 +223,8 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
     }
     cairo_destroy(out);
     surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_);
+    // The moved pixels changed too: the window shows them anew.
+    for (const PixelMove& m : moves) damage_.push_back(m.clip);
   } else {
     // Nothing to repaint: the paint steps that do more than paint still run, drawing nothing.
     surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_, false);

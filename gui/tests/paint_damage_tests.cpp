@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -334,6 +336,107 @@ TEST(PaintDamage, CanvasesThatReportRunInPaintingOrderWhenTheDamageIsInPieces) {
     }
     // Both surfaces ran the reporters: the partial one first.
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "end", "a", "b", "end"})) << "frame " << f;
+  }
+}
+
+
+// A strip whose code scrolls its content (as the timeline follows the playhead): moving it by whole
+// device pixels moves the pixels painted before, and the frame still equals one painted whole,
+// whatever else changes over, under or inside it.
+struct Strip {
+  std::vector<Image> pictures;
+  float scroll = 0;        // logical pixels the content stands moved left
+  float top = 30;          // a fraction here leaves the strip's edge on part of a pixel
+  float playhead = 120;
+  uint32_t tint = 0x2C3F63;
+  bool gradient_under = false;
+  bool cover = false;      // a box over the strip's corner
+  bool shaded = true;      // the band under the labels is a gradient (painted anew wherever it moves)
+
+  AnyElement build() {
+    const float tile = 24;  // whole pixels: neighbours are not painted with the one that changed
+    const long first = std::max(0L, static_cast<long>(std::floor((scroll - 6) / tile)));
+    Div tiles = div().absolute().inset(px(0)).overflow_hidden().with(first_child_key(static_cast<size_t>(first)));
+    for (long i = first; i < first + 14; ++i)
+      tiles = std::move(tiles).child(img(pictures[static_cast<size_t>(i % 3)]).absolute().left(px(static_cast<float>(i) * tile))
+                                         .top(px(0)).w(px(tile)).h_full().object_cover().opacity(0.9f));
+    Div bar = div().absolute().left(px(7 - scroll)).top(px(4)).w(px(900)).h(px(40)).rounded(6).overflow_hidden()
+                  .bg(rgb(tint)).border(1).border_color(rgba(0xFFFFFF1A)).p_l(px(6)).p_t(px(3)).text_size(px(10.5f))
+                  .child(std::move(tiles))
+                  .child(div().p_x(px(4)).rounded(3).bg(rgba(0x0000008C)).child(text("Day 1: the beach")));
+    // Labels every 40 px over a band that shades along the whole content: what comes into view
+    // differs from what was there.
+    Div ticks = div().absolute().left(px(0)).top(px(46)).w(px(280)).h(px(14))
+                    .with(first_child_key(static_cast<size_t>(scroll / 40)));
+    for (long k = static_cast<long>(scroll / 40); k * 40 < scroll + 290; ++k)
+      ticks = std::move(ticks).child(div().absolute().left(px(static_cast<float>(k) * 40 - scroll)).top(px(0))
+                                         .text_size(px(9)).child(text(std::to_string(k) + "s")));
+    Div strip = div().absolute().left(px(10)).top(px(top)).w(px(280)).h(px(60)).overflow_hidden()
+                    .with(content_moved_by({-scroll, 0}))
+                    .child(div().absolute().left(px(-scroll)).top(px(44)).w(px(1200)).h(px(16)).with([&](Div& d) {
+                      if (shaded) d.bg(LinearGradient{90, {rgb(0x203040), 0}, {rgb(0xC0A060), 1}});
+                      else d.bg(rgb(0x405060));
+                    }))
+                    .child(std::move(ticks))
+                    .child(std::move(bar))
+                    .child(div().absolute().left(px(140.3f - scroll)).top(px(48)).w(px(33)).h(px(9)).rounded(4)
+                               .border(1).border_dashed().border_color(rgb(0xFFD60A)))
+                    // A keyed canvas may paint anywhere its clip allows: its own clip keeps that inside.
+                    .child(div().absolute().left(px(60 - scroll)).top(px(50)).w(px(12)).h(px(6)).overflow_hidden().child(
+                        canvas([](const PrepaintInfo&) { return std::any(); },
+                               [](const PaintInfo& i, std::any&, Painter& p) {
+                                 p.quad({i.bounds, {}, Fill{rgb(0x44AA66)}, {}, transparent_black, BorderStyle::Solid});
+                               })
+                            .paint_key(3).size_full()));
+    Div page = div().size_full().relative().bg(rgb(0x15171B));
+    if (gradient_under)
+      page = std::move(page).child(div().absolute().left(px(0)).top(px(20)).w(px(150)).h(px(50))
+                                       .bg(LinearGradient{90, {rgb(0x203040), 0}, {rgb(0x405060), 1}}));
+    page = std::move(page).child(std::move(strip))
+               .child(div().absolute().left(px(playhead - 1)).top(px(10)).w(px(2)).h(px(100)).bg(rgb(0xFF4D5E)));
+    if (cover) page = std::move(page).child(div().absolute().left(px(250)).top(px(70)).w(px(60)).h(px(40)).rounded(5).bg(rgba(0x7C5CFFA0)));
+    return page;
+  }
+};
+
+TEST(PaintDamage, AStripThatScrollsAsOneMovesItsPixelsAndStillPaintsAsAWholeFrame) {
+  for (const float scale : {1.f, 2.f, 1.5f}) {
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    Strip m;
+    for (uint32_t i = 0; i < 3; ++i) m.pictures.push_back(checker(30 + i * 7, 20 + i * 3, i));
+    Pair pair = Pair::make({320, 130}, scale);
+    for (int f = 0; f < 120; ++f) {
+      switch (pick(10)) {
+        case 0: m.playhead = static_cast<float>(20 + pick(260)); break;
+        case 1: m.tint = rng() & 0xFFFFFF; break;
+        case 2: m.gradient_under = !m.gradient_under; break;
+        case 3: m.cover = !m.cover; break;
+        case 4: m.scroll += 0.37f; break;  // not whole pixels: painted as before
+        case 5: m.top = pick(4) == 0 ? 30.5f : 30.f; break;
+        case 6: m.shaded = !m.shaded; break;
+        default: m.scroll = std::max(0.f, std::round(m.scroll) + static_cast<float>(pick(25) - 8)); break;
+      }
+      ASSERT_TRUE(pair.draw([&] { return m.build(); })) << "scale " << scale << " frame " << f;
+    }
+    // Scrolling alone by whole pixels paints what came into view and the pictures the strip's
+    // edges cut, not what was on screen: the strip is listed once more, as the pixels moved.
+    m.top = 30;
+    m.gradient_under = false;
+    m.shaded = false;
+    m.scroll = 20;
+    m.playhead = 300;
+    m.cover = false;
+    ASSERT_TRUE(pair.draw([&] { return m.build(); }));
+    const PixelBox strip = {static_cast<int32_t>(10 * scale), static_cast<int32_t>(30 * scale),
+                            static_cast<int32_t>(290 * scale), static_cast<int32_t>(90 * scale)};
+    for (int f = 0; f < 4; ++f) {
+      m.scroll += 2;
+      ASSERT_TRUE(pair.draw([&] { return m.build(); })) << "scale " << scale << " scroll " << m.scroll;
+      const auto& d = pair.partial.last_damage();
+      ASSERT_EQ(std::count(d.begin(), d.end(), strip), 1) << "scale " << scale;
+      EXPECT_LT(pair.repainted() - strip.area(), strip.area() / 3) << "scale " << scale << " scroll " << m.scroll;
+    }
   }
 }
 

@@ -201,6 +201,11 @@ TEST(TimelineScroll, FollowRulesWhilePausedAndPlaying) {
     v.playback.playhead = 30.0;
     app::keep_timeline_in_view(v);
     EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 100.0f + (3000.0f - 500.0f - 100.0f) * 0.2f);
+    // Held at 60 % by whole pixels, so the lanes move what they painted instead of painting it again.
+    v.timeline.timeline_scroll_x = 100.0f;
+    v.playback.playhead = 7.0537;
+    app::keep_timeline_in_view(v);
+    EXPECT_FLOAT_EQ(v.timeline.timeline_scroll_x, 105.0f);
 }
 
 TEST(TimelineScroll, NewMainTrackIsBroughtIntoView) {

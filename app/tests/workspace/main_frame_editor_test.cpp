@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,59 @@ TEST(TimelineView, EachRenderKeepsThePlayheadInSightAndANewProjectOpensFitted) {
   EXPECT_EQ(f.vexel().timeline.timeline_scroll_x, 0.0f);
   EXPECT_FALSE(f.vexel().timeline.pending_fit);
   EXPECT_LT(f.vexel().timeline.timeline_zoom, 400.0f) << "the new project is fitted";
+}
+
+
+// A timeline scrolled by whole pixels (as it follows the playhead) moves what the lanes and the
+// ruler painted instead of painting it again: only what came into view, the pictures the edges cut
+// and what stands over them (the playhead) are painted, and the window still equals one painted
+// whole; a scroll by part of a pixel is painted as before.
+TEST(TimelineView, ScrollingByWholePixelsMovesWhatTheLanesPainted) {
+  core::Project p = frame_test::project_with_song();
+  p.assets.at("vid").duration = 60.0;
+  std::get<core::MediaClip>(p.clips.at("c1").variant()).duration = 60.0;
+  frame_test::MainFrame f({1600, 1000}, /*editor=*/true, p);
+  gui::Window& w = f.window();
+  f.update([](app::Vexel& v) {
+    v.timeline.timeline_zoom = 100.0f;
+    // Pictures on the filmstrip, as the thumbnail thread would make them.
+    std::vector<uint8_t> px(32 * 18 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * 37) % 251);
+    v.timeline.thumbnails.insert_or_assign("vid", gui::Image::from_bgra({32, 18, px}));
+    for (int k = 0; k < 48; ++k) {
+      for (size_t i = 0; i < px.size(); i += 4) px[i] = static_cast<uint8_t>(k * 5 + i % 97);
+      v.timeline.thumbnails.insert_or_assign("strip:vid:" + std::to_string(k), gui::Image::from_bgra({32, 18, px}));
+    }
+  });
+  f.update([](app::Vexel& v) { (void)app::seek_to(v, 20.0); });
+  f.update([](app::Vexel& v) { v.timeline.timeline_scroll_x = std::round(v.timeline.timeline_scroll_x); });
+  const auto painted_whole = [&] { return w.snapshot().bytes == w.snapshot_painted_whole().bytes; };
+  const auto device = [](const gui::Bounds& b, float inset_bottom = 0) {
+    return gui::PixelBox{static_cast<int32_t>(b.left()), static_cast<int32_t>(b.top()), static_cast<int32_t>(b.right()),
+                         static_cast<int32_t>(b.bottom() - inset_bottom)};
+  };
+  ASSERT_TRUE(f.probe("filmstrip-c1"));
+  ASSERT_TRUE(f.bounds("tl-lane-0") && f.bounds("tl-ruler") && f.bounds("timeline"));
+  const gui::PixelBox body = device(*f.bounds("timeline"));
+  for (int step = 0; step < 6; ++step) {
+    f.update([](app::Vexel& v) { v.timeline.timeline_scroll_x += 3.0f; });
+    ASSERT_TRUE(painted_whole()) << "step " << step;
+    // The boxes whose pixels moved are listed as they are; the rest is what was painted.
+    std::vector<gui::PixelBox> moved;
+    for (int lane = 0; f.bounds("tl-lane-" + std::to_string(lane)); ++lane)
+      moved.push_back(device(*f.bounds("tl-lane-" + std::to_string(lane))));
+    moved.push_back(device(*f.bounds("tl-ruler"), 1));
+    const auto& damage = w.surface().last_damage();
+    // The video lane and the ruler; the other lanes hold nothing in view here, so nothing moves.
+    EXPECT_EQ(std::ranges::count_if(moved, [&](const gui::PixelBox& m) { return std::ranges::find(damage, m) != damage.end(); }), 2)
+        << "the video lane and the ruler moved, step " << step;
+    int64_t painted = 0;
+    for (const gui::PixelBox& d : damage)
+      if (std::ranges::find(moved, d) == moved.end()) painted += d.intersect(body).area();
+    EXPECT_LT(painted, body.area() / 5) << "step " << step;
+  }
+  f.update([](app::Vexel& v) { v.timeline.timeline_scroll_x += 0.5f; });
+  EXPECT_TRUE(painted_whole());
 }
 
 }  // namespace main_frame_follow_test

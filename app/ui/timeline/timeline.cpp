@@ -32,6 +32,7 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/color.hpp"
+#include "gui/frame.hpp"
 #include "gui/paint.hpp"
 
 namespace app {
@@ -88,7 +89,8 @@ std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, con
     const gui::Image* poster = thumbnail(v, clip.asset_id);
     const double aspect =
         poster && poster->height() >= 1 ? static_cast<double>(poster->width()) / poster->height() : 16.0 / 9.0;
-    const float w = static_cast<float>(std::min(140.0, std::max(24.0, aspect * lane_h)));
+    // Whole pixels wide: side by side, a tile repainted leaves its neighbours out.
+    const float w = static_cast<float>(std::round(std::min(140.0, std::max(24.0, aspect * lane_h))));
     const double len = asset->second.duration;
     const double step = std::max(len / 48.0, 1.0);
     const long frames = std::max(1L, static_cast<long>(std::ceil(len / step)));
@@ -97,7 +99,8 @@ std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, con
                                 g.bounds.size.width - g.header_width - bar_x);
     const long end = std::min(std::max(first, static_cast<long>(std::ceil(span / w))), first + 160);
     const bool video = asset->second.kind == core::AssetKind::Video;
-    gui::Div strip = gui::div().absolute().inset(px(0)).overflow_hidden();
+    gui::Div strip = gui::div().absolute().inset(px(0)).overflow_hidden()
+                         .with(gui::first_child_key(static_cast<std::size_t>(first)));
     for (long i = first; i < end; ++i) {
         const gui::Image* pic = poster;
         if (video) {
@@ -286,7 +289,10 @@ gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, 
 // The clips of a track by start (equal starts in id order), leaving out those far off screen.
 gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
               std::size_t row_index, const core::Track& track) {
-    gui::Div l = gui::div().absolute().inset(px(0)).overflow_hidden();
+    // Everything on the lane stands moved by the scroll: following the playhead moves what is
+    // painted instead of painting it again.
+    gui::Div l = gui::div().id(gui::ElementId("tl-lane", static_cast<int64_t>(row_index))).absolute().inset(px(0))
+                     .overflow_hidden().with(gui::content_moved_by({-g.scroll_x, 0.0f}));
     if (track.hidden || track.locked) l = std::move(l).opacity(0.45f);
     // Until the panel knows its size the fit cannot run, and bars laid out at the old zoom would be
     // shown, and could be pressed, where the next frame has other clips.
@@ -492,8 +498,9 @@ gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
 }
 
 gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
-    gui::Div r = gui::div().absolute().top(px(0)).left(px(0)).right(px(0)).h(px(tl_ruler_height)).bg(panel_bg)
-                     .border_b(1).border_color(line_color).overflow_hidden();
+    gui::Div r = gui::div().id("tl-ruler").absolute().top(px(0)).left(px(0)).right(px(0)).h(px(tl_ruler_height)).bg(panel_bg)
+                     .border_b(1).border_color(line_color).overflow_hidden()
+                     .with(gui::content_moved_by({-g.scroll_x, 0.0f}));
     const auto body_x = [&](double t) { return g.header_width + g.lane_x(t); };
     if (const auto marks = marked_range(v)) {
         const float a = body_x(marks->first);
@@ -505,13 +512,17 @@ gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
     }
     const double step = timeline_tick_step(g.pixels_per_second);
     const TickRange ticks = timeline_tick_range(g, step);
+    // Each tick keeps its key while it scrolls, though the first ones drop out.
+    gui::Div marks = gui::div().absolute().inset(px(0))
+                         .with(gui::first_child_key(static_cast<std::size_t>(std::max(0LL, ticks.first))));
     for (long long k = ticks.first; k < ticks.first + ticks.count; ++k) {
         const double t = static_cast<double>(k) * step;
-        r = std::move(r).child(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(body_x(t))).border_l(1)
-                                   .border_color(line_color).p_l(px(4)).p_t(px(5)).text_size(px(10))
-                                   .text_color(dim_text).whitespace_nowrap()
-                                   .child(gui::text(timeline_tick_label(t, step))));
+        marks = std::move(marks).child(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(body_x(t))).border_l(1)
+                                           .border_color(line_color).p_l(px(4)).p_t(px(5)).text_size(px(10))
+                                           .text_color(dim_text).whitespace_nowrap()
+                                           .child(gui::text(timeline_tick_label(t, step))));
     }
+    r = std::move(r).child(std::move(marks));
     for (std::size_t i = 0; i < v.project.markers.size(); ++i) {
         const core::Marker& m = v.project.markers[i];
         const float x = body_x(m.time);

@@ -245,7 +245,8 @@ void keep_timeline_in_view(Vexel& v) {
         const bool changed = !(playhead == tl.last_follow_playhead);
         if (changed && !drag_moved && !busy && (d < 0.0f || d > view - 40.0f)) tl.timeline_scroll_x = p - 0.2f * view;
     } else if (!tl.pointer_over && !tl.clip_drag && !busy && tl.follow_playhead) {
-        if (d > 0.6f * view && d < view) tl.timeline_scroll_x += d - 0.6f * view;
+        // Whole pixels: the lanes then move what they painted rather than paint it again.
+        if (d > 0.6f * view && d < view) tl.timeline_scroll_x = std::round(p - 0.6f * view);
         else if (d < 0.0f || d >= view) tl.timeline_scroll_x += (p - 0.5f * view - tl.timeline_scroll_x) * 0.2f;
     }
     tl.last_follow_playhead = playhead;
