@@ -9,7 +9,7 @@
 
 namespace media {
 
-namespace {
+namespace ahead_detail {
 
 // As the reader counts it: a time this close to a frame's start shows that frame.
 constexpr double kAheadEps = 0.000001;
@@ -22,7 +22,7 @@ double until_of(const VideoReader& reader) {
   return reader.next_time().value_or(std::numeric_limits<double>::infinity());
 }
 
-}  // namespace
+}  // namespace ahead_detail
 
 std::size_t pictures_ahead_of(FrameSize size) {
   const std::size_t bytes = std::max<std::size_t>(std::size_t(size.width) * size.height * 4, 1);
@@ -31,8 +31,8 @@ std::size_t pictures_ahead_of(FrameSize size) {
 
 std::optional<double> AheadPictures::frame_time_at(double t) const {
   for (const AheadPicture& p : pictures_) {
-    if (!(t + kAheadEps < p.until)) continue;
-    if (p.frame.time > t + kAheadEps) return std::nullopt;
+    if (!(t + ahead_detail::kAheadEps < p.until)) continue;
+    if (p.frame.time > t + ahead_detail::kAheadEps) return std::nullopt;
     return p.frame.time;
   }
   return std::nullopt;
@@ -40,8 +40,9 @@ std::optional<double> AheadPictures::frame_time_at(double t) const {
 
 std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize& size, bool playing) {
   // A time that is not a number holds no picture and empties the queue.
-  while (!pictures_.empty() && !(t + kAheadEps < pictures_.front().until)) pictures_.pop_front();
-  if (pictures_.empty() || !(pictures_.front().frame.time <= t + kAheadEps)) {
+  const double at = t + ahead_detail::kAheadEps;
+  while (!pictures_.empty() && !(at < pictures_.front().until)) pictures_.pop_front();
+  if (pictures_.empty() || !(pictures_.front().frame.time <= at)) {
     clear();
     return std::nullopt;
   }
@@ -62,7 +63,8 @@ void AheadPictures::restart(const VideoReader& reader, const BgraFrame& frame, c
   clear();
   wanted_ = size;
   stalled_ = false;
-  if (holds_reader_frame(reader, frame)) pictures_.push_back({until_of(reader), size, frame});
+  if (ahead_detail::holds_reader_frame(reader, frame))
+    pictures_.push_back({ahead_detail::until_of(reader), size, frame});
 }
 
 bool AheadPictures::extend(VideoReader& reader, FrameScaler& scaler) {
@@ -73,11 +75,13 @@ bool AheadPictures::extend(VideoReader& reader, FrameScaler& scaler) {
     return false;
   };
   if (!std::isfinite(next)) return stall();
-  if (reader.held_frame() != nullptr && reader.held_time() > next + kAheadEps) return stall();
+  if (reader.held_frame() != nullptr && reader.held_time() > next + ahead_detail::kAheadEps) return stall();
   MediaResult<BgraFrame> frame = preview_source_frame(reader, next, wanted_, scaler);
   // Only the reader's own next frame keeps the pictures back to back.
-  if (!frame || !(std::abs(frame->time - next) < kAheadEps) || !holds_reader_frame(reader, *frame)) return stall();
-  pictures_.push_back({until_of(reader), wanted_, std::move(*frame)});
+  if (!frame || !(std::abs(frame->time - next) < ahead_detail::kAheadEps) ||
+      !ahead_detail::holds_reader_frame(reader, *frame))
+    return stall();
+  pictures_.push_back({ahead_detail::until_of(reader), wanted_, std::move(*frame)});
   return true;
 }
 
