@@ -102,7 +102,10 @@ int main(int argc, char** argv) {
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
     const auto clip = testsupport::video_file(
         {.width = 1080, .height = 1920, .fps = 30, .seconds = seconds + 5.0, .extra = {"-preset", "ultrafast"}});
-    const auto folder = std::filesystem::temp_directory_path() / "korvane_playback_perf";
+    // A folder of this run's own: the editor writes its view (the playhead) into the project when it
+    // ends, and another run of this benchmark at the same time must not open that.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvane_playback_perf_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     core::Project p = core::new_project("Playback");
     core::Asset a = opstest::asset("v", core::AssetKind::Video, seconds + 5.0, false);
@@ -156,6 +159,8 @@ int main(int argc, char** argv) {
     std::printf("the UI thread's processor time %.3f s per second of playback, %.0f %% of the editor's\n", ui / took,
                 cpu > 0 ? 100.0 * ui / cpu : 0.0);
     editor.stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     // The floor after the editor is gone, so the two do not share the machine's cores.
     const uint32_t side = 1080;
     const Floor floor = decode_floor(clip, took, side);

@@ -65,6 +65,12 @@ class VideoReader {
   // The decoded frame held after decode_to / frame_at (null when none), and its time.
   [[nodiscard]] const AVFrame* held_frame() const { return current_ ? current_->frame.get() : nullptr; }
   [[nodiscard]] double held_time() const { return current_ ? current_->time : 0.0; }
+  // The time of the frame after the held one, already decoded (none at the end of the file or
+  // before anything was decoded): the held frame is shown until then.
+  [[nodiscard]] std::optional<double> next_time() const {
+    if (next_) return next_->time;
+    return std::nullopt;
+  }
   [[nodiscard]] int rotation() const { return rotation_; }
   [[nodiscard]] bool is_still() const { return still_; }
   [[nodiscard]] bool is_tiled() const { return tiled_.has_value(); }

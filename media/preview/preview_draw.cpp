@@ -33,13 +33,13 @@ uint32_t preview_blur_decode_box(const core::Crop& crop) {
   return base::saturating_cast<uint32_t>(std::ceil(kPreviewBlurDecodeSide / std::fmax(m, 0.05)));
 }
 
-namespace {
-
 // The frame shown at `t` converted at the size the export converts it at, as the export converts
 // it (one bilinear step from the decoded picture). Stepping backwards the reader hands out frames it
 // converted ahead; those are resized.
-MediaResult<BgraFrame> frame_at_convert_size(VideoReader& reader, double t, FrameSize size, bool two_step,
-                                             FrameScaler& scaler) {
+MediaResult<BgraFrame> preview_source_frame(VideoReader& reader, double t, const PreviewSourceSize& source,
+                                            FrameScaler& scaler) {
+  const FrameSize size = source.size;
+  const bool two_step = source.two_step;
   const auto [held, time] = reader.decode_to(t);
   if (!held) {
     auto any = reader.frame_at(t);
@@ -54,7 +54,13 @@ MediaResult<BgraFrame> frame_at_convert_size(VideoReader& reader, double t, Fram
                        size.height, scaler, two_step);
 }
 
-}  // namespace
+std::optional<PreviewSourceSize> preview_source_size(const VideoReader& reader, const PreviewConvertSize& size) {
+  const FrameSize d = reader.decoded_size();
+  const std::optional<FrameSize> s = preview_convert_picture_size(size, d.width, d.height);
+  if (!s) return std::nullopt;
+  // A layer decoded r times smaller is converted in two steps, as the export converts it.
+  return PreviewSourceSize{*s, size.reduction >= 2};
+}
 
 std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                              PreviewMaskStates& mask_states) {
@@ -63,22 +69,19 @@ std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoRea
 
 std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                              PreviewMaskStates& mask_states, const PreviewConvertSize* size,
-                                             FrameScaler* scaler) {
+                                             FrameScaler* scaler, std::optional<BgraFrame> source) {
   // 1. Decode: at the export's size when the stage gave one; else small for a clearly blurred
   // layer. f brings the sizes back to the picture's full size.
   double f = 1.0;
   MediaResult<BgraFrame> decoded;
-  std::optional<FrameSize> convert_size;
-  if (size != nullptr && scaler != nullptr) {
-    const FrameSize d = reader.decoded_size();
-    convert_size = preview_convert_picture_size(*size, d.width, d.height);
-  }
+  std::optional<PreviewSourceSize> convert_size;
+  if (size != nullptr && scaler != nullptr) convert_size = preview_source_size(reader, *size);
   // A grade's grain takes the frame's time on the timeline, as the export draws it.
   const double grade_time = size != nullptr && size->frame_time ? *size->frame_time : layer.source_time;
   if (!convert_size) size = nullptr;
   if (convert_size) {
-    // A layer decoded r times smaller is converted in two steps, as the export converts it.
-    decoded = frame_at_convert_size(reader, layer.source_time, *convert_size, size->reduction >= 2, *scaler);
+    decoded = source ? MediaResult<BgraFrame>(std::move(*source))
+                     : preview_source_frame(reader, layer.source_time, *convert_size, *scaler);
     f = double(std::max<uint32_t>(size->reduction, 1));
   } else if (layer.blur >= 0.01f) {
     const uint32_t box = preview_blur_decode_box(layer.crop);

@@ -27,8 +27,26 @@ using PreviewMaskStates = std::map<std::string, PersonMaskCache, std::less<>>;
                                                            PreviewMaskStates& mask_states);
 // The same at the export's sizes for the stage's frame: the source converted at `size` by `scaler`
 // (kept per layer), blurred and resized as the export does it.
+// `source`, when given, is the layer's source picture already converted at its convert size (as
+// preview_source_frame makes it): the reader is then left where it stands.
 [[nodiscard]] std::optional<LayerImage> draw_preview_layer(const PreviewLayer& layer, VideoReader& reader,
                                                            PreviewMaskStates& mask_states,
-                                                           const PreviewConvertSize* size, FrameScaler* scaler);
+                                                           const PreviewConvertSize* size, FrameScaler* scaler,
+                                                           std::optional<BgraFrame> source = std::nullopt);
+
+// The size a layer's source is converted at for `size` (none: the reader's own size is used), and
+// whether it is converted in two steps, as the drawing converts it.
+struct PreviewSourceSize {
+  FrameSize size;
+  bool two_step = false;
+  bool operator==(const PreviewSourceSize&) const = default;
+};
+[[nodiscard]] std::optional<PreviewSourceSize> preview_source_size(const VideoReader& reader,
+                                                                   const PreviewConvertSize& size);
+
+// The frame shown at `t` converted at `size` as the drawing's first step converts it: the reader
+// is brought to `t` and its frame converted by `scaler`.
+[[nodiscard]] MediaResult<BgraFrame> preview_source_frame(VideoReader& reader, double t,
+                                                          const PreviewSourceSize& size, FrameScaler& scaler);
 
 }  // namespace media

@@ -4,6 +4,7 @@
 #include "media/export/layer_placement.hpp"
 #include "media/ffmpeg.hpp"
 #include "media/preview/copies.hpp"
+#include "media/preview/preview_ahead.hpp"
 #include "media/preview/preview_draw.hpp"
 #include "media/preview/preview_readers.hpp"
 #include "media/preview/preview_sizes.hpp"
@@ -158,6 +159,9 @@ class DecoderSession {
   // Returns when the thread should end.
   void run() {
     for (;;) {
+      // While playback runs, the time until the next request converts the next pictures, one at a
+      // time so a request never waits for more than one.
+      if (playing_ && link_.requests.size() == 0 && convert_ahead()) continue;
       std::optional<PreviewRequest> request = link_.requests.recv();
       if (!request) return;
       if (std::holds_alternative<PreviewStop>(*request)) return;
@@ -169,7 +173,9 @@ class DecoderSession {
         release_copies(*release);
         continue;
       }
-      if (!render(std::move(std::get<PreviewRender>(*request).layers))) return;
+      auto& render_request = std::get<PreviewRender>(*request);
+      playing_ = render_request.ahead;
+      if (!render(std::move(render_request.layers))) return;
     }
   }
 
@@ -183,6 +189,7 @@ class DecoderSession {
       if (!next) return true;
       if (auto* r = std::get_if<PreviewRender>(&*next)) {
         pending = std::move(r->layers);
+        playing_ = r->ahead;
         dropped = true;
       } else if (auto* p = std::get_if<PreviewPrefetch>(&*next)) {
         pending_prefetch = std::move(p->entries);
@@ -220,7 +227,10 @@ class DecoderSession {
     std::optional<std::vector<PrefetchEntry>> pending_prefetch;
     release_stale_copy_readers();
     const uint32_t height = link_.shared->render_height.load();
-    if (height != previous_height_) layer_cache_.clear();
+    if (height != previous_height_) {
+      layer_cache_.clear();
+      clear_ahead();
+    }
 
     bool dropped = false;
     if (!take_newest(pending, pending_prefetch, dropped)) return false;
@@ -265,7 +275,14 @@ class DecoderSession {
       }
       return true;
     });
+    std::erase_if(ahead_, [&](const auto& entry) {
+      for (const PreviewLayer& layer : pending) {
+        if (layer.id == entry.first && path_eq(layer.source_path, entry.second.source)) return false;
+      }
+      return true;
+    });
     if (!answer(std::move(pending), height)) return false;
+    count_ahead();
     crash_count_ = 0;
     if (pending_prefetch) prefetch_readers(*pending_prefetch, link_.shared->render_height.load());
     previous_height_ = height;
@@ -285,6 +302,7 @@ class DecoderSession {
     for (PreviewLayer& layer : out) {
       if (layer.still) continue;
       std::filesystem::path file;
+      if (held_ahead(layer)) continue;
       VideoReader* reader = reader_for(layer.source_path, height, &file);
       if (!reader || reader->is_still() || reader->is_tiled()) continue;
       const double t = layer.source_time;
@@ -314,7 +332,7 @@ class DecoderSession {
     std::vector<PreviewLayer> out = pending;
     bool any = false;
     for (PreviewLayer& layer : out) {
-      if (layer.still) continue;
+      if (layer.still || held_ahead(layer)) continue;
       VideoReader* reader = reader_for(layer.source_path, height);
       if (!reader || reader->is_still() || reader->is_tiled() || !reader->held_frame()) continue;
       const double at = reader->held_time();
@@ -353,9 +371,14 @@ class DecoderSession {
     VideoReader* reader = reader_for(layer.source_path, height);
     if (!reader) return std::nullopt;
 
+    // The source picture converted ahead, or converted now to start the pictures ahead from.
+    std::optional<AheadTaken> source = ahead_source(layer, *reader, size);
     bool reusable = layer_may_be_reused(layer);
     double frame_time = 0.0;
-    if (reusable) {
+    if (source) {
+      reusable = reusable && source->exact;
+      frame_time = source->frame.time;
+    } else if (reusable) {
       const auto [held, time] = reader->decode_to(layer.source_time);
       reusable = held;
       frame_time = time;
@@ -372,8 +395,10 @@ class DecoderSession {
       return cached->second.image;
     }
 
+    std::optional<BgraFrame> converted;
+    if (source) converted = std::move(source->frame);
     std::optional<LayerImage> image =
-        size ? draw_preview_layer(layer, *reader, mask_states_, &*size, scaler_for(layer.id))
+        size ? draw_preview_layer(layer, *reader, mask_states_, &*size, scaler_for(layer.id), std::move(converted))
              : draw_preview_layer(layer, *reader, mask_states_);
     if (!image) return std::nullopt;
     if (reusable) {
@@ -382,6 +407,87 @@ class DecoderSession {
       layer_cache_.erase(cached);
     }
     return image;
+  }
+
+  // The layer's source picture at its convert size from the pictures kept ahead; none when they do
+  // not hold it (they start again from the playhead's picture while playing) or when the layer is
+  // not converted at a size of the stage's (then it is drawn as before).
+  std::optional<AheadTaken> ahead_source(const PreviewLayer& layer, VideoReader& reader,
+                                         const std::optional<PreviewConvertSize>& size) {
+    if (!size || layer.still || reader.is_still() || reader.is_tiled()) {
+      ahead_.erase(layer.id);
+      return std::nullopt;
+    }
+    const std::optional<PreviewSourceSize> source_size = preview_source_size(reader, *size);
+    FrameScaler* scaler = source_size ? scaler_for(layer.id) : nullptr;
+    if (!scaler) {
+      ahead_.erase(layer.id);
+      return std::nullopt;
+    }
+    auto it = ahead_.find(layer.id);
+    if (it != ahead_.end()) {
+      if (!path_eq(it->second.source, layer.source_path)) {
+        ahead_.erase(it);
+        it = ahead_.end();
+      } else if (auto taken = it->second.pictures.take(layer.source_time, *source_size, playing_)) {
+        link_.shared->taken_ahead.fetch_add(1);
+        return taken;
+      }
+    }
+    if (!playing_) return std::nullopt;
+    MediaResult<BgraFrame> fresh = preview_source_frame(reader, layer.source_time, *source_size, *scaler);
+    if (!fresh) return std::nullopt;
+    if (it == ahead_.end()) it = ahead_.insert_or_assign(layer.id, AheadLayer{layer.source_path, {}}).first;
+    it->second.pictures.restart(reader, *fresh, *source_size);
+    return AheadTaken{std::move(*fresh), true};
+  }
+
+  // Whether the pictures kept ahead hold the layer's picture (its reader may stand past it).
+  bool held_ahead(const PreviewLayer& layer) const {
+    auto it = ahead_.find(layer.id);
+    return it != ahead_.end() && path_eq(it->second.source, layer.source_path) &&
+           it->second.pictures.frame_time_at(layer.source_time).has_value();
+  }
+
+  // Converts one more picture ahead for the layer with the fewest; false when none can take one.
+  bool convert_ahead() {
+    AheadLayer* fewest = nullptr;
+    std::string_view id;
+    for (auto& [layer_id, entry] : ahead_) {
+      if (!entry.pictures.can_extend()) continue;
+      if (!fewest || entry.pictures.ahead() < fewest->pictures.ahead()) {
+        fewest = &entry;
+        id = layer_id;
+      }
+    }
+    if (!fewest) return false;
+    // Only a reader already open for the pictures shown: nothing is opened ahead.
+    VideoReader* reader = nullptr;
+    for (const std::filesystem::path& file : {file_for(fewest->source), fewest->source}) {
+      if (!readers_.contains(file, previous_height_)) continue;
+      reader = readers_.get_or_open(file, previous_height_);
+      break;
+    }
+    FrameScaler* scaler = scaler_for(std::string(id));
+    if (!reader || !scaler) {
+      fewest->pictures.clear();
+    } else {
+      // A picture that cannot be converted ahead stops the converting, not the pictures held.
+      (void)fewest->pictures.extend(*reader, *scaler);
+    }
+    count_ahead();
+    return true;
+  }
+
+  void count_ahead() {
+    std::size_t n = 0;
+    for (const auto& [id, entry] : ahead_) n += entry.pictures.ahead();
+    link_.shared->pictures_ahead.store(uint32_t(std::min<std::size_t>(n, UINT32_MAX)));
+  }
+
+  void clear_ahead() {
+    ahead_.clear();
+    count_ahead();
   }
 
   // The layer's own scaler for converting at the export's size, with the export's filter (kept per
@@ -440,6 +546,7 @@ class DecoderSession {
   void release_copies(const PreviewReleaseCopies& request) {
     release_stale_copy_readers();
     layer_cache_.clear();
+    clear_ahead();
     (void)request.reply.try_send(true);
   }
 
@@ -461,6 +568,13 @@ class DecoderSession {
   uint32_t& crash_count_;
   ReaderCache readers_;
   std::map<std::string, CachedLayer, std::less<>> layer_cache_;
+  // Per layer id, while playing: its source's pictures converted ahead of the playhead.
+  struct AheadLayer {
+    std::filesystem::path source;
+    AheadPictures pictures;
+  };
+  std::map<std::string, AheadLayer, std::less<>> ahead_;
+  bool playing_ = false;  // the newest Render asked for pictures ahead
   PreviewMaskStates mask_states_;
   std::map<std::string, FrameScaler, std::less<>> scalers_;
   std::shared_ptr<SizeBoard> board_;
@@ -533,11 +647,14 @@ PreviewEngine::PreviewEngine(PreviewEngine&&) noexcept = default;
 PreviewEngine& PreviewEngine::operator=(PreviewEngine&&) noexcept = default;
 PreviewEngine::~PreviewEngine() = default;
 
-void PreviewEngine::send_layers(std::vector<PreviewLayer> layers) {
+void PreviewEngine::send_layers(std::vector<PreviewLayer> layers, bool ahead) {
   if (worker_->shared->restart.exchange(false)) last_layers_.clear();
-  if (layers.size() == last_layers_.size() && clips_render_equal(layers, last_layers_, layers.size())) return;
+  if (ahead == last_ahead_ && layers.size() == last_layers_.size() &&
+      clips_render_equal(layers, last_layers_, layers.size()))
+    return;
   last_layers_ = layers;
-  (void)worker_->requests.send(PreviewRequest{PreviewRender{std::move(layers)}});
+  last_ahead_ = ahead;
+  (void)worker_->requests.send(PreviewRequest{PreviewRender{std::move(layers), ahead}});
 }
 
 void PreviewEngine::send_prefetch(std::vector<PrefetchEntry> entries) {

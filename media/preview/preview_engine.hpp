@@ -29,6 +29,10 @@ namespace media {
 // State shared by an engine and its thread (atomic, sequentially consistent).
 struct PreviewShared {
   std::atomic<uint64_t> readers_opened{0};  // raised each time the thread opens a reader it did not have
+  // Raised for each layer picture answered from the pictures kept ahead during playback.
+  std::atomic<uint64_t> taken_ahead{0};
+  // The pictures kept ahead of the ones shown now, all layers together (set as they change).
+  std::atomic<uint32_t> pictures_ahead{0};
   std::atomic<uint32_t> render_height{1080};
   std::atomic<bool> restart{false};     // set by the thread after it started over from a failure
   std::atomic<bool> crash_test{false};  // taken at each render: the thread then fails on purpose
@@ -64,9 +68,13 @@ class PreviewEngine {
   // Stops the thread and waits for it.
   ~PreviewEngine();
 
-  // Sends Render unless the list equals the last one sent (after a restart of the thread any
-  // non-empty list is sent). A failed send (thread gone) is dropped.
-  void send_layers(std::vector<PreviewLayer> layers);
+  // Sends Render unless the list and `ahead` equal the last ones sent (after a restart of the
+  // thread any non-empty list is sent). With `ahead` (playback runs forward) the thread keeps the
+  // next few pictures of each layer converted after answering; the first list sent without it
+  // after playback (the same list, when it stopped there) is answered with the exact picture.
+  // A failed send (thread gone) is dropped.
+  void send_layers(std::vector<PreviewLayer> layers, bool ahead = false);
+  [[nodiscard]] bool last_ahead() const { return last_ahead_; }
   // Sends Prefetch unless the list equals the last one; an empty list is remembered, not sent.
   void send_prefetch(std::vector<PrefetchEntry> entries);
 
@@ -96,6 +104,7 @@ class PreviewEngine {
 
   std::vector<PrefetchEntry> last_prefetch_;
   std::vector<PreviewLayer> last_layers_;
+  bool last_ahead_ = false;
   std::unique_ptr<Worker> worker_;
 };
 

@@ -36,6 +36,8 @@ struct PreviewFrame {
 
 struct PreviewRender {
   std::vector<PreviewLayer> layers;
+  // Playback runs forward through these layers: the decoder keeps the next few pictures ready.
+  bool ahead = false;
 };
 struct PreviewPrefetch {
   std::vector<PrefetchEntry> entries;

@@ -1,9 +1,13 @@
 // A preview engine with its "preview-decoder" thread, driven as the window drives it.
 #include "media/preview/copies.hpp"
+#include "media/preview/preview_ahead.hpp"
 #include "media/preview/preview_engine.hpp"
+#include "media/preview/preview_sizes.hpp"
 #include "media/tests/preview_engine_support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <mutex>
 #include <shared_mutex>
@@ -109,6 +113,82 @@ TEST(PreviewEngine, TicksWithinOneSourceFrameReuseItsPicture) {
   EXPECT_EQ(same_frame->images[0].image->id(), first->images[0].image->id());
   EXPECT_NE(next_frame->images[0].image->id(), first->images[0].image->id());
   EXPECT_EQ(shown_frame(next_frame->images[0]), 11);
+}
+
+// Two layers of one file (one graded, so drawn every time), played, paused, jumped and resized.
+TEST(PreviewEngine, PlaybackIsAnsweredFromPicturesConvertedAheadAndAStoppedStageShowsTheExactPicture) {
+  const auto clip = mediatest::coded_clip(30);
+  auto engine = media::start_preview_decoder(empty_map());
+  auto fresh = media::start_preview_decoder(empty_map());  // draws each moment from a decode
+  const media::PreviewConvertSize small{32, 32, 1, 1.0, false, 64, 64};
+  const media::PreviewConvertSize larger{48, 48, 1, 1.0, false, 64, 64};
+  const auto sizes = [](const media::PreviewConvertSize& s) {
+    return media::PreviewConvertSizes{{"plain", s}, {"graded", s}};
+  };
+  media::set_preview_convert_sizes(engine, sizes(small));
+  media::set_preview_convert_sizes(fresh, sizes(small));
+  const auto layers_at = [&](double t) {
+    auto graded = layer_of(clip, t, "graded");
+    graded.grade = core::Grade{};
+    return std::vector<media::PreviewLayer>{layer_of(clip, t, "plain"), graded};
+  };
+  const auto& shared = *engine.shared();
+  const auto ask = [&](media::PreviewEngine& e, double t, bool ahead) {
+    e.send_layers(layers_at(t), ahead);
+    auto frame = next(e.frames());
+    EXPECT_TRUE(frame && frame->images.size() == 2);
+    return frame && frame->images.size() == 2 ? frame : std::nullopt;
+  };
+  const auto same_pixels = [](const media::LayerImage& a, const media::LayerImage& b) {
+    const auto pa = a.image->pixels(), pb = b.image->pixels();
+    return a.image->width() == b.image->width() && std::equal(pa.begin(), pa.end(), pb.begin(), pb.end());
+  };
+
+  ASSERT_TRUE(ask(engine, at_frame(10), true));
+  ASSERT_TRUE(wait_until([&] { return shared.pictures_ahead.load() == 2 * media::pictures_ahead_of({32, 32}); }));
+  uint64_t taken = shared.taken_ahead.load();
+  for (int n = 11; n <= 13; ++n) {
+    auto frame = ask(engine, at_frame(n), true);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(shown_frame(frame->images[0]), n);
+    EXPECT_EQ(shown_frame(frame->images[1]), n);
+    taken += 2;
+    EXPECT_EQ(shared.taken_ahead.load(), taken) << "frame " << n << " was decoded, not taken";
+  }
+
+  // A jump is decoded; the pictures start again from there.
+  auto jumped = ask(engine, at_frame(50), true);
+  ASSERT_TRUE(jumped);
+  EXPECT_EQ(shown_frame(jumped->images[0]), 50);
+  EXPECT_EQ(shared.taken_ahead.load(), taken);
+  ASSERT_TRUE(wait_until([&] { return shared.pictures_ahead.load() == 2 * media::pictures_ahead_of({32, 32}); }));
+
+  // Stopped a frame on: the picture comes from those converted ahead and is the exact one.
+  auto paused = ask(engine, at_frame(51), false);
+  auto decoded = ask(fresh, at_frame(51), false);
+  ASSERT_TRUE(paused && decoded);
+  EXPECT_EQ(shared.taken_ahead.load(), taken + 2);
+  EXPECT_EQ(shown_frame(paused->images[0]), 51);
+  EXPECT_TRUE(same_pixels(paused->images[0], decoded->images[0]));
+  EXPECT_TRUE(same_pixels(paused->images[1], decoded->images[1]));
+
+  // The stage grows while playing: the picture held is shown resized, and once stopped there the
+  // exact one at the new size is decoded.
+  media::set_preview_convert_sizes(engine, sizes(larger));
+  media::set_preview_convert_sizes(fresh, sizes(larger));
+  auto resized = ask(engine, at_frame(52), true);
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(shared.taken_ahead.load(), taken + 4);
+  EXPECT_EQ(resized->images[0].image->width(), 48u);
+  EXPECT_EQ(shown_frame(resized->images[0]), 52);
+  auto stopped = ask(engine, at_frame(52), false);
+  decoded = ask(fresh, at_frame(52), false);
+  ASSERT_TRUE(stopped && decoded);
+  EXPECT_EQ(shared.taken_ahead.load(), taken + 4);
+  EXPECT_NE(stopped->images[0].image->id(), resized->images[0].image->id());
+  EXPECT_TRUE(same_pixels(stopped->images[0], decoded->images[0]));
+  EXPECT_TRUE(same_pixels(stopped->images[1], decoded->images[1]));
+  EXPECT_EQ(engine.readers_opened(), 1u);
 }
 
 TEST(PreviewEngine, SteppingBackFrameByFrameShowsEachEarlierFrame) {

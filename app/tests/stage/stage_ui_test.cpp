@@ -2,6 +2,7 @@
 // generated video, requests to the engine, the transport row, the level meter, notices and the busy box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -513,6 +514,48 @@ TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) 
     EXPECT_TRUE(app::take_preview_frame(v, std::move(*rest)));
     EXPECT_DOUBLE_EQ(shown_time(), 0.6);
     EXPECT_EQ(v.stage.engine->frames().size(), 0u);
+}
+
+// While playing, the pictures come from those the decoder converted ahead; once stopped, the same
+// moment is asked for again and the stage shows what a decoder that never ran ahead shows.
+TEST(StagePictures, PlaybackTakesPicturesConvertedAheadAndTheStoppedPictureIsExact) {
+    const core::Project project = with_video();
+    app::Vexel v = app::Vexel::for_tests(project, {});
+    app::Vexel rest = app::Vexel::for_tests(project, {});
+    for (app::Vexel* x : {&v, &rest})
+        x->stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    const auto show = [](app::Vexel& x, double t) {
+        x.playback.playhead = t;
+        EXPECT_TRUE(app::request_stage_pictures(x));
+        auto frame = x.stage.engine->frames().recv_timeout(30s);
+        return frame && app::take_preview_frame(x, std::move(*frame));
+    };
+    const auto& shared = *v.stage.engine->shared();
+    v.playback.playing = true;
+    ASSERT_TRUE(show(v, 0.5));
+    EXPECT_TRUE(v.stage.engine->last_ahead());
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (shared.pictures_ahead.load() == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+    ASSERT_GT(shared.pictures_ahead.load(), 0u);
+    const std::uint64_t taken = shared.taken_ahead.load();
+    ASSERT_TRUE(show(v, 0.5 + 1.0 / 30.0));
+    EXPECT_GT(shared.taken_ahead.load(), taken);
+
+    // Stopped there: the list that did not change goes once more, for the exact picture.
+    app::stop_playback(v);
+    const std::uint64_t sent = v.stage.requests_sent;
+    EXPECT_TRUE(app::request_stage_pictures(v));
+    EXPECT_EQ(v.stage.requests_sent, sent + 1);
+    auto stopped = v.stage.engine->frames().recv_timeout(30s);
+    ASSERT_TRUE(stopped);
+    (void)app::take_preview_frame(v, std::move(*stopped));
+    EXPECT_FALSE(app::request_stage_pictures(v));
+    ASSERT_TRUE(show(rest, 0.5 + 1.0 / 30.0));
+    ASSERT_EQ(v.stage.shown.images.size(), 1u);
+    ASSERT_EQ(rest.stage.shown.images.size(), 1u);
+    const auto a = v.stage.shown.images[0].image->pixels(), b = rest.stage.shown.images[0].image->pixels();
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+    EXPECT_DOUBLE_EQ(v.stage.shown.images[0].time, rest.stage.shown.images[0].time);
 }
 
 TEST(StageTexts, TransportTimeAndPreviewCopyNotice) {

@@ -340,10 +340,16 @@ bool request_stage_pictures(Vexel& v) {
     // A new quality forgets the last list, so the same list goes out again at the new size.
     if (engine.render_height() != quality) engine.set_render_height(quality);
     media::set_preview_convert_sizes(engine, std::move(sizes));
+    // Playing forward at normal speed or slower, the decoder keeps the next pictures ready, so a
+    // tick that comes late is answered at once. The first list after playback goes again without,
+    // so a stopped stage shows the exact picture.
+    const double rate = v.playback.playback_rate;
+    const bool ahead = v.playback.playing && rate > 0.0 && rate <= 1.0;
     const auto& last = engine.last_layers();
-    const bool same = last.size() == wanted.size() && media::clips_render_equal(wanted, last, wanted.size());
+    const bool same = engine.last_ahead() == ahead && last.size() == wanted.size() &&
+                      media::clips_render_equal(wanted, last, wanted.size());
     const bool sends = engine.shared()->restart.load() || !same;
-    engine.send_layers(std::move(wanted));
+    engine.send_layers(std::move(wanted), ahead);
     if (sends) ++v.stage.requests_sent;
     return sends;
 }
