@@ -416,7 +416,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
       const PixelBox clip = w_clip_in;
       const uint64_t own = Hasher(ctx.h).box(b).add(static_cast<uint64_t>(w.scale * 1000)).h;
       w.moving.push_back({key, own, clip, static_cast<double>(moved->by.x) * w.scale,
-                          static_cast<double>(moved->by.y) * w.scale, order, w.order - 1});
+                          static_cast<double>(moved->by.y) * w.scale, order});
     }
     w.group = saved.group;
     w.sx = saved.sx;

@@ -39,7 +39,7 @@ struct MovingBox {
   uint64_t look = 0;   // its own place, clip and the clips and groups around it
   PixelBox clip;       // the device pixels its children can reach
   double dx = 0, dy = 0;  // how far its content stands moved, device pixels
-  uint32_t first = 0, last = 0;  // painting order of its own part and of its subtree's last
+  uint32_t first = 0;  // painting order of its own part
 };
 
 // Everything a frame painted, to compare with the next one.

@@ -56,7 +56,8 @@ class WindowSurface {
   Frame draw(AnyElement root, const DrawOptions& options = {});
   // Paints a laid-out frame as draw() does (for a frame painted into more than one surface).
   void paint(Frame& frame, const DrawOptions& options = {});
-  // The device pixels the last draw repainted: the whole surface, a few boxes, or none.
+  // The device pixels the last draw changed (repainted, or moved there from elsewhere in a box
+  // whose content scrolls as one): the whole surface, a few boxes, or none.
   const std::vector<PixelBox>& last_damage() const { return damage_; }
 
   // The current pixels as packed B,G,R,A bytes with straight alpha.
