@@ -332,33 +332,24 @@ TEST(SoundCapture, AFullDiskStopsSavingButKeepsWhatWasSaved) {
 }
 
 TEST(SoundCapture, AWriterTooFarBehindStopsSavingAndDropsLaterSound) {
-  // A writer held up on a pipe nobody reads falls behind; its capture refuses sound beyond the
-  // waiting limit instead of growing without bound.
-  ScratchDir dir("sound-slow");
-  const fs::path fifo = dir.path / "slow.wav";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  media::SoundCaptureLimits limits;
-  limits.max_waiting_seconds = 1.0;
-  FedCapture capture(fifo, 48000, 1, limits);
-  ASSERT_TRUE(capture.recorder);
-  feed(*capture.callback, 48000, 1, 3.0, 0.5f);  // well past the 64 KB pipe and the one second
-  EXPECT_EQ(capture.recorder->write_error(), std::string(media::sound_backlog_text));
-  // Reading the pipe lets the writer catch up with what it had accepted.
-  std::thread drain([reader] {
-    ::fcntl(reader, F_SETFL, 0);
-    char buf[65536];
-    while (::read(reader, buf, sizeof buf) > 0) {
-    }
-  });
-  auto done = capture.finish();
-  drain.join();
-  ::close(reader);
-  ASSERT_TRUE(done) << done.error();
-  EXPECT_EQ(done->write_error, std::string(media::sound_backlog_text));
-  EXPECT_GT(done->seconds, 0.5);
-  EXPECT_LT(done->seconds, 2.0) << "sound after the limit was dropped";
+  // Nothing takes the blocks, as when the writer is held up: sound beyond the waiting limit is
+  // refused instead of queuing without bound, and saving counts as failed. (A held-up file cannot be
+  // made here: a recording never opens a FIFO, and any other file keeps up or not as the machine
+  // allows.)
+  auto shared = std::make_shared<media::sound_detail::SinkShared>();
+  shared->max_waiting_samples = 48000;  // one second of 48 kHz mono
+  auto [tx, rx] = base::Channel<std::vector<float>>::unbounded();
+  std::optional<media::MicBlockCallback> callback;
+  callback.emplace(media::SoundBlockSender(std::move(tx), shared), 1, std::make_shared<media::MicShared>());
+  feed(*callback, 48000, 1, 3.0, 0.5f);
+  EXPECT_EQ(shared->error_text(), std::string(media::sound_backlog_text));
+  // What a writer would still get: the blocks accepted before the limit, and nothing after it.
+  callback.reset();
+  std::uint64_t queued = 0;
+  while (std::optional<std::vector<float>> block = rx.recv()) queued += block->size();
+  EXPECT_GT(queued, 24000u);
+  EXPECT_LE(queued, 48000u) << "sound after the limit was dropped";
+  EXPECT_EQ(shared->waiting_samples.load(), queued);
 }
 
 }  // namespace
