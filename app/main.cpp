@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/start_up.hpp"
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "captions/worker.hpp"
 #include "gui/app.hpp"
 #include "gui/sdl_platform.hpp"
+#include "gui/window_system_errors.hpp"
 #include "media/export/progress.hpp"
 #include "speech/worker.hpp"
 
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
   captions::register_captions_worker();
   // A real display only: without one SDL would fall back to drawing nowhere.
   setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
+  // A request the window system refuses (a window already gone) is a line in app.log, never the end
+  // of the editor and of a recording in progress.
+  gui::set_window_system_error_log([](std::string_view sentence) { app::write_app_log(sentence); });
   auto platform = gui::SdlPlatform::create();
   if (!platform) {
     std::fprintf(stderr, "Korvane: the window could not open: %s\n", platform.error().c_str());

@@ -13,6 +13,7 @@
 
 #include "gui/damage.hpp"
 #include "gui/sdl_round_trip.hpp"
+#include "gui/window_system_errors.hpp"
 
 namespace gui {
 
@@ -206,6 +207,7 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
+  sdl_detail::keep_going_on_window_system_errors();
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   p->wake_event_ = SDL_RegisterEvents(1);
   p->clipboard_ = std::make_shared<sdl_detail::SdlClipboard>();
