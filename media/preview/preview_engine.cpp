@@ -415,13 +415,13 @@ class DecoderSession {
   std::optional<AheadTaken> ahead_source(const PreviewLayer& layer, VideoReader& reader,
                                          const std::optional<PreviewConvertSize>& size) {
     if (!size || layer.still || reader.is_still() || reader.is_tiled()) {
-      ahead_.erase(layer.id);
+      if (ahead_.erase(layer.id) > 0) count_ahead();
       return std::nullopt;
     }
     const std::optional<PreviewSourceSize> source_size = preview_source_size(reader, *size);
     FrameScaler* scaler = source_size ? scaler_for(layer.id) : nullptr;
     if (!scaler) {
-      ahead_.erase(layer.id);
+      if (ahead_.erase(layer.id) > 0) count_ahead();
       return std::nullopt;
     }
     auto it = ahead_.find(layer.id);
@@ -439,6 +439,8 @@ class DecoderSession {
     if (!fresh) return std::nullopt;
     if (it == ahead_.end()) it = ahead_.insert_or_assign(layer.id, AheadLayer{layer.source_path, {}}).first;
     it->second.pictures.restart(reader, *fresh, *source_size);
+    // Counted now, before the answer goes out: a jump leaves none of the old pictures ahead.
+    count_ahead();
     return AheadTaken{std::move(*fresh), true};
   }
 
