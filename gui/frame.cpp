@@ -197,32 +197,25 @@ struct Hasher {
   }
 };
 
-// The device pixels a logical rectangle touches, with one more all round: anti-aliased edges and
-// rounding never reach past it.
-PixelBox device_box(const Bounds& b, float scale) {
+// A logical rectangle in device pixels: each edge rounded outward (`outward`) or inward, then moved
+// out by `grow`.
+PixelBox scaled_box(const Bounds& b, float scale, bool outward, int32_t grow) {
   if (b.empty()) return {};
-  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
-  return {clamp(std::floor(static_cast<double>(b.left()) * scale) - 1),
-          clamp(std::floor(static_cast<double>(b.top()) * scale) - 1),
-          clamp(std::ceil(static_cast<double>(b.right()) * scale) + 1),
-          clamp(std::ceil(static_cast<double>(b.bottom()) * scale) + 1)};
+  auto edge = [scale](float v, bool down, int32_t by) {
+    const double d = static_cast<double>(v) * scale;
+    return static_cast<int32_t>(std::clamp((down ? std::floor(d) : std::ceil(d)) + by, -1e9, 1e9));
+  };
+  return {edge(b.left(), outward, -grow), edge(b.top(), outward, -grow), edge(b.right(), !outward, grow),
+          edge(b.bottom(), !outward, grow)};
 }
 
+// The device pixels a logical rectangle touches, with one more all round: anti-aliased edges and
+// rounding never reach past it.
+PixelBox device_box(const Bounds& b, float scale) { return scaled_box(b, scale, true, 1); }
+
 // The device pixels a logical rectangle covers at all, and those it covers whole.
-PixelBox outer_device_box(const Bounds& b, float scale) {
-  if (b.empty()) return {};
-  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
-  return {clamp(std::floor(static_cast<double>(b.left()) * scale)), clamp(std::floor(static_cast<double>(b.top()) * scale)),
-          clamp(std::ceil(static_cast<double>(b.right()) * scale)),
-          clamp(std::ceil(static_cast<double>(b.bottom()) * scale))};
-}
-PixelBox inner_device_box(const Bounds& b, float scale) {
-  if (b.empty()) return {};
-  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
-  return {clamp(std::ceil(static_cast<double>(b.left()) * scale)), clamp(std::ceil(static_cast<double>(b.top()) * scale)),
-          clamp(std::floor(static_cast<double>(b.right()) * scale)),
-          clamp(std::floor(static_cast<double>(b.bottom()) * scale))};
-}
+PixelBox outer_device_box(const Bounds& b, float scale) { return scaled_box(b, scale, true, 0); }
+PixelBox inner_device_box(const Bounds& b, float scale) { return scaled_box(b, scale, false, 0); }
 
 struct RecordWalk {
   float scale;
