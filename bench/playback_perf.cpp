@@ -7,7 +7,10 @@
 // same run: this process reading the same clip frame by frame with the preview's own reader, at the
 // stage's picture size, for as many frames as the playback showed at 30 per second.
 //
-//   build/bench/playback_perf build/app/korvane [seconds]
+// With "sound", a private PulseAudio server takes the editor's sound and the clip has a tone: the
+// playhead then follows the sound's own clock.
+//
+//   build/bench/playback_perf build/app/korvane [seconds] [sound]
 #include <sstream>
 #include <iterator>
 #include <unistd.h>
@@ -19,7 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/json.hpp"
 #include "core/project.hpp"
@@ -27,6 +34,7 @@
 #include "media/video_reader.hpp"
 #include "tests/support/editor_window.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/sound_server.hpp"
 
 namespace {
 
@@ -100,8 +108,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
-    const auto clip = testsupport::video_file(
-        {.width = 1080, .height = 1920, .fps = 30, .seconds = seconds + 5.0, .extra = {"-preset", "ultrafast"}});
+    const bool sound = argc > 3 && std::string_view(argv[3]) == "sound";
+    const auto clip = testsupport::video_file({.width = 1080,
+                                               .height = 1920,
+                                               .fps = 30,
+                                               .seconds = seconds + 5.0,
+                                               .audio = sound,
+                                               .extra = {"-preset", "ultrafast"}});
+    std::optional<testsupport::SoundServer> server;
+    std::vector<std::pair<std::string, std::string>> env{{"VEXEL_WINDOW", "1440x900"}};
+    if (sound) {
+        server.emplace(testsupport::SoundServerSetup{.input = testsupport::SoundInput::None});
+        if (!server->ready()) {
+            std::fprintf(stderr, "no sound server: %s\n", server->failure().c_str());
+            return 1;
+        }
+        env.emplace_back("PULSE_SERVER", server->address());
+        env.emplace_back("SDL_AUDIODRIVER", "pulseaudio");
+    }
     // A folder of this run's own: the editor writes its view (the playhead) into the project when it
     // ends, and another run of this benchmark at the same time must not open that.
     const auto folder =
@@ -111,6 +135,7 @@ int main(int argc, char** argv) {
     core::Asset a = opstest::asset("v", core::AssetKind::Video, seconds + 5.0, false);
     a.width = 1080;
     a.height = 1920;
+    a.has_audio = sound;
     a.src = clip.string();
     p.assets.emplace("v", a);
     opstest::put(p, opstest::media("c1", p.tracks[1].id, 0.0, seconds + 5.0));
@@ -118,7 +143,7 @@ int main(int argc, char** argv) {
     std::ofstream(path) << core::project_to_json(p);
 
     testsupport::EditorWindow editor(
-        {.program = argv[1], .args = {path.string()}, .env = {{"VEXEL_WINDOW", "1440x900"}}});
+        {.program = argv[1], .args = {path.string()}, .env = env});
     if (!editor.ready()) {
         std::fprintf(stderr, "the editor did not start: %s\n", editor.failure().c_str());
         return 1;
@@ -140,12 +165,15 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const auto perf = editor.qa_json("perf");
+    // The sound really played: the server holds the editor's stream.
+    const std::string streams = server ? server->pactl({"list", "short", "sink-inputs"}).value_or("") : "";
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = cpu_seconds(editor.pid()) - cpu0;
     const double ui = cpu_seconds(editor.pid(), true) - ui0;
     if (!perf) return 1;
     const double rate = number_of(*perf, "pictures") / took;
-    std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s:\n", took);
+    std::printf("playback of a 1080 x 1920, 30 fps clip in a 1440 x 900 window, %.1f s%s:\n", took,
+                !sound ? "" : streams.empty() ? ", its sound NOT playing" : ", with its sound playing");
     std::printf("pictures per second: %.1f  ratio %.2f (reference: the source's 30)\n", rate, rate / 30.0);
     std::printf("frames %.0f, median frame %.1f ms, average %.1f ms, worst %.1f ms (drawing and presenting)\n",
                 number_of(*perf, "frames"), number_of(*perf, "frameMedianMs"), number_of(*perf, "frameAverageMs"),

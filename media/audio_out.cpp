@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <chrono>
@@ -83,6 +84,7 @@ void SDLCALL audio_out_callback(void* user, Uint8* stream, int len) {
     const std::size_t frames = static_cast<std::size_t>(len) / sizeof(float) / channels;
     std::lock_guard lock(shared->queue.mutex);
     auto& q = shared->queue.samples;
+    const std::uint64_t played_before = shared->clock.frames_played.load();
     for (std::size_t f = 0; f < frames; ++f) {
         float l = 0.0f, r = 0.0f;
         if (q.size() >= 2) {
@@ -97,6 +99,15 @@ void SDLCALL audio_out_callback(void* user, Uint8* stream, int len) {
         if (channels > 1) frame[1] = r;
         for (std::size_t c = 2; c < channels; ++c) frame[c] = 0.0f;
     }
+    PlayClock& c = shared->clock;
+    const std::uint64_t played = c.frames_played.load();
+    c.stamp_sequence.fetch_add(1);
+    c.stamp_frames.store(played);
+    c.stamp_taken.store(played - played_before);
+    c.stamp_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count());
+    c.stamp_sequence.fetch_add(1);
 }
 
 void mixer_thread(std::shared_ptr<Shared> shared, std::uint32_t rate) {
@@ -228,17 +239,40 @@ void Mixer::stop() {
     impl_->shared->queue.samples.clear();
 }
 
-std::optional<double> Mixer::clock() const {
+std::optional<double> Mixer::clock() const { return clock_at(std::chrono::steady_clock::now()); }
+
+double play_clock_reading(const PlayStamp& stamp, std::uint64_t base, double start, double latency, double rate,
+                          std::int64_t at_ns) {
+    const std::uint64_t heard = stamp.played > base ? stamp.played - base : 0;
+    const double since = static_cast<double>(at_ns - stamp.ns) / 1e9;
+    const double on = std::clamp(since, 0.0, static_cast<double>(std::min(stamp.taken, heard)) / rate);
+    return std::max(start + static_cast<double>(heard) / rate + on - latency, start);
+}
+
+std::optional<double> Mixer::clock_at(std::chrono::steady_clock::time_point at) const {
     if (!impl_->device) return std::nullopt;
-    const auto& c = impl_->shared->clock;
+    auto& c = impl_->shared->clock;
     const std::uint64_t playing = c.playing_generation.load();
     if (playing == 0 || playing != c.requested_generation.load()) return std::nullopt;
-    const std::uint64_t played = c.frames_played.load(), base = c.base_frames.load();
-    if (played <= base) return std::nullopt;
-    const double start = std::bit_cast<double>(c.start_time.load());
-    const double t = start + static_cast<double>(played - base) / impl_->rate -
-                     static_cast<double>(c.latency_us.load()) / 1e6;
-    return std::max(t, start);
+    PlayStamp stamp;
+    for (;;) {
+        const std::uint64_t before = c.stamp_sequence.load();
+        if (before % 2 == 0) {
+            stamp = {c.stamp_frames.load(), c.stamp_taken.load(), c.stamp_ns.load()};
+            if (c.stamp_sequence.load() == before) break;
+        }
+        std::this_thread::yield();
+    }
+    const std::uint64_t base = c.base_frames.load();
+    if (stamp.played <= base) return std::nullopt;
+    double t = play_clock_reading(stamp, base, std::bit_cast<double>(c.start_time.load()),
+                                  static_cast<double>(c.latency_us.load()) / 1e6, impl_->rate,
+                                  std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+    // Within one play the time only moves on (a callback that came late or short must not step it back).
+    if (c.answered_generation.load() == playing) t = std::max(t, std::bit_cast<double>(c.answered_time.load()));
+    c.answered_time.store(std::bit_cast<std::uint64_t>(t));
+    c.answered_generation.store(playing);
+    return t;
 }
 
 std::pair<float, float> Mixer::take_levels() {

@@ -3,6 +3,7 @@
 // queue that the output stream's callback (SDL2 audio) drains. Driven from the UI thread with
 // Play and Stop; answers the playing position and the level meters.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -27,7 +28,30 @@ struct PlayClock {
     std::atomic<std::uint64_t> requested_generation{0};
     std::atomic<std::uint64_t> playing_generation{0};
     std::atomic<std::uint64_t> latency_us{0};
+    // The end of the device's last callback: frames played by then, how many it took, and when (the
+    // steady clock's nanoseconds), written together under an odd `stamp_sequence`. Between callbacks
+    // the clock runs on from there, so it moves smoothly rather than in steps of a device buffer.
+    std::atomic<std::uint64_t> stamp_sequence{0};
+    std::atomic<std::uint64_t> stamp_frames{0};
+    std::atomic<std::uint64_t> stamp_taken{0};
+    std::atomic<std::int64_t> stamp_ns{0};
+    // The latest time answered for the playing generation: the clock never goes back within a play.
+    std::atomic<std::uint64_t> answered_generation{0};
+    std::atomic<std::uint64_t> answered_time{0};  // bit pattern of a double
 };
+
+// The end of a device callback as the clock saw it: frames played by then, how many that callback
+// took, and when (the steady clock's nanoseconds).
+struct PlayStamp {
+    std::uint64_t played = 0;
+    std::uint64_t taken = 0;
+    std::int64_t ns = 0;
+};
+// The timeline time heard at `at_ns` for a play that started at `start` when `base` frames had been
+// played: the stamp's frames, then on with the steady clock since it, by no more than that callback
+// took (the device never plays ahead of what it was given), less the device's `latency` seconds.
+[[nodiscard]] double play_clock_reading(const PlayStamp& stamp, std::uint64_t base, double start, double latency,
+                                        double rate, std::int64_t at_ns);
 
 struct LevelMeters {
     std::atomic<std::uint32_t> left{0};  // bit patterns of non-negative floats
@@ -45,6 +69,8 @@ public:
     void stop();
     // The timeline time of the sound now leaving the speakers, while a Play is sounding.
     [[nodiscard]] std::optional<double> clock() const;
+    // The same at `at` on the steady clock (at most one device buffer from the last callback).
+    [[nodiscard]] std::optional<double> clock_at(std::chrono::steady_clock::time_point at) const;
     // The largest |left| and |right| rendered since the last call; resets both.
     [[nodiscard]] std::pair<float, float> take_levels();
 

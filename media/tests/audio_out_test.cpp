@@ -47,6 +47,15 @@ TEST(AudioMixer, PlaysPausesSeeksAndReportsItsPosition) {
     const double first = *mixer.clock();
     EXPECT_GE(first, 0.5);
     ASSERT_TRUE(eventually([&] { return mixer.clock() && *mixer.clock() > first + 0.05; }));  // it moves on
+    // Read again and again it never goes back, callbacks early, late or short.
+    double last = *mixer.clock();
+    for (int i = 0; i < 200; ++i) {
+        const std::optional<double> now = mixer.clock();
+        ASSERT_TRUE(now.has_value());
+        EXPECT_GE(*now, last);
+        last = *now;
+        std::this_thread::sleep_for(1ms);
+    }
     auto [left, right] = mixer.take_levels();
     EXPECT_FLOAT_EQ(left, 0.25f);
     EXPECT_FLOAT_EQ(right, 0.125f);
@@ -64,6 +73,27 @@ TEST(AudioMixer, PlaysPausesSeeksAndReportsItsPosition) {
     ASSERT_TRUE(eventually([&] { return mixer.clock().has_value(); }));
     EXPECT_GE(*mixer.clock(), 3.0);
     mixer.stop();
+}
+
+TEST(AudioMixer, TheClockRunsOnBetweenCallbacksByNoMoreThanTheDeviceWasGiven) {
+    // A play from 2 s at 48 kHz; the last callback ended at 10 s on the steady clock with 48,000 frames
+    // of this play heard, 1,024 of them taken by that callback; the device's latency is 21.3 ms.
+    constexpr std::int64_t at = 10'000'000'000;
+    constexpr double latency = 1024.0 / 48000.0;
+    const PlayStamp stamp{.played = 148'000, .taken = 1024, .ns = at};
+    struct Case {
+        std::int64_t since_ns;
+        std::uint64_t base;
+        double expected;
+    };
+    for (const Case c : {Case{0, 100'000, 3.0 - latency},  // the stamp's own frames
+                         Case{5'000'000, 100'000, 3.005 - latency},  // on with the steady clock
+                         Case{30'000'000, 100'000, 3.0},             // held at what the callback took
+                         Case{-4'000'000, 100'000, 3.0 - latency},   // asked before the callback: its frames
+                         Case{15'000'000, 147'800, 2.0}}) {          // a play barely started: never before its start
+        EXPECT_NEAR(play_clock_reading(stamp, c.base, 2.0, latency, 48000.0, at + c.since_ns), c.expected, 1e-9)
+            << c.since_ns << " ns after, base " << c.base;
+    }
 }
 
 TEST(AudioMixer, WithoutADeviceItStillTakesCommands) {
