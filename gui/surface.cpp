@@ -87,25 +87,31 @@ void move_pixels(cairo_surface_t* surface, const PixelMove& m) {
   cairo_surface_mark_dirty(surface);
 }
 
-// The pixels of `g` outside `d`, row by row: copied into `kept` (`save`), or back from it.
+// The pixels of `g` outside `d`, row by row: copied into `kept` (`save`), or back from it. The sides
+// are a few pixels wide: copied pixel by pixel, without a call for each.
 void keep_margin(unsigned char* data, ptrdiff_t stride, const PixelBox& g, const PixelBox& d, std::vector<uint32_t>& kept,
                  bool save) {
-  if (save) kept.clear();
-  size_t at = 0;
-  auto span = [&](int32_t y, int32_t x0, int32_t x1) {
-    if (x1 <= x0) return;
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride) + x0;
-    const size_t n = static_cast<size_t>(x1 - x0);
-    if (save) kept.insert(kept.end(), row, row + n);
-    else std::memcpy(row, kept.data() + at, n * 4);
-    at += n;
+  const size_t w = static_cast<size_t>(g.x1 - g.x0);
+  const size_t sides = static_cast<size_t>(d.x0 - g.x0) + static_cast<size_t>(g.x1 - d.x1);
+  const size_t rows_in = static_cast<size_t>(d.y1 - d.y0);
+  if (save) kept.resize(static_cast<size_t>(g.y1 - g.y0 - (d.y1 - d.y0)) * w + rows_in * sides);
+  uint32_t* k = kept.data();
+  auto copy = [save, &k](uint32_t* px, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (save) k[i] = px[i];
+      else px[i] = k[i];
+    }
+    k += n;
   };
   for (int32_t y = g.y0; y < g.y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
     if (y < d.y0 || y >= d.y1) {
-      span(y, g.x0, g.x1);
+      if (save) std::memcpy(k, row + g.x0, w * 4);
+      else std::memcpy(row + g.x0, k, w * 4);
+      k += w;
     } else {
-      span(y, g.x0, d.x0);
-      span(y, d.x1, g.x1);
+      copy(row + g.x0, static_cast<size_t>(d.x0 - g.x0));
+      copy(row + d.x1, static_cast<size_t>(g.x1 - d.x1));
     }
   }
 }
