@@ -26,22 +26,40 @@ std::vector<PixelRect> changed_rects(const uint8_t* now, size_t now_stride, cons
   using namespace damage_detail;
   std::vector<PixelRect> out;
   if (!now || !before || width == 0 || height == 0) return out;
-  const size_t row_bytes = size_t{width} * 4;
   for (uint32_t band = 0; band < height; band += kBandRows) {
     const uint32_t band_end = std::min(height, band + kBandRows);
     uint32_t x0 = width, x1 = 0;
     for (uint32_t y = band; y < band_end; ++y) {
+      // The band already spans the whole width: its other rows can add nothing.
+      if (x0 == 0 && x1 == width) break;
       const uint8_t* a = now + y * now_stride;
       const uint8_t* b = before + y * before_stride;
-      if (std::memcmp(a, b, row_bytes) == 0) continue;
-      // From each end, sixteen pixels at a time while they match, then one by one.
-      uint32_t l = 0;
-      while (l + 16 <= x0 && std::memcmp(a + size_t{l} * 4, b + size_t{l} * 4, 64) == 0) l += 16;
-      while (l < x0 && std::memcmp(a + size_t{l} * 4, b + size_t{l} * 4, 4) == 0) ++l;
-      uint32_t r = width;
-      const uint32_t stop = std::max(l, x1);
-      while (r >= stop + 16 && std::memcmp(a + size_t{r - 16} * 4, b + size_t{r - 16} * 4, 64) == 0) r -= 16;
-      while (r > stop && std::memcmp(a + size_t{r - 1} * 4, b + size_t{r - 1} * 4, 4) == 0) --r;
+      auto same = [&](uint32_t from, uint32_t to) {
+        return std::memcmp(a + size_t{from} * 4, b + size_t{from} * 4, size_t{to - from} * 4) == 0;
+      };
+      // Only the columns outside those already known to change are compared: a new picture
+      // differs in the first bytes of its first row, and the band's other rows then cost little.
+      uint32_t l = x0, r = x1;
+      if (x0 >= x1) {
+        if (same(0, width)) continue;
+        l = 0;
+        while (l + 16 <= width && same(l, l + 16)) l += 16;
+        while (l < width && same(l, l + 1)) ++l;
+        r = width;
+        while (r >= l + 16 && same(r - 16, r)) r -= 16;
+        while (r > l && same(r - 1, r)) --r;
+      } else {
+        if (x0 > 0 && !same(0, x0)) {
+          l = 0;
+          while (l + 16 <= x0 && same(l, l + 16)) l += 16;
+          while (l < x0 && same(l, l + 1)) ++l;
+        }
+        if (x1 < width && !same(x1, width)) {
+          r = width;
+          while (r >= x1 + 16 && same(r - 16, r)) r -= 16;
+          while (r > x1 && same(r - 1, r)) --r;
+        }
+      }
       x0 = std::min(x0, l);
       x1 = std::max(x1, r);
     }

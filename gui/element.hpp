@@ -225,6 +225,7 @@ struct ElementNode {
     Bounds content_box;   // inside the padding
     Bounds content_mask;  // the visible part of the window where this element paints
     PixelBox painted;     // where it and its subtree can paint this frame (device pixels)
+    uint32_t paint_order = 0;  // its place in the frame's painting order
     TextStyle text;       // inherited text style
     std::any prepainted;
     // Per-frame caches of intrinsic sizes.

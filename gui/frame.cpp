@@ -3,9 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace gui {
@@ -87,6 +89,7 @@ void run_reports(ElementNode& n, Painter& p, const LayoutOptions& o) {
 struct Pass {
   std::span<const PixelBox> damage;
   size_t box = 0;
+  uint32_t from = 0;  // nodes before this place in painting order are hidden in the box
 };
 
 size_t first_box(const PixelBox& area, std::span<const PixelBox> damage) {
@@ -123,24 +126,28 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
     }
     child_steps = first_box(n.layout.painted, pass->damage) == pass->box;
   }
-  const bool group = s.opacity < 1;
+  // Hidden in this box by a node painted later: its pixels would all be painted over, so only its
+  // paint steps run (a canvas may do more than paint) and its pictures count as shown.
+  const bool under = pass && n.layout.paint_order < pass->from;
+  const bool group = s.opacity < 1 && !under;
   if (group) {
     clip_group_to(p, n.layout.painted);
     p.push_opacity(s.opacity);
   }
   const Bounds& b = n.layout.bounds;
-  if (!s.shadows.empty()) p.shadows(b, s.corner_radii, s.shadows);
+  if (!under && !s.shadows.empty()) p.shadows(b, s.corner_radii, s.shadows);
   const bool has_border = s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 ||
                           s.border_widths.left > 0;
-  if (s.background || has_border)
+  if (!under && (s.background || has_border))
     p.quad({b, s.corner_radii, s.background, s.border_widths, s.border_color, s.border_style});
   const PaintInfo info{b, n.layout.content_mask, o.rem_px};
   switch (n.kind) {
     case NodeKind::Text:
-      if (o.text) o.text->paint(p, n.layout.content_box, n.text, n.layout.text);
+      if (o.text && !under) o.text->paint(p, n.layout.content_box, n.text, n.layout.text);
       break;
     case NodeKind::Image:
-      if (n.image) p.image(*n.image, n.layout.content_box, s.object_fit, padding_radii(s));
+      if (n.image && under) p.keep_image(*n.image, n.layout.content_box, s.object_fit);
+      else if (n.image) p.image(*n.image, n.layout.content_box, s.object_fit, padding_radii(s));
       break;
     case NodeKind::Canvas:
       if (n.paint && !(pass && n.paints_nothing)) n.paint(info, n.layout.prepainted, p);
@@ -149,7 +156,7 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
       if (n.custom) n.custom->paint(info, n.layout.prepainted, p);
       break;
     case NodeKind::Svg:
-      if (o.icons) o.icons->paint(p, n.layout.content_box, n.svg_path, n.layout.text.color);
+      if (o.icons && !under) o.icons->paint(p, n.layout.content_box, n.svg_path, n.layout.text.color);
       break;
     case NodeKind::Box:
     case NodeKind::View: break;
@@ -260,6 +267,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     return {};
   }
   const uint32_t order = w.order++;
+  n.layout.paint_order = order;
   const LayoutOptions& o = w.options;
   Hasher ctx(context);
   if (s.opacity < 1) ctx.add(1).num(s.opacity);
@@ -269,6 +277,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
   place(look, b, w);
   PixelBox area;
   PixelBox flat;
+  PixelBox picture;  // an opaque picture's pixels
   bool every_frame = false;
   bool whole_only = false;
   auto reach = [&](const Bounds& r) { area = area.join(device_box(r, w.scale)); };
@@ -320,8 +329,18 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
       if (n.image) {
         place(look, cb, w);
         look.add(n.image->id()).add(static_cast<uint64_t>(s.object_fit)).corners(padding_radii(s));
-        reach(cb);
-        whole_only = true;
+        const std::optional<std::array<int32_t, 4>> px = Painter::image_pixels(cb, w.scale);
+        if (px && static_cast<uint32_t>((*px)[2] - (*px)[0]) == n.image->width() &&
+            static_cast<uint32_t>((*px)[3] - (*px)[1]) == n.image->height()) {
+          // Pixel for pixel: it lands on exactly these pixels, and any part of it is painted as it
+          // would be whole.
+          const PixelBox at{(*px)[0], (*px)[1], (*px)[2], (*px)[3]};
+          area = area.join(at);
+          if (n.image->opaque() && no_radii(padding_radii(s))) picture = at;
+        } else {
+          reach(cb);
+          whole_only = true;
+        }
       }
       break;
     case NodeKind::Canvas:
@@ -355,7 +374,20 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
                   n.kind == NodeKind::Canvas || n.kind == NodeKind::Custom))
     look.box(b);
   area = area.intersect(mask);
-  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only, order, w.group, flat});
+  // What it paints opaquely whatever lies under it: a fill of one opaque colour away from its
+  // round corners, or an opaque picture painted pixel for pixel; never inside an opacity group,
+  // and only where no clip cuts a pixel or a curve.
+  PixelBox cover;
+  if (!w.in_opacity && s.opacity >= 1) {
+    if (const Rgba* c = s.background ? std::get_if<Rgba>(&*s.background) : nullptr; c && c->a >= 1) {
+      const Corners<float>& r = s.corner_radii;
+      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
+      cover = inner_device_box(b.inset(Edges<float>::all(round)), w.scale);
+    }
+    if (picture.area() > cover.area()) cover = picture;
+    cover = cover.intersect(flat_mask);
+  }
+  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only, order, w.group, flat, cover});
   PixelBox subtree = area;
   if (!n.children.empty()) {
     PixelBox inner = mask;
@@ -556,14 +588,14 @@ void Frame::paint(Painter& painter) {
   frame_detail::paint_node(*root_, painter, options_, nullptr, true);
 }
 
-void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box) {
+void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box, uint32_t from) {
   prepaint();
   if (damage.empty()) {
     frame_detail::run_paint_steps(*root_, painter, options_);
     return;
   }
   if (box >= damage.size()) return;
-  const frame_detail::Pass pass{damage, box};
+  const frame_detail::Pass pass{damage, box, from};
   frame_detail::paint_node(*root_, painter, options_, &pass, box == 0);
 }
 

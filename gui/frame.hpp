@@ -31,6 +31,9 @@ struct PaintedPart {
   // part's place relative to the content; `area` stays in window pixels.
   uint64_t moving = 0;
   PixelBox flat;  // the device pixels it paints in one colour throughout (empty: none)
+  // The device pixels it paints opaquely whatever lies under them (empty: none): what is painted
+  // before it there is hidden.
+  PixelBox cover;
 };
 
 // A box whose children move as one, as it stood in a frame.
@@ -108,7 +111,10 @@ class Frame {
   // alone. Painting every box of the damage in turn, then run_reports(), makes the partial frame;
   // the paint steps of the subtrees that reach no box (they may do more than paint) run once over
   // all the boxes. No damage: runs every paint step that does more than paint, drawing nothing.
-  void paint(Painter& painter, std::span<const PixelBox> damage, size_t box);
+  // With `from`, the nodes before that place in painting order are left unpainted where the box
+  // lies (a node there hides them, see PaintedPart::cover); their paint steps that do more than
+  // paint still run.
+  void paint(Painter& painter, std::span<const PixelBox> damage, size_t box, uint32_t from = 0);
   // Runs the canvases that paint nothing (they report), in painting order, after the boxes.
   void run_reports(Painter& painter);
   // What each element paints at `scale_factor` (device pixels per logical pixel) in a surface of

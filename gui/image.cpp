@@ -50,13 +50,16 @@ Image Image::from_bgra(BgraView picture) {
   if (picture.bytes.size() >= count * 4) {
     d->pixels.resize(count);
     const uint8_t* src = picture.bytes.data();
+    uint8_t alpha = 255;
     for (size_t i = 0; i < count; ++i) {
       const uint8_t* p = src + i * 4;
+      alpha &= p[3];
       // An opaque pixel is its own premultiplied value: B, G, R, A read as one little-endian word.
       // A video picture is all such pixels, so each one costs a copy, not three divisions.
       if (std::endian::native == std::endian::little && p[3] == 255) std::memcpy(&d->pixels[i], p, 4);
       else d->pixels[i] = premultiply_bgra(p);
     }
+    d->opaque = count > 0 && alpha == 255;
   }
   Image img;
   img.data_ = std::move(d);
@@ -66,6 +69,7 @@ Image Image::from_bgra(BgraView picture) {
 uint64_t Image::id() const { return data_ ? data_->id : 0; }
 uint32_t Image::width() const { return data_ ? data_->width : 0; }
 uint32_t Image::height() const { return data_ ? data_->height : 0; }
+bool Image::opaque() const { return data_ && data_->opaque; }
 std::span<const uint32_t> Image::premultiplied() const {
   if (!data_) return {};
   return data_->pixels;

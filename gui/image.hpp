@@ -41,6 +41,8 @@ class Image {
   uint32_t height() const;
   // Premultiplied 0xAARRGGBB values, width() per row; empty for a blank image.
   std::span<const uint32_t> premultiplied() const;
+  // Every pixel fully opaque (a video picture): painted, it hides whatever lies under it.
+  bool opaque() const;
 
  private:
   struct Data {
@@ -48,6 +50,7 @@ class Image {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint32_t> pixels;
+    bool opaque = false;
   };
   std::shared_ptr<const Data> data_;
 };

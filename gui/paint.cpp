@@ -389,12 +389,11 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
                     float opacity) {
   const uint32_t iw = image.width(), ih = image.height();
   const Bounds d = snap(dest);
-  if (iw == 0 || ih == 0 || d.empty() || opacity <= 0 || image.premultiplied().size() < size_t{iw} * ih) return;
+  if (iw == 0 || ih == 0 || opacity <= 0 || image.premultiplied().size() < size_t{iw} * ih) return;
   // The box in whole device pixels: a picture of its size lands pixel on pixel.
-  const double left = std::round(d.left() * scale_), top = std::round(d.top() * scale_);
-  const double right = std::round(d.right() * scale_), bottom = std::round(d.bottom() * scale_);
-  if (!(right - left >= 1 && bottom - top >= 1 && right - left <= max_image_side && bottom - top <= max_image_side))
-    return;
+  const std::optional<std::array<int32_t, 4>> px = image_pixels(dest, scale_);
+  if (!px) return;
+  const double left = (*px)[0], top = (*px)[1], right = (*px)[2], bottom = (*px)[3];
   const DeviceBox box{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), fit};
   const bool same_size = box.width == iw && box.height == ih;
   const std::shared_ptr<const ScaledCopy> copy = scaling_detail::painting(image, box, same_size);
@@ -435,14 +434,25 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
 
 void Painter::keep_image(const Image& image, const Bounds& dest, ObjectFit fit) {
   const uint32_t iw = image.width(), ih = image.height();
-  const Bounds d = snap(dest);
-  if (iw == 0 || ih == 0 || d.empty() || image.premultiplied().size() < size_t{iw} * ih) return;
-  const double left = std::round(d.left() * scale_), top = std::round(d.top() * scale_);
-  const double right = std::round(d.right() * scale_), bottom = std::round(d.bottom() * scale_);
-  if (!(right - left >= 1 && bottom - top >= 1 && right - left <= max_image_side && bottom - top <= max_image_side))
-    return;
-  const DeviceBox box{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), fit};
+  if (iw == 0 || ih == 0 || image.premultiplied().size() < size_t{iw} * ih) return;
+  const std::optional<std::array<int32_t, 4>> px = image_pixels(dest, scale_);
+  if (!px) return;
+  const DeviceBox box{static_cast<uint32_t>((*px)[2] - (*px)[0]), static_cast<uint32_t>((*px)[3] - (*px)[1]), fit};
   (void)scaling_detail::painting(image, box, box.width == iw && box.height == ih);
+}
+
+std::optional<std::array<int32_t, 4>> Painter::image_pixels(const Bounds& dest, float scale_factor) {
+  const float scale = scale_factor > 0 ? scale_factor : 1;
+  auto snapped = [scale](float v) { return std::round(v * scale) / scale; };
+  const Bounds d = Bounds::from_ltrb(snapped(dest.left()), snapped(dest.top()), snapped(dest.right()),
+                                     snapped(dest.bottom()));
+  if (d.empty()) return std::nullopt;
+  const double left = std::round(d.left() * scale), top = std::round(d.top() * scale);
+  const double right = std::round(d.right() * scale), bottom = std::round(d.bottom() * scale);
+  if (!(right - left >= 1 && bottom - top >= 1 && right - left <= max_image_side && bottom - top <= max_image_side))
+    return std::nullopt;
+  return std::array<int32_t, 4>{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                                static_cast<int32_t>(bottom)};
 }
 
 void Painter::push_clip(const Bounds& bounds, const Corners<float>& radii) {

@@ -120,6 +120,10 @@ class Painter {
   void image(const Image& image, const Bounds& dest, ObjectFit fit, const Corners<float>& radii = {},
              float opacity = 1);
 
+  // The device pixels image() paints `dest` into at `scale_factor`, as {left, top, right, bottom};
+  // none when it paints nothing there.
+  static std::optional<std::array<int32_t, 4>> image_pixels(const Bounds& dest, float scale_factor);
+
   // A picture left on screen from an earlier frame: noted as shown, as image() notes it, so its
   // scaled copy is made and kept; nothing is drawn.
   void keep_image(const Image& image, const Bounds& dest, ObjectFit fit);

@@ -87,6 +87,35 @@ void move_pixels(cairo_surface_t* surface, const PixelMove& m) {
   cairo_surface_mark_dirty(surface);
 }
 
+// The pixels of `g` outside `d`, row by row: copied into `kept` (`save`), or back from it. The sides
+// are a few pixels wide: copied pixel by pixel, without a call for each.
+void keep_margin(unsigned char* data, ptrdiff_t stride, const PixelBox& g, const PixelBox& d, std::vector<uint32_t>& kept,
+                 bool save) {
+  const size_t w = static_cast<size_t>(g.x1 - g.x0);
+  const size_t sides = static_cast<size_t>(d.x0 - g.x0) + static_cast<size_t>(g.x1 - d.x1);
+  const size_t rows_in = static_cast<size_t>(d.y1 - d.y0);
+  if (save) kept.resize(static_cast<size_t>(g.y1 - g.y0 - (d.y1 - d.y0)) * w + rows_in * sides);
+  uint32_t* k = kept.data();
+  auto copy = [save, &k](uint32_t* px, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (save) k[i] = px[i];
+      else px[i] = k[i];
+    }
+    k += n;
+  };
+  for (int32_t y = g.y0; y < g.y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    if (y < d.y0 || y >= d.y1) {
+      if (save) std::memcpy(k, row + g.x0, w * 4);
+      else std::memcpy(row + g.x0, k, w * 4);
+      k += w;
+    } else {
+      copy(row + g.x0, static_cast<size_t>(d.x0 - g.x0));
+      copy(row + d.x1, static_cast<size_t>(g.x1 - d.x1));
+    }
+  }
+}
+
 // Partial frames keep shadow masks this many frames unused: what they skipped stays on screen.
 constexpr unsigned kKeepSkipped = 120;
 
@@ -107,8 +136,7 @@ WindowSurface::WindowSurface(WindowSurface&& o) noexcept
       scale_(o.scale_),
       cache_(std::move(o.cache_)),
       painted_(std::exchange(o.painted_, std::nullopt)),
-      damage_(std::move(o.damage_)),
-      scratch_(std::exchange(o.scratch_, nullptr)) {}
+      damage_(std::move(o.damage_)) {}
 
 WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
   if (this != &o) {
@@ -119,15 +147,12 @@ WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
     cache_ = std::move(o.cache_);
     painted_ = std::exchange(o.painted_, std::nullopt);
     damage_ = std::move(o.damage_);
-    if (scratch_) cairo_surface_destroy(scratch_);
-    scratch_ = std::exchange(o.scratch_, nullptr);
   }
   return *this;
 }
 
 WindowSurface::~WindowSurface() {
   if (surface_) cairo_surface_destroy(surface_);
-  if (scratch_) cairo_surface_destroy(scratch_);
 }
 
 std::expected<void, std::string> WindowSurface::resize(Size logical_size, float scale_factor) {
@@ -135,8 +160,6 @@ std::expected<void, std::string> WindowSurface::resize(Size logical_size, float 
   if (!s) return std::unexpected(s.error());
   if (surface_) cairo_surface_destroy(surface_);
   surface_ = *s;
-  if (scratch_) cairo_surface_destroy(scratch_);
-  scratch_ = nullptr;
   size_ = logical_size;
   scale_ = scale_factor;
   painted_.reset();
@@ -185,43 +208,47 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
     }
     cairo_destroy(cr);
   } else if (!damage_.empty()) {
-    // Each box is painted into a scratch surface a little larger than it, with no clip, then copied
-    // into the window. Cairo rounds the pixels at the edge of a surface (or of a clip, where it
-    // sizes opacity groups) otherwise than inside it; the margin keeps that edge off the box, and
-    // an integer device offset keeps the window's pixel grid, so the box's pixels are a whole
-    // frame's. Where the margin meets the window's own edge, so does the whole frame.
+    // Each box is painted in a surface over the window's own pixels a little larger than it, with
+    // no clip. Cairo rounds the pixels at the edge of a surface (or of a clip, where it sizes
+    // opacity groups) otherwise than inside it; the margin keeps that edge off the box, and an
+    // integer device offset keeps the window's pixel grid, so the box's pixels are a whole frame's.
+    // The margin's own pixels are put back as they were. Where the margin meets the window's own
+    // edge, so does the whole frame.
     constexpr int32_t kMargin = 2;
     std::vector<PixelBox> grown;
     for (const PixelBox& d : damage_)
       grown.push_back(PixelBox{d.x0 - kMargin, d.y0 - kMargin, d.x1 + kMargin, d.y1 + kMargin}.intersect(window));
-    if (!scratch_) scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window.x1, window.y1);
-    unsigned char* data = cairo_image_surface_get_data(scratch_);
-    const int stride = cairo_image_surface_get_stride(scratch_);
-    cairo_t* out = cairo_create(surface_);
-    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<uint32_t> margin;
     for (size_t i = 0; i < damage_.size(); ++i) {
       const PixelBox& g = grown[i];
       const PixelBox d = damage_[i].intersect(window);
       if (d.empty()) continue;
-      cairo_surface_t* part =
-          cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, g.x1 - g.x0, g.y1 - g.y0, stride);
+      surface_detail::keep_margin(data, stride, g, d, margin, true);
+      // The last node in painting order that hides the whole box: what comes before it is not
+      // painted, and neither is the clear.
+      uint32_t from = 0;
+      for (const PaintedPart& part : painted_->parts)
+        if (part.order > from && part.cover.intersect(d) == d) from = part.order;
+      cairo_surface_t* part = cairo_image_surface_create_for_data(
+          data + static_cast<ptrdiff_t>(g.y0) * stride + static_cast<ptrdiff_t>(g.x0) * 4, CAIRO_FORMAT_ARGB32,
+          g.x1 - g.x0, g.y1 - g.y0, stride);
       cairo_surface_set_device_offset(part, -g.x0, -g.y0);
       cairo_t* cr = cairo_create(part);
-      surface_detail::clear(cr, options.clear_color);
+      if (from == 0) surface_detail::clear(cr, options.clear_color);
       cairo_scale(cr, scale_, scale_);
       {
         Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
-        frame.paint(painter, grown, i);
+        frame.paint(painter, grown, i, from);
       }
       cairo_destroy(cr);
       cairo_surface_flush(part);
-      cairo_set_source_surface(out, part, 0, 0);
-      cairo_rectangle(out, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
-      cairo_fill(out);
-      cairo_set_source_rgba(out, 0, 0, 0, 0);
       cairo_surface_destroy(part);
+      surface_detail::keep_margin(data, stride, g, d, margin, false);
     }
-    cairo_destroy(out);
+    cairo_surface_mark_dirty(surface_);
     surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_);
     // The moved pixels changed too: the window shows them anew.
     for (const PixelMove& m : moves) damage_.push_back(m.clip);

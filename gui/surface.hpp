@@ -72,7 +72,6 @@ class WindowSurface {
   std::unique_ptr<PaintCache> cache_;
   std::optional<PaintRecord> painted_;  // what the pixels now show; none: unknown
   std::vector<PixelBox> damage_;
-  cairo_surface_t* scratch_ = nullptr;  // where partial frames paint their boxes; window-sized
 };
 
 }  // namespace gui

@@ -145,6 +145,15 @@ TEST(Damage, ChangedRectanglesCoverTheChangesAndLittleElse) {
   EXPECT_EQ(two[0], (PixelRect{100, 16, 200, 112}));
   EXPECT_EQ(two[1], (PixelRect{10, 192, 1, 108}));
 
+  // Rows of one band changing in different columns: the band's rectangle spans them all, whichever
+  // row widens it.
+  now = before;
+  for (uint32_t x = 100; x < 110; ++x) set(now, w, x, 64, 0xFF00FF00);
+  set(now, w, 105, 66, 0xFF00FF00);  // inside what is known already
+  set(now, w, 10, 69, 0xFF00FF00);
+  set(now, w, 300, 79, 0xFF00FF00);
+  EXPECT_EQ(changed_rects(now.data(), w * 4, before.data(), w * 4, w, h), (std::vector<PixelRect>{{10, 64, 291, 16}}));
+
   // Most of the window changed: the whole of it in one.
   const std::vector<uint8_t> other = frame(w, h, 0xFF808080);
   EXPECT_EQ(changed_rects(other.data(), w * 4, before.data(), w * 4, w, h), (std::vector<PixelRect>{{0, 0, w, h}}));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -437,6 +438,124 @@ TEST(PaintDamage, AStripThatScrollsAsOneMovesItsPixelsAndStillPaintsAsAWholeFram
       ASSERT_EQ(std::count(d.begin(), d.end(), strip), 1) << "scale " << scale;
       EXPECT_LT(pair.repainted() - strip.area(), strip.area() / 3) << "scale " << scale << " scroll " << m.scroll;
     }
+  }
+}
+
+// Playback's frame: a stage picture replaced every frame over still panels, and a chip under its
+// corner that changes too. Whatever is wrongly left unpainted under the picture shows the last
+// frame's picture or the chip's old colour. Each case puts something where the rule that skips what
+// a picture or an opaque fill hides must not apply, or must not reach.
+struct Stage {
+  float x = 40, y = 20;          // the picture's place; fractions land it on part of a pixel
+  uint32_t w = 60, h = 40;        // device pixels at the scale the test runs
+  float scale = 1;
+  uint8_t alpha = 255;            // of every pixel of the picture
+  float radius = 0;               // of the picture itself
+  float frame_radius = 0;         // of the black frame that clips it
+  float opacity = 1;              // of the black frame
+  bool label = false;             // a see-through, rounded label over the picture
+  bool resampled = false;         // the picture a pixel larger than its box
+  bool rounded_cover = false;     // an opaque rounded panel over the picture's corner
+  int frame = 0;
+  int canvas_paints = 0;
+
+  Image picture() const {
+    const uint32_t pw = w + (resampled ? 1 : 0), ph = h + (resampled ? 1 : 0);
+    std::vector<uint8_t> bytes(size_t{pw} * ph * 4);
+    for (uint32_t i = 0; i < pw * ph; ++i) {
+      bytes[i * 4 + 0] = static_cast<uint8_t>(i * 3 + static_cast<uint32_t>(frame) * 40);
+      bytes[i * 4 + 1] = static_cast<uint8_t>(i / pw * 5 + static_cast<uint32_t>(frame) * 17);
+      bytes[i * 4 + 2] = static_cast<uint8_t>(frame * 60);
+      bytes[i * 4 + 3] = alpha;
+    }
+    return Image::from_bgra({pw, ph, bytes});
+  }
+
+  AnyElement build() {
+    const uint32_t tint = static_cast<uint32_t>(frame) * 0x0A1B2C;
+    const float lw = static_cast<float>(w) / scale, lh = static_cast<float>(h) / scale;
+    Img pic = img(picture()).absolute().left(px(4)).top(px(3)).w(px(lw)).h(px(lh));
+    if (radius > 0) pic = std::move(pic).rounded(radius);
+    // A canvas under the picture (its clip keeps it there): its paint step runs in every frame
+    // that paints where it stands.
+    Canvas under = canvas([](const PrepaintInfo&) { return std::any(); },
+                          [this, tint](const PaintInfo& i, std::any&, Painter& p) {
+                            ++canvas_paints;
+                            p.quad({i.bounds, {}, Fill{rgb(0x00FF00 ^ tint)}, {}, transparent_black, BorderStyle::Solid});
+                          });
+    Div black = div().absolute().left(px(x - 4)).top(px(y - 3)).w(px(lw + 8)).h(px(lh + 6)).bg(rgb(0x000000))
+                    .overflow_hidden().rounded(frame_radius).opacity(opacity)
+                    .child(div().absolute().left(px(6)).top(px(4)).w(px(6)).h(px(5)).overflow_hidden().child(std::move(under).size_full()))
+                    .child(std::move(pic));
+    if (label)
+      black = std::move(black).child(div().absolute().left(px(6)).top(px(lh - 11)).rounded(3).bg(rgba(0x000000A0))
+                                         .text_size(px(9)).text_color(rgb(0xFFFFFF)).p_x(px(2))
+                                         .child(text("00:0" + std::to_string(frame % 10))));
+    // Under the frame, inside the picture's corner: seen only where a round clip leaves the corner.
+    Div chip = div().absolute().left(px(x + 1)).top(px(y + 1)).w(px(5)).h(px(5)).bg(rgb(0xFF8000 ^ tint));
+    Div page = div().size_full().relative().bg(rgb(0x202428))
+                   .child(div().absolute().left(px(8)).top(px(6)).w(px(x + lw + 30)).h(px(y + lh + 20))
+                              .bg(rgb(0x303640)).child(std::move(chip)).child(std::move(black)));
+    if (rounded_cover)
+      page = std::move(page).child(div().absolute().left(px(x + lw - 12)).top(px(y + lh - 10)).w(px(30)).h(px(30))
+                                       .rounded(9).bg(rgb(0xE0E0E0)));
+    return page;
+  }
+};
+
+TEST(PaintDamage, WhatAPictureOrAnOpaqueFillHidesIsSkippedOnlyWhereItIsHidden) {
+  struct Case {
+    const char* name;
+    std::function<void(Stage&)> set;
+  };
+  const Case cases[] = {
+      {"an opaque picture on whole pixels", [](Stage&) {}},
+      {"on fractions of a pixel", [](Stage& s) { s.x = 40.3f, s.y = 20.6f; }},
+      {"a picture with see-through pixels", [](Stage& s) { s.alpha = 200; }},
+      {"a picture with round corners", [](Stage& s) { s.radius = 7; }},
+      {"a picture inside a see-through frame", [](Stage& s) { s.opacity = 0.6f; }},
+      {"a picture clipped by round corners", [](Stage& s) { s.frame_radius = 14; }},
+      {"a label painted over the picture", [](Stage& s) { s.label = true; }},
+      {"a picture resampled to its box", [](Stage& s) { s.resampled = true; }},
+      {"an opaque rounded panel over the picture's corner", [](Stage& s) { s.rounded_cover = true; }},
+  };
+  for (const float scale : {1.f, 1.5f, 2.f}) {
+    for (const Case& c : cases) {
+      Stage stage;
+      stage.scale = scale;
+      c.set(stage);
+      Pair pair = Pair::make({160, 110}, scale);
+      for (int f = 0; f < 5; ++f) {
+        stage.frame = f;
+        int builds = 0, before = stage.canvas_paints, partial_paints = 0;
+        ASSERT_TRUE(pair.draw([&] {
+          if (builds++ == 1) partial_paints = stage.canvas_paints - before;
+          return stage.build();
+        })) << c.name << ", scale " << scale << ", frame " << f;
+        // The canvas under the picture still runs in the partial frame, as in the whole one.
+        EXPECT_EQ(partial_paints, 1) << c.name << ", scale " << scale << ", frame " << f;
+        EXPECT_EQ(stage.canvas_paints - before, 2) << c.name << ", scale " << scale << ", frame " << f;
+      }
+    }
+  }
+}
+
+TEST(PaintDamage, ANewPictureOfItsBoxsSizeRepaintsOnlyItsOwnPixels) {
+  // Only the picture changes: the damage is exactly its pixels, even on fractional edges.
+  for (const float scale : {1.f, 1.5f}) {
+    Pair pair = Pair::make({160, 110}, scale);
+    auto build = [&](int f) {
+      std::vector<uint8_t> bytes(size_t{90} * 60 * 4, static_cast<uint8_t>(40 * f));
+      for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+      return AnyElement(div().size_full().relative().bg(rgb(0x333333))
+                            .child(img(Image::from_bgra({90, 60, bytes})).absolute().left(px(10.4f)).top(px(7.7f))
+                                       .w(px(90 / scale)).h(px(60 / scale))));
+    };
+    for (int f = 0; f < 3; ++f) ASSERT_TRUE(pair.draw([&] { return build(f); })) << "scale " << scale;
+    const auto px = Painter::image_pixels(Bounds{{10.4f, 7.7f}, {90 / scale, 60 / scale}}, scale);
+    ASSERT_TRUE(px);
+    EXPECT_EQ(pair.partial.last_damage(), (std::vector<PixelBox>{{(*px)[0], (*px)[1], (*px)[2], (*px)[3]}}));
+    EXPECT_EQ((*px)[2] - (*px)[0], 90);
   }
 }
 
