@@ -516,9 +516,9 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             for (auto& [id, image] : ready) v.stage.images.emplace(id, std::move(image));
             for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
-            // The decoder answers every playback tick; between two pictures of the source its
-            // answer holds the pictures already shown, and drawing the window again shows nothing new
-            // unless the playhead moved.
+            // An answer may hold the pictures already shown (a still, a gap, a list changed in what
+            // the picture does not show): drawing the window again shows nothing new unless the
+            // playhead moved.
             const gui::Instant now = app.foreground().now();
             const bool picture = shown_look(v.stage.shown) != before;
             if (picture || playhead_draw_due(v, now)) {
