@@ -133,7 +133,7 @@ gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window&
 
 std::optional<gui::AnyElement> render_menu_strip(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
   if (!menu_strip_shown(v.menus)) return std::nullopt;
-  const std::vector<gui::Menu> menus = build_app_menus();
+  const std::vector<gui::Menu>& menus = app_menus();
   auto strip = gui::div()
                    .id("menu-bar")
                    .relative()
@@ -182,7 +182,7 @@ std::optional<gui::AnyElement> render_menu_burger(const Vexel& v, const gui::Wea
 std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::WeakEntity<Vexel>& view,
                                                     gui::Window& window) {
   if (!v.menus.open_menu) return std::nullopt;
-  const std::vector<gui::Menu> menus = build_app_menus();
+  const std::vector<gui::Menu>& menus = app_menus();
   const std::size_t open = *v.menus.open_menu;
   if (open >= menus.size()) return std::nullopt;
   const gui::Point at = menu_list_origin(v.menus, open);

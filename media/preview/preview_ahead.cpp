@@ -49,7 +49,7 @@ std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize&
   wanted_ = size;
   stalled_ = false;
   const AheadPicture& p = pictures_.front();
-  if (p.size == size) return AheadTaken{p.frame, true};
+  if (p.size == size) return AheadTaken{p.frame, true, p.until};
   if (!playing) {
     clear();
     return std::nullopt;

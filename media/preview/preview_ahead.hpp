@@ -36,6 +36,7 @@ struct AheadPicture {
 struct AheadTaken {
   BgraFrame frame;
   bool exact = true;
+  std::optional<double> until;  // the next frame's time, when the picture came from the queue
 };
 
 class AheadPictures {

@@ -375,9 +375,11 @@ class DecoderSession {
     std::optional<AheadTaken> source = ahead_source(layer, *reader, size);
     bool reusable = layer_may_be_reused(layer);
     double frame_time = 0.0;
+    std::optional<double> stands_until;
     if (source) {
       reusable = reusable && source->exact;
       frame_time = source->frame.time;
+      if (reusable) stands_until = source->until;
     } else if (reusable) {
       const auto [held, time] = reader->decode_to(layer.source_time);
       reusable = held;
@@ -392,7 +394,9 @@ class DecoderSession {
     if (reusable && cached != layer_cache_.end() && preview_layer_eq(cached->second.key, key) &&
         cached->second.size == size &&
         std::abs(cached->second.frame_time - frame_time) < 1e-9 && !cached->second.image.released->load()) {
-      return cached->second.image;
+      LayerImage again = cached->second.image;
+      again.stands_until = stands_until;
+      return again;
     }
 
     std::optional<BgraFrame> converted;
@@ -402,6 +406,7 @@ class DecoderSession {
              : draw_preview_layer(layer, *reader, mask_states_);
     if (!image) return std::nullopt;
     if (reusable) {
+      image->stands_until = stands_until;
       layer_cache_.insert_or_assign(layer.id, CachedLayer{std::move(key), size, frame_time, *image});
     } else if (cached != layer_cache_.end()) {
       layer_cache_.erase(cached);
@@ -441,7 +446,10 @@ class DecoderSession {
     it->second.pictures.restart(reader, *fresh, *source_size);
     // Counted now, before the answer goes out: a jump leaves none of the old pictures ahead.
     count_ahead();
-    return AheadTaken{std::move(*fresh), true};
+    const auto& kept = it->second.pictures.pictures();
+    std::optional<double> until;
+    if (!kept.empty()) until = kept.front().until;
+    return AheadTaken{std::move(*fresh), true, until};
   }
 
   // Whether the pictures kept ahead hold the layer's picture (its reader may stand past it).

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,6 +26,10 @@ struct LayerImage {
   float turned_width = 0.0f, turned_height = 0.0f;
   std::shared_ptr<const Scopes> scopes;  // only when the layer asked for scopes
   double time = 0.0;                     // source time of the decoded frame shown
+  // Drawn while playing from the pictures kept ahead: the next frame's time in the source (infinity
+  // after the last). Until then the decoder answers the same layer, changed in nothing but its
+  // times, with this same picture. None when it would draw the layer again.
+  std::optional<double> stands_until;
 };
 
 // The answer to one Render: its layers unchanged and one image per layer that could be drawn, in

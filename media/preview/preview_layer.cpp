@@ -42,11 +42,10 @@ bool adjustment_eq(const PreviewAdjustment& a, const PreviewAdjustment& b) {
   return adjustment_effect_eq(a.effect, b.effect);
 }
 
-}  // namespace preview_layer_detail
-
-bool preview_layer_eq(const PreviewLayer& a, const PreviewLayer& b) {
-  using namespace preview_layer_detail;
-  if (!(a.source_time == b.source_time && a.rotation == b.rotation && a.mirror == b.mirror && a.blur == b.blur &&
+// `times`: the source time and the effect's time compare too; without, only what the decoder keys a
+// drawn layer by (the effect's time counts only for a layer with an effect).
+bool layer_fields_eq(const PreviewLayer& a, const PreviewLayer& b, bool times) {
+  if (!((!times || a.source_time == b.source_time) && a.rotation == b.rotation && a.mirror == b.mirror && a.blur == b.blur &&
         a.whiten == b.whiten && a.scopes == b.scopes && a.keep_mask_state == b.keep_mask_state && a.id == b.id &&
         path_eq(a.source_path, b.source_path))) {
     return false;
@@ -67,8 +66,18 @@ bool preview_layer_eq(const PreviewLayer& a, const PreviewLayer& b) {
   for (std::size_t i = 0; i < a.adjustments.size(); ++i) {
     if (!adjustment_eq(a.adjustments[i], b.adjustments[i])) return false;
   }
-  return a.stabilization == b.stabilization && a.effect == b.effect && a.effect_time == b.effect_time &&
-         a.transition.eq(b.transition);
+  return a.stabilization == b.stabilization && a.effect == b.effect &&
+         ((!times && !a.effect) || a.effect_time == b.effect_time) && a.transition.eq(b.transition);
+}
+
+}  // namespace preview_layer_detail
+
+bool preview_layer_eq(const PreviewLayer& a, const PreviewLayer& b) {
+  return preview_layer_detail::layer_fields_eq(a, b, true);
+}
+
+bool preview_layer_eq_but_times(const PreviewLayer& a, const PreviewLayer& b) {
+  return preview_layer_detail::layer_fields_eq(a, b, false);
 }
 
 bool clips_render_equal(std::span<const PreviewLayer> a, std::span<const PreviewLayer> b, std::size_t count) {

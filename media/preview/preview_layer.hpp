@@ -87,6 +87,9 @@ struct PrefetchEntry {
 
 // Every field of the two layers equal, in declaration order (stops at the first difference).
 [[nodiscard]] bool preview_layer_eq(const PreviewLayer& a, const PreviewLayer& b);
+// The same without the source time, and without the effect's time when the layers have no effect:
+// the decoder draws two such layers alike when they show the same frame of the source.
+[[nodiscard]] bool preview_layer_eq_but_times(const PreviewLayer& a, const PreviewLayer& b);
 
 // Every pair of layers at the same place among the first `count` equal. False when either list is
 // shorter than `count`.

@@ -116,6 +116,25 @@ bool accept_preview_frame(PreviewShownState& shown, PreviewFrame frame, std::spa
   return true;
 }
 
+bool shown_pictures_stand(std::span<const PreviewLayer> wanted, std::span<const PreviewLayer> last_sent,
+                          const PreviewShownState& shown) {
+  using namespace preview_ui_detail;
+  if (wanted.empty() || wanted.size() != last_sent.size() || !frame_matches(shown.layers, last_sent)) return false;
+  // As the reader counts it: a time this close to a frame's start shows that frame.
+  constexpr double eps = 0.000001;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const PreviewLayer& layer = wanted[i];
+    if (!preview_layer_eq_but_times(layer, last_sent[i])) return false;
+    const auto image = std::find_if(shown.images.begin(), shown.images.end(),
+                                    [&](const LayerImage& l) { return l.id == layer.id && l.image; });
+    if (image == shown.images.end() || !image->stands_until) return false;
+    // The picture shown for the last list stands for both its time and the new one.
+    for (const double t : {last_sent[i].source_time, layer.source_time})
+      if (!(image->time <= t + eps && t + eps < *image->stands_until)) return false;
+  }
+  return true;
+}
+
 bool accept_second_preview_frame(PreviewShownState& shown, PreviewFrame frame,
                                  std::span<const PreviewLayer> last_sent, const DropRenderImage& drop) {
   using namespace preview_ui_detail;

@@ -41,6 +41,12 @@ struct PreviewShownState {
   std::vector<LayerImage> images;
 };
 
+// Whether asking for `wanted` would bring back the pictures shown: the shown frame answers
+// `last_sent`, `wanted` differs from it in nothing but its times (preview_layer_eq_but_times), and each
+// layer's shown picture stands at its new source time (LayerImage::stands_until).
+[[nodiscard]] bool shown_pictures_stand(std::span<const PreviewLayer> wanted, std::span<const PreviewLayer> last_sent,
+                                        const PreviewShownState& shown);
+
 // Drops one picture from the window's image cache.
 using DropRenderImage = std::function<void(const SharedRenderImage&)>;
 

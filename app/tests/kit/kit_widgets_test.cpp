@@ -254,12 +254,30 @@ TEST(KitTips, TableTextsAreShownWithKeySymbolsAsWords) {
       {"", std::nullopt, ""},
       {"rail-audio", std::nullopt, ""},
   };
+  std::vector<std::string> stored_texts;
   for (const Case& c : cases) {
     const auto stored = tip_for_id(c.id);
     EXPECT_EQ(stored, c.stored) << c.id;
-    if (stored) {
-      EXPECT_EQ(*tip_text_owned(*stored), c.shown) << c.id;
+    stored_texts.push_back(stored.value_or(""));
+  }
+  // The words show when the pointer rests on the element, whichever way its tip was made.
+  kittest::KitApp k;
+  k.open({400, 40.0f * static_cast<float>(std::size(cases))}, [&] {
+    gui::Div page = gui::div().size_full().bg(DEEP).flex_col();
+    for (std::size_t i = 0; i < stored_texts.size(); ++i) {
+      gui::Div row = gui::div().id("case-" + std::to_string(i)).w(px(300)).h(px(40));
+      page.child(i % 2 == 0 ? with_tip(std::move(row), tip_text(stored_texts[i]))
+                            : with_tip(std::move(row), tip_text_shared(tip_text_owned(stored_texts[i]))));
     }
+    return page;
+  });
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (!cases[i].stored) continue;
+    k.t.mouse_move({390, 1});
+    const gui::Bounds b = guitest::bounds(k.t, "case-" + std::to_string(i));
+    k.t.mouse_move({b.left() + 5, b.top() + 5});
+    k.t.advance_clock(std::chrono::milliseconds(600));
+    EXPECT_TRUE(shows(k.t, cases[i].shown)) << cases[i].id;
   }
   EXPECT_EQ(key_symbols_to_words("\u2318\u2325\u21E7\u232B"), "Ctrl+Alt+Shift+Backspace");
   EXPECT_EQ(key_symbols_to_words(""), "");

@@ -2,6 +2,7 @@
 // pairing layers with the engine's pictures, hidden fills, adjustment targets and the sound levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -211,17 +212,24 @@ TEST(LayerBoxes, AWipeCutsItsOwnPictureAndATurnedPictureKeepsItsSize) {
     EXPECT_NEAR(boxes[0].fit_size[1], 1080.0f, 0.01);
 }
 
-TEST(LayerCache, OneListPerRenderPassAndAFreshOneOutside) {
+TEST(LayerCache, OneListWhileTheProjectStaysTheSameAndANewOneAfterAChange) {
     FilledView f;
     const auto a = app::cached_layers(f.v);
-    const auto b = app::cached_layers(f.v);
-    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a.get(), app::cached_layers(f.v).get());
     app::begin_render_pass(f.v);
-    const auto c = app::cached_layers(f.v);
-    EXPECT_EQ(c.get(), app::cached_layers(f.v).get());
+    EXPECT_EQ(a.get(), app::cached_layers(f.v).get());
     app::end_render_pass(f.v);
     EXPECT_FALSE(f.v.stage.layer_cache);
-    EXPECT_NE(c.get(), app::cached_layers(f.v).get());
+    EXPECT_EQ(f.v.stage.layer_lists_built, 1u);
+    // A clip less: the next list is built from the project as it is now.
+    ASSERT_FALSE(a->empty());
+    const std::string gone = a->front().clip_id;
+    f.v.project.clips.erase(gone);
+    const auto b = app::cached_layers(f.v);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_TRUE(std::ranges::none_of(*b, [&](const ::media::LayerItem& i) { return i.clip_id == gone; }));
+    EXPECT_EQ(b.get(), app::cached_layers(f.v).get());
+    EXPECT_EQ(f.v.stage.layer_lists_built, 2u);
 }
 
 TEST(AdjustmentTarget, TheFirstClipOfTheFirstListedTrackUnderTheLayersStart) {

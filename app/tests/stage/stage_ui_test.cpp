@@ -329,16 +329,20 @@ TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
     });
     ASSERT_EQ(tickers.size(), 1u);
     ::media::PreviewEngine& engine = *s.v().stage.engine;
-    // Moves the clock, ticks, and waits until the window took the answer for the new moment.
+    // Moves the clock, ticks, and waits until the window took the answer for the new moment, or the
+    // tick kept the pictures shown (`held`: it asked for nothing).
+    bool held = false;
     const auto tick_after = [&](std::chrono::nanoseconds d) {
         s.k.t.advance_clock(d);
+        const std::uint64_t holds = s.v().stage.moments_held, sent = s.v().stage.requests_sent;
         (void)tickers.back().try_send(app::PlaybackTick{});
         const auto give_up = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < give_up) {
             s.k.t.run_until_parked();
+            held = s.v().stage.moments_held != holds && s.v().stage.requests_sent == sent;
             const auto& shown = s.v().stage.shown.layers;
             if (engine.frames().size() == 0 && !shown.empty() &&
-                std::abs(shown[0].source_time - s.v().playback.playhead) < 1e-9)
+                (held || std::abs(shown[0].source_time - s.v().playback.playhead) < 1e-9))
                 return true;
             std::this_thread::sleep_for(5ms);
         }
@@ -355,6 +359,7 @@ TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
     int renders = s.renders;
     std::uint64_t picture = shown_id();
     ASSERT_TRUE(tick_after(std::chrono::nanoseconds(1'000'000'000 / 30)));
+    EXPECT_FALSE(held);
     EXPECT_NE(shown_id(), picture);
     EXPECT_EQ(s.renders, renders + 1);
 
@@ -362,6 +367,7 @@ TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
     renders = s.renders;
     picture = shown_id();
     ASSERT_TRUE(tick_after(std::chrono::nanoseconds(1'000'000'000 / 300)));
+    EXPECT_TRUE(held) << "a tick within the picture shown asked for it again";
     EXPECT_EQ(shown_id(), picture);
     EXPECT_EQ(s.renders, renders) << "a tick that moved nothing drew the window";
 
@@ -556,6 +562,81 @@ TEST(StagePictures, PlaybackTakesPicturesConvertedAheadAndTheStoppedPictureIsExa
     const auto a = v.stage.shown.images[0].image->pixels(), b = rest.stage.shown.images[0].image->pixels();
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
     EXPECT_DOUBLE_EQ(v.stage.shown.images[0].time, rest.stage.shown.images[0].time);
+}
+
+// Playing a 30 fps clip with ticks twice as fast: a tick within the frame shown asks for nothing
+// and the stage keeps its picture; the next frame, a jump, the next clip, an edit and stopping each
+// ask again, and the pictures are those a decoder asked afresh for each moment shows.
+TEST(StagePictures, PlaybackAsksAgainOnlyWhenTheMomentsPicturesMayDiffer) {
+    core::Project project = with_video(3.0);
+    core::MediaClip second = media("c2", "v1", 1.5, 1.5);
+    second.source_in = 0.2;
+    put(project, media("c1", "v1", 0.0, 1.5));
+    put(project, second);
+    app::Vexel v = app::Vexel::for_tests(project, {});
+    v.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    v.playback.playing = true;
+    // The time and width of the picture a decoder asked afresh, at rest, shows at `t`.
+    const auto fresh = [&](double t) {
+        app::Vexel rest = app::Vexel::for_tests(v.project, {});
+        rest.stage.engine = std::make_shared<::media::PreviewEngine>(::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+        rest.playback.playhead = t;
+        EXPECT_TRUE(app::request_stage_pictures(rest));
+        auto frame = rest.stage.engine->frames().recv_timeout(30s);
+        if (!frame || !app::take_preview_frame(rest, std::move(*frame))) return std::pair(-1.0, 0u);
+        const ::media::LayerImage& shown = rest.stage.shown.images.at(0);
+        return std::pair(shown.time, shown.image->width());
+    };
+    const auto shown_time = [&] { return v.stage.shown.images.empty() ? -1.0 : v.stage.shown.images[0].time; };
+    // One tick: whether it asked; when it did, the answer is taken.
+    const auto tick = [&](double t) {
+        v.playback.playhead = t;
+        const std::uint64_t sent = v.stage.requests_sent, held = v.stage.moments_held;
+        const bool asked = app::request_stage_pictures(v);
+        EXPECT_EQ(v.stage.requests_sent, sent + (asked ? 1 : 0)) << t;
+        EXPECT_EQ(v.stage.moments_held, held + (asked || !v.playback.playing ? 0 : 1)) << t;
+        if (asked) {
+            auto frame = v.stage.engine->frames().recv_timeout(30s);
+            EXPECT_TRUE(frame && app::take_preview_frame(v, std::move(*frame))) << t;
+        }
+        return asked;
+    };
+    struct Step {
+        double t;
+        bool asks;
+        const char* what;
+    };
+    const Step steps[] = {
+        {0.5, true, "the first picture"},
+        {0.5 + 1.0 / 60.0, false, "half a frame on"},
+        {0.5 + 1.0 / 30.0, true, "the next frame"},
+        {0.5 + 1.0 / 30.0 + 1.0 / 60.0, false, "half a frame on"},
+        {1.2, true, "a jump"},
+        {1.2 + 1.0 / 90.0, false, "a third of a frame on"},
+        {1.49, true, "the clip's last frame"},
+        {1.51, true, "the next clip"},
+        {1.52, false, "within its first frame"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(tick(s.t), s.asks) << s.what;
+        EXPECT_DOUBLE_EQ(shown_time(), fresh(s.t).first) << s.what;
+    }
+    EXPECT_EQ(v.stage.layer_lists_built, 1u) << "the unchanged project's layers were built again";
+    // An edit between two ticks of the same frame asks again; stopped within that frame, the list goes
+    // once more and the stage shows the exact picture of the cropped clip.
+    core::MediaClip cropped = second;
+    cropped.crop.left = 0.25;
+    put(v.project, cropped);
+    ++v.project_revision;
+    EXPECT_TRUE(tick(1.52 + 1.0 / 120.0));
+    EXPECT_EQ(v.stage.layer_lists_built, 2u);
+    app::stop_playback(v);
+    EXPECT_TRUE(tick(1.53));
+    EXPECT_FALSE(tick(1.53));
+    const auto [time, width] = fresh(1.53);
+    EXPECT_DOUBLE_EQ(shown_time(), time);
+    EXPECT_EQ(v.stage.shown.images.at(0).image->width(), width);
+    EXPECT_EQ(v.stage.moments_held, 4u);
 }
 
 TEST(StageTexts, TransportTimeAndPreviewCopyNotice) {

@@ -76,9 +76,10 @@ gui::Div hint(std::string_view text, float size = 11.0f) {
 
 bool file_missing(const core::Asset& a) {
     if (a.src.starts_with("local:")) return false;
+    // One look at the disk per tile and frame.
     std::error_code ec;
-    (void)std::filesystem::status(a.src, ec);
-    return ec || !std::filesystem::exists(a.src, ec);
+    const std::filesystem::file_status status = std::filesystem::status(a.src, ec);
+    return ec || !std::filesystem::exists(status);
 }
 
 // A small round button on a tile.

@@ -4,13 +4,16 @@
 
 namespace app::kit {
 
-SharedText tip_text(std::string_view text) { return std::make_shared<const std::string>(key_symbols_to_words(text)); }
-SharedText tip_text_owned(std::string text) { return tip_text(text); }
-SharedText tip_text_shared(const SharedText& text) { return tip_text(text ? std::string_view(*text) : ""); }
+// Every button of every frame carries its tip: the text is kept as written, and its key symbols
+// become words only when the tip is shown.
+SharedText tip_text(std::string_view text) { return std::make_shared<const std::string>(text); }
+SharedText tip_text_owned(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+SharedText tip_text_shared(const SharedText& text) { return text ? text : tip_text(""); }
 
 gui::Interactivity::TooltipFn tip_builder(SharedText text) {
   return [text = std::move(text)](gui::Window&, gui::App& app) {
-    auto tip = app.new_entity<Tip>([&](gui::Context<Tip>&) { return Tip{text}; });
+    SharedText shown = std::make_shared<const std::string>(key_symbols_to_words(text ? std::string_view(*text) : ""));
+    auto tip = app.new_entity<Tip>([&](gui::Context<Tip>&) { return Tip{std::move(shown)}; });
     return gui::any_view(tip);
   };
 }

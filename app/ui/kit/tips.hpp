@@ -31,7 +31,7 @@ inline constexpr float tip_lift_below_y = 90;
 inline constexpr float tip_max_width_px = 360;
 
 
-// The text a tooltip shows: key symbols as words.
+// The text of a tooltip as written; it shows with its key symbols as words.
 SharedText tip_text(std::string_view text);
 SharedText tip_text_owned(std::string text);
 SharedText tip_text_shared(const SharedText& text);

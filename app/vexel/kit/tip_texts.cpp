@@ -86,6 +86,8 @@ std::optional<std::string> tip_for_id(std::string_view id) {
 std::string key_symbols_to_words(std::string_view text) {
   static constexpr std::pair<std::string_view, std::string_view> words[] = {
       {"\u21E7", "Shift+"}, {"\u2318", "Ctrl+"}, {"\u2325", "Alt+"}, {"\u232B", "Backspace"}};
+  // Every symbol starts with the same first byte; most texts hold none.
+  if (text.find('\xE2') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size() + 8);
   size_t i = 0;

@@ -49,7 +49,16 @@ TickResult tick_view(Vexel& v, gui::Context<Vexel>& cx, const TickStart& start, 
         cx.notify();
         return result;
     }
+    const std::uint64_t held = v.stage.moments_held;
     if (request_stage_pictures(v)) return result;
+    if (v.stage.moments_held != held) {
+        // The pictures shown stand: the playhead is drawn as an answer holding them draws it.
+        if (playhead_draw_due(v, now)) {
+            note_playhead_drawn(v, now);
+            cx.notify();
+        }
+        return result;
+    }
     if (playhead_look(v) != before) cx.notify();
     return result;
 }

@@ -184,8 +184,18 @@ std::uint32_t preview_quality_for(std::pair<float, float> canvas, double scale) 
 
 SharedLayers cached_layers(Vexel& v) {
     if (v.stage.layer_cache_on && v.stage.layer_cache) return v.stage.layer_cache;
-    const core::FlatProject flat = core::flatten_compounds(v.project);
-    auto layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
+    SharedLayers layers;
+    if (v.stage.kept_layers && v.stage.kept_layers->project == v.project) {
+        layers = v.stage.kept_layers->layers;
+    } else {
+        const core::FlatProject flat = core::flatten_compounds(v.project);
+        layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
+        ++v.stage.layer_lists_built;
+        const bool reads_files =
+            std::ranges::any_of(*layers, [](const media::LayerItem& i) { return i.layer.cursor != nullptr; });
+        if (reads_files) v.stage.kept_layers.reset();
+        else v.stage.kept_layers = StageState::KeptLayers{v.project, layers};
+    }
     if (v.stage.layer_cache_on) v.stage.layer_cache = layers;
     return layers;
 }
@@ -345,6 +355,13 @@ bool request_stage_pictures(Vexel& v) {
     // so a stopped stage shows the exact picture.
     const double rate = v.playback.playback_rate;
     const bool ahead = v.playback.playing && rate > 0.0 && rate <= 1.0;
+    // Between two frames of the sources the list would bring back the pictures shown: nothing goes,
+    // and the tick draws the playhead as an answer holding them would.
+    if (ahead && engine.last_ahead() && !engine.shared()->restart.load() &&
+        media::shown_pictures_stand(wanted, engine.last_layers(), v.stage.shown)) {
+        ++v.stage.moments_held;
+        return false;
+    }
     const auto& last = engine.last_layers();
     const bool same = engine.last_ahead() == ahead && last.size() == wanted.size() &&
                       media::clips_render_equal(wanted, last, wanted.size());
@@ -455,11 +472,22 @@ gui::Duration playhead_wait(const Vexel& v) {
     return std::chrono::duration_cast<gui::Duration>(std::chrono::duration<double>(0.9 / fps));
 }
 
+}  // namespace stage_detail
+
+bool playhead_draw_due(const Vexel& v, gui::Instant now) {
+    if (!v.playback.playing || v.stage.playhead_drawn == playhead_look(v)) return false;
+    return !v.stage.playhead_drawn_at || now - *v.stage.playhead_drawn_at >= stage_detail::playhead_wait(v);
+}
+
+void note_playhead_drawn(Vexel& v, gui::Instant now) {
+    v.stage.playhead_drawn = playhead_look(v);
+    v.stage.playhead_drawn_at = now;
+}
+
+namespace stage_detail {
+
 gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
-    // The playhead as this loop last drew it and when: a playback tick that asked for a picture
-    // leaves the drawing of its playhead to the answer.
-    std::optional<PlayheadLook> drawn;
-    std::optional<gui::Instant> drawn_at;
+    // A playback tick that asked for a picture leaves the drawing of its playhead to the answer.
     for (;;) {
         std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
         if (!frame) co_return;
@@ -488,17 +516,13 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             for (auto& [id, image] : ready) v.stage.images.emplace(id, std::move(image));
             for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
-            // The decoder answers every playback tick; between two pictures of the source its
-            // answer holds the pictures already shown, and drawing the window again shows nothing new
-            // unless the playhead moved.
-            const PlayheadLook look = playhead_look(v);
+            // An answer may hold the pictures already shown (a still, a gap, a list changed in what
+            // the picture does not show): drawing the window again shows nothing new unless the
+            // playhead moved.
             const gui::Instant now = app.foreground().now();
             const bool picture = shown_look(v.stage.shown) != before;
-            const bool playhead = v.playback.playing && drawn != look &&
-                                  (!drawn_at || now - *drawn_at >= playhead_wait(v));
-            if (picture || playhead) {
-                drawn = look;
-                drawn_at = now;
+            if (picture || playhead_draw_due(v, now)) {
+                note_playhead_drawn(v, now);
                 cx.notify();
             }
         });

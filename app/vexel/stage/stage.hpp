@@ -41,7 +41,8 @@ inline constexpr float framing_offer_above_height = 360.0f;
 
 // ----- the layer list of one render pass -----
 
-// The layer list of the open project: built once per render pass, fresh outside one.
+// The layer list of the open project: built again only when the project changed (or when a layer
+// reads a file as it is built), and once per render pass at most.
 [[nodiscard]] SharedLayers cached_layers(Vexel& v);
 // Brackets one render pass: the layer list may be kept from here until end_render_pass.
 void begin_render_pass(Vexel& v);
@@ -61,9 +62,14 @@ void end_render_pass(Vexel& v);
 // when playback ran out) its last frame, which is also the export's last, rather than nothing.
 [[nodiscard]] double stage_picture_time(const Vexel& v);
 // Asks the engine for the pictures at the playhead at the quality of the preview's size (the render's
-// prelude): a changed quality sends the list again, an unchanged list nothing. Returns whether a
-// request went out.
+// prelude): a changed quality sends the list again, an unchanged list nothing, and while playing
+// forward a list that would bring back the pictures shown nothing either (counted in
+// StageState::moments_held). Returns whether a request went out.
 bool request_stage_pictures(Vexel& v);
+// While playing: whether the playhead moved on since it was last drawn with the stage and a picture's
+// time (a little under) has passed since; the drawing is then noted with note_playhead_drawn.
+[[nodiscard]] bool playhead_draw_due(const Vexel& v, gui::Instant now);
+void note_playhead_drawn(Vexel& v, gui::Instant now);
 // An arrived frame: shown when it was drawn for the last request (or while playing); pictures no
 // longer shown are let go. True when it was shown.
 bool take_preview_frame(Vexel& v, media::PreviewFrame frame);

@@ -15,6 +15,7 @@
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "app/vexel/stage/canvas_state.hpp"
+#include "core/project.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/app.hpp"
 #include "gui/image.hpp"
@@ -142,6 +143,14 @@ struct AssetPreviewRequests {
     std::function<bool(media::FilmstripRequest)> filmstrip;
 };
 
+// What playback changes of the window by itself, apart from the stage's picture: the playhead's
+// device pixel on the timeline and the transport's whole seconds.
+struct PlayheadLook {
+    long pixel = 0;
+    long second = 0;
+    bool operator==(const PlayheadLook&) const = default;
+};
+
 struct StageState {
     std::pair<float, float> stage_size{0.0f, 0.0f};
     gui::Bounds stage_rect;
@@ -156,6 +165,19 @@ struct StageState {
     // The layer list of the running render pass.
     SharedLayers layer_cache;
     bool layer_cache_on = false;
+    // The last layer list built and the project it was built from: a tick of playback builds none
+    // while the project stays the same (a list with a recorded cursor reads its file: never kept).
+    struct KeptLayers {
+        core::Project project;
+        SharedLayers layers;
+    };
+    std::optional<KeptLayers> kept_layers;
+    std::uint64_t layer_lists_built = 0;
+    // Playback ticks that asked the engine for nothing because the pictures shown stand at the new
+    // moment, and the playhead as last drawn with the stage's pictures (when, and how it looked).
+    std::uint64_t moments_held = 0;
+    std::optional<PlayheadLook> playhead_drawn;
+    std::optional<gui::Instant> playhead_drawn_at;
 
     std::optional<TextLayerCache> text_layer_cache;
     std::uint64_t text_images_made = 0;

@@ -5,6 +5,11 @@
 
 namespace app {
 
+const std::vector<gui::Menu>& app_menus() {
+  static const std::vector<gui::Menu> menus = build_app_menus();
+  return menus;
+}
+
 std::vector<gui::Menu> build_app_menus() {
   using gui::MenuItem;
   using gui::OsAction;

@@ -15,6 +15,8 @@ namespace app {
 
 // File, Edit, View, Playback and Help, in that order.
 std::vector<gui::Menu> build_app_menus();
+// The same menus, built once: the window's strip and lists read their names and items every frame.
+const std::vector<gui::Menu>& app_menus();
 
 // The shortcut of an action from its bindings in the framework's order: the first binding of one
 // keystroke, written as "Ctrl+Shift+Z"; none when no binding has a single keystroke.
