@@ -239,8 +239,6 @@ void Mixer::stop() {
     impl_->shared->queue.samples.clear();
 }
 
-std::optional<double> Mixer::clock() const { return clock_at(std::chrono::steady_clock::now()); }
-
 double play_clock_reading(const PlayStamp& stamp, std::uint64_t base, double start, double latency, double rate,
                           std::int64_t at_ns) {
     const std::uint64_t heard = stamp.played > base ? stamp.played - base : 0;
@@ -249,7 +247,7 @@ double play_clock_reading(const PlayStamp& stamp, std::uint64_t base, double sta
     return std::max(start + static_cast<double>(heard) / rate + on - latency, start);
 }
 
-std::optional<double> Mixer::clock_at(std::chrono::steady_clock::time_point at) const {
+std::optional<double> Mixer::clock() const {
     if (!impl_->device) return std::nullopt;
     auto& c = impl_->shared->clock;
     const std::uint64_t playing = c.playing_generation.load();
@@ -267,7 +265,9 @@ std::optional<double> Mixer::clock_at(std::chrono::steady_clock::time_point at) 
     if (stamp.played <= base) return std::nullopt;
     double t = play_clock_reading(stamp, base, std::bit_cast<double>(c.start_time.load()),
                                   static_cast<double>(c.latency_us.load()) / 1e6, impl_->rate,
-                                  std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+                                  std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
     // Within one play the time only moves on (a callback that came late or short must not step it back).
     if (c.answered_generation.load() == playing) t = std::max(t, std::bit_cast<double>(c.answered_time.load()));
     c.answered_time.store(std::bit_cast<std::uint64_t>(t));

@@ -69,8 +69,6 @@ public:
     void stop();
     // The timeline time of the sound now leaving the speakers, while a Play is sounding.
     [[nodiscard]] std::optional<double> clock() const;
-    // The same at `at` on the steady clock (at most one device buffer from the last callback).
-    [[nodiscard]] std::optional<double> clock_at(std::chrono::steady_clock::time_point at) const;
     // The largest |left| and |right| rendered since the last call; resets both.
     [[nodiscard]] std::pair<float, float> take_levels();
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -138,33 +136,6 @@ TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {
     EXPECT_EQ(f.v().playback.playhead, 0.0);
 }
 
-TEST(Playback, ATickLateByLessThanATickShowsTheMomentOfOneOnTime) {
-    // Ticks on the grid, and the same ticks each late by up to a tick (a loaded machine): every tick
-    // puts the playhead at its grid point, so a 30 fps picture changes on every second tick in both.
-    const auto playheads = [](const std::vector<std::chrono::nanoseconds>& late) {
-        Fixture f;
-        f.with([](app::Vexel& v) { v.playback.playhead = 1.0; app::start_playback(v, 1.0); });
-        std::vector<double> out;
-        std::chrono::nanoseconds at{0};
-        for (std::int64_t j = 1; j <= 24; ++j) {
-            const auto due = app::playback_tick_offset(j) + late[static_cast<std::size_t>(j) % late.size()];
-            f.tick_after(due - at);
-            at = due;
-            out.push_back(f.v().playback.playhead);
-        }
-        return out;
-    };
-    const std::vector<double> on_time = playheads({0ns});
-    const std::vector<double> late = playheads({0ns, 16ms, 1ms, 9ms, 15ms, 3ms, 16'600us});
-    ASSERT_EQ(on_time.size(), 24u);
-    for (std::size_t i = 0; i < on_time.size(); ++i) {
-        EXPECT_DOUBLE_EQ(on_time[i], 1.0 + static_cast<double>(i + 1) / 60.0) << i;
-        EXPECT_DOUBLE_EQ(late[i], on_time[i]) << i;
-        // Source picture index at 30 fps: one new picture every second tick.
-        EXPECT_EQ(static_cast<int>(std::floor((late[i] - 1.0) * 30.0 + 1e-9)), static_cast<int>(i + 1) / 2) << i;
-    }
-}
-
 TEST(Playback, LoopsBetweenInAndOutAndRunsOnWhenStartedPastOut) {
     Fixture f;
     f.with([](app::Vexel& v) {
@@ -240,7 +211,7 @@ TEST(Playback, ATickerThatCannotStartStopsPlaybackWithASentence) {
 
 TEST(Playback, TheTickerThreadTicksIntoOneSlotAndEndsWhenNobodyListens) {
     auto [tx, rx] = base::Channel<app::PlaybackTick>::bounded(1);
-    auto thread = app::start_playback_ticker(std::move(tx), std::chrono::steady_clock::now());
+    auto thread = app::start_playback_ticker(std::move(tx));
     ASSERT_TRUE(thread.has_value()) << thread.error();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(rx.recv_timeout(2s).has_value());
     // Never more than one tick waits, however long nobody takes them.

@@ -24,13 +24,17 @@ public:
     void play(double from, std::vector<media::MixSource> sources) override { mixer_.play(from, std::move(sources)); }
     void stop() override { mixer_.stop(); }
     std::optional<double> clock() const override { return mixer_.clock(); }
-    std::optional<double> clock_at(gui::Instant at) const override { return mixer_.clock_at(at); }
     bool has_device() const override { return mixer_.has_stream(); }
     std::pair<float, float> take_levels() override { return mixer_.take_levels(); }
 
 private:
     media::Mixer mixer_;
 };
+
+double seconds_between(gui::Instant from, gui::Instant to) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+    return static_cast<double>(ns / 1'000'000'000) + static_cast<double>(ns % 1'000'000'000) / 1e9;
+}
 
 void stop_sound(Vexel& v) {
     if (v.playback.sound) v.playback.sound->stop();
@@ -145,8 +149,7 @@ void start_playback(Vexel& v, double rate) {
     if (v.services.app == nullptr) return;  // no UI thread to tick on
     const TickStart start{v.services.app->foreground().now(), v.playback.playhead, rate, with_sound};
     auto [tx, rx] = base::Channel<PlaybackTick>::bounded(1);
-    auto ticker = v.playback.start_ticker ? v.playback.start_ticker(std::move(tx))
-                                          : start_playback_ticker(std::move(tx), start.instant);
+    auto ticker = v.playback.start_ticker ? v.playback.start_ticker(std::move(tx)) : start_playback_ticker(std::move(tx));
     if (!ticker) {
         // Without ticks nothing would move: say so rather than pretend to play.
         const std::string why = ticker.error();
@@ -158,23 +161,11 @@ void start_playback(Vexel& v, double rate) {
         v.services.self, *v.services.app, std::move(rx), std::move(*ticker), start));
 }
 
-std::chrono::nanoseconds playback_tick_offset(std::int64_t index) {
-    constexpr std::int64_t second = 1'000'000'000;
-    return std::chrono::nanoseconds((index * second + playback_ticks_per_second - 1) / playback_ticks_per_second);
-}
-
-std::int64_t playback_tick_index(std::chrono::nanoseconds since) {
-    if (since.count() < 0) return 0;
-    return (since.count() + 1'000) * playback_ticks_per_second / 1'000'000'000;
-}
-
 TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now) {
-    const std::int64_t index = playback_tick_index(now - start.instant);
-    const double elapsed = static_cast<double>(index) / static_cast<double>(playback_ticks_per_second);
+    const double elapsed = playback_detail::seconds_between(start.instant, now);
     double t = start.playhead + elapsed * start.rate;
     if (start.with_sound && v.playback.sound && v.playback.sound->has_device()) {
-        // The sound's time at the tick's grid point, so it too does not hang on the tick's lateness.
-        if (const auto clock = v.playback.sound->clock_at(start.instant + playback_tick_offset(index))) t = *clock;
+        if (const auto clock = v.playback.sound->clock()) t = *clock;
         else if (elapsed < 0.5) t = v.playback.playhead;  // the picture waits for the sound to start
     }
     const double d = core::duration(v.project);
@@ -199,25 +190,26 @@ TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now) {
     return v.playback.playing ? TickResult::Continue : TickResult::Stop;
 }
 
-void playback_ticker(base::Sender<PlaybackTick> ticks, gui::Instant start, std::stop_token stop) {
+void playback_ticker(base::Sender<PlaybackTick> ticks, std::chrono::nanoseconds period, std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
-    std::int64_t next = 1;
+    Clock::time_point deadline = Clock::now();
     while (!stop.stop_requested()) {
-        const Clock::time_point deadline = start + playback_tick_offset(next);
-        if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
+        deadline += period;
+        const Clock::time_point t = Clock::now();
+        if (t < deadline) std::this_thread::sleep_for(deadline - t);
+        else deadline = t;  // late: no catching up
         if (stop.stop_requested()) return;
         const auto sent = ticks.try_send(PlaybackTick{});
         // A tick still waiting says the same as a new one.
         if (!sent && sent.error() == base::TrySendError::closed) return;
-        next = std::max(next + 1, playback_tick_index(Clock::now() - start) + 1);
     }
 }
 
-std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<PlaybackTick> ticks, gui::Instant start) {
+std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<PlaybackTick> ticks) {
     return base::spawn_named(
         "playback-ticks",
-        [ticks = std::move(ticks), start](std::stop_token stop) mutable {
-            playback_ticker(std::move(ticks), start, std::move(stop));
+        [ticks = std::move(ticks)](std::stop_token stop) mutable {
+            playback_ticker(std::move(ticks), playback_tick_period, std::move(stop));
         },
         {}, base::ThreadOptions{.append_system_error = true});
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Playback: the playhead moves in real time (from the sound's own clock when it plays at normal speed)
 // while the mixer plays the project's sound from the same point. A "playback-ticks" thread sends a tick
-// 60 times a second into a one-tick channel; a UI task takes each tick and runs playback_tick.
+// about 60 times a second into a one-tick channel; a UI task takes each tick and runs playback_tick.
 #include <chrono>
-#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -15,15 +14,7 @@
 
 namespace app {
 
-// Ticks fall on a grid of 60 a second from playback's start, and a tick moves the playhead to the grid
-// point it is due at. So which picture a tick shows depends on its place in the grid, not on how late
-// its thread or the UI thread got a processor: a source picture that lasts two ticks is shown for two,
-// never one and three.
-inline constexpr std::int64_t playback_ticks_per_second = 60;
-// The time of grid point `index` after the start (rounded up to a whole nanosecond).
-[[nodiscard]] std::chrono::nanoseconds playback_tick_offset(std::int64_t index);
-// The last grid point at or before `since` the start (a microsecond early still counts as on it).
-[[nodiscard]] std::int64_t playback_tick_index(std::chrono::nanoseconds since);
+inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
 inline constexpr std::string_view loop_on_text = "Loop on: playback repeats (the In\u2013Out part, if marked).";
 inline constexpr std::string_view loop_off_text = "Loop off.";
 
@@ -52,13 +43,11 @@ struct TickStart {
 // One tick at `now`: the playhead moves, loops or reaches an end.
 TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now);
 
-// The ticker's body: one tick at each grid point after `start` into `ticks` without waiting (a tick still
-// queued is enough); when late it ticks once and goes on at the grid's next point, no catching up and no
-// new phase; ends when the receiver is gone or a stop is asked.
-void playback_ticker(base::Sender<PlaybackTick> ticks, gui::Instant start, std::stop_token stop);
-// Starts the ticker on the "playback-ticks" thread, its grid starting at `start`.
-[[nodiscard]] std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<PlaybackTick> ticks,
-                                                                             gui::Instant start);
+// The ticker's body: one tick per period into `ticks` without waiting (a tick still queued is enough),
+// no catching up when late; ends when the receiver is gone or a stop is asked.
+void playback_ticker(base::Sender<PlaybackTick> ticks, std::chrono::nanoseconds period, std::stop_token stop);
+// Starts the ticker on the "playback-ticks" thread.
+[[nodiscard]] std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<PlaybackTick> ticks);
 
 // The handlers. Play/pause ends a running voice-over take instead.
 void toggle_play_pause(Vexel& v);

@@ -53,11 +53,6 @@ public:
     virtual void stop() = 0;
     // The timeline time now heard, while a play is sounding on a device.
     [[nodiscard]] virtual std::optional<double> clock() const = 0;
-    // The same at `at` (a recent moment of the steady clock); without a clock of its own, as now.
-    [[nodiscard]] virtual std::optional<double> clock_at(gui::Instant at) const {
-        (void)at;
-        return clock();
-    }
     [[nodiscard]] virtual bool has_device() const = 0;
     // The largest left and right sample levels since the last call.
     [[nodiscard]] virtual std::pair<float, float> take_levels() = 0;
