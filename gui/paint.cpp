@@ -197,10 +197,12 @@ Painter::~Painter() {
   while (masks_.size() > 1) pop_clip();
 }
 
-Bounds Painter::snap(const Bounds& b) const {
-  auto r = [this](float v) { return std::round(v * scale_) / scale_; };
+Bounds Painter::snap_at(const Bounds& b, float scale) {
+  auto r = [scale](float v) { return std::round(v * scale) / scale; };
   return Bounds::from_ltrb(r(b.left()), r(b.top()), r(b.right()), r(b.bottom()));
 }
+
+Bounds Painter::snap(const Bounds& b) const { return snap_at(b, scale_); }
 
 // Border widths land on whole device pixels, and a visible border is at least one pixel wide.
 float Painter::snap_width(float w) const {
@@ -443,9 +445,7 @@ void Painter::keep_image(const Image& image, const Bounds& dest, ObjectFit fit) 
 
 std::optional<std::array<int32_t, 4>> Painter::image_pixels(const Bounds& dest, float scale_factor) {
   const float scale = scale_factor > 0 ? scale_factor : 1;
-  auto snapped = [scale](float v) { return std::round(v * scale) / scale; };
-  const Bounds d = Bounds::from_ltrb(snapped(dest.left()), snapped(dest.top()), snapped(dest.right()),
-                                     snapped(dest.bottom()));
+  const Bounds d = snap_at(dest, scale);
   if (d.empty()) return std::nullopt;
   const double left = std::round(d.left() * scale), top = std::round(d.top() * scale);
   const double right = std::round(d.right() * scale), bottom = std::round(d.bottom() * scale);

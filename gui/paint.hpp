@@ -136,6 +136,8 @@ class Painter {
 
  private:
   Bounds snap(const Bounds& b) const;
+  // `b` with each edge on a whole device pixel at `scale` device pixels per logical one.
+  static Bounds snap_at(const Bounds& b, float scale);
   float snap_width(float w) const;
   void set_fill(const Fill& fill, const Bounds& area);
 
