@@ -655,6 +655,7 @@ TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotOffered) {
     });
     EXPECT_FALSE(d.shows("voice-download"));
     EXPECT_TRUE(d.shows("voice-pack-unchecked"));
+    kittest::expect_reference_picture(d.kit.t, "voice_drawer_unchecked");
 
     d.act([](app::Vexel& v) { app::set_voice_script(v, "Hello."); });
     d.click("voice-generate");
