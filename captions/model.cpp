@@ -18,6 +18,7 @@
 #include "base/unicode.hpp"
 #include "captions/engine.hpp"
 #include "captions/threads.hpp"
+#include "core/forms/settings_docs.hpp"
 
 namespace captions {
 
@@ -57,7 +58,8 @@ Markers& markers() {
 std::mutex gpu_load_lock;
 std::uint64_t gpu_loads = 0;
 
-void write_empty(const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc).flush(); }
+// A link in the marker's place is replaced, not written through.
+void write_empty(const fs::path& p) { (void)core::write_file_safely(p, ""); }
 void remove_quietly(const fs::path& p) {
     std::error_code ec;
     fs::remove(p, ec);

@@ -301,6 +301,8 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
     const std::string text(base::trim_white_space(step.s));
     if (text.empty()) return plain("Type your words in the Voice panel on the left, pick a voice and press Speak.");
     if (v.voice.job) return plain("A voice is already being made: wait for it to finish.");
+    // Never sent to a download this version cannot make.
+    if (voice_files_missing(v) && voice_pack_uncheckable(v)) return plain(std::string(voices_unchecked_text));
     if (voice_files_missing(v))
         return plain(fmt::format("The voices aren't on this computer yet. Open the Voice panel on the left, download "
                                  "them once, then ask again to speak \u201c{}\u201d.",
