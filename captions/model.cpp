@@ -283,6 +283,8 @@ std::expected<std::filesystem::path, std::string> speech_engine_library() {
     return std::filesystem::path((*api)->library);
 }
 
+void set_speech_engine_report(void (*report)(const std::string& line)) { engine::set_open_report(report); }
+
 std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::string& path) {
     LoadedSpeechModel loaded;
     loaded.lock = std::unique_lock(speech_lock());
