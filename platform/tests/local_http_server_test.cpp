@@ -176,10 +176,10 @@ TEST(LocalHttpServer, BytesThatCanNeverBeARequestAreAnsweredAtOnce) {
     for (char& c : noise) c = static_cast<char>(random() & 0xff);
     const std::string cases[] = {
         noise,
-        "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03",  // a TLS greeting
+        "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03"s,  // a TLS greeting
         "hello there\n",
         "GET /v1/state HTTP/2\r\n",
-        "GET /v1/state HTTP/1.1\r\nHost: 127.0.0.1\x00\r\n",
+        "GET /v1/state HTTP/1.1\r\nHost: 127.0.0.1\x00\r\n"s,  // a NUL inside a header
     };
     for (const std::string& bytes : cases) {
         const auto t0 = Clock::now();
