@@ -119,6 +119,30 @@ std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_vi
     return std::string(refusal);
 }
 
+std::optional<std::string> step_kind_refusal(const core::Project& project, const core::ChatStep& step,
+                                             const std::string& id) {
+    using core::ChatAction;
+    std::string_view what;
+    switch (step.a) {
+    case ChatAction::Speed: what = "A speed change"; break;
+    case ChatAction::Ramp: what = "A speed ramp"; break;
+    case ChatAction::Reverse: what = "Playing backwards"; break;
+    case ChatAction::Freeze: what = "A freeze frame"; break;
+    default: return std::nullopt;
+    }
+    const auto clip = project.clips.find(id);
+    if (clip == project.clips.end() || clip->second.is<core::MediaClip>()) return std::nullopt;
+    std::string_view kind = "that kind of clip";
+    switch (clip->second.kind()) {
+    case core::ClipKind::Text: kind = "a title"; break;
+    case core::ClipKind::Caption: kind = "captions"; break;
+    case core::ClipKind::Shape: kind = "a shape"; break;
+    case core::ClipKind::Bleep: kind = "a bleep"; break;
+    case core::ClipKind::Media: break;
+    }
+    return fmt::format("{} works on video and sound clips, not on {}.", what, kind);
+}
+
 bool selected_clip_is_cinematic(const Vexel& v) {
     if (!v.selection.selected_clip) return false;
     auto it = v.project.clips.find(*v.selection.selected_clip);
@@ -167,8 +191,11 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
         case StepRoute::Executor: break;
         }
         const core::Project before = v.project;
+        SelectionState selected = v.selection;
         StepResult r = run_chat_step(v, step);
         if (!r.done) {
+            // A step that was refused leaves the selection as the person had it.
+            v.selection = std::move(selected);
             out.push_back({StepOutcomeKind::Failed, step, std::move(r.text)});
         } else if (step.a != core::ChatAction::Select && step.a != core::ChatAction::GoTo && v.project == before) {
             out.push_back({StepOutcomeKind::Failed, step, std::string(nothing_changed_reply)});
