@@ -1,12 +1,13 @@
 #include "platform/local_http_server.hpp"
 #include "platform/http_head.hpp"
 
+#include "base/thread.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,7 +21,6 @@
 #include <deque>
 #include <list>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -461,24 +461,20 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
         return std::unexpected(std::string("the server could not start (") + std::strerror(errno) + ")");
     const auto port = ntohs(addr.sin_port);
 
-    try {
-        std::thread reader([running] {
-            (void)pthread_setname_np(pthread_self(), running->options->thread_name.substr(0, 15).c_str());
-            serve_connections(running);
-        });
-        std::thread answerer([running] {
-            const std::string name = running->options->thread_name.substr(0, 13) + "-a";
-            (void)pthread_setname_np(pthread_self(), name.c_str());
-            answer_calls(running);
-        });
-        reader.detach();
-        answerer.detach();
-    } catch (const std::exception& e) {
+    // The reader and the answering thread belong to the server: stop() joins them, and a second
+    // thread that cannot start takes the first down with it before the failure is told.
+    auto reader = base::spawn_named(opts->thread_name, [running] { serve_connections(running); },
+                                    "the server thread could not start: ", {.append_system_error = true});
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto answerer = base::spawn_named(opts->thread_name.substr(0, 13) + "-a", [running] { answer_calls(running); },
+                                      "the server thread could not start: ", {.append_system_error = true});
+    if (!answerer) {
         running->stopping.store(true);
         running->poke();
-        return std::unexpected(std::string("the server thread could not start (") + e.what() + ")");
+        reader->join();
+        return std::unexpected(std::move(answerer.error()));
     }
-    return LocalHttpServer(std::move(running), port);
+    return LocalHttpServer(std::move(running), port, std::move(*reader), std::move(*answerer));
 }
 
 LocalHttpServer& LocalHttpServer::operator=(LocalHttpServer&& other) noexcept {
@@ -486,6 +482,8 @@ LocalHttpServer& LocalHttpServer::operator=(LocalHttpServer&& other) noexcept {
         stop();
         running_ = std::move(other.running_);
         port_ = other.port_;
+        reader_ = std::move(other.reader_);
+        answerer_ = std::move(other.answerer_);
     }
     return *this;
 }
@@ -495,10 +493,12 @@ LocalHttpServer::~LocalHttpServer() { stop(); }
 void LocalHttpServer::stop() noexcept {
     if (!running_) return;
     running_->stopping.store(true);
-    // New connections are refused from now on; a call in hand is still answered, and the threads
-    // then end by themselves and close what is left.
+    // New connections are refused from now on; a call in hand is still answered and its reply
+    // written (within the read deadline), and then both threads end and are joined here.
     (void)::shutdown(running_->listen_fd, SHUT_RDWR);
     running_->poke();
+    reader_.join();
+    answerer_.join();
     running_.reset();
 }
 

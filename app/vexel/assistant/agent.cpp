@@ -332,8 +332,9 @@ gui::Task<void> pump_agent_calls(base::Receiver<AgentCall> calls, gui::WeakEntit
 
 void set_assistants_enabled(Vexel& v, bool on) {
     AgentBridge& bridge = v.assistant.agent;
-    bridge.server.reset();  // the listener closes at once
+    // The pump goes first: with the call queue closed, stopping the server waits for no answer.
     bridge.pump_task.reset();
+    bridge.server.reset();  // the listener closes at once
     bridge.last_edit = {};
     const std::filesystem::path folder = agent_folder_of(v);
     bridge.file.release();

@@ -162,7 +162,7 @@ std::expected<AgentServerHandle, std::string> start_agent_server(std::string key
     if (!server) return std::unexpected(std::move(server.error()));
     door->port = server->port();
     hold.unlock();
-    AgentServerHandle handle{std::move(key), server->port(), std::move(calls_rx), std::move(*server)};
+    AgentServerHandle handle{std::move(key), server->port(), std::move(*server), std::move(calls_rx)};
     return handle;
 }
 
