@@ -411,7 +411,8 @@ std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media
 }
 
 double stage_picture_time(const Vexel& v) {
-    const double end = core::duration(v.project);
+    const auto index = current_clip_index(v);
+    const double end = index ? index->duration() : core::duration(v.project);
     const double playhead = v.playback.playhead;
     if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
     // The end itself lies past every clip: the stage shows the last frame, as the export ends on it.
