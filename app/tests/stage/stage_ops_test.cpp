@@ -262,7 +262,7 @@ TEST(LayerCache, ALargeProjectsListHoldsTheClipsAboutThePlayheadAndDrawsAsTheWho
     const auto same_pictures = [&](double t) {
         const auto a = app::wanted_pictures_of_layers(*app::cached_layers(v), t);
         const auto b = app::wanted_pictures_of_layers(whole, t);
-        return a.size() == b.size() && app::clips_render_equal(a, b, a.size());
+        return a.size() == b.size() && ::media::clips_render_equal(a, b, a.size());
     };
     // The compound at the start, a dissolve, a plain cut, the project's end.
     for (const double t : {0.5, 3.1, 2000.1, 2001.0, 4321.7, 5999.9}) {

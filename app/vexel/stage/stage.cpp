@@ -219,6 +219,8 @@ void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index) {
 }
 
 std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v) {
+    // A small project's clips are walked as fast as its state is compared: it is read as it is.
+    if (v.project.clips.size() <= ProjectStamp::whole_up_to) return nullptr;
     const auto& kept = v.stage.kept_index;
     if (kept && kept->stamp.matches(v.project, v.project_revision)) return kept->index;
     return nullptr;

@@ -120,7 +120,8 @@ std::optional<std::string> track_id_at_y(const Vexel& v, float y) {
 
 float fit_pixels_per_second(const Vexel& v) {
     const TimelineGeometry g = timeline_geometry(v);
-    const double length = std::max(core::duration(v.project), 5.0);
+    const auto index = current_clip_index(v);
+    const double length = std::max(index ? index->duration() : core::duration(v.project), 5.0);
     const double fit = (g.view_width - 40.0) / length;
     return static_cast<float>(std::clamp(fit, double{tl_min_zoom}, double{tl_max_zoom}));
 }
