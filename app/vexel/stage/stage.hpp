@@ -49,7 +49,8 @@ inline constexpr float framing_offer_above_height = 360.0f;
 [[nodiscard]] std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v);
 // Keeps an index made of the open project elsewhere (an open makes it off the UI thread).
 void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index);
-// The index when the one kept is still the project's, else none (nothing is made).
+// For a large project, the index when the one kept is still the project's; else none (nothing is
+// made, and a small project is read as it is).
 [[nodiscard]] std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v);
 // Brackets one render pass: the layer list may be kept from here until end_render_pass.
 void begin_render_pass(Vexel& v);
