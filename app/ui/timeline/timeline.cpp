@@ -312,7 +312,10 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
     const float right = g.cull_width() + tl_cull_margin;
     std::vector<const core::Clip*> built;
     for (const core::IndexedClip* near : clip_index(v)->meeting(row.track_id, from, to)) {
-        const core::Clip* clip = &near->clip;
+        // Drawn from the project's own record, which is the index's unless changed without an edit.
+        const auto found = v.project.clips.find(near->clip.id());
+        if (found == v.project.clips.end()) continue;
+        const core::Clip* clip = &found->second;
         const float x = g.lane_x(clip->start());
         if (x > right || x + static_cast<float>(clip->duration() * g.pixels_per_second) < -tl_cull_margin) continue;
         l = std::move(l).child(clip_bar(v, g, weak, *clip, row));

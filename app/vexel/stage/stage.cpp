@@ -248,7 +248,15 @@ SharedLayers window_layers(Vexel& v) {
         return kept->layers;
     const double span_from = from - 10.0;
     const double span_to = to + 30.0;
-    const std::vector<const core::IndexedClip*> near = clip_index(v)->meeting(span_from, span_to);
+    // The clips as the project holds them now: one changed without an edit (its record is new, its
+    // time the same) is drawn as it is, though the index still holds the record it was made with.
+    std::vector<core::IndexedClip> current;
+    for (const core::IndexedClip* c : clip_index(v)->meeting(span_from, span_to))
+        if (const auto it = v.project.clips.find(c->clip.id()); it != v.project.clips.end())
+            current.push_back(core::IndexedClip{c->start, c->end, it->second});
+    std::vector<const core::IndexedClip*> near;
+    near.reserve(current.size());
+    for (const core::IndexedClip& c : current) near.push_back(&c);
     const core::Project part = core::with_clips(v.project, near);
     const core::FlatProject flat = core::flatten_compounds(part);
     auto layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
