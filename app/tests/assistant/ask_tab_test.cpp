@@ -283,7 +283,7 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
     for (const char* line : {"VIDEO 00:37 long", "video [00:00-00:08] talk.mp4", "video [00:08-00:17] talk.mp4",
                              "video [00:17-00:27] talk.mp4", "video [00:27-00:37] talk.mp4",
                              "music [00:00-00:37] music.mp3 (track: Audio 1)",
-                             R"(title [00:00-00:03] \"Pasta night\" (track: Text 1))",
+                             R"(title [00:00-00:03] "Pasta night" (track: Text 1))",
                              "captions [00:00-00:37] 4 caption lines (track: Captions)"})
         EXPECT_NE(asked.find(line), std::string::npos) << line << "\n" << asked;
 }

@@ -139,9 +139,9 @@ const char* const pick_media =
 TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
     const Row rows[] = {
         // English: times, the video's end and start, places, and what a clip is.
-        {"cut at 5.5 seconds", {"p1", "k1"}, Field::Split},
-        {"split at 20 seconds", {"p3", "k3"}, Field::Split},
-        {"split at 10 seconds", {"p2", "k2"}, Field::Split},
+        {"cut at 5.5 seconds", {"p1"}, Field::Split},
+        {"split at 20 seconds", {"p3"}, Field::Split},
+        {"split at 10 seconds", {"p2"}, Field::Split},
         {"fade out at the end", {"p4"}, Field::FadeOut},
         {"fade in at the start", {"p1"}, Field::FadeIn},
         {"fade out", {"p1"}, Field::FadeOut},
@@ -154,7 +154,8 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"music volume 30%", {"m1"}, Field::Volume30},
         {"make the title bigger", {"t1"}, Field::Bigger},
         {"make the title smaller", {"t1"}, Field::Smaller},
-        {"delete the title", {"t1"}, Field::Gone},
+        // The title is linked to the first piece: the delete takes both, and says so.
+        {"delete the title", {"p1", "t1"}, Field::Gone},
         {"delete the first clip", {"p1", "t1"}, Field::Gone},
         {"delete the last clip", {"p4"}, Field::Gone},
         {"delete the second clip", {"p2"}, Field::Gone},
@@ -170,15 +171,16 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
         {"fade in the first clip", {}, Field::Gone, "That clip already has that fade.", "fade in the first clip"},
         {"delete the sixth clip", {}, Field::Gone, "There are only 4 clips."},
-        // Hinglish: times with pe, par, pr and their units, number words, ordinals, postpositions.
-        {"3 second pe split karo", {"p1", "k1"}, Field::Split},
-        {"5 second par cut karo", {"p1", "k1"}, Field::Split},
-        {"10 sec pe split karo", {"p2", "k2"}, Field::Split},
-        {"2.5 second par split karo", {"p1", "k1"}, Field::Split},
-        {"20 s pr split kar do", {"p3", "k3"}, Field::Split},
-        {"do second pe split karo", {"p1", "k1"}, Field::Split},
-        {"dhai second par split karo", {"p1", "k1"}, Field::Split},
-        {"saadhe teen second pe split karo", {"p1", "k1"}, Field::Split},
+        // Hinglish: times with pe, par, pr and their units, number words, ordinals, postpositions. A
+        // cut inside the first 3 s cuts the title linked to the first piece too.
+        {"3 second pe split karo", {"p1"}, Field::Split},
+        {"5 second par cut karo", {"p1"}, Field::Split},
+        {"10 sec pe split karo", {"p2"}, Field::Split},
+        {"2.5 second par split karo", {"p1", "t1"}, Field::Split},
+        {"20 s pr split kar do", {"p3"}, Field::Split},
+        {"do second pe split karo", {"p1", "t1"}, Field::Split},
+        {"dhai second par split karo", {"p1", "t1"}, Field::Split},
+        {"saadhe teen second pe split karo", {"p1"}, Field::Split},
         {"dusre clip ko black and white karo", {"p2"}, Field::Look},
         {"teesra clip mute karo", {"p3"}, Field::Muted},
         {"teesre clip ko ulta karo", {"p3"}, Field::Reversed},
@@ -195,10 +197,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"shuru me fade in karo", {"p1"}, Field::FadeIn},
         {"title ko mute karo", {}, Field::Gone, pick_media},
         // Hindi in Devanagari.
-        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "k1"}, Field::Split},
-        {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0947 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p2", "k2"}, Field::Split},
-        {"\u0926\u094B \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "k1"}, Field::Split},
-        {"\u0922\u093E\u0908 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "k1"}, Field::Split},
+        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1"}, Field::Split},
+        {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0947 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p2"}, Field::Split},
+        {"\u0926\u094B \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "t1"}, Field::Split},
+        {"\u0922\u093E\u0908 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "t1"}, Field::Split},
         {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", {"p2"}, Field::Muted},
         {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F \u0915\u0930\u094B", {"p3"}, Field::Gone},
         {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0909\u0932\u094D\u091F\u093E \u0915\u0930\u094B", {"p4"}, Field::Reversed},
