@@ -240,7 +240,8 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
             EXPECT_TRUE(field_holds(row.field, before, f.v.project, id)) << id;
         }
         const app::ChatEntry& results = f.entries().back();
-        ASSERT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
+        EXPECT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
+        if (results.kind != ChatEntryKind::Results) continue;
         EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
         // The reply, and the plan before it, name exactly the clips that changed.
         EXPECT_EQ(named_in(results.note.value_or("")), as_named(row.changed)) << results.note.value_or("(no note)");
