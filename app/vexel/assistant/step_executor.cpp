@@ -90,7 +90,7 @@ StepRoute chat_step_route(core::ChatAction action) {
     }
 }
 
-std::optional<std::string> pick_clip_for_step(Vexel& v) {
+std::optional<std::string> clip_for_step(const Vexel& v) {
     if (step_frame::has_selection(v)) return std::nullopt;
     const double t = v.playback.playhead;
     const core::Project& p = v.project;
@@ -98,13 +98,47 @@ std::optional<std::string> pick_clip_for_step(Vexel& v) {
         if (track->kind != core::TrackKind::Video || track->locked) continue;
         for (const auto& [id, clip] : p.clips) {
             if (clip.track_id() != track->id || !clip.is<core::MediaClip>()) continue;
-            if (clip.start() <= t && t < clip.start() + clip.duration()) {
-                select_only(v, id);
-                return std::nullopt;
-            }
+            if (clip.start() <= t && t < clip.start() + clip.duration()) return id;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> pick_clip_for_step(Vexel& v) {
+    if (step_frame::has_selection(v)) return std::nullopt;
+    if (const std::optional<std::string> id = clip_for_step(v)) {
+        select_only(v, *id);
+        return std::nullopt;
+    }
     return std::string(pick_clip_reply);
+}
+
+std::optional<std::string> kind_refusal(const Vexel& v, core::ChatAction action) {
+    using core::ChatAction;
+    switch (action) {
+    case ChatAction::Speed:
+    case ChatAction::Ramp:
+    case ChatAction::Reverse:
+    case ChatAction::Freeze:
+    case ChatAction::Volume:
+    case ChatAction::Mute:
+    case ChatAction::Look:
+    case ChatAction::Steady:
+    case ChatAction::Cinematic:
+    case ChatAction::BlurBackground:
+    case ChatAction::ZoomHere: break;
+    default: return std::nullopt;
+    }
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.empty()) return std::nullopt;
+    if (std::ranges::any_of(ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::MediaClip>(); }))
+        return std::nullopt;
+    const core::Clip& first = v.project.clips.at(ids.front());
+    const std::string what = first.is<core::TextClip>()      ? "a title"
+                             : first.is<core::CaptionClip>() ? "the captions"
+                             : first.is<core::ShapeClip>()   ? "a shape"
+                                                             : "a bleep";
+    return fmt::format(fmt::runtime(needs_media_reply), what);
 }
 
 std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_video) {
@@ -163,6 +197,7 @@ std::optional<std::string> check_locks(const Vexel& v) {
 
 StepResult run_chat_step(Vexel& v, const core::ChatStep& step) {
     if (chat_step_route(step.a) != StepRoute::Executor) return StepResult::refusal(step_not_here_reply);
+    if (auto r = kind_refusal(v, step.a)) return StepResult::refusal(*r);
     try {
         const std::string plan = core::chat_step_plan_text(step);
         if (auto r = step_handlers::clip_action(v, step, plan)) return *r;
