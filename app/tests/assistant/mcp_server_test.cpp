@@ -320,7 +320,8 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
          "A clip in \"target\" doesn't exist: \"nope\"."},
         // A speed change can't be done to captions: refused before any plan, the selection kept.
         {R"({"target":["cap"],"steps":[{"a":"speed","v":2}]})",
-         "A speed change works on video and sound clips, not on captions. Leave \"cap\" out of \"target\"."},
+         "That only works on a video, picture or sound clip, not on the captions. Pick one of those, or name it. "
+         "Leave \"cap\" out of \"target\"."},
     };
     std::string bad_list = "[";
     for (const Bad& call : bad) bad_list += std::string(bad_list.size() > 1 ? "," : "") + std::string(call.arguments);

@@ -498,7 +498,7 @@ TEST(StepHandlers, TimingAndClipActions) {
         {"speed 2 halves the length", nullptr, step(A::Speed, 2.0), true, "",
          [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").speed, 2.0); }},
         {"speed of a title", sel({"title"}), step(A::Speed, 2.0), false,
-         "A speed change works on video and sound clips, not on a title."},
+         "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it."},
         {"speed of a title and a video changes the video", sel({"title", "c1"}), step(A::Speed, 2.0), true, "",
          [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").speed, 2.0); }},
     };

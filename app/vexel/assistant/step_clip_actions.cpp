@@ -127,11 +127,6 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!n) return refuse("Tell me how fast, for example “2x” or “half speed”.");
         if (!within(n, 0.1, 16.0)) return refuse("Speeds from 0.1x to 16x work.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        const std::vector<std::string> ids = selected_clip_ids(v);
-        if (!ids.empty() && std::ranges::all_of(ids, [&](const std::string& id) {
-                return step_kind_refusal(v.project, step, id).has_value();
-            }))
-            return refuse(*step_kind_refusal(v.project, step, ids.front()));
         edit_with_undo_speed(v, *n);
         return StepResult::answer(plan);
     }

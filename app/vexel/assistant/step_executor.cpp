@@ -113,7 +113,11 @@ std::optional<std::string> pick_clip_for_step(Vexel& v) {
     return std::string(pick_clip_reply);
 }
 
-std::optional<std::string> kind_refusal(const Vexel& v, core::ChatAction action) {
+namespace {
+
+// The steps that change how a video, picture or sound plays or looks, which a title, captions,
+// a shape or a bleep cannot take.
+bool needs_media_clip(core::ChatAction action) {
     using core::ChatAction;
     switch (action) {
     case ChatAction::Speed:
@@ -126,19 +130,33 @@ std::optional<std::string> kind_refusal(const Vexel& v, core::ChatAction action)
     case ChatAction::Steady:
     case ChatAction::Cinematic:
     case ChatAction::BlurBackground:
-    case ChatAction::ZoomHere: break;
-    default: return std::nullopt;
+    case ChatAction::ZoomHere: return true;
+    default: return false;
     }
-    const std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.empty()) return std::nullopt;
-    if (std::ranges::any_of(ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::MediaClip>(); }))
-        return std::nullopt;
-    const core::Clip& first = v.project.clips.at(ids.front());
-    const std::string what = first.is<core::TextClip>()      ? "a title"
-                             : first.is<core::CaptionClip>() ? "the captions"
-                             : first.is<core::ShapeClip>()   ? "a shape"
-                                                             : "a bleep";
+}
+
+std::optional<std::string> kind_refusal_for(const core::Project& project, core::ChatAction action,
+                                            const std::string& id) {
+    if (!needs_media_clip(action)) return std::nullopt;
+    const auto clip = project.clips.find(id);
+    if (clip == project.clips.end() || clip->second.is<core::MediaClip>()) return std::nullopt;
+    const core::Clip& c = clip->second;
+    const std::string what = c.is<core::TextClip>()      ? "a title"
+                             : c.is<core::CaptionClip>() ? "the captions"
+                             : c.is<core::ShapeClip>()   ? "a shape"
+                                                         : "a bleep";
     return fmt::format(fmt::runtime(needs_media_reply), what);
+}
+
+}  // namespace
+
+std::optional<std::string> kind_refusal(const Vexel& v, core::ChatAction action) {
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.empty() || !needs_media_clip(action)) return std::nullopt;
+    // One clip of the selection that can take the step is enough: the step goes to those.
+    if (std::ranges::any_of(ids, [&](const std::string& id) { return !kind_refusal_for(v.project, action, id); }))
+        return std::nullopt;
+    return kind_refusal_for(v.project, action, ids.front());
 }
 
 std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_video) {
@@ -155,26 +173,7 @@ std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_vi
 
 std::optional<std::string> step_kind_refusal(const core::Project& project, const core::ChatStep& step,
                                              const std::string& id) {
-    using core::ChatAction;
-    std::string_view what;
-    switch (step.a) {
-    case ChatAction::Speed: what = "A speed change"; break;
-    case ChatAction::Ramp: what = "A speed ramp"; break;
-    case ChatAction::Reverse: what = "Playing backwards"; break;
-    case ChatAction::Freeze: what = "A freeze frame"; break;
-    default: return std::nullopt;
-    }
-    const auto clip = project.clips.find(id);
-    if (clip == project.clips.end() || clip->second.is<core::MediaClip>()) return std::nullopt;
-    std::string_view kind = "that kind of clip";
-    switch (clip->second.kind()) {
-    case core::ClipKind::Text: kind = "a title"; break;
-    case core::ClipKind::Caption: kind = "captions"; break;
-    case core::ClipKind::Shape: kind = "a shape"; break;
-    case core::ClipKind::Bleep: kind = "a bleep"; break;
-    case core::ClipKind::Media: break;
-    }
-    return fmt::format("{} works on video and sound clips, not on {}.", what, kind);
+    return kind_refusal_for(project, step.a, id);
 }
 
 bool selected_clip_is_cinematic(const Vexel& v) {

@@ -62,7 +62,8 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // video (a video with `need_video`). The refusal otherwise.
 [[nodiscard]] std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_video);
 // Why `step` cannot be done to the clip `id` for what kind of clip it is (a speed change on a
-// caption), for the steps that change how a video or sound plays; none when it may be tried.
+// caption), for the steps that change how a video, picture or sound plays or looks; none when it
+// may be tried. The executor refuses a selection of such clips with the same sentence.
 [[nodiscard]] std::optional<std::string> step_kind_refusal(const core::Project& project, const core::ChatStep& step,
                                                            const std::string& id);
 // Whether the primary selected clip is a media clip whose "cinematic" is true.
