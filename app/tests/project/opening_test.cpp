@@ -4,6 +4,7 @@
 // gate so the open is still in flight, deterministically, while the test looks at the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
+#include "core/ops/queries.hpp"
 
 namespace opening_test {
 namespace {
@@ -285,6 +287,15 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     EXPECT_EQ(stored->clips, v.project.clips);
     core::Project resolved = doc;
     ASSERT_GT(core::resolve_overlaps(resolved), 0u);
+    // The clip moved off the overlap lands on a new track of a fresh id: compare under the open's id.
+    for (core::Track& track : resolved.tracks) {
+        if (core::find_track(doc, track.id)) continue;
+        const auto opened = std::ranges::find(v.project.tracks, track.name, &core::Track::name);
+        ASSERT_NE(opened, v.project.tracks.end()) << "the open made no track " << track.name;
+        for (auto& [id, clip] : resolved.clips)
+            if (clip.track_id() == track.id) clip.set_track_id(opened->id);
+        track.id = opened->id;
+    }
     EXPECT_EQ(v.project.clips, resolved.clips) << "the overlap was not resolved";
     const auto index = app::current_clip_index(v);
     ASSERT_TRUE(index) << "the window has no index of the opened project";
