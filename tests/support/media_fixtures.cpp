@@ -112,10 +112,11 @@ fs::path numbered_video(int fps, double seconds, int first, const std::vector<st
 }
 
 fs::path joined_numbered_video(int fps_a, int fps_b) {
-  const std::vector<std::string> sound{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3",
-                                       "-c:a", "aac"};
-  const fs::path a = numbered_video(fps_a, 3.0, 0, sound, "sound");
-  const fs::path b = numbered_video(fps_b, 3.0, 90, sound, "sound");
+  // Drawn small and scaled up without smoothing: a tall phone video's size at the cost of a small one.
+  const std::vector<std::string> tall_with_sound{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3",
+                                                 "-c:a", "aac", "-vf", "scale=1080:1920:flags=neighbor"};
+  const fs::path a = numbered_video(fps_a, 3.0, 0, tall_with_sound, "tall_sound");
+  const fs::path b = numbered_video(fps_b, 3.0, 90, tall_with_sound, "tall_sound");
   const std::string name = fmt::format("numbered_{}_{}_joined", fps_a, fps_b);
   const fs::path list = fixture_dir() / (name + ".txt");
   // Written under a name of this process, then renamed: another process may be reading the list.

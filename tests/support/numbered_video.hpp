@@ -13,8 +13,8 @@ namespace testsupport {
 std::filesystem::path numbered_video(int fps, double seconds, int first, const std::vector<std::string>& extra,
                                      const std::string& tag);
 // 3 s of numbered video at `fps_a` (frames 0-89 at 30 fps) then 3 s at `fps_b` (numbered on from 90),
-// each with a sine sound, joined without coding again (`-c copy`): the joined video starts 21 ms
-// after its sound (the sound encoder's priming), as such joined files do.
+// 1080 × 1920, each with a sine sound, joined without coding again (`-c copy`): the joined video
+// starts 21 ms after its sound (the sound encoder's priming), as such joined files do.
 std::filesystem::path joined_numbered_video(int fps_a, int fps_b);
 // The number a frame of a numbered video shows, read from its B,G,R,A pixels at any size.
 int numbered_frame_number(const unsigned char* bgra, unsigned width, unsigned height);
