@@ -1,5 +1,6 @@
 #include "app/ui/home.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -224,7 +225,10 @@ std::int64_t now_seconds(const Vexel& v) { return core::parse_iso8601_secs(v.now
 }  // namespace home_detail
 
 std::string card_length_text(double seconds) {
-    const auto total = static_cast<std::int64_t>(std::llround(std::max(seconds, 0.0)));
+    // Not-a-number reads as 0 as a negative length does (std::max would pass it on), and the cap
+    // keeps the conversion defined.
+    const double held = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e15) : (seconds > 0.0 ? 1e15 : 0.0);
+    const auto total = static_cast<std::int64_t>(std::llround(held));
     return fmt::format("{:02}:{:02}", total / 60, total % 60);
 }
 

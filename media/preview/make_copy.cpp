@@ -147,7 +147,14 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
       // second after the last played frame.
       yield_to_playback(std::stop_token{});
       if (cancel.load()) return fail(AVERROR_EXIT);
-      const int64_t stamp = saturate_i64(std::round(frame.time * double(rate)));
+      // The copy starts at 0 as the source's time does: a first picture that comes later (a video
+      // behind its sound, as files joined with `-c copy` are) is shown from 0, as the source shows
+      // it there. Written at its own time, it would be the copy's start, which a reader of the copy
+      // takes as 0, and every later frame would come that much early. A frame between two ticks of
+      // the copy goes to the later one: shown at a tick, the copy then gives the frame the source
+      // gives there, never the next one early. Up to a tenth of a tick past one counts as on it: files
+      // keep times in microseconds or milliseconds, a little off the tick they were made on.
+      const int64_t stamp = last < 0 ? 0 : saturate_i64(std::ceil(frame.time * double(rate) - 0.1));
       // A source faster than the copy's rate gives several frames per copy frame: keep the first of
       // each, so the copy keeps the source's length instead of stretching it.
       if (stamp > last && frame.is_valid()) {

@@ -4,8 +4,10 @@
 #include "media/frame.hpp"
 #include "media/preview/copies.hpp"
 #include "media/preview/make_copy.hpp"
+#include "media/probe.hpp"
 #include "media/video_reader.hpp"
 #include "media/tests/preview_copies_support.hpp"
+#include "tests/support/numbered_video.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace preview_copies_make_test {
 
@@ -208,6 +213,45 @@ TEST(PreviewCopiesMake, AVaryingRateSourceKeepsEveryFrameWhereItWas) {
     ASSERT_TRUE(shown && exported) << t;
     EXPECT_EQ(frame_number(*shown), frame_number(*exported)) << "at " << t;
     EXPECT_NEAR(shown->time, exported->time, 1e-3) << t;
+  }
+}
+
+int numbered_frame(const media::BgraFrame& f) {
+  return testsupport::numbered_frame_number(f.data.data(), f.width, f.height);
+}
+
+TEST(PreviewCopiesMake, AVideoThatStartsAfterItsSoundShowsTheSameFramesFromItsCopy) {
+  ScratchDir dir("late_video");
+  const struct {
+    const char* name;
+    fs::path source;
+    std::vector<double> times;
+  } cases[] = {
+      {"30 then 60 fps, joined", testsupport::joined_numbered_video(30, 60), {1.0, 3.0, 3.5, 5.0}},
+      {"30 fps, joined", testsupport::joined_numbered_video(30, 30), {0.5, 1.0, 3.0, 4.5}},
+      {"30 fps from 0.5 s", testsupport::numbered_video(30, 3.0, 0, {"-output_ts_offset", "0.5"}, "at0.5"), {0.5, 1.0, 2.0, 3.0}},
+  };
+  std::atomic<bool> cancel{false};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [tx, rx] = base::Channel<media::PreviewCopyUpdate>::unbounded();
+    const fs::path copy = dir.path / fmt::format("{:016x}.mp4", std::hash<std::string>{}(c.name));
+    ASSERT_TRUE(media::make_preview_copy(c.source, copy, cancel, media::CopyProgressSink{c.source, tx}));
+    const auto info = media::probe_media(c.source);
+    ASSERT_TRUE(info);
+    // The stage reads the copy, the export the source; the clip's End is the source's length.
+    std::vector<double> times = c.times;
+    times.push_back(info->duration);
+    for (const double t : times) {
+      auto from_copy = media::VideoReader::open(copy, 1080, 1080);
+      auto from_source = media::VideoReader::open(c.source, 1080, 1080);
+      ASSERT_TRUE(from_copy && from_source);
+      auto shown = from_copy->frame_at(t);
+      auto exported = from_source->frame_at(t);
+      ASSERT_TRUE(exported && exported->is_valid()) << t;
+      ASSERT_TRUE(shown && shown->is_valid()) << "the copy shows nothing at " << t;
+      EXPECT_EQ(numbered_frame(*shown), numbered_frame(*exported)) << "at " << t;
+    }
   }
 }
 

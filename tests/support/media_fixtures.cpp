@@ -1,4 +1,5 @@
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/numbered_video.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -98,6 +99,48 @@ fs::path video_file(const VideoSpec& s) {
   if (s.audio) args.insert(args.end(), {"-c:a", "aac", "-shortest"});
   args.insert(args.end(), s.extra.begin(), s.extra.end());
   return make_media(name, args);
+}
+
+fs::path numbered_video(int fps, double seconds, int first, const std::vector<std::string>& extra,
+                        const std::string& tag) {
+  const std::string bits = fmt::format("format=gray,geq=lum='if(bitand(N+{},pow(2,floor(X/24))),255,0)'", first);
+  std::vector<std::string> args{"-f", "lavfi", "-i",
+                                fmt::format("color=c=black:s=216x64:r={}:d={},{}", fps, seconds, bits)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-x264-params", "scenecut=0"});
+  return make_media(fmt::format("numbered_{}fps_{}s_from{}_{}.mp4", fps, seconds, first, tag), args);
+}
+
+fs::path joined_numbered_video(int fps_a, int fps_b) {
+  // Drawn small and scaled up without smoothing: a tall phone video's size at the cost of a small one.
+  const std::vector<std::string> tall_with_sound{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3",
+                                                 "-c:a", "aac", "-vf", "scale=1080:1920:flags=neighbor"};
+  const fs::path a = numbered_video(fps_a, 3.0, 0, tall_with_sound, "tall_sound");
+  const fs::path b = numbered_video(fps_b, 3.0, 90, tall_with_sound, "tall_sound");
+  const std::string name = fmt::format("numbered_{}_{}_joined", fps_a, fps_b);
+  const fs::path list = fixture_dir() / (name + ".txt");
+  // Written under a name of this process, then renamed: another process may be reading the list.
+  const fs::path tmp = fixture_dir() / (".tmp-" + std::to_string(::getpid()) + "-" + name + ".txt");
+  {
+    std::FILE* f = std::fopen(tmp.c_str(), "w");
+    if (f == nullptr) {
+      std::fprintf(stderr, "cannot write %s\n", tmp.c_str());
+      std::abort();
+    }
+    std::fprintf(f, "file '%s'\nfile '%s'\n", a.c_str(), b.c_str());
+    std::fclose(f);
+  }
+  fs::rename(tmp, list);
+  return make_media(name + ".mp4", {"-f", "concat", "-safe", "0", "-i", list.string(), "-c", "copy"});
+}
+
+int numbered_frame_number(const unsigned char* bgra, unsigned width, unsigned height) {
+  int n = 0;
+  for (unsigned k = 0; k < 9; ++k) {
+    const std::size_t at = (std::size_t(height / 2) * width + std::size_t(24 * k + 12) * width / 216) * 4;
+    if (int(bgra[at]) + int(bgra[at + 1]) + int(bgra[at + 2]) > 3 * 128) n |= 1 << k;
+  }
+  return n;
 }
 
 fs::path tone_file(double seconds, int sample_rate_hz, double frequency_hz, int channels) {

@@ -68,11 +68,14 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
         v.screen_rec.active = std::make_shared<app::ActiveRecording>();
         v.screen_rec.active->screen = std::make_unique<Clock>();
         v.screen_rec.active->camera = std::move(*camera);
+        v.screen_rec.hooks.emplace();  // where the recording clock is kept
     });
 
     std::uint64_t pictures = 0, last_frame = 0, last_image = 0;
     for (std::uint32_t tick = 1; tick <= 31; ++tick) {
         std::this_thread::sleep_for(app::recording_bar_tick_period);
+        // The recording's own tick moves its clock on; the bar shows that clock.
+        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::recording_tick(v); });
         ASSERT_TRUE(app::run_recording_bar_tick(t.app(), weak, bar, tick, bounds));
         if (bar.camera_frame != last_frame) {
             // A newer frame came: it is what the bar shows now, in a picture of its own.
@@ -92,7 +95,7 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->origin.x, 13.0f);  // the third measure
     EXPECT_EQ(seen->size.width, 330.0f);
-    EXPECT_GT(bar.elapsed, 1.0);
+    EXPECT_GE(bar.elapsed, 1.0);
     EXPECT_GE(pictures, 5u) << "the camera's pictures did not reach the bar";
 
     // The recording ends: 0 s, the last picture stays.

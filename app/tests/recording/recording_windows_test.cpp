@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/recording/record_setup.hpp"
 #include "app/ui/recording/recording_windows.hpp"
+#include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "platform/recording_stop.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 namespace recording_windows_test {
@@ -201,6 +204,71 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     kit.t.run_until_parked();
     EXPECT_EQ(kit.t.app().windows().size(), 1u);
     EXPECT_EQ(entity.read(kit.t.app()).project.assets.size(), 1u);
+}
+
+// A screen capture whose first picture came at `start` of the test app's clock.
+struct ClockedScreen final : media::Recorder {
+    gui::TestApp* t = nullptr;
+    gui::Instant start{};
+    std::optional<media::CameraFrame> preview_frame(std::uint64_t) const override { return std::nullopt; }
+    media::RecordClock::time_point started_at() const override { return media::RecordClock::now(); }
+    double elapsed_seconds() const override { return std::chrono::duration<double>(t->now() - start).count(); }
+    bool has_stopped() const override { return false; }
+    std::expected<media::RecordedFile, std::string> stop() override { return std::unexpected(std::string("clock")); }
+};
+
+// The seconds a "M:SS", "MM:SS" or "Recording M:SS. Click to stop." text shows.
+int shown_seconds(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const std::size_t from = text.find_last_of(' ', colon) == std::string::npos ? 0 : text.find_last_of(' ', colon) + 1;
+    return std::stoi(text.substr(from, colon - from)) * 60 + std::stoi(text.substr(colon + 1, 2));
+}
+
+TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock) {
+    kittest::KitApp kit;
+    shell_test::TempDir dir;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), core::new_project("Clock"), fakes);
+    const gui::WindowHandle main = kit.open({800, 600}, [] { return gui::AnyElement(gui::div().size_full()); });
+    std::string tip = platform::recording_tray_tooltip(0);
+    entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        app::install_recording_windows(v, kit.t.app(), main);
+        v.screen_rec.services.start_screen_recording = [&](const fs::path&, bool) -> app::RecordingServices::RecorderResult {
+            auto r = std::make_unique<ClockedScreen>();
+            r->t = &kit.t;
+            r->start = kit.t.now() + 137ms;  // the first picture comes a little after the start
+            return r;
+        };
+        v.screen_rec.services.start_tray_icon = [&]() -> std::optional<app::TrayIconHandle> {
+            return app::TrayIconHandle{nullptr, [&](std::uint64_t seconds) { tip = platform::recording_tray_tooltip(seconds); }};
+        };
+        v.screen_rec.pending = core::RecordWith{false, false, false, false};
+        app::start_recording(v);
+        app::start_now(v);
+    });
+    kit.t.run_until_parked();
+    kit.t.advance_clock(350ms);
+    kit.t.run_until_parked();
+    ASSERT_TRUE(entity.read(kit.t.app()).screen_rec.active);
+
+    // Read at one instant every 10 ms: the recording bar, the main window's bar and the tray tip
+    // show the same second, the one recorded (a timer's millisecond after each second aside).
+    for (int step = 0; step < 470; ++step) {
+        kit.t.advance_clock(10ms);
+        kit.t.run_until_parked();
+        const app::Vexel& v = entity.read(kit.t.app());
+        const double elapsed = app::recording_elapsed(v);
+        const std::string bar = app::bar_time_text(app::read_recording_bar(v, 0).elapsed);
+        const std::string in_main = app::recording_bar_look(v).time;
+        ASSERT_EQ(shown_seconds(bar), shown_seconds(in_main)) << bar << " and " << in_main << " at " << elapsed << " s";
+        ASSERT_EQ(shown_seconds(bar), shown_seconds(tip)) << bar << " and \"" << tip << "\" at " << elapsed << " s";
+        if (elapsed - std::floor(elapsed) > 0.005) {
+            ASSERT_EQ(shown_seconds(bar), static_cast<int>(std::max(elapsed, 0.0))) << "at " << elapsed << " s";
+        }
+    }
+    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::stop_recording(v); });
+    kit.t.run_until_parked();
 }
 
 }  // namespace

@@ -527,23 +527,31 @@ TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
 
 TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     const std::vector<std::pair<double, std::string>> times{
-        {3725.0, "62:05"}, {59.9, "00:59"}, {60.0, "01:00"}, {0.0, "00:00"}, {-2.0, "00:00"},
+        {3725.0, "62:05"}, {59.4, "00:59"}, {59.5, "01:00"}, {60.0, "01:00"}, {0.0, "00:00"}, {-2.0, "00:00"},
         {std::numeric_limits<double>::quiet_NaN(), "00:00"}, {6000.0, "100:00"}};
     for (const auto& [seconds, text] : times) EXPECT_EQ(app::recording_bar_time(seconds), text) << seconds;
-    // The main window's bar and the recording bar's window count the same second, each in its own form.
-    for (const double seconds : {8.6, 59.5, 119.99}) {
-        const std::string main = app::recording_bar_time(seconds);
-        const std::string bar = app::bar_time_text(seconds);
-        EXPECT_EQ(std::stoi(main.substr(0, main.find(':'))), std::stoi(bar.substr(0, bar.find(':')))) << seconds;
-        EXPECT_EQ(main.substr(main.find(':')), bar.substr(bar.find(':'))) << seconds;
-    }
+    // Given the recording clock's whole seconds, the main window's bar and the recording bar's window
+    // count the same second, each in its own form.
+    const auto counted = [](const std::string& text) {
+        int total = 0;
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t colon = std::min(text.find(':', from), text.size());
+            total = total * 60 + std::stoi(text.substr(from, colon - from));
+            from = colon + 1;
+        }
+        return total;
+    };
+    for (const double seconds : {8.0, 59.0, 119.0, 3600.0, 3725.0})
+        EXPECT_EQ(counted(app::recording_bar_time(seconds)), counted(app::bar_time_text(seconds))) << seconds;
 
     Rig rig;
     app::Vexel v = rig.view();
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
     record(v, false);
     ASSERT_TRUE(v.screen_rec.active);
-    rig.screen->elapsed = 3725.2;  // the screen capture's own clock
+    rig.screen->elapsed = 3725.7;  // the screen capture's own clock
+    EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // the recording clock has not ticked yet
+    app::recording_tick(v);
     app::RecordingBarLook look = app::recording_bar_look(v);
     EXPECT_EQ(look.time, "62:05");
     EXPECT_TRUE(look.microphone);
@@ -694,6 +702,8 @@ TEST(RecordingBar, TheMainWindowShowsTheTimeTheMicrophoneMarkAndStop) {
         ASSERT_TRUE(mic) << mic.error();
         active->microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
         v.screen_rec.active = std::move(active);
+        v.screen_rec.hooks.emplace();
+        app::recording_tick(v);  // the recording clock reads the capture
     });
     for (const char* id : {"screen-recording-bar", "screen-recording-time", "screen-recording-mic", "stop-screen"})
         EXPECT_TRUE(w.shows(id)) << id;

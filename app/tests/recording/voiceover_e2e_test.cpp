@@ -3,6 +3,8 @@
 // follows the tone, the take lands on the Voiceover track as one undo entry and Ctrl+Z takes it
 // back; the top bar's Voiceover button records the same way. A microphone that starts late (a
 // pipe the test feeds in real time, silent at first) still puts what was said at playhead T at T.
+// Play or a take pressed the moment a project with sound opens, playing to PulseAudio, keeps its
+// playhead from stepping back, and the take lands where the sound heard then was.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "app/tests/e2e_fixture.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
 #include "media/probe.hpp"
+#include "tests/support/media_fixtures.hpp"
 #include "tests/support/sound_server.hpp"
 
 namespace voiceover_e2e_test {
@@ -197,6 +200,111 @@ TEST(VoiceoverE2E, WhatIsSaidAtAPlayheadLandsThereFromAMicrophoneThatStartsLate)
         const double said = mark_playhead + (voice.t0() + beeps[i] - mark_at);
         const double lands = take.start - take.source_in + onsets[i];
         EXPECT_NEAR(lands, said, 0.020) << "beep " << i << " said at playhead " << said;
+    }
+}
+
+// A 10 s project whose one clip has sound, opened with the playhead at 3 s.
+std::filesystem::path sound_project(const std::filesystem::path& folder) {
+    using namespace opstest;
+    std::filesystem::create_directories(folder);
+    core::Project p = empty_project();
+    p.name = "Sound at once";
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("v", AssetKind::Video, 10.0, true);
+    a.src = testsupport::video_file({.seconds = 10.0, .audio = true}).string();
+    a.width = 320;
+    a.height = 240;
+    p.assets.emplace("v", a);
+    put(p, opstest::media("c1", "v1", 0.0, 10.0, "v"));
+    auto doc = core::json_from_str(core::project_to_json(p));
+    core::JsonObject view;
+    view.set("playhead", core::JsonValue(3.0));
+    doc->as_object().set("view", core::JsonValue(std::move(view)));
+    const auto path = folder / "sound.korvane";
+    std::ofstream(path) << core::json_to_string(*doc);
+    return path;
+}
+
+// Play, or a take, pressed as soon as the window's first frame shows the project: the sound to
+// PulseAudio may not have started yet. The playhead never steps back, and a take lands where the
+// sound heard with it was.
+TEST(VoiceoverE2E, PlayOrATakePressedAsTheProjectOpensFollowsTheSoundHeardAndNeverStepsBack) {
+    constexpr std::uint32_t rate = 48000;
+    for (const std::string press : {"space", "tl-mic"}) {
+        SCOPED_TRACE(press);
+        const bool take = press == "tl-mic";
+        testsupport::SoundServer server({.input = testsupport::SoundInput::Pipe, .input_rate = rate});
+        if (server.missing()) GTEST_SKIP() << server.failure();
+        ASSERT_TRUE(server.ready()) << server.failure();
+        recording_test::PipeVoice voice(server.pipe(), rate);
+        ASSERT_TRUE(voice.open()) << server.pipe();
+        testsupport::EditorLaunch launch =
+            e2e::fixture_launch(sound_project(testsupport::own_test_folder("voiceover_e2e_first_" + press)));
+        launch.env.emplace_back("PULSE_SERVER", server.address());
+        testsupport::EditorWindow editor(launch);
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        // Ready is the first drawn frame: the press follows at once.
+        const auto first_frame = std::chrono::steady_clock::now();
+        if (take) {
+            const auto map = editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "tl-mic").has_value(); });
+            ASSERT_TRUE(map);
+            const e2e::Box mic = *e2e::probe(*map, "tl-mic");
+            ASSERT_TRUE(editor.click("Korvane", mic.cx(), mic.cy()));
+        } else {
+            ASSERT_TRUE(editor.xdotool({"key", "space"}));  // Play
+        }
+        const double pressed_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frame).count();
+        RecordProperty(press + "_pressed_after_first_frame", std::to_string(pressed_after));
+        EXPECT_LT(pressed_after, 0.3) << "the press came late: the sound may have started before it";
+        if (take) voice.start({1.5, 2.5});
+
+        // Every playhead the editor reports, with the moment it was put there: during the take, or
+        // for the first 1.5 s of the play after it moved.
+        struct Mark {
+            double at = 0.0;
+            double playhead = 0.0;
+        };
+        std::vector<Mark> marks;
+        bool seen_running = false;
+        const auto pressed = std::chrono::steady_clock::now();
+        for (;;) {
+            if (take ? voice.written() >= 3.2 : !marks.empty() && marks.back().playhead >= 4.5) break;
+            ASSERT_LT(std::chrono::steady_clock::now() - pressed, 30s) << "the play did not reach 4.5 s";
+            const auto s = editor.qa_json("state");
+            ASSERT_TRUE(s) << editor.stderr_text();
+            const bool running = take ? recording(*s) : number(member(*s, "playheadAt")) > 0.0;
+            if (!running) {
+                ASSERT_FALSE(seen_running) << (take ? "the take ended by itself" : "the play ended by itself");
+                continue;
+            }
+            seen_running = true;
+            const double at = number(member(*s, "playheadAt"));
+            if (!std::isnan(at) && (marks.empty() || at > marks.back().at)) marks.push_back({at, number(member(*s, "playhead"))});
+        }
+        if (take) {
+            ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
+        }
+        ASSERT_GE(marks.size(), 10u);
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            ASSERT_GE(marks[i].playhead, marks[i - 1].playhead - 1e-9)
+                << "the playhead stepped back " << marks[i].at - marks[0].at << " s into the play (pressed "
+                << pressed_after << " s after the first frame)";
+        EXPECT_GT(marks.back().playhead, 4.0);
+        if (!take) continue;
+
+        const auto project = editor.wait_for("project", [](const core::JsonValue& p) { return takes_of(p).size() == 1; });
+        ASSERT_TRUE(project) << "the take was not added";
+        const Take added = takes_of(*project)[0];
+        const std::vector<double> onsets = recording_test::beep_onsets(added.src);
+        ASSERT_EQ(onsets.size(), 2u) << added.src;
+        // The playhead shown last, where the sound has long been heard, says where each beep was said.
+        const double beeps[] = {1.5, 2.5};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const double said = marks.back().playhead + (voice.t0() + beeps[i] - marks.back().at);
+            const double lands = added.start - added.source_in + onsets[i];
+            EXPECT_NEAR(lands, said, 0.020) << "beep " << i << " (pressed " << pressed_after << " s after the first frame)";
+        }
     }
 }
 

@@ -23,9 +23,14 @@
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copy_map.hpp"
+#include "media/export/run.hpp"
+#include "media/probe.hpp"
+#include "media/video_reader.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/numbered_video.hpp"
 
 namespace preview_copies_test {
 namespace {
@@ -166,6 +171,76 @@ TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
     ASSERT_TRUE(pump(v, [&] { return ::media::current_copy_for_source(ready, source).has_value(); }));
     EXPECT_NE(*::media::current_copy_for_source(ready, source), copy);
     EXPECT_TRUE(preview_draws(v));
+}
+
+// The number the stage's picture of the clip shows with the playhead at `t`; -1 when it draws none.
+int stage_frame_number(app::Vexel& v, double t) {
+    v.playback.playhead = t;
+    v.stage.engine->clear_last_layers();
+    app::begin_render_pass(v);
+    (void)app::request_stage_pictures(v);
+    app::end_render_pass(v);
+    auto frame = v.stage.engine->frames().recv_timeout(30s);
+    if (!frame || frame->images.empty() || !frame->images.front().image) return -1;
+    const ::media::RenderImage& image = *frame->images.front().image;
+    return testsupport::numbered_frame_number(image.pixels().data(), image.width(), image.height());
+}
+
+// The number the export's reader of the source shows at `t`.
+int export_frame_number(const fs::path& source, double t) {
+    auto reader = ::media::VideoReader::open(source, 1080, 1080);
+    if (!reader) return -2;
+    auto frame = reader->frame_at(t);
+    if (!frame || !frame->is_valid()) return -2;
+    return testsupport::numbered_frame_number(frame->data.data(), frame->width, frame->height);
+}
+
+TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd) {
+    const struct {
+        const char* name;
+        fs::path source;
+        std::vector<double> times;
+    } cases[] = {
+        // 1080 × 1920, 3 s at 30 fps then 3 s at 60 fps joined without coding again: its video
+        // starts 21 ms after its sound.
+        {"30 then 60 fps, joined", testsupport::joined_numbered_video(30, 60), {1.0, 3.0, 3.5, 5.0}},
+        // One steady rate, its first picture at 0.5 s.
+        {"30 fps from 0.5 s", testsupport::numbered_video(30, 3.0, 0, {"-output_ts_offset", "0.5"}, "at0.5"),
+         {0.2, 0.5, 1.0, 2.0, 3.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_test::TempDir dir;
+        const fs::path source = dir.path / "late.mp4";
+        fs::copy_file(c.source, source);
+        const auto info = ::media::probe_media(source);
+        ASSERT_TRUE(info);
+        core::Project p = empty_project();
+        p.tracks = {track("v1", TrackKind::Video)};
+        core::Asset a = asset("v", AssetKind::Video, info->duration, info->has_audio);
+        a.width = info->width;
+        a.height = info->height;
+        a.src = source.string();
+        p.assets.emplace("v", a);
+        put(p, media("c1", "v1", 0.0, info->duration));
+        app::Vexel v = started_view(dir, std::move(p));
+        const double end = core::duration(v.project);
+        const double fps = core::effective_fps(v.project);
+        const double last = static_cast<double>(::media::export_total_frames(fps, end) - 1) / fps;  // the export's last frame
+
+        // Before the copy, the stage shows the export's frames.
+        for (const double t : c.times)
+            EXPECT_EQ(stage_frame_number(v, t), export_frame_number(source, t)) << "at " << t << " without a copy";
+        EXPECT_EQ(stage_frame_number(v, end), export_frame_number(source, last)) << "at End without a copy";
+        app::request_project_preview_copies(v);
+        const auto& ready = *v.stage.copies->ready_map();
+        ASSERT_TRUE(pump(v, [&] { return ::media::copy_for_source(ready, source).has_value(); }));
+        // Read from the copy, it shows the same frames on the project's frame times, and at End the
+        // export's last frame, never black.
+        for (const double t : c.times)
+            EXPECT_EQ(stage_frame_number(v, t), export_frame_number(source, t)) << "at " << t << " from the copy";
+        EXPECT_EQ(stage_frame_number(v, end), export_frame_number(source, last)) << "at End from the copy";
+    }
 }
 
 TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {

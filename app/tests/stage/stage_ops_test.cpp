@@ -142,6 +142,11 @@ TEST(LayerPictures, AtTheProjectsEndTheStageShowsTheLastFrame) {
         ASSERT_EQ(wanted.size(), 1u) << "nothing on the stage at " << playhead;
         EXPECT_NEAR(wanted[0].source_time, shows, 1e-9);
     }
+    // An end off the frame grid: the export's last frame (its 61st, at 2.0 s) is nearer the end
+    // than one frame before it.
+    put(v.project, media("c1", "v1", 0.0, 2.021));
+    v.playback.playhead = 2.021;
+    EXPECT_NEAR(app::stage_picture_time(v), 2.0, 1e-9);
     v.project.clips.clear();
     v.playback.playhead = 0.0;
     EXPECT_EQ(app::stage_picture_time(v), 0.0) << "an empty project stays at 0";

@@ -136,6 +136,73 @@ TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {
     EXPECT_EQ(f.v().playback.playhead, 0.0);
 }
 
+// A sound device whose clock the test sets: none until the sound is heard.
+class ScriptedSound final : public app::PlaybackSound {
+public:
+    void play(double from, std::vector<::media::MixSource>) override {
+        plays.push_back(from);
+        heard.reset();
+    }
+    void stop() override { ++stops; }
+    std::optional<double> clock() const override { return heard; }
+    bool has_device() const override { return true; }
+    std::pair<float, float> take_levels() override { return {0.0f, 0.0f}; }
+
+    std::optional<double> heard;
+    std::vector<double> plays;
+    int stops = 0;
+};
+
+TEST(Playback, ThePlayheadWaitsForASoundThatStartsLateAndNeverStepsBack) {
+    Fixture f;
+    auto sound = std::make_shared<ScriptedSound>();
+    f.with([&](app::Vexel& v) {
+        app::attach_playback_sound(v, sound);
+        v.playback.playhead = 3.0;
+        app::start_playback(v, 1.0);
+    });
+    // Not heard for 0.9 s (a device just opened): the playhead holds rather than running ahead.
+    std::vector<double> shown;
+    for (int i = 0; i < 9; ++i) {
+        f.tick_after(100ms);
+        shown.push_back(f.v().playback.playhead);
+    }
+    EXPECT_EQ(shown, std::vector<double>(9, 3.0));
+    // Heard from 3.0 on: the playhead follows the sound, never behind what it showed.
+    for (const double heard : {3.0, 3.02, 3.01, 3.15}) {
+        sound->heard = heard;
+        f.tick_after(20ms);
+        shown.push_back(f.v().playback.playhead);
+    }
+    EXPECT_EQ(std::vector<double>(shown.begin() + 9, shown.end()), (std::vector<double>{3.0, 3.02, 3.02, 3.15}));
+    // An edit restarts the mix where the playhead is: it holds again until that sound is heard.
+    f.with([](app::Vexel& v) { app::restart_mix_at_playhead(v); });
+    EXPECT_EQ(sound->plays.back(), 3.15);
+    f.tick_after(500ms);
+    EXPECT_EQ(f.v().playback.playhead, 3.15);
+    sound->heard = 3.16;
+    f.tick_after(20ms);
+    EXPECT_EQ(f.v().playback.playhead, 3.16);
+    EXPECT_TRUE(f.v().playback.with_sound);
+
+    // A sound never heard: after the wait the play goes on without it, from where it held.
+    f.with([](app::Vexel& v) {
+        app::stop_playback(v);
+        v.playback.playhead = 1.0;
+        app::start_playback(v, 1.0);
+    });
+    f.tick_after(2900ms);
+    EXPECT_EQ(f.v().playback.playhead, 1.0);
+    const int stops = sound->stops;
+    f.tick_after(200ms);
+    EXPECT_EQ(f.v().playback.playhead, 1.0);
+    EXPECT_FALSE(f.v().playback.with_sound);
+    EXPECT_EQ(sound->stops, stops + 1);
+    f.tick_after(500ms);
+    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 1.5);
+    EXPECT_TRUE(f.v().playback.playing);
+}
+
 TEST(Playback, LoopsBetweenInAndOutAndRunsOnWhenStartedPastOut) {
     Fixture f;
     f.with([](app::Vexel& v) {

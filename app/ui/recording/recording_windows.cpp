@@ -48,11 +48,18 @@ private:
     std::uint8_t number_ = 3;
 };
 
-// Shows what its own 66 ms loop last fed it: the time recorded so far and the camera's newest picture.
+// Shows the root view's recording clock as it stands when drawn (a notify of the root view, as the
+// clock's tick gives, redraws it with the main window) and what its own 66 ms loop last fed it: the
+// camera's newest picture.
 class RecordingBarView final : public gui::View {
 public:
     explicit RecordingBarView(gui::WeakEntity<Vexel> view) : view_(std::move(view)) {}
     gui::AnyElement render() override {
+        gui::Window* w = gui::Window::current();
+        if (auto strong = view_.upgrade(); strong && w) {
+            w->note_rendered_entity(strong->id());
+            state.elapsed = recording_clock(strong->read(w->app()));
+        }
         return render_recording_bar(view_, state.elapsed, state.camera_picture, state.stop_shortcut);
     }
     RecordingBarState state;

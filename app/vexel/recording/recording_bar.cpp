@@ -9,7 +9,7 @@ namespace app {
 RecordingBarReading read_recording_bar(const Vexel& v, std::uint64_t after) {
     RecordingBarReading r;
     if (!v.screen_rec.active) return r;
-    r.elapsed = recording_elapsed(v);
+    r.elapsed = recording_clock(v);
     r.frame = recording_camera_picture(v, after);
     return r;
 }

@@ -83,8 +83,9 @@ gui::Task<void> delayed_capture_task(gui::WeakEntity<Vexel> weak, gui::App& app,
 }
 
 gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
+    std::chrono::milliseconds wait = tick_period;
     for (;;) {
-        co_await app.foreground().timer(tick_period);
+        co_await app.foreground().timer(wait);
         bool running = false;
         // The tick may stop the recording, which drops this task's handle: hold it aside meanwhile.
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
@@ -92,6 +93,7 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
             if (v.screen_rec.active) self = std::exchange(v.screen_rec.active->tick_task, std::nullopt);
             recording_tick(v);
             running = v.screen_rec.active != nullptr;
+            if (running) wait = recording_tick_wait(recording_elapsed(v));
             if (!self) return;
             if (running) {
                 v.screen_rec.active->tick_task = std::move(self);
@@ -578,16 +580,16 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
 // ----- running and stopping -----
 
 std::string recording_bar_time(double seconds) {
-    // The whole seconds recorded, as the recording bar's window and the tray icon count them, so
-    // every place shows the same second at the same moment (59.9 s shows 00:59); below zero and
-    // not-a-number show 00:00.
-    const double whole_seconds = std::isfinite(seconds) && seconds > 0.0 ? std::floor(seconds) : 0.0;
+    // Rounded to the nearest second, halves up (59.5 s shows 01:00); below zero and not-a-number show
+    // 00:00. It is given the recording clock's whole seconds, so it shows the second the recording
+    // bar's window and the tray tip show.
+    const double whole_seconds = std::isfinite(seconds) && seconds > 0.0 ? std::floor(seconds + 0.5) : 0.0;
     const auto whole = static_cast<std::uint64_t>(std::min(whole_seconds, 1e15));
     return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
 }
 
 RecordingBarLook recording_bar_look(const Vexel& v) {
-    RecordingBarLook look{recording_bar_time(recording_elapsed(v))};
+    RecordingBarLook look{recording_bar_time(recording_clock(v))};
     if (const auto& active = v.screen_rec.active) {
         look.microphone = active->microphone != nullptr;
         look.computer_sound = active->computer_sound != nullptr;
@@ -598,6 +600,19 @@ RecordingBarLook recording_bar_look(const Vexel& v) {
 double recording_elapsed(const Vexel& v) {
     const auto& a = v.screen_rec.active;
     return a && a->screen ? a->screen->elapsed_seconds() : 0.0;
+}
+
+double recording_clock(const Vexel& v) {
+    const ScreenRecordingState& s = v.screen_rec;
+    return s.active && s.hooks ? static_cast<double>(s.hooks->last_shown_seconds) : 0.0;
+}
+
+std::chrono::milliseconds recording_tick_wait(double elapsed) {
+    if (!std::isfinite(elapsed) || elapsed < 0.0) return screen_rec_detail::tick_period;
+    // A millisecond past the second, so a timer that fires on time finds it reached.
+    const double to_next = std::floor(elapsed) + 1.0 - elapsed;
+    const auto ms = std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(to_next * 1000.0)) + 1);
+    return std::clamp(ms, std::chrono::milliseconds(1), std::chrono::milliseconds(screen_rec_detail::tick_period));
 }
 
 std::optional<media::CameraFrame> recording_camera_picture(const Vexel& v, std::uint64_t after) {
@@ -629,6 +644,8 @@ void recording_tick(Vexel& v) {
             seconds = static_cast<std::uint64_t>(e);
         }
     }
+    // The recording clock. The three places change in this one turn: the tray tip now, the main
+    // window and the recording bar's window on this tick's redraw of the main view.
     if (s.hooks && seconds != s.hooks->last_shown_seconds) {
         s.hooks->last_shown_seconds = seconds;
         if (s.hooks->tray_icon && s.hooks->tray_icon->show_elapsed) s.hooks->tray_icon->show_elapsed(seconds);

@@ -2,6 +2,7 @@
 // Recording the screen: the setup window (options and camera choice), the countdown, starting the
 // captures, the 250 ms tick that watches them, stopping, and putting the finished recording on the
 // timeline as one edit. UI thread.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -69,12 +70,20 @@ void start_capture(Vexel& v, const core::RecordWith& with);
 // ----- running and stopping -----
 
 // One tick of a running recording: a stop request, a capture that ended by itself or a failed
-// microphone file stops it; the tray tip shows the whole seconds.
+// microphone file stops it; the recording clock takes the whole seconds recorded (kept with the
+// recording's hooks, beside the tray tip they set), and the tray tip, the main window and the
+// recording bar's window, drawn again with the main view, all show them from then on.
 void recording_tick(Vexel& v);
+// How long the tick waits after a reading of `elapsed` seconds: to the next whole second, at most
+// the tick period, so the shown second changes when the recorded one does.
+[[nodiscard]] std::chrono::milliseconds recording_tick_wait(double elapsed);
 // Seconds recorded so far (0 when nothing records).
 [[nodiscard]] double recording_elapsed(const Vexel& v);
-// What the main window's recording bar shows: the elapsed time as MM:SS (whole seconds, fractions
-// dropped as everywhere the recording's time shows; minutes not capped) and which sounds are captured.
+// The recording clock's reading: the whole seconds at its last tick (0 when nothing records). The
+// recording bar, the main window's bar and the tray tip all show this one reading.
+[[nodiscard]] double recording_clock(const Vexel& v);
+// What the main window's recording bar shows: the recording clock as MM:SS (rounded to the nearest
+// second, halves up; minutes not capped) and which sounds are captured.
 struct RecordingBarLook {
     std::string time;
     bool microphone = false;

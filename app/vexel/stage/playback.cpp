@@ -46,7 +46,7 @@ void stop_sound(Vexel& v) {
 // even when the answer holds the picture already shown). Otherwise the tick draws only when the
 // playhead moved by a pixel or the shown seconds changed. Before, each picture cost two window
 // frames: one for the tick that asked for it and one for its arrival.
-TickResult tick_view(Vexel& v, gui::Context<Vexel>& cx, const TickStart& start, gui::Instant now) {
+TickResult tick_view(Vexel& v, gui::Context<Vexel>& cx, TickStart& start, gui::Instant now) {
     const PlayheadLook before = playhead_look(v);
     const TickResult result = playback_tick(v, start, now);
     if (result != TickResult::Continue) {
@@ -161,12 +161,29 @@ void start_playback(Vexel& v, double rate) {
         v.services.self, *v.services.app, std::move(rx), std::move(*ticker), start));
 }
 
-TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now) {
+TickResult playback_tick(Vexel& v, TickStart& start, gui::Instant now) {
     const double elapsed = playback_detail::seconds_between(start.instant, now);
     double t = start.playhead + elapsed * start.rate;
-    if (start.with_sound && v.playback.sound && v.playback.sound->has_device()) {
-        if (const auto clock = v.playback.sound->clock()) t = *clock;
-        else if (elapsed < 0.5) t = v.playback.playhead;  // the picture waits for the sound to start
+    PlaybackState& pb = v.playback;
+    if (start.with_sound && pb.with_sound && pb.sound && pb.sound->has_device()) {
+        // The playhead is where the sound is heard. Until it is heard (the device's first callbacks
+        // can take most of a second just after the window opens, and a mix restarted by an edit
+        // starts anew) the playhead holds: running on by the wall clock would show moments not yet
+        // heard, and the sound's clock, once it starts, would pull the playhead back.
+        if (const auto clock = pb.sound->clock()) {
+            t = std::max(*clock, pb.playhead_at ? pb.playhead : *clock);
+            start.sound_heard_at = now;
+        } else if (playback_detail::seconds_between(start.sound_heard_at.value_or(start.instant), now) <
+                   sound_wait_limit) {
+            t = pb.playhead;
+        } else {
+            // A sound that never starts is given up: the play goes on, silent, from where it held.
+            playback_detail::stop_sound(v);
+            pb.with_sound = false;
+            t = pb.playhead;
+        }
+    } else if (start.with_sound && pb.playhead_at) {
+        t = pb.playhead + playback_detail::seconds_between(*pb.playhead_at, now) * start.rate;
     }
     const double d = core::duration(v.project);
     if (std::isfinite(t)) {

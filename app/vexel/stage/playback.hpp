@@ -5,6 +5,7 @@
 #include <chrono>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace app {
 
 inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
+// How long a play with sound waits for its sound to be heard before it goes on without it.
+inline constexpr double sound_wait_limit = 3.0;
 inline constexpr std::string_view loop_on_text = "Loop on: playback repeats (the In\u2013Out part, if marked).";
 inline constexpr std::string_view loop_off_text = "Loop off.";
 
@@ -39,9 +42,11 @@ struct TickStart {
     double playhead = 0.0;
     double rate = 1.0;
     bool with_sound = false;
+    std::optional<gui::Instant> sound_heard_at;  // when this play last read the sound's clock
 };
-// One tick at `now`: the playhead moves, loops or reaches an end.
-TickResult playback_tick(Vexel& v, const TickStart& start, gui::Instant now);
+// One tick at `now`: the playhead moves, loops or reaches an end. With sound it follows the sound's
+// clock, holding while the sound is not yet heard; it never moves back within a play.
+TickResult playback_tick(Vexel& v, TickStart& start, gui::Instant now);
 
 // The ticker's body: one tick per period into `ticks` without waiting (a tick still queued is enough),
 // no catching up when late; ends when the receiver is gone or a stop is asked.

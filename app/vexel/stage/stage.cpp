@@ -27,6 +27,7 @@
 #include "media/export/blend.hpp"
 #include "media/export/layer_placement.hpp"
 #include "media/export/planner.hpp"
+#include "media/export/run.hpp"
 #include "media/kernels/grade.hpp"
 #include "media/preview/copy_map.hpp"
 #include "media/preview/preview_sizes.hpp"
@@ -425,9 +426,13 @@ double stage_picture_time(const Vexel& v) {
     const double end = index ? index->duration() : core::duration(v.project);
     const double playhead = v.playback.playhead;
     if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
-    // The end itself lies past every clip: the stage shows the last frame, as the export ends on it.
+    // The end itself lies past every clip: the stage shows the last frame the export writes, at
+    // its time. An end off the frame grid (a video that starts after its sound ends a little after
+    // its last frame) has that frame nearer the end than one frame before it; a copy whose frames
+    // sit on its own ticks shows the frame before there.
     const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);
-    return std::max(end - 1.0 / fps, 0.0);
+    const auto frames = media::export_total_frames(fps, end);
+    return std::max(static_cast<double>(frames - 1) / fps, 0.0);
 }
 
 bool request_stage_pictures(Vexel& v) {
