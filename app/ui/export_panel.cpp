@@ -59,15 +59,15 @@ gui::Div right_row() { return gui::div().flex_row().justify_end().items_center()
 
 // ----- choice rows -----
 
-// "1080×1920, 3 min" in a narrow chip: when the line cannot stay whole it breaks after the size,
-// never inside "3 min".
+// "1080×1920, 3 min" in a narrow chip: 10 px keeps the line whole in a fifth of the panel; should it
+// still not fit, it breaks after the size, never inside "3 min".
 gui::Div size_limit_line(const std::string& line) {
     gui::Div row = gui::div().flex_row().flex_wrap().justify_center();
     const std::size_t comma = line.find(", ");
-    if (comma == std::string::npos) return std::move(row).child(label(line, 10.5f, DIM).whitespace_nowrap());
+    if (comma == std::string::npos) return std::move(row).child(label(line, 10, DIM).whitespace_nowrap());
     return std::move(row)
-        .child(label(line.substr(0, comma + 1) + "\u00a0", 10.5f, DIM).whitespace_nowrap())
-        .child(label(line.substr(comma + 2), 10.5f, DIM).whitespace_nowrap());
+        .child(label(line.substr(0, comma + 1) + "\u00a0", 10, DIM).whitespace_nowrap())
+        .child(label(line.substr(comma + 2), 10, DIM).whitespace_nowrap());
 }
 
 gui::Div platform_chip(std::size_t index, std::string_view name, std::string_view badge, gui::Rgba badge_colour,
@@ -80,7 +80,7 @@ gui::Div platform_chip(std::size_t index, std::string_view name, std::string_vie
                         .items_center()
                         .gap(px(compact ? 4 : 6))
                         .p_y(px(compact ? 8 : 16))
-                        .p_x(px(4))
+                        .p_x(px(3))
                         .rounded(10)
                         .border(1)
                         .border_color(choice_border(selected))
