@@ -95,8 +95,8 @@ std::optional<gui::AnyElement> render_framing_offer(Vexel& v, bool upper) {
             gui::text(std::string(narrow ? framing_offer_title_narrow : framing_offer_title))));
     for (const FramingCard& card : framing_offer_cards(v)) box.child(framing_choice_card(narrow, v, card));
     // The offer keeps clear of the full-screen button in the stage's top-right corner. On a narrow
-    // stage the choices wrap onto a second row rather than scroll, so every one of them shows; on a wide
-    // one what does not fit scrolls.
+    // stage the choices wrap onto a second row rather than scroll, so every one of them shows (above the
+    // picture the stage keeps room for two rows then); on a wide one what does not fit scrolls.
     if (narrow) box.flex_wrap().gap_y(px(4)).p_y(px(4)).min_h(px(36));
     else box.h(px(36));
     const float stage_w = v.stage.stage_size.first;

@@ -36,7 +36,7 @@ using gui::rems;
 constexpr std::string_view kSearchPlaceholder = "Search: captions, music, speed\u2026";
 constexpr std::string_view kSimpleAdvancedLine =
     "In Simple the tools are the line under the picture; click one and its choices open in the panel on the "
-    "right. In Advanced, select a clip: the same tools are on the \"Tools\" tab of that panel.";
+    "right. In Advanced the same tools are on the \"Tools\" tab of that panel.";
 constexpr std::string_view kKeysLine =
     "Click a key, then press the one you want instead. + adds another key; right-click a key to take it away. A "
     "key already used elsewhere moves to the new command.";
