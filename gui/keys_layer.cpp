@@ -1,6 +1,7 @@
 #include "gui/keys_layer.hpp"
 
 #include "gui/app.hpp"
+#include "gui/keys_focus.hpp"
 
 namespace gui {
 
@@ -134,6 +135,13 @@ bool dispatch_action(Window& window, const Action& action) {
 
 std::vector<KeyContext> context_path(Window& window) {
   return KeyDispatcher::context_path(keys_layer_detail::key_path(window).path);
+}
+
+bool focus_shown(Window& window) {
+  const Frame* f = window.frame();
+  const std::optional<FocusHandle> focused = keys_layer_detail::state(window).focus.focused();
+  std::vector<const ElementNode*> chain;
+  return f && focused && keys_layer_detail::find_chain(f->root(), *focused, chain);
 }
 
 std::vector<const KeyBinding*> bindings_for_action(Window& window, const Action& action) {

@@ -26,7 +26,7 @@ void attach(gui::ElementKeys& keys, const ClipCommandActions& a, bool focus_rule
     keys.on_action<A>([view = a.view, focus_rule, f = std::move(f)](const A&, gui::KeyDispatchContext& k) {
         if (k.app() == nullptr) return;
         (void)view.update(*k.app(), [&](Vexel& v, gui::Context<Vexel>& cx) {
-            if (focus_rule && k.window() != nullptr && !view_has_key_focus(v, gui::focused(*k.window()))) return;
+            if (focus_rule && k.window() != nullptr && !view_has_key_focus(v, *k.window())) return;
             f(v);
             cx.notify();
         });

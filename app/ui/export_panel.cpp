@@ -59,15 +59,19 @@ gui::Div right_row() { return gui::div().flex_row().justify_end().items_center()
 
 // ----- choice rows -----
 
-// "1080×1920, 3 min" in a narrow chip: when the line cannot stay whole it breaks after the size,
-// never inside "3 min".
-gui::Div size_limit_line(const std::string& line) {
-    gui::Div row = gui::div().flex_row().flex_wrap().justify_center();
+// "1080×1920, 10 min" in a narrow chip: at 10 px the longest size line stays whole in a fifth of the
+// panel; should one still not fit, it breaks after the size, never inside "3 min".
+gui::Div size_limit_line(std::size_t index, const std::string& line) {
+    gui::Div row = gui::div()
+                       .id(gui::ElementId("platform-limits", static_cast<int64_t>(index)))
+                       .flex_row()
+                       .flex_wrap()
+                       .justify_center();
     const std::size_t comma = line.find(", ");
-    if (comma == std::string::npos) return std::move(row).child(label(line, 10.5f, DIM).whitespace_nowrap());
+    if (comma == std::string::npos) return std::move(row).child(label(line, 10, DIM).whitespace_nowrap());
     return std::move(row)
-        .child(label(line.substr(0, comma + 1) + "\u00a0", 10.5f, DIM).whitespace_nowrap())
-        .child(label(line.substr(comma + 2), 10.5f, DIM).whitespace_nowrap());
+        .child(label(line.substr(0, comma + 1) + "\u00a0", 10, DIM).whitespace_nowrap())
+        .child(label(line.substr(comma + 2), 10, DIM).whitespace_nowrap());
 }
 
 gui::Div platform_chip(std::size_t index, std::string_view name, std::string_view badge, gui::Rgba badge_colour,
@@ -102,7 +106,7 @@ gui::Div platform_chip(std::size_t index, std::string_view name, std::string_vie
     if (!compact) {
         chip = std::move(chip)
                    .child(label(std::move(quality_line), 10.5f, DIM))
-                   .child(qa_probe(size_limit_line(size_line), fmt::format("platform-limits-{}", index)));
+                   .child(qa_probe(size_limit_line(index, size_line), fmt::format("platform-limits-{}", index)));
     }
     return qa_probe(std::move(chip), fmt::format("platform-{}", index));
 }
@@ -287,7 +291,8 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
     gui::Div content = gui::div().flex_col().p(px(20)).gap(px(16));
     content = std::move(content).child(label("Where will you post it?", 13, MUTED));
 
-    gui::Div chips = gui::div().flex_row().gap(px(8));
+    // 4 px between the chips leaves each one room for its size line on one row.
+    gui::Div chips = gui::div().flex_row().gap(px(4));
     for (std::size_t i = 0; i < list.size(); ++i) {
         const core::Quality shown =
             i == panel.platform ? q : core::Quality{list[i].short_side, list[i].fps, list[i].level, q.format};

@@ -59,7 +59,7 @@ gui::AnyElement framing_choice_card(bool narrow, const Vexel& v, const FramingCa
         .flex_row()
         .items_center()
         .gap(px(6))
-        .p_x(px(8))
+        .p_x(px(narrow ? 6 : 8))
         .p_y(px(3))
         .rounded(5)
         .border(1)
@@ -81,8 +81,8 @@ std::optional<gui::AnyElement> render_framing_offer(Vexel& v, bool upper) {
     gui::Div box = qa_probe(qa_probe(gui::div().id(std::string("framing-offer-scroll")), "framing-offer-scroll"), "framing-offer");
     box.flex_row()
         .items_center()
-        .gap(px(8))
-        .p_x(px(10))
+        .gap_x(px(narrow ? 5 : 8))
+        .p_x(px(narrow ? 8 : 10))
         .max_w(gui::relative(1))
         .overflow_x_scroll()
         .rounded(8)
@@ -94,16 +94,19 @@ std::optional<gui::AnyElement> render_framing_offer(Vexel& v, bool upper) {
         .child(gui::div().flex_none().child(
             gui::text(std::string(narrow ? framing_offer_title_narrow : framing_offer_title))));
     for (const FramingCard& card : framing_offer_cards(v)) box.child(framing_choice_card(narrow, v, card));
-    // The offer keeps clear of the full-screen button in the stage's top-right corner; what does not
-    // fit scrolls.
+    // The offer keeps clear of the full-screen button in the stage's top-right corner. On a narrow
+    // stage the choices wrap onto a second row rather than scroll, so every one of them shows (above the
+    // picture the stage keeps room for two rows then); on a wide one what does not fit scrolls.
+    if (narrow) box.flex_wrap().gap_y(px(4)).p_y(px(4)).min_h(px(36));
+    else box.h(px(36));
     const float stage_w = v.stage.stage_size.first;
     const float button_room = big_preview_button_room(v);
     if (upper) {
         if (stage_w > 0.0f) box.max_w(px(std::max(stage_w - 2.0f * button_room, 0.0f)));
-        return gui::AnyElement(std::move(box).h(px(36)).flex_none());
+        return gui::AnyElement(std::move(box).flex_none());
     }
     if (stage_w > 0.0f) box.max_w(px(std::max(stage_w - button_room, 0.0f)));
-    return gui::AnyElement(std::move(box).absolute().top(px(2)).left(px(0)).h(px(36)));
+    return gui::AnyElement(std::move(box).absolute().top(px(2)).left(px(0)));
 }
 
 }  // namespace app

@@ -53,6 +53,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/renames.hpp"
 #include "gui/keys_layer.hpp"
+#include "gui/keys_focus.hpp"
 
 namespace app {
 
@@ -171,8 +172,9 @@ void dismiss(Vexel& v, gui::Window* window) {
   if (v.home.editor_open) dismiss_in_editor(v);
 }
 
-bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused) {
-  return !focused || *focused == v.links.focus_handle;
+bool view_has_key_focus(const Vexel& v, gui::Window& window) {
+  const std::optional<gui::FocusHandle> focused = gui::focused(window);
+  return !focused || *focused == v.links.focus_handle || !gui::focus_shown(window);
 }
 
 void zoom_timeline_by(Vexel& v, float factor) { zoom_timeline_step(v, factor); }
@@ -202,7 +204,7 @@ void handle_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op) {
 template <class A>
 void handle_focused_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op) {
   handle<A>(root, view, [op](Vexel& v, gui::KeyDispatchContext& kc) {
-    if (kc.window() && !view_has_key_focus(v, gui::focused(*kc.window()))) return;
+    if (kc.window() && !view_has_key_focus(v, *kc.window())) return;
     op(v);
   });
 }
@@ -254,8 +256,9 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
         return;
       }
       // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
-      // field inside the overlay has the focus and gets its typing before this runs.
-      if (kc.window() && overlay_holds_keys(x) && view_has_key_focus(x, gui::focused(*kc.window())) &&
+      // field inside the overlay has the focus and gets its typing before this runs; a field that
+      // kept the focus but is no longer drawn gets nothing, and the keys start here.
+      if (kc.window() && overlay_holds_keys(x) && view_has_key_focus(x, *kc.window()) &&
           !key_passes_overlay(*kc.window(), *kc.app(), e.keystroke))
         kc.stop_propagation();
     });

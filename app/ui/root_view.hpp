@@ -22,9 +22,10 @@ void dismiss_in_editor(Vexel& v);
 // editor's part. `window` is where the key was pressed (none: no drag to cancel).
 void dismiss(Vexel& v, gui::Window* window);
 
-// Clipboard and selection actions act only while the view itself, or nothing, holds the keyboard
-// focus (a focused text field keeps them for itself).
-bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused);
+// Clipboard and selection actions act only while the keys start at the view: the view itself or
+// nothing holds the keyboard focus, or what holds it is no longer drawn (its keys start at the root
+// then). A focused text field keeps them for itself.
+bool view_has_key_focus(const Vexel& v, gui::Window& window);
 
 // Zoom by `factor` around the playhead, held to 1 … 400 pixels per second.
 void zoom_timeline_by(Vexel& v, float factor);

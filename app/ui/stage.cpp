@@ -558,7 +558,9 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     if (const auto notice = preview_copy_text(v.stage.preview_copy_progress))
         // Under the framing offer's bar while it shows, never over its first choices.
         root = std::move(root).child(stage_ui::preview_copy_notice(
-            *notice, framing_offer_shows(v) && framing_offer_upper_slot(v) ? stage_top_padding(v) + 42.0f : 8.0f));
+            *notice, framing_offer_shows(v) && framing_offer_upper_slot(v)
+                         ? stage_top_padding(v) + framing_offer_above_room(v.stage.stage_size.first) - 2.0f
+                         : 8.0f));
     if (auto picker = render_anim_picker(v))
         root = std::move(root).child(
             gui::div().absolute().top(px(24)).left(px(0)).w_full().flex_row().justify_center().child(std::move(*picker)));

@@ -17,6 +17,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
+#include "app/vexel/help/tour.hpp"
 
 namespace app {
 
@@ -65,7 +66,14 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
 
     auto body = gui::div().flex_row().flex_1().min_h(px(0)).w_full();
     body.child(render_rail(v));
-    if (drawer_allowed(v)) body.child(render_media_drawer(v));
+    if (drawer_allowed(v)) {
+        // While the tour shows, the drawer reports where it stands: a card beside the rail keeps clear of it.
+        gui::AnyElement drawer = render_media_drawer(v);
+        if (tour_showing(v))
+            body.child(tour_target(gui::div().flex_none().h_full().flex().child(std::move(drawer)), v, "drawer"));
+        else
+            body.child(std::move(drawer));
+    }
     body.child(std::move(stage));
     if (side_panel_shown(v)) body.child(render_side_panel(v, window));
     editor.child(std::move(body));

@@ -21,7 +21,7 @@ namespace {
 
 using Names = std::vector<std::string_view>;
 
-TEST(HelpFeatures, SevenGroupsHold113CardsAnd33ShowMeTargets) {
+TEST(HelpFeatures, SevenGroupsHold113CardsAnd34ShowMeTargets) {
     std::vector<std::pair<std::string_view, std::size_t>> groups;
     std::set<std::string> slugs;
     std::map<std::string_view, int> targets;
@@ -46,7 +46,8 @@ TEST(HelpFeatures, SevenGroupsHold113CardsAnd33ShowMeTargets) {
     EXPECT_EQ(slugs.size(), 113u);
     const std::map<std::string_view, int> expected{
         {"Make a Short from a video", 15}, {"Templates", 10},         {"Preview a template", 10},
-        {"Blank project and formats", 14}, {"Record your screen", 1}, {"Simple and Advanced", 8},
+        {"Add a template inside a video", 1}, {"Blank project and formats", 14}, {"Record your screen", 1},
+        {"Simple and Advanced", 8},
         {"Add videos, photos and music", 1}, {"Put clips on the timeline", 1}, {"Picture in picture", 1},
         {"Free music", 5},                {"Sound effects", 5},      {"Stickers", 6},
         {"In and Out points", 9},         {"Project files", 0},      {"Word-by-word captions", 2},

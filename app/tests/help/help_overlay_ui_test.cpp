@@ -102,7 +102,7 @@ TEST(HelpOverlay, EveryCardIsDrawnAtOnceWithoutAPersonAndTwelveThenEighteenATick
     HelpFrame f({1440, 900});
     f.open_help();
     EXPECT_EQ(f.count("feature-"), 113u);
-    EXPECT_EQ(f.count("show-"), 33u);  // every card whose place the window can point at
+    EXPECT_EQ(f.count("show-"), 34u);  // every card whose place the window can point at
     for (const char* id : {"howto-short", "howto-youtube", "howto-captions", "howto-zoom", "howto-export"})
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_EQ(f.count("howto-"), 5u);  // the five "Show me →" links

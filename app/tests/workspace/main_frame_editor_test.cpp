@@ -18,6 +18,7 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"
 
@@ -155,10 +156,14 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
   EXPECT_TRUE(f.dispatch(vexel::Undo{}));  // an empty undo list: handled, nothing changes
   EXPECT_TRUE(f.vexel().history.undo.empty());
 
-  // Delete is the text field's while one has the focus.
-  f.update([](app::Vexel& v) { v.edit.selected_gap = app::SelectedGap{"no-track", 1.0, 2.0}; });
-  gui::FocusHandle field;
-  gui::focus(f.window(), field);
+  // Delete is the text field's while one has the focus: the Ask tab's box here.
+  f.click("tab-ask");
+  f.update([](app::Vexel& v) {
+    v.assistant.chat.model_use = app::ChatModelUse::Off;
+    v.frame.ask_focus_pending = true;
+    v.edit.selected_gap = app::SelectedGap{"no-track", 1.0, 2.0};
+  });
+  ASSERT_TRUE(gui::focus_shown(f.window())) << "the Ask box has the focus";
   f.dispatch(vexel::DeleteSelection{});
   EXPECT_TRUE(f.vexel().edit.selected_gap);
   gui::blur(f.window());

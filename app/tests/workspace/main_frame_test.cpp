@@ -346,12 +346,12 @@ TEST(StartKinds, QuickTileAsksForFilesToAdd) {
 
 // A file window the person closes without choosing.
 struct CancelEvery final : app::FileWindows {
-  int asked = 0;
+  std::vector<platform::OpenPathsOptions> asked;
   gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions) override {
     return gui::one_shot<platform::PathAnswer>().second;
   }
-  gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions) override {
-    ++asked;
+  gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions o) override {
+    asked.push_back(std::move(o));
     auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
     tx.send(std::optional<std::vector<fs::path>>{});
     return std::move(rx);
@@ -359,16 +359,26 @@ struct CancelEvery final : app::FileWindows {
   std::optional<std::string> reveal(const fs::path&) override { return std::nullopt; }
 };
 
-// The starts that pick a video first make nothing until one is picked: a cancel stays on Home.
+// The starts that pick a video first make nothing until one is picked: a cancel stays on Home. Each
+// file window is named for its start: a Short takes one or more videos, the best moments one.
 TEST(StartKinds, ACancelledVideoChoiceLeavesHomeWithNothingMade) {
-  for (const char* start : {"start-short", "start-moments", "home-drop-area"}) {
-    SCOPED_TRACE(start);
+  struct Start {
+    const char* id;
+    const char* prompt;
+    bool multiple;
+  };
+  for (const Start start : {Start{"start-short", "Make my Short", true},
+                            Start{"start-moments", "Find the best moments", false},
+                            Start{"home-drop-area", "Make my Short", true}}) {
+    SCOPED_TRACE(start.id);
     auto windows = std::make_shared<CancelEvery>();
     MainFrame f({1440, 900}, false, project_with_media(), windows);
     const std::string before = f.vexel().project.id;
     const std::size_t stored = app::project_store_list(f.vexel().store).size();
-    f.click(start);
-    EXPECT_EQ(windows->asked, 1);
+    f.click(start.id);
+    ASSERT_EQ(windows->asked.size(), 1u);
+    EXPECT_EQ(windows->asked[0].prompt, start.prompt);
+    EXPECT_EQ(windows->asked[0].multiple, start.multiple);
     EXPECT_FALSE(f.vexel().home.editor_open);
     EXPECT_EQ(f.vexel().project.id, before);
     EXPECT_EQ(app::project_store_list(f.vexel().store).size(), stored);

@@ -78,6 +78,17 @@ const std::vector<Case>& cases() {
          },
          {{"tour", "image-sequence"}, {"tour", "record-screen"}, {"tour", "template-insert"}, {"tour", "add-brand"}},
          {"tour"}},
+        {"the captions tour card beside the rail, with the files drawer open", true,
+         [](MainFrame& f) {
+             f.update([](app::Vexel& v) {
+                 app::set_drawer_page(v, app::DrawerPage::Media);
+                 v.workspace.drawer_open = true;
+                 v.tour.tour_step = 2;
+             });
+         },
+         {{"tour", "import"}, {"tour", "image-sequence"}, {"tour", "record-screen"}, {"tour", "template-insert"},
+          {"tour", "add-brand"}},
+         {"tour"}},
         {"Home's first recent card", false,
          [](MainFrame& f) {
              ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, frame_test::project_with_media("Trip")));

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/tests/workspace_support.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/tests/text_fixture.hpp"
@@ -26,8 +28,10 @@ struct Fit {
 };
 
 // Every text leaf under `node`: drawn on one line at its full width, inside its mask and inside `box`.
-// `wraps`: the text is laid out to wrap (a hint under a row); then only a cut counts.
-void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit, bool wraps = false) {
+// `wraps`: the text is laid out to wrap (a hint under a row); then only a cut counts. `in_list`: the
+// element sits in a scrolling list that must show it whole, so a cut at its top or bottom counts too.
+void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit, bool wraps = false,
+                 bool in_list = false) {
     if (node.kind == gui::NodeKind::Text && !node.text.empty()) {
         gui::TextStyle whole = node.layout.text;
         whole.ellipsis = false;
@@ -45,10 +49,18 @@ void check_texts(const gui::ElementNode& node, const gui::Bounds& box, Fit& fit,
         const bool shown = mask.size.height > 0 && b.bottom() > mask.top() && b.top() < mask.bottom();
         if (shown && (b.left() < mask.left() - 0.5f || b.right() > mask.right() + 0.5f))
             fail("is clipped by the box around it");
+        if (in_list && shown && (b.top() < mask.top() - 0.5f || b.bottom() > mask.bottom() + 0.5f))
+            fail("is cut at the top or bottom of its list");
         if (b.top() < box.top() - 0.5f || b.top() + b.size.height > box.top() + box.size.height + 0.5f)
             fail("sticks out of its box (" + std::to_string(box.size.height) + " px high)");
     }
-    for (const auto& c : node.children) check_texts(*c, box, fit, wraps);
+    for (const auto& c : node.children) check_texts(*c, box, fit, wraps, in_list);
+}
+
+// The tops of the text leaves under `node`: a line meant to stay on one row has one.
+void text_tops(const gui::ElementNode& node, std::vector<float>& out) {
+    if (node.kind == gui::NodeKind::Text && !node.text.empty()) out.push_back(node.layout.bounds.top());
+    for (const auto& c : node.children) text_tops(*c, out);
 }
 
 // The elements named `id`, or every element whose id starts with it when it ends in "*".
@@ -66,12 +78,52 @@ struct Case {
     bool editor;
     std::function<void(app::Vexel&)> setup;
     std::vector<std::string> ids;
+    std::vector<std::string> one_row = {};  // lines whose texts stay on one row
+    bool in_list = false;                   // the elements must show whole in their scrolling list
+    std::function<core::Project()> project = project_with_song;
 };
+
+// Every kind of clip, three files in the drawer (a video, a song, a photo) and the title's words.
+core::Project project_with_title() {
+    core::Project p = workspace_test::every_kind_project();
+    if (auto* title = p.clips.at("title").get_if<core::TextClip>()) title->text = "Hello";
+    return p;
+}
+
+void open_files_drawer(app::Vexel& v) {
+    app::set_drawer_page(v, app::DrawerPage::Media);
+    v.workspace.drawer_open = true;
+}
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> list{
         {"export platform cards", true, [](app::Vexel& v) { app::open_export_panel(v); },
-         {"platform-0", "platform-1", "platform-2", "platform-3", "platform-4"}},
+         {"platform-0", "platform-1", "platform-2", "platform-3", "platform-4"},
+         {"platform-limits-*"}},
+        {"fit bar over a tall frame", true,
+         [](app::Vexel& v) {
+             v.project.settings.aspect = core::FrameFormat::Portrait;
+             ++v.project_revision;
+             const std::vector<std::string> added{"video"};
+             app::frame_imported_clips(v, added);
+         },
+         {"framing-offer-scroll", "offer-keep"}, {}, false, project_with_title},
+        {"files drawer with three files", true, open_files_drawer,
+         {"import", "image-sequence", "record-screen", "template-insert", "add-brand", "asset-*"}, {}, true,
+         project_with_title},
+        {"files drawer in Advanced", true,
+         [](app::Vexel& v) {
+             v.panels.mode = app::EditorMode::Advanced;
+             open_files_drawer(v);
+         },
+         {"image-sequence", "asset-*"}, {}, true, project_with_title},
+        {"safe areas while a title is selected", true,
+         [](app::Vexel& v) {
+             v.project.settings.aspect = core::FrameFormat::Portrait;
+             ++v.project_revision;
+             v.selection.selected_clip = "title";
+         },
+         {"safe-band-*"}, {}, false, project_with_title},
         {"template cards", false, [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); }, {"template-footer-*"}},
         {"brand kit logo hint", false, [](app::Vexel& v) { app::open_brand_panel(v); },
          {"brand-row-logo", "brand-row-intro", "brand-row-outro"}},
@@ -97,7 +149,7 @@ TEST_P(TextFit, EveryCheckedTextIsDrawnWhole) {
     const gui::Size size = GetParam();
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        MainFrame f(size, c.editor, project_with_song());
+        MainFrame f(size, c.editor, c.project());
         f.update(c.setup);
         const gui::ElementNode& root = f.window().frame()->root();
         for (const std::string& id : c.ids) {
@@ -106,8 +158,19 @@ TEST_P(TextFit, EveryCheckedTextIsDrawnWhole) {
             ASSERT_FALSE(found.empty()) << id;
             for (const gui::ElementNode* n : found) {
                 Fit fit;
-                check_texts(*n, n->layout.bounds, fit, id.starts_with("brand-row-"));
+                check_texts(*n, n->layout.bounds, fit, id.starts_with("brand-row-"), c.in_list);
                 EXPECT_TRUE(fit.whole) << (n->id ? n->id->text() : id) << ": " << fit.why;
+            }
+        }
+        for (const std::string& id : c.one_row) {
+            std::vector<const gui::ElementNode*> found;
+            find(root, id, found);
+            ASSERT_FALSE(found.empty()) << id;
+            for (const gui::ElementNode* n : found) {
+                std::vector<float> tops;
+                text_tops(*n, tops);
+                const auto [low, high] = std::ranges::minmax(tops);
+                EXPECT_LT(high - low, 0.5f) << (n->id ? n->id->text() : id) << " wraps onto a second row";
             }
         }
         // A snapshot of the window, as a person sees it, for a failure's eye.

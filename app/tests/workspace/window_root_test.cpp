@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "app/ui/menu_bar.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/json.hpp"
+#include "gui/keys_focus.hpp"
 #include "gui/keys_simulate.hpp"
 #include "gui/view.hpp"
 
@@ -179,6 +182,47 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
   EXPECT_TRUE(rig.v().selection.selected_clip);
   rig.keys("escape");
   EXPECT_FALSE(rig.v().selection.selected_clip);
+}
+
+// A title added for typing, then another clip selected: the title's words field is gone but kept the
+// focus, so the keys start at the root, where the editor's bindings wait. The File menu opened by a
+// click holds them back all the same and stays open.
+TEST(RootKeys, AnOpenMenuHoldsTheKeysWhenTheFocusedFieldIsGone) {
+  RootRig rig;
+  gui::Window& w = rig.kit.t.main_window();
+  std::optional<std::string> other;
+  rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+    v.playback.playhead = 1.0;
+    other = app::add_title(v, {}, "Other");
+    (void)app::add_title(v, {}, "Hello", &w);  // its words field takes the focus
+    cx.notify();
+  });
+  rig.kit.t.run_until_parked();
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(gui::focus_shown(w)) << "the new title's words field has the focus";
+  rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+    v.selection.selected_clip = *other;
+    cx.notify();
+  });
+  rig.kit.t.run_until_parked();
+  ASSERT_TRUE(gui::focused(w));
+  ASSERT_FALSE(gui::focus_shown(w)) << "the field that held the focus is no longer drawn";
+
+  rig.kit.t.click(rig.centre("menu-0"));
+  ASSERT_EQ(rig.v().menus.open_menu, 0u);
+  const std::size_t edits = rig.v().history.undo.size();
+  const std::size_t clips = rig.v().project.clips.size();
+  for (const char* k : {"s", "m", "s", "w", "delete"}) rig.keys(k);
+  EXPECT_EQ(rig.v().history.undo.size(), edits) << "keys behind the open menu edited the project";
+  EXPECT_EQ(rig.v().project.clips.size(), clips);
+  EXPECT_TRUE(rig.v().project.markers.empty());
+  EXPECT_EQ(rig.v().menus.open_menu, 0u) << "the menu stays open";
+  rig.keys("escape");
+  EXPECT_FALSE(rig.v().menus.open_menu);
+  // With the menu closed the keys edit again, Delete too: no field takes it.
+  rig.keys("delete");
+  EXPECT_EQ(rig.v().project.clips.size(), clips - 1) << "Delete reaches the selected clip";
+  EXPECT_FALSE(rig.v().project.clips.contains(*other));
 }
 
 // The root's handlers are kept between frames: the same table while nothing that chooses them

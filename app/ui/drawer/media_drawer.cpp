@@ -70,6 +70,12 @@ gui::Div drawer_column(std::string_view id) {
 
 namespace media_drawer_detail {
 
+// The drawer's buttons under "Add videos…": a little smaller, so the longest label stays whole in the
+// drawer's width and a short window keeps room for the tiles.
+gui::Div secondary(gui::Div button) {
+    return std::move(button).h(px(30)).p_x(rems(0.625f)).text_size(px(13)).text_color(kit::MUTED);
+}
+
 gui::Div hint(std::string_view text, float size = 11.0f) {
     return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
 }
@@ -252,21 +258,21 @@ gui::Div render_files_drawer(const Vexel& v) {
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { ask_files_to_add(x); });
                   }));
-    col.child(kit::with_tip(kit::button("image-sequence", "film", "Numbered pictures as a video…")
+    col.child(kit::with_tip(secondary(kit::button("image-sequence", "film", "Numbered pictures as a video…"))
                                 .w_full()
                                 .text_color(kit::MUTED)
                                 .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                                     (void)with_vexel(app, self, [](Vexel& x) { ask_sequence_pictures(x); });
                                 }),
                             kit::tip_text(sequence_tip)));
-    col.child(kit::button("record-screen", "record", "Record your screen")
+    col.child(secondary(kit::button("record-screen", "record", "Record your screen"))
                   .w_full()
                   .text_color(kit::MUTED)
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { open_record_setup(x); });
                   }));
     if (!v.template_preview)
-        col.child(kit::with_tip(kit::button("template-insert", "layout", "Add a template")
+        col.child(kit::with_tip(secondary(kit::button("template-insert", "layout", "Add a template"))
                                     .w_full()
                                     .text_color(kit::MUTED)
                                     .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
@@ -284,7 +290,7 @@ gui::Div render_files_drawer(const Vexel& v) {
                                     }),
                                 kit::tip_text(podcast_offer_tip)));
     }
-    col.child(kit::with_tip(kit::button("add-brand", "palette", "Add my brand (intro, outro, logo)")
+    col.child(kit::with_tip(secondary(kit::button("add-brand", "palette", "Add my brand (intro, outro, logo)"))
                                 .w_full()
                                 .text_color(kit::MUTED)
                                 .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
@@ -347,9 +353,11 @@ gui::Div render_files_drawer(const Vexel& v) {
                         .min_h(px(0))
                         .overflow_y_scroll()
                         .flex_col()
-                        .child(std::move(tiles));
+                        .gap(rems(0.5f))
+                        .child(std::move(tiles))
+                        .child(hint(list_hint));
+    // The hint scrolls under the tiles: on a short window it never takes the room of a tile.
     col.child(std::move(list));
-    col.child(hint(list_hint));
     return col;
 }
 

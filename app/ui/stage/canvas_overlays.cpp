@@ -68,13 +68,18 @@ void zoom_parts(const Vexel& v, std::vector<gui::AnyElement>& out) {
                          "zoom-box"));
 }
 
-gui::AnyElement safe_band(float cw, float ch, float l, float t, float w, float h, const char* label) {
+// The label stays on one line: a band narrower than its label (the buttons' strip at the right edge of
+// a small stage) has it run out to the left, over the picture, rather than wrap or cut.
+gui::AnyElement safe_band(float cw, float ch, float l, float t, float w, float h, const char* label, int index) {
+    gui::Div words = gui::div().absolute().top(gui::rems(0.25f)).whitespace_nowrap().child(gui::text(label));
+    if (l + w >= 1.0f && l > 0.0f) words.right(gui::rems(0.25f));
+    else words.left(gui::rems(0.25f));
     return gui::AnyElement(at_box(l * cw, t * ch, w * cw, h * ch)
+                               .id(gui::ElementId("safe-band", index))
                                .bg(gui::rgba(0xFF4D5E26))
-                               .p(gui::rems(0.25f))
                                .text_size(px(9))
                                .text_color(gui::rgba(0xFFFFFFAA))
-                               .child(gui::text(label)));
+                               .child(std::move(words)));
 }
 
 void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, float ch, std::vector<gui::AnyElement>& out) {
@@ -181,9 +186,9 @@ std::vector<gui::AnyElement> canvas_overlays(Vexel& v, float cw, float ch) {
             break;
         }
     if (primary && !v.playback.playing && ch > cw && primary->shape.padded) {
-        out.push_back(canvas_ovl::safe_band(cw, ch, 0, 0, 1.0f, 0.09f, "App top bar"));
-        out.push_back(canvas_ovl::safe_band(cw, ch, 0, 0.8f, 1.0f, 0.2f, "Captions & username"));
-        out.push_back(canvas_ovl::safe_band(cw, ch, 0.86f, 0.42f, 0.14f, 0.38f, "Buttons"));
+        out.push_back(canvas_ovl::safe_band(cw, ch, 0, 0, 1.0f, 0.09f, "App top bar", 0));
+        out.push_back(canvas_ovl::safe_band(cw, ch, 0, 0.8f, 1.0f, 0.2f, "Captions & username", 1));
+        out.push_back(canvas_ovl::safe_band(cw, ch, 0.86f, 0.42f, 0.14f, 0.38f, "Buttons", 2));
         out.push_back(canvas_ovl::probed(canvas_ovl::at_box(0.06f * cw, 0.1f * ch, 0.78f * cw, 0.69f * ch)
                                       .border(1)
                                       .border_dashed()

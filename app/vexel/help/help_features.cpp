@@ -25,7 +25,7 @@ constexpr std::array<HelpFeature, 8> start{{
     {"Add a template inside a video", "Media on the left \u2192 Add a template",
      "Puts a template into your video at the start, at the playhead or at the end. Its samples wait for your "
      "clips.",
-     none},
+     media},
     {"Blank project and formats", "Home \u2192 Blank project",
      "Choose tall 9:16 for Shorts, Reels and TikTok, wide 16:9 for YouTube, square 1:1 or a size of your own. "
      "The format button in the top bar changes it later.",

@@ -19,14 +19,15 @@ constexpr float card_height_guess = 150.0f;  // room left above a target for the
 
 }  // namespace
 
-TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height) {
+TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height,
+                              float clear_to) {
     const float wv = window_width > least_width ? window_width : least_width;
     const float hv = work_height > least_height ? work_height : least_height;
     if (!target) return {(wv - tour_card_width) / 2.0f, hv / 2.0f - card_height_guess / 2.0f, std::nullopt};
     const gui::Bounds& b = *target;
     // A target in the window's left third (a drawer's button, the rail) has the card beside it, so the
     // card never hides the buttons under the target.
-    const float right = b.origin.x + b.size.width;
+    const float right = std::max(b.origin.x + b.size.width, clear_to);
     if (b.origin.x + b.size.width / 2.0f < wv / 3.0f && right + 14.0f + tour_card_width + 12.0f <= wv) {
         const float top = std::max(std::min(b.origin.y, hv - card_height_guess - 8.0f), 8.0f);
         return {right + 14.0f, top, b};
@@ -50,7 +51,13 @@ TourCardPlace tour_card_place(const Vexel& v) {
     const auto found = named.find(tour_steps[tour_shown_step(v)].target);
     const std::optional<gui::Bounds> target =
         found == named.end() ? std::nullopt : std::optional<gui::Bounds>(found->second);
-    return place_tour_card(target, v.menus.window_width, v.frame.work_height);
+    // A rail button's card stands past the drawer beside the rail, clear of the drawer's buttons.
+    float clear_to = 0.0f;
+    const auto drawer = named.find("drawer");
+    if (target && drawer != named.end() && drawer_allowed(v) &&
+        tour_steps[tour_shown_step(v)].target.starts_with("rail-"))
+        clear_to = drawer->second.origin.x + drawer->second.size.width;
+    return place_tour_card(target, v.menus.window_width, v.frame.work_height, clear_to);
 }
 
 bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bounds) {

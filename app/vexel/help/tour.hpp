@@ -41,8 +41,10 @@ struct TourCardPlace {
 
 // Beside a target in the window's left third when the card fits to its right; else under a target
 // in the upper half of the work area, over one in the lower half, held inside the window; centred
-// without a target. A window smaller than 334 x 300 counts as that size.
-[[nodiscard]] TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height);
+// without a target. A window smaller than 334 x 300 counts as that size. `clear_to`: an x the card beside
+// the target stays right of (the open drawer's edge for a rail button, whose buttons it would hide).
+[[nodiscard]] TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_width, float work_height,
+                                            float clear_to = 0.0f);
 
 // The tour runs and the editor is open (on Home a running tour waits, undrawn).
 [[nodiscard]] bool tour_showing(const Vexel& v);

@@ -52,7 +52,8 @@ void start_short_from_home(Vexel& v, std::uint64_t kind) {
     const bool short_maker = (kind & 0xffff) == 0;
     platform::OpenPathsOptions options;
     options.files = true;
-    options.multiple = true;
+    // A Short is made of one or more videos; the best moments are found in one.
+    options.multiple = short_maker;
     options.prompt = short_maker ? "Make my Short" : "Find the best moments";
     ask_paths_then(v, std::move(options), [short_maker](Vexel& x, std::vector<std::filesystem::path> paths) {
         x.frame.format_chooser_open = false;

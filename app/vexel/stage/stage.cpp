@@ -135,7 +135,7 @@ StageFit fit_stage(const Vexel& v) {
     if (sw > 0.0f) {
         float reserve = 98.0f;
         if (v.frame.work_height > 0.0f && v.frame.work_height < 1080.0f && !v.frame.big_preview) reserve = 32.0f;
-        if (offer_above) reserve += 44.0f;
+        if (offer_above) reserve += framing_offer_above_room(sw);
         // The podcast's camera strip stands under the picture: its room comes off the picture's, so
         // its tiles are never cut by the stage's foot.
         if (!v.frame.big_preview && core::podcast_cameras(v.project).size() >= 2)

@@ -29,6 +29,12 @@ namespace app {
 [[nodiscard]] bool framing_offer_due(const Vexel& v);
 // A stage at least this tall has the offer bar above the picture, taking room from it.
 inline constexpr float framing_offer_above_height = 360.0f;
+// A stage narrower than this has the short offer bar, whose choices wrap onto a second row.
+inline constexpr float framing_offer_narrow_width = 1000.0f;
+// The room the offer bar above the picture takes from it: a row of choices, two on a narrow stage.
+[[nodiscard]] inline float framing_offer_above_room(float stage_width) {
+    return stage_width < framing_offer_narrow_width ? 70.0f : 44.0f;
+}
 // The preview's width and height in px: the project's frame fitted into the measured stage, below the
 // full-screen button when there is no room for the button beside it.
 [[nodiscard]] std::pair<float, float> preview_canvas_size(const Vexel& v);

@@ -84,7 +84,7 @@ bool framing_offer_shows(const Vexel& v) {
 
 bool framing_offer_upper_slot(const Vexel& v) { return v.stage.stage_size.second >= framing_offer_above_height; }
 
-bool framing_offer_narrow(const Vexel& v) { return v.stage.stage_size.first < 1000.0f; }
+bool framing_offer_narrow(const Vexel& v) { return v.stage.stage_size.first < framing_offer_narrow_width; }
 
 std::vector<FramingCard> framing_offer_cards(const Vexel& v) {
     const bool wide = v.edit.framing_offer && v.edit.framing_offer->wide;
