@@ -130,6 +130,7 @@ def main():
         longest_gap = 0.0
         last = pressed
         opened_at = None
+        map_asked = pressed
 
         def sync():
             nonlocal worst, longest_gap, last
@@ -145,8 +146,10 @@ def main():
             if opened_at is None:
                 perf = json.loads(qa.ask("perf"))
                 state = None
-                # The state lists the main track's clips: asked only now and then, it is the open's end.
-                if int((time.monotonic() - pressed) * 10) % 20 == 0:
+                # The state lists the main track's clips: asked only now and then (every 2 s), it is the
+                # open's end.
+                if time.monotonic() - map_asked >= 2.0:
+                    map_asked = time.monotonic()
                     state = qa.ask("map")
                 if state and "tl-lane" in state and '"clip-v' in state:
                     opened_at = time.monotonic()

@@ -11,7 +11,9 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/ops/links.hpp"
 
 namespace app {
@@ -85,8 +87,16 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
     const double t = v.playback.playhead;
     switch (tool) {
     case 0: {
-        for (const auto& [id, c] : v.project.clips) {
-            if (!core::clip_is_locked(v.project, id) && c.start() < t && t < c.start() + c.duration()) return std::nullopt;
+        const auto splittable = [&](const core::Clip& c) {
+            return !core::clip_is_locked(v.project, c.id()) && c.start() < t && t < c.start() + c.duration();
+        };
+        // Asked every frame: a large project's index gives the clips at the playhead without a walk.
+        if (const auto index = current_clip_index(v)) {
+            for (const core::IndexedClip* c : index->meeting(t, t))
+                if (splittable(c->clip)) return std::nullopt;
+        } else {
+            for (const auto& [id, c] : v.project.clips)
+                if (splittable(c)) return std::nullopt;
         }
         return "put the playhead over a clip";
     }
