@@ -7,9 +7,10 @@
 # one-layer export and of a 10 s picture-in-picture one next to the CLI's for the same encode (GNU
 # time -v); and the picture quality of the one-layer export against its BT.709 source (PSNR of Y, U,
 # V) next to a plain CLI transcode and the CLI forced through 8-bit BGRA and back.
-# The export runs its threads at nice 10 (it is background work of the editor); the CLI runs at the
-# shell's priority. On a machine busy with other nice-10 work that gives the CLI several times the
-# export's share of the processors, so each ratio is also printed against the CLI run at nice 10.
+# The export runs its threads at nice 10 (it is background work of the editor, and the window must
+# stay responsive), so every CLI run that is timed or measured runs at nice 10 too: at the shell's
+# priority, on a machine busy with other nice-10 work, the CLI would get several times the export's
+# share of the processors and the ratios would not compare like with like.
 set -euo pipefail
 build=${1:?build dir}
 seconds=${2:-10}
@@ -66,18 +67,21 @@ ffmpeg_same() {  # $1 seconds, $2 pip, $3 threads
 
 timed() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>"$work/last.err"; t1=$(date +%s.%N); echo "$t1 - $t0" | bc -l; }
 
+# The niceness of the export's threads (lower_thread_priority).
+export_nice=10
+
 make_sources "$seconds"
+echo "ffmpeg runs at nice $export_nice, the niceness of the export's threads"
 for pip in 0 1; do
   project "$seconds" "$pip" > "$work/p$pip.json"
   for cores in all 2; do
     if [ "$cores" = all ]; then pin=(); threads=0; else pin=(taskset -c 0,1); threads=2; fi
     ours=$(timed "${pin[@]}" "$tool" "$work/p$pip.json" "$work/ours.mp4")
     grep -h "export timing" "$work/last.err" || true
-    theirs=$(timed "${pin[@]}" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $seconds $pip $threads")
-    level=$(timed "${pin[@]}" nice -n 10 bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $seconds $pip $threads")
+    theirs=$(timed "${pin[@]}" nice -n "$export_nice" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $seconds $pip $threads")
     name=$([ "$pip" = 1 ] && echo "picture-in-picture" || echo "one layer")
-    printf '%-19s %-4s cores: render_project %6.2fs  ffmpeg %6.2fs  ratio %.2f  | ffmpeg at nice 10 %6.2fs  ratio %.2f\n' \
-      "$name" "$cores" "$ours" "$theirs" "$(echo "$ours / $theirs" | bc -l)" "$level" "$(echo "$ours / $level" | bc -l)"
+    printf '%-19s %-4s cores: render_project %6.2fs  ffmpeg (nice %d) %6.2fs  ratio %.2f\n' \
+      "$name" "$cores" "$ours" "$export_nice" "$theirs" "$(echo "$ours / $theirs" | bc -l)"
   done
 done
 
@@ -100,11 +104,12 @@ if command -v /usr/bin/time >/dev/null; then
     [ -f "$work/src$s.mp4" ] || make_sources "$s"
     project "$s" "$pip" > "$work/m$s.json"
     /usr/bin/time -v "$tool" "$work/m$s.json" "$work/m$s.mp4" 2>"$work/time$s.txt" >/dev/null
-    /usr/bin/time -v bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s $pip 0" 2>"$work/ftime$s.txt" >/dev/null
+    /usr/bin/time -v nice -n "$export_nice" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s $pip 0" \
+      2>"$work/ftime$s.txt" >/dev/null
     ours=$(grep 'Maximum resident' "$work/time$s.txt" | awk '{print $NF}')
     theirs=$(grep 'Maximum resident' "$work/ftime$s.txt" | awk '{print $NF}')
     name=$([ "$pip" = 1 ] && echo "picture-in-picture" || echo "one-layer")
-    echo "peak resident memory, $s s $name project: render_project $((ours / 1024)) MiB  ffmpeg $((theirs / 1024)) MiB"
+    echo "peak resident memory, $s s $name project: render_project $((ours / 1024)) MiB  ffmpeg (nice $export_nice) $((theirs / 1024)) MiB"
   done
 else
   echo "GNU time not installed: memory not measured"

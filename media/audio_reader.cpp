@@ -204,6 +204,13 @@ MediaResult<size_t> AudioReader::read_some(std::span<float> out) {
   return m;
 }
 
+MediaResult<void> AudioReader::renew_decoder() {
+  auto dec = open_decoder(input_->streams[stream_]);
+  if (!dec) return std::unexpected(dec.error());
+  decoder_ = std::move(*dec);
+  return {};
+}
+
 MediaResult<void> AudioReader::seek(double t) {
   t = std::isnan(t) ? 0.0 : std::max(t, 0.0);
   const int64_t target = saturate_i64((std::max(t - 0.25, 0.0) + start_offset_) * 1000000.0);

@@ -26,6 +26,9 @@ class AudioReader {
   [[nodiscard]] MediaResult<size_t> read_some(std::span<float> out);
   // The next read starts at time t (seconds, start time of the file removed).
   [[nodiscard]] MediaResult<void> seek(double t);
+  // A new decoder in place of the used one (a flush keeps some of its state), so that after a seek
+  // the reader reads as a freshly opened one does.
+  [[nodiscard]] MediaResult<void> renew_decoder();
 
   // Fill timestamp gaps with silence and drop overlaps.
   void set_follow_timestamps(bool flag) { follow_timestamps_ = flag; }

@@ -30,12 +30,17 @@ class DecoderSource : public SoundSource {
 public:
     explicit DecoderSource(AudioReader reader) : reader_(std::move(reader)) {}
     void read(std::span<float> out) override {
-        if (!reader_.read(out)) std::fill(out.begin(), out.end(), 0.0f);
+        if (!reader_ || !reader_->read(out)) std::fill(out.begin(), out.end(), 0.0f);
         mix_sanitise(out);
+    }
+    std::optional<AudioReader> take_reader() override {
+        std::optional<AudioReader> r = std::move(reader_);
+        reader_.reset();
+        return r;
     }
 
 private:
-    AudioReader reader_;
+    std::optional<AudioReader> reader_;
 };
 
 class ReversedSource : public SoundSource {
@@ -124,6 +129,7 @@ public:
             out[2 * i + 1] = right_[i];
         }
     }
+    std::optional<AudioReader> take_reader() override { return inner_->take_reader(); }
 
 private:
     std::unique_ptr<SoundSource> inner_;
@@ -181,6 +187,10 @@ void Mix::open_slot(MixSlot& slot, double t0) {
             from_cleaned = true;
         }
     }
+    // A forward source seeks before its first read, which with a new decoder leaves a reader as a
+    // fresh one: an ended source's reader of the same file and rate serves it without opening and
+    // reading the file's header again.
+    if (!reader && !src.reversed) reader = take_idle_reader(src.path, dr);
     if (!reader) {
         auto r = AudioReader::open(src.path, dr);
         if (!r) {
@@ -188,6 +198,7 @@ void Mix::open_slot(MixSlot& slot, double t0) {
             return;
         }
         reader.emplace(std::move(*r));
+        ++readers_opened_;
     }
     reader->set_follow_timestamps(true);
     const bool live = src.denoise && !src.cleaned;
@@ -219,6 +230,30 @@ void Mix::open_slot(MixSlot& slot, double t0) {
         chain->read(warm);
     }
     slot.chain = std::move(chain);
+}
+
+std::optional<AudioReader> Mix::take_idle_reader(const std::filesystem::path& path, std::uint32_t rate) {
+    for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+        if (it->path != path || it->reader.rate() != rate) continue;
+        std::optional<AudioReader> r = std::move(it->reader);
+        idle_.erase(it);
+        if (!r->renew_decoder()) return std::nullopt;
+        return r;
+    }
+    return std::nullopt;
+}
+
+void Mix::close_slot(MixSlot& slot) {
+    if (!slot.chain) return;
+    // Only a plain media source's chain gives its reader up (not a reversed one, a cleaned copy's
+    // blend, a time-stretched one or a bleep), and that reader reads `path`.
+    if (slot.source.bleep == kBleepMediaSource && !slot.source.reversed) {
+        if (auto r = slot.chain->take_reader()) {
+            idle_.push_back(IdleReader{slot.source.path, std::move(*r)});
+            if (idle_.size() > kIdleReaders) idle_.pop_front();
+        }
+    }
+    slot.chain.reset();
 }
 
 void Mix::mix_source(MixSlot& slot, double t0, std::size_t frames, std::span<float> out, bool ducking) {
@@ -286,7 +321,7 @@ void render_mix(Mix& mix, std::span<float> out) {
     for (auto& slot : mix.sources_) {
         const double end = slot.source.start + slot.source.duration;
         if (t0 >= end) {
-            slot.chain.reset();
+            mix.close_slot(slot);
             continue;
         }
         if (slot.source.start > t1 + 1.0) continue;

@@ -3,6 +3,7 @@
 // time, with volume keys, fades, mutes under bleeps, join ramps, reverse, speed, cleaned
 // voice copies, live denoise, ducking and a limiter.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,13 +74,26 @@ public:
         unreadable_ = std::move(sink);
     }
 
+    // Diagnostics: how many times a source's file was opened.
+    [[nodiscard]] std::uint64_t readers_opened() const { return readers_opened_; }
+
     friend void render_mix(Mix& mix, std::span<float> out);
 
 private:
+    struct IdleReader {
+        std::filesystem::path path;
+        AudioReader reader;
+    };
+    static constexpr std::size_t kIdleReaders = 4;
+
     void open_slot(MixSlot& slot, double t0);
+    void close_slot(MixSlot& slot);
+    [[nodiscard]] std::optional<AudioReader> take_idle_reader(const std::filesystem::path& path, std::uint32_t rate);
     void mix_source(MixSlot& slot, double t0, std::size_t frames, std::span<float> out, bool ducking);
 
     std::vector<MixSlot> sources_;
+    std::deque<IdleReader> idle_;  // readers of ended sources, oldest first
+    std::uint64_t readers_opened_ = 0;
     std::function<void(const std::filesystem::path&, const std::string&)> unreadable_;
     std::vector<float> scratch_;
     std::vector<float> voice_bus_;

@@ -29,12 +29,16 @@ void pack_clips(Project& project, const std::vector<std::string>& ids, const Cli
 }
 
 std::vector<ClipSlot> track_clip_slots(Project& project, std::string_view track_id) {
-    std::vector<ClipSlot> out;
+    // Each start is read once: read in the comparator, the record lookups cost more than the sort.
+    std::vector<std::pair<double, ClipSlot>> keyed;
     for (auto& [id, clip] : project.clips) {
-        if (clip.track_id() == track_id) out.push_back({&id, &clip});
+        if (clip.track_id() == track_id) keyed.push_back({clip.start(), ClipSlot{&id, &clip}});
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ClipSlot& a, const ClipSlot& b) { return total_less(a.clip->start(), b.clip->start()); });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+    std::vector<ClipSlot> out;
+    out.reserve(keyed.size());
+    for (const auto& k : keyed) out.push_back(k.second);
     return out;
 }
 

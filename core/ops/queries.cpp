@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -153,7 +155,8 @@ bool clip_is_locked(const Project& project, std::string_view clip_id) {
 
 ClipIdSet with_linked_clips(const Project& project, std::span<const std::string> ids) {
     ClipIdSet out;
-    std::set<std::string, std::less<>> links;
+    // Hashed views of the clips' own link texts: the pass below asks it once for every linked clip.
+    std::unordered_set<std::string_view> links;
     for (const std::string& id : ids) {
         const auto it = project.clips.find(id);
         if (it == project.clips.end()) continue;

@@ -41,7 +41,13 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
   const PlanContext context{&job.layers, start, output.fps, output.width, output.height, &job.unreadable};
   ExportPlanState plan;
   std::unordered_map<uint64_t, std::shared_ptr<const BgraFrame>> stills;
-  std::unordered_map<uint64_t, SharedRawFrame> last_raw;
+  // A decoder's latest frame and the layer it was for: shown again when the decoder has nothing,
+  // but never to the next cut the decoder went on to serve.
+  struct LastRaw {
+    uint64_t layer = 0;
+    SharedRawFrame frame;
+  };
+  std::unordered_map<uint64_t, LastRaw> last_raw;
   std::unordered_map<uint64_t, BgraFrame> last_picture;
 
   const int64_t first = std::min(total_frames, look_ahead);
@@ -73,6 +79,7 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
         auto q = plan.queued.find(i);
         if (q != plan.queued.end() && !q->second.empty()) continue;
         last_picture.erase(i);
+        stills.erase(i);
         auto src = plan.sources.find(i);
         if (src == plan.sources.end()) continue;
         const LayerSource removed = src->second;
@@ -84,6 +91,7 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
           plan.decoders.erase(removed.decoder);
           last_raw.erase(removed.decoder);
           plan.last_request.erase(removed.decoder);
+          plan.last_time.erase(removed.decoder);
         }
         continue;
       }
@@ -114,8 +122,8 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
       std::optional<LayerPicture> picture;
       if (dec->second.raw) {
         SharedRawFrame got;
-        if (auto it = frame_raw.find(source.decoder); it != frame_raw.end()) {
-          got = it->second;
+        if (!entry.asked) {
+          if (auto it = frame_raw.find(source.decoder); it != frame_raw.end()) got = it->second;
         } else {
           auto answer = dec->second.frames.recv();
           if (answer) {
@@ -124,9 +132,11 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
           frame_raw[source.decoder] = got;
         }
         if (got) {
-          last_raw[source.decoder] = got;
-        } else if (auto it = last_raw.find(source.decoder); it != last_raw.end()) {
-          got = it->second;
+          last_raw[source.decoder] = LastRaw{i, got};
+        } else if (auto it = last_raw.find(source.decoder);
+                   it != last_raw.end() && it->second.layer < job.layers.size() &&
+                   (it->second.layer == i || clips_continue(job.layers[it->second.layer], layer))) {
+          got = it->second.frame;
         }
         if (got) {
           RawPicture raw;

@@ -47,6 +47,34 @@ bool clips_continue(const Layer& a, const Layer& b) {
   return *a.ramp == *b.ramp;
 }
 
+std::optional<uint64_t> free_decoder_for(const std::vector<Layer>& layers, uint64_t i, double t, double t_next,
+                                         double from, const ExportPlanState& state) {
+  if (i >= layers.size()) return std::nullopt;
+  const Layer& layer = layers[i];
+  if (layer.reversed || layer.still) return std::nullopt;
+  std::optional<uint64_t> best;
+  double best_time = 0;
+  for (const auto& [key, dec] : state.decoders) {
+    // A decoder's key is the layer that opened it.
+    if (!dec.raw || key >= layers.size() || layers[key].source_path != layer.source_path) continue;
+    auto last = state.last_time.find(key);
+    if (last == state.last_time.end() || !(last->second <= from)) continue;
+    if (best && last->second <= best_time) continue;
+    bool busy = false;
+    for (const auto& [j, src] : state.sources) {
+      if (!src.has_decoder || src.decoder != key || j >= layers.size()) continue;
+      // Pieces of a split clip can meet with a rounding overlap: the earlier piece's last frame is
+      // asked for first (it comes first in the stack) and never after the new piece's first one.
+      const double end = layers[j].start + layers[j].duration;
+      busy = busy || (t < end && (j >= i || t_next < end));
+    }
+    if (busy) continue;
+    best = key;
+    best_time = last->second;
+  }
+  return best;
+}
+
 void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanState& state) {
   const std::vector<Layer>& layers = *context.layers;
   const double t = double(index) / context.fps + context.start;
@@ -65,15 +93,23 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
       bool shared = false;
       if (!layer.reversed) {
         for (uint64_t j = 0; j < i; ++j) {
-          auto dec = state.decoders.find(j);
           auto src = state.sources.find(j);
-          if (dec == state.decoders.end() || !dec->second.raw || src == state.sources.end() ||
-              !src->second.has_decoder || !clips_continue(layers[j], layer))
-            continue;
+          if (src == state.sources.end() || !src->second.has_decoder || !clips_continue(layers[j], layer)) continue;
+          auto dec = state.decoders.find(src->second.decoder);
+          if (dec == state.decoders.end() || !dec->second.raw) continue;
           const FrameSize s = fit_even_size(dec->second.width, dec->second.height, bw, bh, true);
-          source = LayerSource{true, j, s.width, s.height, d};
+          source = LayerSource{true, src->second.decoder, s.width, s.height, d};
           shared = true;
           break;
+        }
+        if (!shared) {
+          const double t_next = double(index + 1) / context.fps + context.start;
+          if (auto key = free_decoder_for(layers, i, t, t_next, source_time_for_render(layer, t), state)) {
+            const PrefetchDecoder& dec = state.decoders.at(*key);
+            const FrameSize s = fit_even_size(dec.width, dec.height, bw, bh, true);
+            source = LayerSource{true, *key, s.width, s.height, d};
+            shared = true;
+          }
         }
       }
       if (!shared) {
@@ -125,17 +161,20 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
         crop = c;
       }
     }
+    // Layers sharing a raw decoder at the same source time take one frame.
+    const double time = source_time_for_render(layer, t);
     const bool already = dec.raw && state.last_request.contains(source.decoder) &&
-                         state.last_request[source.decoder] == index;
+                         state.last_request[source.decoder] == index && state.last_time[source.decoder] == time;
     if (!already) {
       DecodeRequest request;
-      request.time = source_time_for_render(layer, t);
+      request.time = time;
       if (!dec.raw) request.crop = crop;
       if (!dec.requests.send(std::move(request))) continue;
       state.last_request[source.decoder] = index;
+      state.last_time[source.decoder] = time;
       ++state.requests_sent;
     }
-    state.queued[i].push_back(QueuedLayer{std::move(*placement), index, crop});
+    state.queued[i].push_back(QueuedLayer{std::move(*placement), index, crop, !already});
   }
 }
 

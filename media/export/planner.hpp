@@ -20,12 +20,14 @@ struct QueuedLayer {
   LayerPlacement placement;
   uint64_t index = 0;
   std::optional<SourceCrop> crop;
+  bool asked = true;  // a request was sent for it; else it shows the frame its decoder gives another layer
 };
 
 struct ExportPlanState {
   std::unordered_map<uint64_t, PrefetchDecoder> decoders;
   std::unordered_map<uint64_t, LayerSource> sources;
   std::unordered_map<uint64_t, uint64_t> last_request;
+  std::unordered_map<uint64_t, double> last_time;  // source seconds of each decoder's latest request
   std::unordered_map<uint64_t, std::deque<QueuedLayer>> queued;
   uint64_t decoders_started = 0;  // diagnostics: spawn_prefetch_decoder calls that gave a handle
   uint64_t requests_sent = 0;     // diagnostics
@@ -47,6 +49,15 @@ struct PlanContext {
 [[nodiscard]] uint32_t decode_reduction(const Layer& layer, uint32_t out_width);
 // Same file with the same timing: one raw-mode decoder can serve both.
 [[nodiscard]] bool clips_continue(const Layer& a, const Layer& b);
+
+// Layer `i` starting at project time t (first showing source time `from`; the next frame at
+// `t_next`) takes over a raw-mode decoder of its file whose layers have ended by t, or end with this
+// frame and come earlier in the stack, and whose last request was not later in the source than
+// `from`: the cut goes on reading where the previous cut of the file stopped, without opening the
+// file again and, when it continues that cut, without a seek. The decoder's key, the one closest
+// behind `from`, or none.
+[[nodiscard]] std::optional<uint64_t> free_decoder_for(const std::vector<Layer>& layers, uint64_t i, double t,
+                                                       double t_next, double from, const ExportPlanState& state);
 
 void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanState& state);
 

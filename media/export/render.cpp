@@ -220,6 +220,24 @@ bool render_same_group(const Layer& blurred, const Layer& sharp) {
          blurred.transition == sharp.transition;
 }
 
+// A new layer's scaler: that of a layer which has ended by t (a draw thread's frames come in
+// order, so it is never asked for again), else a new one. The other ended layers' scalers go.
+std::unordered_map<uint64_t, FrameScaler>::iterator render_scaler_for(const std::vector<Layer>& layers, uint64_t layer,
+                                                                      double t, DrawState& state) {
+  std::optional<FrameScaler> kept;
+  for (auto it = state.scalers.begin(); it != state.scalers.end();) {
+    const bool ended = it->first >= layers.size() || !(t < layers[it->first].start + layers[it->first].duration);
+    if (!ended) {
+      ++it;
+      continue;
+    }
+    if (!kept) kept.emplace(std::move(it->second));
+    it = state.scalers.erase(it);
+  }
+  if (!kept) kept.emplace(FrameScaler{SwsSlot(SWS_BILINEAR, 1), SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr, nullptr});
+  return state.scalers.emplace(layer, std::move(*kept)).first;
+}
+
 }  // namespace
 
 void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input,
@@ -239,10 +257,7 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     picture = std::move(decoded->picture);
   } else if (auto* raw = std::get_if<RawPicture>(&input.picture)) {
     auto it = state.scalers.find(input.layer);
-    if (it == state.scalers.end())
-      it = state.scalers.emplace(input.layer, FrameScaler{SwsSlot(SWS_BILINEAR, 1), SwsSlot(SWS_BILINEAR, 1),
-                                                          nullptr, nullptr, nullptr})
-               .first;
+    if (it == state.scalers.end()) it = render_scaler_for(layers, input.layer, t, state);
     auto plain = render_convert_plain(*raw, it->second, r >= 2, state);
     auto converted = plain ? std::move(*plain)
                            : convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation, raw->crop,

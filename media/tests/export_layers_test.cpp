@@ -122,6 +122,78 @@ TEST(ExportLayers, SameFileSameTimingSharesOneDecoder) {
   EXPECT_EQ(none.requests_sent, 0u);
 }
 
+// Cuts of one file: source start of each piece, and its start and length on the timeline.
+struct Cut {
+  double source_in, start, duration;
+};
+
+std::vector<media::Layer> cut_layers(const fs::path& file, const std::vector<Cut>& cuts) {
+  std::vector<media::Layer> layers;
+  for (const Cut& c : cuts) {
+    media::Layer l = video_layer(file, c.start, c.duration);
+    l.source_in = c.source_in;
+    layers.push_back(l);
+  }
+  return layers;
+}
+
+TEST(ExportLayers, ACutGoesOnWithTheDecoderOfTheCutBeforeIt) {
+  const fs::path clip = mediatest::coded_clip(30);
+  const fs::path other = mediatest::coded_clip(1);
+  struct Case {
+    const char* what;
+    std::vector<Cut> cuts;
+    std::vector<bool> other_file;  // per cut; empty: all of `clip`
+    uint64_t decoders;
+  };
+  const std::vector<Case> cases = {
+      {"a clip split in four", {{0, 0, 0.2}, {0.2, 0.2, 0.2}, {0.4, 0.4, 0.2}, {0.6, 0.6, 0.2}}, {}, 1},
+      {"a jump forward in the file", {{0, 0, 0.2}, {1.5, 0.2, 0.2}}, {}, 1},
+      {"a jump back needs its own", {{1.0, 0, 0.2}, {0.2, 0.2, 0.2}}, {}, 2},
+      {"overlapping cuts each have one", {{0, 0, 0.4}, {0.4, 0.2, 0.4}}, {}, 2},
+      {"another file in between", {{0, 0, 0.2}, {0.2, 0.2, 0.2}, {0.4, 0.4, 0.2}}, {false, true, false}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<media::Layer> layers = cut_layers(clip, c.cuts);
+    for (size_t k = 0; k < c.other_file.size(); ++k)
+      if (c.other_file[k]) layers[k].source_path = other.string();
+    media::PlanContext context{&layers, 0, 30, 64, 64};
+    media::ExportPlanState state;
+    for (uint64_t n = 0; n < 24; ++n) media::plan_export_frame(context, n, state);
+    EXPECT_EQ(state.decoders_started, c.decoders) << c.what;
+  }
+}
+
+TEST(ExportLayers, CutsShowTheFramesOfTheirPlaceInTheFile) {
+  TempDir dir("cuts");
+  const fs::path clip = mediatest::coded_clip(30);
+  ::setenv("VEXEL_GPU", "off", 1);
+  auto frames_of = [&](const std::vector<Cut>& cuts, double seconds, const std::string& name) {
+    media::ExportJob job = small_job(dir.path / name, 64, 64, seconds);
+    job.layers = cut_layers(clip, cuts);
+    const std::atomic<bool> cancel{false};
+    auto done = media::export_video_parallel(std::move(job), cancel, nullptr);
+    EXPECT_TRUE(done) << (done ? "" : done.error().message());
+    return decode_all(dir.path / name, 64, 64);
+  };
+  // A clip split into pieces exports as the clip itself, picture for picture.
+  const auto whole = frames_of({{0.1, 0, 1.2}}, 1.2, "whole.mp4");
+  std::vector<Cut> pieces;
+  for (int k = 0; k < 6; ++k) pieces.push_back({0.1 + 0.2 * k, 0.2 * k, 0.2});
+  const auto split = frames_of(pieces, 1.2, "split.mp4");
+  ASSERT_EQ(whole.size(), 36u);
+  ASSERT_EQ(split.size(), whole.size());
+  for (size_t f = 0; f < whole.size(); ++f) EXPECT_EQ(split[f].data, whole[f].data) << "frame " << f;
+  // Jumps forward and back: each cut starts on its own source frame.
+  const auto jumps = frames_of({{1.0, 0, 0.2}, {2.0, 0.2, 0.2}, {0.2, 0.4, 0.2}, {0.4, 0.6, 0.2}}, 0.8, "jumps.mp4");
+  ASSERT_EQ(jumps.size(), 24u);
+  const int want[] = {30, 60, 6, 12};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(mediatest::frame_number(pixel(jumps[6 * k], 32, 32)), want[k], 1) << "cut " << k;
+    EXPECT_NEAR(mediatest::frame_number(pixel(jumps[6 * k + 5], 32, 32)), want[k] + 5, 1) << "cut " << k;
+  }
+}
+
 TEST(ExportLayers, BlurFillPairFadesAsOneAndMotionBlurSmears) {
   // A blurred fill below its sharp twin, both at transition opacity 0.5: drawn fully into a group
   // and mixed onto black with weight 128.

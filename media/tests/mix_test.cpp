@@ -5,6 +5,12 @@
 #include "media/bleep.hpp"
 #include "media/mix.hpp"
 #include "media/tests/mix_wav.hpp"
+#include "tests/support/media_fixtures.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -188,6 +194,50 @@ TEST(MixRender, LiveDenoiseKeepsPositionAndKeepPitchStretches) {
     out = render({slow}, 0.0, 2.0);
     EXPECT_NEAR(left_at(out, 1.0), 0.1f, 1e-3f);
     EXPECT_NEAR(left_at(out, 1.95), 0.1f, 1e-3f);
+}
+
+TEST(MixRender, CutsOfOneFileShareReadersAndSoundAsFreshOnes) {
+    // An AAC tone, which a decoder reads in frames of its own that a seek must start cleanly.
+    const std::filesystem::path tone = testsupport::make_media(
+        "mix_cuts_tone.m4a", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=5", "-c:a", "aac"});
+    // Twenty pieces of 0.2 s, each going on where the one before ended, and the same pieces each
+    // reading a copy of the file of its own (so every one opens a fresh reader).
+    std::vector<MixSource> shared, fresh;
+    const auto copies = std::filesystem::temp_directory_path() / ("korvane-mix-cuts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(copies);
+    for (int k = 0; k < 20; ++k) {
+        MixSource s;
+        s.path = tone;
+        s.start = 0.2 * k;
+        s.duration = 0.2;
+        s.source_in = 0.2 * k + 0.05;
+        shared.push_back(s);
+        s.path = copies / ("tone" + std::to_string(k) + ".m4a");
+        std::filesystem::copy_file(tone, s.path, std::filesystem::copy_options::overwrite_existing);
+        fresh.push_back(s);
+    }
+    auto render_counting = [](std::vector<MixSource> sources, std::uint64_t& opened) {
+        Mix mix = Mix::create(std::move(sources), 48000, 0.0);
+        std::vector<float> out, block(1024);
+        while (out.size() < 2u * 48000 * 4) {
+            render_mix(mix, block);
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        opened = mix.readers_opened();
+        return out;
+    };
+    std::uint64_t shared_opened = 0, fresh_opened = 0;
+    const auto a = render_counting(shared, shared_opened);
+    const auto b = render_counting(fresh, fresh_opened);
+    std::filesystem::remove_all(copies);
+    EXPECT_EQ(fresh_opened, 20u);
+    // A source opens a second ahead: only the readers playing or waiting at once are opened.
+    EXPECT_LE(shared_opened, 7u);
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u) << "samples that differ from fresh readers'";
+    EXPECT_GT(*std::max_element(a.begin(), a.end()), 0.05f);  // the tone sounds
 }
 
 }  // namespace
