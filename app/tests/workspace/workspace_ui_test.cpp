@@ -109,7 +109,7 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
         {{"video"}, {"tl-freeze", "tl-rotate", "ctx-split"}, {"text-card"},
          {app::simple_tools_hint, app::advanced_hint, "Edit · Video clip"}},
         {{"music"}, {"tl-freeze"}, {}, {app::simple_tools_hint, "Edit · Music"}},
-        {{"title"}, {"text-card", "text-pos-Top", "text-pos-Bottom", "text-more", "font-inter-black", "colour-ffd400"},
+        {{"title"}, {"text-card", "text-pos-top", "text-pos-bottom", "text-more", "font-inter-black", "colour-ffd400"},
          {"tl-freeze", "text-motion-drift", "text-box"}, {"Text"}},
         {{"beep", "shape", "video"}, {"bleep-sound-tone"}, {}, {app::mixed_selection_text, "Edit · 3 things"}},
         {{"shape", "video"}, {}, {"text-card"}, {app::mixed_selection_text}},
@@ -151,8 +151,52 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     EXPECT_TRUE(f.probe("text-accent-side-bar"));
     f.click("text-accent-frame");
     EXPECT_FALSE(f.probe("text-accent-side-bar"));
-    f.click("text-pos-Bottom");
+    f.click("text-pos-bottom");
     EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.75);
+}
+
+// The title card: the position buttons by their lower-case names; the follow controls are the last of
+// the style extras, after Motion and Accent and before "Fewer" and the text tool's controls, so in
+// Simple mode they wait behind "More…".
+TEST(WorkspaceWindow, TheTitleCardFollowControlsStandAfterAccentAmongTheExtras) {
+    struct Row {
+        const char* what;
+        const char* clip;
+        app::EditorMode mode;
+        bool more_open;
+        bool follow_shown;
+    };
+    const Row rows[] = {
+        {"Simple, folded", "title", app::EditorMode::Simple, false, false},
+        {"Simple, More… open", "title", app::EditorMode::Simple, true, true},
+        {"Advanced", "title", app::EditorMode::Advanced, false, true},
+        {"a caption keeps its place", "cap", app::EditorMode::Advanced, false, false},
+    };
+    Editor f({1400, 900});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        f.update([&](app::Vexel& v) {
+            v.panels.mode = row.mode;
+            v.workspace.title_more_open = row.more_open;
+        });
+        f.select({row.clip});
+        ASSERT_TRUE(f.probe("text-card"));
+        for (const char* id : {"text-pos-top", "text-pos-middle", "text-pos-bottom"}) EXPECT_TRUE(f.probe(id)) << id;
+        EXPECT_EQ(f.bounds("pin-follow").has_value(), row.follow_shown);
+        if (!row.follow_shown) continue;
+        const auto follow = f.bounds("pin-follow");
+        const auto accent = f.bounds("text-accent");
+        const auto tool = f.bounds("text-style-panel");
+        ASSERT_TRUE(follow && accent && tool);
+        EXPECT_GE(follow->top(), accent->bottom());
+        EXPECT_LE(follow->bottom(), tool->top());
+        if (const auto more = f.bounds("text-more")) {
+            EXPECT_LE(follow->bottom(), more->top());
+        }
+    }
+    f.select({"title"});
+    f.click("text-pos-middle");
+    EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.5);
 }
 
 TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {
