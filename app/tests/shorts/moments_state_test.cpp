@@ -438,6 +438,7 @@ TEST(MakeShort, TheStatusNamesTheTooLongPlatforms) {
 #include <vector>
 
 #include "app/tests/export_support.hpp"
+#include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "core/ops/transcript.hpp"
@@ -472,9 +473,9 @@ struct WriterRun {
     std::vector<core::Moment> asked;  // the candidates in the order the writer is asked about them
     std::unique_ptr<shell_test::EnvGuard> env;
 
-    explicit WriterRun(const std::vector<std::string>& script) {
+    explicit WriterRun(const std::vector<std::string>& script, bool with_model = true) {
         fs::create_directories(f.dir.path / "Models");
-        std::ofstream(f.dir.path / "Models" / std::string(app::moments_model_file)) << "GGUF model";
+        if (with_model) std::ofstream(f.dir.path / "Models" / std::string(app::moments_model_file)) << "GGUF model";
         std::ofstream out(f.dir.path / "script.txt");
         for (const std::string& line : script) out << line << "\n";
         out.close();
@@ -517,6 +518,28 @@ TEST(MomentsWriter, TheWordRankingShowsFirstAndTheWritersScoresDecideTheEnd) {
         if (shown.start == titled.start && shown.end == titled.end) {
             EXPECT_EQ(shown.title, "A better title");
         }
+    }
+}
+
+// The writer's model row is the one the posts' quality picks: with only the better model's file in
+// the models folder, Better rates the moments with it and Quick leaves the word ranking.
+TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicks) {
+    struct Row {
+        app::PostQuality quality;
+        bool rated;
+    };
+    for (const Row& row : {Row{app::PostQuality::Better, true}, Row{app::PostQuality::Quick, false}}) {
+        SCOPED_TRACE(row.rated ? "better" : "quick");
+        WriterRun run(std::vector<std::string>(40, "Score: 5"), false);
+        std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
+        run.f.act([&](app::Vexel& v) {
+            v.posts.quality = row.quality;
+            app::find_moments(v);
+        });
+        EXPECT_EQ(run.m().job.has_value(), row.rated);
+        EXPECT_EQ(run.m().moments.size(), 10u);
+        run.f.wait_for([&] { return !run.m().job; });
+        EXPECT_EQ(std::ranges::any_of(run.m().moments, [](const core::Moment& x) { return x.judged; }), row.rated);
     }
 }
 

@@ -69,12 +69,16 @@ core::JsonObject moments_prompt(std::string_view text, std::uint32_t seed) {
     return o;
 }
 
+const WriterModel& moments_writer_model(const Vexel& v) {
+    return v.posts.quality == PostQuality::Quick ? quick_writer_model() : better_writer_model();
+}
+
 bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
     MomentsState& m = v.moments;
     if (m.quick_look || v.services.app == nullptr) return false;
     const std::optional<fs::path> program = find_writer_program();
     if (!program) return false;
-    const fs::path model = models_dir() / moments_model_file;
+    const fs::path model = models_dir() / moments_writer_model(v).file;
     // The model is not fetched from here: without it the word ranking stands.
     if (!captions::model_file_plausible(model, captions::ModelFormat::Gguf)) return false;
     std::vector<MomentsRequest> requests;

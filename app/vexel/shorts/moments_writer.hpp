@@ -10,15 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/json.hpp"
 
 namespace app {
 
-// The quick writer model, looked for in the models folder.
+// The quick writer model's file in the models folder.
 inline constexpr std::string_view moments_model_file = "qwen2.5-1.5b-instruct-q4_k_m.gguf";
 inline constexpr std::string_view simpler_score_text = "These are picked by a simpler score instead.";
+
+// The writer model that rates the moments: the row the posts' quality picks (the quick one for Quick,
+// the better one otherwise).
+[[nodiscard]] const WriterModel& moments_writer_model(const Vexel& v);
 
 // {"system", "user", "max_tokens": 48, "seed"} for one candidate's words.
 [[nodiscard]] core::JsonObject moments_prompt(std::string_view text, std::uint32_t seed);
@@ -28,8 +33,8 @@ struct MomentsRequest {
     core::JsonObject request;
 };
 
-// Starts the "moments" job over the best forty of `candidates` when the writer and its model are
-// there; false (nothing started) otherwise.
+// Starts the "moments" job over the best forty of `candidates` when the writer and the model row of
+// moments_writer_model are there; false (nothing started) otherwise.
 bool start_moments_writer(Vexel& v, std::vector<Moment> candidates);
 // The thread body: one run of the writer over all requests; progress before each answer, an answer
 // message as each ends, then exactly one done or failed (empty when it was stopped).
