@@ -530,7 +530,7 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicks) {
     };
     for (const Row& row : {Row{app::PostQuality::Better, true}, Row{app::PostQuality::Quick, false}}) {
         SCOPED_TRACE(row.rated ? "better" : "quick");
-        WriterRun run(std::vector<std::string>(40, "Score: 5"), false);
+        WriterRun run(std::vector<std::string>(40, "Score: 10"), false);
         std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
         run.f.act([&](app::Vexel& v) {
             v.posts.quality = row.quality;

@@ -155,30 +155,25 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.75);
 }
 
-// The title card: the position buttons by their lower-case names; the follow controls are the last of
-// the style extras, after Motion and Accent and before "Fewer" and the text tool's controls, so in
-// Simple mode they wait behind "More…".
+// The Simple title card: the position buttons by their lower-case names; the follow controls are the
+// last of the style extras, after Motion and Accent and before "Fewer" and the text tool's controls,
+// so they wait behind "More…"; a caption has none.
 TEST(WorkspaceWindow, TheTitleCardFollowControlsStandAfterAccentAmongTheExtras) {
     struct Row {
         const char* what;
         const char* clip;
-        app::EditorMode mode;
         bool more_open;
         bool follow_shown;
     };
     const Row rows[] = {
-        {"Simple, folded", "title", app::EditorMode::Simple, false, false},
-        {"Simple, More… open", "title", app::EditorMode::Simple, true, true},
-        {"Advanced", "title", app::EditorMode::Advanced, false, true},
-        {"a caption keeps its place", "cap", app::EditorMode::Advanced, false, false},
+        {"folded", "title", false, false},
+        {"More… open", "title", true, true},
+        {"a caption keeps its place", "cap", true, false},
     };
     Editor f({1400, 900});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        f.update([&](app::Vexel& v) {
-            v.panels.mode = row.mode;
-            v.workspace.title_more_open = row.more_open;
-        });
+        f.update([&](app::Vexel& v) { v.workspace.title_more_open = row.more_open; });
         f.select({row.clip});
         ASSERT_TRUE(f.probe("text-card"));
         for (const char* id : {"text-pos-top", "text-pos-middle", "text-pos-bottom"}) EXPECT_TRUE(f.probe(id)) << id;
@@ -190,9 +185,9 @@ TEST(WorkspaceWindow, TheTitleCardFollowControlsStandAfterAccentAmongTheExtras) 
         ASSERT_TRUE(follow && accent && tool);
         EXPECT_GE(follow->top(), accent->bottom());
         EXPECT_LE(follow->bottom(), tool->top());
-        if (const auto more = f.bounds("text-more")) {
-            EXPECT_LE(follow->bottom(), more->top());
-        }
+        const auto more = f.bounds("text-more");
+        ASSERT_TRUE(more);
+        EXPECT_LE(follow->bottom(), more->top());
     }
     f.select({"title"});
     f.click("text-pos-middle");
