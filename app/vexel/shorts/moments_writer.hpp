@@ -17,13 +17,7 @@
 
 namespace app {
 
-// The quick writer model's file in the models folder.
-inline constexpr std::string_view moments_model_file = "qwen2.5-1.5b-instruct-q4_k_m.gguf";
 inline constexpr std::string_view simpler_score_text = "These are picked by a simpler score instead.";
-
-// The writer model that rates the moments: the row the posts' quality picks (the quick one for Quick,
-// the better one otherwise).
-[[nodiscard]] const WriterModel& moments_writer_model(const Vexel& v);
 
 // {"system", "user", "max_tokens": 48, "seed"} for one candidate's words.
 [[nodiscard]] core::JsonObject moments_prompt(std::string_view text, std::uint32_t seed);
@@ -33,13 +27,17 @@ struct MomentsRequest {
     core::JsonObject request;
 };
 
-// Starts the "moments" job over the best forty of `candidates` when the writer and the model row of
-// moments_writer_model are there; false (nothing started) otherwise.
+// Starts the "moments" job over the best forty of `candidates` when the writer program is there and
+// Quick look is off; false (nothing started) otherwise. The model is the writer row the posts'
+// quality picks (posts_writer_model); a job whose model is not in the models folder yet starts in
+// the Downloading phase and fetches it first.
 bool start_moments_writer(Vexel& v, std::vector<Moment> candidates);
-// The thread body: one run of the writer over all requests; progress before each answer, an answer
-// message as each ends, then exactly one done or failed (empty when it was stopped).
-void run_moments_job(std::vector<MomentsRequest> requests, std::filesystem::path program, std::filesystem::path model,
-                     base::Sender<MomentsJobMessage> tx, std::shared_ptr<std::atomic<bool>> cancel, ChildSlot slot);
+// The thread body: the model row's file into `folder` when it is missing (Downloading progress), then
+// one run of the writer over all requests; progress before each answer, an answer message as each
+// ends, then exactly one done or failed (empty when it was stopped).
+void run_moments_job(std::vector<MomentsRequest> requests, std::filesystem::path program, WriterModel model,
+                     std::filesystem::path folder, base::Sender<MomentsJobMessage> tx,
+                     std::shared_ptr<std::atomic<bool>> cancel, ChildSlot slot);
 // One message on the UI thread; `candidates` is the job's own list.
 void apply_moments_message(Vexel& v, std::vector<Moment>& candidates, const MomentsJobMessage& message);
 
