@@ -23,6 +23,11 @@ void dismiss_in_editor(Vexel& v);
 // the editor) the editor's part. `window` is where the key was pressed (none: no such drag).
 void dismiss(Vexel& v, gui::Window* window);
 
+// The engines' reply loops, each started once as the view is made, in this order: voice clean-up,
+// waveforms, the main preview, the camera strip's preview, preview copies, thumbnails. Each waits for
+// its engine's next message and hands it to the view on the UI thread.
+void start_result_loops(Vexel& v);
+
 // Clipboard and selection actions act only while the view itself, or nothing, holds the keyboard
 // focus (a focused text field keeps them for itself).
 bool view_has_key_focus(const Vexel& v, const std::optional<gui::FocusHandle>& focused);
