@@ -121,9 +121,9 @@ void find_moments(Vexel& v) {
         m.message = too_short_for_moments_text();
         return;
     }
-    // The writer rates the best forty when it is there; a model it still has to fetch is asked about
-    // first, and the search goes on once the person answered.
-    if (!m.quick_look && find_writer_program()) {
+    // The writer rates the best forty when it is there (and a window runs its job); a model it still
+    // has to fetch is asked about first, and the search goes on once the person answered.
+    if (!m.quick_look && v.services.app != nullptr && find_writer_program()) {
         const WriterModel& model = posts_writer_model(v.posts.quality);
         if (ask_before_download(v, model.is_downloaded(),
                                 PendingDownload{"writer", model.size_mb, std::nullopt, DownloadAction::FindMoments}))
