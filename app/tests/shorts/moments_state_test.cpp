@@ -536,8 +536,7 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
             app::find_moments(v);
         });
         EXPECT_FALSE(run.f.vexel().posts.pending_download);
-        ASSERT_TRUE(run.m().job);
-        EXPECT_EQ(run.m().job->phase, app::MomentsPhase::Finding);
+        EXPECT_EQ(run.m().job ? std::optional(run.m().job->phase) : std::nullopt, app::MomentsPhase::Finding);
         run.f.wait_for([&] { return !run.m().job; });
         EXPECT_TRUE(std::ranges::any_of(run.m().moments, [](const core::Moment& x) { return x.judged; }));
     }
