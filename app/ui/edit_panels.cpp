@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/clip_tools.hpp"
 #include "app/ui/graphics/graphic_section.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
@@ -221,6 +222,8 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
                 list.child(text_accent_chip(v, static_cast<core::Accent>(i), style.accent));
             card.child(std::move(list));
         }
+        // A title can ride on what moves behind it in the video; captions keep their place.
+        card.child(gui::div().flex_row().child(render_follow_controls(v)));
     }
     if (!advanced) {
         const bool open = v.workspace.title_more_open;

@@ -132,7 +132,7 @@ bool close_top_overlay(Vexel& v) {
 
 void dismiss_in_editor(Vexel& v) {
   // The first thing open in this order is closed, and only that.
-  if (v.frame.active_tool && v.inspector.show_all_filters && v.panels.mode != EditorMode::Advanced) {
+  if (v.frame.active_tool && v.inspector.show_all_filters) {
     // The open tool's "More…" choices fold; the selection stays for the next Escape.
     v.inspector.show_all_filters = false;
     v.previews.hovered_transition = {};
@@ -140,12 +140,21 @@ void dismiss_in_editor(Vexel& v) {
     // Closed the files sheet; big preview and the selection wait for the next Escape.
   } else if (v.frame.big_preview) {
     v.frame.big_preview = false;
+  } else if (v.timeline.focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+    // The zoom-box mode ends without making a zoom.
+    (void)dismiss_canvas(v);
+  } else if (cancel_clip_drag(v)) {
+    // A clip dragged on the timeline went back.
+  } else if (cancel_canvas_drag(v)) {
+    // A clip dragged on the preview went back.
   } else if (dismiss_timeline_pointer(v)) {
     // A press on the timeline's background was dropped.
   } else if (v.shortcuts.help_open) {
     close_help(v);
   } else if (v.clip_commands.paste_look_open) {
     close_paste_look(v);
+  } else if (v.timeline.context_menu) {
+    v.timeline.context_menu.reset();
   } else if (v.edit.selected_gap) {
     v.edit.selected_gap.reset();
   } else if (v.frame.format_menu_open) {
@@ -159,17 +168,17 @@ void dismiss_in_editor(Vexel& v) {
 }
 
 void dismiss(Vexel& v, gui::Window* window) {
-  // A drag in progress is undone first, then the menu on top closes, then the overlays.
+  // A file dragged within the window is dropped nowhere first; then the top overlay closes, then the
+  // editor's own order runs (its drags are taken back there).
   if (window && window->cancel_drag()) return;
-  if (dismiss_canvas(v)) return;
-  if (cancel_clip_drag(v)) return;
-  if (v.timeline.context_menu) {
-    v.timeline.context_menu.reset();
-    return;
-  }
   if (close_top_overlay(v)) return;
   if (dismiss_effects_browser(v)) return;
-  if (v.home.editor_open) dismiss_in_editor(v);
+  if (v.home.editor_open) {
+    dismiss_in_editor(v);
+    return;
+  }
+  if (cancel_clip_drag(v) || dismiss_canvas(v)) return;
+  v.timeline.context_menu.reset();
 }
 
 bool view_has_key_focus(const Vexel& v, gui::Window& window) {

@@ -15,12 +15,18 @@ namespace app {
 // Closes the first open overlay on top of the main window, the menu bar's menu first; false when
 // nothing was open.
 bool close_top_overlay(Vexel& v);
-// The editor's part of Escape, when no overlay was open: closes the first open editor item or, with
-// none open, clears the selection.
+// The editor's part of Escape, when no overlay was open: closes the first open editor item (the
+// unfolded "More…" choices, the big media view and full screen come before a drag is taken back,
+// the context menu after the paste-look chooser) or, with none open, clears the selection.
 void dismiss_in_editor(Vexel& v);
-// Escape: a drag in progress is cancelled, else the top overlay closes, else (in the editor) the
-// editor's part. `window` is where the key was pressed (none: no drag to cancel).
+// Escape: a file dragged within the window is dropped nowhere, else the top overlay closes, else (in
+// the editor) the editor's part. `window` is where the key was pressed (none: no such drag).
 void dismiss(Vexel& v, gui::Window* window);
+
+// The engines' reply loops, each started once as the view is made, in this order: voice clean-up,
+// waveforms, the main preview, the camera strip's preview, preview copies, thumbnails. Each waits for
+// its engine's next message and hands it to the view on the UI thread.
+void start_result_loops(Vexel& v);
 
 // Clipboard and selection actions act only while the keys start at the view: the view itself or
 // nothing holds the keyboard focus, or what holds it is no longer drawn (its keys start at the root

@@ -8,6 +8,7 @@
 #include "app/qa/qa_port.hpp"
 #include "app/qa/qa_state.hpp"
 #include "app/ui/help/help_window.hpp"
+#include "app/ui/root_view.hpp"
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/demo.hpp"
@@ -20,6 +21,8 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/recording_services.hpp"
@@ -39,6 +42,15 @@
 #include "gui/keys_layer.hpp"
 
 namespace app {
+
+void start_result_loops(Vexel& v) {
+    start_voice_cleaning(v);
+    start_waveforms(v);
+    start_preview_services(v);
+    start_camera_preview(v);
+    start_preview_copy_progress(v);
+    start_picture_threads(v);
+}
 
 Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     gui::App& app = cx.app();
@@ -103,8 +115,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     reload_project_lists(v);
     reload_library_lists(v);
     load_brand(v);
-    start_preview_copies(v);
-    start_voice_cleaning(v);
+    start_result_loops(v);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
     v.edit.commit_pending_drags = [](Vexel& x) {

@@ -51,5 +51,28 @@ TEST(CaptionStyles, AddonFilesThenTheBrand) {
     EXPECT_EQ(app::all_caption_styles(&empty).size(), builtin + 1);
 }
 
+// Only a name with something besides white space (as Unicode counts it) sets the brand kit.
+TEST(CaptionStyles, ABrandNameOfOnlyWhiteSpaceIsNotSet) {
+    struct Row {
+        const char* name;
+        bool set;
+    };
+    const Row rows[] = {
+        {"\u00A0", false},              // no-break space
+        {"\v\f", false},                // vertical tab, form feed
+        {" \u2003\u3000\u2028", false},  // em space, ideographic space, line separator
+        {"\u0085\u00A0\t", false},       // next line
+        {"\u00A0Ada\u00A0", true},
+        {"\u200B", true},  // a zero-width space is no white space
+    };
+    for (const Row& row : rows) {
+        core::BrandKit kit;
+        kit.name = row.name;
+        kit.font = "inter-black";
+        const auto all = app::all_caption_styles(&kit);
+        EXPECT_EQ(all.back().label == "My brand", row.set) << "name " << testing::PrintToString(row.name);
+    }
+}
+
 }  // namespace
 }  // namespace caption_styles_test

@@ -426,6 +426,49 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
     EXPECT_TRUE(d.shows("mine-add-0"));
 }
 
+// The path from the root to the element with `id`, or to the first text node reading `text`.
+bool path_to(const gui::ElementNode& n, const std::string& id, const std::string& text,
+             std::vector<const gui::ElementNode*>& path) {
+    path.push_back(&n);
+    if ((!id.empty() && n.id && n.id->text() == id) || (!text.empty() && n.kind == gui::NodeKind::Text && n.text == text))
+        return true;
+    for (const auto& c : n.children)
+        if (path_to(*c, id, text, path)) return true;
+    path.pop_back();
+    return false;
+}
+
+// A library row: 0.5 rem by 0.375 rem inside its panel, and the title, the length and the add
+// button side by side on one line.
+TEST(AudioDrawer, ARowHoldsTitleLengthAndAddButtonOnOneLine) {
+    DrawerApp d(core::new_project("Rows"));
+    const fs::path folder = library_with("lib-rows", music_index);
+    d.act([&](app::Vexel& v) {
+        v.drawers.library = *app::load_free_library_index(folder);
+        v.panels.panel = "audio";
+    });
+    const gui::ElementNode& root = d.kit.t.main_window().frame()->root();
+    std::vector<const gui::ElementNode*> to_play, to_title, to_length;
+    ASSERT_TRUE(path_to(root, "music-play-0", "", to_play));
+    ASSERT_TRUE(path_to(root, "", "Sunny walk", to_title));
+    ASSERT_TRUE(path_to(root, "", "01:15", to_length));
+    ASSERT_GE(to_play.size(), 2u);
+    const gui::Bounds row = to_play[to_play.size() - 2]->layout.bounds;  // the button's row
+    const gui::Bounds play = to_play.back()->layout.bounds;
+    const gui::Bounds title = to_title.back()->layout.bounds;
+    const gui::Bounds length = to_length.back()->layout.bounds;
+    const gui::Bounds add = guitest::bounds(d.kit.t, "music-add-0");
+    EXPECT_NEAR(play.left() - row.left(), 8.0f, 0.5f);
+    EXPECT_NEAR(play.top() - row.top(), 6.0f, 0.5f);
+    EXPECT_NEAR(row.bottom() - play.bottom(), 6.0f, 0.5f);
+    EXPECT_NEAR(row.right() - add.right(), 8.0f, 0.5f);
+    EXPECT_LE(title.right(), length.left());
+    EXPECT_LE(length.right(), add.left());
+    const auto middle = [](const gui::Bounds& b) { return b.top() + b.size.height / 2; };
+    EXPECT_NEAR(middle(length), middle(add), 1.5f);
+    EXPECT_NEAR(middle(title), middle(add), 1.5f);
+}
+
 TEST(AudioDrawer, AThousandSongsBuildOnlyTheRowsNearTheViewAndScrollingBringsTheRest) {
     DrawerApp d(core::new_project("Many"));
     d.act([](app::Vexel& v) {

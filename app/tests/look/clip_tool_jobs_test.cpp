@@ -683,6 +683,27 @@ TEST(Reframing, TheThreadRunsBelowNormalPriority) {
     EXPECT_GE(nice, 10);
 }
 
+// Every clip gets its tracks, in order, as it is done: one whose file cannot be opened gets none and
+// the others go on; after a cancel every later clip is still answered, with no tracks.
+TEST(Reframing, EachClipIsAnsweredInOrderAlsoAfterACancel) {
+    const fs::path video = face_video();
+    const std::vector<app::ReframeItem> items{{"a", video.string(), 0.0, 1.2},
+                                              {"gone", "/nowhere/missing.mp4", 0.0, 1.2},
+                                              {"b", video.string(), 0.0, 0.4}};
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled before it began" : "run to the end");
+        auto [tx, rx] = base::Channel<double>::unbounded();
+        auto outbox = std::make_shared<app::ReframeOutbox>();
+        app::reframe_thread(items, std::make_shared<std::atomic<bool>>(cancelled), bright_box_tools(), std::move(tx),
+                            outbox);
+        ASSERT_EQ(outbox->results.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(outbox->results[i].clip_id, items[i].clip_id);
+        EXPECT_EQ(outbox->results[0].moments.empty(), cancelled);
+        EXPECT_TRUE(outbox->results[1].moments.empty());
+        EXPECT_EQ(outbox->results[2].moments.empty(), cancelled);
+    }
+}
+
 TEST(Reframing, AClipWithoutAFaceIsLeftAsItWas) {
     Fixture f(backdrop("clip-tools-plain.mp4", "0x303030"), 640, 240, 1.0);  // nothing bright: no "face"
     const core::MediaClip before = f.clip();

@@ -3,11 +3,12 @@
 // keys 1 to 4 through the editor's real bindings; with reference pictures of rows and tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/qa/qa.hpp"
@@ -188,19 +189,23 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
         cams.push_back(core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
     p.extra.set("cameras", core::JsonValue(std::move(cams)));
     w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { v.playback.playhead = 1.0; });
-    // The pictures come from a background job; the window shows them once it ended.
-    for (int i = 0; i < 400 && w.vexel().podcast.pictures.size() != 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        w.kit.t.run_until_parked();
-    }
-    ASSERT_EQ(w.vexel().podcast.pictures.size(), 2u);
-    for (const gui::Image& picture : w.vexel().podcast.pictures) EXPECT_GT(picture.width(), 2u) << "a real frame";
-    // The same moment asks for nothing new; another one does.
-    const std::string key = w.vexel().podcast.pictures_key;
-    w.act([](app::Vexel& v) { v.playback.playhead = 1.0; });
-    EXPECT_EQ(w.vexel().podcast.pictures_key, key);
+    // The camera strip's own preview engine draws one layer per camera; its answer's pictures go to
+    // the stage's image store, where the tiles find them.
+    const auto pictures = [&w] {
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, image] : w.vexel().stage.images)
+            if (image.width() > 2) ids.push_back(id);
+        return ids;
+    };
+    ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] { return pictures().size() == 2; })) << w.vexel().stage.images.size();
+    const std::vector<std::uint64_t> first = pictures();
+    // Another moment brings two new pictures, and the old ones go.
     w.act([](app::Vexel& v) { v.playback.playhead = 5.0; });
-    EXPECT_NE(w.vexel().podcast.pictures_key, key);
+    ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] {
+        const std::vector<std::uint64_t> now = pictures();
+        return now.size() == 2 && std::ranges::none_of(now, [&](std::uint64_t id) { return std::ranges::count(first, id) > 0; });
+    })) << w.vexel().stage.images.size();
+    EXPECT_EQ(w.vexel().stage.images.size(), 2u) << "the first moment's pictures were let go";
 }
 
 // The main window's root view with the editor's real key bindings.

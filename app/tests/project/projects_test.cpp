@@ -7,6 +7,7 @@
 #include <functional>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <thread>
 
+#include "app/shell/data_dir.hpp"
 #include "app/shell/demo.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
@@ -305,10 +307,53 @@ struct SaveAsFixture : ::testing::Test {
     const app::Vexel& vexel() { return view.read(test_app.app()); }
 };
 
-// The first Save As and the first Export both open in the documents folder (not the program's working
-// folder, not the home folder); then both open where the person last chose a file; a documents
-// folder that is gone gives the home folder.
-TEST_F(SaveAsFixture, SaveAsAndExportStartInTheDocumentsFolderThenTheLastFolderChosen) {
+// Sets an environment variable for one scope and puts the old value back.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> kept;
+    ScopedEnv(std::string n, const std::optional<std::string>& value) : name(std::move(n)) {
+        if (const char* old = std::getenv(name.c_str())) kept = old;
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+    ~ScopedEnv() {
+        if (kept) setenv(name.c_str(), kept->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+// The first Save As opens in the documents folder (not the program's working folder, not the home
+// folder); then where the person last chose a file; a documents folder that is gone gives the home
+// folder.
+TEST_F(SaveAsFixture, SaveAsStartsInTheDocumentsFolderThenTheLastFolderChosen) {
+    act([&](app::Vexel& v) { app::save_project_as(v); });
+    ASSERT_EQ(windows->asked_new.size(), 1u);
+    EXPECT_EQ(windows->asked_new[0].folder, t.path / "Documents");
+
+    // A file chosen in the Export window counts as well.
+    const fs::path elsewhere = t.path / "Elsewhere";
+    fs::create_directories(elsewhere);
+    act([&](app::Vexel& v) {
+        app::note_chosen_file(v, elsewhere / "Trip.mp4");
+        app::save_project_as(v);
+    });
+    EXPECT_EQ(windows->asked_new.back().folder, elsewhere);
+
+    // A chosen folder that went away, and no documents folder: home.
+    fs::remove_all(elsewhere);
+    fs::remove_all(t.path / "Documents");
+    const fs::path home = t.path / "home";
+    fs::create_directories(home);
+    {
+        ScopedEnv env("HOME", home.string());
+        act([](app::Vexel& v) { app::save_project_as(v); });
+    }
+    EXPECT_EQ(windows->asked_new.back().folder, home);
+}
+
+// The Export window starts in the Videos folder, else Downloads, else the home folder, else the
+// temporary folder; neither the documents folder nor a folder chosen earlier comes into it.
+TEST_F(SaveAsFixture, ExportStartsInVideosThenDownloadsThenHomeThenTheTemporaryFolder) {
     const fs::path video = testsupport::video_file({});
     act([&](app::Vexel& v) {
         core::Asset a;
@@ -324,33 +369,39 @@ TEST_F(SaveAsFixture, SaveAsAndExportStartInTheDocumentsFolderThenTheLastFolderC
         c.duration = 1.0;
         c.asset_id = a.id;
         v.project.clips.insert_or_assign(c.id, core::Clip(c));
-        app::save_project_as(v);
-        app::open_save_window(v);
+        app::note_chosen_file(v, t.path / "Documents" / "Earlier.mp4");
     });
-    ASSERT_EQ(windows->asked_new.size(), 2u);
-    EXPECT_EQ(windows->asked_new[0].folder, t.path / "Documents");
-    EXPECT_EQ(windows->asked_new[1].folder, t.path / "Documents");
-
-    const fs::path elsewhere = t.path / "Elsewhere";
-    fs::create_directories(elsewhere);
-    windows->new_answer = platform::PathAnswer(std::optional(elsewhere / "Trip.korvane"));
-    act([](app::Vexel& v) { app::save_project_as(v); });
-    windows->new_answer.reset();
-    act([](app::Vexel& v) { app::open_save_window(v); });
-    EXPECT_EQ(windows->asked_new.back().folder, elsewhere);
-
-    // A chosen folder that went away, and no documents folder: home.
-    fs::remove_all(elsewhere);
-    fs::remove_all(t.path / "Documents");
-    const fs::path home = t.path / "home";
-    fs::create_directories(home);
-    const char* old_home = std::getenv("HOME");
-    const std::string kept = old_home != nullptr ? old_home : "";
-    setenv("HOME", home.c_str(), 1);
-    act([](app::Vexel& v) { app::open_save_window(v); });
-    if (old_home != nullptr) setenv("HOME", kept.c_str(), 1);
-    else unsetenv("HOME");
-    EXPECT_EQ(windows->asked_new.back().folder, home);
+    const fs::path home = t.path / "profile";
+    const fs::path config = t.path / "config";
+    fs::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Vids\"\nXDG_DOWNLOAD_DIR=\"$HOME/Dl\"\n";
+    struct Row {
+        const char* what;
+        bool videos, downloads;
+        std::optional<std::string> home_value;
+        fs::path expected;
+    };
+    const Row rows[] = {
+        {"both folders", true, true, home.string(), home / "Vids"},
+        {"no Videos", false, true, home.string(), home / "Dl"},
+        {"neither", false, false, home.string(), home},
+        {"no home", false, false, std::string(), app::temp_dir()},
+    };
+    ScopedEnv config_env("XDG_CONFIG_HOME", config.string());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        if (row.videos) fs::create_directories(home / "Vids");
+        if (row.downloads) fs::create_directories(home / "Dl");
+        {
+            ScopedEnv home_env("HOME", row.home_value);
+            act([](app::Vexel& v) { app::open_save_window(v); });
+        }
+        ASSERT_FALSE(windows->asked_new.empty());
+        EXPECT_EQ(windows->asked_new.back().folder, row.expected);
+        windows->asked_new.clear();
+    }
 }
 
 TEST_F(SaveAsFixture, SaveWithoutAFileAsksForOneAndForcesTheExtension) {

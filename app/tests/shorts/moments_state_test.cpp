@@ -432,12 +432,16 @@ TEST(MakeShort, TheStatusNamesTheTooLongPlatforms) {
 // the writer's scores folded in, a writer that dies mid-run, Stop, and Make pressed while it rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/tests/export_support.hpp"
+#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
 #include "core/ops/transcript.hpp"
@@ -472,9 +476,9 @@ struct WriterRun {
     std::vector<core::Moment> asked;  // the candidates in the order the writer is asked about them
     std::unique_ptr<shell_test::EnvGuard> env;
 
-    explicit WriterRun(const std::vector<std::string>& script) {
+    explicit WriterRun(const std::vector<std::string>& script, bool with_model = true) {
         fs::create_directories(f.dir.path / "Models");
-        std::ofstream(f.dir.path / "Models" / std::string(app::moments_model_file)) << "GGUF model";
+        if (with_model) std::ofstream(f.dir.path / "Models" / app::quick_writer_model().file) << "GGUF model";
         std::ofstream out(f.dir.path / "script.txt");
         for (const std::string& line : script) out << line << "\n";
         out.close();
@@ -518,6 +522,54 @@ TEST(MomentsWriter, TheWordRankingShowsFirstAndTheWritersScoresDecideTheEnd) {
             EXPECT_EQ(shown.title, "A better title");
         }
     }
+}
+
+// The writer's model row is the one the posts' quality picks. With only the better model's file in
+// the models folder, Better rates the moments with it; Quick asks first whether to download its own
+// model: "Not now" leaves the word ranking, "Download now" starts the job by fetching the model.
+TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAskedFor) {
+    {
+        WriterRun run(std::vector<std::string>(40, "Score: 10"), false);
+        std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
+        run.f.act([&](app::Vexel& v) {
+            v.posts.quality = app::PostQuality::Better;
+            app::find_moments(v);
+        });
+        EXPECT_FALSE(run.f.vexel().posts.pending_download);
+        EXPECT_EQ(run.m().job ? std::optional(run.m().job->phase) : std::nullopt, app::MomentsPhase::Finding);
+        run.f.wait_for([&] { return !run.m().job; });
+        EXPECT_TRUE(std::ranges::any_of(run.m().moments, [](const core::Moment& x) { return x.judged; }));
+    }
+    WriterRun run(std::vector<std::string>(40, "Score: 10"), false);
+    std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
+    const auto find = [&] {
+        run.f.act([&](app::Vexel& v) {
+            v.posts.quality = app::PostQuality::Quick;
+            app::find_moments(v);
+        });
+    };
+    find();
+    const std::optional<app::PendingDownload>& question = run.f.vexel().posts.pending_download;
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->kind, "writer");
+    EXPECT_EQ(question->size_mb, app::quick_writer_model().size_mb);
+    EXPECT_EQ(question->action, app::DownloadAction::FindMoments);
+    EXPECT_FALSE(run.m().job);
+    EXPECT_TRUE(run.m().moments.empty()) << "the window waits for the answer";
+
+    run.f.act([](app::Vexel& v) { app::decline_pending_download(v); });
+    EXPECT_FALSE(run.m().job);
+    EXPECT_EQ(run.m().moments.size(), 10u);
+    EXPECT_FALSE(run.m().quick_look);
+
+    find();
+    ASSERT_TRUE(run.f.vexel().posts.pending_download);
+    run.f.act([](app::Vexel& v) { app::confirm_pending_download(v); });
+    ASSERT_TRUE(run.m().job);
+    EXPECT_EQ(run.m().job->phase, app::MomentsPhase::Downloading);
+    EXPECT_EQ(app::moments_sheet_look(run.m()).status, "Downloading a model (once)… 0%");
+    EXPECT_FALSE(run.f.vexel().posts.pending_download);
+    // Stop before the download gets anywhere: the destructor's.
 }
 
 TEST(MomentsWriter, AWriterThatDiesLeavesTheSimplerRankingWithASentence) {
@@ -1244,7 +1296,9 @@ TEST(MomentsSheet, FooterNeverMentionsTheHelperUnderQuickLook) {
     EXPECT_EQ(app::moments_footer_note(true, false, 1066),
               "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is uploaded.");
     EXPECT_EQ(app::moments_footer_note(false, true, 1066), "Done on your computer. Nothing is uploaded.");
-    EXPECT_NE(app::moments_footer_note(false, false, 1066).find("(1.0 GB)"), std::string::npos);
+    EXPECT_EQ(app::moments_footer_note(false, false, 1066),
+              "Done on your computer. Nothing is uploaded. The first time, it downloads a helper (1.0 GB); after that it "
+              "works offline.");
     EXPECT_NE(app::moments_footer_note(false, false, 2382).find("(2.3 GB)"), std::string::npos);
 }
 

@@ -14,6 +14,7 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/ui/clip_tools.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -87,6 +88,11 @@ struct ToolApp {
                     for (const app::TextPositionChoice& c : app::text_position_choices) chips.child(app::text_position_chip(v, c, 0.0));
                     chips.child(app::text_motion_chip(v, core::Loop::Wiggle, core::Loop::None));
                     chips.child(app::text_accent_chip(v, core::Accent::Bar, core::Accent::None));
+                    // As the title card has them: for a title, never for a caption.
+                    if (const auto it = v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip)
+                                                                  : v.project.clips.end();
+                        it != v.project.clips.end() && it->second.is<core::TextClip>())
+                        chips.child(app::render_follow_controls(v));
                     col = std::move(col).child(std::move(chips));
                     if (auto picker = app::render_anim_picker(v)) col = std::move(col).child(std::move(*picker));
                     auto tiles = gui::div().flex_row().flex_wrap().gap(gui::px(4));
@@ -175,7 +181,7 @@ TEST(TextStylePanel, ACaptionChangesEveryCaptionAndATitleOnlyItself) {
     for (const char* gone : {"text-box", "anim-in", "box-32d4ff"}) EXPECT_FALSE(a.shows(gone)) << gone;
 }
 
-// A title's row offers to follow what moves behind it; a caption's does not.
+// A title's follow button asks for something behind it; a pinned title unpins.
 TEST(TextFollow, ATitleAsksForSomethingBehindItAndAPinnedOneUnpinsInOneStep) {
     core::Project p = fixture();
     // Nothing behind the title at its place: the video's file does not exist.
@@ -209,12 +215,12 @@ TEST(TextFollow, ATitleAsksForSomethingBehindItAndAPinnedOneUnpinsInOneStep) {
 TEST(TextChips, PositionMotionAndAccentAreOneUndoStepEach) {
     ToolApp a;
     a.act([](app::Vexel& v) { app::select_only(v, "k2"); });
-    a.click("text-pos-Top");
+    a.click("text-pos-top");
     EXPECT_DOUBLE_EQ(a.v().project.clips.at("k1").get_if<core::CaptionClip>()->transform.y, 0.2);
     EXPECT_DOUBLE_EQ(a.v().project.clips.at("k2").get_if<core::CaptionClip>()->transform.y, 0.2);
     EXPECT_EQ(a.undo_entries(), 1u);
     a.act([](app::Vexel& v) { app::select_only(v, "t"); });
-    a.click("text-pos-Bottom");
+    a.click("text-pos-bottom");
     a.click("text-motion-wiggle");
     a.click("text-accent-side-bar");
     EXPECT_DOUBLE_EQ(a.v().project.clips.at("t").get_if<core::TextClip>()->transform.y, 0.75);

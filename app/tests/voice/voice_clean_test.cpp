@@ -1,11 +1,12 @@
 // The voice clean-up service in the window: clips with clean-up on queue their file once; the busy
 // line counts the batch; a finished copy starts the export that waited for it; a failure says so once,
-// keeps the original for playback and is not sent again; the busy line's Stop drops the jobs and turns
-// clean-up off where it was still to come, in one undo step.
+// keeps the original for playback and the clips' setting, and is not sent again by itself; the busy
+// line's Stop drops the jobs and turns clean-up off where it was still to come, in one undo step.
 #include "app/vexel/voice/voice_clean.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -147,7 +148,7 @@ TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
     gate.open();
     ASSERT_TRUE(c.wait_for([&] { return c.v().voice_waits.pending == 0; }));
     EXPECT_EQ(c.v().voice.clean_failed.size(), 2u);
-    EXPECT_TRUE(c.v().status.text.ends_with(", so it plays as it was recorded.")) << c.v().status.text;
+    EXPECT_TRUE(c.v().status.text.ends_with(". It plays as it was recorded.")) << c.v().status.text;
     EXPECT_TRUE(c.v().status.text.starts_with("Couldn't clean the voice of ")) << c.v().status.text;
     EXPECT_FALSE(app::busy_label(c.v()));
     // Playback keeps the original: no cleaned copy is named for the file.
@@ -187,9 +188,10 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
     EXPECT_FALSE(app::voice_clean_busy_text(c.v()));
 }
 
-// Without the clean-up model nothing is cleaned: the clips of that file lose the setting (so the
-// "Clean up voice" chip is no longer chosen), the others keep theirs, and the line is one sentence.
-TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsNoCleanUpSetting) {
+// A failure with no export waiting: the clips keep their Clean up voice setting, so the file is tried
+// again when clean-up is chosen again or an export starts; nothing goes on the undo list, the file
+// plays as it was recorded, and the sentence names the file and the worker's words.
+TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsItsCleanUpSettingToBeTriedAgain) {
     CleanView c;
     c.act([&](app::Vexel& v) {
         v.voice_waits.awaited = {c.talk};
@@ -201,14 +203,15 @@ TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsNoCleanUpSetting) {
                                                       "The voice clean-up model is missing."));
     });
     EXPECT_EQ(c.v().status.text, "Couldn't clean the voice of " + c.talk.filename().string() +
-                                     ": the voice clean-up model is missing, so it plays as it was recorded.");
+                                     " (The voice clean-up model is missing.). It plays as it was recorded.");
     const auto& clips = c.v().project.clips;
-    EXPECT_FALSE(clips.at("a").common().extra.find("denoise"));
-    EXPECT_FALSE(clips.at("b").common().extra.find("denoise"));
-    EXPECT_TRUE(clips.at("c").common().extra.find("denoise"));
-    EXPECT_FALSE(app::noise_chips(c.v(), clips.at("a"))[1].chosen);
-    EXPECT_TRUE(app::noise_chips(c.v(), clips.at("a"))[0].chosen);
-    EXPECT_EQ(c.v().history.undo.size(), undo_before + 1);
+    for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(clips.at(id).common().extra.find("denoise")) << id;
+    EXPECT_EQ(c.v().history.undo.size(), undo_before);
+    EXPECT_TRUE(c.v().voice.clean_failed.contains(c.talk));
+    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage.voice_clean_folder, c.talk));
+    // An export still waits for the file, and so tries it again.
+    const std::vector<fs::path> still = app::voice_clean_assets(c.v());
+    EXPECT_NE(std::ranges::find(still, c.talk), still.end());
 }
 
 TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {

@@ -253,7 +253,7 @@ const std::vector<ToolState>& tool_states() {
              "font-montserrat", "font-orbitron", "font-oswald", "font-pacifico", "font-permanent-marker",
              "font-playfair", "font-quicksand", "font-righteous", "font-rubik", "font-satisfy", "font-shadows",
              "font-space-mono", "font-syne", "font-titan-one", "notice", "notice-close", "notice-text", "play",
-             "safe-zone", "text-bigger", "text-more", "text-pos-Bottom", "text-pos-Middle", "text-pos-Top",
+             "safe-zone", "text-bigger", "text-more", "text-pos-bottom", "text-pos-middle", "text-pos-top",
              "text-smaller", "to-end", "to-start"
          }},
         {T::Zoom, "video",

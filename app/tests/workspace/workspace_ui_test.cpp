@@ -109,7 +109,7 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
         {{"video"}, {"tl-freeze", "tl-rotate", "ctx-split"}, {"text-card"},
          {app::simple_tools_hint, app::advanced_hint, "Edit · Video clip"}},
         {{"music"}, {"tl-freeze"}, {}, {app::simple_tools_hint, "Edit · Music"}},
-        {{"title"}, {"text-card", "text-pos-Top", "text-pos-Bottom", "text-more", "font-inter-black", "colour-ffd400"},
+        {{"title"}, {"text-card", "text-pos-top", "text-pos-bottom", "text-more", "font-inter-black", "colour-ffd400"},
          {"tl-freeze", "text-motion-drift", "text-box"}, {"Text"}},
         {{"beep", "shape", "video"}, {"bleep-sound-tone"}, {}, {app::mixed_selection_text, "Edit · 3 things"}},
         {{"shape", "video"}, {}, {"text-card"}, {app::mixed_selection_text}},
@@ -151,8 +151,47 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     EXPECT_TRUE(f.probe("text-accent-side-bar"));
     f.click("text-accent-frame");
     EXPECT_FALSE(f.probe("text-accent-side-bar"));
-    f.click("text-pos-Bottom");
+    f.click("text-pos-bottom");
     EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.75);
+}
+
+// The Simple title card: the position buttons by their lower-case names; the follow controls are the
+// last of the style extras, after Motion and Accent and before "Fewer" and the text tool's controls,
+// so they wait behind "More…"; a caption has none.
+TEST(WorkspaceWindow, TheTitleCardFollowControlsStandAfterAccentAmongTheExtras) {
+    struct Row {
+        const char* what;
+        const char* clip;
+        bool more_open;
+        bool follow_shown;
+    };
+    const Row rows[] = {
+        {"folded", "title", false, false},
+        {"More… open", "title", true, true},
+        {"a caption keeps its place", "cap", true, false},
+    };
+    Editor f({1400, 900});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        f.update([&](app::Vexel& v) { v.workspace.title_more_open = row.more_open; });
+        f.select({row.clip});
+        ASSERT_TRUE(f.probe("text-card"));
+        for (const char* id : {"text-pos-top", "text-pos-middle", "text-pos-bottom"}) EXPECT_TRUE(f.probe(id)) << id;
+        EXPECT_EQ(f.bounds("pin-follow").has_value(), row.follow_shown);
+        if (!row.follow_shown) continue;
+        const auto follow = f.bounds("pin-follow");
+        const auto accent = f.bounds("text-accent");
+        const auto tool = f.bounds("text-style-panel");
+        ASSERT_TRUE(follow && accent && tool);
+        EXPECT_GE(follow->top(), accent->bottom());
+        EXPECT_LE(follow->bottom(), tool->top());
+        const auto more = f.bounds("text-more");
+        ASSERT_TRUE(more);
+        EXPECT_LE(follow->bottom(), more->top());
+    }
+    f.select({"title"});
+    f.click("text-pos-middle");
+    EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.5);
 }
 
 TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {

@@ -175,7 +175,8 @@ gui::Div render_audio_drawer(Vexel& v) {
     const std::string_view kind = music ? "music" : "sound";
     // Every heading and row has a fixed height, so only those near the visible part are built and the
     // rest become two spacers: a library of thousands of songs costs a frame what a screenful does.
-    constexpr float row_height = 40.0f, heading_height = 22.0f, spare = 400.0f;
+    // A row is its 28 px buttons with 0.375 rem above and below, and 2 px to the next.
+    constexpr float row_height = 42.0f, heading_height = 22.0f, spare = 400.0f;
     struct Entry {
         std::size_t row;
         bool heading;
@@ -227,7 +228,8 @@ gui::Div render_audio_drawer(Vexel& v) {
                                         .items_center()
                                         .h_full()
                                         .gap(rems(0.5f))
-                                        .p_x(px(4))
+                                        .p_x(rems(0.5f))
+                                        .p_y(rems(0.375f))
                                         .rounded(7)
                                         .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play",
                                                             13, playing ? kit::ACCENT : kit::RAISED, kit::TEXT,
@@ -238,16 +240,15 @@ gui::Div render_audio_drawer(Vexel& v) {
                                         .child(gui::div()
                                                    .flex_1()
                                                    .min_w(px(0))
-                                                   .flex_col()
-                                                   .child(gui::div()
-                                                              .text_size(px(13))
-                                                              .whitespace_nowrap()
-                                                              .text_ellipsis()
-                                                              .overflow_hidden()
-                                                              .child(gui::text(item.title)))
-                                                   .child(kit::mono_text(library_length_text(item.seconds))
-                                                              .text_size(px(10.5f))
-                                                              .text_color(kit::DIM)))
+                                                   .text_size(px(13))
+                                                   .whitespace_nowrap()
+                                                   .text_ellipsis()
+                                                   .overflow_hidden()
+                                                   .child(gui::text(item.title)))
+                                        .child(kit::mono_text(library_length_text(item.seconds))
+                                                   .flex_none()
+                                                   .text_size(px(10.5f))
+                                                   .text_color(kit::DIM))
                                         .child(round_button(fmt::format("{}-add-{}", kind, n), "plus", 14, kit::ACCENT,
                                                             kit::WHITE,
                                                             sound ? "Add at the playhead"

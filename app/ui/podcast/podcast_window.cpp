@@ -128,9 +128,13 @@ gui::Div camera_tile(const Vexel& v, std::size_t i, std::optional<std::size_t> s
         .border_color(shown ? gui::rgb(0x7C5CFF) : gui::rgb(0x3A3F4B))
         .cursor(gui::Cursor::PointingHand)
         .on_click(vexel_click(v, [i](Vexel& x) { cut_to_camera(x, i); }));
-    // The pictures count only when there is one for every camera.
-    if (v.podcast.pictures.size() == core::podcast_cameras(v.project).size() && i < v.podcast.pictures.size())
-        tile.child(gui::img(v.podcast.pictures[i]).absolute().top(px(0)).left(px(0)).w(px(146)).h(px(80)));
+    // The pictures count only when there is one for every camera: the tile of camera i takes the i-th.
+    const std::vector<media::LayerImage>& pictures = v.podcast.shown.images;
+    if (pictures.size() == core::podcast_cameras(v.project).size() && i < pictures.size() && pictures[i].image) {
+        const auto made = v.stage.images.find(pictures[i].image->id());
+        if (made != v.stage.images.end())
+            tile.child(gui::img(made->second).absolute().top(px(0)).left(px(0)).w(px(146)).h(px(80)));
+    }
     tile.child(gui::div()
                    .absolute()
                    .left(px(4))

@@ -11,6 +11,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
@@ -164,7 +165,7 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
         body.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(gui::rgb(0x34C759)).child(gui::text(made)), "moments-made"));
     }
     body.child(button_row(v, look));
-    const WriterModel& model = quick_writer_model();
+    const WriterModel& model = posts_writer_model(v.posts.quality);
     body.child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(
         gui::text(moments_footer_note(m.quick_look, !m.quick_look && model.is_downloaded(), model.size_mb))));
 

@@ -19,6 +19,7 @@
 #include "app/vexel/text/text_tool.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "base/unicode.hpp"
 #include "media/text/font_book.hpp"
 
 namespace app {
@@ -198,8 +199,6 @@ std::optional<gui::AnyElement> render_text_style_panel(const Vexel& v, bool comp
     row.child(kit::with_tip(kit::choice_chip("anim-out", "Out: " + std::string(anim_label(style.anim_out)), style.anim_out != core::Anim::None)
                                 .on_click(vexel_click(v, [](Vexel& x) { toggle_anim_picker(x, AnimSide::out); })),
                             kit::tip_text("How it goes out: pick from every animation; the preview plays it")));
-    // A title can ride on what moves behind it in the video; captions keep their place.
-    if (!caption) row.child(render_follow_controls(v));
     if (caption)
         row.child(qa_probe(gui::div().id("text-captions-note").text_size(px(11)).text_color(kit::DIM).m_l(rems(0.5f)).child(
                                gui::text("Applies to all captions")),
@@ -208,7 +207,7 @@ std::optional<gui::AnyElement> render_text_style_panel(const Vexel& v, bool comp
 }
 
 gui::Div text_position_chip(const Vexel& v, const TextPositionChoice& choice, double current_y) {
-    const std::string id = "text-pos-" + std::string(choice.label);
+    const std::string id = "text-pos-" + base::to_lower(std::string(choice.label));
     const bool selected = std::abs(current_y - choice.y) < 0.01;
     const double y = choice.y;
     return qa_probe(gui::div()

@@ -290,7 +290,7 @@ void open_save_window(Vexel& v) {
         return;
     }
     platform::NewPathOptions options;
-    options.folder = files_start_folder(v);
+    options.folder = export_save_folder();
     options.suggested_name = default_export_file_name(v.project.name, format);
     options.prompt = "Export video";
     const std::vector<core::SaveFileType> types = core::save_window_types(media::hevc_probe_result());

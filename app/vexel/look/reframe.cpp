@@ -71,14 +71,19 @@ void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<
     media::lower_thread_priority();
     const double total = static_cast<double>(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (cancel->load() || progress.is_closed()) break;
-        const media::FaceJobProgress context{progress, static_cast<double>(i), total};
-        auto moments = media::follow_face_path_job(items[i].path, items[i].start, items[i].end, reframe_step, context,
-                                                   *cancel, tools);
-        {
-            std::lock_guard lock(outbox->mutex);
-            outbox->results.push_back({items[i].clip_id, moments ? std::move(*moments) : std::vector<media::FacePoint>{}});
+        // Nobody takes the results any more: the rest is not worth scanning.
+        if (progress.is_closed()) return;
+        std::vector<media::FacePoint> moments;
+        // After a cancel every clip left still gets its (empty) tracks, without its file being opened.
+        if (!cancel->load()) {
+            const media::FaceJobProgress context{progress, static_cast<double>(i), total};
+            auto found = media::follow_face_path_job(items[i].path, items[i].start, items[i].end, reframe_step, context,
+                                                     *cancel, tools);
+            if (found) moments = std::move(*found);
         }
+        // Each clip's tracks are handed over as soon as it is done.
+        std::lock_guard lock(outbox->mutex);
+        outbox->results.push_back({items[i].clip_id, std::move(moments)});
     }
     // Leaving drops the sender: the channel closes and the UI side takes the results.
 }

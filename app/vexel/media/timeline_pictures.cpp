@@ -94,16 +94,19 @@ void request_waveform(Vexel& v, const core::Asset& asset) {
     tl.waveforms_asked.insert(std::move(key));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(asset.src, ec)) return;
-    if (!tl.waveform_thread) {
-        auto started = media::start_waveform_thread();
-        if (!started) panic(started.error());
-        tl.waveform_thread = std::move(*started);
-        v.services.app->foreground()
-            .spawn(timeline_pictures_detail::waveform_loop(v.services.self, *v.services.app,
-                                                           tl.waveform_thread->replies()))
-            .detach();
-    }
+    start_waveforms(v);
     (void)tl.waveform_thread->request({asset.id, asset.src});
+}
+
+void start_waveforms(Vexel& v) {
+    TimelineState& tl = v.timeline;
+    if (tl.waveform_thread || v.services.app == nullptr) return;
+    auto started = media::start_waveform_thread();
+    if (!started) panic(started.error());
+    tl.waveform_thread = std::move(*started);
+    v.services.app->foreground()
+        .spawn(timeline_pictures_detail::waveform_loop(v.services.self, *v.services.app, tl.waveform_thread->replies()))
+        .detach();
 }
 
 void start_picture_threads(Vexel& v) {

@@ -18,6 +18,9 @@ namespace app {
 void request_timeline_pictures(Vexel& v);
 // The sound peaks of one asset with sound, once per asset and file; starts the "waveforms" thread.
 void request_waveform(Vexel& v, const core::Asset& asset);
+// The "waveforms" thread with the task that puts its peaks into `timeline.waveforms`, started once
+// (not without an app).
+void start_waveforms(Vexel& v);
 
 // The key of a Home card's picture is this prefix and the project's id.
 inline constexpr std::string_view home_picture_prefix = "project:";

@@ -14,11 +14,11 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
 #include "media/export/progress.hpp"
 #include "media/podcast.hpp"
-#include "media/video_reader.hpp"
 #include "media/preview/copy_map.hpp"
 
 namespace app {
@@ -72,45 +72,26 @@ gui::Task<void> line_up_task(gui::WeakEntity<Vexel> view, gui::App& app, Podcast
     co_await job;
 }
 
-struct PictureRequest {
-    fs::path path;
-    double time = 0.0;
-};
-
-// One small picture per camera; black where a file can't be read at that moment.
-std::vector<media::BgraFrame> camera_frames(const std::vector<PictureRequest>& requests) {
-    std::vector<media::BgraFrame> out;
-    for (const PictureRequest& r : requests) {
-        media::BgraFrame frame;
-        try {
-            if (auto reader = media::VideoReader::open(r.path, 300, 168)) {
-                if (auto f = reader->frame_at(std::max(0.0, r.time))) frame = std::move(*f);
-            }
-        } catch (...) {
-        }
-        if (frame.width == 0 || frame.height == 0) {
-            frame.width = 2;
-            frame.height = 2;
-            frame.data.assign(16, 0);
-            for (std::size_t i = 3; i < frame.data.size(); i += 4) frame.data[i] = 255;
-        }
-        out.push_back(std::move(frame));
-    }
-    return out;
+// The camera engine's answer: shown when it was drawn for the list last sent (an answer to an older
+// list is let go); the tiles then draw its pictures through the stage's image store.
+void take_camera_frame(Vexel& v, media::PreviewFrame frame) {
+    if (!v.podcast.engine) return;
+    v.podcast.asked = false;
+    const auto drop = [&v](const media::SharedRenderImage& p) {
+        if (p) v.stage.images.erase(p->id());
+    };
+    if (!media::accept_second_preview_frame(v.podcast.shown, std::move(frame), v.podcast.engine->last_layers(), drop))
+        return;
+    for (const media::LayerImage& l : v.podcast.shown.images) (void)stage_image(v, l.image);
 }
 
-gui::Task<void> pictures_task(gui::WeakEntity<Vexel> view, gui::App& app, std::vector<PictureRequest> requests) {
-    auto job = app.background().spawn([requests = std::move(requests)] { return camera_frames(requests); });
-    std::vector<media::BgraFrame> frames = co_await job;
-    (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.podcast.pictures_task) {
-            v.podcast.pictures_task->detach();  // this task ends here
-            v.podcast.pictures_task.reset();
-        }
-        v.podcast.pictures.clear();
-        for (const media::BgraFrame& f : frames)
-            v.podcast.pictures.push_back(gui::Image::from_bgra({f.width, f.height, f.data}));
-    });
+gui::Task<void> camera_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
+    for (;;) {
+        std::optional<media::PreviewFrame> frame = co_await gui::receive(frames);
+        if (!frame) co_return;
+        const bool alive = with_vexel(app, view, [&](Vexel& v) { take_camera_frame(v, std::move(*frame)); });
+        if (!alive) co_return;
+    }
 }
 
 double finite_or(double x, double fallback) { return std::isfinite(x) ? x : fallback; }
@@ -178,24 +159,41 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
     set_status(v, fmt::format(fmt::runtime(podcast_not_rolling_text), camera + 1));
 }
 
+void start_camera_preview(Vexel& v) {
+    if (v.podcast.engine || v.services.app == nullptr) return;
+    v.podcast.engine = std::make_shared<media::PreviewEngine>(
+        media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
+    // The tiles are 146 × 80: the smallest decode is plenty.
+    v.podcast.engine->set_render_height(360);
+    v.services.app->foreground()
+        .spawn(podcast_detail::camera_loop(v.services.self, *v.services.app, v.podcast.engine->frames()))
+        .detach();
+}
+
 void refresh_camera_pictures(Vexel& v) {
-    if (v.services.app == nullptr || v.podcast.pictures_task) return;
     const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
     if (cameras.size() < 2) return;
     const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
     if (!at) return;
-    std::string key;
-    std::vector<podcast_detail::PictureRequest> requests;
-    for (const core::PodcastCamera& c : cameras) {
-        const double time = at->second - c.offset;
-        const core::Asset& asset = v.project.assets.at(c.asset_id);
-        key += fmt::format("{}@{:.2f};", asset.src, time);
-        requests.push_back({fs::path(asset.src), time});
+    std::vector<media::PreviewLayer> wanted;
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        media::PreviewLayer layer;
+        layer.id = fmt::format("camera-{}", i);
+        layer.source_path = v.project.assets.at(cameras[i].asset_id).src;
+        layer.source_time = std::max(0.0, at->second - cameras[i].offset);
+        wanted.push_back(std::move(layer));
     }
-    if (key == v.podcast.pictures_key) return;
-    v.podcast.pictures_key = std::move(key);
-    v.podcast.pictures_task = v.services.app->foreground().spawn(
-        podcast_detail::pictures_task(v.services.self, *v.services.app, std::move(requests)));
+    start_camera_preview(v);
+    if (!v.podcast.engine) return;
+    media::PreviewEngine& engine = *v.podcast.engine;
+    const auto& last = engine.last_layers();
+    const bool same = last.size() == wanted.size() && media::clips_render_equal(wanted, last, wanted.size());
+    const bool restart = engine.shared()->restart.load();
+    // One list at a time: while playback moves the moment on, a list sent before its answer came
+    // would make that answer stale, and the tiles would never be drawn.
+    if ((same || v.podcast.asked) && !restart) return;
+    engine.send_layers(std::move(wanted));
+    v.podcast.asked = true;
 }
 
 // ----- the podcast window -----

@@ -49,8 +49,12 @@ inline constexpr double podcast_shortest_shot = 2.0;
 // says why not. The keys 1 to 4 and the stage's camera tiles run it.
 void cut_to_camera(Vexel& v, std::size_t camera);
 
-// Starts making the camera tiles' pictures when the cameras or the moment under the playhead changed
-// since the last ones (one job at a time; the next starts once it ended). Nothing without a window.
+// Starts the second preview engine, which draws the camera tiles' pictures, and the task that takes
+// its answers; nothing without a window or when it runs already.
+void start_camera_preview(Vexel& v);
+// Asks the camera engine for what each camera saw at the moment under the playhead when the cameras
+// or that moment changed since the list last sent (one list at a time: the next goes once the
+// answer came). The engine is started first when the view has none yet.
 void refresh_camera_pictures(Vexel& v);
 
 // ----- the podcast window -----

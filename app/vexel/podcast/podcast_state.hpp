@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "core/ops/podcast_cut.hpp"
 #include "gui/image.hpp"
 #include "gui/task.hpp"
+#include "media/preview/preview_engine.hpp"
+#include "media/preview/preview_ui.hpp"
 
 namespace app {
 
@@ -34,11 +37,12 @@ struct PodcastState {
     bool pending = false;                   // a line-up waits for its files to import
     std::optional<gui::Task<void>> task;    // the running line-up; dropping it drops its result
     bool strip_hidden = false;              // the person hid the stage's camera strip
-    // What each camera saw at the moment under the playhead, in camera order, and the cameras and
-    // moment they were made for; the job making the next ones.
-    std::vector<gui::Image> pictures;
-    std::string pictures_key;
-    std::optional<gui::Task<void>> pictures_task;
+    // The second preview engine draws what each camera saw at the moment under the playhead: one
+    // layer per camera, in camera order. `shown` holds its last answer to the list it was last asked
+    // for; `asked`: a list went out and its answer has not come back yet.
+    std::shared_ptr<media::PreviewEngine> engine;
+    media::PreviewShownState shown;
+    bool asked = false;
     PodcastLineUpWorker worker;             // empty: the real line-up (tests put a stand-in here)
 };
 

@@ -14,6 +14,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/posts/post_requests.hpp"
+#include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
@@ -433,6 +434,7 @@ void confirm_pending_download(Vexel& v) {
         v.captions.listening.downloads_agreed = true;
         start_transcript(v);
         break;
+    case DownloadAction::FindMoments: find_moments(v); break;
     case DownloadAction::WritePosts: write_posts(v, pending->sites); break;
     case DownloadAction::ListenForMoments:
         v.captions.listening.downloads_agreed = true;
@@ -448,6 +450,14 @@ void decline_pending_download(Vexel& v) {
     if (pending->action == DownloadAction::ListenForMoments) {
         // The moments have words already, only rougher ones: the Shorts are made with them.
         make_shorts_with_rough_words(v, pending->folder, pending->kind, pending->size_mb);
+        set_status_str(v, "No problem. Nothing was downloaded.");
+        return;
+    }
+    if (pending->action == DownloadAction::FindMoments) {
+        // Without the writer the moments stand on the word-list score, as a Quick look picks them.
+        const bool quick_look = std::exchange(v.moments.quick_look, true);
+        find_moments(v);
+        v.moments.quick_look = quick_look;
         set_status_str(v, "No problem. Nothing was downloaded.");
         return;
     }

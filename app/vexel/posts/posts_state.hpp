@@ -46,7 +46,7 @@ struct PostsJob {
 
 // What resumes after "Download now": listening for the words (a speech model), a Write (the writer),
 // or hearing the ticked moments again before their Shorts are made.
-enum class DownloadAction : std::uint8_t { StartTranscript, WritePosts, ListenForMoments };
+enum class DownloadAction : std::uint8_t { StartTranscript, FindMoments, WritePosts, ListenForMoments };
 
 // The one question asked before a large model download; the main window shows it as a dialog.
 struct PendingDownload {

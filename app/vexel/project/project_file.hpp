@@ -83,8 +83,8 @@ void restore_view_state(Vexel& v);
 void save_project(Vexel& v);
 // Save As: asks for a path in a file window (only with a window that can show one).
 void save_project_as(Vexel& v);
-// Where the Save As and Export windows open: the folder last chosen in either while it still
-// exists, else the person's documents folder, else the home folder (the temporary folder when
+// Where the Save As window opens: the folder last chosen in it or in the Export window while it
+// still exists, else the person's documents folder, else the home folder (the temporary folder when
 // there is neither).
 [[nodiscard]] std::filesystem::path files_start_folder(const Vexel& v);
 // Remembers the folder of a file the person chose in one of those windows.

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/assistant/writer_client.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
@@ -120,7 +121,15 @@ void find_moments(Vexel& v) {
         m.message = too_short_for_moments_text();
         return;
     }
-    // The word-list ranking shows at once; the writer, when it is there, then rates the best forty.
+    // The writer rates the best forty when it is there (and a window runs its job); a model it still
+    // has to fetch is asked about first, and the search goes on once the person answered.
+    if (!m.quick_look && v.services.app != nullptr && find_writer_program()) {
+        const WriterModel& model = posts_writer_model(v.posts.quality);
+        if (ask_before_download(v, model.is_downloaded(),
+                                PendingDownload{"writer", model.size_mb, std::nullopt, DownloadAction::FindMoments}))
+            return;
+    }
+    // The word-list ranking shows at once; the writer then rates the best forty.
     show_moment_candidates(v, candidates);
     (void)start_moments_writer(v, std::move(candidates));
 }
@@ -379,10 +388,9 @@ MomentsSheetLook moments_sheet_look(const MomentsState& m) {
 std::string moments_footer_note(bool quick_look, bool model_downloaded, std::uint32_t size_mb) {
     if (quick_look) return "Quick look: picked by a simple score, so it is instant but rougher. Done on your computer. Nothing is uploaded.";
     if (model_downloaded) return "Done on your computer. Nothing is uploaded.";
-    // The rating model is never fetched for this window, so the line says what happens without it.
     return fmt::format(
-        "Done on your computer. Nothing is uploaded. Without the writer's helper ({:.1f} GB) in the models folder, a simpler "
-        "score picks the moments.",
+        "Done on your computer. Nothing is uploaded. The first time, it downloads a helper ({:.1f} GB); after that it "
+        "works offline.",
         static_cast<double>(size_mb) / 1024.0);
 }
 

@@ -2,13 +2,12 @@
 // handling of what the thread sends.
 #include "app/vexel/shorts/moments_writer.hpp"
 
-#include "captions/model.hpp"
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/writer_client.hpp"
+#include "app/vexel/posts/posts.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "base/thread.hpp"
 #include "gui/task.hpp"
@@ -74,9 +74,10 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
     if (m.quick_look || v.services.app == nullptr) return false;
     const std::optional<fs::path> program = find_writer_program();
     if (!program) return false;
-    const fs::path model = models_dir() / moments_model_file;
-    // The model is not fetched from here: without it the word ranking stands.
-    if (!captions::model_file_plausible(model, captions::ModelFormat::Gguf)) return false;
+    const WriterModel& model = posts_writer_model(v.posts.quality);
+    const fs::path folder = models_dir();
+    // A missing model is fetched by the job first; the person agreed to the download before this.
+    const bool downloading = !model.is_downloaded(folder);
     std::vector<MomentsRequest> requests;
     for (const Moment& picked : core::pick_moments(candidates, 40)) {
         const std::optional<std::size_t> at = core::moment_position(candidates, picked);
@@ -86,9 +87,9 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
     const std::uint64_t total = requests.size();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
-    auto thread = base::spawn_named("moments", [requests = std::move(requests), program = *program, model, tx = std::move(tx),
-                                                cancel = m.cancel, slot = m.writer_child]() mutable {
-        run_moments_job(std::move(requests), std::move(program), std::move(model), std::move(tx), std::move(cancel),
+    auto thread = base::spawn_named("moments", [requests = std::move(requests), program = *program, model, folder,
+                                                tx = std::move(tx), cancel = m.cancel, slot = m.writer_child]() mutable {
+        run_moments_job(std::move(requests), std::move(program), model, folder, std::move(tx), std::move(cancel),
                         std::move(slot));
     });
     if (!thread) {
@@ -98,11 +99,11 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
     thread->detach();  // it ends after the writer's last answer, or when Stop ends the writer
     gui::Task<void> task = v.services.app->foreground().spawn(
         moments_writer_detail::moments_task(std::move(rx), v.services.self, *v.services.app, std::move(candidates)));
-    m.job = MomentsJob{MomentsPhase::Finding, 0, total, 0.0, std::move(task)};
+    m.job = MomentsJob{downloading ? MomentsPhase::Downloading : MomentsPhase::Finding, 0, total, 0.0, std::move(task)};
     return true;
 }
 
-void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, fs::path model,
+void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, WriterModel model, fs::path folder,
                      base::Sender<MomentsJobMessage> tx, std::shared_ptr<std::atomic<bool>> cancel, ChildSlot slot) {
     using moments_writer_detail::stopped_early;
     media::lower_thread_priority();
@@ -115,10 +116,19 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, fs:
     const std::uint64_t total = requests.size();
     const auto fail = [&](std::string text) { (void)tx.send(MomentsFailedMsg{cancel->load() ? std::string() : std::move(text)}); };
     try {
+        fs::path model_path = folder / model.file;
+        if (!model.is_downloaded(folder)) {
+            auto got = download_writer_model(model, folder, *cancel, [&](double f) {
+                (void)tx.send(MomentsProgressMsg{MomentsPhase::Downloading, 0, total, std::clamp(f, 0.0, 1.0)});
+            });
+            if (!got) return fail(std::move(got.error()));
+            model_path = *got;
+        }
         platform::ChildOptions options;
         options.pipe_stdin = true;
         options.pipe_stdout = true;
-        auto spawned = platform::ChildProcess::spawn(program, {program.filename().string(), model.string()}, options);
+        auto spawned =
+            platform::ChildProcess::spawn(program, {program.filename().string(), model_path.string()}, options);
         if (!spawned) return fail(std::string(writer_texts::start_failed) + spawned.error());
         (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(spawned->pid()), 10);
         const int in = spawned->release_stdin();

@@ -10,14 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/vexel/posts/writer_models.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/json.hpp"
 
 namespace app {
 
-// The quick writer model, looked for in the models folder.
-inline constexpr std::string_view moments_model_file = "qwen2.5-1.5b-instruct-q4_k_m.gguf";
 inline constexpr std::string_view simpler_score_text = "These are picked by a simpler score instead.";
 
 // {"system", "user", "max_tokens": 48, "seed"} for one candidate's words.
@@ -28,13 +27,17 @@ struct MomentsRequest {
     core::JsonObject request;
 };
 
-// Starts the "moments" job over the best forty of `candidates` when the writer and its model are
-// there; false (nothing started) otherwise.
+// Starts the "moments" job over the best forty of `candidates` when the writer program is there and
+// Quick look is off; false (nothing started) otherwise. The model is the writer row the posts'
+// quality picks (posts_writer_model); a job whose model is not in the models folder yet starts in
+// the Downloading phase and fetches it first.
 bool start_moments_writer(Vexel& v, std::vector<Moment> candidates);
-// The thread body: one run of the writer over all requests; progress before each answer, an answer
-// message as each ends, then exactly one done or failed (empty when it was stopped).
-void run_moments_job(std::vector<MomentsRequest> requests, std::filesystem::path program, std::filesystem::path model,
-                     base::Sender<MomentsJobMessage> tx, std::shared_ptr<std::atomic<bool>> cancel, ChildSlot slot);
+// The thread body: the model row's file into `folder` when it is missing (Downloading progress), then
+// one run of the writer over all requests; progress before each answer, an answer message as each
+// ends, then exactly one done or failed (empty when it was stopped).
+void run_moments_job(std::vector<MomentsRequest> requests, std::filesystem::path program, WriterModel model,
+                     std::filesystem::path folder, base::Sender<MomentsJobMessage> tx,
+                     std::shared_ptr<std::atomic<bool>> cancel, ChildSlot slot);
 // One message on the UI thread; `candidates` is the job's own list.
 void apply_moments_message(Vexel& v, std::vector<Moment>& candidates, const MomentsJobMessage& message);
 

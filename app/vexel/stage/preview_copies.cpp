@@ -43,6 +43,11 @@ gui::Task<void> progress_loop(gui::WeakEntity<Vexel> view, gui::App& app,
 }  // namespace preview_copies_detail
 
 void start_preview_copies(Vexel& v) {
+    start_preview_services(v);
+    start_preview_copy_progress(v);
+}
+
+void start_preview_services(Vexel& v) {
     media::SharedCopyMap ready;
     if (!v.stage.copies && v.storage.page.settings.shared) {
         auto started = media::start_preview_copy_workers(v.storage.page.settings.shared);
@@ -59,10 +64,13 @@ void start_preview_copies(Vexel& v) {
     std::vector<base::Sender<media::PreviewRequest>> decoders;
     if (v.stage.engine) decoders.push_back(v.stage.engine->request_sender());
     v.storage.page.engine = std::make_shared<PreviewCopiesEngine>(*v.stage.copies, std::move(decoders));
-    if (v.services.app != nullptr)
-        v.services.app->foreground()
-            .spawn(preview_copies_detail::progress_loop(v.services.self, *v.services.app, v.stage.copies->updates()))
-            .detach();
+}
+
+void start_preview_copy_progress(Vexel& v) {
+    if (!v.stage.copies || v.services.app == nullptr) return;
+    v.services.app->foreground()
+        .spawn(preview_copies_detail::progress_loop(v.services.self, *v.services.app, v.stage.copies->updates()))
+        .detach();
 }
 
 bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update) {

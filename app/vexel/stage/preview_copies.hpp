@@ -17,8 +17,13 @@ inline constexpr std::string_view preview_copy_failed_text =
 // Starts the copy workers on the storage settings' folder and the stage's services over their
 // finished copies, hands the workers to the storage page and starts the task that brings their
 // progress to the view. When the workers cannot start the stage runs without copies and the status
-// line says why.
+// line says why. The two steps below, one after the other.
 void start_preview_copies(Vexel& v);
+// The copy workers, the stage's services over their finished copies, and the storage page's hold on
+// the workers.
+void start_preview_services(Vexel& v);
+// The task that brings the workers' progress to the view (nothing without workers or an app).
+void start_preview_copy_progress(Vexel& v);
 // One message of the workers: progress, done, failed (a sentence; the preview stays on the source) or
 // cancelled. True when the view should redraw.
 bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update);

@@ -6,6 +6,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/titles.hpp"
+#include "base/unicode.hpp"
 #include "core/ops/add_clips.hpp"
 
 namespace app {
@@ -20,8 +21,7 @@ std::optional<core::TextStyle> selected_title_style(const Vexel& v) {
 }
 
 bool brand_kit_is_set(const core::BrandKit& kit) {
-    const bool named = std::any_of(kit.name.begin(), kit.name.end(),
-                                   [](unsigned char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    const bool named = !base::trim_white_space(kit.name).empty();
     bool coloured = false;
     for (std::size_t i = 0; i < std::min<std::size_t>(3, kit.colors.size()); ++i) coloured |= !kit.colors[i].empty();
     return named || coloured || (!kit.font.empty() && kit.font != "inter-black");

@@ -36,34 +36,6 @@ void job_reported(Vexel& v, const fs::path& source) {
     }
 }
 
-// A worker's sentence as a clause inside ours: no closing stop, and a capital that only began the
-// sentence made small ("The model is missing." -> "the model is missing").
-std::string reason_clause(std::string_view message) {
-    // The sentence says itself what follows from the failure ("so it plays as it was recorded"), so a
-    // reason that already says it ("…kept failing, so the recording was not cleaned.") keeps only
-    // its cause.
-    if (const auto so = message.find(", so "); so != std::string_view::npos) message = message.substr(0, so);
-    std::string out(message);
-    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-    if (out.size() >= 2 && out[0] >= 'A' && out[0] <= 'Z' && !(out[1] >= 'A' && out[1] <= 'Z'))
-        out[0] = static_cast<char>(out[0] - 'A' + 'a');
-    return out.empty() ? std::string("it could not be read") : out;
-}
-
-void drop_clean_up_of(Vexel& v, const fs::path& source) {
-    const auto cleaning = [&](const core::Project& p, const core::Clip& clip) {
-        const auto* m = clip.get_if<core::MediaClip>();
-        if (m == nullptr || !media::voice_clean_amount(*m)) return false;
-        const auto asset = p.assets.find(m->asset_id);
-        return asset != p.assets.end() && fs::path(asset->second.src) == source;
-    };
-    if (std::ranges::none_of(v.project.clips, [&](const auto& e) { return cleaning(v.project, e.second); })) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        for (auto& [id, clip] : p.clips)
-            if (cleaning(p, clip)) (void)clip.extra().remove("denoise");
-    });
-}
-
 }  // namespace voice_clean_reply_detail
 
 std::optional<fs::path> clip_clean_source(const core::Project& p, const core::Clip& clip) {
@@ -159,12 +131,10 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
                 set_status(v, fmt::format("Couldn't clean the voice of {} ({}), so the {} didn't start. Turn Clean up "
                                           "voice off for it, or try again.",
                                           name, reply.outcome.message, label));
-            else {
-                // The clean-up never ran, so no clip of this file keeps the setting that says it is clean.
-                voice_clean_reply_detail::drop_clean_up_of(v, source);
-                set_status(v, fmt::format("Couldn't clean the voice of {}: {}, so it plays as it was recorded.", name,
-                                          voice_clean_reply_detail::reason_clause(reply.outcome.message)));
-            }
+            else
+                // The clips keep their setting: choosing it again or an export tries the file once more.
+                set_status(v, fmt::format("Couldn't clean the voice of {} ({}). It plays as it was recorded.", name,
+                                          reply.outcome.message));
             break;
         }
     }

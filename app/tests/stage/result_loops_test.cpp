@@ -1,0 +1,89 @@
+// The engines whose answers the main window's view takes in its reply loops, started as the view
+// starts them: every engine runs, each on its own named thread, in the loops' order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/tests/ops_support.hpp"
+#include "media/preview/copies.hpp"
+
+namespace result_loops_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This process's threads by id, which only grows: the order they were started in.
+std::vector<std::pair<long, std::string>> process_threads() {
+    std::vector<std::pair<long, std::string>> out;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        out.emplace_back(std::stol(task.path().filename().string()), name);
+    }
+    std::ranges::sort(out);
+    return out;
+}
+
+// The engines' threads started since `before`, by the names they give themselves (cut to the 15
+// bytes Linux keeps).
+std::vector<std::string> engine_threads_since(const std::vector<std::pair<long, std::string>>& before) {
+    static const std::vector<std::string> engines{"voice-clean", "waveforms",  "preview-copies-",
+                                                  "preview-decoder", "thumbnails", "filmstrips"};
+    std::vector<std::string> out;
+    for (const auto& thread : process_threads())
+        if (std::ranges::find(before, thread) == before.end() && std::ranges::find(engines, thread.second) != engines.end())
+            out.push_back(thread.second);
+    return out;
+}
+
+TEST(ResultLoops, EveryEngineStartsWithTheViewInTheLoopsOrder) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    shell_test::TempDir dir;
+    kittest::KitApp kit;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    fakes.voice_clean_folder = dir.path / "Voice clean-up";
+    gui::Entity<app::Vexel> view = app::new_test_vexel(kit.t.app(), opstest::empty_project(), std::move(fakes));
+    const auto before = process_threads();
+    view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        v.storage.page.settings.shared = std::make_shared<media::StorageSettings>(
+            dir.path / "copies", 8 * media::kGiB,
+            [](const fs::path&) { return std::optional<std::uint64_t>(100 * media::kGiB); });
+        app::start_result_loops(v);
+    });
+    // A thread takes its name once it runs: wait for all eight (two copy workers, two decoders).
+    const std::vector<std::string> order{"voice-clean",     "waveforms",       "preview-copies-", "preview-copies-",
+                                         "preview-decoder", "preview-decoder", "thumbnails",      "filmstrips"};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (engine_threads_since(before).size() < order.size() && std::chrono::steady_clock::now() < until) {
+        kit.t.run_until_parked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The copy workers come before the decoders, which read their finished copies.
+    EXPECT_EQ(engine_threads_since(before), order);
+    const app::Vexel& v = view.read(kit.t.app());
+    EXPECT_TRUE(v.voice.clean_service);
+    EXPECT_TRUE(v.timeline.waveform_thread);
+    EXPECT_TRUE(v.stage.engine);
+    EXPECT_TRUE(v.stage.copies);
+    EXPECT_TRUE(v.timeline.picture_threads);
+}
+
+}  // namespace
+}  // namespace result_loops_test
