@@ -1013,6 +1013,14 @@ TEST(MomentsE2E, HomeToListedMomentsToTwoSavedShorts) {
     const auto start = wait_probe(editor, "start-moments");
     ASSERT_TRUE(start);
     ASSERT_TRUE(editor.click("Korvane", start->cx(), start->cy()));
+    // There is no writer model here: its download is asked for after the listen, and "Not now" ranks
+    // the moments by their words.
+    const auto asked = editor.wait_for(
+        "map", [](const core::JsonValue& m) { return e2e::probe(m, "download-no").has_value(); },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(asked) << editor.stderr_text();
+    const auto not_now = e2e::probe(*asked, "download-no");
+    ASSERT_TRUE(editor.click("Korvane", not_now->cx(), not_now->cy()));
     const auto listed = editor.wait_for(
         "state", [](const core::JsonValue& s) { return number(member(s, "moments")) >= 2; }, std::chrono::seconds(60));
     ASSERT_TRUE(listed) << editor.stderr_text();
