@@ -65,6 +65,16 @@ struct Handing {
   const void* token_;
 };
 
+// The work an arena runs, marked by its own address: the thread that runs it knows `this` without
+// reading anything the caller wrote, so it takes the token before it reads the body.
+struct ArenaWork {
+  FunctionRef<void()> body;
+  void operator()() const {
+    const Handed handed(this);
+    body();
+  }
+};
+
 }  // namespace
 
 void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) {
@@ -117,11 +127,9 @@ std::optional<std::size_t> available_processors() {
 
 void run_with_threads(std::size_t threads, FunctionRef<void()> body) {
   tbb::task_arena arena(static_cast<int>(threads == 0 ? 1 : threads));
-  const Handing handing(&body);
-  arena.execute([&] {
-    const Handed handed(&body);
-    body();
-  });
+  const ArenaWork work{body};
+  const Handing handing(&work);
+  arena.execute(work);
 }
 
 namespace pool_detail {
@@ -225,11 +233,9 @@ Pool::~Pool() {
 }
 
 void Pool::run(FunctionRef<void()> body) {
-  const Handing handing(&body);
-  impl_->arena.execute([&] {
-    const Handed handed(&body);
-    body();
-  });
+  const ArenaWork work{body};
+  const Handing handing(&work);
+  impl_->arena.execute(work);
 }
 
 std::size_t Pool::threads() const noexcept { return impl_ ? impl_->options.threads : 0; }
