@@ -1,10 +1,12 @@
 #include "base/thread.hpp"
+#include "base/thread_testing.hpp"
 
 #include "base/unicode.hpp"
 
 #include <pthread.h>
 
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 
 namespace base {
@@ -12,6 +14,16 @@ namespace base {
 namespace thread_detail {
 
 thread_local std::string registered_name;
+
+std::mutex refused_lock;
+std::string refused_name;  // the name of the next start that fails (tests)
+
+bool refuse_start(const std::string& name) {
+  std::lock_guard hold(refused_lock);
+  if (refused_name.empty() || refused_name != name) return false;
+  refused_name.clear();
+  return true;
+}
 
 struct StartBlock {
   std::string name;
@@ -100,6 +112,11 @@ const std::string& Thread::name() const noexcept {
   return impl_ ? impl_->name : none;
 }
 
+void fail_next_thread_start_for_tests(std::string name) {
+  std::lock_guard hold(thread_detail::refused_lock);
+  thread_detail::refused_name = std::move(name);
+}
+
 std::expected<Thread, std::string> ThreadStarter::start(std::string name, ThreadOptions options,
                                                         ThreadBody body, std::string failure) {
   if (failure.empty()) failure = "start " + name + " thread";
@@ -115,6 +132,7 @@ std::expected<Thread, std::string> ThreadStarter::start(std::string name, Thread
     return std::unexpected(failure);
   }
   if (options.stack_size != 0) rc = pthread_attr_setstacksize(&attr, options.stack_size);
+  if (rc == 0 && thread_detail::refuse_start(impl->name)) rc = EAGAIN;
   if (rc == 0) rc = pthread_create(&impl->handle, &attr, thread_detail::run_thread, block.get());
   pthread_attr_destroy(&attr);
   if (rc != 0) {

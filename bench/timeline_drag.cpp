@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int cuts = benchsupport::two_hour_cuts;
 constexpr double cut_length = benchsupport::two_hour_cut_length;
 
 template <class F>
@@ -35,9 +34,11 @@ double seconds_per_run(int runs, F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An optional count of drag steps, for profiling the step alone.
+    // An optional count of drag steps, for profiling the step alone, and of cuts (two clips each), to
+    // see the figures on a larger project.
     const int step_runs = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 40;
-    app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(), {});
+    const int cuts = argc > 2 ? std::max(std::atoi(argv[2]), 1000) : benchsupport::two_hour_cuts;
+    app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(cuts), {});
     v.timeline.bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
     v.timeline.window_height = 1000.0f;
     v.timeline.timeline_zoom = 20.0f;

@@ -16,7 +16,8 @@ namespace benchsupport {
 inline constexpr int two_hour_cuts = 1800;
 inline constexpr double two_hour_cut_length = 4.0;
 
-inline core::Project two_hours() {
+// `cuts` makes it longer or shorter with the same 4-second cuts (the frame benchmark's larger sizes).
+inline core::Project two_hours(int cuts = two_hour_cuts) {
     core::ScopedIdSeed seed(7);
     core::Project p = core::new_project("Benchmark");
     const std::string video = p.tracks[1].id;
@@ -25,14 +26,14 @@ inline core::Project two_hours() {
     rec.id = "rec";
     rec.kind = core::AssetKind::Video;
     rec.name = "recording.mp4";
-    rec.duration = two_hour_cuts * two_hour_cut_length;
+    rec.duration = cuts * two_hour_cut_length;
     rec.has_audio = true;
     rec.src = "/home/me/Videos/recording.mp4";
     p.assets[rec.id] = rec;
     std::vector<core::TranscriptWord> words;
-    for (int i = 0; i < two_hour_cuts * 10; ++i) words.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
+    for (int i = 0; i < cuts * 10; ++i) words.push_back({"word" + std::to_string(i % 97), i * 0.4, i * 0.4 + 0.3});
     core::words_to_json(p, "rec", words, "en");
-    for (int i = 0; i < two_hour_cuts; ++i) {
+    for (int i = 0; i < cuts; ++i) {
         const std::string link = core::new_id();
         for (const std::string& track : {video, audio}) {
             core::MediaClip m;

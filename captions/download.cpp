@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "base/unicode.hpp"
 #include "captions/words.hpp"
@@ -81,7 +83,7 @@ struct Attempt {
     std::optional<std::uint64_t> content_length;
     bool location = false;
     bool head_done = false;
-    Clock::time_point head_time;
+    Clock::time_point heard;  // the head's arrival, then each piece of body's
     long status = 0;
     bool status_error = false;
     bool stopped = false;
@@ -101,9 +103,12 @@ struct Attempt {
             total = expected;
             length_known = false;
         }
-        file = std::fopen(part.c_str(), resumed ? "ab" : "wb");
+        // The part lives in our own folder: a link put in its place is replaced, never written through.
+        const int fd = core::open_plain_file_for_writing(part, O_WRONLY | O_CREAT | (resumed ? O_APPEND : O_TRUNC));
+        if (fd >= 0) file = ::fdopen(fd, resumed ? "ab" : "wb");
         if (!file) {
             fatal = std::strerror(errno);
+            if (fd >= 0) ::close(fd);
             return false;
         }
         written = resumed ? have : 0;
@@ -127,7 +132,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         if (code >= 300 && code < 400 && a.location) return n;  // a redirect: the client follows or refuses it
         a.status = code;
         a.head_done = true;
-        a.head_time = Clock::now();
+        a.heard = Clock::now();
         if (code >= 400) {
             a.status_error = true;
             return 0;
@@ -172,6 +177,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         return 0;
     }
     a.written += n;
+    a.heard = Clock::now();
     const double total = a.total == 0 ? 1.0 : static_cast<double>(a.total);
     if (*a.progress) (*a.progress)(std::min(static_cast<double>(a.written) / total, 1.0));
     return n;
@@ -188,7 +194,8 @@ int on_tick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         a.timed_out = true;
         return 1;
     }
-    if (a.head_done && now - a.head_time > a.timeouts->body) {
+    // Silence, not length: a body that keeps coming is never cut, however long it takes in all.
+    if (a.head_done && now - a.heard > a.timeouts->body) {
         a.timed_out = true;
         return 1;
     }
@@ -291,10 +298,18 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return std::unexpected(std::string("Couldn't download: the network library could not start."));
 
+    // The partial file is ours: a link or anything else in its place is not continued but replaced.
+    {
+        std::error_code link_ec;
+        const auto placed = fs::symlink_status(part, link_ec);
+        if (fs::exists(placed) && !fs::is_regular_file(placed)) fs::remove(part, link_ec);
+    }
     int tries = 0;
+    // The most of the file held so far: a host that ignores Range starts each answer over from byte 0,
+    // so an attempt counts as progress only once it brings the file past that.
+    std::uint64_t furthest = length_of(part);
     for (;;) {
         if (stop.load(std::memory_order_relaxed)) return std::unexpected(std::string(stopped_text));
-        const std::uint64_t before = length_of(part);
         Attempt a;
         a.curl = curl.get();
         a.stop = &stop;
@@ -362,8 +377,12 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         if (pause) pause_unless_stopped(stop, timeouts.retry_pause);
         std::error_code size_ec;
         const auto now_len = fs::file_size(part, size_ec);
-        if (!size_ec && now_len > before) tries = 0;
-        else ++tries;
+        if (!size_ec && now_len > furthest) {
+            furthest = now_len;
+            tries = 0;
+        } else {
+            ++tries;
+        }
         if (tries >= 3) return std::unexpected(std::string(no_progress_text));
     }
     if (check) {

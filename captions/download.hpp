@@ -27,7 +27,7 @@ namespace captions {
 struct DownloadTimeouts {
     std::chrono::milliseconds connect{15000};
     std::chrono::milliseconds head{15000};
-    std::chrono::milliseconds body{15000};    // from the moment the head arrived
+    std::chrono::milliseconds body{15000};    // the longest silence once the head arrived
     std::chrono::milliseconds retry_pause{2000};  // after an attempt that got no answer
 };
 

@@ -1,5 +1,6 @@
 #include "captions/engine.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -92,8 +93,19 @@ Opened open_library() {
 
 }  // namespace engine_detail
 
+namespace {
+std::atomic<void (*)(const std::string&)> open_report{nullptr};
+}  // namespace
+
+void set_open_report(void (*report)(const std::string& line)) { open_report.store(report); }
+
 std::expected<const WhisperApi*, std::string> whisper() {
-    static const engine_detail::Opened opened = engine_detail::open_library();
+    static const engine_detail::Opened opened = [] {
+        engine_detail::Opened o = engine_detail::open_library();
+        if (auto* report = open_report.load())
+            report(o.error.empty() ? "whisper.cpp loaded from " + o.api.library : "whisper.cpp not loaded: " + o.error);
+        return o;
+    }();
     if (!opened.error.empty()) return std::unexpected(opened.error);
     return &opened.api;
 }

@@ -47,4 +47,7 @@ struct WhisperApi {
 // is VEXEL_WHISPER_LIB when set, else "whisper.node" beside the program, else the build's copy.
 [[nodiscard]] std::expected<const WhisperApi*, std::string> whisper();
 
+// Told once, when the first call above has opened the library or failed to.
+void set_open_report(void (*report)(const std::string& line));
+
 }  // namespace captions::engine

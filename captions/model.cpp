@@ -18,6 +18,7 @@
 #include "base/unicode.hpp"
 #include "captions/engine.hpp"
 #include "captions/threads.hpp"
+#include "core/forms/settings_docs.hpp"
 
 namespace captions {
 
@@ -57,7 +58,8 @@ Markers& markers() {
 std::mutex gpu_load_lock;
 std::uint64_t gpu_loads = 0;
 
-void write_empty(const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc).flush(); }
+// A link in the marker's place is replaced, not written through.
+void write_empty(const fs::path& p) { (void)core::write_file_safely(p, ""); }
 void remove_quietly(const fs::path& p) {
     std::error_code ec;
     fs::remove(p, ec);
@@ -280,6 +282,8 @@ std::expected<std::filesystem::path, std::string> speech_engine_library() {
     if (!api) return std::unexpected(api.error());
     return std::filesystem::path((*api)->library);
 }
+
+void set_speech_engine_report(void (*report)(const std::string& line)) { engine::set_open_report(report); }
 
 std::expected<LoadedSpeechModel, std::string> load_speech_model(const std::string& path) {
     LoadedSpeechModel loaded;

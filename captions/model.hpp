@@ -73,6 +73,10 @@ enum class ModelFormat { Ggml, Gguf };
 // The speech engine's library (whisper.cpp), opened once per process; the error is a sentence.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> speech_engine_library();
 
+// Where the first opening of the speech engine is told, once per process: "whisper.cpp loaded from
+// {path}" or "whisper.cpp not loaded: {reason}". It opens when a feature first needs it, not at start.
+void set_speech_engine_report(void (*report)(const std::string& line));
+
 // ---------------------------------------------------------------------------------------------
 // Process-wide speech state.
 

@@ -13,6 +13,7 @@
 #include "base/float.hpp"
 #include "base/unicode.hpp"
 #include "captions/engine.hpp"
+#include "core/forms/settings_docs.hpp"
 
 namespace captions {
 
@@ -287,21 +288,9 @@ std::optional<fs::path> prepare_vad_model(const fs::path& folder, VadModelBytes 
         auto hex = file_sha256_hex(path);
         if (hex && *hex == model.sha256) return path;
     }
-    const fs::path tmp = folder / (std::string(vad_model_file_name) + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(model.bytes.data()), static_cast<std::streamsize>(model.bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return std::nullopt;
-        }
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return std::nullopt;
-    }
+    // Through a fresh temp file renamed over the model: a link in either place is never written through.
+    const std::string_view bytes(reinterpret_cast<const char*>(model.bytes.data()), model.bytes.size());
+    if (!core::write_file_safely(path, bytes)) return std::nullopt;
     auto hex = file_sha256_hex(path);
     if (!hex || *hex != model.sha256) return std::nullopt;
     return path;

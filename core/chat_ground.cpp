@@ -4,6 +4,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat_rule_words.hpp"
+#include "core/chat/hinglish.hpp"
 #include "core/chat_rules.hpp"
 
 namespace core {
@@ -306,6 +307,9 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
 }
 
 std::vector<ChatStep> ground_rule_steps(std::string_view request, std::vector<ChatStep> steps) {
+    // A Hinglish or Hindi request is read in its own words and in their English form.
+    if (const std::optional<std::string> english = english_form(request))
+        return ground_steps(std::string(request) + " " + *english, std::move(steps), std::nullopt);
     return ground_steps(request, std::move(steps), std::nullopt);
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/unicode.hpp"
+#include "core/chat/hinglish.hpp"
 
 namespace core {
 
@@ -188,11 +189,47 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     return pieces;
 }
 
-std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
+namespace chat_rules_detail {
+
+// What a clause names by its kind, and the words that stand for the clip the grounding picks.
+constexpr std::string_view named_clip_phrases[] = {
+    "the background music", "background music", "the music", "music", "the song", "song", "the title", "title",
+    "the heading", "heading", "the text", "the captions", "captions", "the subtitles", "subtitles", "the voiceover",
+    "voiceover", "the voice over", "voice over", "the narration", "narration"};
+
+bool works_on_a_clip(ChatAction a) {
+    switch (a) {
+    case ChatAction::Delete: case ChatAction::Mute: case ChatAction::Volume: case ChatAction::FadeIn:
+    case ChatAction::FadeOut: case ChatAction::Speed: case ChatAction::Reverse: case ChatAction::Look:
+    case ChatAction::Effect: case ChatAction::Set: case ChatAction::Flip: case ChatAction::Duplicate:
+    case ChatAction::Movement: case ChatAction::Split: case ChatAction::TrimStart: case ChatAction::TrimEnd:
+    case ChatAction::Animate: case ChatAction::TextColour: case ChatAction::TextStyle:
+    case ChatAction::TextAnimation: return true;
+    default: return false;
+    }
+}
+
+// A clause that names its clip by what it is ("mute the music", "make the title bigger"): the
+// clip's words read as "this clip", and the grounding of the request picks the clip itself. A
+// title made bigger or smaller is its text size.
+std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::string_view request) {
+    const auto phrase = std::ranges::find_if(named_clip_phrases, [&](std::string_view w) { return has_word(clause, w); });
+    if (phrase == std::end(named_clip_phrases)) return std::nullopt;
+    if (any(clause, std::span<const std::string_view>(negation_words))) return std::nullopt;
+    if (any(clause, {"title", "heading", "the text"}) && !any(clause, {"how", "what", "why", "where"})) {
+        if (any(clause, {"bigger", "larger"})) return make(ChatAction::Set, 125.0, "text-size");
+        if (has(clause, "smaller")) return make(ChatAction::Set, 80.0, "text-size");
+    }
+    std::string c(clause);
+    const std::string from = " " + std::string(*phrase) + " ";
+    for (auto at = c.find(from); at != std::string::npos; at = c.find(from, at + 1)) c.replace(at, from.size(), " this clip ");
+    std::optional<ChatStep> step = dispatch_clause(c, request);
+    if (!step || !works_on_a_clip(step->a)) return std::nullopt;
+    return step;
+}
+
+std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::string p = prepare_text(request);
-    if (base::trim_white_space(p).empty()) return std::nullopt;
-    if (has_non_ascii_letter(request)) return std::nullopt;
-    if (any(p, std::span<const std::string_view>(hindi_words))) return std::nullopt;
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
     if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
     if (tidy_up_request(p)) return std::vector<ChatStep>{make(ChatAction::Fillers), make(ChatAction::Silences),
@@ -215,6 +252,7 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     std::vector<ChatStep> steps;
     for (const std::string& clause : clauses) {
         auto step = dispatch_clause(clause, request);
+        if (!step) step = clause_on_named_clip(clause, request);
         if (!step) return std::nullopt;
         if (!steps.empty() && steps.back().a == step->a) {
             if (step->v || !step->s.empty()) steps.back() = std::move(*step);
@@ -227,6 +265,20 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
         std::ranges::any_of(steps, [](const ChatStep& s) { return s.a == ChatAction::Undo || s.a == ChatAction::Redo; }))
         return std::nullopt;
     return steps;
+}
+
+}  // namespace chat_rules_detail
+
+std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
+    const std::string p = prepare_text(request);
+    if (base::trim_white_space(p).empty()) return std::nullopt;
+    // Hinglish and Hindi are read in their English words; what the tables could not turn into
+    // English still holds a Hindi word or letter and is left to the model.
+    const std::optional<std::string> english = english_form(request);
+    const std::string_view text = english ? std::string_view(*english) : request;
+    if (has_non_ascii_letter(text)) return std::nullopt;
+    if (any(english ? *english : p, std::span<const std::string_view>(hindi_words))) return std::nullopt;
+    return parse_english(text);
 }
 
 std::optional<double> spelled_number_value(std::string_view clause) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
+#include "core/chat.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 
@@ -20,6 +23,58 @@ bool closes_line(std::string_view word) {
 std::string join(const std::vector<std::string>& parts) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
+    return out;
+}
+
+// Every clip of the project by what the grounding of requests calls it, so a model aims at "the
+// title" or "the music" as a person names it. A track's captions are one entry (their words are the
+// speech below); clips off the main track say their track.
+std::vector<ClipSummary> map_clips(const Project& project) {
+    const std::optional<std::string> main = main_track_id(project);
+    const auto track_words = [&](const std::string& track_id) -> std::string {
+        if (track_id == main.value_or(std::string())) return {};
+        const Track* t = project.track_by_id(track_id);
+        return t != nullptr && !t->name.empty() ? " (track: " + t->name + ")" : std::string();
+    };
+    std::vector<ClipSummary> out;
+    std::vector<std::string> tracks;  // the track of each entry
+    struct CaptionTrack {
+        std::size_t entry = 0;
+        std::size_t lines = 0;
+    };
+    std::map<std::string, CaptionTrack> captions;
+    for (const auto& [id, clip] : project.clips) {
+        const ClipRole role = clip_role(project, clip);
+        const double start = clip.start();
+        const double end = start + clip.duration();
+        if (role == ClipRole::Captions) {
+            if (const auto found = captions.find(clip.track_id()); found != captions.end()) {
+                ClipSummary& c = out[found->second.entry];
+                c.start = std::min(c.start, start);
+                c.end = std::max(c.end, end);
+                ++found->second.lines;
+                continue;
+            }
+            captions[clip.track_id()] = {out.size(), 1};
+        }
+        std::string name;
+        if (const auto* m = clip.get_if<MediaClip>()) {
+            const auto asset = project.assets.find(m->asset_id);
+            name = asset == project.assets.end() ? "clip" : asset->second.name;
+        } else if (const auto* t = clip.get_if<TextClip>()) {
+            name = "\"" + first_characters(std::string(base::trim_white_space(t->text)), 40) + "\"";
+        } else if (const auto* shape = clip.get_if<ShapeClip>()) {
+            name = shape->shape;
+        } else if (const auto* bleep = clip.get_if<BleepClip>()) {
+            name = bleep->sound;
+        }
+        out.push_back({std::move(name), std::string(clip_role_word(role)), start, end});
+        tracks.push_back(clip.track_id());
+    }
+    for (const auto& [track, c] : captions)
+        out[c.entry].name = fmt::format("{} caption line{}", c.lines, c.lines == 1 ? "" : "s");
+    // The track goes last, so each line reads kind, times, what it is, where.
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].name += track_words(tracks[i]);
     return out;
 }
 
@@ -58,7 +113,7 @@ FootageFacts footage_facts_from_words(const Project& project, std::span<const Ti
         f.words_per_minute = static_cast<double>(words.size()) / total * 60.0;
     }
     f.fillers = footage_sure_fillers(fillers, words);
-    f.clips = clip_summaries(project);
+    f.clips = footage_detail::map_clips(project);
     sort_summaries_by_start(f.clips);
     f.markers = marker_labels(project.markers);
     sort_labels_by_time(f.markers);

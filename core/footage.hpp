@@ -1,7 +1,8 @@
 #pragma once
 // The video map: a short plain-text summary of the project that goes with a request to a language
-// model, which cannot see the video: its length, what the main track shows when, what is said when
-// (grouped into lines), the speaking pace, and where the pauses, fillers and markers are.
+// model, which cannot see the video: its length, every track's clips with their kind (in the words a
+// request uses for them: video, photo, music, voice-over, title, captions…) and times, what is said
+// when (grouped into lines), the speaking pace, and where the pauses, fillers and markers are.
 
 #include <span>
 #include <string>
@@ -25,7 +26,7 @@ struct SpeechLine {
 struct FootageFacts {
     bool pace_known = false;
     double words_per_minute = 0.0;
-    std::vector<ClipSummary> clips;  // the main track's media clips, by start
+    std::vector<ClipSummary> clips;  // every track's clips (a track's captions as one), by start
     std::vector<SpeechLine> speech_lines;
     std::vector<TimeSpan> pauses;
     std::vector<std::pair<double, std::string>> fillers;  // (start of its first word, text)

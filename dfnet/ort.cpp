@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,16 @@ struct OrtLoaded {
 std::mutex ort_mutex;
 OrtLoaded ort_state;
 bool ort_searched = false;
+std::atomic<void (*)(const std::string&)> ort_report{nullptr};
+bool ort_reported = false;  // under ort_mutex
+
+// Tells the first outcome; called with ort_mutex held.
+void report_first(const OrtLoaded& l) {
+    if (ort_reported) return;
+    ort_reported = true;
+    if (auto* report = ort_report.load())
+        report(l.api ? "ONNX Runtime loaded from " + l.path : "ONNX Runtime not loaded: " + l.error);
+}
 
 // Opens `path` and starts the environment; the error is the loader's text and names the path.
 std::expected<OrtLoaded, std::string> ort_open_path(const std::string& path) {
@@ -86,12 +97,14 @@ const OrtLoaded& ort_loaded() {
         auto l = ort_open_path(c.native());
         if (l) {
             ort_state = *l;
+            report_first(ort_state);
             return ort_state;
         }
         if (l.error().find("cannot open shared object") == std::string::npos) opened_any = true;
     }
     ort_state.error = opened_any ? "The inference library (ONNX Runtime) is not a usable version."
                                  : "The inference library (ONNX Runtime) could not be opened.";
+    report_first(ort_state);
     return ort_state;
 }
 
@@ -155,7 +168,12 @@ std::expected<void, std::string> open_inference_library(const std::filesystem::p
     auto l = ort_open_path(library.native());
     if (!l) return std::unexpected(std::move(l.error()));
     ort_state = *l;
+    report_first(ort_state);
     return {};
+}
+
+void set_inference_library_report(void (*report)(const std::string& line)) {
+    ort_report.store(report);
 }
 
 struct Session::Impl {

@@ -39,6 +39,11 @@ struct Tensor {
 // error is the loader's own text and names the path.
 [[nodiscard]] std::expected<void, std::string> open_inference_library(const std::filesystem::path& library);
 
+// Where the first attempt to open the library is told, once per process: "ONNX Runtime loaded from
+// {path}" or "ONNX Runtime not loaded: {reason}". The library is opened only when a feature needs it,
+// so the editor's log says where it was found at that moment rather than at start.
+void set_inference_library_report(void (*report)(const std::string& line));
+
 // Session settings for models opened from a file; the defaults are the runtime's own.
 struct SessionSettings {
     int intra_threads = 1;

@@ -93,6 +93,9 @@ std::expected<void, std::string> write_png(const BgraImage& image, const std::fi
   cairo_surface_mark_dirty(s);
   std::filesystem::path tmp = path;
   tmp += ".part";
+  // Whatever is under the temp name (a link put there too) is replaced, never written through.
+  std::error_code stale;
+  std::filesystem::remove(tmp, stale);
   const cairo_status_t st = cairo_surface_write_to_png(s, tmp.c_str());
   cairo_surface_destroy(s);
   if (st != CAIRO_STATUS_SUCCESS) {

@@ -10,8 +10,10 @@ extern "C" {
 
 #include <cerrno>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 namespace media {
 
@@ -69,9 +71,60 @@ bool is_list_format(std::string_view name) {
   return false;
 }
 
+namespace ffmpeg_detail {
+
+// Files whose bytes the demuxers refused, by what the file was then. The same bytes are refused
+// the same way, and each try has the library log its complaint again ("moov atom not found" once
+// per layer, sound and mixing block of an export): the answer is given again without asking. A file
+// that changed in any way is tried afresh; a failure the system gave (no memory, a read error) is
+// never remembered.
+struct Refused {
+  std::filesystem::path path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime {};
+  MediaError error;
+};
+
+std::mutex refused_lock;
+std::deque<Refused> refused;  // newest last, at most 256
+
+bool same_version(const Refused& r, const std::filesystem::path& path, const struct stat& st) {
+  return r.dev == st.st_dev && r.ino == st.st_ino && r.size == st.st_size && r.mtime.tv_sec == st.st_mtim.tv_sec &&
+         r.mtime.tv_nsec == st.st_mtim.tv_nsec && r.path == path;
+}
+
+std::optional<MediaError> refused_before(const std::filesystem::path& path, const struct stat& st) {
+  std::lock_guard hold(refused_lock);
+  for (const Refused& r : refused)
+    if (same_version(r, path, st)) return r.error;
+  return std::nullopt;
+}
+
+MediaResult<FormatPtr> remember_refusal(const std::filesystem::path& path, const struct stat& st, MediaError error) {
+  if (error.code == AVERROR_INVALIDDATA) {
+    std::lock_guard hold(refused_lock);
+    if (refused.size() >= 256) refused.pop_front();
+    refused.push_back(Refused{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, error});
+  }
+  return std::unexpected(std::move(error));
+}
+
+}  // namespace ffmpeg_detail
+
 MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
   auto url = user_file_url(path);
   if (!url) return std::unexpected(url.error());
+  struct stat st {};
+  const bool known = ::stat(url->c_str() + 5, &st) == 0;  // past "file:"
+  if (known) {
+    if (auto before = ffmpeg_detail::refused_before(path, st)) return std::unexpected(std::move(*before));
+  }
+  const auto refuse = [&](MediaError error) -> MediaResult<FormatPtr> {
+    if (!known) return std::unexpected(std::move(error));
+    return ffmpeg_detail::remember_refusal(path, st, std::move(error));
+  };
   // The format is found first on a reader of our own, so a list format is refused before its header
   // reader opens anything it names.
   const AVInputFormat* format = nullptr;
@@ -84,11 +137,11 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
     if (rc < 0) return fail(rc);
     rc = av_probe_input_buffer2(io, &format, url->c_str(), nullptr, 0, 0);
     avio_closep(&io);
-    if (rc < 0) return fail(rc);
+    if (rc < 0) return refuse(MediaError{rc, {}});
   }
-  if (format == nullptr) return fail(AVERROR_INVALIDDATA);
+  if (format == nullptr) return refuse(MediaError{AVERROR_INVALIDDATA, {}});
   if (is_list_format(format->name)) {
-    return std::unexpected(
+    return refuse(
         MediaError{AVERROR_INVALIDDATA, "This file is a playlist or a list of other files; open the media itself."});
   }
   AVFormatContext* raw = avformat_alloc_context();
@@ -97,10 +150,10 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   int rc = avformat_open_input(&raw, url->c_str(), format, &options);
   av_dict_free(&options);
-  if (rc < 0) return fail(rc);
+  if (rc < 0) return refuse(MediaError{rc, {}});
   FormatPtr input(raw);
   rc = avformat_find_stream_info(input.get(), nullptr);
-  if (rc < 0) return fail(rc);
+  if (rc < 0) return refuse(MediaError{rc, {}});
   return input;
 }
 

@@ -277,6 +277,8 @@ MediaResult<void> write_image_sequence_video(const std::vector<fs::path>& pictur
   }
   fs::path part = out_path;
   part.replace_extension(std::to_string(::getpid()) + ".part.mp4");
+  // The part name is ours alone: whatever is there (a link too) is replaced, never written through.
+  fs::remove(part, ec);
   auto written = seq_write(pictures, std::move(*first), w, h, rate, part, cancel);
   if (!written) {
     fs::remove(part, ec);

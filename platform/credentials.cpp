@@ -47,10 +47,30 @@ bool has_control_characters(std::string_view s) {
     return false;
 }
 
-std::string error_text(GError* error, std::string_view fallback) {
-    std::string out = error && error->message ? std::string(error->message) : std::string(fallback);
+// A failed store, as the person reads it (what is wrong and what to do, never the library's own
+// words) and as the library told it (for the log only).
+struct Refusal {
+    std::string cause;
+    std::string detail;
+};
+
+Refusal refusal_of(GError* error) {
+    Refusal r;
+    r.detail = error && error->message ? std::string(error->message) : std::string("no error text");
+    if (error && error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) {
+        r.cause = "the keychain is locked; unlock it and try again";
+    } else if (error && error->domain != SECRET_ERROR &&
+               (error->domain != G_DBUS_ERROR || error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+                error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER || error->code == G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND ||
+                error->code == G_DBUS_ERROR_SPAWN_EXEC_FAILED)) {
+        // No session bus to reach (dbus-launch missing, no display to start one, a dead address), or
+        // no keychain service on it.
+        r.cause = "no keychain service is running; start your desktop's keychain, such as GNOME Keyring, and try again";
+    } else {
+        r.cause = "the keychain refused it; try again, and restart your desktop's keychain if it keeps refusing";
+    }
     if (error) g_error_free(error);
-    return out;
+    return r;
 }
 
 std::atomic<std::int64_t> time_limit_ms{10000};
@@ -127,7 +147,8 @@ std::optional<std::string> read_credential(std::string_view account) {
     return std::move(**found);
 }
 
-std::expected<void, std::string> store_credential(std::string_view account, std::string_view secret) {
+std::expected<void, std::string> store_credential(std::string_view account, std::string_view secret,
+                                                  std::string* detail) {
     if (has_control_characters(secret))
         return std::unexpected(std::string(not_kept) + "it has line breaks or other control characters).");
     if (credentials_in_memory()) {
@@ -149,17 +170,20 @@ std::expected<void, std::string> store_credential(std::string_view account, std:
         return {};
     }
     const std::string value(secret);
-    auto stored = within_time_limit<std::optional<std::string>>([name, value](GCancellable* cancel) -> std::optional<std::string> {
+    auto stored = within_time_limit<std::optional<Refusal>>([name, value](GCancellable* cancel) -> std::optional<Refusal> {
         GError* error = nullptr;
         const std::string label = "Korvane: " + name;
         if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), cancel, &error,
                                         "service", credential_service.data(), "account", name.c_str(), nullptr))
-            return error_text(error, "the keychain refused it");
+            return refusal_of(error);
         if (error) g_error_free(error);
         return std::nullopt;
     });
     if (!stored) return std::unexpected(no_answer_text());
-    if (*stored) return std::unexpected(std::string(not_kept) + **stored + ").");
+    if (*stored) {
+        if (detail) *detail = std::move((*stored)->detail);
+        return std::unexpected(std::string(not_kept) + (*stored)->cause + ").");
+    }
     return {};
 }
 

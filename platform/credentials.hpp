@@ -19,8 +19,10 @@ inline constexpr std::string_view credential_service = "Quenby";
 // The secret of the account; none when there is none, it is empty, or the keychain cannot be read.
 [[nodiscard]] std::optional<std::string> read_credential(std::string_view account);
 // Keeps the secret; an empty one removes it (a missing one is not an error). An error sentence, which
-// begins "The key couldn't be kept in this computer's keychain (", on failure.
-[[nodiscard]] std::expected<void, std::string> store_credential(std::string_view account, std::string_view secret);
+// begins "The key couldn't be kept in this computer's keychain (" and says what is wrong and what to
+// do, on failure; the keychain's own words, when it gave any, go to `detail` (for a log, never shown).
+[[nodiscard]] std::expected<void, std::string> store_credential(std::string_view account, std::string_view secret,
+                                                                std::string* detail = nullptr);
 
 // Every keychain call waits at most this long (10 seconds unless set), then gives up: a read finds
 // nothing and a store fails with its sentence.

@@ -1,11 +1,13 @@
 #include "platform/local_http_server.hpp"
+#include "platform/http_head.hpp"
+
+#include "base/thread.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,7 +21,6 @@
 #include <deque>
 #include <list>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,100 +37,6 @@ constexpr auto drain_time = std::chrono::seconds(1);
 constexpr std::size_t drain_cap = 1u << 20;
 // When every place is taken, a connection still short of its head after this long makes room.
 constexpr auto make_room_after = std::chrono::seconds(1);
-
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-// What the loop needs of a finished head: the gate's headers and how the body is framed.
-struct Head {
-    HttpGateHeaders gate;
-    enum class Body { none, length, chunked } body = Body::none;
-    std::uint64_t length = 0;
-    bool malformed = false;
-};
-
-Head parse_head(std::string_view head) {
-    Head h;
-    std::optional<std::uint64_t> length;
-    bool chunked = false;
-    std::size_t line = head.find('\n');  // past the request line
-    while (line != std::string_view::npos) {
-        const std::size_t from = line + 1;
-        const std::size_t end = head.find('\n', from);
-        const std::string_view text = head.substr(from, (end == std::string_view::npos ? head.size() : end) - from);
-        if (text.empty() || text == "\r") break;  // the blank line ends the head
-        line = end;
-        const std::size_t colon = text.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string_view name = text.substr(0, colon);
-        const std::string_view value = trim(text.substr(colon + 1));
-        auto first = [&](std::optional<std::string>& slot) {
-            if (!slot) slot = std::string(value);
-        };
-        if (same_name(name, "Host")) first(h.gate.host);
-        else if (same_name(name, "Origin")) first(h.gate.origin);
-        else if (same_name(name, "Authorization")) first(h.gate.authorization);
-        else if (same_name(name, "Content-Length")) {
-            // Plain decimal digits only, small enough to mean something; anything else ends the call.
-            std::uint64_t n = 0;
-            const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (value.empty() || value.size() > 19 || ec != std::errc() || stop != value.data() + value.size() ||
-                value.front() == '-' || value.front() == '+' || (length && *length != n))
-                h.malformed = true;
-            length = n;
-        } else if (same_name(name, "Transfer-Encoding")) {
-            std::string lower(value);
-            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower.find("chunked") != std::string::npos) chunked = true;
-            else h.malformed = true;
-        }
-    }
-    if (chunked && length) h.malformed = true;
-    if (chunked) h.body = Head::Body::chunked;
-    else if (length && *length > 0) {
-        h.body = Head::Body::length;
-        h.length = *length;
-    }
-    return h;
-}
-
-enum class Chunks { incomplete, complete, too_big, malformed };
-
-// Whether the chunked body in `b` is whole; its decoded size never passes `cap`.
-Chunks scan_chunks(std::string_view b, std::size_t cap) {
-    std::size_t pos = 0;
-    std::uint64_t total = 0;
-    for (;;) {
-        const std::size_t eol = b.find("\r\n", pos);
-        if (eol == std::string_view::npos) return b.size() - pos > 1024 ? Chunks::malformed : Chunks::incomplete;
-        std::string_view size_text = b.substr(pos, eol - pos);
-        if (const auto semi = size_text.find(';'); semi != std::string_view::npos) size_text = size_text.substr(0, semi);
-        size_text = trim(size_text);
-        std::uint64_t size = 0;
-        const auto [stop, ec] = std::from_chars(size_text.data(), size_text.data() + size_text.size(), size, 16);
-        if (size_text.empty() || size_text.size() > 15 || ec != std::errc() ||
-            stop != size_text.data() + size_text.size())
-            return Chunks::malformed;
-        pos = eol + 2;
-        if (size == 0) {
-            if (b.substr(pos).starts_with("\r\n")) return Chunks::complete;
-            return b.find("\r\n\r\n", pos) != std::string_view::npos ? Chunks::complete : Chunks::incomplete;
-        }
-        total += size;
-        if (total > cap) return Chunks::too_big;
-        if (b.size() < pos + size + 2) return Chunks::incomplete;
-        pos += size + 2;
-    }
-}
 
 std::string_view reason(int status) {
     switch (status) {
@@ -218,7 +125,7 @@ struct Connection {
     Clock::time_point deadline;
     std::string in;
     std::size_t head_end = 0;
-    Head head;
+    HttpHead head;
     std::string out;
     std::size_t sent = 0;
     std::size_t drained = 0;
@@ -310,12 +217,12 @@ void serve_connections(const std::shared_ptr<Running>& running) {
         c.deadline = Clock::now() + limit;
     };
     auto finish_head = [&](Connection& c) {
-        c.head = parse_head(std::string_view(c.in).substr(0, c.head_end));
+        c.head = parse_http_head(std::string_view(c.in).substr(0, c.head_end));
         if (opts.gate) {
             if (auto refusal = opts.gate(c.head.gate)) return start_reply(c, reply_bytes(*refusal));
         }
         if (c.head.malformed) return start_reply(c, reply_bytes(malformed));
-        if (c.head.body == Head::Body::length && c.head.length > opts.body_cap)
+        if (c.head.body == HttpHead::Body::length && c.head.length > opts.body_cap)
             return start_reply(c, reply_bytes(opts.too_big));
         c.phase = Connection::Phase::body;
         c.deadline = Clock::now() + limit;
@@ -324,22 +231,22 @@ void serve_connections(const std::shared_ptr<Running>& running) {
         const std::string_view body = std::string_view(c.in).substr(c.head_end);
         bool whole = false;
         switch (c.head.body) {
-            case Head::Body::none: whole = true; break;
-            case Head::Body::length: whole = body.size() >= c.head.length; break;
-            case Head::Body::chunked:
-                switch (scan_chunks(body, opts.body_cap)) {
-                    case Chunks::incomplete:
+            case HttpHead::Body::none: whole = true; break;
+            case HttpHead::Body::length: whole = body.size() >= c.head.length; break;
+            case HttpHead::Body::chunked:
+                switch (scan_http_chunks(body, opts.body_cap)) {
+                    case HttpChunks::incomplete:
                         // Chunk lines on tiny chunks may cost more than the body itself, but not this much.
                         if (body.size() > 8 * opts.body_cap + 4096) return start_reply(c, reply_bytes(opts.too_big));
                         break;
-                    case Chunks::complete: whole = true; break;
-                    case Chunks::too_big: return start_reply(c, reply_bytes(opts.too_big));
-                    case Chunks::malformed: return start_reply(c, reply_bytes(malformed));
+                    case HttpChunks::complete: whole = true; break;
+                    case HttpChunks::too_big: return start_reply(c, reply_bytes(opts.too_big));
+                    case HttpChunks::malformed: return start_reply(c, reply_bytes(malformed));
                 }
                 break;
         }
         if (!whole) return;
-        if (c.head.body == Head::Body::length) c.in.resize(c.head_end + c.head.length);
+        if (c.head.body == HttpHead::Body::length) c.in.resize(c.head_end + c.head.length);
         c.phase = Connection::Phase::answering;
         {
             std::lock_guard lock(running->mutex);
@@ -365,7 +272,8 @@ void serve_connections(const std::shared_ptr<Running>& running) {
             if (c.phase == Connection::Phase::head) {
                 const auto blank = c.in.find("\r\n\r\n");
                 if (blank == std::string::npos) {
-                    if (c.in.size() > head_cap) {
+                    // Bytes that can never become a request are answered now, not at the deadline.
+                    if (c.in.size() > head_cap || http_head_is_hopeless(c.in)) {
                         start_reply(c, reply_bytes(malformed));
                         return true;
                     }
@@ -553,24 +461,20 @@ std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOpti
         return std::unexpected(std::string("the server could not start (") + std::strerror(errno) + ")");
     const auto port = ntohs(addr.sin_port);
 
-    try {
-        std::thread reader([running] {
-            (void)pthread_setname_np(pthread_self(), running->options->thread_name.substr(0, 15).c_str());
-            serve_connections(running);
-        });
-        std::thread answerer([running] {
-            const std::string name = running->options->thread_name.substr(0, 13) + "-a";
-            (void)pthread_setname_np(pthread_self(), name.c_str());
-            answer_calls(running);
-        });
-        reader.detach();
-        answerer.detach();
-    } catch (const std::exception& e) {
+    // The reader and the answering thread belong to the server: stop() joins them, and a second
+    // thread that cannot start takes the first down with it before the failure is told.
+    auto reader = base::spawn_named(opts->thread_name, [running] { serve_connections(running); },
+                                    "the server thread could not start: ", {.append_system_error = true});
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto answerer = base::spawn_named(opts->thread_name.substr(0, 13) + "-a", [running] { answer_calls(running); },
+                                      "the server thread could not start: ", {.append_system_error = true});
+    if (!answerer) {
         running->stopping.store(true);
         running->poke();
-        return std::unexpected(std::string("the server thread could not start (") + e.what() + ")");
+        reader->join();
+        return std::unexpected(std::move(answerer.error()));
     }
-    return LocalHttpServer(std::move(running), port);
+    return LocalHttpServer(std::move(running), port, std::move(*reader), std::move(*answerer));
 }
 
 LocalHttpServer& LocalHttpServer::operator=(LocalHttpServer&& other) noexcept {
@@ -578,6 +482,8 @@ LocalHttpServer& LocalHttpServer::operator=(LocalHttpServer&& other) noexcept {
         stop();
         running_ = std::move(other.running_);
         port_ = other.port_;
+        reader_ = std::move(other.reader_);
+        answerer_ = std::move(other.answerer_);
     }
     return *this;
 }
@@ -587,10 +493,12 @@ LocalHttpServer::~LocalHttpServer() { stop(); }
 void LocalHttpServer::stop() noexcept {
     if (!running_) return;
     running_->stopping.store(true);
-    // New connections are refused from now on; a call in hand is still answered, and the threads
-    // then end by themselves and close what is left.
+    // New connections are refused from now on; a call in hand is still answered and its reply
+    // written (within the read deadline), and then both threads end and are joined here.
     (void)::shutdown(running_->listen_fd, SHUT_RDWR);
     running_->poke();
+    reader_.join();
+    answerer_.join();
     running_.reset();
 }
 

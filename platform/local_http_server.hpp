@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "base/thread.hpp"
+
 namespace platform {
 
 // The first value of each header the gate looks at (names matched without regard to case). A header
@@ -65,15 +67,19 @@ public:
 
     [[nodiscard]] std::uint16_t port() const noexcept { return port_; }
     // Closes the listener at once (new connections are refused); a whole call in hand is still
-    // answered, and the server's threads then end by themselves. Safe to call more than once.
+    // answered, and returns once the server's threads have ended. Safe to call more than once;
+    // never from inside `answer` or `gate` (they run on those threads).
     void stop() noexcept;
 
     struct Running;
 
 private:
-    LocalHttpServer(std::shared_ptr<Running> running, std::uint16_t port) : running_(std::move(running)), port_(port) {}
+    LocalHttpServer(std::shared_ptr<Running> running, std::uint16_t port, base::Thread reader, base::Thread answerer)
+        : running_(std::move(running)), port_(port), reader_(std::move(reader)), answerer_(std::move(answerer)) {}
     std::shared_ptr<Running> running_;
     std::uint16_t port_ = 0;
+    base::Thread reader_;    // reads every connection
+    base::Thread answerer_;  // answers whole calls in turn
 };
 
 }  // namespace platform

@@ -89,7 +89,10 @@ public:
         if (f_) std::fclose(f_);
     }
     std::expected<void, std::string> open(const std::filesystem::path& p, const char* mode) {
-        f_ = std::fopen(p.c_str(), mode);
+        // A file written is made new ("x": never through a link or over a file made meanwhile).
+        const bool writes = mode[0] == 'w';
+        if (writes && ::unlink(p.c_str()) != 0 && errno != ENOENT) return std::unexpected(errno_text(errno));
+        f_ = std::fopen(p.c_str(), writes ? "wbx" : mode);
         if (!f_) return std::unexpected(errno_text(errno));
         if (std::setvbuf(f_, nullptr, _IOFBF, 8192) != 0) return std::unexpected(errno_text(errno));
         return {};

@@ -15,6 +15,7 @@
 #include "core/json.hpp"
 #include "speech/engine.hpp"
 #include "speech/synth.hpp"
+#include "speech/worker_lines.hpp"
 
 namespace speech {
 
@@ -47,50 +48,6 @@ bool worker_write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// Lines of the worker's standard input. A last line without "\n" still counts; a line longer than
-// voice_request_max_bytes is not read on (/dev/zero as input would otherwise grow it until killed).
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {}
-    enum class Status { line, end, failed, too_long };
-    Status next(std::string& line) {
-        line.clear();
-        while (true) {
-            if (pending_.find('\n', scanned_) == std::string::npos && pending_.size() > voice_request_max_bytes)
-                return Status::too_long;
-            if (const auto nl = pending_.find('\n', scanned_); nl != std::string::npos) {
-                line.assign(pending_, 0, nl);
-                pending_.erase(0, nl + 1);
-                scanned_ = 0;
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                return base::is_valid_utf8(line) ? Status::line : Status::failed;
-            }
-            scanned_ = pending_.size();
-            if (eof_) {
-                if (pending_.empty()) return Status::end;
-                line = std::move(pending_);
-                pending_.clear();
-                scanned_ = 0;
-                return base::is_valid_utf8(line) ? Status::line : Status::failed;
-            }
-            char buf[8192];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return Status::failed;
-            }
-            if (n == 0) eof_ = true;
-            else pending_.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-
-private:
-    int fd_;
-    std::string pending_;
-    std::size_t scanned_ = 0;
-    bool eof_ = false;
-};
-
 struct Options {
     const std::vector<std::string>& args;
     // The value right after the first occurrence of the option.
@@ -119,30 +76,6 @@ std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text) {
         v = v * 10 + d;
     }
     return v;
-}
-
-std::optional<VoiceRequest> parse_voice_request(std::string_view line) {
-    auto parsed = core::json_from_str(line);
-    if (!parsed) return std::nullopt;
-    VoiceRequest r;
-    const core::JsonObject* obj = parsed->if_object();
-    if (!obj) return r;
-    if (obj->contains("quit")) {
-        r.quit = true;
-        return r;
-    }
-    if (const auto* ids = obj->find("ids"); ids && ids->is_array()) {
-        for (const auto& v : ids->as_array()) {
-            if (v.is_unsigned() && v.as_unsigned() <= static_cast<std::uint64_t>(INT64_MAX))
-                r.ids.push_back(static_cast<std::int64_t>(v.as_unsigned()));
-            else if (v.is_negative())
-                r.ids.push_back(v.as_negative());
-        }
-    }
-    if (const auto* voice = obj->find("voice"); voice && voice->is_string()) r.voice = voice->as_string();
-    if (const auto* speed = obj->find("speed"); speed && speed->is_number())
-        r.speed = static_cast<float>(speed->as_double());
-    return r;
 }
 
 std::string voice_request_line(const std::vector<std::int64_t>& ids, std::string_view voice, float speed) {
@@ -206,14 +139,14 @@ int voice_worker_main(const std::vector<std::string>& args, int in_fd, int out_f
     const auto fake_delay = opts.value("--fake-delay-ms").and_then(parse_unsigned_decimal);
     if (!worker_write_all(out_fd, voice_ready_line())) return 1;
 
-    LineReader reader(in_fd);
+    VoiceLineReader reader(in_fd);
     std::string line;
     std::uint64_t answered = 0;
     while (true) {
         const auto status = reader.next(line);
-        if (status == LineReader::Status::end) return 0;
-        if (status == LineReader::Status::failed) return 1;
-        if (status == LineReader::Status::too_long) {
+        if (status == VoiceLineReader::Status::end) return 0;
+        if (status == VoiceLineReader::Status::failed) return 1;
+        if (status == VoiceLineReader::Status::too_long) {
             (void)worker_write_all(out_fd, voice_failure_line(voice_request_too_long_sentence));
             return 1;
         }
@@ -388,26 +321,15 @@ std::expected<SpeechResult, std::string> VoiceWorker::run(const std::vector<std:
     if (!write_all(voice_request_line(ids, voice, speed))) return std::unexpected(stopped);
     auto line = read_line();
     if (!line) return std::unexpected(stopped);
-    auto reply = core::json_from_str(*line);
-    if (!reply) return std::unexpected(std::string(worker_unexpected_sentence));
-    const core::JsonObject* obj = reply->if_object();
-    const core::JsonValue* ok = obj ? obj->find("ok") : nullptr;
-    if (!ok || !ok->is_bool() || !ok->as_bool()) {
-        const core::JsonValue* error = obj ? obj->find("error") : nullptr;
-        if (error && error->is_string()) return std::unexpected(error->as_string());
-        return std::unexpected("The voice could not be made.");
-    }
-    std::uint64_t n = 0;
-    if (const auto* samples = obj->find("samples"); samples && samples->is_unsigned()) n = samples->as_unsigned();
-    if (n > max_reply_samples) return std::unexpected(std::string(worker_unexpected_sentence));
+    auto head = parse_voice_reply(*line);
+    if (!head) return std::unexpected(std::move(head.error()));
+    const std::uint64_t n = head->samples;
     SpeechResult result;
     std::vector<char> bytes(static_cast<std::size_t>(n) * 4);
     if (n > 0 && !read_exact(bytes.data(), bytes.size())) return std::unexpected(stopped);
     result.samples.resize(static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < result.samples.size(); ++i) result.samples[i] = f32_from_le(bytes.data() + 4 * i);
-    if (const auto* durations = obj->find("durations"); durations && durations->is_array())
-        for (const auto& d : durations->as_array())
-            if (d.is_number()) result.durations.push_back(static_cast<float>(d.as_double()));
+    result.durations = std::move(head->durations);
     return result;
 }
 

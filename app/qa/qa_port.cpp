@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -17,10 +18,12 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/vexel/assistant/loopback_caller.hpp"
 #include "base/unicode.hpp"
 #include "core/json.hpp"
 #include "gui/sdl_platform.hpp"
 #include "gui/window.hpp"
+#include "platform/http_head.hpp"
 
 namespace app {
 
@@ -72,12 +75,17 @@ struct QaConnection {
   bool read_closed = false;  // the client closed its sending side
   bool last = false;         // ends once `out` is written
   uint32_t events = 0;       // what epoll watches for it
+  // Inside an HTTP request's head, with the first Host and Origin values read so far.
+  bool in_http_head = false;
+  std::optional<std::string> host;
+  std::optional<std::string> origin;
 };
 
 class QaServer {
  public:
-  QaServer(std::shared_ptr<QaPortShared> shared, base::Sender<QaRequest> requests, std::size_t max_connections)
-      : shared_(std::move(shared)), requests_(std::move(requests)), max_connections_(max_connections) {}
+  QaServer(std::shared_ptr<QaPortShared> shared, base::Sender<QaRequest> requests, std::size_t max_connections,
+           uint16_t port)
+      : shared_(std::move(shared)), requests_(std::move(requests)), max_connections_(max_connections), port_(port) {}
 
   ~QaServer() {
     for (auto& [key, c] : connections_) {
@@ -206,14 +214,20 @@ class QaServer {
       c.out.erase(0, static_cast<std::size_t>(n));
     }
     if (c.out.empty() && c.last) return end(key);
-    if (!c.waiting && c.out.empty()) {
+    while (!c.waiting && c.out.empty()) {
       const std::size_t nl = c.in.find('\n');
       if (nl != std::string::npos) {
         std::string line = c.in.substr(0, nl);
         c.in.erase(0, nl + 1);
         // The limit counts the command, not its "\r\n".
         if (line.size() > qa_max_line_bytes + (line.ends_with('\r') ? 1 : 0)) return end(key);
+        if (take_http_line(c, line)) {
+          if (c.last) return serve(key);  // the refusal goes out, then the connection ends
+          continue;
+        }
         if (!ask(key, c, line)) return end(key);
+      } else if (c.in_http_head && c.read_closed) {
+        return end(key);  // a head cut short never reaches the UI thread
       } else if (c.in.size() > qa_max_line_bytes + 1) {
         return end(key);
       } else if (c.read_closed) {
@@ -224,6 +238,7 @@ class QaServer {
         c.last = true;
         if (!ask(key, c, line)) return end(key);
       }
+      break;
     }
     uint32_t want = 0;
     if (!c.out.empty()) want |= EPOLLOUT;
@@ -236,6 +251,42 @@ class QaServer {
       (void)::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &e);
       c.events = want;
     }
+  }
+
+  // A web page can send to this port too (a form posted to 127.0.0.1, or a name of its own that
+  // resolves here), and each line of its request would be a command. The head of an HTTP request is
+  // read here instead and never reaches the UI thread: one that carries an Origin or names another
+  // Host than this port on the loopback is refused as the control API refuses it, and its
+  // connection ends; any other head is passed over. True when the line was part of a head.
+  bool take_http_line(QaConnection& c, std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!c.in_http_head) {
+      // A whole request line ("POST / HTTP/1.1") is the only way into a head.
+      if (line.empty() || platform::http_head_is_hopeless(std::string(line) + "\n")) return false;
+      c.in_http_head = true;
+      c.host.reset();
+      c.origin.reset();
+      return true;
+    }
+    if (!line.empty()) {
+      const std::size_t colon = line.find(':');
+      if (colon == std::string_view::npos) return true;
+      std::string name(line.substr(0, colon));
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const std::string value(base::trim_white_space(line.substr(colon + 1)));
+      if (name == "host" && !c.host) c.host = value;
+      if (name == "origin" && !c.origin) c.origin = value;
+      return true;
+    }
+    c.in_http_head = false;
+    if (const auto refusal = check_loopback_caller(c.host, c.origin, port_)) {
+      c.out = "HTTP/1.1 " + std::to_string(refusal->status) + " Forbidden\r\nConnection: close\r\n"
+              "Content-Type: application/json\r\nContent-Length: " + std::to_string(refusal->body.size()) +
+              "\r\n\r\n" + refusal->body;
+      c.in.clear();
+      c.last = true;
+    }
+    return true;
   }
 
   bool ask(uint64_t key, QaConnection& c, std::string_view line) {
@@ -258,6 +309,7 @@ class QaServer {
   std::shared_ptr<QaPortShared> shared_;
   base::Sender<QaRequest> requests_;
   std::size_t max_connections_;
+  uint16_t port_;
   int epoll_ = -1;
   bool accepting_ = true;
   uint64_t next_key_ = 2;
@@ -295,7 +347,8 @@ std::expected<std::unique_ptr<QaPortListener>, std::string> QaPortListener::star
   shared->wake_fd = wake;
   // The thread holds the server (and with it the requests' sender): when it ends, the pump's
   // channel closes once the last reply is gone.
-  shared->thread = std::thread([server = std::make_shared<QaServer>(shared, std::move(requests), max_connections)] {
+  const uint16_t bound = ntohs(addr.sin_port);
+  shared->thread = std::thread([server = std::make_shared<QaServer>(shared, std::move(requests), max_connections, bound)] {
     server->run();
   });
   return std::unique_ptr<QaPortListener>(new QaPortListener(std::move(shared), ntohs(addr.sin_port)));

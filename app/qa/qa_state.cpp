@@ -139,7 +139,8 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
   w.member_string("panel", panel_text(v.panels.panel));
   w.member_bool("playing", v.playback.playing);
   w.member_double("playhead", v.playback.playhead);
-  w.member_double("duration", project_duration(p));
+  const auto index = current_clip_index(v);
+  w.member_double("duration", index ? index->duration() : project_duration(p));
   w.member_opt_string("selection", v.selection.selected_clip);
   w.member_uint("alsoSelected", v.selection.also_selected.size());
   w.member_opt_string("notice", v.status.text.empty() ? std::nullopt : std::optional<std::string>(v.status.text));

@@ -177,7 +177,9 @@ bool is_folder(const fs::path& p) {
 std::optional<std::string> copy_in(const fs::path& from, const fs::path& to) {
     const fs::path part = to.parent_path() / fmt::format(".{}.part-{}", to.filename().string(), ::getpid());
     std::error_code ec;
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
+    // A stale part (or a link put in its place) is removed, never written through: the copy makes a new file.
+    fs::remove(part, ec);
+    fs::copy_file(from, part, fs::copy_options::none, ec);
     if (!ec) fs::rename(part, to, ec);
     if (ec) {
         std::error_code ignored;

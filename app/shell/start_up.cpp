@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/data_dir.hpp"
 #include "app/shell/old_data_folder.hpp"
+#include "media/export/part_notes.hpp"
 
 namespace app {
 
@@ -14,6 +16,11 @@ EditorStart start_editor(std::span<const std::string> args) {
   app_log_enabled.store(true);
   write_app_log(start_line());
   move_old_data_folders();
+  // Exports note their part files here; one left by an export that was killed goes now.
+  if (const auto dir = data_dir()) {
+    media::set_part_file_notes(*dir / "export-parts");
+    media::remove_stale_part_files();
+  }
   EditorStart start{make_open_files_queue(), 0};
   start.queued = queue_existing_files(args, start.open_files.sender);
   return start;

@@ -46,6 +46,11 @@ std::expected<std::string, int> read_plain_file(const std::filesystem::path& fil
         ::close(fd);
         return std::unexpected(err);
     }
+    // The same cap as every other document the program reads: a larger one is refused unread.
+    if (static_cast<std::uint64_t>(st.st_size) > core::max_read_file_bytes) {
+        ::close(fd);
+        return std::unexpected(EFBIG);
+    }
     std::string out;
     out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
@@ -59,6 +64,10 @@ std::expected<std::string, int> read_plain_file(const std::filesystem::path& fil
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > core::max_read_file_bytes) {  // grew while read
+            ::close(fd);
+            return std::unexpected(EFBIG);
+        }
     }
     ::close(fd);
     return out;
@@ -180,6 +189,14 @@ StoreResult<core::Project> project_store_load(const ProjectStore& store, std::st
     if (!is_plain_project_id(id)) return std::unexpected(store_detail::invalid_id(id));
     const auto path = store_detail::document_path(store, id);
     auto text = store_detail::read_plain_file(path);
+    if (!text && text.error() == EFBIG) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        return std::unexpected(StoreError{
+            StoreErrorKind::TooLarge,
+            fmt::format("This project wasn't opened: its file is {} MB, and a project file can be at most {} MB.",
+                        ec ? std::uintmax_t{0} : (size + 999'999) / 1'000'000, core::max_read_file_bytes / 1'000'000)});
+    }
     if (!text) return std::unexpected(store_detail::io_error(text.error(), fmt::format("Couldn't read {}", path.string())));
     auto project = core::project_from_json(*text);
     if (!project) return std::unexpected(StoreError{StoreErrorKind::InvalidData, std::move(project.error())});

@@ -24,6 +24,7 @@ enum class StoreErrorKind {
     InvalidData,   // the file is no project document; the message is the reader's
     NotFound,
     AlreadyExists,  // a bring-back whose id is in the store again
+    TooLarge,       // a document over core::max_read_file_bytes; the message says so in a sentence
     Io,
 };
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <sys/utsname.h>
@@ -12,6 +11,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/feedback_diagnostics.hpp"
+#include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 
@@ -29,6 +29,10 @@ std::once_flag system_once;
 SystemTexts system_texts;  // written once under system_once, read only after it
 std::atomic<bool> system_ready{false};
 std::atomic<int> system_computations{0};
+// The one early reader of the texts. Declared after them, so the program's end joins it before
+// the texts are destroyed.
+std::mutex prefetch_lock;
+base::Thread prefetch_thread;
 
 const SystemTexts& system_texts_once() {
     std::call_once(system_once, [] {
@@ -113,11 +117,11 @@ std::string os_distribution_text() { return system_texts_once().distribution; }
 
 void prefetch_os_version_text() {
     if (system_ready.load()) return;
-    try {
-        std::thread([] { (void)system_texts_once(); }).detach();
-    } catch (...) {
-        // No thread: the first reader works the texts out itself.
-    }
+    std::lock_guard hold(prefetch_lock);
+    if (prefetch_thread.joinable()) return;
+    // No thread: the first reader works the texts out itself.
+    if (auto started = base::spawn_named("system-texts", [] { (void)system_texts_once(); }))
+        prefetch_thread = std::move(*started);
 }
 
 bool os_version_ready() { return system_ready.load(); }

@@ -207,6 +207,23 @@ TEST(CaptionsDownload, AServerThatIgnoresTheRangeStartsTheFileOver) {
     EXPECT_DOUBLE_EQ(f.seen.back(), 1.0);
 }
 
+// The partial file lives in the editor's own folder: a link put in its place may point anywhere, and
+// is replaced by a file of the download's own rather than appended to.
+TEST(CaptionsDownload, ALinkInThePartialFilesPlaceIsReplacedNotWrittenThrough) {
+    Loopback server;
+    const std::string body = body_of(5000);
+    server.files["/f.bin"] = body;
+    TempDir dir;
+    write_all(dir.path / "outside.txt", "kept");
+    fs::create_symlink(dir.path / "outside.txt", dir.path / "f.bin.part");
+    std::atomic<bool> stop{false};
+    auto got = download_resumable(server.url("/f.bin"), dir.path / "f.bin", 0, stop, {}, quick());
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_TRUE(read_all(dir.path / "outside.txt") == "kept") << "written through the link";
+    EXPECT_FALSE(fs::is_symlink(dir.path / "f.bin"));
+    EXPECT_TRUE(read_all(dir.path / "f.bin") == body);
+}
+
 TEST(CaptionsDownload, A416MeansThePartialFileIsComplete) {
     Loopback server;
     const std::string body = body_of(5000);
@@ -234,9 +251,8 @@ TEST(CaptionsDownload, ABodyCutTwiceArrivesInThreeRequests) {
     EXPECT_TRUE(read_all(dir.path / "f.bin") == body);
 }
 
-TEST(CaptionsDownload, ASlowBodyArrivesAsAChainOfRequests) {
-    // Each request carries at most the body time-out's worth of body; the next one continues it at
-    // once with a range, so a slow but moving transfer is never given up.
+TEST(CaptionsDownload, ASlowButSteadyBodyArrivesInOneRequest) {
+    // The body time-out is for silence: a transfer that keeps moving is never cut, however long it takes.
     Loopback server;
     const std::string body = body_of(16384 * 16);
     server.files["/slow.bin"] = body;
@@ -249,11 +265,53 @@ TEST(CaptionsDownload, ASlowBodyArrivesAsAChainOfRequests) {
     auto got = download_resumable(server.url("/slow.bin"), dir.path / "slow.bin", 0, stop, f.callback(), t);
     ASSERT_TRUE(got) << got.error();
     EXPECT_TRUE(read_all(dir.path / "slow.bin") == body);
-    const auto ranges = server.ranges();
-    ASSERT_GE(ranges.size(), 3u);
-    EXPECT_EQ(ranges[0], "");
-    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_TRUE(ranges[i].starts_with("bytes=")) << ranges[i];
+    EXPECT_EQ(server.ranges(), std::vector<std::string>{""});
     EXPECT_TRUE(std::is_sorted(f.seen.begin(), f.seen.end()));
+}
+
+// A host that ignores Range and sends slowly: its first answer stops halfway and goes silent; every
+// later one is a 200 with the whole body again, in small pieces that take longer than the silence
+// window in all. The resume starts over from byte 0 and the file arrives whole, size and digest checked.
+TEST(CaptionsDownload, ASlowHostThatIgnoresTheRangeStartsOverAndFinishes) {
+    const std::string body = body_of(60 * 1000);
+    std::atomic<int> answers{0};
+    testsupport::RawHttpServer server([&](int fd, const std::string&, testsupport::RawHttpServer& self) {
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (!testsupport::RawHttpServer::send_all(fd, head)) return;
+        if (answers.fetch_add(1) == 0) {
+            if (!testsupport::RawHttpServer::send_all(fd, std::string_view(body).substr(0, body.size() / 2))) return;
+            // Silent until the client gives up on this answer and hangs up.
+            char c;
+            while (!self.stopping() && ::recv(fd, &c, 1, 0) > 0) {
+            }
+            return;
+        }
+        for (std::size_t at = 0; at < body.size() && !self.stopping(); at += 1000) {
+            if (!testsupport::RawHttpServer::send_all(fd, std::string_view(body).substr(at, 1000))) return;
+            std::this_thread::sleep_for(25ms);
+        }
+    });
+    ASSERT_TRUE(server.ready());
+    TempDir dir;
+    const std::string digest = sha_of(body, dir.path / "scratch");
+    std::atomic<bool> stop{false};
+    DownloadTimeouts t = quick();
+    t.body = 1000ms;
+    Fractions f;
+    const DownloadCheck check = [&](const fs::path& part) -> std::expected<void, std::string> {
+        if (read_all(part).size() != body.size()) return std::unexpected(std::string("wrong size"));
+        if (file_sha256_hex(part).value_or("") != digest) return std::unexpected(std::string("wrong digest"));
+        return {};
+    };
+    auto got = download_resumable(server.url("/model.bin"), dir.path / "model.bin", body.size(), stop, f.callback(), t,
+                                  check);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_TRUE(read_all(dir.path / "model.bin") == body);
+    const auto heads = server.heads();
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_NE(heads[1].find("Range: bytes=" + std::to_string(body.size() / 2) + "-"), std::string::npos) << heads[1];
+    EXPECT_DOUBLE_EQ(f.seen.back(), 1.0);
 }
 
 TEST(CaptionsDownload, FailuresAndStops) {

@@ -9,6 +9,7 @@
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat_rules.hpp"
+#include "core/ops/queries.hpp"
 
 namespace core {
 
@@ -18,7 +19,7 @@ using Words = std::span<const std::string_view>;
 
 // The words for a clip, and those that join a place word to it ("pehli wali clip").
 constexpr std::string_view clip_nouns[] = {"clip", "shot", "\u0915\u094D\u0932\u093F\u092A"};
-constexpr std::string_view joiners[] = {"",     "wali", "wala", "vali", "vala", "\u0935\u093E\u0932\u0940",
+constexpr std::string_view joiners[] = {"",     "wali", "wala", "wale", "vali", "vala", "vale", "\u0935\u093E\u0932\u0940",
                                         "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"};
 
 constexpr std::string_view seconds_words[] = {"s",      "sec",    "secs",   "second", "seconds",
@@ -31,22 +32,31 @@ constexpr std::string_view time_after[] = {"pe",   "par",  "wali", "wala", "vali
                                            "\u092A\u0930", "\u092A\u0947", "\u0935\u093E\u0932\u0940",
                                            "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"};
 
-constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim",
+constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
                                            "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
                                            "\u0905\u0902\u0924\u093F\u092E"};
-constexpr std::string_view first_words[] = {"first", "1st", "pehli", "pehla", "pahli", "pahla",
-                                            "\u092A\u0939\u0932\u0940", "\u092A\u0939\u0932\u093E"};
-constexpr std::string_view next_words[] = {"next", "agli", "agla", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u093E"};
-constexpr std::string_view previous_words[] = {"previous", "prior", "pichli", "pichla",
-                                               "\u092A\u093F\u091B\u0932\u0940", "\u092A\u093F\u091B\u0932\u093E"};
+constexpr std::string_view first_words[] = {"first", "1st", "pehli", "pehla", "pehle", "pahli", "pahla", "pahle",
+                                            "\u092A\u0939\u0932\u0940", "\u092A\u0939\u0932\u093E", "\u092A\u0939\u0932\u0947"};
+constexpr std::string_view next_words[] = {"next", "agli", "agla", "agle", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u093E",
+                                           "\u0905\u0917\u0932\u0947"};
+constexpr std::string_view previous_words[] = {"previous", "prior", "pichli", "pichla", "pichle",
+                                               "\u092A\u093F\u091B\u0932\u0940", "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947"};
+// Each ordinal in its three Hinglish endings (-i, -a, and -e before "ko", "ka", "wale") and in
+// Devanagari.
 struct Ordinal {
-    std::array<std::string_view, 8> words;
+    std::array<std::string_view, 12> words;
     double n;
 };
 constexpr Ordinal ordinals[] = {
-    {{"second", "2nd", "doosri", "dusri", "doosra", "dusra", "\u0926\u0942\u0938\u0930\u0940", "\u0926\u0942\u0938\u0930\u093E"}, 2},
-    {{"third", "3rd", "teesri", "tisri", "teesra", "tisra", "\u0924\u0940\u0938\u0930\u0940", "\u0924\u0940\u0938\u0930\u093E"}, 3},
-    {{"fourth", "4th", "chauthi", "chautha", "\u091A\u094C\u0925\u0940", "\u091A\u094C\u0925\u093E", "", ""}, 4},
+    {{"second", "2nd", "doosri", "dusri", "doosra", "dusra", "doosre", "dusre", "\u0926\u0942\u0938\u0930\u0940",
+      "\u0926\u0942\u0938\u0930\u093E", "\u0926\u0942\u0938\u0930\u0947", ""},
+     2},
+    {{"third", "3rd", "teesri", "tisri", "teesra", "tisra", "teesre", "tisre", "\u0924\u0940\u0938\u0930\u0940",
+      "\u0924\u0940\u0938\u0930\u093E", "\u0924\u0940\u0938\u0930\u0947", ""},
+     3},
+    {{"fourth", "4th", "chauthi", "chautha", "chauthe", "\u091A\u094C\u0925\u0940", "\u091A\u094C\u0925\u093E",
+      "\u091A\u094C\u0925\u0947", "", "", "", ""},
+     4},
     {{"fifth", "5th", "paanchvi", "panchvi", "\u092A\u093E\u0902\u091A\u0935\u0940\u0902", "\u092A\u093E\u0901\u091A\u0935\u0940\u0902",
       "\u092A\u093E\u0902\u091A\u0935\u0940", ""},
      5},
@@ -60,8 +70,36 @@ constexpr std::string_view unread_phrases[] = {
     "seventh", "eighth", "ninth", "tenth", "7th", "8th", "9th", "10th", "middle", "beech", "\u092C\u0940\u091A",
     "longest", "shortest", "biggest", "smallest", "lambi", "chhoti", "\u0932\u0902\u092C\u0940", "\u091B\u094B\u091F\u0940",
     "clip with", "clip where", "clip that has", "clip which", "clip of", "shot with", "shot of", "jisme", "jismein",
-    "clip at the end", "clip at the start", "clip at the beginning",
     "\u091C\u093F\u0938\u092E\u0947\u0902", "\u0938\u093E\u0924\u0935\u0940\u0902"};
+
+// The clip at the video's edge, named as a clip ("the clip at the end").
+constexpr std::string_view end_clip_phrases[] = {"clip at the end", "clip in the end", "end wali clip", "end wala clip"};
+constexpr std::string_view start_clip_phrases[] = {"clip at the start", "clip at the beginning", "clip in the beginning",
+                                                   "start wali clip", "shuru wali clip"};
+
+// What a clip is, by the words people use for it.
+struct RoleWords {
+    ClipRole role;
+    std::array<std::string_view, 10> words;
+};
+constexpr RoleWords role_words[] = {
+    {ClipRole::Title, {"title", "titles", "heading", "the text", "\u091F\u093E\u0907\u091F\u0932", "\u0936\u0940\u0930\u094D\u0937\u0915"}},
+    {ClipRole::Music, {"music", "song", "gaana", "gana", "\u0917\u093E\u0928\u093E", "\u0938\u0902\u0917\u0940\u0924",
+                       "\u092E\u094D\u092F\u0942\u091C\u093F\u0915", "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
+    {ClipRole::Captions, {"caption", "captions", "subtitle", "subtitles", "\u0915\u0948\u092A\u094D\u0936\u0928",
+                          "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
+    {ClipRole::VoiceOver, {"voiceover", "voice over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
+                           "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
+};
+
+// The video's own end and start ("fade out at the end", "shuru me fade in").
+constexpr std::string_view video_end_phrases[] = {
+    "at the end", "in the end", "end of the video", "end me", "end mein", "ant me", "ant mein", "aakhir me",
+    "aakhir mein", "\u0905\u0902\u0924 \u092E\u0947\u0902", "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
+constexpr std::string_view video_start_phrases[] = {
+    "at the start", "at the beginning", "in the beginning", "start of the video", "beginning of the video",
+    "shuru me", "shuru mein", "shuruat me", "shuruat mein", "start me",
+    "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902", "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"};
 
 bool says(std::string_view p, std::string_view phrase) { return !phrase.empty() && has_word(p, phrase); }
 
@@ -69,19 +107,27 @@ bool says_any(std::string_view p, Words phrases) {
     return std::ranges::any_of(phrases, [&](std::string_view w) { return says(p, w); });
 }
 
-// "<place> clip", "<place> wali clip" for any clip noun.
+// "<place> clip", "<place> wali clip" for any clip noun, and "<place> wala" alone ("pehle wale ko").
 bool names_clip_by(std::string_view p, Words places) {
     for (std::string_view place : places) {
         if (place.empty()) continue;
-        for (std::string_view joiner : joiners)
+        for (std::string_view joiner : joiners) {
+            if (!joiner.empty() && says(p, std::string(place) + " " + std::string(joiner))) return true;
             for (std::string_view noun : clip_nouns) {
                 std::string phrase(place);
                 if (!joiner.empty()) phrase.append(" ").append(joiner);
                 phrase.append(" ").append(noun);
                 if (says(p, phrase)) return true;
             }
+        }
     }
     return false;
+}
+
+std::optional<ClipRole> named_role(std::string_view p) {
+    for (const RoleWords& r : role_words)
+        if (says_any(p, r.words)) return r.role;
+    return std::nullopt;
 }
 
 bool is_folded(std::string_view word, Words list) {
@@ -137,20 +183,112 @@ std::optional<double> request_seconds(std::string_view request) {
 ClipReference read_clip_reference(std::string_view request) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> words = base::split_white_space(p);
-    if (!std::ranges::any_of(words, [](std::string_view w) { return crd::is_folded(w, crd::clip_nouns); })) return {};
-    // Ways of naming a clip that look like a place word but are not one ("second last") go first.
-    if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
-    if (const auto t = crd::tied_time(words)) return {ClipReference::Kind::AtTime, {}, *t};
-    if (crd::names_clip_by(p, crd::last_words)) return crd::select_ref(std::nullopt, "last");
-    if (crd::names_clip_by(p, crd::first_words)) return crd::select_ref(std::nullopt, "first");
-    if (crd::names_clip_by(p, crd::next_words)) return crd::select_ref(std::nullopt, "next");
-    if (crd::names_clip_by(p, crd::previous_words)) return crd::select_ref(std::nullopt, "previous");
-    for (const crd::Ordinal& o : crd::ordinals)
-        if (crd::names_clip_by(p, o.words)) return crd::select_ref(o.n, "clip");
-    if (const auto n = crd::clip_number(words)) return crd::select_ref(*n, "clip");
+    const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
+        return crd::is_folded(w, crd::clip_nouns) || (!w.empty() && crd::is_folded(w, crd::joiners));
+    });
+    if (clip_named) {
+        // Ways of naming a clip that look like a place word but are not one ("second last") go first.
+        if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
+        if (const auto t = crd::tied_time(words)) return {ClipReference::Kind::AtTime, {}, *t};
+        if (crd::names_clip_by(p, crd::last_words) || crd::says_any(p, crd::end_clip_phrases))
+            return crd::select_ref(std::nullopt, "last");
+        if (crd::names_clip_by(p, crd::first_words) || crd::says_any(p, crd::start_clip_phrases))
+            return crd::select_ref(std::nullopt, "first");
+        if (crd::names_clip_by(p, crd::next_words)) return crd::select_ref(std::nullopt, "next");
+        if (crd::names_clip_by(p, crd::previous_words)) return crd::select_ref(std::nullopt, "previous");
+        for (const crd::Ordinal& o : crd::ordinals)
+            if (crd::names_clip_by(p, o.words)) return crd::select_ref(o.n, "clip");
+        if (const auto n = crd::clip_number(words)) return crd::select_ref(*n, "clip");
+    }
+    if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
+    if (crd::says_any(p, crd::video_end_phrases)) return {ClipReference::Kind::VideoEnd, {}, 0.0};
+    if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
     // "wali clip" after a word none of the above knows ("dog wali clip").
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
         if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners)) return {ClipReference::Kind::Unread, {}, 0.0};
+    return {};
+}
+
+ClipRole clip_role(const Project& project, const Clip& clip) {
+    if (const auto* m = clip.get_if<MediaClip>()) {
+        const auto asset = project.assets.find(m->asset_id);
+        if (asset == project.assets.end()) return ClipRole::Clip;
+        switch (asset->second.kind) {
+        case AssetKind::Image: return ClipRole::Photo;
+        case AssetKind::Video: return ClipRole::Video;
+        case AssetKind::Audio: break;
+        }
+        const Track* track = project.track_by_id(clip.track_id());
+        if (asset->second.name.starts_with("Voiceover") || (track != nullptr && track->name == "Voiceover"))
+            return ClipRole::VoiceOver;
+        return ClipRole::Music;
+    }
+    if (clip.is<TextClip>()) return ClipRole::Title;
+    if (clip.is<CaptionClip>()) return ClipRole::Captions;
+    if (clip.is<ShapeClip>()) return ClipRole::Shape;
+    return ClipRole::Bleep;
+}
+
+std::string_view clip_role_word(ClipRole role) {
+    switch (role) {
+    case ClipRole::Video: return "video";
+    case ClipRole::Photo: return "photo";
+    case ClipRole::Music: return "music";
+    case ClipRole::VoiceOver: return "voice-over";
+    case ClipRole::Title: return "title";
+    case ClipRole::Captions: return "captions";
+    case ClipRole::Shape: return "shape";
+    case ClipRole::Bleep: return "bleep";
+    case ClipRole::Clip: break;
+    }
+    return "clip";
+}
+
+std::vector<std::string> grounded_clip_ids(const Project& project, const ClipReference& reference) {
+    using Kind = ClipReference::Kind;
+    if (reference.kind == Kind::Role) {
+        std::vector<std::pair<double, std::string>> found;
+        for (const auto& [id, clip] : project.clips)
+            if (clip_role(project, clip) == reference.role) found.emplace_back(clip.start(), id);
+        std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string> out;
+        for (auto& f : found) out.push_back(std::move(f.second));
+        return out;
+    }
+    const std::optional<std::string> main = main_track_id(project);
+    const std::vector<std::string> ids = main ? track_clip_ids(project, *main) : std::vector<std::string>{};
+    if (ids.empty()) return {};
+    const auto one = [&](std::size_t i) { return std::vector<std::string>{ids[i]}; };
+    switch (reference.kind) {
+    case Kind::VideoStart: return one(0);
+    case Kind::VideoEnd: {
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < ids.size(); ++i) {
+            const Clip& c = project.clips.at(ids[i]);
+            const Clip& best = project.clips.at(ids[at]);
+            if (!(c.start() + c.duration() < best.start() + best.duration())) at = i;
+        }
+        return one(at);
+    }
+    case Kind::AtTime:
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const Clip& c = project.clips.at(ids[i]);
+            if (c.start() <= reference.seconds && reference.seconds < c.start() + c.duration()) return one(i);
+        }
+        return {};
+    case Kind::Select: {
+        const std::string& s = reference.select.s;
+        if (s == "first") return one(0);
+        if (s == "last") return one(ids.size() - 1);
+        const double n = reference.select.v.value_or(0);
+        if (s == "clip" && n >= 1 && n <= static_cast<double>(ids.size()) && n == std::floor(n))
+            return one(static_cast<std::size_t>(n) - 1);
+        return {};
+    }
+    case Kind::None:
+    case Kind::Unread:
+    case Kind::Role: break;
+    }
     return {};
 }
 
@@ -159,6 +297,10 @@ std::string clip_reference_words(const ClipReference& reference) {
     case ClipReference::Kind::None:
     case ClipReference::Kind::Unread: return {};
     case ClipReference::Kind::AtTime: return "the clip at " + format_step_number(reference.seconds) + " seconds";
+    case ClipReference::Kind::Role:
+        return reference.role == ClipRole::Title ? "the title" : "the " + std::string(clip_role_word(reference.role));
+    case ClipReference::Kind::VideoEnd: return "the end of the video";
+    case ClipReference::Kind::VideoStart: return "the start of the video";
     case ClipReference::Kind::Select: break;
     }
     const std::string& s = reference.select.s;

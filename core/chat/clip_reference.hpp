@@ -1,7 +1,10 @@
 #pragma once
 // The clip a typed request names by its place on the main track or by a time ("the last clip",
-// "pehli clip", "दूसरी क्लिप", "the clip at 10 seconds", "10 second wali clip"), and the time with its
-// unit that a request holds in English, Hinglish or Hindi ("3 second pe", "3 सेकंड पर").
+// "pehli clip", "दूसरी क्लिप", "the clip at 10 seconds", "10 second wali clip"), by what it is ("the
+// title", "the music", "captions", "the voice-over") or by the video's end or start ("fade out at the
+// end"), and the time with its unit that a request holds in English, Hinglish or Hindi ("3 second
+// pe", "3 सेकंड पर"). The same kinds of clip are what the video map calls each clip, so a model
+// reads the words a person would use for it.
 //
 // The step language picks clips only by select steps, so a request whose edit steps carry no select
 // step would change whatever happens to be selected; these readers let the chat put the named clip
@@ -12,10 +15,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ops/phrase_match.hpp"
+#include "core/project.hpp"
 
 namespace core {
+
+// What a clip is, in the words a request uses for it.
+enum class ClipRole : std::uint8_t { Video, Photo, Music, VoiceOver, Title, Captions, Shape, Bleep, Clip };
+
+// A media clip's asset kind (a recorded voice-over is named "Voiceover…" or sits on the "Voiceover"
+// track; any other sound is music), or the clip's own kind; "clip" for a media clip without its asset.
+[[nodiscard]] ClipRole clip_role(const Project& project, const Clip& clip);
+// "video", "photo", "music", "voice-over", "title", "captions", "shape", "bleep", "clip".
+[[nodiscard]] std::string_view clip_role_word(ClipRole role);
 
 struct ClipReference {
     enum class Kind : std::uint8_t {
@@ -23,20 +37,30 @@ struct ClipReference {
         Select,  // `select` is the step that picks the named clip (first, last, next, previous, clip n)
         AtTime,  // the main-track clip under `seconds`
         Unread,  // a clip is named, but not in words this reader knows ("the clip with the dog")
+        Role,    // every clip of `role` ("the title", "the music", "captions", "the voice-over")
+        VideoEnd,    // the main-track clip the video ends with ("at the end")
+        VideoStart,  // the main-track clip the video starts with ("at the start")
     };
     Kind kind = Kind::None;
     ChatStep select;
     double seconds = 0.0;
+    ClipRole role = ClipRole::Clip;
     friend bool operator==(const ClipReference&, const ClipReference&) = default;
 };
 
 [[nodiscard]] ClipReference read_clip_reference(std::string_view request);
 
+// The clips of the project a reference names, in timeline order: the main-track clip of a place,
+// time, end or start, or every clip of a role. Empty for None, Unread, and for next and previous,
+// which depend on the selection.
+[[nodiscard]] std::vector<std::string> grounded_clip_ids(const Project& project, const ClipReference& reference);
+
 // The first number followed by a seconds word ("s", "sec", "second", "seconds", "सेकंड" and its
 // other spellings, "sekand"); minutes are not read, as in the rule parser's own time reader.
 [[nodiscard]] std::optional<double> request_seconds(std::string_view request);
 
-// The words a plan says about the clip: "the last clip", "the third clip", "the clip at 10 seconds".
+// The words a plan says about the clip: "the last clip", "the third clip", "the clip at 10 seconds",
+// "the music", "the end of the video".
 [[nodiscard]] std::string clip_reference_words(const ClipReference& reference);
 
 }  // namespace core

@@ -25,7 +25,12 @@ namespace core {
 
 int open_plain_file_for_writing(const std::filesystem::path& file, int flags, mode_t mode) {
     // O_TRUNC is held back until the file is known to be plain: truncating a device is never wanted.
-    const int fd = ::open(file.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+    const int open_flags = (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
+    int fd = ::open(file.c_str(), open_flags, mode);
+    // A link in the file's place is replaced by a file of our own, never written through: it may
+    // point anywhere outside the folder.
+    if (fd < 0 && errno == ELOOP && (flags & O_CREAT) != 0 && ::unlink(file.c_str()) == 0)
+        fd = ::open(file.c_str(), open_flags | O_EXCL, mode);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

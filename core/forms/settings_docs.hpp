@@ -160,8 +160,10 @@ inline constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
                                                       std::uint64_t max_bytes = max_read_file_bytes);
 // Opens a file to append to or write in place (`flags` with O_WRONLY or O_RDWR, O_APPEND, O_CREAT,
 // O_TRUNC...) without blocking in the open, and only when it is a plain file: a FIFO put where a log
-// belongs would otherwise hold the caller in open() until something reads it. The descriptor (reads
-// and writes block as usual once open), or -1 with errno set (EINVAL when not a plain file).
+// belongs would otherwise hold the caller in open() until something reads it. A link in its place is
+// never followed: with O_CREAT it is replaced by a new file, without it the open fails (ELOOP). The
+// descriptor (reads and writes block as usual once open), or -1 with errno set (EINVAL when not a
+// plain file).
 [[nodiscard]] int open_plain_file_for_writing(const std::filesystem::path& file, int flags, mode_t mode = 0644);
 // Writes `bytes` to a temp file in the target's folder, flushes it to disk, checks the close, then
 // renames it over the target and flushes the folder, so the new name survives a power cut too. On

@@ -14,6 +14,9 @@ ClipReference pick(std::optional<double> v, std::string s) { return {Kind::Selec
 ClipReference at(double t) { return {Kind::AtTime, {}, t}; }
 const ClipReference unread{Kind::Unread, {}, 0.0};
 const ClipReference none{};
+ClipReference role(ClipRole r) { return {Kind::Role, {}, 0.0, r}; }
+const ClipReference video_end{Kind::VideoEnd, {}, 0.0};
+const ClipReference video_start{Kind::VideoStart, {}, 0.0};
 
 TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
     struct Row {
@@ -51,7 +54,27 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"delete the middle clip", unread},
         {"delete the longest clip", unread},
         {"delete the clip with the dog", unread},
-        {"delete the clip at the end", unread},
+        // The clip at the video's end is its last clip.
+        {"delete the clip at the end", pick(std::nullopt, "last")},
+        {"dusre clip ko black and white karo", pick(2, "clip")},
+        {"teesre clip ko ulta karo", pick(3, "clip")},
+        {"pehle wale ko mute karo", pick(std::nullopt, "first")},
+        {"aakhri wala hatao", pick(std::nullopt, "last")},
+        {"दूसरे वाले को म्यूट करो", pick(2, "clip")},
+        // What a clip is, and the video's own end and start.
+        {"make the title bigger", role(ClipRole::Title)},
+        {"title ko bada karo", role(ClipRole::Title)},
+        {"टाइटल को बड़ा करो", role(ClipRole::Title)},
+        {"mute the music", role(ClipRole::Music)},
+        {"music band karo", role(ClipRole::Music)},
+        {"म्यूजिक बंद करो", role(ClipRole::Music)},
+        {"fade out the captions", role(ClipRole::Captions)},
+        {"mute the voice-over", role(ClipRole::VoiceOver)},
+        {"fade out at the end", video_end},
+        {"end me fade out karo", video_end},
+        {"अंत में फेड आउट करो", video_end},
+        {"fade in at the start", video_start},
+        {"shuru me fade in karo", video_start},
         {"beech wali clip hatao", unread},
         {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", unread},
         // No clip named: the steps keep working on the selection.
@@ -71,6 +94,79 @@ TEST(ClipReference, WordsForThePlan) {
     EXPECT_EQ(clip_reference_words(pick(3, "clip")), "the third clip");
     EXPECT_EQ(clip_reference_words(pick(12, "clip")), "clip 12");
     EXPECT_EQ(clip_reference_words(at(2.5)), "the clip at 2.5 seconds");
+    EXPECT_EQ(clip_reference_words(role(ClipRole::Music)), "the music");
+    EXPECT_EQ(clip_reference_words(video_end), "the end of the video");
+}
+
+// One grounding for the rules and the video map: what each clip is, and the clips a reference picks.
+TEST(ClipReference, GroundsEachReferenceInTheProject) {
+    Project p;
+    p.tracks = {Track{}, Track{}, Track{}, Track{}};
+    p.tracks[0].id = "text";
+    p.tracks[0].kind = TrackKind::Text;
+    p.tracks[1].id = "main";
+    p.tracks[2].id = "music";
+    p.tracks[2].kind = TrackKind::Audio;
+    p.tracks[3].id = "vo";
+    p.tracks[3].kind = TrackKind::Audio;
+    p.tracks[3].name = "Voiceover";
+    const auto asset = [&](std::string id, AssetKind kind) {
+        Asset a;
+        a.id = id;
+        a.kind = kind;
+        a.name = id;
+        p.assets.emplace(id, a);
+    };
+    asset("talk", AssetKind::Video);
+    asset("pic", AssetKind::Image);
+    asset("song", AssetKind::Audio);
+    asset("take", AssetKind::Audio);
+    const auto media = [&](std::string id, std::string track, double start, double duration, std::string asset_id) {
+        MediaClip m;
+        m.id = id;
+        m.track_id = std::move(track);
+        m.start = start;
+        m.duration = duration;
+        m.asset_id = std::move(asset_id);
+        p.clips.insert_or_assign(id, Clip(std::move(m)));
+    };
+    media("a", "main", 0, 5, "talk");
+    media("b", "main", 5, 5, "pic");
+    media("c", "main", 10, 5, "talk");
+    media("m", "music", 0, 15, "song");
+    media("v", "vo", 2, 3, "take");
+    media("x", "main", 20, 1, "gone");
+    TextClip title;
+    title.id = "t";
+    title.track_id = "text";
+    title.duration = 3;
+    p.clips.insert_or_assign("t", Clip(title));
+    CaptionClip caption;
+    caption.id = "k";
+    caption.track_id = "text";
+    caption.start = 1;
+    caption.duration = 2;
+    p.clips.insert_or_assign("k", Clip(caption));
+
+    const std::pair<std::string, ClipRole> roles[] = {{"a", ClipRole::Video},  {"b", ClipRole::Photo},
+                                                      {"m", ClipRole::Music},  {"v", ClipRole::VoiceOver},
+                                                      {"t", ClipRole::Title},  {"k", ClipRole::Captions},
+                                                      {"x", ClipRole::Clip}};
+    for (const auto& [id, r] : roles) EXPECT_EQ(clip_role(p, p.clips.at(id)), r) << id;
+    EXPECT_EQ(clip_role_word(ClipRole::VoiceOver), "voice-over");
+
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::Music)), Ids{"m"});
+    EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::Title)), Ids{"t"});
+    EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::Captions)), Ids{"k"});
+    EXPECT_EQ(grounded_clip_ids(p, role(ClipRole::VoiceOver)), Ids{"v"});
+    EXPECT_EQ(grounded_clip_ids(p, video_start), Ids{"a"});
+    EXPECT_EQ(grounded_clip_ids(p, video_end), Ids{"x"});
+    EXPECT_EQ(grounded_clip_ids(p, pick(2, "clip")), Ids{"b"});
+    EXPECT_EQ(grounded_clip_ids(p, pick(5, "clip")), Ids{});
+    EXPECT_EQ(grounded_clip_ids(p, at(12)), Ids{"c"});
+    EXPECT_EQ(grounded_clip_ids(p, at(17)), Ids{});
+    EXPECT_EQ(grounded_clip_ids(p, pick(std::nullopt, "next")), Ids{});
 }
 
 TEST(ClipReference, SecondsInAnyLanguageOfThePhrasesAndTheChoiceThatUsesThem) {

@@ -35,12 +35,12 @@ TEST(FootageMap, SpeechLinesBreakAtStopsGapsAndLength) {
 
 TEST(FootageMap, MapOfAGeneratedProject) {
     Project p = project();
-    p.tracks = {track("text", TrackKind::Text), track("main"), track("b-roll"), track("a", TrackKind::Audio)};
+    p.tracks = {track("text", TrackKind::Text), track("b-roll"), track("main"), track("a", TrackKind::Audio)};
     p.assets["cam"] = asset("cam", AssetKind::Video, "talk.mp4");
     p.assets["pic"] = asset("pic", AssetKind::Image, "logo.png", false);
     put(p, media("m2", "main", 40.0, 50.0, std::nullopt, "pic"));
     put(p, media("m1", "main", 0.0, 40.0, std::nullopt, "cam"));
-    put(p, media("o1", "b-roll", 5.0, 3.0, std::nullopt, "cam"));  // not the main track: not listed
+    put(p, media("o1", "b-roll", 5.0, 3.0, std::nullopt, "cam"));  // over the main track: its track is named
     p.markers = {marker(90.0, "end"), marker(12.0, "intro")};
 
     // 60 words over 30 seconds of speech lines: 120 words a minute.
@@ -57,7 +57,8 @@ TEST(FootageMap, MapOfAGeneratedProject) {
     EXPECT_EQ(facts.duration, 90.0);
 
     const std::string line = "[00:00-00:05] word word word word word word word word word word.\n";
-    std::string expected = "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nphoto [00:40-01:30] logo.png\nSPEECH\n";
+    std::string expected = "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
+                           "photo [00:40-01:30] logo.png\nSPEECH\n";
     for (int i = 0; i < 6; ++i) {
         std::string l = line;
         l.replace(1, 11, minutes_seconds_text(i * 5.0) + "-" + minutes_seconds_text(i * 5.0 + 5.0));
@@ -70,7 +71,9 @@ TEST(FootageMap, MapOfAGeneratedProject) {
     // A part of the timeline: the header names it; a pause ending at its start and a marker past it
     // are left out, a marker at its end is kept.
     const std::string part = footage_video_map(facts, 0.0, 12.0, 1400);
-    EXPECT_TRUE(part.starts_with("VIDEO 01:30 long, showing 00:00-00:12\nvideo [00:00-00:40] talk.mp4\nSPEECH\n")) << part;
+    EXPECT_TRUE(part.starts_with("VIDEO 01:30 long, showing 00:00-00:12\nvideo [00:00-00:40] talk.mp4\n"
+                                 "video [00:05-00:08] talk.mp4 (track: b-roll)\nSPEECH\n"))
+        << part;
     EXPECT_TRUE(part.ends_with("FILLERS: 00:01 um\nMARKERS: 00:12 intro\n")) << part;
     EXPECT_EQ(footage_video_map(facts, 33.0, 90.0, 1400).find("PAUSES"), std::string::npos);
 
@@ -81,8 +84,8 @@ TEST(FootageMap, MapOfAGeneratedProject) {
 
     const FootageFacts silent = footage_facts_from_words(p, {}, {}, {});
     EXPECT_EQ(footage_video_map(silent, 0.0, 90.0, 1400),
-              "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nphoto [00:40-01:30] logo.png\n"
-              "SPEECH: none heard yet (captions have not been made, or there is no talking)\n"
+              "VIDEO 01:30 long\nvideo [00:00-00:40] talk.mp4\nvideo [00:05-00:08] talk.mp4 (track: b-roll)\n"
+              "photo [00:40-01:30] logo.png\nSPEECH: none heard yet (captions have not been made, or there is no talking)\n"
               "MARKERS: 00:12 intro, 01:30 end\n");
 }
 
@@ -100,7 +103,8 @@ TEST(FootageMap, FactsOfATranscribedProject) {
     const FootageFacts before = footage_facts(p, pauses);
     EXPECT_FALSE(before.has_speech);
     EXPECT_EQ(before.duration, 10.0);
-    EXPECT_EQ(before.clips.size(), 1u);
+    // Every track's clips, each by what it is: the music is on the map too.
+    EXPECT_EQ(before.clips, (std::vector<ClipSummary>{{"talk.mp4", "video", 0.0, 10.0}, {"song.mp3 (track: a)", "music", 0.0, 10.0}}));
 
     const std::vector<TranscriptWord> said = {
         {"Hello", 0.0, 0.4}, {"everyone.", 0.5, 1.0}, {"um", 1.2, 1.4}, {"this", 1.5, 1.8},

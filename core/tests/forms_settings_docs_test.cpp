@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/forms/outbox.hpp"
@@ -292,6 +293,30 @@ TEST_F(FormsDataFolder, FeedbackOutboxFileReadsAsEmptyOnAnyFailure) {
     write("feedback-outbox.json",
           R"([{"kind": "problem", "app_version": "1", "os": "o", "os_version": "v"}, {"kind": "problem"}])");
     EXPECT_TRUE(read_feedback_outbox(file).empty());
+}
+
+// A link put where a log or probe file of ours belongs may point anywhere: opening it to write
+// replaces the link with a new file, and never writes into the far file.
+TEST_F(FormsDataFolder, AFileOpenedToWriteInPlaceReplacesALinkInItsPlace) {
+    write("outside.txt", "kept");
+    fs::create_symlink(dir_ / "outside.txt", dir_ / "app.log");
+    const int fd = open_plain_file_for_writing(dir_ / "app.log", O_WRONLY | O_APPEND | O_CREAT);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "line\n", 5), 5);
+    ::close(fd);
+    const auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(read(dir_ / "outside.txt"), "kept");
+    EXPECT_FALSE(fs::is_symlink(dir_ / "app.log"));
+    EXPECT_EQ(read(dir_ / "app.log"), "line\n");
+    // Without O_CREAT nothing may be made in its place: the open fails and the link stays.
+    fs::remove(dir_ / "app.log");
+    fs::create_symlink(dir_ / "outside.txt", dir_ / "app.log");
+    EXPECT_LT(open_plain_file_for_writing(dir_ / "app.log", O_WRONLY | O_APPEND), 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "app.log"));
+    EXPECT_EQ(read(dir_ / "outside.txt"), "kept");
 }
 
 }  // namespace forms_settings_docs_test

@@ -76,11 +76,12 @@ MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path&
         }
       });
   if (!thread) return fail(AVERROR_BUG);
-  thread->detach();
+  // A source that does not open ends the thread at once: it is joined when `thread` goes.
   auto reply = ready_rx.recv();
   if (!reply) return fail(AVERROR_BUG);
   if (!*reply) return std::unexpected(reply->error());
   PrefetchDecoder handle;
+  handle.thread = std::move(*thread);
   handle.requests = std::move(req_tx);
   handle.frames = std::move(frame_rx);
   handle.width = (*reply)->width;

@@ -4,6 +4,7 @@
 // (picture mode) or as the decoded frames themselves, shared, for the draw threads to convert
 // (raw mode, chosen for ordinary forward videos).
 #include "base/channel.hpp"
+#include "base/thread.hpp"
 #include "media/ffmpeg.hpp"
 #include "media/frame.hpp"
 #include "media/video_reader.hpp"
@@ -33,8 +34,10 @@ struct MissingFrame {};
 // The answer to one request: a finished picture, a shared raw frame, or nothing.
 using DecodedFrame = std::variant<BgraFrame, SharedRawFrame, MissingFrame>;
 
-// The handle kept by the planner; dropping it ends the thread once its current request is done.
+// The handle kept by the planner; dropping it ends the thread once its current request is done
+// and waits for that (the thread is declared first, so it is joined after the channels closed).
 struct PrefetchDecoder {
+  base::Thread thread;
   base::Sender<DecodeRequest> requests;
   base::Receiver<DecodedFrame> frames;
   uint32_t width = 0, height = 0;

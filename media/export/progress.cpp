@@ -1,5 +1,7 @@
 #include "media/export/progress.hpp"
 
+#include "media/export/part_notes.hpp"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -96,12 +98,17 @@ int take_over(const std::filesystem::path& name) {
 }  // namespace
 
 std::expected<PartFile, std::error_code> PartFile::claim(const std::filesystem::path& target) {
+  // What killed exports left behind goes first, so it never piles up beside the person's videos.
+  remove_stale_part_files();
   for (unsigned n = 1; n <= 1000; ++n) {
     const std::filesystem::path name = numbered_part_path(target, n);
     std::error_code ec;
     int fd = create_locked(name, ec);
     if (fd < 0 && ec == std::errc::file_exists) fd = take_over(name);
-    if (fd >= 0) return PartFile(name, fd);
+    if (fd >= 0) {
+      note_part_file(name, fd);
+      return PartFile(name, fd);
+    }
     if (ec && ec != std::errc::file_exists) return std::unexpected(ec);
   }
   return std::unexpected(std::make_error_code(std::errc::file_exists));
@@ -128,7 +135,10 @@ std::error_code PartFile::move_to(const std::filesystem::path& target) {
   if (fd_ >= 0) (void)::fsync(fd_);
   std::error_code ec;
   std::filesystem::rename(path_, target, ec);
-  if (!ec) moved_ = true;
+  if (!ec) {
+    moved_ = true;
+    if (fd_ >= 0) forget_part_file(fd_);
+  }
   return ec;
 }
 
@@ -136,6 +146,7 @@ void PartFile::remove() {
   if (moved_ || path_.empty()) return;
   std::error_code ignore;
   std::filesystem::remove(path_, ignore);
+  if (fd_ >= 0) forget_part_file(fd_);
 }
 
 void lower_thread_priority() {

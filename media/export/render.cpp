@@ -1,5 +1,6 @@
 #include "media/export/render.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/pool.hpp"
 #include "media/kernels/geometry.hpp"
 #include "media/compose/masks.hpp"
@@ -699,8 +700,9 @@ void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_t
       export_timing_since(ExportCounter::convert, convert_from);
       render_give_buffer(state, std::move(canvas), size, 2);
     } catch (...) {
-      // The frame's failure reaches the writer, which ends the export with it.
-      message.frame = fail(AVERROR_BUG);
+      // The frame's failure reaches the writer, which ends the export with it and its message.
+      message.frame = std::unexpected(MediaError{
+          AVERROR_BUG, "drawing frame " + std::to_string(index) + " failed: " + base::current_exception_text()});
     }
     if (!drawn.send(std::move(message))) return;
   }

@@ -1,5 +1,6 @@
 #include "media/export/run.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/thread.hpp"
 #include "media/export/decode_loop.hpp"
 #include "media/export/render.hpp"
@@ -19,7 +20,9 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace media {
 
@@ -27,6 +30,11 @@ namespace {
 
 std::atomic<uint32_t> g_test_workers{0};
 std::atomic<int> g_test_bands{0};
+
+// What a catch-all in the export caught, kept as the engine's own failure with its message.
+MediaError caught_failure(std::string_view where) {
+  return MediaError{AVERROR_BUG, fmt::format("{} failed: {}", where, base::current_exception_text())};
+}
 
 uint32_t run_workers() {
   const uint32_t pinned = g_test_workers.load();
@@ -92,7 +100,7 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
   const uint32_t W = s.writer.width, H = s.writer.height;
 
   MediaResult<void> writer_result;
-  bool writer_crashed = false;
+  std::optional<MediaError> writer_crashed;
   auto writer = base::spawn_named(
       "export-writer", [&, settings = std::move(s.writer), total = s.total_frames, frames = std::move(drawn_rx),
                         tokens = std::move(token_tx), ready = std::move(ready_tx)]() mutable {
@@ -100,7 +108,7 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
           writer_result = export_writer_thread(std::move(settings), total, std::move(frames), std::move(tokens),
                                                std::move(ready));
         } catch (...) {
-          writer_crashed = true;
+          writer_crashed = caught_failure("the export's writer");
         }
       });
   if (!writer) return fail(AVERROR_BUG);
@@ -139,22 +147,22 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
   work_rx.reset();
 
   MediaResult<void> loop;
-  bool loop_crashed = false;
+  std::optional<MediaError> loop_crashed;
   try {
     DecodeLoopOutput out{W, H, s.fps};
     loop = export_decode_loop(job, out, int64_t(std::min<uint64_t>(s.total_frames, uint64_t(INT64_MAX))), cancel,
                               progress, work_tx, token_rx, int64_t(s.workers) + 2);
   } catch (...) {
-    loop_crashed = true;
+    loop_crashed = caught_failure("the export's frame planning");
   }
   work_tx.reset();
   token_rx.reset();
   for (auto& d : draws) d.join();
   drawn_tx.reset();
   writer->join();
-  if (loop_crashed) return fail(AVERROR_BUG);
+  if (loop_crashed) return std::unexpected(std::move(*loop_crashed));
   if (!loop) return loop;
-  if (writer_crashed) return fail(AVERROR_BUG);
+  if (writer_crashed) return std::unexpected(std::move(*writer_crashed));
   return writer_result;
 }
 
@@ -272,7 +280,7 @@ MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& 
       result = run_export_job(std::move(job), cancel, progress, pool ? &*pool : nullptr);
     } catch (...) {
       // A broken invariant inside the run: reported as the engine's own failure, never thrown on.
-      result = fail(AVERROR_BUG);
+      result = std::unexpected(caught_failure("the export"));
     }
   };
   if (pool) {

@@ -1,5 +1,6 @@
 #include "media/export/writer.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
 #include "media/export/timing.hpp"
@@ -12,6 +13,8 @@ extern "C" {
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace media {
 
@@ -204,7 +207,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
   const int64_t target_samples = export_sample_target(num, den, total_frames);
   auto [sound_tx, sound_rx] = base::Channel<PacketPtr>::bounded(512);
   MediaResult<void> sound_result;
-  bool sound_crashed = false;
+  std::optional<std::string> sound_crashed;
   auto sound_thread = base::spawn_named(
       "export-sound", [&, tx = std::move(sound_tx), audio = std::move(audio)]() mutable {
         try {
@@ -213,7 +216,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
           mix.set_unreadable_sink(settings.unreadable);
           sound_result = export_sound_loop(audio, mix, target_samples, tx);
         } catch (...) {
-          sound_crashed = true;
+          sound_crashed = base::current_exception_text();
         }
         tx.reset();
       });
@@ -300,7 +303,7 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
   frames.reset();
   sound_thread->join();
   if (!loop) return loop;
-  if (sound_crashed) return fail(AVERROR_BUG);
+  if (sound_crashed) return std::unexpected(MediaError{AVERROR_BUG, "the export's sound failed: " + *sound_crashed});
   if (!sound_result) return sound_result;
   const int rc = av_write_trailer(output.get());
   if (rc < 0) return fail(rc);

@@ -126,6 +126,8 @@ MediaResult<void> make_preview_copy(const std::filesystem::path& source, const s
 
   // Everything from here writes the partial file: a failure deletes it.
   auto write = [&]() -> MediaResult<void> {
+    // The partial name is ours alone: whatever is there (a link too) is replaced, never written through.
+    std::filesystem::remove(partial, ec);
     auto output_r = open_output_file(partial);
     if (!output_r) return std::unexpected(output_r.error());
     OutputPtr output = std::move(*output_r);

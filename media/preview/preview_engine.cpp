@@ -1,5 +1,6 @@
 #include "media/preview/preview_engine.hpp"
 
+#include "base/exception_text.hpp"
 #include "base/thread.hpp"
 #include "media/export/layer_placement.hpp"
 #include "media/ffmpeg.hpp"
@@ -615,10 +616,12 @@ void decoder_loop(PreviewDecoderLink link, const std::shared_ptr<SizeBoard>& boa
       session.run();
       return;
     } catch (...) {
-      // A failure of one request (a kernel, a reader, the test switch): start over with empty caches.
+      // A failure of one request (a kernel, a reader, the test switch): start over with empty caches,
+      // and say what it was.
+      if (crash_count < UINT32_MAX) ++crash_count;
+      if (crash_count <= 5)
+        write_log_line(link.options, std::string(kPreviewRestartLine) + ": " + base::current_exception_text());
     }
-    if (crash_count < UINT32_MAX) ++crash_count;
-    if (crash_count <= 5) write_log_line(link.options, kPreviewRestartLine);
     link.shared->restart.store(true);
     const std::chrono::milliseconds pause(crash_count >= 25 ? 2000 : 40);
     if (link.options.pause) {

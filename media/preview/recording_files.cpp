@@ -14,10 +14,6 @@
 
 namespace media {
 
-namespace recording_files_detail {
-std::atomic<uint64_t> g_write_counter{0};
-}  // namespace recording_files_detail
-
 std::filesystem::path cursor_file_path(const std::filesystem::path& recording) {
   const std::string name = recording.filename().native();
   std::string stem = name;
@@ -38,28 +34,9 @@ std::optional<core::CursorTrack> read_cursor_file(const std::filesystem::path& c
 
 bool write_cursor_file(const std::filesystem::path& recording, const core::CursorTrack& track) {
   if (track.samples.empty()) return false;
-  const std::filesystem::path target = cursor_file_path(recording);
-  // Written beside the target and renamed over it, so a reader never sees half a file.
-  std::filesystem::path temp = target;
-  temp += fmt::format(".{}-{}.tmp", ::getpid(), recording_files_detail::g_write_counter++);
-  const std::string text = core::cursor_track_to_json(track);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  // Written beside the target and renamed over it, so a reader never sees half a file and a link in
+  // its place is replaced, not written through.
+  return core::write_file_safely(cursor_file_path(recording), core::cursor_track_to_json(track)).has_value();
 }
 
 bool keep_window_on_top(WindowHandle) { return false; }

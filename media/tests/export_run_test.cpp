@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -16,6 +19,8 @@
 #include <mutex>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -244,6 +249,48 @@ TEST(ExportRun, TellsEachUnreadableSourceOnce) {
   EXPECT_FALSE(told[0].second.empty());
   EXPECT_EQ(told[1].first, missing);
   EXPECT_EQ(told[1].second, "No such file or directory");
+  ::unsetenv("VEXEL_GPU");
+}
+
+// A playlist named like a video (an m3u8 saved as .mp4) is not a video: the decoder library says
+// "moov atom not found" when it is opened, and the export opens it once, however many frames,
+// layers and sounds use it.
+TEST(ExportRun, ASourceThatCannotBeOpenedIsTriedOnce) {
+  ::setenv("VEXEL_GPU", "off", 1);
+  TempDir dir("playlist");
+  const fs::path playlist = dir.path / "stream.mp4";
+  std::ofstream(playlist) << "#EXTM3U\n#EXTINF:4.0,\nsegment0.ts\n";
+  ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 1.0);
+  job.layers.push_back(video_layer(playlist, 0, 1.0));
+  job.layers.push_back(video_layer(playlist, 0.5, 0.5));
+  media::MixSource sound;
+  sound.path = playlist;
+  sound.duration = 1.0;
+  job.sounds.push_back(sound);
+  int told = 0;
+  job.unreadable = [&](const fs::path&, const std::string&) { ++told; };
+  // The library writes to standard error: read what it wrote there during the export.
+  const fs::path log = dir.path / "stderr.txt";
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int sink = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(sink, 0);
+  ::dup2(sink, 2);
+  const std::atomic<bool> cancel{false};
+  auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(sink);
+  ASSERT_TRUE(result) << result.error().message();
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::size_t said = 0;
+  for (std::size_t at = text.find("moov atom not found"); at != std::string::npos;
+       at = text.find("moov atom not found", at + 1))
+    ++said;
+  EXPECT_LE(said, 1u) << text;
+  EXPECT_EQ(told, 1);
   ::unsetenv("VEXEL_GPU");
 }
 

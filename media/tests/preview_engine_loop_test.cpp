@@ -156,7 +156,7 @@ TEST(PreviewLoop, RestartsAfterFailuresLogsFiveLinesAndSlowsDownAfterTwentyFive)
   {
     const auto lines = failures.logged();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "the preview hit a problem and started again");
+    EXPECT_EQ(lines[0], "the preview hit a problem and started again: " + std::string(media::kPreviewPanicMessage));
   }
   EXPECT_EQ(pauses[23], std::chrono::milliseconds(40));
   EXPECT_EQ(pauses[24], std::chrono::milliseconds(2000));

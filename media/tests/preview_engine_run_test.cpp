@@ -301,7 +301,9 @@ TEST(PreviewEngine, CrashTestRestartsTheThreadAndTheNextListIsSentAgain) {
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->images.size(), 1u);
   EXPECT_EQ(shown_frame(frame->images[0]), 7);
-  EXPECT_EQ(failures.logged(), std::vector<std::string>{"the preview hit a problem and started again"});
+  // The line keeps what was caught.
+  EXPECT_EQ(failures.logged(), std::vector<std::string>{"the preview hit a problem and started again: " +
+                                                        std::string(media::kPreviewPanicMessage)});
 }
 
 TEST(PreviewEngine, EmptyListAfterARestartIsNotSent) {

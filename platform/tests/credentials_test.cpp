@@ -155,5 +155,18 @@ TEST(Credentials, ARealKeychainOnAPrivateBus) {
     std::filesystem::remove_all(home, ec);
 }
 
+// Without a keychain to reach, the sentence says what is wrong and what to do, never the library's
+// own words ("Could not connect: No such file or directory", "Failed to execute child process
+// "dbus-launch""), which the caller gets apart, for its log.
+TEST(Credentials, AKeychainThatCannotBeReachedIsToldInPlainWords) {
+    Env mode("VEXEL_AI_KEYS", "keychain");
+    Env bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    const auto r = store_credential("test-account", "s3cret");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(),
+              "The key couldn't be kept in this computer's keychain (no keychain service is running; start your "
+              "desktop's keychain, such as GNOME Keyring, and try again).");
+}
+
 }  // namespace
 }  // namespace platform

@@ -9,18 +9,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/http_head.hpp"
 #include "platform/local_http_server.hpp"
 
 namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
 int connect_to(std::uint16_t port) {
@@ -163,6 +166,33 @@ TEST(LocalHttpServer, MalformedLengthsAndWrongKeysAreRefusedAsSoonAsTheHeadIsRea
     const std::string chunked =
         "POST /v1/do HTTP/1.1\r\nAuthorization: Bearer k\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n2\r\nbc\r\n0\r\n\r\n";
     EXPECT_TRUE(call(door.server.port(), chunked).ends_with(ok_reply_end));
+}
+
+TEST(LocalHttpServer, BytesThatCanNeverBeARequestAreAnsweredAtOnce) {
+    // A deadline far beyond the test's bound: only seeing that the bytes are no request can pass.
+    Door door(60s);
+    std::mt19937 random(110);
+    std::string noise(3000, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xff);
+    const std::string cases[] = {
+        noise,
+        "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03"s,  // a TLS greeting
+        "hello there\n",
+        "GET /v1/state HTTP/2\r\n",
+        "GET /v1/state HTTP/1.1\r\nHost: 127.0.0.1\x00\r\n"s,  // a NUL inside a header
+    };
+    for (const std::string& bytes : cases) {
+        const auto t0 = Clock::now();
+        const std::string reply = call(door.server.port(), bytes);
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 400")) << bytes.substr(0, 40) << reply;
+        EXPECT_LT(Clock::now() - t0, 2s) << bytes.substr(0, 40);
+    }
+    // A good call is still answered, and no prefix of one is taken for hopeless.
+    const std::string good = door.good("abc");
+    EXPECT_TRUE(call(door.server.port(), good).ends_with(ok_reply_end));
+    for (const std::string& request : {good, "\r\nOPTIONS * HTTP/1.0\nX: a\tb\n\n"s})
+        for (std::size_t n = 0; n <= request.size(); ++n)
+            EXPECT_FALSE(http_head_is_hopeless(std::string_view(request).substr(0, n))) << request.substr(0, n);
 }
 
 }  // namespace

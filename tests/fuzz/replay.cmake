@@ -18,3 +18,16 @@ if(TARGET core)
   korvane_fuzz_replay(lut SOURCES ${PROJECT_SOURCE_DIR}/media/kernels/cube_parse.cpp
                       ${PROJECT_SOURCE_DIR}/media/color_tables.cpp LIBS core)
 endif()
+
+# The readers of bytes from other programs, from the same few files as their fuzz targets.
+if(TARGET core AND TARGET platform)
+  korvane_fuzz_replay(http SOURCES ${PROJECT_SOURCE_DIR}/platform/http_head.cpp LIBS core)
+  korvane_fuzz_replay(mcp SOURCES ${PROJECT_SOURCE_DIR}/app/vexel/assistant/mcp_lines.cpp
+                      ${PROJECT_SOURCE_DIR}/app/vexel/assistant/mcp_server.cpp
+                      ${PROJECT_SOURCE_DIR}/app/vexel/assistant/agent_server.cpp
+                      ${PROJECT_SOURCE_DIR}/app/vexel/assistant/private_file.cpp
+                      ${PROJECT_SOURCE_DIR}/app/shell/data_dir.cpp LIBS core platform)
+  korvane_fuzz_replay(captions_worker SOURCES ${PROJECT_SOURCE_DIR}/captions/worker_lines.cpp
+                      ${PROJECT_SOURCE_DIR}/captions/words.cpp LIBS core)
+  korvane_fuzz_replay(voice_worker SOURCES ${PROJECT_SOURCE_DIR}/speech/worker_lines.cpp LIBS core)
+endif()

@@ -3,7 +3,8 @@
 // prints one JSON line of what came back. Arguments: the korvane program, the data folder, the
 // korvane_do arguments, and optionally a JSON list of further korvane_do arguments, each sent as it is
 // (given the current expect_revision unless it has its own); {"__text_of": n} stands for one text
-// step whose words are n bytes long. Their answers are listed under "bad", in order.
+// step whose words are n bytes long. Their answers are listed under "bad", in order. Then the calls a
+// broken client makes: bytes that are not UTF-8, a bare number, a 5 MB message, an unknown tool.
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 
@@ -38,6 +39,30 @@ try {
       if (!('expect_revision' in args)) args.expect_revision = JSON.parse(text(await client.callTool({ name: 'korvane_state', arguments: {} })).text).revision;
     }
     out.bad.push(text(await client.callTool({ name: 'korvane_do', arguments: args })));
+  }
+  // Lines a broken client may write, straight into the server's input past the SDK: bytes that are
+  // not UTF-8 (alone and inside a JSON text) and a bare number. Their answers carry no id, so the SDK
+  // reports them as errors; the call after them shows the server went on.
+  out.unmatched = 0;
+  client.onerror = () => { out.unmatched += 1; };
+  const raw = (bytes) => new Promise((resolve) => transport._process.stdin.write(bytes, resolve));
+  await raw(Buffer.from([0xff, 0xfe, 0x80, 0x0a]));
+  await raw(Buffer.concat([Buffer.from('{"jsonrpc":"2.0","id":900,"method":"ping","x":"'), Buffer.from([0xff]), Buffer.from('"}\n')]));
+  await raw('42\n');
+  out.after_bad_bytes = text(await client.callTool({ name: 'korvane_state', arguments: {} }));
+  // A message over the server's 4 MB cap gets an error naming its id, at once.
+  const started = Date.now();
+  try {
+    await client.callTool({ name: 'korvane_do', arguments: { expect_revision: 0, steps: [{ a: 'text', v: null, s: 'x'.repeat(5 << 20) }] } });
+    out.five_mb = { error: null };
+  } catch (e) {
+    out.five_mb = { error: String(e?.message ?? e), ms: Date.now() - started };
+  }
+  try {
+    await client.callTool({ name: 'korvane_fly', arguments: {} });
+    out.unknown_tool = null;
+  } catch (e) {
+    out.unknown_tool = String(e?.message ?? e);
   }
 } catch (e) {
   out.error = String(e?.message ?? e);

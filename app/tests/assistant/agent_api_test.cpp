@@ -180,9 +180,11 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
         {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"undo","v":null,"s":""}]})", 400,
          R"({"status":"error","message":"Undo and Redo can only be done by the person (or by /undo for your own last edit)."})"},
         {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":[]})", 400,
-         R"({"status":"error","message":"A clip in \"target\" doesn't exist."})"},
+         R"({"status":"error","message":"\"target\" is an empty list: leave it out to edit the person's selection, or list clip ids from GET /v1/state."})"},
         {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":["b",3]})", 400,
-         R"({"status":"error","message":"A clip in \"target\" doesn't exist."})"},
+         R"({"status":"error","message":"A clip in \"target\" doesn't exist: 3."})"},
+        {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":["b","b 2"]})", 400,
+         R"({"status":"error","message":"A clip in \"target\" doesn't exist: \"b 2\"."})"},
         // A target that is no list never falls back on the selection.
         {"POST", "/v1/do", R"({"expect_revision":0,"steps":[{"a":"delete","v":null,"s":""}],"target":"b"})", 400,
          R"({"status":"error","message":"\"target\" must be a list of clip ids."})"},

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/shell/app_log.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
@@ -121,6 +122,47 @@ TEST(AiAccountFiles, SettingsAndKeys) {
     EXPECT_EQ(masked_ai_key("sk-abcdef"), "\u2022\u2022\u2022\u2022 cdef");
     EXPECT_EQ(masked_ai_key("abc"), "\u2022\u2022\u2022\u2022 abc");
     EXPECT_EQ(masked_ai_key("k\u00e9\u00e9\u00e9\u00e9"), "\u2022\u2022\u2022\u2022 \u00e9\u00e9\u00e9\u00e9");
+}
+
+// Without a keychain service the person reads what is wrong and what to do, never GLib's or D-Bus's
+// own words ("Failed to execute child process "dbus-launch""): those go to app.log only.
+TEST(AiAccountFiles, AKeychainThatCannotBeReachedIsToldInPlainWordsItsOwnWordsInTheLog) {
+    const std::string plain =
+        "The key couldn't be kept in this computer's keychain (no keychain service is running; start your "
+        "desktop's keychain, such as GNOME Keyring, and try again).";
+    struct Case {
+        const char* what;
+        std::optional<std::string> bus;
+    };
+    const Case cases[] = {
+        {"a bus address that leads nowhere", "unix:path=/nonexistent/bus"},
+        {"no session bus at all", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell_test::TempDir dir;
+        shell_test::EnvGuard env({{"VEXEL_AI_KEYS", std::nullopt},
+                                  {"DBUS_SESSION_BUS_ADDRESS", c.bus},
+                                  {"DISPLAY", std::nullopt},
+                                  {"XDG_RUNTIME_DIR", std::nullopt},
+                                  {"VEXEL_DATA_DIR", (dir.path / "Projects").string()}});
+        const bool was_logging = app_log_enabled.exchange(true);
+        const auto ai = store_ai_key(dir.path, AiProvider::Claude, "sk-secret-1234");
+        const auto server = store_chat_server_key("server-secret");
+        app_log_enabled.store(was_logging);
+        ASSERT_FALSE(ai);
+        EXPECT_EQ(ai.error(), plain);
+        ASSERT_FALSE(server);
+        EXPECT_EQ(server.error(), plain);
+        // The library's own words are in the log, one line per refusal.
+        const std::string log = ai_file_text(dir.path / "app.log");
+        std::size_t lines = 0;
+        for (std::size_t at = log.find(" keychain: "); at != std::string::npos; at = log.find(" keychain: ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 2u) << log;
+        EXPECT_EQ(log.find("sk-secret-1234"), std::string::npos) << "a key reached the log: " << log;
+        EXPECT_EQ(log.find("server-secret"), std::string::npos) << "a key reached the log: " << log;
+    }
 }
 
 TEST(AiRequests, BodiesAndHeadersPerProvider) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/qa/qa.hpp"
+#include "app/tests/assistant/pasta_project.hpp"
 #include "app/tests/vexel_window.hpp"
 #include "app/ui/assistant/ask_tab.hpp"
 #include "app/vexel/assistant/agent_server.hpp"
@@ -263,6 +264,28 @@ TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
     EXPECT_NE(asked.find("VIDEO MAP"), std::string::npos) << asked;
     EXPECT_NE(asked.find("SPEECH: none heard yet"), std::string::npos) << asked;
     EXPECT_FALSE(app::assistant_video_map(empty_project()));
+}
+
+// The map lists every track's clips, each by what a request calls it, so a model can aim at the
+// title, the music or the captions too.
+TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
+    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})" "\n");
+    const std::filesystem::path log = route.models.path / "asked.txt";
+    ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
+    Tab t([](app::Vexel& v) {
+        v.assistant.chat.model_use = app::ChatModelUse::WhenDownloaded;
+        v.project = pasta_project::project();
+    });
+    t.type("make this part feel like a dream");
+    ::unsetenv("TEST_WRITER_LOG");
+    std::ifstream in(log);
+    const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"VIDEO 00:37 long", "video [00:00-00:08] talk.mp4", "video [00:08-00:17] talk.mp4",
+                             "video [00:17-00:27] talk.mp4", "video [00:27-00:37] talk.mp4",
+                             "music [00:00-00:37] music.mp3 (track: Audio 1)",
+                             R"(title [00:00-00:03] "Pasta night" (track: Text 1))",
+                             "captions [00:00-00:37] 4 caption lines (track: Captions)"})
+        EXPECT_NE(asked.find(line), std::string::npos) << line << "\n" << asked;
 }
 
 TEST(AskTab, StopEndsTheRunningWriterAtOnce) {

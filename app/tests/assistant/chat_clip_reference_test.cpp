@@ -182,9 +182,9 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     const app::ChatEntry& plan = f.entries().back();
     ASSERT_EQ(plan.kind, ChatEntryKind::Plan);
     EXPECT_EQ(plan.steps, (std::vector<core::ChatStep>{{A::Select, std::nullopt, "last"}, {A::Delete, std::nullopt, ""}}));
-    EXPECT_EQ(plan.note, std::optional<std::string>("\u201cbeach.mp4\u201d, the last clip"));
+    EXPECT_EQ(plan.note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the last clip"));
     app::apply_plan(f.v);
-    EXPECT_EQ(f.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d, the last clip"));
+    EXPECT_EQ(f.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the last clip"));
 
     // The rule parser leaves a clause with a time to the "Did you mean" choices; the delete button
     // leads to the plan.
@@ -192,7 +192,7 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     app::carry_out_steps(g.v, "delete the clip at 12 seconds", {{A::Delete, std::nullopt, ""}}, std::nullopt, false);
     ASSERT_EQ(g.entries().back().kind, ChatEntryKind::Plan);
     EXPECT_EQ(g.entries().back().steps.front(), (core::ChatStep{A::Select, 3.0, "clip"}));
-    EXPECT_EQ(g.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d, the clip at 12 seconds"));
+    EXPECT_EQ(g.entries().back().note, std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the clip at 12 seconds"));
 }
 
 TEST(ClipReferences, AChoiceThatDidNothingShowsNoTick) {

@@ -115,7 +115,8 @@ TEST(CarryOutSteps, DecidesBetweenAnswerQuestionPlanAndRun) {
         if (row.last == ChatEntryKind::Results) {
             EXPECT_EQ(f.entries().size(), 1u) << row.name;
             EXPECT_TRUE(f.last().changed && f.last().made_edit) << row.name;
-            EXPECT_EQ(f.last().note, std::optional<std::string>("\u201cbeach.mp4\u201d")) << row.name;
+            // Two clips of the file: the one changed is told by where it sits.
+            EXPECT_EQ(f.last().note, std::optional<std::string>("\u201cbeach.mp4\u201d (0-4 s)")) << row.name;
         }
     }
     View f;

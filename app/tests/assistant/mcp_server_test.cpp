@@ -1,5 +1,6 @@
 // The tool server mode: the message handler on its own, and the real "korvane --mcp" as a child
 // process with pipes, against no editor and against a headless editor with the API on.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -94,24 +95,36 @@ TEST(McpMode, AnswersTheProtocolAndSaysNotReadyWithoutAnEditor) {
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batches are not supported: send one message per line."}})"},
         {R"({"id":7})", R"({"jsonrpc":"2.0","id":7,"error":{"code":-32601,"message":"Method not found."}})"},
         {R"({"id":null,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"result":{}})"},
+        // A bare value is no request: it is answered, though no client can match it.
+        {"42", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"("hi")", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {"null", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
         {R"({"id":8,"method":"tools/call","params":{"name":"korvane_fly"}})",
-         R"({"jsonrpc":"2.0","id":8,"error":{"code":-32602,"message":"Unknown tool."}})"},
+         R"({"jsonrpc":"2.0","id":8,"error":{"code":-32602,"message":"Unknown tool \"korvane_fly\". The tools are korvane_state, korvane_commands, korvane_do and korvane_undo."}})"},
         {R"({"id":9,"method":"tools/call"})", R"({"jsonrpc":"2.0","id":9,"error":{"code":-32602,"message":"Unknown tool."}})"},
         {R"({"id":10,"method":"tools/call","params":{"name":"korvane_state"}})", mcp_not_ready_result("10")},
         {R"({"id":11,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[]}}})", mcp_not_ready_result("11")},
     };
     for (const Case& c : cases) EXPECT_EQ(mcp.ask(c.in), c.out) << c.in;
-    // Lines that get no reply: blanks, notifications, values that are no request. The ping after
-    // them shows nothing was written for them.
-    mcp.send(" \t\r\n\n{\"method\":\"ping\"}\n{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n42\n\"x\"\n{}\n");
+    // Lines that get no reply: blanks and notifications. The ping after them shows nothing was
+    // written for them.
+    mcp.send(" \t\r\n\n{\"method\":\"ping\"}\n{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n{}\n");
     EXPECT_EQ(mcp.ask(R"({"id":12,"method":"ping"})"), R"({"jsonrpc":"2.0","id":12,"result":{}})");
     const std::string list = mcp.ask(R"({"id":13,"method":"tools/list"})");
     EXPECT_TRUE(list.starts_with(R"({"jsonrpc":"2.0","id":13,"result":{"tools":[{"name":"korvane_state","description":"Read the open Korvane project)"))
         << list;
     EXPECT_NE(list.find(R"("inputSchema":{"type":"object","properties":{"expect_revision":{"type":"integer",)"), std::string::npos);
-    // Input that is not UTF-8 ends the process quietly, with code 0.
-    mcp.send("{\"id\":14,\"method\":\"ping\",\"x\":\"\xff\"}\n{\"id\":15,\"method\":\"ping\"}\n");
-    EXPECT_EQ(mcp.line(), "");
+    // Bytes that are not UTF-8, alone or inside a JSON text, are a parse error; the server goes on.
+    const std::string parse_error = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error."}})";
+    mcp.send("\xff\xfe\x80\n{\"id\":14,\"method\":\"ping\",\"x\":\"\xff\"}\n{\"id\":15,\"method\":\"ping\"}\n");
+    EXPECT_EQ(mcp.line(), parse_error);
+    EXPECT_EQ(mcp.line(), parse_error);
+    EXPECT_EQ(mcp.line(), R"({"jsonrpc":"2.0","id":15,"result":{}})");
+    // The end of input ends the process quietly, with code 0. (The pipe's end is replaced, not
+    // closed, so the handle still owns the number it closes later.)
+    const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(::dup2(null_fd, mcp.child.stdin_fd()), 0);
+    ::close(null_fd);
     EXPECT_EQ(mcp.child.wait().exit_status, 0);
     char buf[16];
     EXPECT_EQ(::read(mcp.child.stderr_fd(), buf, sizeof buf), 0);
@@ -134,8 +147,11 @@ std::size_t bytes_read(pid_t pid) {
 }
 
 TEST(McpMode, ALineOverFourMegabytesIsAnsweredWithAnErrorAndSkipped) {
-    const std::string too_long =
-        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"That message is longer than 4 MB, so it was not read."}})";
+    const auto too_long_with = [](std::string_view id) {
+        return R"({"jsonrpc":"2.0","id":)" + std::string(id) +
+               R"(,"error":{"code":-32600,"message":"That message is longer than 4 MB, so it was not read."}})";
+    };
+    const std::string too_long = too_long_with("null");
     shell_test::TempDir dir;
     {
         McpChild mcp(dir.path / "Projects");
@@ -146,6 +162,14 @@ TEST(McpMode, ALineOverFourMegabytesIsAnsweredWithAnErrorAndSkipped) {
         // The rest of that line is thrown away as it comes, and the next line is a message again.
         for (int i = 0; i < 8; ++i) mcp.send(std::string(4u << 20, '\0'));
         EXPECT_EQ(mcp.ask("\n" R"({"id":2,"method":"ping"})"), R"({"jsonrpc":"2.0","id":2,"result":{}})");
+        // A message over the cap is answered with its id, read as the line passes, wherever it
+        // stands among the members (the SDK writes it last).
+        const std::string big(5u << 20, 'x');
+        EXPECT_EQ(mcp.ask(R"({"jsonrpc":"2.0","id":41,"method":"tools/call","params":{"name":"korvane_do","arguments":{"steps":[{"a":"text","s":")" + big + R"("}]}}})"),
+                  too_long_with("41"));
+        EXPECT_EQ(mcp.ask(R"({"method":"tools/call","params":{"id":"inner","arguments":{"s":"\"id\":1,)" + big +
+                          R"("}},"jsonrpc":"2.0","id":"sdk-7"})"),
+                  too_long_with(R"("sdk-7")"));
         // Exactly at the cap a line is still read.
         EXPECT_EQ(mcp.ask(std::string(4u << 20, ' ') + "\n" R"({"id":3,"method":"ping"})"),
                   R"({"jsonrpc":"2.0","id":3,"result":{}})");
@@ -249,6 +273,13 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     b.duration = 5.0;
     b.asset_id = "a1";
     p.clips.emplace("b", core::Clip(b));
+    p.tracks.push_back(core::Track{.id = "t2", .kind = core::TrackKind::Text, .name = "Captions"});
+    core::CaptionClip cap;
+    cap.id = "cap";
+    cap.track_id = "t2";
+    cap.duration = 2.0;
+    cap.words = {core::CaptionWord{.text = "hello", .start = 0.0, .end = 1.0}};
+    p.clips.emplace("cap", core::Clip(cap));
     auto view = new_test_vexel(t.app(), std::move(p), std::move(fakes));
     view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) {
         set_assistants_enabled(v, true);
@@ -282,6 +313,15 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         {R"({"__text_of":100000})", "That request is too big."},
         {R"({"__text_of":1000000})", "That request is too big."},
         {R"({"__text_of":3000000})", "That request is too big."},
+        {R"({"target":[],"steps":[{"a":"effect","v":null,"s":"glitch"}]})",
+         "The argument target is an empty list: leave it out to edit the person's selection, or list clip ids from "
+         "korvane_state."},
+        {R"({"target":["b","nope"],"steps":[{"a":"effect","v":null,"s":"glitch"}]})",
+         "A clip in \"target\" doesn't exist: \"nope\"."},
+        // A speed change can't be done to captions: refused before any plan, the selection kept.
+        {R"({"target":["cap"],"steps":[{"a":"speed","v":2}]})",
+         "That only works on a video, picture or sound clip, not on the captions. Pick one of those, or name it. "
+         "Leave \"cap\" out of \"target\"."},
     };
     std::string bad_list = "[";
     for (const Bad& call : bad) bad_list += std::string(bad_list.size() > 1 ? "," : "") + std::string(call.arguments);
@@ -343,6 +383,22 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         EXPECT_TRUE(answers[i].as_object().find("isError")->as_bool()) << bad[i].arguments;
     }
     EXPECT_EQ(view.read(t.app()).history.undo.size(), entries);
+    // The first call's target is still the selection: no refused call moved it, and no plan waits.
+    EXPECT_EQ(view.read(t.app()).selection.selected_clip, std::optional<std::string>("b"));
+    EXPECT_TRUE(view.read(t.app()).selection.also_selected.empty());
+
+    // The broken client's lines were each answered (with no id, so the SDK could match none of
+    // them), and the server went on.
+    EXPECT_EQ(out.find("unmatched")->as_double(), 3.0) << output;
+    EXPECT_FALSE(out.find("after_bad_bytes")->as_object().find("isError")->as_bool()) << output;
+    const core::JsonObject& five_mb = out.find("five_mb")->as_object();
+    EXPECT_EQ(*five_mb.find("error")->if_string(), "MCP error -32600: That message is longer than 4 MB, so it was not read.")
+        << output;
+    EXPECT_LT(five_mb.find("ms")->as_double(), 2000.0) << output;
+    EXPECT_EQ(*out.find("unknown_tool")->if_string(),
+              "MCP error -32602: Unknown tool \"korvane_fly\". The tools are korvane_state, korvane_commands, "
+              "korvane_do and korvane_undo.")
+        << output;
 }
 
 TEST(McpBridge, StatusWordAndBody) {

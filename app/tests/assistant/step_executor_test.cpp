@@ -394,6 +394,18 @@ TEST(StepRunner, ARequestIsOneUndoEntryAndAnUndoStepSplitsIt) {
     EXPECT_EQ(split.v.project, start);
 }
 
+TEST(StepRunner, ARefusedStepLeavesTheSelectionAsItWas) {
+    // Nothing selected, the playhead at the second clip's start: the trim picks that clip, then
+    // refuses, since the playhead is not inside it.
+    View view;
+    view.v.playback.playhead = 4.0;
+    const std::vector<app::StepOutcome> out = app::run_chat_steps(view.v, std::vector{step(A::TrimEnd)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, app::StepOutcomeKind::Failed);
+    EXPECT_EQ(view.v.selection.selected_clip, std::nullopt);
+    EXPECT_TRUE(view.v.selection.also_selected.empty());
+}
+
 TEST(StepRunner, StepsThatChangeNothingAreReportedAndAppStepsHandedBack) {
     View view;
     app::select_only(view.v, "c1");
@@ -466,7 +478,8 @@ TEST(StepHandlers, TimingAndClipActions) {
         {"freeze 60 becomes 30 s", nullptr, step(A::Freeze, 60.0), true, "",
          [](const app::Vexel& v) { EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).duration(), 30.0); }},
         {"freeze of a title", [](app::Vexel& v) { v.playback.playhead = 5.5; app::select_only(v, "title"); },
-         step(A::Freeze), false, "Move the playhead over the clip to freeze that picture."},
+         step(A::Freeze), false,
+         "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it."},
         {"fade on a 1 s clip is half of it",
          [](app::Vexel& v) { v.project.clips.at("c1").common().duration = 1.0; v.playback.playhead = 0.5; },
          step(A::FadeIn), true, "", [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").fade_in, 0.5); }},
@@ -483,6 +496,10 @@ TEST(StepHandlers, TimingAndClipActions) {
          "Tell me what to take off: the effect, the transition, the look, the movement, the mask, the speed ramp or "
          "the crop."},
         {"speed 2 halves the length", nullptr, step(A::Speed, 2.0), true, "",
+         [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").speed, 2.0); }},
+        {"speed of a title", sel({"title"}), step(A::Speed, 2.0), false,
+         "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it."},
+        {"speed of a title and a video changes the video", sel({"title", "c1"}), step(A::Speed, 2.0), true, "",
          [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").speed, 2.0); }},
     };
     run_cases(cases);

@@ -274,7 +274,9 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
         });
         f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
         ASSERT_TRUE(f.on_screen<app::ExportFailed>());
-        EXPECT_EQ(std::get<app::ExportFailed>(f.panel().screen).message, std::string(app::export_texts::crashed));
+        // The sentence keeps what the thread caught.
+        EXPECT_EQ(std::get<app::ExportFailed>(f.panel().screen).message,
+                  std::string(app::export_texts::crashed) + " (the export was asked to panic (test))");
         f.act([&](app::Vexel& v) {
             app::on_export_retry_click(v);
             app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);

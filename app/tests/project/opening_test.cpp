@@ -15,8 +15,10 @@
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/ops/overlaps.hpp"
 
 namespace opening_test {
 namespace {
@@ -243,6 +245,51 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
         gate.release();
         t.run_until_parked();  // the document arrives to nobody and is freed
     }
+}
+
+// What putting a document into the editor does with every clip (resolving overlaps, the first save,
+// the clip index a frame reads) is done by the open's background job: the window only takes the
+// result. A Cancel while the file is read leaves the store and the file as they were.
+TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
+    shell_test::TempDir dir;
+    const fs::path file = dir.path / "Long.korvane";
+    core::Project doc = large_project("longfile", "Long", 3000);
+    doc.clips.at("clip000001").get_if<core::MediaClip>()->start = 0.5;  // over clip 0: resolved on open
+    const std::string text = core::project_to_json(doc);
+    ASSERT_TRUE(core::write_file_safely(file, text));
+
+    gui::TestApp t;
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    {
+        auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+        Gate gate(t.app());
+        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        t.run_ui_until_idle();
+        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::cancel_opening(v); });
+        gate.release();
+        t.run_until_parked();
+        EXPECT_NE(view.read(t.app()).project.id, "longfile");
+        EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "a cancelled open wrote the store";
+        EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
+    }
+    auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
+    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+    t.run_until_parked();
+    const app::Vexel& v = view.read(t.app());
+    ASSERT_EQ(v.project.id, "longfile");
+    EXPECT_EQ(v.save.saved_revision, v.project_revision);
+    EXPECT_FALSE(v.save.save_failed);
+    const auto stored = app::project_store_load(v.store, "longfile");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->clips, v.project.clips);
+    core::Project resolved = doc;
+    ASSERT_GT(core::resolve_overlaps(resolved), 0u);
+    EXPECT_EQ(v.project.clips, resolved.clips) << "the overlap was not resolved";
+    const auto index = app::current_clip_index(v);
+    ASSERT_TRUE(index) << "the window has no index of the opened project";
+    EXPECT_EQ(index->clip_count(), v.project.clips.size());
+    EXPECT_EQ(v.stage.clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
 }
 
 }  // namespace

@@ -490,6 +490,12 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     EXPECT_EQ(v.project.name, "Own");
     app::open_path(v, t.path / "Missing.korvane");
     EXPECT_EQ(v.status.text, "Missing.korvane, isn't a Korvane project, or it's damaged.");
+    // One over the size every document is read up to (sparse: nothing is written) says so.
+    write(t.path / "huge.korvane", "{");
+    fs::resize_file(t.path / "huge.korvane", core::max_read_file_bytes + 1);
+    app::open_path(v, t.path / "huge.korvane");
+    EXPECT_EQ(v.status.text, "huge.korvane wasn't opened: it is 537 MB, and a project file can be at most 536 MB.");
+    EXPECT_EQ(v.project.name, "Own");
 
     // Any other file starts a new project whose frame format is still open, with the file to import.
     app::open_path(v, t.path / "clip.mp4");

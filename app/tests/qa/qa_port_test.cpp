@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -234,6 +235,53 @@ TEST(QaPort, ListensOnlyOnTheLoopbackAddressAndOnePortOnce) {
   auto [tx, rx] = base::Channel<app::QaRequest>::unbounded();
   EXPECT_FALSE(app::QaPortListener::start(rig.port(), std::move(tx)).has_value())
       << "a second editor on the same port has no QA port";
+}
+
+// What a web page can send here: a simple POST whose body is a command. Its head is read as a head,
+// never as commands; one from a page (an Origin, or a Host that is not this port on the loopback)
+// is refused as the control API refuses it, and the body is never read.
+TEST(QaPort, RequestsFromWebPagesAreRefusedAndTheirLinesNeverRun) {
+  QaPortRig rig;
+  const std::string here = "127.0.0.1:" + std::to_string(rig.port());
+  struct Case {
+    std::string head;
+    std::string first;  // the start of the first line back
+  };
+  const std::string page_reply = R"({"status":"error","message":"Requests from web pages are not allowed."})";
+  const std::string address_reply = R"({"status":"error","message":"Wrong address."})";
+  const Case cases[] = {
+      {"Host: evil.example\r\nOrigin: http://evil.example\r\n", "HTTP/1.1 403"},
+      {"Host: evil.example\r\n", "HTTP/1.1 403"},
+      {"Host: " + here + "\r\nOrigin: null\r\n", "HTTP/1.1 403"},
+      {"Host: 127.0.0.1\r\n", "HTTP/1.1 403"},
+      {"Content-Type: text/plain\r\n", "HTTP/1.1 403"},
+      // A local program naming this port and no page is let through: its head is passed over.
+      {"HOST: LOCALHOST:" + std::to_string(rig.port()) + "\r\n", core::project_to_compact_json(rig.project)},
+  };
+  for (const Case& c : cases) {
+    auto client = std::async(std::launch::async, [port = rig.port(), &c] {
+      const int fd = qa_connect(port);
+      qa_send(fd, "POST / HTTP/1.1\r\n" + c.head + "Content-Type: text/plain\r\nContent-Length: 9\r\n\r\nproject\r\n");
+      ::shutdown(fd, SHUT_WR);
+      // Everything until the port closes the connection (10 s at most).
+      timeval limit{10, 0};
+      (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      std::string got;
+      char buf[4096];
+      for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
+      ::close(fd);
+      return got;
+    });
+    const std::string got = rig.wait(client);
+    EXPECT_TRUE(got.starts_with(c.first)) << c.head << got.substr(0, 80);
+    if (c.first.starts_with("HTTP/")) {
+      EXPECT_TRUE(got.ends_with("\r\n\r\n" + (c.head.find("Origin") != std::string::npos ? page_reply : address_reply)))
+          << c.head << got;
+      EXPECT_EQ(got.find(core::project_to_compact_json(rig.project)), std::string::npos) << c.head;
+    } else {
+      EXPECT_EQ(got, c.first + "\n") << c.head;
+    }
+  }
 }
 
 TEST(QaPort, LinesUpToTheLimitAreAnsweredLongerOnesEndTheConnection) {

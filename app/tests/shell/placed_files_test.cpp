@@ -10,11 +10,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 #include "app/shell/addons.hpp"
+#include "app/shell/app_log.hpp"
 #include "app/shell/feedback_diagnostics.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/shell/start_options.hpp"
@@ -26,6 +28,7 @@
 #include "core/forms/outbox.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/graphics/project_summary.hpp"
+#include "media/preview/copies.hpp"
 #include "media/preview/recording_files.hpp"
 #include "platform/child_process.hpp"
 
@@ -156,6 +159,46 @@ TEST(PlacedFiles, EveryReaderOfAPlacedFileRefusesAFifoAndDevZeroAtOnce) {
             }
             reader.join();
         }
+    }
+}
+
+// A link put where the editor writes in its data or cache folder may point anywhere: the writer
+// replaces the link with a file of its own and leaves the far file as it was.
+TEST(PlacedFiles, EveryWriterInTheDataAndCacheFoldersReplacesALinkInsteadOfWritingThroughIt) {
+    struct Writer {
+        const char* what;
+        const char* name;  // where the link is placed, inside the folder given to `write`
+        std::function<void(const fs::path& folder)> write;
+    };
+    const Writer writers[] = {
+        {"app.log", "app.log", [](const fs::path& f) {
+             EnvGuard env{{"VEXEL_DATA_DIR", (f / "Projects").string()}};
+             const bool was_logging = app::app_log_enabled.exchange(true);
+             app::write_app_log("a start line");
+             app::app_log_enabled.store(was_logging);
+         }},
+        {"the preview copies' write probe", ".korvane-write-test", [](const fs::path& f) {
+             const fs::path old = f / "old-copies";
+             fs::create_directories(old);
+             auto settings = std::make_shared<media::StorageSettings>(
+                 old, 8 * media::kGiB, [](const fs::path&) { return std::optional<std::uint64_t>(); });
+             auto copies = media::start_preview_copy_workers(settings);
+             ASSERT_TRUE(copies) << copies.error();
+             (void)(*copies)->move_folder(f);
+         }},
+    };
+    for (const Writer& w : writers) {
+        TempDir dir;
+        const fs::path outside = dir.path / "outside.txt";
+        std::ofstream(outside) << "kept";
+        const fs::path folder = dir.path / "data";
+        fs::create_directories(folder);
+        fs::create_symlink(outside, folder / w.name);
+        w.write(folder);
+        std::ifstream in(outside);
+        const std::string far((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(far, "kept") << w.what << " wrote through the link";
+        EXPECT_FALSE(fs::is_symlink(folder / w.name)) << w.what << " left the link in place";
     }
 }
 

@@ -115,6 +115,23 @@ TEST(ProjectStore, RefusesIdsThatAreNoPlainNameBeforeTouchingAnyFile) {
     EXPECT_TRUE(app::is_plain_project_id("über.proj"));
 }
 
+// A stored document over the cap every other document has (a sparse file: nothing is written) is
+// refused before it is read, in a sentence, and the list passes it by.
+TEST(ProjectStore, ADocumentOverTheReadCapIsRefusedUnread) {
+    TempDir t;
+    const app::ProjectStore store{t.path / "store"};
+    fs::create_directories(store.dir);
+    {
+        std::ofstream(store.dir / "huge.json").put('{');
+    }
+    fs::resize_file(store.dir / "huge.json", core::max_read_file_bytes + 1);
+    const auto loaded = app::project_store_load(store, "huge");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message,
+              "This project wasn't opened: its file is 537 MB, and a project file can be at most 536 MB.");
+    EXPECT_TRUE(app::project_store_list(store).empty());
+}
+
 TEST(ProjectStore, SavesWholeDocumentsAndMovesThemThroughRecentlyDeleted) {
     TempDir t;
     const app::ProjectStore store{t.path / "nested" / "Projects"};

@@ -11,7 +11,12 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/export/flatten.hpp"
+#include "core/forms/transition.hpp"
 #include "core/json.hpp"
+#include "core/ops/compound.hpp"
+#include "media/compose/layers.hpp"
+#include "media/preview/preview_layer.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/render_image.hpp"
 
@@ -230,6 +235,50 @@ TEST(LayerCache, OneListWhileTheProjectStaysTheSameAndANewOneAfterAChange) {
     EXPECT_TRUE(std::ranges::none_of(*b, [&](const ::media::LayerItem& i) { return i.clip_id == gone; }));
     EXPECT_EQ(b.get(), app::cached_layers(f.v).get());
     EXPECT_EQ(f.v.stage.layer_lists_built, 2u);
+}
+
+// Cuts of one video on a main track and clips on an overlay track above it, every fifth cut coming in
+// with a dissolve, the first two cuts made into a compound clip: a project of `pairs` × 2 clips.
+core::Project many_cuts(int pairs) {
+    core::Project p = empty_project();
+    p.tracks = {track("v2", TrackKind::Video), track("v1", TrackKind::Video)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 1e6));
+    for (int i = 0; i < pairs; ++i) {
+        core::MediaClip cut = media("c" + std::to_string(i), "v1", i * 2.0, 2.0);
+        cut.source_in = i * 2.0;
+        if (i % 5 == 0) cut.transition_in = core::TransitionIn{core::TransitionKind::Dissolve, 0.5, {}, {}}.to_value();
+        put(p, cut);
+        put(p, media("o" + std::to_string(i), "v2", i * 2.0 + 0.5, 1.0));
+    }
+    const std::vector<std::string> first{"c0", "c1"};
+    EXPECT_TRUE(core::make_compound_clip(p, first).has_value());
+    return p;
+}
+
+TEST(LayerCache, ALargeProjectsListHoldsTheClipsAboutThePlayheadAndDrawsAsTheWholeOne) {
+    app::Vexel v = view(many_cuts(3000));
+    ASSERT_EQ(v.project.clips.size(), 5999u);
+    std::vector<::media::LayerItem> whole = ::media::build_layers(*core::flatten_compounds(v.project));
+    const auto same_pictures = [&](double t) {
+        const auto a = app::wanted_pictures_of_layers(*app::cached_layers(v), t);
+        const auto b = app::wanted_pictures_of_layers(whole, t);
+        return a.size() == b.size() && ::media::clips_render_equal(a, b, a.size());
+    };
+    // The compound at the start, a dissolve, a plain cut, the project's end.
+    for (const double t : {0.5, 3.1, 2000.1, 2001.0, 4321.7, 5999.9}) {
+        v.playback.playhead = t;
+        EXPECT_TRUE(same_pictures(t)) << t;
+        EXPECT_LT(app::cached_layers(v)->size(), 200u) << "the list holds clips far from the playhead, at " << t;
+    }
+    // Playing on a few seconds builds no list; an edit to a clip in view, seen by its record, does.
+    const std::uint64_t built = v.stage.layer_lists_built;
+    v.playback.playhead = 5990.0;
+    (void)app::cached_layers(v);
+    EXPECT_EQ(v.stage.layer_lists_built, built);
+    v.project.clips.at("c2995").get_if<core::MediaClip>()->crop.left = 0.25;
+    whole = ::media::build_layers(*core::flatten_compounds(v.project));
+    EXPECT_TRUE(same_pictures(5990.5)) << "the edited clip";
+    EXPECT_EQ(v.stage.layer_lists_built, built + 1);
 }
 
 TEST(AdjustmentTarget, TheFirstClipOfTheFirstListedTrackUnderTheLayersStart) {

@@ -194,6 +194,57 @@ TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     EXPECT_FALSE(probe("playhead"));  // left of the lanes
 }
 
+// A long project: 3,000 one-second clips on v1 with a second's gap after every tenth. A frame reads
+// the clip index of the project's state, made once however often the playhead moves, and shows the
+// bars and gaps in view as a walk over every clip would, also after an edit.
+TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectState) {
+    shell_test::TempDir dir;
+    kittest::KitApp kit;
+    core::Project p = two_clips();
+    p.clips.clear();
+    p.settings.magnetic = false;
+    for (int i = 0; i < 3000; ++i) put(p, media("k" + std::to_string(i), "v1", i + i / 10, 1.0));
+    app::VexelFakes fakes;
+    fakes.store_dir = dir.path / "Projects";
+    gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), std::move(p), std::move(fakes));
+    const auto act = [&](const std::function<void(app::Vexel&)>& f) {
+        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+            f(v);
+            cx.notify();
+        });
+        kit.t.run_until_parked();
+    };
+    act([](app::Vexel& v) {
+        v.panels.mode = app::EditorMode::Advanced;
+        v.timeline.pending_fit = false;
+        v.timeline.timeline_zoom = 100.0f;
+        v.timeline.timeline_scroll_x = 300000.0f;  // 3,000 s: about clip 2,727
+        v.playback.playhead = 3001.0;
+    });
+    kit.t.open_window({.size = {1206, 1000}},
+                      [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
+    kit.t.run_until_parked();
+    const auto probe = [](const std::string& name) { return app::qa_probe_snapshot().contains(name); };
+    // Clip 2,727 starts at 2,999 s; gap 272 (after clip 2,719, the 273rd gap with the one at 0 absent)
+    // runs from 2,990 to 2,991 s.
+    EXPECT_TRUE(probe("clip-k2727"));
+    EXPECT_TRUE(probe("clip-k2735"));
+    EXPECT_FALSE(probe("clip-k2700"));
+    EXPECT_FALSE(probe("clip-k2760"));
+    EXPECT_TRUE(probe("gap-0-272") || probe("gap-0-273"));
+    EXPECT_FALSE(probe("gap-0-10"));
+    const std::uint64_t made = entity.read(kit.t.app()).stage.clip_indexes_built;
+    for (int i = 0; i < 10; ++i) act([i](app::Vexel& v) { v.playback.playhead = 3000.0 + i * 0.3; });
+    EXPECT_EQ(entity.read(kit.t.app()).stage.clip_indexes_built, made) << "a frame walked the project again";
+    // An edit is a new state: its frame shows the moved clip where it went.
+    act([](app::Vexel& v) {
+        v.project.clips.at("k10").get_if<core::MediaClip>()->start = 3002.5;
+        ++v.project_revision;
+    });
+    EXPECT_EQ(entity.read(kit.t.app()).stage.clip_indexes_built, made + 1);
+    EXPECT_TRUE(probe("clip-k10"));
+}
+
 TEST_F(TimelineWindow, DraggingABarMovesItOnTheFrameGridWithOneUndoEntry) {
     const auto c1 = probe("clip-c1");
     ASSERT_TRUE(c1);

@@ -635,9 +635,11 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     EXPECT_TRUE(d.shows("voice-download"));
 }
 
-// The built-in pack list carries no digests: pressing download says at once that the voices can't
-// be checked, and nothing is asked of the server (no 333 MB fetched only to be thrown away).
-TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotDownloaded) {
+// The built-in pack list carries no digests, so this version can never check the voices: the drawer
+// says so before anything is pressed and offers no button that cannot work; Make the voice gives the
+// same sentence, and nothing is ever asked of the server (no 333 MB fetched only to be thrown away).
+TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotOffered) {
+    const std::string unchecked = "The voices can't be downloaded with this version: it has no way to check them.";
     VoiceApp d;
     testsupport::RawHttpServer server([](int fd, const std::string&, testsupport::RawHttpServer&) {
         (void)testsupport::RawHttpServer::send_all(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
@@ -651,8 +653,17 @@ TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotDownloaded) {
         v.voice.pack_address = server.url("/voice");
         v.voice.manifest.reset();  // the built-in list
     });
-    ASSERT_TRUE(d.shows("voice-download"));
-    d.click("voice-download");
+    EXPECT_FALSE(d.shows("voice-download"));
+    EXPECT_TRUE(d.shows("voice-pack-unchecked"));
+    kittest::expect_reference_picture(d.kit.t, "voice_drawer_unchecked");
+
+    d.act([](app::Vexel& v) { app::set_voice_script(v, "Hello."); });
+    d.click("voice-generate");
+    EXPECT_FALSE(d.v().voice.job);
+    EXPECT_EQ(d.v().voice.error, unchecked);
+
+    // Asked to download all the same (by the assistant): refused at once.
+    d.act([](app::Vexel& v) { app::start_voice_download(v); });
     EXPECT_FALSE(d.v().voice.download);
     EXPECT_EQ(d.v().voice.download_error,
               "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");

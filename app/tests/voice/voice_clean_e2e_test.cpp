@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -129,6 +130,14 @@ TEST(VoiceCleanE2E, CleanUpVoiceReadsCleaningUntilTheCopyIsMadeThenShowsTheChoic
     for (const auto& e : fs::recursive_directory_iterator(folder / "cache"))
         if (e.is_regular_file() && e.path().extension() != ".part") ++copies;
     EXPECT_GE(copies, 1u);
+
+    // The clean-up was the first thing to need ONNX Runtime: the log names the file it opened.
+    std::ifstream log_in(editor.data_dir() / "app.log");
+    const std::string log((std::istreambuf_iterator<char>(log_in)), std::istreambuf_iterator<char>());
+    const auto at = log.find("ONNX Runtime loaded from ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string named = log.substr(at + 25, log.find('\n', at) - at - 25);
+    EXPECT_TRUE(fs::equivalent(named, KORVANE_TEST_ORT_LIB)) << named;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/browse_lists.hpp"
@@ -286,6 +287,15 @@ gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, 
     return b;
 }
 
+// The time a lane shows with its cull margins, and a second more each side against rounding: the
+// clips and gaps to look at; the pixel tests then cull as before.
+std::pair<double, double> lane_span(const TimelineGeometry& g) {
+    const double pps = std::max(static_cast<double>(g.pixels_per_second), 1e-6);
+    const double left = static_cast<double>(-tl_cull_margin - tl_lane_inset + g.scroll_x);
+    const double right = static_cast<double>(g.cull_width() + tl_cull_margin - tl_lane_inset + g.scroll_x);
+    return {left / pps - 1.0, right / pps + 1.0};
+}
+
 // The clips of a track by start (equal starts in id order), leaving out those far off screen.
 gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
               std::size_t row_index, const core::Track& track) {
@@ -298,14 +308,14 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
     // shown, and could be pressed, where the next frame has other clips.
     if (v.timeline.pending_fit) return l;
     gaps(l, v, g, weak, row_index, track);
-    std::vector<const core::Clip*> clips;
-    for (const auto& [id, clip] : v.project.clips)
-        if (clip.track_id() == row.track_id) clips.push_back(&clip);
-    std::stable_sort(clips.begin(), clips.end(),
-                     [](const core::Clip* a, const core::Clip* b) { return core::total_less(a->start(), b->start()); });
+    const auto [from, to] = lane_span(g);
     const float right = g.cull_width() + tl_cull_margin;
     std::vector<const core::Clip*> built;
-    for (const core::Clip* clip : clips) {
+    for (const core::IndexedClip* near : clip_index(v)->meeting(row.track_id, from, to)) {
+        // Drawn from the project's own record, which is the index's unless changed without an edit.
+        const auto found = v.project.clips.find(near->clip.id());
+        if (found == v.project.clips.end()) continue;
+        const core::Clip* clip = &found->second;
         const float x = g.lane_x(clip->start());
         if (x > right || x + static_cast<float>(clip->duration() * g.pixels_per_second) < -tl_cull_margin) continue;
         l = std::move(l).child(clip_bar(v, g, weak, *clip, row));
@@ -346,13 +356,14 @@ gui::Div header_button(const Weak& weak, const HeaderButton& b, std::size_t row_
     return qa_probe(std::move(d), id);
 }
 
-std::string simple_track_word(const Vexel& v, const core::Track& track) {
+std::string simple_track_word_of(const Vexel& v, const core::Track& track) {
     switch (track.kind) {
         case core::TrackKind::Video: return "Video";
         case core::TrackKind::Audio:
-            for (const auto& [id, clip] : v.project.clips) {
+            for (const core::IndexedClip& on : clip_index(v)->track(track.id)) {
+                const core::Clip& clip = on.clip;
                 const core::MediaClip* m = clip.get_if<core::MediaClip>();
-                if (!m || clip.track_id() != track.id) continue;
+                if (!m) continue;
                 const auto a = v.project.assets.find(m->asset_id);
                 if (a != v.project.assets.end() && a->second.kind != core::AssetKind::Video &&
                     !a->second.name.starts_with("Voiceover"))
@@ -361,11 +372,22 @@ std::string simple_track_word(const Vexel& v, const core::Track& track) {
             return "Sound";
         case core::TrackKind::Text:
             if (track.name == "Captions") return "Captions";
-            for (const auto& [id, clip] : v.project.clips)
-                if (clip.track_id() == track.id && clip.kind() == core::ClipKind::Caption) return "Captions";
+            for (const core::IndexedClip& on : clip_index(v)->track(track.id))
+                if (on.clip.kind() == core::ClipKind::Caption) return "Captions";
             return "Text";
     }
     return "Video";
+}
+
+// Worked out once per project state: a track's clips are looked at only after a change.
+std::string simple_track_word(const Vexel& v, const core::Track& track) {
+    (void)clip_index(v);
+    auto& words = v.stage.kept_index->track_words;
+    const auto it = words.find(track.id);
+    if (it != words.end()) return it->second;
+    std::string word = simple_track_word_of(v, track);
+    words.emplace(track.id, word);
+    return word;
 }
 
 // The button cluster then the label, both in the header column left of the row.
@@ -435,9 +457,13 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
 void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t track_index,
           const core::Track& track) {
     if (track.locked) return;
-    const auto list = core::track_gaps(v.project, track.id);
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    // The gaps come in time order: those far off screen are passed by a search, not looked at.
+    const auto list = clip_index(v)->gaps(track.id);
+    const auto [from, to] = lane_span(g);
+    const auto first = std::partition_point(list.begin(), list.end(), [&](const auto& gap) { return gap.second < from; });
+    for (std::size_t i = static_cast<std::size_t>(first - list.begin()); i < list.size(); ++i) {
         const auto [s, e] = list[i];
+        if (s > to) break;
         const float x = g.lane_x(s);
         const float w = static_cast<float>((e - s) * g.pixels_per_second);
         if (x + w < -tl_cull_margin || x > g.cull_width() + tl_cull_margin) continue;

@@ -31,6 +31,12 @@ gui::Div chip_row() { return gui::div().w_full().flex_row().flex_wrap().gap(px(6
 
 gui::Div download_section(const Vexel& v) {
     gui::Div s = qa_probe(gui::div().id("voice-pack"), "voice-pack").w_full().flex_col().gap(px(6));
+    // A pack this version can never check is not offered: the sentence says so before any press.
+    if (voice_pack_uncheckable(v)) {
+        s.child(qa_probe(line(std::string(voices_unchecked_text), 12, kit::TEXT).id("voice-pack-unchecked"),
+                         "voice-pack-unchecked"));
+        return s;
+    }
     s.child(line("The voices have to be downloaded once.", 12, kit::TEXT));
     s.child(line(fmt::format("About {} MB. After that, Text to voice works without the internet.", voice_pack_mb), 11,
                  kit::MUTED));

@@ -6,6 +6,9 @@
 #include <set>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/chat.hpp"
 #include "core/phrase.hpp"
@@ -24,7 +27,9 @@ constexpr std::string_view not_understood =
     "The steps are not understood: each is {\"a\": action, \"v\": number or null, \"s\": text}, with names from GET "
     "/v1/state.";
 constexpr std::string_view too_many_targets = "Too many clips in \"target\" (at most 200).";
-constexpr std::string_view no_such_target = "A clip in \"target\" doesn't exist.";
+constexpr std::string_view no_such_target = "A clip in \"target\" doesn't exist: {}.";
+constexpr std::string_view empty_target =
+    "\"target\" is an empty list: leave it out to edit the person's selection, or list clip ids from GET /v1/state.";
 constexpr std::string_view target_not_list = "\"target\" must be a list of clip ids.";
 constexpr std::string_view no_runner = "Korvane can't carry out steps in this version.";
 constexpr std::string_view only_own = "Only your own last edit can be undone, and only while nothing has changed since.";
@@ -209,21 +214,31 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     const core::JsonValue* target = root->find("target");
     // A target that is no list names no clips; the steps must not fall back on the selection.
     if (target && !target->is_array()) return agent_error_reply(400, agent_do_texts::target_not_list);
+    std::optional<SelectionState> person;  // the selection a target replaced
     if (target) {
         std::size_t texts_in_list = 0;
-        bool non_text = false;
-        for (const core::JsonValue& item : target->as_array()) {
+        for (const core::JsonValue& item : target->as_array())
             if (item.is_string()) ++texts_in_list;
-            else non_text = true;
-        }
         if (texts_in_list > 200) return agent_error_reply(400, agent_do_texts::too_many_targets);
         std::vector<std::string> ids;
         std::set<std::string, std::less<>> seen;
         for (const core::JsonValue& item : target->as_array())
             if (item.is_string() && seen.insert(item.as_string()).second) ids.push_back(item.as_string());
-        const bool missing = std::ranges::any_of(ids, [&](const std::string& id) { return !v.project.clips.contains(id); });
-        if (ids.empty() || non_text || missing) return agent_error_reply(400, agent_do_texts::no_such_target);
+        if (target->as_array().empty()) return agent_error_reply(400, agent_do_texts::empty_target);
+        // The first item that names no clip, as it was written.
+        for (const core::JsonValue& item : target->as_array()) {
+            if (item.is_string() && v.project.clips.contains(item.as_string())) continue;
+            const std::string written = core::json_to_string(item, core::JsonStyle::compact);
+            return agent_error_reply(400, fmt::format(fmt::runtime(agent_do_texts::no_such_target), written));
+        }
+        // A step that can't be done to a clip of that kind is refused here, before the selection
+        // moves or a plan is shown.
+        for (const core::ChatStep& s : steps)
+            for (const std::string& id : ids)
+                if (auto refused = step_kind_refusal(v.project, s, id))
+                    return agent_error_reply(400, fmt::format("{} Leave \"{}\" out of \"target\".", *refused, id));
         if (!v.assistant.hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
+        person = v.selection;
         v.selection.selected_clip = ids.front();
         v.selection.also_selected.assign(ids.begin() + 1, ids.end());
         std::ranges::sort(v.selection.also_selected);
@@ -246,6 +261,9 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     const std::uint64_t before = v.project_revision;
     AgentStepsOutcome outcome = v.assistant.hooks.run_steps(v, note, steps, needs_approval);
     if (!needs_approval) v.assistant.agent.last_edit = {v.project_revision != before, v.project_revision};
+    // Steps that were all refused leave the person's selection where it was.
+    const bool none_done = std::ranges::none_of(outcome.results, [](const auto& r) { return r.first; });
+    if (person && v.project_revision == before && !outcome.waits_for_person && none_done) v.selection = std::move(*person);
 
     core::JsonObject o;
     o.set("status", outcome.waits_for_person ? "needs_approval" : "done");
@@ -314,8 +332,9 @@ gui::Task<void> pump_agent_calls(base::Receiver<AgentCall> calls, gui::WeakEntit
 
 void set_assistants_enabled(Vexel& v, bool on) {
     AgentBridge& bridge = v.assistant.agent;
-    bridge.server.reset();  // the listener closes at once
+    // The pump goes first: with the call queue closed, stopping the server waits for no answer.
     bridge.pump_task.reset();
+    bridge.server.reset();  // the listener closes at once
     bridge.last_edit = {};
     const std::filesystem::path folder = agent_folder_of(v);
     bridge.file.release();

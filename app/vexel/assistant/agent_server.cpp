@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/assistant/loopback_caller.hpp"
 #include "app/vexel/assistant/private_file.hpp"
 #include "core/forms/settings_docs.hpp"
 
@@ -69,10 +70,8 @@ bool keys_match(std::string_view sent, std::string_view key) noexcept {
     return diff == 0 && sent.size() == key.size();
 }
 
-std::optional<AgentReply> check_agent_request(const std::optional<std::string>& host,
-                                              const std::optional<std::string>& origin,
-                                              const std::optional<std::string>& authorization, std::string_view key,
-                                              std::uint16_t port) {
+std::optional<AgentReply> check_loopback_caller(const std::optional<std::string>& host,
+                                                const std::optional<std::string>& origin, std::uint16_t port) {
     if (origin) return agent_error_reply(403, agent_texts::from_web_page);
     if (!host) return agent_error_reply(403, agent_texts::wrong_address);
     std::string lower = *host;
@@ -81,6 +80,14 @@ std::optional<AgentReply> check_agent_request(const std::optional<std::string>& 
     const std::string port_text = std::to_string(port);
     if (lower != "127.0.0.1:" + port_text && lower != "localhost:" + port_text)
         return agent_error_reply(403, agent_texts::wrong_address);
+    return std::nullopt;
+}
+
+std::optional<AgentReply> check_agent_request(const std::optional<std::string>& host,
+                                              const std::optional<std::string>& origin,
+                                              const std::optional<std::string>& authorization, std::string_view key,
+                                              std::uint16_t port) {
+    if (auto refusal = check_loopback_caller(host, origin, port)) return refusal;
     constexpr std::string_view scheme = "Bearer ";
     std::string_view sent;
     if (authorization && authorization->size() >= scheme.size() && authorization->starts_with(scheme))
@@ -155,7 +162,7 @@ std::expected<AgentServerHandle, std::string> start_agent_server(std::string key
     if (!server) return std::unexpected(std::move(server.error()));
     door->port = server->port();
     hold.unlock();
-    AgentServerHandle handle{std::move(key), server->port(), std::move(calls_rx), std::move(*server)};
+    AgentServerHandle handle{std::move(key), server->port(), std::move(*server), std::move(calls_rx)};
     return handle;
 }
 

@@ -89,13 +89,14 @@ struct AgentServerOptions {
     std::function<CallRateLimiter::Clock::time_point()> clock;
 };
 
-// A running control API. Dropping it stops the server: the listener closes at once, a call in
-// hand is still answered, and the call queue closes so the UI task ends.
+// A running control API. Dropping it stops the server: the call queue closes first (a call still
+// queued gets its 504 at once), then the listener closes, a call in hand is still answered, and
+// the server's threads are joined.
 struct AgentServerHandle {
     std::string key;
     std::uint16_t port = 0;
-    base::Receiver<AgentCall> calls;
     platform::LocalHttpServer server;
+    base::Receiver<AgentCall> calls;  // after `server`: gone before the server waits for its threads
 };
 
 // Starts the server on 127.0.0.1 with a port the system picks. "no random numbers for a key" for

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/chat_models.hpp"
 #include "app/vexel/assistant/private_file.hpp"
 #include "app/vexel/vexel.hpp"
@@ -251,7 +252,10 @@ std::optional<std::string> read_ai_key(const std::filesystem::path&, core::AiPro
 }
 
 std::expected<void, std::string> store_ai_key(const std::filesystem::path&, core::AiProvider p, std::string_view key) {
-    return platform::store_credential(ai_credential_name(p), key);
+    std::string detail;
+    auto kept = platform::store_credential(ai_credential_name(p), key, &detail);
+    if (!detail.empty()) write_app_log("keychain: " + detail);
+    return kept;
 }
 
 std::string masked_ai_key(std::string_view key) {

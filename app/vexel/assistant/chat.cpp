@@ -13,6 +13,7 @@
 #include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -22,6 +23,7 @@
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/chat_rules.hpp"
+#include "core/ops/delete.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/step_targets.hpp"
 #include "core/panel_lists.hpp"
@@ -40,10 +42,14 @@ constexpr std::string_view plan_set_aside_text =
     "I cancelled the plan above without applying it, since you asked for something new.";
 
 // carry_out_steps and run_assistant_app_step, saying whether anything was done or now waits for the
-// person (a plan, a question); `target` names the clip the request named, in place of the selection.
+// person (a plan, a question). `targets` are the clips the request named by what they are, selected
+// before the steps run; `named_as` is how the request named its clip, said after the clip's name.
 bool carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                              std::optional<RequestContext> context, bool force_plan);
-bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> target);
+bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
+                   const std::vector<std::string>& targets);
+// The steps of an applied plan, on the clips its request names.
+void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps);
 
 ChatState& chat_of(Vexel& v) { return v.assistant.chat; }
 
@@ -309,8 +315,8 @@ void apply_plan(Vexel& v) {
         add_assistant_text(v, std::string(chat_texts::plan_too_late));
         return;
     }
-    const std::vector<core::ChatStep> steps = chat.entries[*newest].steps;
-    (void)run_steps_now(v, steps, chat.entries[*newest].note);
+    const std::string request = chat.entries[*newest].request;
+    run_plan_steps(v, request, chat.entries[*newest].steps);
 }
 
 void cancel_waiting_plans(Vexel& v) {
@@ -343,13 +349,15 @@ void clear_chat(Vexel& v) {
     if (chat.download.stage == ModelDownload::Stage::OfferMade) chat.download = {};
 }
 
-std::optional<std::string> chat_clip_label(const Vexel& v, std::string_view clip_id) {
-    const auto it = v.project.clips.find(std::string(clip_id));
-    if (it == v.project.clips.end()) return std::nullopt;
+namespace chat_detail {
+
+std::optional<std::string> clip_label_in(const core::Project& project, std::string_view clip_id) {
+    const auto it = project.clips.find(std::string(clip_id));
+    if (it == project.clips.end()) return std::nullopt;
     const core::Clip& clip = it->second;
     if (const auto* media = clip.get_if<core::MediaClip>()) {
-        const auto asset = v.project.assets.find(media->asset_id);
-        if (asset == v.project.assets.end()) return std::string("\u201cthe clip\u201d");
+        const auto asset = project.assets.find(media->asset_id);
+        if (asset == project.assets.end()) return std::string("\u201cthe clip\u201d");
         return "\u201c" + asset->second.name + "\u201d";
     }
     if (const auto* text = clip.get_if<core::TextClip>()) return "the title \u201c" + core::first_characters(text->text, 24) + "\u201d";
@@ -357,16 +365,61 @@ std::optional<std::string> chat_clip_label(const Vexel& v, std::string_view clip
     return std::string("the selected clip");
 }
 
+}  // namespace chat_detail
+
+std::optional<std::string> chat_clip_label(const Vexel& v, std::string_view clip_id) {
+    return clip_label_in(v.project, clip_id);
+}
+
+std::vector<std::string> edited_clip_ids(const core::Project& before, const core::Project& after) {
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& [id, clip] : before.clips) {
+        const auto it = after.clips.find(id);
+        if (it != after.clips.end()) {
+            if (it->second == clip) continue;
+            core::Clip put_back = it->second;
+            put_back.common().start = clip.start();
+            if (put_back == clip) continue;
+        }
+        found.emplace_back(clip.start(), id);
+    }
+    std::ranges::sort(found);
+    std::vector<std::string> out;
+    for (auto& [start, id] : found) out.push_back(std::move(id));
+    return out;
+}
+
+std::string clip_list_text(const core::Project& project, std::span<const std::string> ids) {
+    const auto tenths = [](double t) { return core::format_step_number(std::round(t * 10.0) / 10.0); };
+    std::vector<std::string> names;
+    for (const std::string& id : ids) {
+        std::string name = clip_label_in(project, id).value_or("the clip");
+        // Pieces of one file are told apart by where they sit; the captions are one thing to the
+        // person, however many caption lines they are.
+        const core::Clip& clip = project.clips.at(id);
+        if (!clip.is<core::CaptionClip>() &&
+            std::ranges::any_of(project.clips, [&](const auto& other) {
+                return other.first != id && clip_label_in(project, other.first) == name;
+            }))
+            name += " (" + tenths(clip.start()) + "-" + tenths(clip.start() + clip.duration()) + " s)";
+        if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+    }
+    if (names.empty()) return {};
+    constexpr std::size_t shown = 3;
+    const std::size_t listed = names.size() > shown + 1 ? shown : names.size();
+    std::string out = names.front();
+    for (std::size_t i = 1; i < listed; ++i) out += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    if (listed < names.size()) out += fmt::format(" and {} more", names.size() - listed);
+    return out;
+}
+
 std::string request_scope_text(const Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.size() == 1) return chat_clip_label(v, ids.front()).value_or("the selected clip");
     if (ids.size() > 1) return fmt::format("{} selected things", ids.size());
-    const double t = v.playback.playhead;
-    for (const auto& [id, clip] : v.project.clips) {
-        if (!clip.is<core::MediaClip>() || !(clip.start() <= t && t < clip.start() + clip.duration())) continue;
-        if (std::optional<std::string> label = chat_clip_label(v, id)) return *label + " (under the playhead)";
-        break;
-    }
+    // The clip a step would pick, so the words never name another clip than the one changed.
+    if (const std::optional<std::string> id = clip_for_step(v))
+        if (std::optional<std::string> label = chat_clip_label(v, *id)) return *label + " (under the playhead)";
     return "the whole project";
 }
 
@@ -418,8 +471,25 @@ bool acts_on_chosen_clip(ChatAction a) {
 
 struct NamedClip {
     std::optional<std::string> answer;  // said instead of doing anything
-    std::optional<std::string> note;    // what the plan and the results name as acted on
+    std::optional<std::string> words;   // how the request named its clip ("the last clip")
+    std::vector<std::string> targets;   // clips named by what they are, picked before the steps run
 };
+
+// Steps that say where they work by a time of their own, whatever clip the request names.
+bool carries_its_own_place(ChatAction a) {
+    return a == ChatAction::SplitAt || a == ChatAction::GoTo || a == ChatAction::CutRange ||
+           a == ChatAction::KeepRange || a == ChatAction::Marker;
+}
+
+std::string missing_role_text(core::ClipRole role) {
+    switch (role) {
+    case core::ClipRole::Title: return "There is no title in this video. Add one from the Text page first.";
+    case core::ClipRole::Music: return "There is no music in this video. Add a track from the Audio page first.";
+    case core::ClipRole::Captions: return "There are no captions in this video yet. Ask me to add captions first.";
+    case core::ClipRole::VoiceOver: return "There is no voice-over in this video. Record one from the top bar first.";
+    default: return "There are no clips on the timeline yet.";
+    }
+}
 
 // The clip of the main track (position counted from 0) that a select step would pick now.
 std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector<std::string>& ids, const core::ChatStep& select) {
@@ -452,37 +522,95 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     if (ref.kind == Kind::None) return {};
     const auto own_select = std::ranges::find_if(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; });
     if (ref.kind == Kind::Unread)
-        return own_select == steps.end() ? NamedClip{std::string(which_clip_text), std::nullopt} : NamedClip{};
+        return own_select == steps.end() ? NamedClip{std::string(which_clip_text), std::nullopt, {}} : NamedClip{};
+    // "the title", "the music", "at the end": the clips the grounding finds, picked as the steps start.
+    if (ref.kind == Kind::Role || ref.kind == Kind::VideoEnd || ref.kind == Kind::VideoStart) {
+        if (own_select != steps.end() ||
+            std::ranges::any_of(steps, [](const core::ChatStep& s) { return carries_its_own_place(s.a); }))
+            return {};
+        std::vector<std::string> ids = core::grounded_clip_ids(v.project, ref);
+        if (ids.empty())
+            return {ref.kind == Kind::Role ? missing_role_text(ref.role) : std::string("There are no clips on the timeline yet."),
+                    std::nullopt, {}};
+        return {std::nullopt, core::clip_reference_words(ref), std::move(ids)};
+    }
     const std::optional<std::string> main = core::main_track_id(v.project);
     const std::vector<std::string> ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
     core::ChatStep select = ref.select;
     if (ref.kind == Kind::AtTime) {
         // A step that carries the time itself (cut at 10 seconds) already says where it works.
-        if (std::ranges::any_of(steps, [](const core::ChatStep& s) {
-                return s.a == ChatAction::SplitAt || s.a == ChatAction::GoTo || s.a == ChatAction::CutRange ||
-                       s.a == ChatAction::KeepRange || s.a == ChatAction::Marker;
-            }))
-            return {};
+        if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return carries_its_own_place(s.a); })) return {};
         std::optional<std::size_t> at;
         for (std::size_t i = 0; i < ids.size() && !at; ++i) {
             const core::Clip& c = v.project.clips.at(ids[i]);
             if (c.start() <= ref.seconds && ref.seconds < c.start() + c.duration()) at = i;
         }
         if (!at)
-            return {fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)), std::nullopt};
+            return {fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)), std::nullopt, {}};
         select = {ChatAction::Select, static_cast<double>(*at + 1), "clip"};
     }
     if (own_select != steps.end() && *own_select != select) return {};
-    if (ids.empty()) return {std::string("There are no clips on the timeline yet."), std::nullopt};
+    if (ids.empty()) return {std::string("There are no clips on the timeline yet."), std::nullopt, {}};
     const std::optional<std::size_t> pick = clip_a_select_picks(v, ids, select);
     if (!pick) {
         if (select.s == "clip")
-            return {fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"), std::nullopt};
-        return {std::string(select.s == "next" ? "That is the last clip." : "That is the first clip."), std::nullopt};
+            return {fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"), std::nullopt, {}};
+        return {std::string(select.s == "next" ? "That is the last clip." : "That is the first clip."), std::nullopt, {}};
     }
     if (own_select == steps.end()) steps.insert(steps.begin(), select);
-    const std::string words = core::clip_reference_words(ref);
-    return {std::nullopt, chat_clip_label(v, ids[*pick]).value_or("the clip") + ", " + words};
+    return {std::nullopt, core::clip_reference_words(ref), {}};
+}
+
+// The clips the steps will change, worked out as they will run: the named clips, or the selection
+// (a select step's pick, else what a step would pick under the playhead), with the clips a delete
+// takes along (those linked to it). None when that can't be known before they run.
+std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v, const std::vector<core::ChatStep>& steps,
+                                                                const std::vector<std::string>& targets) {
+    std::vector<std::string> current = targets.empty() ? selected_clip_ids(v) : targets;
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::vector<std::string> main_ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
+    std::vector<std::string> out;
+    const auto add = [&](const std::string& id) {
+        if (std::ranges::find(out, id) == out.end()) out.push_back(id);
+    };
+    for (const core::ChatStep& step : steps) {
+        if (step.a == ChatAction::Select) {
+            if (step.s == "all" || step.s == "none") return std::nullopt;
+            const std::optional<std::size_t> pick = clip_a_select_picks(v, main_ids, step);
+            if (!pick) return std::nullopt;
+            current = {main_ids[*pick]};
+            continue;
+        }
+        if (step.a == ChatAction::SplitAt) {
+            if (!step.v) return std::nullopt;
+            if (const std::optional<std::string> id = core::main_track_clip_at(v.project, *step.v)) add(*id);
+            continue;
+        }
+        if (!acts_on_chosen_clip(step.a) && !is_scoped_action(step.a)) continue;
+        if (current.empty())
+            if (const std::optional<std::string> id = clip_for_step(v)) current = {*id};
+        if (step.a == ChatAction::Delete) {
+            // The very delete of the editor, on a copy: the magnet takes the clips linked to it along.
+            core::Project copy = v.project;
+            if (core::magnet_on(copy)) (void)core::delete_clips_closing_gaps(copy, current, false);
+            else core::delete_clips(copy, current);
+            for (const std::string& id : edited_clip_ids(v.project, copy))
+                if (!copy.clips.contains(id)) add(id);
+            continue;
+        }
+        for (const std::string& id : current) add(id);
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// What the plan says it will change: each clip by name, and how the request named it.
+std::optional<std::string> plan_note(const Vexel& v, const std::vector<core::ChatStep>& steps, const NamedClip& named) {
+    const std::optional<std::vector<std::string>> ids = clips_steps_will_change(v, steps, named.targets);
+    if (!ids) return std::nullopt;
+    std::string note = clip_list_text(v.project, *ids);
+    if (named.words && ids->size() == 1) note += ", " + *named.words;
+    return note;
 }
 
 }  // namespace chat_detail
@@ -538,24 +666,54 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
         cancel_waiting_plans(v);
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
+        e.note = plan_note(v, steps, named);
         e.steps = std::move(steps);
         e.revision = v.project_revision;
-        e.note = std::move(named.note);
+        e.request = std::string(request);  // Apply grounds it again
         push_entry(v, std::move(e));
         return true;
     }
-    return run_steps_now(v, steps, std::move(named.note));
+    return run_steps_now(v, steps, std::move(named.words), named.targets);
+}
+
+void chat_detail::run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps) {
+    // Grounded again: a plan runs only on the project it was made for, so the same clips are found.
+    const NamedClip named = point_steps_at_named_clip(v, request, steps);
+    // The plan's note named the clips; the results say again what was in fact changed.
+    (void)run_steps_now(v, steps, named.words, named.targets);
 }
 
 void run_assistant_app_step(Vexel& v, const std::vector<core::ChatStep>& steps) {
-    (void)run_steps_now(v, steps, std::nullopt);
+    (void)run_steps_now(v, steps, std::nullopt, {});
 }
 
-bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> target) {
-    std::optional<std::string> scope;
-    if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return is_scoped_action(s.a); }))
-        scope = target ? std::move(target) : request_scope_text(v);
+bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
+                                const std::vector<std::string>& targets) {
+    const core::Project before = v.project;
+    // The clips the request named by what they are: picked as a select step would pick them.
+    std::vector<std::string> present;
+    SelectionState selection_before = v.selection;
+    for (const std::string& id : targets)
+        if (v.project.clips.contains(id)) present.push_back(id);
+    if (!present.empty()) {
+        select_only(v, present.front());
+        for (std::size_t i = 1; i < present.size(); ++i) toggle_clip_selection(v, present[i]);
+    }
     std::vector<StepOutcome> outcomes = run_chat_steps(v, steps);
+    // The results name the clips the steps in fact changed, whatever the selection or the playhead said.
+    std::optional<std::string> scope;
+    if (std::ranges::any_of(steps, [](const core::ChatStep& s) {
+            return is_scoped_action(s.a) || acts_on_chosen_clip(s.a) || s.a == ChatAction::SplitAt;
+        })) {
+        const std::vector<std::string> edited = edited_clip_ids(before, v.project);
+        if (!edited.empty()) {
+            scope = clip_list_text(before, edited);
+            if (named_as && edited.size() == 1) *scope += ", " + *named_as;
+        }
+    }
+    // A request on a named clip that changed nothing leaves the person's own selection as it was.
+    if (!present.empty() && std::ranges::none_of(outcomes, [](const StepOutcome& o) { return o.kind != StepOutcomeKind::Failed; }))
+        v.selection = std::move(selection_before);
     // The request's last group of edits (after its last undo or redo step) is the undo entry the
     // results card may take back; without one, its Undo would take back someone else's edit.
     bool edited_last = false;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +66,15 @@ void clear_chat(Vexel& v);
 void reset_assistant(Vexel& v);
 
 // What a request acts on: the one selected clip's words, "N selected things", the media clip under
-// the playhead, or "the whole project".
+// the playhead that a step would pick, or "the whole project".
 [[nodiscard]] std::string request_scope_text(const Vexel& v);
 [[nodiscard]] std::optional<std::string> chat_clip_label(const Vexel& v, std::string_view clip_id);
+// The clips an edit changed: those of `before` that are gone or changed in `after`, beyond only
+// moving along their track (as the magnet moves the clips after a cut), by their start then id.
+[[nodiscard]] std::vector<std::string> edited_clip_ids(const core::Project& before, const core::Project& after);
+// The clips' words for the chat, as one phrase: "“a.mp4”", "“a.mp4” (0-8 s) and the title “Hi”",
+// "“a.mp4”, “b.mp4”, “c.mp4” and 2 more". Pieces of one file say where they sit.
+[[nodiscard]] std::string clip_list_text(const core::Project& project, std::span<const std::string> ids);
 // Whether the action shows the scope line.
 [[nodiscard]] bool is_scoped_action(core::ChatAction a);
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -121,7 +122,10 @@ bool chat_server_address_allowed(std::string_view typed) {
 std::optional<std::string> read_chat_server_key() { return platform::read_credential(key_account); }
 
 std::expected<void, std::string> store_chat_server_key(std::string_view key) {
-    return platform::store_credential(key_account, key);
+    std::string detail;
+    auto kept = platform::store_credential(key_account, key, &detail);
+    if (!detail.empty()) write_app_log("keychain: " + detail);
+    return kept;
 }
 
 std::expected<std::string, std::string> send_to_chat_server(std::string_view typed,

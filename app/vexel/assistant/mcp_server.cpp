@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/assistant/agent_server.hpp"
+#include "app/vexel/assistant/mcp_lines.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -164,7 +165,10 @@ std::optional<std::string> mcp_do_argument_fault(const core::JsonValue* args) {
         return std::string("The argument expect_revision must be a whole number: the revision from korvane_state.");
     if (const core::JsonValue* target = o.find("target")) {
         const core::JsonArray* ids = target->if_array();
-        if (!ids || ids->empty() || !std::ranges::all_of(*ids, [](const core::JsonValue& id) { return id.is_string(); }))
+        if (ids && ids->empty())
+            return std::string("The argument target is an empty list: leave it out to edit the person's selection, or "
+                               "list clip ids from korvane_state.");
+        if (!ids || !std::ranges::all_of(*ids, [](const core::JsonValue& id) { return id.is_string(); }))
             return std::string("The argument target must be a list of clip ids (texts) from korvane_state.");
     }
     const core::JsonValue* steps = o.find("steps");
@@ -257,10 +261,14 @@ const core::JsonValue& mcp_tool_list() {
 }
 
 std::optional<std::string> handle_mcp_message(std::string_view line, const LocalApiBridge& bridge) {
+    // Bytes that are not UTF-8 are no JSON text either.
+    if (!base::is_valid_utf8(line)) return mcp_error_reply(core::JsonValue(), -32700, "Parse error.");
     auto parsed = core::json_from_str(line);
     if (!parsed) return mcp_error_reply(core::JsonValue(), -32700, "Parse error.");
     const core::JsonValue& msg = *parsed;
     if (msg.is_array()) return mcp_error_reply(core::JsonValue(), -32600, "Batches are not supported: send one message per line.");
+    // A bare value is no request, and has no id a notification could lack.
+    if (!msg.is_object()) return mcp_error_reply(core::JsonValue(), -32600, "Invalid Request");
     std::optional<core::JsonValue> id;
     if (const core::JsonObject* o = msg.if_object(); o && o->contains("id")) id = *o->find("id");
     const core::JsonValue* method_value = mcp_at(msg, {"method"});
@@ -291,7 +299,17 @@ std::optional<std::string> handle_mcp_message(std::string_view line, const Local
         if (name && name->is_string())
             for (const McpTool& t : mcp_tools)
                 if (t.name == name->as_string()) tool = &t;
-        if (!tool) return mcp_error_reply(id, -32602, "Unknown tool.");
+        if (!tool) {
+            // The name the call gave, so the assistant sees what it got wrong; a name too long for
+            // any tool is not repeated.
+            const std::string* asked = name ? name->if_string() : nullptr;
+            if (!asked || asked->size() > 80) return mcp_error_reply(id, -32602, "Unknown tool.");
+            core::JsonValue quoted(*asked);
+            return mcp_error_reply(id, -32602,
+                                   fmt::format("Unknown tool {}. The tools are korvane_state, korvane_commands, "
+                                               "korvane_do and korvane_undo.",
+                                               core::json_to_string(quoted, core::JsonStyle::compact)));
+        }
         std::optional<std::string> body;
         if (tool->name == "korvane_do") {
             const core::JsonValue* args = mcp_at(msg, {"params", "arguments"});
@@ -423,71 +441,36 @@ bool mcp_blank_line(std::string_view line) {
     return true;
 }
 
-// A longer line is not read on: it is answered with an error and skipped to its end, so endless
-// input without a line end (a /dev/zero) costs no more memory than this.
-constexpr std::size_t mcp_line_cap = 4u << 20;
 constexpr std::string_view mcp_too_long = "That message is longer than 4 MB, so it was not read.";
 
 }  // namespace
 
 int run_mcp_server() {
-    std::string pending;
-    std::size_t scanned = 0;
-    bool skipping = false;  // inside a line that was too long, until its line end
+    // A line over the reader's cap is answered with an error and skipped as it comes, so endless
+    // input without a line end (a /dev/zero) costs no more memory than the cap.
+    McpLineReader reader;
     char buf[65536];
-    bool ended = false;
     auto write_line = [](const std::string& text) {
         const std::string out = text + "\n";
         return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
     };
-    while (!ended) {
-        std::size_t nl = pending.find('\n', scanned);
-        while (nl == std::string::npos) {
-            if (pending.size() > mcp_line_cap || (skipping && !pending.empty())) {
-                if (!skipping) {
-                    const auto reply = mcp_error_reply(core::JsonValue(), -32600, mcp_too_long);
-                    if (reply && !write_line(*reply)) return 0;
-                }
-                skipping = true;
-                pending.clear();
-            }
-            scanned = pending.size();
-            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ended = true;
-                break;
-            }
-            pending.append(buf, static_cast<std::size_t>(n));
-            nl = pending.find('\n', scanned);
-        }
-        scanned = 0;
-        std::string line;
-        if (nl != std::string::npos) {
-            line = pending.substr(0, nl);
-            pending.erase(0, nl + 1);
-            if (skipping) {
-                // The end of the long line: what follows is the next message.
-                skipping = false;
-                continue;
-            }
-            if (line.size() > mcp_line_cap) {
-                const auto reply = mcp_error_reply(core::JsonValue(), -32600, mcp_too_long);
-                if (reply && !write_line(*reply)) break;
-                continue;
-            }
+    for (bool ended = false; !ended;) {
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = true;
+            reader.end();
         } else {
-            // A last line without its line end still counts.
-            if (pending.empty() || skipping) break;
-            line = std::move(pending);
-            pending.clear();
+            reader.feed(std::string_view(buf, static_cast<std::size_t>(n)));
         }
-        if (line.ends_with('\r')) line.pop_back();
-        if (!base::is_valid_utf8(line)) break;
-        if (mcp_blank_line(line)) continue;
-        const auto reply = handle_mcp_message(line, call_local_api);
-        if (!reply) continue;
-        if (!write_line(*reply)) break;
+        while (std::optional<McpLineReader::Item> item = reader.next()) {
+            std::optional<std::string> reply;
+            if (item->kind == McpLineReader::Item::Kind::too_long)
+                reply = mcp_error_reply(item->id.value_or(core::JsonValue()), -32600, mcp_too_long);
+            else if (!mcp_blank_line(item->line))
+                reply = handle_mcp_message(item->line, call_local_api);
+            if (reply && !write_line(*reply)) return 0;
+        }
     }
     return 0;
 }

@@ -50,7 +50,7 @@ using LocalApiBridge =
 // The status of a raw HTTP reply: its second word as a 16-bit number, 0 when unreadable.
 [[nodiscard]] std::uint16_t raw_reply_status(std::string_view text);
 
-// Reads lines from standard input until it ends, fails or is not UTF-8; always 0.
+// Answers the lines of standard input until it ends or fails, or output fails; always 0.
 int run_mcp_server();
 
 // The two ready-made configuration texts (label, text) for registering this mode in an assistant

@@ -23,6 +23,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/chat.hpp"
 #include "core/forms/lookup.hpp"
+#include "media/compose/clip_look.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
@@ -71,6 +72,14 @@ constexpr std::array<ZoomSpot, 9> zoom_spots{{{"top-left", 0, 0},
                                               {"bottom-right", 0.5, 0.5}}};
 
 bool is_text_kind(const core::Clip& c) { return c.is<core::TextClip>() || c.is<core::CaptionClip>(); }
+
+// The primary selected clip when it is a media clip.
+const core::Clip* primary_look_clip(const Vexel& v) {
+    if (!v.selection.selected_clip) return nullptr;
+    const auto it = v.project.clips.find(*v.selection.selected_clip);
+    if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) return nullptr;
+    return &it->second;
+}
 
 // ----- timing and clip actions -----
 
@@ -247,6 +256,9 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         else return refuse("Tell me which look: warm, vintage, cinematic or black and white.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
+        // The look goes on the primary clip, so that is the one that may have it already.
+        if (const auto* m = primary_look_clip(v); m != nullptr && media::read_clip_look(*m).adjust.film_look == preset)
+            return refuse("That clip already has that look.");
         edit_with_undo_film_look(v, preset);
         return StepResult::answer(plan);
     }

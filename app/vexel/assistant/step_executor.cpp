@@ -90,7 +90,7 @@ StepRoute chat_step_route(core::ChatAction action) {
     }
 }
 
-std::optional<std::string> pick_clip_for_step(Vexel& v) {
+std::optional<std::string> clip_for_step(const Vexel& v) {
     if (step_frame::has_selection(v)) return std::nullopt;
     const double t = v.playback.playhead;
     const core::Project& p = v.project;
@@ -98,13 +98,65 @@ std::optional<std::string> pick_clip_for_step(Vexel& v) {
         if (track->kind != core::TrackKind::Video || track->locked) continue;
         for (const auto& [id, clip] : p.clips) {
             if (clip.track_id() != track->id || !clip.is<core::MediaClip>()) continue;
-            if (clip.start() <= t && t < clip.start() + clip.duration()) {
-                select_only(v, id);
-                return std::nullopt;
-            }
+            if (clip.start() <= t && t < clip.start() + clip.duration()) return id;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> pick_clip_for_step(Vexel& v) {
+    if (step_frame::has_selection(v)) return std::nullopt;
+    if (const std::optional<std::string> id = clip_for_step(v)) {
+        select_only(v, *id);
+        return std::nullopt;
+    }
     return std::string(pick_clip_reply);
+}
+
+namespace {
+
+// The steps that change how a video, picture or sound plays or looks, which a title, captions,
+// a shape or a bleep cannot take.
+bool needs_media_clip(core::ChatAction action) {
+    using core::ChatAction;
+    switch (action) {
+    case ChatAction::Speed:
+    case ChatAction::Ramp:
+    case ChatAction::Reverse:
+    case ChatAction::Freeze:
+    case ChatAction::Volume:
+    case ChatAction::Mute:
+    case ChatAction::Look:
+    case ChatAction::Steady:
+    case ChatAction::Cinematic:
+    case ChatAction::BlurBackground:
+    case ChatAction::ZoomHere: return true;
+    default: return false;
+    }
+}
+
+std::optional<std::string> kind_refusal_for(const core::Project& project, core::ChatAction action,
+                                            const std::string& id) {
+    if (!needs_media_clip(action)) return std::nullopt;
+    const auto clip = project.clips.find(id);
+    if (clip == project.clips.end() || clip->second.is<core::MediaClip>()) return std::nullopt;
+    const core::Clip& c = clip->second;
+    const std::string what = c.is<core::TextClip>()      ? "a title"
+                             : c.is<core::CaptionClip>() ? "the captions"
+                             : c.is<core::ShapeClip>()   ? "a shape"
+                                                         : "a bleep";
+    return fmt::format(fmt::runtime(needs_media_reply), what);
+}
+
+}  // namespace
+
+std::optional<std::string> kind_refusal(const Vexel& v, core::ChatAction action) {
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (ids.empty() || !needs_media_clip(action)) return std::nullopt;
+    // One clip of the selection that can take the step is enough: the step goes to those.
+    if (std::ranges::any_of(ids, [&](const std::string& id) { return !kind_refusal_for(v.project, action, id); }))
+        return std::nullopt;
+    return kind_refusal_for(v.project, action, ids.front());
 }
 
 std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_video) {
@@ -117,6 +169,11 @@ std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_vi
     for (const std::string& id : selected_clip_ids(v))
         if (step_frame::clip_passes(v.project, id, need_video)) return std::nullopt;
     return std::string(refusal);
+}
+
+std::optional<std::string> step_kind_refusal(const core::Project& project, const core::ChatStep& step,
+                                             const std::string& id) {
+    return kind_refusal_for(project, step.a, id);
 }
 
 bool selected_clip_is_cinematic(const Vexel& v) {
@@ -139,6 +196,7 @@ std::optional<std::string> check_locks(const Vexel& v) {
 
 StepResult run_chat_step(Vexel& v, const core::ChatStep& step) {
     if (chat_step_route(step.a) != StepRoute::Executor) return StepResult::refusal(step_not_here_reply);
+    if (auto r = kind_refusal(v, step.a)) return StepResult::refusal(*r);
     try {
         const std::string plan = core::chat_step_plan_text(step);
         if (auto r = step_handlers::clip_action(v, step, plan)) return *r;
@@ -167,8 +225,11 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
         case StepRoute::Executor: break;
         }
         const core::Project before = v.project;
+        SelectionState selected = v.selection;
         StepResult r = run_chat_step(v, step);
         if (!r.done) {
+            // A step that was refused leaves the selection as the person had it.
+            v.selection = std::move(selected);
             out.push_back({StepOutcomeKind::Failed, step, std::move(r.text)});
         } else if (step.a != core::ChatAction::Select && step.a != core::ChatAction::GoTo && v.project == before) {
             out.push_back({StepOutcomeKind::Failed, step, std::string(nothing_changed_reply)});
@@ -301,6 +362,8 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
     const std::string text(base::trim_white_space(step.s));
     if (text.empty()) return plain("Type your words in the Voice panel on the left, pick a voice and press Speak.");
     if (v.voice.job) return plain("A voice is already being made: wait for it to finish.");
+    // Never sent to a download this version cannot make.
+    if (voice_files_missing(v) && voice_pack_uncheckable(v)) return plain(std::string(voices_unchecked_text));
     if (voice_files_missing(v))
         return plain(fmt::format("The voices aren't on this computer yet. Open the Voice panel on the left, download "
                                  "them once, then ask again to speak \u201c{}\u201d.",

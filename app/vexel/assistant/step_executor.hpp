@@ -25,6 +25,8 @@ inline constexpr std::string_view pick_clip_reply =
 inline constexpr std::string_view clip_locked_reply = "That clip is locked. Unlock it first.";
 inline constexpr std::string_view needs_video_reply = "That only works on a video clip, not a picture or sound.";
 inline constexpr std::string_view needs_picture_reply = "That only works on a picture or video clip.";
+inline constexpr std::string_view needs_media_reply =
+    "That only works on a video, picture or sound clip, not on {}. Pick one of those, or name it.";
 inline constexpr std::string_view track_locked_reply =
     "A track is locked. Unlock it first, so everything is cut together and stays in step.";
 
@@ -50,9 +52,20 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // order) under the playhead on the lowest unlocked video track, which becomes the only selection.
 // The refusal when there is none.
 [[nodiscard]] std::optional<std::string> pick_clip_for_step(Vexel& v);
+// The clip pick_clip_for_step would make the selection, without making it; none with a selection
+// or with no such clip.
+[[nodiscard]] std::optional<std::string> clip_for_step(const Vexel& v);
+// The refusal of a step that can't be done to the kind of clip it has: a media-only action on a
+// selection of titles, captions or shapes. None otherwise.
+[[nodiscard]] std::optional<std::string> kind_refusal(const Vexel& v, core::ChatAction action);
 // The chosen clips are unlocked, and the primary one (or else some selected one) is a picture or
 // video (a video with `need_video`). The refusal otherwise.
 [[nodiscard]] std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_video);
+// Why `step` cannot be done to the clip `id` for what kind of clip it is (a speed change on a
+// caption), for the steps that change how a video, picture or sound plays or looks; none when it
+// may be tried. The executor refuses a selection of such clips with the same sentence.
+[[nodiscard]] std::optional<std::string> step_kind_refusal(const core::Project& project, const core::ChatStep& step,
+                                                           const std::string& id);
 // Whether the primary selected clip is a media clip whose "cinematic" is true.
 [[nodiscard]] bool selected_clip_is_cinematic(const Vexel& v);
 

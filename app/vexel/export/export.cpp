@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/shell/app_log.hpp"
+#include "base/exception_text.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
@@ -410,8 +411,10 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
         else
             (void)sender.send(ExportFailedMsg{result.error().message()});
     } catch (...) {
-        write_app_log("an export hit a problem");
-        (void)sender.send(ExportFailedMsg{std::string(export_texts::crashed)});
+        // The panel's details and app.log both keep what was caught.
+        const std::string what = base::current_exception_text();
+        write_app_log("an export hit a problem: " + what);
+        (void)sender.send(ExportFailedMsg{std::string(export_texts::crashed) + " (" + what + ")"});
     }
 }
 
@@ -433,8 +436,8 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
         panel.confirm_stop = false;
         set_status_str(v, export_texts::stopped);
     } else if (failure) {
+        write_app_log("an export failed: " + *failure);
         panel.screen = ExportFailed{std::move(*failure)};
-        write_app_log("an export failed");
     } else if (reached_end) {
         panel.screen = ExportDone{running->output};
         write_app_log("an export finished");

@@ -23,30 +23,20 @@ void bring_to_front(gui::App& app, gui::WindowHandle window) {
     if (gui::SdlWindow* sdl = gui::sdl_window_of(*w)) sdl->restore_and_raise();
 }
 
-std::vector<std::string> engine_library_lines() {
-    std::vector<std::string> lines;
-    if (const auto ort = dfnet::opened_inference_library())
-        lines.push_back("ONNX Runtime loaded from " + ort->string());
+std::string writer_library_line() {
+    const auto program = find_writer_program();
+    if (!program) return "llama.cpp not found: the writer program (scribbon) is missing";
+    if (const auto dir = writer::find_llama_dir(program->parent_path()))
+        return "llama.cpp for " + program->string() + " found at " + (*dir / writer::llama_library_file).string();
     else
-        lines.push_back("ONNX Runtime not loaded: " + ort.error());
-    if (const auto whisper = captions::speech_engine_library())
-        lines.push_back("whisper.cpp loaded from " + whisper->string());
-    else
-        lines.push_back("whisper.cpp not loaded: " + whisper.error());
-    if (const auto program = find_writer_program(); !program) {
-        lines.push_back("llama.cpp not found: the writer program (scribbon) is missing");
-    } else if (const auto dir = writer::find_llama_dir(program->parent_path())) {
-        lines.push_back("llama.cpp for " + program->string() + " found at " + (*dir / writer::llama_library_file).string());
-    } else {
-        lines.push_back("llama.cpp not found: " + dir.error());
-    }
-    return lines;
+        return "llama.cpp not found: " + dir.error();
 }
 
 void log_engine_libraries(gui::App& app) {
-    auto job = app.background().spawn([] {
-        for (const std::string& line : engine_library_lines()) write_app_log(line);
-    });
+    constexpr auto to_log = [](const std::string& line) { write_app_log(line); };
+    dfnet::set_inference_library_report(to_log);
+    captions::set_speech_engine_report(to_log);
+    auto job = app.background().spawn([] { write_app_log(writer_library_line()); });
     app.foreground().spawn(std::move(job)).detach();
 }
 

@@ -22,12 +22,12 @@ void install_launch_hooks(gui::App& app);
 // The last step: the window comes to the front with the keyboard, also over another program.
 void bring_to_front(gui::App& app, gui::WindowHandle window);
 
-// The run-time libraries of the AI tools, one line each: ONNX Runtime and whisper.cpp opened here
-// (each once per process, so the file named is the one the tools use), and the llama.cpp library the
-// writer program finds beside it. A library that cannot be had gets the reason instead.
-[[nodiscard]] std::vector<std::string> engine_library_lines();
-// After the window opens: writes those lines to app.log from a background thread, so that a missing
-// engine shows in the log before anyone asks for it and the first window does not wait.
+// Where the writer program finds its llama.cpp library, or why it cannot: one line. Only files are
+// looked at; the library is opened by the writer program itself.
+[[nodiscard]] std::string writer_library_line();
+// After the window opens: app.log gets the writer's line from a background thread, and ONNX Runtime
+// and whisper.cpp say where they were found when a feature first opens them (opening them at start
+// would keep tens of megabytes resident while Home is all that shows).
 void log_engine_libraries(gui::App& app);
 
 }  // namespace app

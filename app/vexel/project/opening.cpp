@@ -3,6 +3,8 @@
 namespace app {
 
 std::uint64_t begin_opening(Vexel& v, std::string name, std::optional<std::string> store_id) {
+    if (v.opening.dropped) v.opening.dropped->store(true);
+    v.opening.dropped = std::make_shared<std::atomic<bool>>(false);
     v.opening.name = std::move(name);
     v.opening.store_id = std::move(store_id);
     return ++v.opening.generation;
@@ -14,6 +16,7 @@ bool opening_is_current(const Vexel& v, std::uint64_t generation) {
 
 void cancel_opening(Vexel& v) {
     ++v.opening.generation;
+    if (v.opening.dropped) v.opening.dropped->store(true);
     v.opening.name.reset();
     v.opening.store_id.reset();
 }

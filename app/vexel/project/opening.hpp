@@ -2,6 +2,7 @@
 // Opening a project without holding the window up: the document is read, parsed and checked on the
 // background executor while the window shows "Opening …" with a Cancel, and only the newest open
 // puts its project into the editor. Without executors (headless tests) the open runs at once.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,13 +51,18 @@ gui::Task<void> opening_task(gui::WeakEntity<Vexel> view, gui::App& app, std::ui
 }  // namespace opening_detail
 
 // Runs `read` on the background executor and `finish` with its result on the UI thread, only while
-// this open is still the newest. `read` must catch everything (a failure is part of its result). The
-// answer arrives when the open has ended, whether it was put in or dropped.
+// this open is still the newest. `read` must catch everything (a failure is part of its result); it is
+// told whether the open was dropped meanwhile. The answer arrives when the open has ended, whether it
+// was put in or dropped.
 template <class R>
 gui::OneShot<bool> open_in_background(Vexel& v, std::string name, std::optional<std::string> store_id,
-                                      std::function<R()> read, std::function<void(Vexel&, R)> finish) {
+                                      std::function<R(const std::atomic<bool>& dropped)> read_dropped,
+                                      std::function<void(Vexel&, R)> finish) {
     auto [done, ended] = gui::one_shot<bool>();
     const std::uint64_t generation = begin_opening(v, std::move(name), std::move(store_id));
+    std::function<R()> read = [read_dropped = std::move(read_dropped), dropped = v.opening.dropped] {
+        return read_dropped(*dropped);
+    };
     if (!v.services.app) {
         R result = read();
         v.opening.name.reset();

@@ -12,6 +12,8 @@
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "core/ops/overlaps.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -51,12 +53,20 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     return !ec && same;
 }
 
-std::optional<ReadDocument> read_document(const ProjectStore& store, const std::filesystem::path& path,
-                                          bool project_file) {
+// Whole megabytes: a file's size rounded up, the most rounded down, so one over it never reads as equal.
+std::uint64_t megabytes_up(std::uint64_t bytes) { return (bytes + 999'999) / 1'000'000; }
+
+std::expected<ReadDocument, std::string> read_document(const ProjectStore& store, const std::filesystem::path& path,
+                                                       bool project_file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > core::max_read_file_bytes)
+        return std::unexpected(fmt::format(fmt::runtime(project_file_texts::too_large), file_name_text(path),
+                                           megabytes_up(size), core::max_read_file_bytes / 1'000'000));
     auto text = core::read_file_bytes(path);
-    if (!text) return std::nullopt;
+    if (!text) return std::unexpected(std::string());
     auto project = core::project_from_json(*text);
-    if (!project) return std::nullopt;
+    if (!project) return std::unexpected(std::string());
     if (project_file) {
         project->extra.set("projectFile", core::JsonValue(path.string()));
     } else if (const auto named = project_file_of(*project); named && !same_file(*named, path)) {
@@ -69,9 +79,25 @@ std::optional<ReadDocument> read_document(const ProjectStore& store, const std::
     return read;
 }
 
-void finish_open_path(Vexel& v, const std::filesystem::path& path, std::optional<ReadDocument> read) {
+void prepare_document(const ProjectStore& store, ReadDocument& read, const std::atomic<bool>& dropped) {
+    (void)core::resolve_overlaps(read.project);
+    read.index = std::make_shared<const core::ClipIndex>(read.project);
+    // A document opened as itself is written back as the open's first save. Only under the project's
+    // lock (an editor that has it open, this one too, saves it itself) and while the open still
+    // stands: a Cancel leaves the store and the file as they were. A copy or a new id is saved by the
+    // window, as it then also names the file anew.
+    if (read.placed != OpenedAs::Itself || dropped.load()) return;
+    if (auto lock = ProjectLock::take(store, read.project.id)) {
+        read.lock = std::move(*lock);
+        if (!dropped.load()) read.stored = save_project_files(store, read.project, next_save_ticket()).has_value();
+    }
+}
+
+void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected<ReadDocument, std::string> read) {
     if (!read) {
-        set_status(v, fmt::format(fmt::runtime(project_file_texts::not_a_project), file_name_text(path)));
+        set_status(v, !read.error().empty()
+                          ? read.error()
+                          : fmt::format(fmt::runtime(project_file_texts::not_a_project), file_name_text(path)));
         return;
     }
     if (read->placed == OpenedAs::Itself && v.home.editor_open && v.project.id == read->own_id) {
@@ -80,10 +106,20 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::optional
         close_all_compounds(v);
         save_if_changed(v);
         read->placed = place_in_store(v.store, read->project, &read->stored_name);
+        read->stored = false;
     }
     const OpenedAs opened = read->placed;
-    adopt_project(v, std::move(read->project));
-    (void)save_project_now(v);
+    // The lock the store was written under is let go so the editor takes it as its own.
+    read->lock.reset();
+    const bool stored = read->stored;
+    adopt_project(v, std::move(read->project), false, std::move(read->index));
+    if (stored && !v.save.save_failed) {
+        note_store_file_written(v);
+        v.save.last_saved_at = v.local_hour_minute();
+        v.save.saved_revision = v.project_revision;
+    } else {
+        (void)save_project_now(v);
+    }
     if (opened == OpenedAs::FreshId) set_status(v, project_file_texts::fresh_id);
     else if (opened == OpenedAs::Copy && read->stored_name.empty())
         set_status(v, project_file_texts::opened_as_copy_unreadable);
@@ -108,8 +144,9 @@ void restore_view_state(Vexel& v) {
     const core::JsonValue* view_value = v.project.extra.find("view");
     const core::JsonObject* view = view_value ? view_value->if_object() : nullptr;
     if (!view) return;
+    const auto index = current_clip_index(v);
     if (const auto* ph = view->find("playhead"); ph && ph->is_number())
-        v.playback.playhead = std::clamp(ph->as_double(), 0.0, core::duration(v.project));
+        v.playback.playhead = std::clamp(ph->as_double(), 0.0, index ? index->duration() : core::duration(v.project));
     const auto* zoom = view->find("zoom");
     const auto* scroll = view->find("scrollX");
     if (zoom && zoom->is_number() && zoom->as_double() > 0 && scroll && scroll->is_number()) {
@@ -209,14 +246,14 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
         done.send(true);
         return std::move(ended);
     }
-    using Read = std::optional<project_file_detail::ReadDocument>;
+    using Read = std::expected<project_file_detail::ReadDocument, std::string>;
     if (!in_background) {
         cancel_opening(v);
-        Read read;
+        Read read = std::unexpected(std::string());
         try {
             read = project_file_detail::read_document(v.store, path, project_file);
         } catch (...) {
-            read.reset();
+            read = std::unexpected(std::string());
         }
         project_file_detail::finish_open_path(v, path, std::move(read));
         auto [done, ended] = gui::one_shot<bool>();
@@ -225,11 +262,13 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path, bool i
     }
     return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
-        [store = v.store, path, project_file]() -> Read {
+        [store = v.store, path, project_file](const std::atomic<bool>& dropped) -> Read {
             try {
-                return project_file_detail::read_document(store, path, project_file);
+                Read read = project_file_detail::read_document(store, path, project_file);
+                if (read) project_file_detail::prepare_document(store, *read, dropped);
+                return read;
             } catch (...) {
-                return std::nullopt;  // out of memory on a huge document: it is not opened
+                return std::unexpected(std::string());  // out of memory on a huge document: it is not opened
             }
         },
         [path](Vexel& view, Read read) { project_file_detail::finish_open_path(view, path, std::move(read)); });

@@ -2,11 +2,15 @@
 // The editor's side of project files: the saved view inside the document, Save and Save As, opening
 // a path (project file, project JSON or media), the Open window, the queue of paths handed to the
 // running editor, and showing the projects folder. UI thread.
+#include <atomic>
+#include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/shell/store.hpp"
+#include "core/ops/clip_index.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "gui/task.hpp"
@@ -27,6 +31,7 @@ inline constexpr const char* opened_as_copy_unreadable =
 inline constexpr const char* fresh_id =
     "This project's inner name couldn't be used for saving, so it got a new one. Your work is unchanged.";
 inline constexpr const char* not_a_project = "{}, isn't a Korvane project, or it's damaged.";
+inline constexpr const char* too_large = "{} wasn't opened: it is {} MB, and a project file can be at most {} MB.";
 inline constexpr const char* window_failed = "The file window couldn't open ({}).";
 }  // namespace project_file_texts
 
@@ -50,12 +55,23 @@ struct ReadDocument {
     OpenedAs placed = OpenedAs::Itself;
     std::string own_id;       // the id the document came with
     std::string stored_name;  // for a copy: the name of the stored project with that id
+    // What the open did off the UI thread besides, so the window does not do it with the whole project
+    // (see prepare_document): the store written under the project's lock, the clip index.
+    bool stored = false;
+    std::shared_ptr<void> lock;
+    std::shared_ptr<const core::ClipIndex> index;
 };
-// Reads `path` as a project; none when it cannot be read or is no project. Any thread.
-[[nodiscard]] std::optional<ReadDocument> read_document(const ProjectStore& store, const std::filesystem::path& path,
-                                                        bool project_file);
-// Puts what `read_document` gave into the editor, or says the file is no project. UI thread.
-void finish_open_path(Vexel& v, const std::filesystem::path& path, std::optional<ReadDocument> read);
+// Reads `path` as a project; the sentence to show when it cannot be read (too large) or is no
+// project (empty: the usual sentence). Any thread.
+[[nodiscard]] std::expected<ReadDocument, std::string> read_document(const ProjectStore& store,
+                                                                     const std::filesystem::path& path,
+                                                                     bool project_file);
+// Off the UI thread, what putting the document into the editor would do with every clip: resolves its
+// overlaps, makes its clip index and writes it as the open's first save (while no other editor holds
+// it and the open was not dropped).
+void prepare_document(const ProjectStore& store, ReadDocument& read, const std::atomic<bool>& dropped);
+// Puts what `read_document` gave into the editor, or says why the file was not opened. UI thread.
+void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected<ReadDocument, std::string> read);
 }  // namespace project_file_detail
 
 // Writes the view (playhead, zoom, scroll, mode, panel) into the document's "view" key. Not an edit.

@@ -1,6 +1,8 @@
 #pragma once
 // What the root view keeps of a project being opened: a large document is read, parsed and checked
 // off the UI thread, so the window keeps drawing and says what it is opening meanwhile.
+#include <atomic>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,9 @@ struct OpeningState {
     std::uint64_t generation = 0;
     std::optional<std::string> name;      // shown while an open runs; none: nothing is opening
     std::optional<std::string> store_id;  // the Home card being opened, when it came from Home
+    // Set once the running open is dropped (Cancel, a newer open, another project put in): its reader
+    // then writes nothing.
+    std::shared_ptr<std::atomic<bool>> dropped;
 };
 
 }  // namespace app

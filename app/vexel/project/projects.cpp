@@ -22,6 +22,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
@@ -145,7 +146,7 @@ void refuse_save_while_open_elsewhere(Vexel& v) {
     v.save.save_failed = true;
 }
 
-void adopt_project(Vexel& v, core::Project project, bool as_preview) {
+void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared_ptr<const core::ClipIndex> prepared) {
     // An open still reading in the background must not replace this project when it ends.
     cancel_opening(v);
     commit_pending_drags(v);
@@ -165,7 +166,7 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     // A lyrics timing belongs to the old project's song: its taps must not make lines in this one.
     v.captions.lyrics.taps.reset();
     v.project = std::move(project);
-    (void)core::resolve_overlaps(v.project);
+    if (!prepared) (void)core::resolve_overlaps(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
     stop_preview_copies(v);
     request_project_preview_copies(v);
@@ -173,6 +174,7 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview) {
     v.timeline.timeline_scroll_y = 0.0f;
     v.timeline.zoom_before_fit.reset();
     v.project_revision = 0;
+    if (prepared) keep_clip_index(v, std::move(prepared));
     v.save.saved_revision = 0;
     v.save.save_failed = false;
     v.save.last_saved_at.reset();
@@ -280,25 +282,33 @@ void open_stored_project(Vexel& v, std::string_view id) {
     std::string name = "project";
     for (const auto& s : v.home.home_projects)
         if (s.id == id) name = s.name;
-    using Read = std::expected<core::Project, std::string>;
+    // What the window would otherwise do with every clip is done here too: overlaps, the clip index.
+    struct Opened {
+        core::Project project;
+        std::shared_ptr<const core::ClipIndex> index;
+    };
+    using Read = std::expected<Opened, StoreError>;
     open_in_background<Read>(
         v, std::move(name), std::string(id),
-        [store = v.store, id = std::string(id)]() -> Read {
+        [store = v.store, id = std::string(id)](const std::atomic<bool>&) -> Read {
             try {
                 auto project = project_store_load(store, id);
-                if (!project) return std::unexpected(std::move(project.error().message));
-                return std::move(*project);
+                if (!project) return std::unexpected(std::move(project.error()));
+                (void)core::resolve_overlaps(*project);
+                auto index = std::make_shared<const core::ClipIndex>(*project);
+                return Opened{std::move(*project), std::move(index)};
             } catch (...) {
-                return std::unexpected(std::string("out of memory"));
+                return std::unexpected(StoreError{StoreErrorKind::Io, "out of memory"});
             }
         },
-        [id = std::string(id)](Vexel& view, Read project) {
-            if (!project) {
-                write_app_log(fmt::format("project {} could not be opened: {}", id, project.error()));
-                set_status(view, project_texts::open_failed);
+        [id = std::string(id)](Vexel& view, Read opened) {
+            if (!opened) {
+                write_app_log(fmt::format("project {} could not be opened: {}", id, opened.error().message));
+                set_status(view, opened.error().kind == StoreErrorKind::TooLarge ? opened.error().message
+                                                                                 : std::string(project_texts::open_failed));
                 return;
             }
-            adopt_project(view, std::move(*project));
+            adopt_project(view, std::move(opened->project), false, std::move(opened->index));
             if (const std::size_t missing = count_missing_media(view); missing > 0)
                 set_status(view, missing_media_text(missing));
         });

@@ -54,7 +54,10 @@ void note_own_store_write(const ProjectStore& store, const std::string& id);
 
 // Puts `project` into the editor: the old one is saved first when it changed, playback stops, the
 // history, selection and save bookkeeping start afresh, and the project's saved view comes back.
-void adopt_project(Vexel& v, core::Project project, bool as_preview = false);
+// `prepared`: the project's clip index, made off the UI thread after its overlaps were resolved there,
+// so nothing here walks every clip.
+void adopt_project(Vexel& v, core::Project project, bool as_preview = false,
+                   std::shared_ptr<const core::ClipIndex> prepared = nullptr);
 // Writes the project (store copy and project file) now; false when a write failed, which leaves
 // `save_failed` set and the project unsaved, so the autosave tries again.
 bool save_project_now(Vexel& v);

@@ -182,12 +182,112 @@ std::uint32_t preview_quality_for(std::pair<float, float> canvas, double scale) 
 
 // ----- layer list -----
 
+ProjectStamp ProjectStamp::of(const core::Project& project, std::uint64_t revision) {
+    ProjectStamp s;
+    s.revision = revision;
+    if (project.clips.size() <= whole_up_to) {
+        s.whole = project;
+        return s;
+    }
+    s.id = project.id;
+    s.clips = project.clips.size();
+    s.assets = project.assets.size();
+    s.tracks = project.tracks;
+    s.settings = project.settings;
+    return s;
+}
+
+bool ProjectStamp::matches(const core::Project& project, std::uint64_t rev) const {
+    if (whole) return *whole == project;
+    return project.clips.size() > whole_up_to && revision == rev && clips == project.clips.size() &&
+           id == project.id && assets == project.assets.size() && tracks == project.tracks &&
+           settings == project.settings;
+}
+
+std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v) {
+    auto& kept = v.stage.kept_index;
+    if (!kept || !kept->stamp.matches(v.project, v.project_revision)) {
+        kept = StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision),
+                                     std::make_shared<const core::ClipIndex>(v.project), {}};
+        ++v.stage.clip_indexes_built;
+    }
+    return kept->index;
+}
+
+void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index) {
+    if (index) v.stage.kept_index = StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
+}
+
+std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v) {
+    // A small project's clips are walked as fast as its state is compared: it is read as it is.
+    if (v.project.clips.size() <= ProjectStamp::whole_up_to) return nullptr;
+    const auto& kept = v.stage.kept_index;
+    if (kept && kept->stamp.matches(v.project, v.project_revision)) return kept->index;
+    return nullptr;
+}
+
+namespace stage_detail {
+
+// The layers of a large project: those of the clips over a span about the playhead and the stage's
+// picture time, from a little before to well after (playback's read-ahead included), so playing or
+// scrubbing nearby builds no new list; its compound clips are opened up as the whole project's are.
+SharedLayers window_layers(Vexel& v) {
+    const double rate = std::max(std::abs(v.playback.playback_rate), 1.0);
+    const double t = stage_picture_time(v);
+    const double from = std::min(v.playback.playhead, t);
+    const double to = std::max(v.playback.playhead, t) + 2.0 * rate;
+    auto& kept = v.stage.window_layers;
+    const auto same_records = [&](const std::vector<core::Clip>& clips) {
+        return std::ranges::all_of(clips, [&](const core::Clip& c) {
+            const auto it = v.project.clips.find(c.id());
+            return it != v.project.clips.end() && it->second.shares_record_with(c);
+        });
+    };
+    if (kept && kept->from <= from && to <= kept->to && kept->stamp.matches(v.project, v.project_revision) &&
+        same_records(kept->clips))
+        return kept->layers;
+    const double span_from = from - 10.0;
+    const double span_to = to + 30.0;
+    // The clips as the project holds them now: one changed without an edit (its record is new, its
+    // time the same) is drawn as it is, though the index still holds the record it was made with.
+    std::vector<core::IndexedClip> current;
+    for (const core::IndexedClip* c : clip_index(v)->meeting(span_from, span_to))
+        if (const auto it = v.project.clips.find(c->clip.id()); it != v.project.clips.end())
+            current.push_back(core::IndexedClip{c->start, c->end, it->second});
+    std::vector<const core::IndexedClip*> near;
+    near.reserve(current.size());
+    for (const core::IndexedClip& c : current) near.push_back(&c);
+    const core::Project part = core::with_clips(v.project, near);
+    const core::FlatProject flat = core::flatten_compounds(part);
+    auto layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
+    ++v.stage.layer_lists_built;
+    const bool reads_files =
+        std::ranges::any_of(*layers, [](const media::LayerItem& i) { return i.layer.cursor != nullptr; });
+    if (reads_files) {
+        kept.reset();
+    } else {
+        std::vector<core::Clip> clips;
+        clips.reserve(near.size());
+        for (const core::IndexedClip* c : near) clips.push_back(c->clip);
+        kept = StageState::WindowLayers{ProjectStamp::of(v.project, v.project_revision), span_from, span_to,
+                                        std::move(clips), layers};
+    }
+    return layers;
+}
+
+}  // namespace stage_detail
+
 SharedLayers cached_layers(Vexel& v) {
     if (v.stage.layer_cache_on && v.stage.layer_cache) return v.stage.layer_cache;
     SharedLayers layers;
-    if (v.stage.kept_layers && v.stage.kept_layers->project == v.project) {
+    if (v.project.clips.size() > ProjectStamp::whole_up_to) {
+        v.stage.kept_layers.reset();
+        layers = stage_detail::window_layers(v);
+    } else if (v.stage.kept_layers && v.stage.kept_layers->project == v.project) {
+        v.stage.window_layers.reset();
         layers = v.stage.kept_layers->layers;
     } else {
+        v.stage.window_layers.reset();
         const core::FlatProject flat = core::flatten_compounds(v.project);
         layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
         ++v.stage.layer_lists_built;
@@ -321,7 +421,8 @@ std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media
 }
 
 double stage_picture_time(const Vexel& v) {
-    const double end = core::duration(v.project);
+    const auto index = current_clip_index(v);
+    const double end = index ? index->duration() : core::duration(v.project);
     const double playhead = v.playback.playhead;
     if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
     // The end itself lies past every clip: the stage shows the last frame, as the export ends on it.

@@ -44,6 +44,14 @@ inline constexpr float framing_offer_above_height = 360.0f;
 // The layer list of the open project: built again only when the project changed (or when a layer
 // reads a file as it is built), and once per render pass at most.
 [[nodiscard]] SharedLayers cached_layers(Vexel& v);
+// The clip index of the open project as it is now, made again only when the project changed (see
+// ProjectStamp): what a frame reads to find the clips over a span of time.
+[[nodiscard]] std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v);
+// Keeps an index made of the open project elsewhere (an open makes it off the UI thread).
+void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index);
+// For a large project, the index when the one kept is still the project's; else none (nothing is
+// made, and a small project is read as it is).
+[[nodiscard]] std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v);
 // Brackets one render pass: the layer list may be kept from here until end_render_pass.
 void begin_render_pass(Vexel& v);
 void end_render_pass(Vexel& v);

@@ -15,6 +15,7 @@
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "app/vexel/stage/canvas_state.hpp"
+#include "core/ops/clip_index.hpp"
 #include "core/project.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/app.hpp"
@@ -146,6 +147,25 @@ struct PlayheadLook {
     bool operator==(const PlayheadLook&) const = default;
 };
 
+// What tells a large project's states apart without walking its clips: every edit raises the
+// revision, and opening another project changes the id, the clip count or the tracks. A project of up
+// to `ProjectStamp::whole_up_to` clips is compared whole, which is as cheap as this and also sees a
+// change made without an edit.
+struct ProjectStamp {
+    static constexpr std::size_t whole_up_to = 2000;
+    std::uint64_t revision = 0;
+    std::string id;
+    std::size_t clips = 0;
+    std::size_t assets = 0;
+    std::vector<core::Track> tracks;
+    core::Settings settings;
+    std::optional<core::Project> whole;  // the project itself when small
+
+    [[nodiscard]] static ProjectStamp of(const core::Project& project, std::uint64_t revision);
+    // Whether `project` (at `revision`) is still the state this stamp was taken of.
+    [[nodiscard]] bool matches(const core::Project& project, std::uint64_t revision) const;
+};
+
 struct StageState {
     std::pair<float, float> stage_size{0.0f, 0.0f};
     gui::Bounds stage_rect;
@@ -168,6 +188,25 @@ struct StageState {
     };
     std::optional<KeptLayers> kept_layers;
     std::uint64_t layer_lists_built = 0;
+    // A large project's layers are those of the clips over a span about the playhead, kept while the
+    // project's stamp stays the same and the clips over that span keep their records.
+    struct WindowLayers {
+        ProjectStamp stamp;
+        double from = 0.0;
+        double to = 0.0;
+        std::vector<core::Clip> clips;  // the clips the list was built from
+        SharedLayers layers;
+    };
+    std::optional<WindowLayers> window_layers;
+    // The clip index of the project as last drawn (see clip_index); mutable as a cache of a const view.
+    struct KeptIndex {
+        ProjectStamp stamp;
+        std::shared_ptr<const core::ClipIndex> index;
+        // What the timeline worked out from it, by track id (the word Simple mode calls a track).
+        std::map<std::string, std::string, std::less<>> track_words;
+    };
+    mutable std::optional<KeptIndex> kept_index;
+    mutable std::uint64_t clip_indexes_built = 0;
     // Playback ticks that asked the engine for nothing because the pictures shown stand at the new
     // moment, and the playhead as last drawn with the stage's pictures (when, and how it looked).
     std::uint64_t moments_held = 0;

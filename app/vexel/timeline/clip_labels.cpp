@@ -1,6 +1,7 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,9 @@ std::string clip_label(const Vexel& v, const core::Clip& clip) {
 double seek_to(Vexel& v, double t) {
     // A seek always leaves playback stopped at normal speed.
     stop_playback(v);
-    const double end = core::duration(v.project);
+    // A scrub seeks at every pointer move: the index of the drawn project knows the end already.
+    const auto index = current_clip_index(v);
+    const double end = index ? index->duration() : core::duration(v.project);
     const double held = std::isnan(t) ? 0.0 : std::min(std::max(t, 0.0), std::max(end, 0.0));
     // On the frame grid; a project without a frame rate counts 30 frames a second.
     const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);

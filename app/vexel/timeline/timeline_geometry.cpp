@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/stage/stage.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -66,7 +67,10 @@ TimelineGeometry timeline_geometry(const Vexel& v) {
     g.view_width = std::max(100.0f, g.bounds.size.width - g.header_width - tl_lane_inset -
                                         (g.vscroll ? tl_vscroll_width : 0.0f));
     g.tail_room = std::max(0.5f * g.view_width, 120.0f);
-    const float content = static_cast<float>(core::duration(v.project)) * g.pixels_per_second + g.tail_room;
+    // The drawn frame's index knows the project's end; between frames after a change it is worked out.
+    const auto index = current_clip_index(v);
+    const double length = index ? index->duration() : core::duration(v.project);
+    const float content = static_cast<float>(length) * g.pixels_per_second + g.tail_room;
     g.extent = std::isnan(tl.auto_scroll_extent) ? content : std::max(content, tl.auto_scroll_extent);
     return g;
 }
@@ -116,7 +120,8 @@ std::optional<std::string> track_id_at_y(const Vexel& v, float y) {
 
 float fit_pixels_per_second(const Vexel& v) {
     const TimelineGeometry g = timeline_geometry(v);
-    const double length = std::max(core::duration(v.project), 5.0);
+    const auto index = current_clip_index(v);
+    const double length = std::max(index ? index->duration() : core::duration(v.project), 5.0);
     const double fit = (g.view_width - 40.0) / length;
     return static_cast<float>(std::clamp(fit, double{tl_min_zoom}, double{tl_max_zoom}));
 }

@@ -7,6 +7,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "core/ops/queries.hpp"
@@ -29,7 +30,10 @@ std::string toolbar_time_text(double seconds) {
 }
 
 std::string timecode_text(const Vexel& v) {
-    return toolbar_time_text(v.playback.playhead) + " / " + toolbar_time_text(core::duration(v.project));
+    // Read every frame: the drawn project's index knows its end without walking its clips.
+    const auto index = current_clip_index(v);
+    return toolbar_time_text(v.playback.playhead) + " / " +
+           toolbar_time_text(index ? index->duration() : core::duration(v.project));
 }
 
 std::string zoom_readout_text(const Vexel& v) {

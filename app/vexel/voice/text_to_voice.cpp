@@ -121,9 +121,12 @@ std::optional<speech::VoiceWorkerCommand> held_worker(const Vexel& v) {
 
 std::optional<std::string> voice_setup_problem(const Vexel& v) {
     if (!voice_engine_library(v)) return std::string(no_engine_text);
-    if (!voice_files_ready(voice_model_folder(v), voice_manifest(v))) return std::string(no_voices_text);
+    if (!voice_files_ready(voice_model_folder(v), voice_manifest(v)))
+        return std::string(voice_pack_uncheckable(v) ? voices_unchecked_text : no_voices_text);
     return std::nullopt;
 }
+
+bool voice_pack_uncheckable(const Vexel& v) { return captions::voice_pack_unchecked(voice_manifest(v)).has_value(); }
 
 bool voice_files_missing(const Vexel& v) {
     if (text_to_voice_detail::held_worker(v)) return false;

@@ -62,6 +62,9 @@ inline constexpr std::string_view no_voices_text =
 inline constexpr std::string_view voice_added_text =
     "Voice added. It is AI-made: YouTube and TikTok ask creators to label realistic AI voices.";
 inline constexpr std::string_view voice_not_added_text = "The voice was made but could not be added to the video.";
+// Told before anything is pressed when the pack list has a file without a digest.
+inline constexpr std::string_view voices_unchecked_text =
+    "The voices can't be downloaded with this version: it has no way to check them.";
 inline constexpr std::string_view download_stopped_text = "The download stopped unexpectedly. Try again.";
 inline constexpr std::string_view script_placeholder = "Type or paste what the voice should say.";
 inline constexpr std::uint64_t narration_min_free_bytes = 524'288'000;  // 500 MiB
@@ -89,6 +92,8 @@ inline constexpr int voice_pack_mb = 317;
 [[nodiscard]] std::optional<std::string> voice_setup_problem(const Vexel& v);
 // Whether the drawer offers the download: the engine is there and the voice files are not.
 [[nodiscard]] bool voice_files_missing(const Vexel& v);
+// Whether the pack list has a file this version could never check, so no download can succeed.
+[[nodiscard]] bool voice_pack_uncheckable(const Vexel& v);
 // Free bytes of the disk of the nearest existing folder above `path`; none when not known.
 [[nodiscard]] std::optional<std::uint64_t> free_disk_space(const std::filesystem::path& path);
 

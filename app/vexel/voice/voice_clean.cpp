@@ -39,6 +39,10 @@ void job_reported(Vexel& v, const fs::path& source) {
 // A worker's sentence as a clause inside ours: no closing stop, and a capital that only began the
 // sentence made small ("The model is missing." -> "the model is missing").
 std::string reason_clause(std::string_view message) {
+    // The sentence says itself what follows from the failure ("so it plays as it was recorded"), so a
+    // reason that already says it ("…kept failing, so the recording was not cleaned.") keeps only
+    // its cause.
+    if (const auto so = message.find(", so "); so != std::string_view::npos) message = message.substr(0, so);
     std::string out(message);
     while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
     if (out.size() >= 2 && out[0] >= 'A' && out[0] <= 'Z' && !(out[1] >= 'A' && out[1] <= 'Z'))

@@ -1,0 +1,253 @@
+// Requests typed into the Ask box as a new user types them, in English, Hinglish (Latin letters) and
+// Hindi (Devanagari), over one project with a title, music, captions and four pieces of a talk, the
+// first piece selected and the playhead over it and the music. For each: the clips that change (or
+// go) and the field that changes, or the sentence the chat answers with nothing changed; and the
+// words the plan and the results name, which must be exactly the clips changed.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/tests/assistant/pasta_project.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/ids.hpp"
+#include "media/compose/clip_look.hpp"
+
+namespace chat_requests_test {
+namespace {
+
+using app::ChatEntryKind;
+
+struct View {
+    shell_test::TempDir dir;
+    core::ScopedIdSeed seed{23};
+    app::Vexel v;
+    View() : v(make(dir.path)) {
+        v.assistant.chat.model_use = app::ChatModelUse::Off;
+        app::select_only(v, "p1");
+        v.playback.playhead = 5.0;
+    }
+    static app::Vexel make(const std::filesystem::path& dir) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir / "projects";
+        return app::Vexel::for_tests(pasta_project::project(), std::move(fakes));
+    }
+    std::vector<app::ChatEntry>& entries() { return v.assistant.chat.entries; }
+};
+
+// How the chat names each clip of the project.
+const std::pair<const char*, const char*> clip_words[] = {
+    {"p1", "\u201ctalk.mp4\u201d (0-8 s)"},    {"p2", "\u201ctalk.mp4\u201d (8-17 s)"},
+    {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},  {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
+    {"m1", "\u201cmusic.mp3\u201d"},           {"t1", "the title \u201cPasta night\u201d"},
+    {"k1", "the captions"},                    {"k2", "the captions"},
+    {"k3", "the captions"},                    {"k4", "the captions"},
+};
+
+// The clips of `before` that are gone or changed in `after`, leaving out those that only moved
+// along their track (the magnet closing the gap of a delete).
+std::vector<std::string> changed_clips(const core::Project& before, const core::Project& after) {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : before.clips) {
+        const auto it = after.clips.find(id);
+        if (it == after.clips.end()) {
+            out.push_back(id);
+            continue;
+        }
+        core::Clip moved = it->second;
+        moved.common().start = clip.start();
+        if (!(moved == clip)) out.push_back(id);
+    }
+    return out;
+}
+
+enum class Field { Split, Gone, Muted, FadeIn, FadeOut, Look, Speed2, Reversed, Volume50, Volume30, Bigger, Smaller };
+
+const core::MediaClip& media_in(const core::Project& p, const std::string& id) { return *p.clips.at(id).get_if<core::MediaClip>(); }
+
+// Whether the field of `id` changed as asked.
+bool field_holds(Field f, const core::Project& before, const core::Project& after, const std::string& id) {
+    switch (f) {
+    case Field::Gone: return !after.clips.contains(id);
+    case Field::Split:
+        return after.clips.size() > before.clips.size() &&
+               after.clips.at(id).duration() < before.clips.at(id).duration() - 0.1;
+    case Field::Muted: return media_in(after, id).audio_muted;
+    case Field::FadeIn: return media_in(after, id).fade_in > 0.0;
+    case Field::FadeOut: return media_in(after, id).fade_out > 0.0;
+    case Field::Look: return media::read_clip_look(after.clips.at(id)).adjust.film_look == core::FilmLookPreset::ClassicBw;
+    case Field::Speed2: return media_in(after, id).speed == 2.0;
+    case Field::Reversed: return media_in(after, id).reversed.value_or(false);
+    case Field::Volume50: return std::abs(media_in(after, id).volume - 0.5) < 1e-9;
+    case Field::Volume30: return std::abs(media_in(after, id).volume - 0.3) < 1e-9;
+    case Field::Bigger:
+    case Field::Smaller: {
+        const auto was = app::shown_text_size(before.clips.at(id));
+        const auto now = app::shown_text_size(after.clips.at(id));
+        return was && now && (f == Field::Bigger ? *now > *was : *now < *was);
+    }
+    }
+    return false;
+}
+
+// What the chat said last: a bubble, or the first refused line of a results card.
+std::string last_answer(const std::vector<app::ChatEntry>& entries) {
+    const app::ChatEntry& e = entries.back();
+    if (e.kind == ChatEntryKind::Results)
+        for (const app::ResultLine& r : e.outcomes)
+            if (!r.ok) return r.text;
+    return e.text;
+}
+
+// Each clip of the project the note names, as the table above words it.
+std::vector<std::string> named_in(const std::string& note) {
+    std::vector<std::string> out;
+    for (const auto& [id, words] : clip_words)
+        if (note.find(words) != std::string::npos) out.emplace_back(id);
+    return out;
+}
+
+// The clips as the chat's words can tell them apart: "the captions" stands for every caption line.
+std::vector<std::string> as_named(const std::vector<std::string>& ids) {
+    std::vector<std::string> out;
+    for (const auto& [id, words] : clip_words) {
+        const bool named = std::ranges::any_of(ids, [&](const std::string& other) {
+            return std::ranges::any_of(clip_words, [&](const auto& row) { return row.first == other && std::string_view(row.second) == words; });
+        });
+        if (named) out.emplace_back(id);
+    }
+    return out;
+}
+
+struct Row {
+    const char* request;
+    std::vector<std::string> changed;  // the fixture's clips that change or go; empty: nothing may change
+    Field field = Field::Gone;          // what holds of each changed piece, music or title
+    const char* refusal = nullptr;      // what the chat answers when nothing may change
+    const char* first = nullptr;        // a request carried out before this one
+};
+
+const char* const pick_media =
+    "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it.";
+
+TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
+    const Row rows[] = {
+        // English: times, the video's end and start, places, and what a clip is.
+        {"cut at 5.5 seconds", {"p1"}, Field::Split},
+        {"split at 20 seconds", {"p3"}, Field::Split},
+        {"split at 10 seconds", {"p2"}, Field::Split},
+        {"fade out at the end", {"p4"}, Field::FadeOut},
+        {"fade in at the start", {"p1"}, Field::FadeIn},
+        {"fade out", {"p1"}, Field::FadeOut},
+        {"mute it", {"p1"}, Field::Muted},
+        {"make it black and white", {"p1"}, Field::Look},
+        {"volume 50%", {"p1"}, Field::Volume50},
+        {"mute the music", {"m1"}, Field::Muted},
+        {"fade out the music", {"m1"}, Field::FadeOut},
+        {"fade in the music", {"m1"}, Field::FadeIn},
+        {"music volume 30%", {"m1"}, Field::Volume30},
+        {"make the title bigger", {"t1"}, Field::Bigger},
+        {"make the title smaller", {"t1"}, Field::Smaller},
+        // The title is linked to the first piece: the delete takes both, and says so.
+        {"delete the title", {"p1", "t1"}, Field::Gone},
+        {"delete the first clip", {"p1", "t1"}, Field::Gone},
+        {"delete the last clip", {"p4"}, Field::Gone},
+        {"delete the second clip", {"p2"}, Field::Gone},
+        {"mute the second clip", {"p2"}, Field::Muted},
+        {"make the third clip black and white", {"p3"}, Field::Look},
+        {"speed up the last clip 2x", {"p4"}, Field::Speed2},
+        {"reverse the first clip", {"p1"}, Field::Reversed},
+        {"fade out the last clip", {"p4"}, Field::FadeOut},
+        // English refusals, each in its own words.
+        {"mute the title", {}, Field::Gone, pick_media},
+        {"make the title black and white", {}, Field::Gone, pick_media},
+        {"mute the voiceover", {}, Field::Gone, "There is no voice-over in this video. Record one from the top bar first."},
+        {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
+        {"fade in the first clip", {}, Field::Gone, "That clip already has that fade.", "fade in the first clip"},
+        {"delete the sixth clip", {}, Field::Gone, "There are only 4 clips."},
+        // Hinglish: times with pe, par, pr and their units, number words, ordinals, postpositions. A
+        // cut inside the first 3 s cuts the title linked to the first piece too.
+        {"3 second pe split karo", {"p1"}, Field::Split},
+        {"5 second par cut karo", {"p1"}, Field::Split},
+        {"10 sec pe split karo", {"p2"}, Field::Split},
+        {"2.5 second par split karo", {"p1", "t1"}, Field::Split},
+        {"20 s pr split kar do", {"p3"}, Field::Split},
+        {"do second pe split karo", {"p1", "t1"}, Field::Split},
+        {"dhai second par split karo", {"p1", "t1"}, Field::Split},
+        {"saadhe teen second pe split karo", {"p1"}, Field::Split},
+        {"dusre clip ko black and white karo", {"p2"}, Field::Look},
+        {"teesra clip mute karo", {"p3"}, Field::Muted},
+        {"teesre clip ko ulta karo", {"p3"}, Field::Reversed},
+        {"aakhri clip delete karo", {"p4"}, Field::Gone},
+        {"aakhri clip ko 2x tez karo", {"p4"}, Field::Speed2},
+        {"pehle wale ko mute karo", {"p1"}, Field::Muted},
+        {"dusri clip hatao", {"p2"}, Field::Gone},
+        {"pehli clip ka volume 50% karo", {"p1"}, Field::Volume50},
+        {"title ko bada karo", {"t1"}, Field::Bigger},
+        {"title ko chhota karo", {"t1"}, Field::Smaller},
+        {"music band karo", {"m1"}, Field::Muted},
+        {"music ki awaaz band karo", {"m1"}, Field::Muted},
+        {"end me fade out karo", {"p4"}, Field::FadeOut},
+        {"shuru me fade in karo", {"p1"}, Field::FadeIn},
+        {"title ko mute karo", {}, Field::Gone, pick_media},
+        // Hindi in Devanagari.
+        {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1"}, Field::Split},
+        {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0947 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p2"}, Field::Split},
+        {"\u0926\u094B \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "t1"}, Field::Split},
+        {"\u0922\u093E\u0908 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B", {"p1", "t1"}, Field::Split},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", {"p2"}, Field::Muted},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0921\u093F\u0932\u0940\u091F \u0915\u0930\u094B", {"p3"}, Field::Gone},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0909\u0932\u094D\u091F\u093E \u0915\u0930\u094B", {"p4"}, Field::Reversed},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u092C\u0921\u093C\u093E \u0915\u0930\u094B", {"t1"}, Field::Bigger},
+        {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u092C\u0902\u0926 \u0915\u0930\u094B", {"m1"}, Field::Muted},
+        {"\u0905\u0902\u0924 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B", {"p4"}, Field::FadeOut},
+        {"\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0907\u0928 \u0915\u0930\u094B", {"p1"}, Field::FadeIn},
+        {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
+         {"p1"}, Field::Look},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 2x \u0924\u0947\u091C\u093C \u0915\u0930\u094B", {"p2"}, Field::Speed2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.request);
+        View f;
+        if (row.first != nullptr) {
+            app::submit_chat_request(f.v, row.first);
+            if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        }
+        const core::Project before = f.v.project;
+        const std::vector<std::string> selection = app::selected_clip_ids(f.v);
+        app::submit_chat_request(f.v, row.request);
+        std::optional<std::string> plan_note;
+        if (f.entries().back().kind == ChatEntryKind::Plan) {
+            plan_note = f.entries().back().note.value_or("");
+            app::apply_plan(f.v);
+        }
+        const std::vector<std::string> changed = changed_clips(before, f.v.project);
+        if (row.refusal != nullptr) {
+            EXPECT_EQ(changed, std::vector<std::string>{});
+            EXPECT_EQ(last_answer(f.entries()), row.refusal);
+            EXPECT_EQ(app::selected_clip_ids(f.v), selection) << "a refused request keeps the selection";
+            continue;
+        }
+        EXPECT_EQ(changed, row.changed);
+        for (const std::string& id : row.changed) {
+            if (id.starts_with("k")) continue;  // the caption line a split cuts with its piece
+            EXPECT_TRUE(field_holds(row.field, before, f.v.project, id)) << id;
+        }
+        const app::ChatEntry& results = f.entries().back();
+        EXPECT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
+        if (results.kind != ChatEntryKind::Results) continue;
+        EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
+        // The reply, and the plan before it, name exactly the clips that changed.
+        EXPECT_EQ(named_in(results.note.value_or("")), as_named(row.changed)) << results.note.value_or("(no note)");
+        if (plan_note) EXPECT_EQ(named_in(*plan_note), as_named(row.changed)) << "plan: " << *plan_note;
+    }
+}
+
+}  // namespace
+}  // namespace chat_requests_test

@@ -1,0 +1,56 @@
+#pragma once
+// The project a new user tries the Ask tab on: a 36.7 s talk cut into four pieces on the magnetic
+// main track, the music under all of it, the title "Pasta night" over 0-3 s (linked to the first
+// piece, so the magnet's delete takes it along) and one caption line per piece.
+#include <string>
+
+#include "core/project.hpp"
+#include "core/tests/ops_support.hpp"
+
+namespace pasta_project {
+
+using namespace opstest;
+
+inline core::CaptionClip caption_line(std::string id, double start, double duration, std::string words) {
+    core::CaptionClip c;
+    c.id = std::move(id);
+    c.track_id = "caps";
+    c.start = start;
+    c.duration = duration;
+    c.words.push_back({std::move(words), 0.0, duration, {}});
+    return c;
+}
+
+// p1 0-8, p2 8-17, p3 17-27, p4 27-36.7 of talk.mp4 on "main"; m1 music.mp3 on "music"; t1 the title
+// on "text"; k1-k4 the captions on "caps".
+inline core::Project project() {
+    core::Project p = empty_project();
+    p.settings.magnetic = true;
+    core::Track text = track("text", TrackKind::Text);
+    text.name = "Text 1";
+    core::Track caps = track("caps", TrackKind::Text);
+    caps.name = "Captions";
+    core::Track main = track("main", TrackKind::Video);
+    main.name = "Layer 1";
+    core::Track music = track("music", TrackKind::Audio);
+    music.name = "Audio 1";
+    p.tracks = {text, caps, main, music};
+    p.assets.emplace("talk", asset("talk", AssetKind::Video, 40.0, true, "talk.mp4"));
+    p.assets.emplace("song", asset("song", AssetKind::Audio, 60.0, true, "music.mp3"));
+    const double cuts[] = {0.0, 8.0, 17.0, 27.0, 36.7};
+    for (int i = 0; i < 4; ++i) {
+        core::MediaClip piece = media("p" + std::to_string(i + 1), "main", cuts[i], cuts[i + 1] - cuts[i], "talk");
+        piece.source_in = cuts[i];
+        if (i == 0) piece.link_id = "first";
+        put(p, piece);
+        put(p, caption_line("k" + std::to_string(i + 1), cuts[i], cuts[i + 1] - cuts[i], "line " + std::to_string(i + 1)));
+    }
+    put(p, media("m1", "music", 0.0, 36.7, "song"));
+    core::TextClip title = opstest::text("t1", "text", 0.0, 3.0);
+    title.text = "Pasta night";
+    title.link_id = "first";
+    put(p, title);
+    return p;
+}
+
+}  // namespace pasta_project

@@ -1,0 +1,10 @@
+#pragma once
+// For tests of code that starts named threads: a start the system refuses, on demand.
+#include <string>
+
+namespace base {
+
+// The next start of a thread named `name` fails as if the system had refused it (EAGAIN).
+void fail_next_thread_start_for_tests(std::string name);
+
+}  // namespace base

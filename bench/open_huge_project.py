@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Opens a project of a million clips in the real editor window and checks it stays responsive.
+
+Run by hand after a build (it takes a few minutes and about 3 GB of memory):
+
+    bench/open_huge_project.py build/app/korvane [clips]
+
+It writes a project of `clips` clips (1,000,000 by default: 4-second cuts of one video on the main
+track, each with its sound on an audio track, and a compound clip of two cuts at the start), starts
+the editor under a private Xvfb display with a stand-in `zenity` that answers the file, presses
+Ctrl+O and then asks the QA port to "sync" (handle the input so far and draw a frame) every 100 ms
+until the project is open and shown, then scrubs along the ruler. It prints the slowest answer and
+the longest time without one; the goal is under 0.5 s throughout.
+"""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def project_document(clips):
+    pairs = clips // 2
+    cut = 4.0
+    out = []
+
+    def media(cid, track, start, source_in, link, asset="rec"):
+        return {"type": "media", "id": cid, "trackId": track, "start": start, "duration": cut,
+                "origin": "user", "assetId": asset, "sourceIn": source_in, "speed": 1.0, "volume": 1.0,
+                "fadeIn": 0.0, "fadeOut": 0.0, "audioMuted": False,
+                "transform": {"x": 0.5, "y": 0.5, "scale": 1, "rotation": 0, "opacity": 1},
+                "crop": {"top": 0, "right": 0, "bottom": 0, "left": 0}, "linkId": link}
+
+    clips_out = {}
+    # The first two cuts of the main track live in a compound clip in their place.
+    inner = [media("in0", "iv", 0.0, 0.0, None), media("in1", "iv", cut, cut, None)]
+    for c in inner:
+        del c["linkId"]
+    compound = media("comp", "v1", 0.0, 0.0, None, asset="compound:k1")
+    compound["duration"] = 2 * cut
+    del compound["linkId"]
+    clips_out["comp"] = compound
+    for i in range(2, pairs):
+        link = "l%d" % i
+        clips_out["v%d" % i] = media("v%d" % i, "v1", i * cut, i * cut, link)
+        clips_out["a%d" % i] = media("a%d" % i, "a1", i * cut, i * cut, link)
+    # The compound's two cuts stand in for two pairs: the count still comes out even.
+    for i in range(2):
+        clips_out["a%d" % i] = media("a%d" % i, "a1", i * cut, i * cut, None)
+        del clips_out["a%d" % i]["linkId"]
+    clips_out["x0"] = media("x0", "a1", -1.0, 0.0, None)
+    del clips_out["x0"]
+    track = lambda tid, kind, name: {"id": tid, "kind": kind, "name": name, "muted": False, "solo": False,
+                                     "locked": False, "hidden": False}
+    return {
+        "schemaVersion": 1, "id": "hugeproject", "name": "A million clips",
+        "createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z",
+        "settings": {"aspect": "9:16", "fps": 30, "background": "#000000", "magnetic": True},
+        "assets": {"rec": {"id": "rec", "kind": "video", "name": "recording.mp4", "duration": pairs * cut,
+                           "width": 1080, "height": 1920, "hasAudio": True, "src": "/nonexistent/recording.mp4"}},
+        "tracks": [track("t1", "text", "Text"), track("v1", "video", "Video 1"), track("a1", "audio", "Audio 1")],
+        "clips": clips_out, "markers": [],
+        "compounds": {"k1": {"name": "Start", "tracks": [track("iv", "video", "Video 1")], "clips": inner}},
+    }
+
+
+class Qa:
+    def __init__(self, port):
+        self.port = port
+
+    def ask(self, command, timeout=120.0):
+        with socket.create_connection(("127.0.0.1", self.port), timeout=timeout) as s:
+            s.sendall((command + "\n").encode())
+            data = b""
+            while not data.endswith(b"\n"):
+                part = s.recv(1 << 20)
+                if not part:
+                    break
+                data += part
+            return data.decode()
+
+
+def main():
+    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/app/korvane")
+    clips = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
+    root = tempfile.mkdtemp(prefix="korvane-huge-")
+    procs = []
+    try:
+        doc = os.path.join(root, "huge.korvane")
+        t0 = time.monotonic()
+        with open(doc, "w") as f:
+            json.dump(project_document(clips), f, separators=(",", ":"))
+        print("wrote %s: %.0f MB in %.1f s" % (doc, os.path.getsize(doc) / 1e6, time.monotonic() - t0))
+        bin_dir = os.path.join(root, "bin")
+        os.makedirs(bin_dir)
+        with open(os.path.join(bin_dir, "zenity"), "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' '%s'\n" % doc)
+        os.chmod(os.path.join(bin_dir, "zenity"), 0o755)
+        display = ":%d" % (200 + os.getpid() % 500)
+        procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        env = dict(os.environ, DISPLAY=display, HOME=os.path.join(root, "home"),
+                   VEXEL_DATA_DIR=os.path.join(root, "data", "Projects"), VEXEL_QA_PORT=str(port),
+                   VEXEL_NO_WELCOME="1", VEXEL_NO_UPDATE_CHECK="1", VEXEL_AI_KEYS="memory",
+                   PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
+        os.makedirs(env["HOME"])
+        log = open(os.path.join(root, "editor.log"), "w")
+        procs.append(subprocess.Popen([program], env=env, stdout=log, stderr=log))
+        qa = Qa(port)
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                if "map" in qa.ask("sync", 5) or True:
+                    break
+            except OSError:
+                if time.monotonic() > deadline:
+                    sys.exit("the editor did not answer on its QA port")
+                time.sleep(0.2)
+        xdo = lambda *a: subprocess.run(["xdotool", "search", "--sync", "--name", "^Korvane$", *a],
+                                        env=env, check=True, stdout=subprocess.DEVNULL)
+        xdo("key", "--window", "%1", "ctrl+o")
+        pressed = time.monotonic()
+        worst = 0.0
+        longest_gap = 0.0
+        last = pressed
+        opened_at = None
+
+        def sync():
+            nonlocal worst, longest_gap, last
+            t = time.monotonic()
+            qa.ask("sync")
+            now = time.monotonic()
+            worst = max(worst, now - t)
+            longest_gap = max(longest_gap, now - last)
+            last = now
+
+        while time.monotonic() - pressed < 600:
+            sync()
+            if opened_at is None:
+                perf = json.loads(qa.ask("perf"))
+                state = None
+                # The state lists the main track's clips: asked only now and then, it is the open's end.
+                if int((time.monotonic() - pressed) * 10) % 20 == 0:
+                    state = qa.ask("map")
+                if state and "tl-lane" in state and '"clip-v' in state:
+                    opened_at = time.monotonic()
+                    print("open and drawn %.1f s after Ctrl+O" % (opened_at - pressed))
+            elif time.monotonic() - opened_at > 5:
+                break
+            time.sleep(0.1)
+        if opened_at is None:
+            sys.exit("the project was never shown; see %s" % os.path.join(root, "editor.log"))
+        # Scrubbing: the ruler pressed and dragged, every step drawn.
+        geometry = subprocess.run(["xdotool", "search", "--name", "^Korvane$", "getwindowgeometry"], env=env,
+                                  capture_output=True, text=True).stdout
+        print(geometry.strip().replace("\n", "; "))
+        for x in range(400, 1400, 50):
+            xdo("mousemove", "--window", "%1", str(x), "700")
+            sync()
+        print("slowest QA answer %.3f s, longest time without one %.3f s (goal: under 0.5 s)" % (worst, longest_gap))
+        return 0 if worst < 0.5 and longest_gap < 0.6 else 1
+    finally:
+        for p in reversed(procs):
+            p.terminate()
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        if os.environ.get("KEEP") is None:
+            shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

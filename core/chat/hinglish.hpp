@@ -1,0 +1,25 @@
+#pragma once
+// The English form of a request typed in Hinglish (Hindi in Latin letters) or in Hindi (Devanagari),
+// for the rule parser, which reads English words: "3 second pe split karo" reads as "at 3 seconds
+// split make", "dusre clip ko black and white karo" as "second clip black and white make",
+// "5 se 10 second tak kaato" as "from 5 to 10 seconds cut".
+//
+// Word by word, by fixed tables: the verbs, ordinals, number words, units, pronouns, postpositions
+// and the English words people write in Devanagari; a postposition after a time ("pe", "par", "se",
+// "tak", "wali") goes in front of it as its English preposition, since the rules read "at 3
+// seconds". Words the tables do not know are kept as typed, so a request this cannot read keeps a
+// Hindi word, and the rule parser leaves it to the model as before.
+//
+// Pure; any thread.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The request in English words (prepared text, framed by one blank at each end), or none when it
+// holds no Hindi or Hinglish word and no Devanagari letter (an English request is read as typed).
+[[nodiscard]] std::optional<std::string> english_form(std::string_view request);
+
+}  // namespace core
