@@ -20,7 +20,7 @@ namespace platform {
 namespace {
 
 // A connected socket to 127.0.0.1:port, or -1 when the connection is refused.
-int connect_to(std::uint16_t port) {
+int open_loopback(std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -34,7 +34,7 @@ int connect_to(std::uint16_t port) {
 }
 
 std::string call(std::uint16_t port) {
-    const int fd = connect_to(port);
+    const int fd = open_loopback(port);
     if (fd < 0) return {};
     const std::string request = "GET /v1/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -73,7 +73,7 @@ TEST(LocalHttpServerThreads, StopAnswersTheCallInHandAndReturnsOnlyOnceItsThread
     });
     // The listener is closed first thing in stop(); the answer is let go only after that.
     for (;;) {
-        const int fd = connect_to(port);
+        const int fd = open_loopback(port);
         if (fd < 0) break;
         ::close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a look again, not a wait for time

@@ -245,7 +245,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
         // The reply, and the plan before it, name exactly the clips that changed.
         EXPECT_EQ(named_in(results.note.value_or("")), as_named(row.changed)) << results.note.value_or("(no note)");
-        if (plan_note) EXPECT_EQ(named_in(*plan_note), as_named(row.changed)) << "plan: " << *plan_note;
+        if (plan_note) {
+            EXPECT_EQ(named_in(*plan_note), as_named(row.changed)) << "plan: " << *plan_note;
+        }
     }
 }
 
