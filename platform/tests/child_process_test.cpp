@@ -64,21 +64,25 @@ bool process_gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::t
 TEST(ChildProcess, ALetGoChildIsReapedByTheNamedReaper) {
     std::string main_name;
     std::getline(std::ifstream("/proc/self/comm"), main_name);
+    // Threads that are not ours may carry the main thread's name: ThreadSanitizer starts its own
+    // with the first thread made, so one is made and joined before counting.
+    std::thread([] {}).join();
+    const std::vector<std::string> before = thread_names();
+    const auto unnamed_before = std::count(before.begin(), before.end(), main_name);
     pid_t pid = -1;
     {
         auto child = ChildProcess::spawn("/bin/sleep", {"sleep", "60"});
         ASSERT_TRUE(child) << child.error();
         pid = child->pid();
     }  // dropped while it runs
-    // Every thread besides the main one carries a name of its own; the reaper, once it has named
-    // itself, is among them.
+    // No thread is added under the main one's name; the reaper, once it has named itself, is there.
     std::vector<std::string> names = thread_names();
     const auto named_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::count(names.begin(), names.end(), "child-reaper") == 0 && std::chrono::steady_clock::now() < named_by) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         names = thread_names();
     }
-    EXPECT_EQ(std::count(names.begin(), names.end(), main_name), 1) << "an unnamed thread waits for the child";
+    EXPECT_EQ(std::count(names.begin(), names.end(), main_name), unnamed_before) << "an unnamed thread waits for the child";
     EXPECT_EQ(std::count(names.begin(), names.end(), "child-reaper"), 1);
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     // Reaped, not left a zombie (a zombie keeps its /proc entry).
