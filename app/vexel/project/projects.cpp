@@ -94,6 +94,13 @@ gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::
     });
 }
 
+// A stored project read off the window thread, with its clip index. Not local to the function that
+// opens it: the open's coroutine frame holds it, and a local type would give that frame no linkage.
+struct Opened {
+    core::Project project;
+    std::shared_ptr<const core::ClipIndex> index;
+};
+
 }  // namespace projects_detail
 
 std::string missing_media_text(std::size_t count) {
@@ -283,10 +290,7 @@ void open_stored_project(Vexel& v, std::string_view id) {
     for (const auto& s : v.home.home_projects)
         if (s.id == id) name = s.name;
     // What the window would otherwise do with every clip is done here too: overlaps, the clip index.
-    struct Opened {
-        core::Project project;
-        std::shared_ptr<const core::ClipIndex> index;
-    };
+    using projects_detail::Opened;
     using Read = std::expected<Opened, StoreError>;
     open_in_background<Read>(
         v, std::move(name), std::string(id),
