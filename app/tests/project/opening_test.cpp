@@ -4,8 +4,11 @@
 // gate so the open is still in flight, deterministically, while the test looks at the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -285,7 +288,17 @@ TEST(OpeningProjects, AFilesClipsAreResolvedSavedAndIndexedOffTheWindowThread) {
     EXPECT_EQ(stored->clips, v.project.clips);
     core::Project resolved = doc;
     ASSERT_GT(core::resolve_overlaps(resolved), 0u);
-    EXPECT_EQ(v.project.clips, resolved.clips) << "the overlap was not resolved";
+    // A clip moved off an overlap may go to a new track, whose id is made at random: each clip is
+    // compared by its times and its track's place.
+    const auto placement = [](const core::Project& p) {
+        std::map<std::string, std::tuple<double, double, std::ptrdiff_t>> out;
+        for (const auto& [id, clip] : p.clips) {
+            const auto track = std::ranges::find(p.tracks, clip.track_id(), &core::Track::id);
+            out.emplace(id, std::tuple{clip.start(), clip.duration(), track - p.tracks.begin()});
+        }
+        return out;
+    };
+    EXPECT_EQ(placement(v.project), placement(resolved)) << "the overlap was not resolved";
     const auto index = app::current_clip_index(v);
     ASSERT_TRUE(index) << "the window has no index of the opened project";
     EXPECT_EQ(index->clip_count(), v.project.clips.size());
