@@ -17,7 +17,65 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace base {
+
+namespace {
+
+// TBB hands work between threads inside libtbb.so, which ThreadSanitizer does not see; without
+// these marks every byte a caller wrote before handing work to the pool, and every result a worker
+// wrote before the call returned, would look like a race. They mark the same hand-offs TBB makes:
+// the caller gives a call's token before the work starts and takes it back after it returns; each
+// piece of work takes it when it starts and gives it when it ends. They cost nothing elsewhere.
+void give(const void* token) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(const_cast<void*>(token));
+#else
+  (void)token;
+#endif
+}
+
+void take(const void* token) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(const_cast<void*>(token));
+#else
+  (void)token;
+#endif
+}
+
+// One piece of work done for a call: takes the call's token on entry, gives it back on exit
+// (also when the work throws).
+struct Handed {
+  explicit Handed(const void* token) : token_(token) { take(token_); }
+  ~Handed() { give(token_); }
+  Handed(const Handed&) = delete;
+  Handed& operator=(const Handed&) = delete;
+  const void* token_;
+};
+
+// The caller's side: gives the token before the work starts, takes it when the call returns.
+struct Handing {
+  explicit Handing(const void* token) : token_(token) { give(token_); }
+  ~Handing() { take(token_); }
+  Handing(const Handing&) = delete;
+  Handing& operator=(const Handing&) = delete;
+  const void* token_;
+};
+
+// The work an arena runs, marked by its own address: the thread that runs it knows `this` without
+// reading anything the caller wrote, so it takes the token before it reads the body.
+struct ArenaWork {
+  FunctionRef<void()> body;
+  void operator()() const {
+    const Handed handed(this);
+    body();
+  }
+};
+
+}  // namespace
 
 void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) {
   if (count == 0) return;
@@ -28,8 +86,10 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) 
     return;
   }
   // TBB splits the list of chunk numbers however it likes; each chunk's bounds stay fixed.
+  const Handing handing(&body);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, chunks),
                     [&](const tbb::blocked_range<std::size_t>& r) {
+                      const Handed handed(&body);
                       for (std::size_t k = r.begin(); k != r.end(); ++k) {
                         const std::size_t begin = k * chunk;
                         const std::size_t end = count - begin < chunk ? count : begin + chunk;
@@ -39,7 +99,16 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) 
 }
 
 void parallel_invoke(FunctionRef<void()> a, FunctionRef<void()> b) {
-  tbb::parallel_invoke([&] { a(); }, [&] { b(); });
+  const Handing handing(&a);
+  tbb::parallel_invoke(
+      [&] {
+        const Handed handed(&a);
+        a();
+      },
+      [&] {
+        const Handed handed(&a);
+        b();
+      });
 }
 
 std::size_t pool_concurrency() {
@@ -58,7 +127,9 @@ std::optional<std::size_t> available_processors() {
 
 void run_with_threads(std::size_t threads, FunctionRef<void()> body) {
   tbb::task_arena arena(static_cast<int>(threads == 0 ? 1 : threads));
-  arena.execute([&] { body(); });
+  const ArenaWork work{body};
+  const Handing handing(&work);
+  arena.execute(work);
 }
 
 namespace pool_detail {
@@ -79,6 +150,7 @@ class Observer final : public tbb::task_scheduler_observer {
  public:
   Observer(tbb::task_arena& arena, const Pool::Options& options)
       : tbb::task_scheduler_observer(arena), options_(options) {
+    give(this);  // the options reach the pool's threads through libtbb
     observe(true);
   }
   ~Observer() override { observe(false); }
@@ -86,6 +158,7 @@ class Observer final : public tbb::task_scheduler_observer {
   Observer& operator=(const Observer&) = delete;
 
   void on_scheduler_entry(bool) override {
+    take(this);
     // Counted before looking at `retired_`, so retire() either sees this thread or this thread
     // sees the retirement (both are sequentially consistent).
     inside_.fetch_add(1);
@@ -160,7 +233,9 @@ Pool::~Pool() {
 }
 
 void Pool::run(FunctionRef<void()> body) {
-  impl_->arena.execute([&] { body(); });
+  const ArenaWork work{body};
+  const Handing handing(&work);
+  impl_->arena.execute(work);
 }
 
 std::size_t Pool::threads() const noexcept { return impl_ ? impl_->options.threads : 0; }

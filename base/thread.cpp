@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <system_error>
@@ -141,6 +143,55 @@ std::expected<Thread, std::string> ThreadStarter::start(std::string name, Thread
   }
   (void)block.release();  // the new thread owns it now
   return Thread(std::move(impl));
+}
+
+struct ThreadGroup::Running {
+  Thread thread;
+  std::atomic<bool> ended{false};
+};
+
+ThreadGroup::ThreadGroup() = default;
+
+ThreadGroup::~ThreadGroup() {
+  std::vector<std::unique_ptr<Running>> threads;
+  {
+    std::lock_guard hold(lock_);
+    threads.swap(threads_);
+  }
+  for (auto& r : threads) r->thread.request_stop();
+  for (auto& r : threads) r->thread.join();
+}
+
+void ThreadGroup::reap_locked() {
+  std::erase_if(threads_, [](const std::unique_ptr<Running>& r) {
+    if (!r->ended.load()) return false;
+    r->thread.join();  // its body has returned: this is quick
+    return true;
+  });
+}
+
+std::expected<void, std::string> ThreadGroup::start(std::string name, ThreadBody body, std::string failure) {
+  std::lock_guard hold(lock_);
+  reap_locked();
+  auto running = std::make_unique<Running>();
+  Running* slot = running.get();
+  auto thread = ThreadStarter::start(
+      std::move(name), {},
+      [body = std::move(body), slot](std::stop_token stop) mutable {
+        body(std::move(stop));
+        slot->ended.store(true);
+      },
+      std::move(failure));
+  if (!thread) return std::unexpected(std::move(thread.error()));
+  running->thread = std::move(*thread);
+  threads_.push_back(std::move(running));
+  return {};
+}
+
+std::size_t ThreadGroup::running() const {
+  std::lock_guard hold(lock_);
+  return static_cast<std::size_t>(
+      std::ranges::count_if(threads_, [](const std::unique_ptr<Running>& r) { return !r->ended.load(); }));
 }
 
 }  // namespace base

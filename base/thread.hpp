@@ -7,11 +7,13 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace base {
 
@@ -77,5 +79,30 @@ template <typename F>
   }
   return ThreadStarter::start(std::move(name), options, std::move(wrapped), std::move(failure));
 }
+
+// Threads that end by themselves, each held until it has: a start first joins those whose body has
+// returned, and destruction asks the rest to stop (their stop_token) and joins them. For work that
+// must outlive its caller, owned by something that lives as long as the work may (the program, for
+// a process-wide job). Any thread may start one; none may start one from inside a thread it owns
+// while it is being destroyed.
+class ThreadGroup {
+ public:
+  ThreadGroup();
+  ThreadGroup(const ThreadGroup&) = delete;
+  ThreadGroup& operator=(const ThreadGroup&) = delete;
+  ~ThreadGroup();
+
+  // Starts `body` as spawn_named does; the failure text when the system refuses the thread.
+  [[nodiscard]] std::expected<void, std::string> start(std::string name, ThreadBody body,
+                                                       std::string failure = {});
+  // How many threads have not yet returned from their body.
+  [[nodiscard]] std::size_t running() const;
+
+ private:
+  struct Running;
+  void reap_locked();
+  mutable std::mutex lock_;
+  std::vector<std::unique_ptr<Running>> threads_;
+};
 
 }  // namespace base

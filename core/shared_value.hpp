@@ -67,7 +67,14 @@ public:
         } else if (p_.use_count() != 1) {
             p_ = std::make_shared<T>(*p_);
         } else {
+#if defined(__SANITIZE_THREAD__)
+            // ThreadSanitizer cannot see a fence, so it would take the last readers' reads for races with
+            // our writes: there the holder takes a value of its own instead (once per edit), and the old
+            // one is let go through the count's own release and acquire, which it does see.
+            if (!lent_) p_ = std::make_shared<T>(*p_);
+#else
             std::atomic_thread_fence(std::memory_order_acquire);
+#endif
         }
         lent_ = true;
         return *p_;

@@ -1,16 +1,21 @@
 #include "platform/child_process.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "base/thread.hpp"
 
 extern char** environ;
 
@@ -27,6 +32,123 @@ void close_pair(int (&p)[2]) {
     close_fd(p[0]);
     close_fd(p[1]);
 }
+
+namespace {
+
+// Waits for the children that were let go while still running, so that none stays a zombie. One
+// named thread for the whole process sleeps in poll() on a descriptor of each child and on a wake
+// pipe; the program's end stops and joins it, and a child still running then is left to the system.
+class Reaper {
+public:
+    Reaper() {
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        auto started = base::spawn_named("child-reaper", [this] { run(); });
+        if (started) thread_ = std::move(*started);
+    }
+    ~Reaper() {
+        {
+            std::lock_guard hold(lock_);
+            stopping_ = true;
+        }
+        wake();
+        if (thread_.joinable()) thread_.join();
+        close_fd(wake_[0]);
+        close_fd(wake_[1]);
+    }
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+
+    // False when there is no reaper thread: the caller is then left with the child.
+    bool add(pid_t pid) {
+        if (!thread_.joinable()) return false;
+        {
+            std::lock_guard hold(lock_);
+            arrived_.push_back(pid);
+        }
+        wake();
+        return true;
+    }
+
+private:
+    struct Waited {
+        pid_t pid;
+        int fd;
+    };
+
+    void wake() {
+        if (wake_[1] < 0) return;
+        const char byte = 1;
+        (void)!::write(wake_[1], &byte, 1);  // a full pipe already wakes the thread
+    }
+
+    // Reaps `pid` if it has ended; true when it is gone.
+    static bool reap(pid_t pid, int flags) {
+        int status = 0;
+        pid_t got = -1;
+        while ((got = ::waitpid(pid, &status, flags)) < 0 && errno == EINTR) {
+        }
+        return got != 0;  // ended and reaped, or no longer ours to wait for
+    }
+
+    void run() {
+        std::vector<Waited> waited;
+        std::vector<pollfd> fds;
+        while (true) {
+            std::vector<pid_t> arrived;
+            {
+                std::lock_guard hold(lock_);
+                if (stopping_) break;
+                arrived.swap(arrived_);
+            }
+            for (const pid_t pid : arrived) {
+                const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+                if (fd >= 0) {
+                    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+                    waited.push_back({pid, fd});
+                } else {
+                    (void)reap(pid, WNOHANG);  // without a descriptor it is reaped now or not at all
+                }
+            }
+            fds.assign(1, pollfd{wake_[0], POLLIN, 0});
+            for (const Waited& w : waited) fds.push_back(pollfd{w.fd, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+            if (fds[0].revents != 0) {
+                char bytes[64];
+                while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+                }
+            }
+            for (std::size_t i = waited.size(); i-- > 0;) {
+                if (fds[i + 1].revents == 0 || !reap(waited[i].pid, WNOHANG)) continue;
+                close_fd(waited[i].fd);
+                waited.erase(waited.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        for (Waited& w : waited) close_fd(w.fd);
+    }
+
+    std::mutex lock_;
+    std::vector<pid_t> arrived_;
+    bool stopping_ = false;
+    int wake_[2] = {-1, -1};
+    base::Thread thread_;  // last: it starts once the rest is in place
+};
+
+// Set once the reaper is destroyed at the program's end: a handle dropped after that leaves its
+// child to the system.
+std::atomic<bool> reaper_closed{false};
+
+struct ReaperHolder {
+    Reaper reaper;
+    ~ReaperHolder() { reaper_closed.store(true); }
+};
+
+void hand_to_reaper(pid_t pid) {
+    if (reaper_closed.load()) return;
+    static ReaperHolder holder;
+    if (!holder.reaper.add(pid)) (void)::waitpid(pid, nullptr, WNOHANG);
+}
+
+}  // namespace
 
 }  // namespace child_process_detail
 
@@ -55,14 +177,7 @@ ChildProcess::~ChildProcess() { let_go(); }
 
 void ChildProcess::let_go() {
     close_handles();
-    if (pid_ > 0 && !waited_) {
-        const pid_t pid = pid_;
-        std::thread([pid] {
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    if (pid_ > 0 && !waited_) child_process_detail::hand_to_reaper(pid_);
     pid_ = -1;
 }
 

@@ -9,9 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include <libsecret/secret.h>
+
+#include "base/thread.hpp"
 
 namespace platform {
 
@@ -75,6 +76,12 @@ Refusal refusal_of(GError* error) {
 
 std::atomic<std::int64_t> time_limit_ms{10000};
 
+// A call given up on still runs to its (cancelled) end on its thread: the program's end joins it.
+base::ThreadGroup& keychain_calls() {
+    static base::ThreadGroup calls;
+    return calls;
+}
+
 // Runs `call` on a thread of its own and waits for it at most the time limit: a keychain that never
 // answers (a session bus nobody serves, a service that hangs) must not hold the caller. None when it
 // did not answer in time; the call is then cancelled and its thread ends whenever the call returns.
@@ -88,16 +95,13 @@ std::optional<T> within_time_limit(std::function<T(GCancellable*)> call) {
         ~Shared() { g_object_unref(cancel); }
     };
     auto shared = std::make_shared<Shared>();
-    try {
-        std::thread([shared, call = std::move(call)] {
-            T r = call(shared->cancel);
-            std::lock_guard lock(shared->mutex);
-            shared->result = std::move(r);
-            shared->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return std::nullopt;
-    }
+    auto started = keychain_calls().start("keychain-call", [shared, call = std::move(call)](std::stop_token) {
+        T r = call(shared->cancel);
+        std::lock_guard lock(shared->mutex);
+        shared->result = std::move(r);
+        shared->done.notify_all();
+    });
+    if (!started) return std::nullopt;
     std::unique_lock lock(shared->mutex);
     const auto limit = std::chrono::milliseconds(time_limit_ms.load());
     if (!shared->done.wait_for(lock, limit, [&] { return shared->result.has_value(); })) {

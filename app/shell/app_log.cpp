@@ -1,5 +1,7 @@
 #include "app/shell/app_log.hpp"
 
+#include "base/exception_text.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cxxabi.h>
@@ -138,6 +140,10 @@ std::optional<fs::path> crash_log_path() {
   auto dir = log_dir();
   if (!dir) return std::nullopt;
   return *dir / "crash.log";
+}
+
+void log_caught_failure(std::string_view what) {
+  write_app_log(std::string(what) + ": " + base::current_exception_text());
 }
 
 void write_app_log(std::string_view message) {

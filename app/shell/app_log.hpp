@@ -42,6 +42,8 @@ extern std::atomic<bool> crash_happened;
 
 // Appends "<now_iso8601> <message>\n" to app.log, first moving a file above the limit to app.log.1.
 void write_app_log(std::string_view message);
+// For a worker's catch block (call only inside one): "<what>: <the caught failure's message>" in app.log.
+void log_caught_failure(std::string_view what);
 
 struct Failure {
   std::string file;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/shell/app_log.hpp"
 #include "dfnet/cleaner.hpp"
 #include "media/audio_reader.hpp"
 #include "media/export/progress.hpp"
@@ -154,6 +155,7 @@ void voice_clean_worker(const base::Receiver<VoiceCleanJob>& jobs, const base::S
           reply.outcome = dfnet::run_voice_clean_job(job->source, shared->folder, *cancel, *io, progress);
         }
       } catch (...) {
+        log_caught_failure("a voice clean-up hit a problem");
         reply.outcome = {};
         reply.outcome.message = "The clean-up stopped unexpectedly.";
       }

@@ -1,10 +1,10 @@
 #include "app/vexel/vexel.hpp"
 
-#include <thread>
 
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/shorts/child_slot.hpp"
+#include "base/thread.hpp"
 #include "core/time.hpp"
 #include "platform/open_url.hpp"
 
@@ -16,16 +16,22 @@ class SystemFileWindows final : public FileWindows {
 public:
     gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions options) override {
         auto [tx, rx] = gui::one_shot<platform::PathAnswer>();
-        std::thread([tx = std::move(tx), options = std::move(options)]() mutable {
-            tx.send(platform::choose_new_path(options));
-        }).detach();
+        // Shared so that a thread the system refuses still tells the receiver why.
+        auto sender = std::make_shared<gui::OneShotSender<platform::PathAnswer>>(std::move(tx));
+        auto started = choosers_.start("file-chooser", [sender, options = std::move(options)](std::stop_token) {
+            sender->send(platform::choose_new_path(options));
+        });
+        if (!started) sender->send(std::unexpected(std::move(started.error())));
         return std::move(rx);
     }
     gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) override {
         auto [tx, rx] = gui::one_shot<platform::PathsAnswer>();
-        std::thread([tx = std::move(tx), options = std::move(options)]() mutable {
-            tx.send(platform::choose_paths(options));
-        }).detach();
+        // Shared so that a thread the system refuses still tells the receiver why.
+        auto sender = std::make_shared<gui::OneShotSender<platform::PathsAnswer>>(std::move(tx));
+        auto started = choosers_.start("file-chooser", [sender, options = std::move(options)](std::stop_token) {
+            sender->send(platform::choose_paths(options));
+        });
+        if (!started) sender->send(std::unexpected(std::move(started.error())));
         return std::move(rx);
     }
     std::optional<std::string> reveal(const std::filesystem::path& path) override {
@@ -33,6 +39,11 @@ public:
         if (started) return std::nullopt;
         return std::move(started.error());
     }
+
+private:
+    // A chooser's window is answered by the person, however long that takes; whoever ends the file
+    // windows waits for the open one.
+    base::ThreadGroup choosers_;
 };
 
 }  // namespace vexel_detail

@@ -1,6 +1,7 @@
 #include "base/channel.hpp"
 #include "base/float.hpp"
 #include "base/thread.hpp"
+#include "base/thread_testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,27 @@ TEST(NamedThread, FailureToStartGivesTheSentence) {
   ASSERT_FALSE(v.has_value());
   EXPECT_TRUE(v.error().starts_with("couldn't start: "));
   EXPECT_GT(v.error().size(), std::string_view("couldn't start: ").size());
+}
+
+// A group counts the threads still in their body, tells a refused start, and at its end stops and
+// joins the rest.
+TEST(NamedThread, AGroupStopsAndJoinsItsThreadsAtItsEnd) {
+  std::atomic<bool> stopped{false};
+  {
+    base::ThreadGroup group;
+    ASSERT_TRUE(group.start("quick", [](std::stop_token) {}));
+    while (group.running() != 0) std::this_thread::yield();
+    ASSERT_TRUE(group.start("waiting", [&](std::stop_token stop) {
+      while (!stop.stop_requested()) std::this_thread::yield();
+      stopped = true;
+    }));
+    base::fail_next_thread_start_for_tests("refused");
+    const auto refused = group.start("refused", [](std::stop_token) {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "start refused thread");
+    EXPECT_EQ(group.running(), 1u);
+  }
+  EXPECT_TRUE(stopped.load());
 }
 
 TEST(Float, SaturatingCastsTable) {

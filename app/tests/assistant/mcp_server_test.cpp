@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -39,6 +40,12 @@ struct McpChild {
         platform::ChildOptions options;
         options.pipe_stdin = options.pipe_stdout = options.pipe_stderr = true;
         options.set_env = {{"VEXEL_DATA_DIR", store.string()}};
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed blocks resident for a while to catch late uses: without that
+        // the child's peak memory tells again what its reader holds.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.set_env.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0");
+#endif
         child = *platform::ChildProcess::spawn(KORVANE_EXE, {"korvane", "--mcp", "ignored"}, options);
     }
     void send(std::string_view bytes) const {

@@ -234,6 +234,7 @@ bool run_on_keychain_thread(std::move_only_function<void()> job) {
                 try {
                     next();
                 } catch (...) {
+                    log_caught_failure("an account request hit a problem");
                     // A job's failure is its own; the queue goes on.
                 }
             }

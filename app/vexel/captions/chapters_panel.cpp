@@ -139,6 +139,7 @@ void start_chapter_titles(Vexel& v) {
         try {
             run_ai_chapters_job(std::move(job));
         } catch (...) {
+            log_caught_failure("the chapters request hit a problem");
             // The channel closes unanswered, which the waiting task reports.
         }
     });

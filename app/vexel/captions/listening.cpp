@@ -1,4 +1,5 @@
 #include "app/vexel/captions/listening.hpp"
+#include "app/shell/app_log.hpp"
 #include "app/vexel/posts/posts.hpp"
 
 #include <algorithm>
@@ -326,8 +327,10 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
         }
         send(std::move(done));
     } catch (const std::exception& e) {
+        log_caught_failure("listening failed");
         send(ListenFailedMsg{std::string("listening failed: ") + e.what()});
     } catch (...) {
+        log_caught_failure("listening failed");
         send(ListenFailedMsg{"listening failed"});
     }
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/assistant/ai_account.hpp"
 #include "app/vexel/captions/chapters_panel.hpp"
@@ -119,6 +120,7 @@ void start_translation(Vexel& v, std::size_t target) {
         try {
             run_ai_translation_job(std::move(job));
         } catch (...) {
+            log_caught_failure("the translation hit a problem");
             // The channel closes unanswered: "The translation stopped."
         }
     });

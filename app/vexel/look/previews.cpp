@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
@@ -208,8 +209,10 @@ std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string
         }
         return out;
     } catch (const std::exception& e) {
+        log_caught_failure("the filter pictures hit a problem");
         return std::unexpected(fmt::format("The filter pictures couldn't be made ({}).", e.what()));
     } catch (...) {
+        log_caught_failure("the filter pictures hit a problem");
         return std::unexpected("The filter pictures couldn't be made.");
     }
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
@@ -84,6 +85,7 @@ void sequence_thread_main(std::vector<fs::path> pictures, fs::path out, base::Se
         const media::MediaResult<void> made = media::write_image_sequence_video(pictures, sequence_fps, out, never);
         if (!made) failure = made.error().message();
     } catch (...) {
+        log_caught_failure("the video maker hit a problem");
         failure = "the video maker hit a problem";
     }
     (void)tx.send(std::move(failure));

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -396,8 +397,10 @@ void podcast_line_up_worker(PodcastLineUpRequest request, base::Sender<PodcastLi
         try {
             return line_up_cameras(request.paths, request.durations);
         } catch (const std::exception& e) {
+            log_caught_failure("the line-up hit a problem");
             return std::unexpected(fmt::format("The line-up failed: {}", e.what()));
         } catch (...) {
+            log_caught_failure("the line-up hit a problem");
             return std::unexpected(std::string("The line-up failed."));
         }
     }();

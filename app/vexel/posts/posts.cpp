@@ -231,6 +231,7 @@ void start_post_thread(const char* name, Job job, void (*run)(Job)) {
             try {
                 run(std::move(job));
             } catch (...) {
+                log_caught_failure("a post hit a problem");
                 // The channel closes without a last word, which the UI task reports.
             }
         },
@@ -514,6 +515,7 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
         try {
             (void)tx.send(list_ai_models(provider, key));
         } catch (...) {
+            log_caught_failure("the model list hit a problem");
             // The channel closes unanswered, which the waiting task reports.
         }
     });

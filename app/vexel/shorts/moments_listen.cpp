@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
@@ -288,8 +289,10 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
         }
         (void)tx.send(MomentsDoneMsg{});
     } catch (const std::exception& e) {
+        log_caught_failure("listening for moments failed");
         (void)tx.send(MomentsFailedMsg{std::string("listening failed: ") + e.what()});
     } catch (...) {
+        log_caught_failure("listening for moments failed");
         (void)tx.send(MomentsFailedMsg{"listening failed"});
     }
 }

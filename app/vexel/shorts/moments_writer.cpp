@@ -170,7 +170,7 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, Wri
         if (done < total) return fail(std::string(stopped_early));
         (void)tx.send(MomentsDoneMsg{});
     } catch (...) {
-        write_app_log("the moments job hit a problem");
+        log_caught_failure("the moments job hit a problem");
         stop_child_process(slot);
         fail(std::string(stopped_early));
     }

@@ -213,7 +213,7 @@ void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<Momen
         }
         (void)tx.send(MomentsDoneMsg{});
     } catch (...) {
-        write_app_log("a Shorts export hit a problem");
+        log_caught_failure("a Shorts export hit a problem");
         (void)tx.send(MomentsFailedMsg{"Something went wrong while exporting."});
     }
 }

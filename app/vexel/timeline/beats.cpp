@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -39,8 +40,10 @@ void run_beat_job(const std::filesystem::path& path, double seconds, base::Sende
         else
             outcome = std::unexpected(found.error().message());
     } catch (const std::exception& e) {
+        log_caught_failure("the beat finder hit a problem");
         outcome = std::unexpected(std::string(e.what()));
     } catch (...) {
+        log_caught_failure("the beat finder hit a problem");
     }
     (void)tx.send(std::move(outcome));
 }

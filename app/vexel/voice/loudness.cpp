@@ -110,7 +110,7 @@ void even_out_loudness(Vexel& v) {
         try {
             (void)tx.send(loudness_detail::LoudnessDone{measure_loudness_items(items), muted});
         } catch (...) {
-            write_app_log("a loudness measurement hit a problem");
+            log_caught_failure("a loudness measurement hit a problem");
         }
     });
     if (!thread) {

@@ -178,7 +178,7 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
                     done.results.push_back({job.clip_id, std::nullopt, bands.error().message()});
             }
         } catch (...) {
-            write_app_log("a noise measurement hit a problem");
+            log_caught_failure("a noise measurement hit a problem");
         }
         (void)tx.send(std::move(done));
     });

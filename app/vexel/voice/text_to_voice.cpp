@@ -238,7 +238,7 @@ void narration_job(fs::path target, std::vector<speech::PhonemeChunk> chunks, sp
         if (!made) return fail(made.error().message());
         (void)tx.send(NarrationOutcome{std::move(made->words)});
     } catch (...) {
-        write_app_log("a narration hit a problem");
+        log_caught_failure("a narration hit a problem");
         fail(std::string(speech::worker_stopped_sentence));
     }
 }
@@ -492,6 +492,7 @@ void start_voice_download(Vexel& v) {
             try {
                 (void)tx.send(captions::download_voice_pack(address, folder, files, *cancel, *progress));
             } catch (...) {
+                log_caught_failure("a voice pack download hit a problem");
                 (void)tx.send(std::unexpected(std::string(download_stopped_text)));
             }
         });
