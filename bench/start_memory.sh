@@ -11,6 +11,16 @@ programs=("$(realpath "${1:?the path of the built korvane}")")
 if [[ -n "${2:-}" ]]; then programs+=("$(realpath "$2")"); fi
 runs=${3:-3}
 
+# One line to the QA port and its one-line answer (the port speaks lines, not HTTP).
+qa_state() {
+  local reply=""
+  exec 3<>"/dev/tcp/127.0.0.1/$1" || return 1
+  printf 'state\n' >&3
+  IFS= read -r -t 2 reply <&3 || true
+  exec 3<&-
+  printf '%s\n' "$reply"
+}
+
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
 measure() {
@@ -28,7 +38,7 @@ measure() {
     VEXEL_QA_PORT="$port" "$program" >"$root/out.txt" 2>&1 &
   editor=$!
   for _ in $(seq 400); do
-    curl -s --max-time 1 --data state "http://127.0.0.1:$port/" 2>/dev/null | grep -q '"screen":"Home"' && break
+    qa_state "$port" 2>/dev/null | grep -q '"screen":"Home"' && break
     sleep 0.05
   done
   local last=0 now same=0
@@ -38,7 +48,9 @@ measure() {
     if ((now == last)); then same=$((same + 1)); else same=0; last=$now; fi
   done
   local libs
-  libs=$(grep -oE 'libonnxruntime[^ ]*|whisper[^ /]*\.node|libllama[^ ]*|libggml[^ ]*' "/proc/$editor/maps" | sort -u | tr '\n' ' ')
+  # None mapped is the answer hoped for: grep finding nothing is no failure.
+  libs=$(awk '{print $6}' "/proc/$editor/maps" | { grep -E 'onnxruntime|whisper|llama|ggml' || true; } | sort -u |
+    sed 's#.*/node_modules/##' | tr '\n' ' ')
   echo "$now ${libs:-none}"
   kill "$editor" 2>/dev/null || true
   wait "$editor" 2>/dev/null || true
