@@ -146,12 +146,12 @@ def main():
             if opened_at is None:
                 perf = json.loads(qa.ask("perf"))
                 state = None
-                # The state lists the main track's clips: asked only now and then (every 2 s), it is the
-                # open's end.
+                # The map lists the main track's bars once its lane is drawn (the lanes themselves carry
+                # no probe): asked only now and then (every 2 s), it is the open's end.
                 if time.monotonic() - map_asked >= 2.0:
                     map_asked = time.monotonic()
                     state = qa.ask("map")
-                if state and "tl-lane" in state and '"clip-v' in state:
+                if state and '"clip-v' in state:
                     opened_at = time.monotonic()
                     print("open and drawn %.1f s after Ctrl+O" % (opened_at - pressed))
             elif time.monotonic() - opened_at > 5:
