@@ -166,6 +166,18 @@ def main():
         for x in range(400, 1400, 50):
             xdo("mousemove", "--window", "%1", str(x), "700")
             sync()
+        # Selecting: a main-track bar in view clicked, its panels drawn a few times.
+        items = json.loads(qa.ask("map"))["items"]
+        bars = [b for name, b in items.items() if name.startswith("clip-v") and b[2] > 4 and b[3] > 4]
+        if bars:
+            x, y, w, h = bars[len(bars) // 2][:4]
+            xdo("mousemove", "--window", "%1", str(int(x + w / 2)), str(int(y + h / 2)))
+            xdo("click", "--window", "%1", "1")
+            for _ in range(10):
+                sync()
+                time.sleep(0.1)
+            selected = json.loads(qa.ask("state")).get("selection")
+            print("selected %s" % selected)
         print("slowest QA answer %.3f s, longest time without one %.3f s (goal: under 0.5 s)" % (worst, longest_gap))
         return 0 if worst < 0.5 and longest_gap < 0.6 else 1
     finally:
