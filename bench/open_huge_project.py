@@ -127,6 +127,7 @@ def main():
         xdo("key", "--window", "%1", "ctrl+o")
         pressed = time.monotonic()
         worst = 0.0
+        phase = {"name": "opening", "worst": {}}
         longest_gap = 0.0
         last = pressed
         opened_at = None
@@ -138,6 +139,8 @@ def main():
             qa.ask("sync")
             now = time.monotonic()
             worst = max(worst, now - t)
+            name = phase["name"]
+            phase["worst"][name] = max(phase["worst"].get(name, 0.0), now - t)
             longest_gap = max(longest_gap, now - last)
             last = now
 
@@ -146,12 +149,12 @@ def main():
             if opened_at is None:
                 perf = json.loads(qa.ask("perf"))
                 state = None
-                # The state lists the main track's clips: asked only now and then (every 2 s), it is the
-                # open's end.
+                # The map lists the main track's bars once its lane is drawn (the lanes themselves carry
+                # no probe): asked only now and then (every 2 s), it is the open's end.
                 if time.monotonic() - map_asked >= 2.0:
                     map_asked = time.monotonic()
                     state = qa.ask("map")
-                if state and "tl-lane" in state and '"clip-v' in state:
+                if state and '"clip-v' in state:
                     opened_at = time.monotonic()
                     print("open and drawn %.1f s after Ctrl+O" % (opened_at - pressed))
             elif time.monotonic() - opened_at > 5:
@@ -163,9 +166,24 @@ def main():
         geometry = subprocess.run(["xdotool", "search", "--name", "^Korvane$", "getwindowgeometry"], env=env,
                                   capture_output=True, text=True).stdout
         print(geometry.strip().replace("\n", "; "))
+        phase["name"] = "scrubbing"
         for x in range(400, 1400, 50):
             xdo("mousemove", "--window", "%1", str(x), "700")
             sync()
+        # Selecting: a main-track bar in view clicked, its panels drawn a few times.
+        items = json.loads(qa.ask("map"))["items"]
+        bars = [b for name, b in items.items() if name.startswith("clip-v") and b[2] > 4 and b[3] > 4]
+        phase["name"] = "selecting"
+        if bars:
+            x, y, w, h = bars[len(bars) // 2][:4]
+            xdo("mousemove", "--window", "%1", str(int(x + w / 2)), str(int(y + h / 2)))
+            xdo("click", "--window", "%1", "1")
+            for _ in range(10):
+                sync()
+                time.sleep(0.1)
+            selected = json.loads(qa.ask("state")).get("selection")
+            print("selected %s" % selected)
+        print("slowest answer by step: " + ", ".join("%s %.3f s" % kv for kv in phase["worst"].items()))
         print("slowest QA answer %.3f s, longest time without one %.3f s (goal: under 0.5 s)" % (worst, longest_gap))
         return 0 if worst < 0.5 and longest_gap < 0.6 else 1
     finally:

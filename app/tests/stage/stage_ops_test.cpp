@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/text/titles.hpp"
+#include "core/ops/clip_index.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/transition.hpp"
@@ -284,6 +287,37 @@ TEST(LayerCache, ALargeProjectsListHoldsTheClipsAboutThePlayheadAndDrawsAsTheWho
     whole = ::media::build_layers(*core::flatten_compounds(v.project));
     EXPECT_TRUE(same_pictures(5990.5)) << "the edited clip";
     EXPECT_EQ(v.stage.layer_lists_built, built + 1);
+}
+
+// A large project's frame finds its titles and pickable things among the clips at the playhead, by
+// the index: an index kept without a title (a project state it stands for) hides that title from
+// every frame path, which a walk over the project's clips would still find.
+TEST(LargeProjectFrame, TitlesAndCanvasItemsAreFoundThroughTheIndex) {
+    core::Project p = many_cuts(1100);
+    p.tracks.insert(p.tracks.begin(), track("t1", TrackKind::Text));
+    put(p, text("near", "t1", 100.0, 4.0));
+    put(p, text("far", "t1", 2000.0, 4.0));
+    app::Vexel v = view(std::move(p));
+    ASSERT_GT(v.project.clips.size(), app::ProjectStamp::whole_up_to);
+    v.playback.playhead = 101.0;
+    const auto titles = [&] {
+        std::vector<std::string> ids;
+        for (const ::media::TextLayer& l : app::stage_text_layers(v, v.playback.playhead)) ids.push_back(l.clip_id);
+        return ids;
+    };
+    const auto picked = [&] {
+        std::vector<std::string> ids;
+        for (const app::CanvasItem& i : app::canvas_items(v))
+            if (i.id == "near" || i.id == "far") ids.push_back(i.id);
+        return ids;
+    };
+    EXPECT_EQ(titles(), std::vector<std::string>{"near"});
+    EXPECT_EQ(picked(), std::vector<std::string>{"near"});
+    core::Project without = v.project;
+    without.clips.erase("near");
+    app::keep_clip_index(v, std::make_shared<const core::ClipIndex>(without));
+    EXPECT_TRUE(titles().empty()) << "the titles walked the project's clips";
+    EXPECT_TRUE(picked().empty()) << "the canvas walked the project's clips";
 }
 
 TEST(AdjustmentTarget, TheFirstClipOfTheFirstListedTrackUnderTheLayersStart) {

@@ -257,7 +257,9 @@ std::vector<CanvasItem> canvas_items(Vexel& v) {
     const float R = std::isnan(1.6f * cw) ? ch : std::min(ch, 1.6f * cw);
     const auto iw = static_cast<std::uint32_t>(std::max(1.0f, std::round(cw)));
     const auto ih = static_cast<std::uint32_t>(std::max(1.0f, std::round(ch)));
-    for (const media::TextLayer& layer : media::text_overlays_at(v.project, t, selected)) {
+    // A large project's titles are looked for among the clips at the playhead only.
+    const std::optional<core::Project> part = project_part(v, t, t);
+    for (const media::TextLayer& layer : media::text_overlays_at(part ? *part : v.project, t, selected)) {
         if (layer.style.paper) continue;
         const float y = layer.y + layer.dy;
         if (layer.style.graphic) {

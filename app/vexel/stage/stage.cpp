@@ -227,6 +227,20 @@ std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v) {
     return nullptr;
 }
 
+std::optional<core::Project> project_part(const Vexel& v, double from, double to) {
+    if (v.project.clips.size() <= ProjectStamp::whole_up_to) return std::nullopt;
+    // The clips as the project holds them now: one changed without an edit (its record is new, its
+    // time the same) is read as it is, though the index still holds the record it was made with.
+    std::vector<core::IndexedClip> current;
+    for (const core::IndexedClip* c : clip_index(v)->meeting(from, to))
+        if (const auto it = v.project.clips.find(c->clip.id()); it != v.project.clips.end())
+            current.push_back(core::IndexedClip{c->start, c->end, it->second});
+    std::vector<const core::IndexedClip*> near;
+    near.reserve(current.size());
+    for (const core::IndexedClip& c : current) near.push_back(&c);
+    return core::with_clips(v.project, near);
+}
+
 namespace stage_detail {
 
 // The layers of a large project: those of the clips over a span about the playhead and the stage's
@@ -249,16 +263,7 @@ SharedLayers window_layers(Vexel& v) {
         return kept->layers;
     const double span_from = from - 10.0;
     const double span_to = to + 30.0;
-    // The clips as the project holds them now: one changed without an edit (its record is new, its
-    // time the same) is drawn as it is, though the index still holds the record it was made with.
-    std::vector<core::IndexedClip> current;
-    for (const core::IndexedClip* c : clip_index(v)->meeting(span_from, span_to))
-        if (const auto it = v.project.clips.find(c->clip.id()); it != v.project.clips.end())
-            current.push_back(core::IndexedClip{c->start, c->end, it->second});
-    std::vector<const core::IndexedClip*> near;
-    near.reserve(current.size());
-    for (const core::IndexedClip& c : current) near.push_back(&c);
-    const core::Project part = core::with_clips(v.project, near);
+    const core::Project part = *project_part(v, span_from, span_to);
     const core::FlatProject flat = core::flatten_compounds(part);
     auto layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
     ++v.stage.layer_lists_built;
@@ -268,8 +273,8 @@ SharedLayers window_layers(Vexel& v) {
         kept.reset();
     } else {
         std::vector<core::Clip> clips;
-        clips.reserve(near.size());
-        for (const core::IndexedClip* c : near) clips.push_back(c->clip);
+        clips.reserve(part.clips.size());
+        for (const auto& [id, c] : part.clips) clips.push_back(c);
         kept = StageState::WindowLayers{ProjectStamp::of(v.project, v.project_revision), span_from, span_to,
                                         std::move(clips), layers};
     }

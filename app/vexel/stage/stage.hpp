@@ -58,6 +58,9 @@ void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index);
 // For a large project, the index when the one kept is still the project's; else none (nothing is
 // made, and a small project is read as it is).
 [[nodiscard]] std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v);
+// For a large project, a copy holding only the clips whose span meets [from, to], found through the
+// index: what a frame reads of the clips at the playhead. None for a small project, read as it is.
+[[nodiscard]] std::optional<core::Project> project_part(const Vexel& v, double from, double to);
 // Brackets one render pass: the layer list may be kept from here until end_render_pass.
 void begin_render_pass(Vexel& v);
 void end_render_pass(Vexel& v);

@@ -9,6 +9,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/stage.hpp"
 #include "base/unicode.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/add_clips.hpp"
@@ -52,7 +53,9 @@ bool anim_is_styled(core::Anim a) {
 }  // namespace titles_detail
 
 std::vector<media::TextLayer> stage_text_layers(const Vexel& v, double t) {
-    const core::FlatProject flat = core::flatten_compounds(v.project);
+    // Drawn every frame: a large project opens up only the clips at `t`.
+    const std::optional<core::Project> part = project_part(v, t, t);
+    const core::FlatProject flat = core::flatten_compounds(part ? *part : v.project);
     const std::vector<std::string> ids = titles_detail::ids_of_interest(v);
     std::vector<media::TextLayer> layers;
     // The animation list's hover preview: the selection carries the hovered animation, the project does not.
