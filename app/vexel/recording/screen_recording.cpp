@@ -840,17 +840,7 @@ bool add_recording_to_project(Vexel& v, const RecordingFiles& files) {
         }
         if (voice) {
             p.assets.insert_or_assign(voice->id, *voice);
-            std::optional<std::string> track;
-            for (const core::Track& t : p.tracks)
-                if (t.kind == core::TrackKind::Audio && t.name == "Voiceover") {
-                    track = t.id;
-                    break;
-                }
-            if (!track) {
-                track = core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
-                if (core::Track* t = p.track_by_id(*track)) t->name = "Voiceover";
-            }
-            core::place_recording_clip(p, voice->id, *track, start, files.voice->second);
+            core::place_recording_clip(p, voice->id, voiceover_track(p), start, files.voice->second);
         }
         if (sound) {
             p.assets.insert_or_assign(sound->id, *sound);

@@ -199,6 +199,14 @@ void finish_voiceover(Vexel& v) {
     if (take->warning) set_status(v, *take->warning + " What was recorded up to then is on the timeline.");
 }
 
+std::string voiceover_track(core::Project& project) {
+    for (const core::Track& t : project.tracks)
+        if (t.kind == core::TrackKind::Audio && t.name == "Voiceover") return t.id;
+    std::string track = core::insert_track(project, core::TrackKind::Audio, project.tracks.size());
+    if (core::Track* t = project.track_by_id(track)) t->name = "Voiceover";
+    return track;
+}
+
 bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
     const auto info = media::probe_media(file);
     if (!info || !info->has_audio) return false;
@@ -232,17 +240,8 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start) {
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) {
         p.assets.insert_or_assign(asset.id, asset);
-        std::optional<std::string> track;
-        for (const core::Track& t : p.tracks)
-            if (t.kind == core::TrackKind::Audio && t.name == "Voiceover") {
-                track = t.id;
-                break;
-            }
-        if (!track) {
-            track = core::insert_track(p, core::TrackKind::Audio, p.tracks.size());
-            if (core::Track* t = p.track_by_id(*track)) t->name = "Voiceover";
-        }
-        if (auto clip = core::add_asset_clip(p, asset.id, *track, at)) {
+        const std::string track = voiceover_track(p);
+        if (auto clip = core::add_asset_clip(p, asset.id, track, at)) {
             added = *clip;
             if (core::MediaClip* m = p.clips.at(*clip).get_if<core::MediaClip>(); m && skip > 0.0) {
                 m->source_in = skip;

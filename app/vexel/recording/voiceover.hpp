@@ -55,6 +55,8 @@ void check_voiceover_mic(Vexel& v);
 // take shortened on its track is told on the status line. False when the file cannot be read as
 // sound or no clip could be placed.
 bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start);
+// The id of the project's "Voiceover" audio track, made below the others when there is none.
+[[nodiscard]] std::string voiceover_track(core::Project& project);
 
 // The folder that takes new recordings: "Recordings" beside the project store's folder.
 [[nodiscard]] std::filesystem::path recordings_dir(const std::filesystem::path& store_dir);

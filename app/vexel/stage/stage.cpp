@@ -68,17 +68,29 @@ void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
 
 // Names the decoded source frames a shown picture is made of (each layer's id and source time): the
 // same key means the same picture again.
-std::uint64_t source_frames_key(const media::PreviewShownState& shown) {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    const auto mix = [&h](const void* data, std::size_t n) {
+// FNV-1a over the bytes of what shapes the picture; the key lives for one run only.
+struct KeyHash {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void bytes(const void* data, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    };
-    for (const media::LayerImage& image : shown.images) {
-        mix(image.id.data(), image.id.size() + 1);  // with its end, so ids cannot run together
-        mix(&image.time, sizeof image.time);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 0x100000001b3ull;
+        }
     }
-    return h;
+    template <class T>
+    void value(T x) {
+        bytes(&x, sizeof x);
+    }
+};
+
+std::uint64_t source_frames_key(const media::PreviewShownState& shown) {
+    KeyHash key;
+    for (const media::LayerImage& image : shown.images) {
+        key.bytes(image.id.data(), image.id.size() + 1);  // with its end, so ids cannot run together
+        key.value(image.time);
+    }
+    return key.h;
 }
 
 // The timeline position a list of wanted pictures was worked out for: its first layer's time into
@@ -817,22 +829,6 @@ std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<Layer
 
 namespace blend_detail {
 
-// FNV-1a over the bytes of what shapes the picture; the key lives for one run only.
-struct KeyHash {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    void bytes(const void* data, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 0x100000001b3ull;
-        }
-    }
-    template <class T>
-    void value(T x) {
-        bytes(&x, sizeof x);
-    }
-};
-
 std::shared_ptr<const media::BgraFrame> frame_of(const media::SharedRenderImage& image) {
     auto frame = std::make_shared<media::BgraFrame>();
     if (!image) return frame;
@@ -884,7 +880,7 @@ std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> piec
         layers.push_back(std::move(l));
     }
     std::vector<media::BlendDrawItem> items = media::blend_draw_items(layers, canvas.first, canvas.second);
-    blend_detail::KeyHash key;
+    stage_detail::KeyHash key;
     key.value(w);
     key.value(h);
     for (std::size_t i = 0; i < items.size(); ++i) {
