@@ -30,6 +30,7 @@
 #include "media/export/run.hpp"
 #include "media/kernels/grade.hpp"
 #include "media/preview/copy_map.hpp"
+#include "media/preview/preview_engine.hpp"
 #include "media/preview/preview_sizes.hpp"
 
 namespace app {
@@ -187,10 +188,7 @@ float stage_top_padding(const Vexel& v) { return stage_detail::fit_stage(v).top;
 
 std::uint32_t preview_quality_for(std::pair<float, float> canvas, double scale) {
     const double side = std::isnan(canvas.second) ? canvas.first : std::max(canvas.first, canvas.second);
-    const double wanted = 1.5 * scale * side;
-    for (const std::uint32_t q : {360u, 540u, 720u})
-        if (static_cast<double>(q) >= wanted) return q;
-    return 1080;
+    return media::preview_render_height_for(side, scale);
 }
 
 // ----- layer list -----
