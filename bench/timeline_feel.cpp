@@ -6,14 +6,19 @@
 // are the 8 ms frame goal and the 16.7 ms one frame lasts on a 60 Hz screen: the ratios are the
 // median frame over each (below 1 keeps up). The scrub also prints the pictures shown per second of
 // the sweep (counted to the read after the release), against the 10 a second a person needs to find a
-// moment.
+// moment, and how long after the release the stage showed the exact picture of where the playhead
+// rests.
 //
-//   build/bench/timeline_feel build/app/korvane [steps] [settle seconds]
+// Both gestures run twice: at rest, then with a busy loop on every core (started and ended here), as
+// on a laptop doing other things. The last lines set the loaded scrub against the idle one.
+//
+//   build/bench/timeline_feel build/app/korvane [steps] [settle seconds] [--idle-only]
 //
 // The settle time (3 s unless given) is how long the opened project rests before the first gesture:
 // a long one lets the preview copies of the four recordings finish, so their encoding stops loading
 // the machine.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,11 +115,42 @@ std::vector<std::string> gesture(int x0, int y0, int x1, int y1, int steps) {
     return args;
 }
 
-bool report(const char* what, const std::optional<core::JsonValue>& perf, double took, double sweep) {
+// One busy loop per core, as long as it lives.
+class BusyLoops {
+public:
+    explicit BusyLoops(unsigned n) {
+        for (unsigned i = 0; i < n; ++i)
+            loops_.emplace_back([this] {
+                volatile std::uint64_t x = 0;
+                while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
+            });
+    }
+    ~BusyLoops() {
+        stop_ = true;
+        for (std::thread& t : loops_) t.join();
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> loops_;
+};
+
+struct Figures {
+    double pictures_per_second = 0, stall_worst_ms = 0, gap_worst_ms = 0, drag_median_ms = 0;
+    double exact_after_ms = -1;  // from the release to the exact resting picture; below 0 never seen
+};
+
+bool report(const char* what, const std::optional<core::JsonValue>& perf, double took, double sweep,
+            Figures& out) {
     if (!perf) {
         std::fprintf(stderr, "%s: no perf reply\n", what);
         return false;
     }
+    out.stall_worst_ms = number_of(*perf, "stallWorstMs");
+    out.gap_worst_ms = number_of(*perf, "pictureGapWorstMs");
+    out.drag_median_ms = number_of(*perf, "frameMedianMs");
     const double median = number_of(*perf, "frameMedianMs");
     std::printf("%s, %.1f s:\n", what, took);
     std::printf("  frames %.0f, median frame %.1f ms, average %.1f ms, worst %.1f ms (drawing and presenting)\n",
@@ -127,6 +163,7 @@ bool report(const char* what, const std::optional<core::JsonValue>& perf, double
     if (sweep > 0.0) {
         // Over the whole span read (the sweep and the rest after it), so the resting picture adds little.
         const double rate = number_of(*perf, "pictures") / took;
+        out.pictures_per_second = rate;
         std::printf("  pictures per second (%.1f s sweep and its rest): %.1f  ratio %.2f (goal: at least 10)\n",
                     sweep, rate, rate / 10.0);
     }
@@ -135,34 +172,56 @@ bool report(const char* what, const std::optional<core::JsonValue>& perf, double
 
 // Runs one gesture and reports the counters taken over it (from a read just before to one after the
 // editor has drawn what the release left).
-bool measure(testsupport::EditorWindow& editor, const char* what, const std::vector<std::string>& args,
-             bool pictures_per_second = false) {
+bool measure(testsupport::EditorWindow& editor, const std::string& what, const std::vector<std::string>& args,
+             Figures& out, bool pictures_per_second = false) {
     (void)editor.qa_json("perf");  // counters from here
     const auto t0 = std::chrono::steady_clock::now();
     if (!editor.xdotool(args)) {
-        std::fprintf(stderr, "%s: xdotool failed\n", what);
+        std::fprintf(stderr, "%s: xdotool failed\n", what.c_str());
         return false;
     }
-    const double sweep = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto released = std::chrono::steady_clock::now();
+    const double sweep = std::chrono::duration<double>(released - t0).count();
     std::this_thread::sleep_for(300ms);  // the frames the release asks for
     const auto perf = editor.qa_json("perf");
     if (perf && number_of(*perf, "frames") < 2) {
-        std::fprintf(stderr, "%s: the editor drew no frames\n", what);
+        std::fprintf(stderr, "%s: the editor drew no frames\n", what.c_str());
         return false;
     }
-    return report(what, perf, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                  pictures_per_second ? sweep : 0.0);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!report(what.c_str(), perf, took, pictures_per_second ? sweep : 0.0, out)) return false;
+    if (pictures_per_second) {
+        // The stage at rest shows the answer to the last list it asked for, at the playhead.
+        const auto exact = editor.wait_for("state", [](const core::JsonValue& s) {
+            const core::JsonValue* m = member(s, "stageExact");
+            return m && m->is_bool() && m->as_bool();
+        }, 10s);
+        if (!exact) {
+            std::printf("  the exact resting picture did not come within 10 s\n");
+        } else {
+            out.exact_after_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - released).count();
+            std::printf("  exact resting picture within %.0f ms of the release\n", out.exact_after_ms);
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <korvane> [steps] [settle seconds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <korvane> [steps] [settle seconds] [--idle-only]\n", argv[0]);
         return 2;
     }
-    const int steps = argc > 2 ? std::max(2, std::atoi(argv[2])) : 120;
-    const double settle = argc > 3 ? std::max(0.0, std::atof(argv[3])) : 3.0;
+    bool idle_only = false;
+    std::vector<const char*> numbers;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--idle-only") idle_only = true;
+        else numbers.push_back(argv[i]);
+    }
+    const int steps = numbers.size() > 0 ? std::max(2, std::atoi(numbers[0])) : 120;
+    const double settle = numbers.size() > 1 ? std::max(0.0, std::atof(numbers[1])) : 3.0;
     const auto folder = std::filesystem::temp_directory_path() / "korvane_timeline_feel";
     const auto path = two_hundred_clips(folder);
 
@@ -184,26 +243,62 @@ int main(int argc, char** argv) {
     }
     // Filmstrips, waveforms and the first picture settle.
     std::this_thread::sleep_for(std::chrono::duration<double>(settle));
-    const Box bar = *probe(*map, bar_name);
     const Box timeline = *probe(*map, "timeline");
-    std::printf("200 clips (%d cuts with their sound), 1440 x 900 window, bar %.0f px wide, %d pointer steps "
-                "a 60 Hz frame apart, after %.0f s at rest\n", cuts, bar.w, steps, settle);
+    std::printf("200 clips (%d cuts with their sound), 1440 x 900 window, %d pointer steps a 60 Hz frame apart, "
+                "after %.0f s at rest\n", cuts, steps, settle);
 
-    const int bx = static_cast<int>(bar.x + bar.w / 2), by = static_cast<int>(bar.y + bar.h / 2);
-    const int reach = static_cast<int>(timeline.w / 4);
-    const auto undo_before = editor.qa_json("state");
-    if (!measure(editor, "clip drag", gesture(bx, by, bx + reach, by, steps))) return 1;
-    // The drag must have been one: it leaves one more undo entry.
-    const bool dragged = editor.wait_for("state", [&](const core::JsonValue& s) {
-        return undo_before && number_of(s, "undo") == number_of(*undo_before, "undo") + 1;
-    }, 10s).has_value();
-    if (!dragged) {
-        std::fprintf(stderr, "the drag did not move the clip\n");
-        return 1;
+    // The drag takes the bar where it now stands, to the right at rest and back under load.
+    const auto run_phase = [&](const char* phase, int direction, Figures& drag, Figures& scrub) {
+        const auto now_map = editor.qa_json("map");
+        const std::optional<Box> found = now_map ? probe(*now_map, bar_name) : std::nullopt;
+        if (!found) {
+            std::fprintf(stderr, "%s: the dragged bar is not on the timeline\n", phase);
+            return false;
+        }
+        const Box bar = *found;
+        const int bx = static_cast<int>(bar.x + bar.w / 2), by = static_cast<int>(bar.y + bar.h / 2);
+        const int reach = direction * static_cast<int>(timeline.w / 4);
+        const auto undo_before = editor.qa_json("state");
+        if (!measure(editor, std::string("clip drag, ") + phase, gesture(bx, by, bx + reach, by, steps), drag))
+            return false;
+        // The drag must have been one: it leaves one more undo entry.
+        const bool dragged = editor.wait_for("state", [&](const core::JsonValue& s) {
+            return undo_before && number_of(s, "undo") == number_of(*undo_before, "undo") + 1;
+        }, 10s).has_value();
+        if (!dragged) {
+            std::fprintf(stderr, "%s: the drag did not move the clip\n", phase);
+            return false;
+        }
+        const int ry = static_cast<int>(timeline.y + 12);
+        const int rx0 = static_cast<int>(timeline.x + timeline.w * 0.2);
+        const int rx1 = static_cast<int>(timeline.x + timeline.w * 0.9);
+        return measure(editor, std::string("scrub across the ruler, ") + phase, gesture(rx0, ry, rx1, ry, steps), scrub,
+                       true);
+    };
+    Figures idle_drag, idle_scrub;
+    if (!run_phase("idle", 1, idle_drag, idle_scrub)) return 1;
+    if (idle_only) return 0;
+
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    Figures busy_drag, busy_scrub;
+    bool ok = false;
+    {
+        BusyLoops loops(cores);
+        std::this_thread::sleep_for(1s);  // the load takes hold
+        char phase[64];
+        std::snprintf(phase, sizeof phase, "%u busy loops", cores);
+        ok = run_phase(phase, -1, busy_drag, busy_scrub);
     }
-
-    const int ry = static_cast<int>(timeline.y + 12);
-    const int rx0 = static_cast<int>(timeline.x + timeline.w * 0.2), rx1 = static_cast<int>(timeline.x + timeline.w * 0.9);
-    if (!measure(editor, "scrub across the ruler", gesture(rx0, ry, rx1, ry, steps), true)) return 1;
+    if (!ok) return 1;
+    std::printf("scrub, idle against %u busy loops:\n", cores);
+    std::printf("  pictures per second %.1f / %.1f  (loaded / idle %.2f; goal: at least 10 loaded)\n",
+                idle_scrub.pictures_per_second, busy_scrub.pictures_per_second,
+                idle_scrub.pictures_per_second > 0 ? busy_scrub.pictures_per_second / idle_scrub.pictures_per_second : 0.0);
+    std::printf("  longest UI-thread stretch %.1f / %.1f ms  (loaded against the 33 ms goal: ratio %.2f)\n",
+                idle_scrub.stall_worst_ms, busy_scrub.stall_worst_ms, busy_scrub.stall_worst_ms / 33.0);
+    std::printf("  longest gap between pictures %.1f / %.1f ms\n", idle_scrub.gap_worst_ms, busy_scrub.gap_worst_ms);
+    std::printf("  exact resting picture after %.0f / %.0f ms\n", idle_scrub.exact_after_ms, busy_scrub.exact_after_ms);
+    std::printf("  clip drag median frame %.1f / %.1f ms, longest UI-thread stretch %.1f / %.1f ms\n",
+                idle_drag.drag_median_ms, busy_drag.drag_median_ms, idle_drag.stall_worst_ms, busy_drag.stall_worst_ms);
     return 0;
 }

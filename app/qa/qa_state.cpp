@@ -155,6 +155,12 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
                                      ? std::nullopt
                                      : std::optional<double>(v.stage.preview_copy_progress.front().progress));
   w.member_uint("pictures", v.stage.laid_out_boxes);
+  // The stage shows the answer to the last list it asked for (the pictures of where the playhead
+  // stands), not a late answer shown on the way there.
+  const auto& asked = v.stage.engine ? v.stage.engine->last_layers() : std::vector<media::PreviewLayer>{};
+  w.member_bool("stageExact", !asked.empty() && !v.stage.shown.images.empty() &&
+                                  v.stage.shown.layers.size() == asked.size() &&
+                                  media::clips_render_equal(v.stage.shown.layers, asked, asked.size()));
   w.member_uint("recents", v.home.home_projects.size());
   w.member_double("zoom", v.timeline.timeline_zoom);
   // The timeline fits the project at its next frame: until then its bars are not where they will be.

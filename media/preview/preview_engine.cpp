@@ -101,8 +101,10 @@ constexpr double kRoughJump = 2.0;
 constexpr double kStepFrom = 1.0;
 // While the decoder chases newer requests in steps it shows the picture it has reached at least this
 // often: a decoder slower than the playhead under load would otherwise show nothing until it
-// caught up, seconds later.
-constexpr std::chrono::milliseconds kChaseAnswer{100};
+// caught up, seconds later. A sweep over 1080p sources with key frames seconds apart spends most of
+// its time in such chases: at 100 ms they held it near 15 pictures a second, at 50 ms near 18 (one
+// more conversion each time, a few milliseconds).
+constexpr std::chrono::milliseconds kChaseAnswer{50};
 
 // The key-frame times of the files the readers read, from each file's own index (opened once).
 class KeyFrames {

@@ -315,7 +315,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
   const std::vector<std::string> expected = {
       "screen", "mode", "tool", "toolMore", "panel", "playing", "playhead", "duration", "selection",
       "alsoSelected", "notice", "bigPreview", "undo", "redo", "importing", "chatThinking", "chatModel", "chatTab",
-      "copying", "pictures", "recents", "zoom", "timelineFitting", "timeX0", "scrollX", "laneWidth", "playheadAt", "mainClips", "captionsPending", "captionsError",
+      "copying", "pictures", "stageExact", "recents", "zoom", "timelineFitting", "timeX0", "scrollX", "laneWidth", "playheadAt", "mainClips", "captionsPending", "captionsError",
       "transcriptError", "posts", "postsError", "moments", "momentsError", "momentsJudged", "export", "saved",
       "exportSide", "exportFps", "exportFormat", "exportLevel", "templatePreview", "templatePicker", "templateCategory",
       "templatePlace", "templateSamples", "previewSound", "name", "aspect",
@@ -324,7 +324,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
       "cameraPick", "cameraProblem", "recordingsDir", "reportDetails", "chaptersText", "chaptersNote",
       "chaptersError", "cameraLook", "recording", "recordingStart", "countdown", "bar", "zoomBoxArmed", "feedbackStage",
       "helpOpen", "helpTab", "postPlatform", "postsWriting", "voiceover", "saveStatus", "exportSize", "postsStatus", "postsCopied"};
-  ASSERT_EQ(expected.size(), 86u);
+  ASSERT_EQ(expected.size(), 87u);
   std::vector<std::string> keys;
   for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
   EXPECT_EQ(keys, expected);
