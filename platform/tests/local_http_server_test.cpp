@@ -18,6 +18,7 @@
 
 #include "platform/http_head.hpp"
 #include "platform/local_http_server.hpp"
+#include "platform/tests/loopback_socket.hpp"
 
 namespace platform {
 namespace {
@@ -26,24 +27,11 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
-int connect_to(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval tv{60, 0};
-    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using test::connect_loopback;
 
 // Sends the request whole and reads the reply until the server closes.
 std::string call(std::uint16_t port, const std::string& request) {
-    const int fd = connect_to(port);
+    const int fd = connect_loopback(port);
     if (fd < 0) return {};
     (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
@@ -96,7 +84,7 @@ TEST(LocalHttpServer, AClientSendingAByteEverySecondHoldsUpNoOneAndIsCutAtTheHea
     std::atomic<bool> started{false};
     std::atomic<bool> cut{false};
     std::thread slow([&] {
-        const int fd = connect_to(door.server.port());
+        const int fd = connect_loopback(door.server.port());
         if (fd < 0) return;
         for (char byte : slow_head) {
             if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) break;
@@ -124,7 +112,7 @@ TEST(LocalHttpServer, ThirtyTwoSilentConnectionsHoldUpNoOneAndAreClosed) {
     Door door;
     std::vector<int> silent;
     for (int i = 0; i < 32; ++i) {
-        const int fd = connect_to(door.server.port());
+        const int fd = connect_loopback(door.server.port());
         ASSERT_GE(fd, 0) << i;
         silent.push_back(fd);
     }

@@ -15,23 +15,12 @@
 
 #include "base/thread_testing.hpp"
 #include "platform/local_http_server.hpp"
+#include "platform/tests/loopback_socket.hpp"
 
 namespace platform {
 namespace {
 
-// A connected socket to 127.0.0.1:port, or -1 when the connection is refused.
-int connect_loopback(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+using test::connect_loopback;
 
 std::string call(std::uint16_t port) {
     const int fd = connect_loopback(port);
