@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -359,6 +361,46 @@ TEST(ExportRun, CancelStopsQuicklyAndLeavesNothing) {
   EXPECT_EQ(result.error().code, AVERROR_EXIT);
   EXPECT_TRUE(fs::is_empty(dir.path));
   ::unsetenv("VEXEL_GPU");
+}
+
+// The export's threads run at a low priority, so on a busy machine they get little of a core. Every
+// thread of this export shares one core with a spinning thread of normal priority: the export must
+// still end, with every frame and its sound, however long that takes. A wait that counts on another
+// thread being prompt would hang here.
+TEST(ExportRun, FinishesWithEveryFrameWhenItsThreadsAreStarved) {
+  ::setenv("VEXEL_GPU", "off", 1);
+  TempDir dir("starved");
+  const fs::path src = testsupport::video_file({320, 240, 30, 1.0});
+  ExportJob job = small_job(dir.path / "out.mp4", 320, 240, 1.0);
+  job.layers.push_back(video_layer(src, 0, 1));
+  job.sounds.push_back(sine_source(1));
+
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+  int core = 0;
+  while (!CPU_ISSET(core, &before)) ++core;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  // Threads started from here on (the export's and the spinner) inherit the single core.
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+  std::atomic<bool> done{false};
+  std::thread spinner([&] {
+    while (!done.load(std::memory_order_relaxed)) {
+    }
+  });
+  const std::atomic<bool> cancel{false};
+  auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+  done = true;
+  spinner.join();
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof before, &before), 0);
+  ::unsetenv("VEXEL_GPU");
+
+  ASSERT_TRUE(result) << result.error().message();
+  const fs::path out = dir.path / "out.mp4";
+  EXPECT_EQ(ffprobe(out, "v:0", "stream=nb_read_frames", true), "30");
+  EXPECT_EQ(ffprobe(out, "a:0", "stream=codec_name"), "aac");
 }
 
 TEST(ExportRun, TargetReplacedOnSuccessKeptOnFailure) {
