@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ops/magnet.hpp"
@@ -30,6 +32,29 @@ struct OverlapEntry {
     double end = 0.0;
     const std::string* id = nullptr;
 };
+
+// The clips each checked track holds (not Text, not locked), by track position, in id order: one walk
+// of the clips for all tracks, since a walk per track cost more than the sorts on a large project.
+std::vector<std::vector<OverlapEntry>> overlap_lanes(const Project& project, double step) {
+    std::vector<std::vector<OverlapEntry>> lanes(project.tracks.size());
+    std::vector<std::pair<std::string_view, std::size_t>> checked;
+    for (std::size_t pos = 0; pos < project.tracks.size(); ++pos) {
+        const Track& track = project.tracks[pos];
+        if (track.kind == TrackKind::Text || track.locked) continue;
+        checked.emplace_back(track.id, pos);
+    }
+    if (checked.empty()) return lanes;
+    for (const auto& [id, clip] : project.clips) {
+        const double duration = clip.duration();
+        if (duration < step) continue;
+        const std::string& track_id = clip.track_id();
+        for (const auto& [tid, pos] : checked) {
+            if (tid != track_id) continue;
+            lanes[pos].push_back({clip.start(), clip.start() + duration, &id});
+        }
+    }
+    return lanes;
+}
 
 // Every clip's start in id order, to tell whether the magnet moved anything.
 std::vector<double> overlap_starts(const Project& project) {
@@ -101,14 +126,9 @@ std::size_t overlap_conflict_loop(Project& project, double step, int& iteration,
         const std::string* moving = nullptr;
         double moving_start = 0.0;
         double moving_end = 0.0;
+        std::vector<std::vector<OverlapEntry>> lanes = overlap_lanes(project, step);
         for (std::size_t pos = 0; pos < project.tracks.size() && moving == nullptr; ++pos) {
-            const Track& track = project.tracks[pos];
-            if (track.kind == TrackKind::Text || track.locked) continue;
-            std::vector<OverlapEntry> entries;
-            for (const auto& [id, clip] : project.clips) {
-                if (clip.track_id() != track.id || clip.duration() < step) continue;
-                entries.push_back({clip.start(), clip.start() + clip.duration(), &id});
-            }
+            std::vector<OverlapEntry>& entries = lanes[pos];
             std::stable_sort(entries.begin(), entries.end(),
                              [](const OverlapEntry& a, const OverlapEntry& b) { return total_less(a.start, b.start); });
             for (std::size_t i = 1; i < entries.size(); ++i) {
@@ -176,23 +196,21 @@ std::size_t resolve_overlaps(Project& project) {
     const double step = overlap_frame_step(project);
     std::size_t changes = 0;
 
-    // Removal of clips whose times cannot be used.
+    // Removal of clips whose times cannot be used, and the start reset of those before 0: both found in
+    // one walk, read only, so the clips' records stay shared with copies of the project.
     std::vector<std::string> invalid;
+    std::vector<std::string> early;
     for (const auto& [id, clip] : project.clips) {
         if (!std::isfinite(clip.start()) || !std::isfinite(clip.duration()) || clip.duration() <= 1e-6) {
             invalid.push_back(id);
+        } else if (clip.start() < -1e-6) {
+            early.push_back(id);
         }
     }
     for (const std::string& id : invalid) project.clips.erase(id);
     changes += invalid.size();
-
-    // Start reset.
-    for (auto& [id, clip] : project.clips) {
-        if (clip.start() < -1e-6) {
-            clip.common().start = 0.0;
-            ++changes;
-        }
-    }
+    for (const std::string& id : early) project.clips.at(id).common().start = 0.0;
+    changes += early.size();
 
     int iteration = 0;
     ClipIdSet skip;

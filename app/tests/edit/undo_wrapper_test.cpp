@@ -7,6 +7,7 @@
 #include <expected>
 #include <functional>
 #include <string>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,12 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/ids.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
+#include "core/ops/delete.hpp"
+#include "core/ops/drag.hpp"
+#include "core/ops/trim.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -402,6 +407,90 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
     changed.transcripts.at("v").edit().as_object().set("language", core::JsonValue("fr"));
     EXPECT_NE(changed, handed);
     EXPECT_EQ(*read, handed);
+}
+
+// 1,250 cuts of one recording on the main track with the magnet on, each linked to its sound on the
+// audio track, and the recording's words: past the size at which the editor reads a project through
+// its index.
+core::Project long_project() {
+    core::Project p = empty_project();
+    p.settings.magnetic = true;
+    p.tracks = {track("v1", TrackKind::Video), track("a1", TrackKind::Audio)};
+    p.assets.emplace("v", asset("v", AssetKind::Video, 5000.0));
+    std::vector<core::TranscriptWord> said;
+    for (int i = 0; i < 2500; ++i) said.push_back({"w" + std::to_string(i % 13), i * 2.0, i * 2.0 + 1.5});
+    core::words_to_json(p, "v", said, "en");
+    for (int i = 0; i < 1250; ++i) {
+        const std::string n = std::to_string(10000 + i);
+        for (const char* t : {"v1", "a1"}) {
+            core::MediaClip m = media(std::string(t) + "-" + n, t, i * 4.0, 4.0);
+            m.source_in = i * 4.0;
+            m.link_id = "l" + n;
+            put(p, std::move(m));
+        }
+    }
+    return p;
+}
+
+TEST(EditWrapper, EditsOfALargeSharedProjectMatchTheSameEditsOfACopySharingNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(core::Project&)> edit;
+        std::size_t at_least;  // clips the entry holds: with the magnet, those after the edited one too
+    };
+    const Case cases[] = {
+        {"move", [](core::Project& p) {
+             const core::ShiftPlacement to{"v1-10600", "v1", 600 * 4.0 + 9.0};
+             core::shift_clips(p, std::span(&to, 1));
+         }, 2},
+        {"trim", [](core::Project& p) { (void)core::trim_edge(p, "v1-10600", core::TrimEdge::End, 600 * 4.0 + 1.5); }, 1000},
+        {"split", [](core::Project& p) { (void)core::split_clip(p, "v1-10600", 600 * 4.0 + 2.0); }, 2},
+        {"delete with the magnet", [](core::Project& p) {
+             const std::string gone[] = {"v1-10600"};
+             core::delete_clips(p, gone);
+         }, 1000},
+        {"no-op: a clip set to what it holds", [](core::Project& p) { set_volume(p, "v1-10600", 1.0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The live project has been edited and undone, so its records are shared with the history and
+        // with a copy handed out (to the saver, say) before this edit.
+        app::Vexel v = view(long_project());
+        app::edit_with_undo(v, [](core::Project& p) { set_volume(p, "a1-10003", 0.5); });
+        app::undo(v);
+        const core::Project handed = v.project;
+        const std::string before_text = core::project_to_json(v.project);
+        app::Vexel fresh = view(*core::project_from_json(before_text));
+        {
+            core::ScopedIdSeed seed(5);
+            app::edit_with_undo(v, c.edit);
+        }
+        {
+            core::ScopedIdSeed seed(5);
+            app::edit_with_undo(fresh, c.edit);
+        }
+        const std::string after_text = core::project_to_json(v.project);
+        EXPECT_EQ(after_text, core::project_to_json(fresh.project));
+        EXPECT_EQ(core::project_to_json(handed), before_text) << "the copy handed out before the edit";
+        const bool changed = after_text != before_text;
+        ASSERT_EQ(v.history.undo.size(), changed ? 1u : 0u);
+        ASSERT_EQ(fresh.history.undo.size(), changed ? 1u : 0u);
+        if (!changed) {
+            // Nothing recorded, and the clip the edit wrote to is shared again with the next copy.
+            ASSERT_EQ(v.history.redo.size(), 1u);
+            const core::Project next = v.project;
+            EXPECT_TRUE(next.clips.at("v1-10600").shares_record_with(v.project.clips.at("v1-10600")));
+            continue;
+        }
+        EXPECT_GE(v.history.undo.back().clips.size(), c.at_least);
+        app::undo(v);
+        EXPECT_EQ(core::project_to_json(v.project), before_text);
+        EXPECT_EQ(v.project, handed);
+        app::redo(v);
+        EXPECT_EQ(core::project_to_json(v.project), after_text);
+        app::undo(fresh);
+        EXPECT_EQ(core::project_to_json(fresh.project), before_text);
+    }
 }
 
 TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {

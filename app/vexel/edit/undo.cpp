@@ -148,6 +148,13 @@ void finish_edit(Vexel& v, core::Project before) {
     // settled, automatic captions and word-bound bleeps put back on the words they follow. A pass alone
     // can make an edit count as a change.
     (void)core::resolve_overlaps(v.project);
+    // Neither the edit nor the overlaps changed anything: the other passes follow changes, so they
+    // have nothing to do, and there is nothing to record.
+    if (unchanged_ending_edits(before, v.project)) {
+        prune_selection(v);
+        restart_sound(v);
+        return;
+    }
     refresh_auto_captions(v, before);
     core::resync_word_bleeps(before, v.project);
     UndoEntry entry = undo_entry_between(std::move(before), v.project);

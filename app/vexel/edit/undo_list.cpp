@@ -85,6 +85,25 @@ void UndoEntry::swap_with(core::Project& live) {
     }
 }
 
+bool unchanged_ending_edits(core::Project& before, core::Project& live) {
+    if (before.clips.size() != live.clips.size()) return false;
+    if (!(before.assets == live.assets) || !(before.transcripts == live.transcripts)) return false;
+    {
+        ProjectMapsAside before_aside(before);
+        ProjectMapsAside live_aside(live);
+        if (!(before == live)) return false;
+    }
+    auto b = before.clips.begin();
+    for (auto l = live.clips.begin(); l != live.clips.end(); ++l, ++b) {
+        if (l->first != b->first) return false;
+        if (l->second.shares_record_with(b->second)) continue;
+        if (!(l->second == b->second)) return false;
+        l->second.end_edits();
+    }
+    for (auto& [id, record] : live.transcripts) record.end_edits();
+    return true;
+}
+
 UndoEntry undo_entry_between(core::Project before, core::Project& live) {
     UndoEntry e;
     diff_map(before.clips, live.clips, e.clips);

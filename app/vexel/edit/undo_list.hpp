@@ -54,6 +54,11 @@ private:
     std::map<std::string, core::SharedValue<core::JsonValue>> transcripts_;
 };
 
+// Whether `live` still equals `before`. When it does, `live` has also ended its edits as core::end_edits
+// does: only a clip whose record it no longer shares with `before` can have handed out a reference, so
+// an edit that changed nothing costs one walk of the clips. Stops at the first difference.
+[[nodiscard]] bool unchanged_ending_edits(core::Project& before, core::Project& live);
+
 // The change that takes `live` back to `before`; empty when they are equal. `live` is left as it was.
 [[nodiscard]] UndoEntry undo_entry_between(core::Project before, core::Project& live);
 
