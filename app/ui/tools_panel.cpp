@@ -253,7 +253,7 @@ void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         const std::string id = clip.id;
         body.child(chip(v, "framing-follow", std::move(label), following, [id](Vexel& view) {
             const std::string ids[] = {id};
-            start_reframe(view, ids, false);
+            start_reframe(view, ids);
         }));
     }
     body.child(chip(v, "framing-fit", "Show everything (black bars)", !blur && !scaled,

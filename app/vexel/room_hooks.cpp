@@ -22,6 +22,14 @@ void install_room_hooks(Vexel& v) {
     stage.framing_offer_shows = framing_offer_shows;
     stage.edit_infographic_words = open_infographic_editor;
     stage.add_focus_zoom = [](Vexel& view, const core::FocusBox& box) { (void)edit_with_undo_add_focus_zoom(view, box); };
+    stage.camera_strip_hidden = [](const Vexel& view) { return view.podcast.strip_hidden; };
+    stage.scopes_shown = [](const Vexel& view) { return view.clip_tools.scope_mode != scope_none; };
+    // A sticker goes in from the drawer, which closes to show where it went.
+    v.imports.sticker_added = [](Vexel& view) { view.workspace.drawer_open = false; };
+    // The export panel checks the files again at its next drawing.
+    v.imports.files_relinked = [](Vexel& view) {
+        if (view.exporting.panel) view.exporting.panel->last_file_check.reset();
+    };
 }
 
 }  // namespace app

@@ -44,6 +44,7 @@
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
@@ -145,6 +146,14 @@ struct HomeState {
     // What the rooms above leave to be done each time the open project is replaced (their work on the
     // old one stops), in order; the root view puts them here (leave_project_steps).
     std::vector<std::function<void(Vexel&)>> on_project_replaced;
+    // What they start once the person's own project (never a preview) is in the editor, in order.
+    std::vector<std::function<void(Vexel&)>> on_project_opened;
+    // A preview stands in the editor in place of the person's project (template_preview): it is never
+    // saved. Left by the root view with the hooks above; empty: no preview.
+    std::function<bool(const Vexel&)> preview_shown;
+    // Puts the standing preview away before another project replaces it; the person's own editor is
+    // not brought back.
+    std::function<void(Vexel&)> drop_preview;
     // Where Home takes the person while a preview stands in the editor (template_preview): the room
     // that opened the preview leaves its way back here as it opens it.
     std::function<void(Vexel&)> leave_preview;
@@ -245,6 +254,10 @@ struct ImportWaiter {
 // sequence job, and the drawer's own switches.
 struct ImportState {
     std::vector<ImportWaiter> waiting;  // in the order they were left
+    // What the rooms above do when the drawer's files change the project, left by the view's creation
+    // (install_room_hooks) so the media room knows none of them; an empty hook does nothing.
+    std::function<void(Vexel&)> sticker_added;   // a sticker from the library went in
+    std::function<void(Vexel&)> files_relinked;  // missing files were found again at other places
     std::uint32_t pending_imports = 0;  // imports that overlap add up
     bool sequence_job_running = false;  // at most one picture-sequence video is made at a time
     bool media_big_view = false;        // the project's files as big pictures over the preview
@@ -283,16 +296,6 @@ struct StorageState {
     StoragePage page;  // without an engine, the preview-copy steps are skipped
     std::filesystem::path voice_clean_folder;
     bool export_active = false;  // an export runs or waits: cleaned voices are in use
-};
-
-// The window's own menu bar and its drop-down list.
-struct MenuBarState {
-    bool menu_bar_on = false;               // the window draws its own menu bar (set for a real window)
-    std::optional<std::size_t> open_menu;   // index into build_app_menus()
-    bool opened_by_hover = false;           // the open menu came from moving onto its tab
-    std::vector<float> menu_tab_x;          // left edge of each wide tab as last painted
-    float window_height = 0;                // the content height taken at the start of every render
-    float window_width = 0;
 };
 
 // The shortcuts overlay and the key capture of its shortcut editor.
@@ -379,11 +382,13 @@ struct Vexel {
     [[nodiscard]] std::pair<std::uint16_t, std::uint16_t> local_hour_minute() const;
 };
 
-// Leaves the steps of the rooms above that end their work on a project when it is replaced
-// (HomeState::on_project_replaced); every view gets them once, as it is made.
+// Leaves with Home what the rooms above do as the open project changes (HomeState's hooks: the steps
+// that end their work on a replaced project, start theirs on an opened one, and the template preview);
+// every view gets them once, as it is made.
 void leave_project_steps(Vexel& v);
 // Leaves with the ground rooms what they ask of the rooms above (the stage's busy box sources in its
-// order, the framing offer, the infographic words editor, a drawn focus zoom), so they know no feature;
+// order, the framing offer, the infographic words editor, a drawn focus zoom, the podcast's camera strip,
+// the scopes; what the media room's library items and relinks change above), so they know no feature;
 // every view gets them once, as it is made (room_hooks.cpp).
 void install_room_hooks(Vexel& v);
 

@@ -52,7 +52,7 @@ struct Case {
 TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
     const auto loudness_on = [](app::Vexel& v) { v.voice.loudness_running = true; };
     const auto loudness_off = [](app::Vexel& v) { v.voice.loudness_running = false; };
-    const auto reframe_on = [](app::Vexel& v) { v.clip_tools.reframe_job = app::ReframeJob{flag(), 0.2, false, std::nullopt}; };
+    const auto reframe_on = [](app::Vexel& v) { v.clip_tools.reframe_job = app::ReframeJob{flag(), 0.2, {}, std::nullopt}; };
     const auto reframe_off = [](app::Vexel& v) { v.clip_tools.reframe_job.reset(); };
     const auto clean_on = [](app::Vexel& v) { v.voice_waits.pending = 1; };
     const auto clean_off = [](app::Vexel& v) { v.voice_waits.pending = 0; };

@@ -1,10 +1,11 @@
 // Finding moved files again on temporary folders: the chosen file, the others found beside it, what
-// stays missing, and what is never relinked.
+// stays missing, what is never relinked, and the export panel's file check it makes stale.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
@@ -71,9 +72,13 @@ TEST(Relink, FindsTheChosenFileAndTheOthersBesideIt) {
         p.assets.emplace("sticker", asset("sticker", "local:sticker/a.mp4"));
         p.assets.emplace("compound:k", asset("compound:k", "local:compound"));
         app::Vexel v = app::Vexel::for_tests(p, {});
+        // The open export panel has just checked the files; what it found is stale after a relink.
+        v.exporting.panel.emplace();
+        v.exporting.panel->last_file_check = std::pair(v.project_revision, gui::Instant{});
 
         app::relink_missing_file(v, c.asset_id, new_dir / "picked.mp4");
         EXPECT_EQ(v.status.text, c.status);
+        EXPECT_FALSE(v.exporting.panel->last_file_check) << "the export panel checks the files again";
         for (const char* id : {"a", "b", "c"}) {
             const bool expected = std::ranges::find(c.relinked, id) != c.relinked.end();
             EXPECT_EQ(fs::path(v.project.assets.at(id).src).parent_path() == new_dir, expected) << id;

@@ -644,9 +644,9 @@ TEST(Reframing, AWideClipInATallFrameFollowsTheFace) {
     f.act([](app::Vexel& v) {
         v.clip_tools.face_tools = bright_box_tools();
         const std::vector<std::string> ids{"c", "t-none", "title"};
-        app::start_reframe(v, ids, false);
+        app::start_reframe(v, ids);
         EXPECT_TRUE(v.clip_tools.reframe_job);
-        app::start_reframe(v, ids, false);  // ignored while it runs
+        app::start_reframe(v, ids);  // ignored while it runs
         EXPECT_EQ(app::busy_label(v), (app::BusyJob{app::reframe_busy_kind, "Following the face\u2026 0%"}));
     });
     f.settle();
@@ -709,7 +709,7 @@ TEST(Reframing, AClipWithoutAFaceIsLeftAsItWas) {
     const core::MediaClip before = f.clip();
     f.act([](app::Vexel& v) {
         v.clip_tools.face_tools = bright_box_tools();
-        app::start_reframe(v, std::vector<std::string>{"c"}, false);
+        app::start_reframe(v, std::vector<std::string>{"c"});
     });
     f.settle();
     EXPECT_EQ(f.v().status.text, app::reframe_no_face_text);
@@ -722,7 +722,7 @@ TEST(Reframing, NoRoomCancelAndNothingToDo) {
     Fixture f(face_video(), 240, 240, 1.2, [](core::Project& p) { p.settings.aspect = core::FrameFormat::Square; });
     f.act([](app::Vexel& v) {
         v.clip_tools.face_tools = bright_box_tools();
-        app::start_reframe(v, std::vector<std::string>{"c"}, false);
+        app::start_reframe(v, std::vector<std::string>{"c"});
     });
     f.settle();
     EXPECT_EQ(f.v().status.text, app::reframe_no_room_text);
@@ -730,14 +730,14 @@ TEST(Reframing, NoRoomCancelAndNothingToDo) {
 
     f.act([](app::Vexel& v) {
         v.status.text.clear();
-        app::start_reframe(v, std::vector<std::string>{"c"}, false);
+        app::start_reframe(v, std::vector<std::string>{"c"});
         app::cancel_reframe(v);
     });
     f.settle();
     EXPECT_FALSE(f.v().clip_tools.reframe_job);
     EXPECT_TRUE(f.v().status.text.empty());
 
-    f.act([](app::Vexel& v) { app::start_reframe(v, std::vector<std::string>{"nothing"}, false); });
+    f.act([](app::Vexel& v) { app::start_reframe(v, std::vector<std::string>{"nothing"}); });
     EXPECT_FALSE(f.v().clip_tools.reframe_job);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
+#include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -40,7 +41,7 @@ TEST(ShortCard, RowsFollowTheStepAndTheJobsProgress) {
                                                {"Cutting pauses and adding captions", false, false}}}));
 
     v.moments.short_step = ShortStep::Reframing;
-    v.clip_tools.reframe_job = app::ReframeJob{flag(), 0.426, true, std::nullopt};
+    v.clip_tools.reframe_job = app::ReframeJob{flag(), 0.426, app::short_reframe_ended, std::nullopt};
     EXPECT_EQ(*app::short_card_rows(v), (Rows{{{"Bringing in your video", true, false},
                                                {"Filling the vertical frame", true, false},
                                                {"Following the speaker's face\u2026 43%", false, true},
@@ -87,7 +88,7 @@ TEST(ShortCard, CancelStopsWhatTheMakerWaitsForAndSaysSo) {
     // The face following: its flag is raised and the job taken out.
     const auto reframe = flag();
     v.moments.short_step = ShortStep::Reframing;
-    v.clip_tools.reframe_job = app::ReframeJob{reframe, 0.2, true, std::nullopt};
+    v.clip_tools.reframe_job = app::ReframeJob{reframe, 0.2, app::short_reframe_ended, std::nullopt};
     app::cancel_short(v);
     EXPECT_TRUE(reframe->load());
     EXPECT_FALSE(v.clip_tools.reframe_job);

@@ -345,7 +345,7 @@ AppStepReply reframe_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
     const std::vector<std::string> ids = selected_media_clip_ids(v);
     if (ids.empty()) return plain("Pick a video clip first, so I know whose face to follow.");
-    start_reframe(v, ids, false);
+    start_reframe(v, ids);
     return plain("Following the speaker's face: the progress shows at the top. Undo takes it off.");
 }
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/kit/search_field.hpp"
 #include "core/forms/template.hpp"
 #include "gui/app.hpp"
 #include "gui/image.hpp"
@@ -31,13 +31,6 @@ struct LoadedLibrary {
     [[nodiscard]] bool installed() const {
         return !lists.music.empty() || !lists.sounds.empty() || !lists.stickers.empty();
     }
-};
-
-// A drawer's search field and what it held the last time it changed.
-struct DrawerSearch {
-    std::optional<gui::Entity<kit::TextInput>> input;  // made on the first render with an app
-    std::optional<gui::Subscription> changes;
-    std::string text;
 };
 
 enum class AudioTab : std::uint8_t { Music = 0, Sounds = 1 };

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/library/drawer_state.hpp"
+#include "app/vexel/kit/search_field.hpp"
 
 namespace app {
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +21,15 @@
 
 namespace app {
 
+struct Vexel;
+
 // The reframing job while it runs. The cancel flag is shared with the "reframe" thread.
 struct ReframeJob {
     std::shared_ptr<std::atomic<bool>> cancel;
     double progress = 0.0;  // 0 .. 1, the last value the thread sent
-    bool for_short = false;
+    // What the flow that asked for the job does when it ends (Make my Short goes on), with whether it
+    // was cancelled; empty: the job says itself what it found.
+    std::function<void(Vexel&, bool)> ended;
     std::optional<gui::Task<void>> receiver;  // takes the thread's messages; dropping it stops listening
 };
 

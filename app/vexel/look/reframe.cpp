@@ -8,7 +8,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/face_follow.hpp"
-#include "app/vexel/shorts/make_short.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
 
@@ -33,7 +32,7 @@ gui::Task<void> reframe_job_receive(base::Receiver<double> rx, std::shared_ptr<R
 
 }  // namespace reframe_detail
 
-void start_reframe(Vexel& v, std::span<const std::string> clip_ids, bool for_short) {
+void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::function<void(Vexel&, bool)> ended) {
     if (v.clip_tools.reframe_job) return;
     std::vector<ReframeItem> items;
     for (const std::string& id : clip_ids) {
@@ -58,7 +57,7 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, bool for_sho
     thread->detach();  // it ends by itself once its items are scanned, or soon after a cancel
     ReframeJob job;
     job.cancel = cancel;
-    job.for_short = for_short;
+    job.ended = std::move(ended);
     job.receiver = v.services.app->foreground().spawn(
         reframe_detail::reframe_job_receive(std::move(rx), std::move(outbox), v.services.self, *v.services.app));
     v.clip_tools.reframe_job = std::move(job);
@@ -102,10 +101,10 @@ void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
     // This runs inside the receiving task: it is let finish by itself rather than dropped.
     release_job_slot(job.receiver);
     const bool cancelled = job.cancel && job.cancel->load();
-    const bool for_short = job.for_short;
+    const std::function<void(Vexel&, bool)> ended = std::move(job.ended);
     v.clip_tools.reframe_job.reset();
     if (cancelled) {
-        if (for_short) short_reframe_ended(v, true);
+        if (ended) ended(v, true);
         return;
     }
     std::vector<ClipFaceTrack> tracks;
@@ -116,8 +115,8 @@ void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
         for (const media::FacePoint& f : r.moments) t.samples.push_back({f.time, f.x, f.y, f.size});
     }
     const auto [followed, no_room] = apply_face_follow(v, tracks);
-    if (for_short) {
-        short_reframe_ended(v, false);
+    if (ended) {
+        ended(v, false);
         return;
     }
     if (followed > 0) {

@@ -3,6 +3,7 @@
 // ends, each clip that had a face is made to fill the frame and given "x" keys that follow the face, as
 // one undoable edit. Its own state (`clip_tools.reframe_job`), so it runs beside the tracking jobs.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,8 +45,10 @@ struct ReframeOutbox {
     std::vector<ReframeResult> results;
 };
 
-// Starts reframing the listed clips (media clips with their asset); nothing while a job runs.
-void start_reframe(Vexel& v, std::span<const std::string> clip_ids, bool for_short);
+// Starts reframing the listed clips (media clips with their asset); nothing while a job runs. `ended`
+// (from the flow that waits on the job) runs when it ends, with whether it was cancelled, in place of
+// the job's own message.
+void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::function<void(Vexel&, bool)> ended = {});
 // The body of the "reframe" thread.
 void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<bool>> cancel,
                     media::FaceSearchTools tools, base::Sender<double> progress,

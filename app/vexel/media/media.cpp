@@ -450,7 +450,7 @@ std::expected<void, std::string> copy_library_file(const std::filesystem::path& 
 
 void add_library_item(Vexel& v, LibraryItemKind kind, const LibraryEntry& entry,
                       const std::filesystem::path& library_folder) {
-    if (kind == LibraryItemKind::Sticker) v.workspace.drawer_open = false;
+    if (kind == LibraryItemKind::Sticker && v.imports.sticker_added) v.imports.sticker_added(v);
     const std::filesystem::path source = core::library_path_inside(entry.folder.value_or(library_folder), entry.file);
     const std::filesystem::path dest = core::library_path_inside(library_copy_folder(v), entry.file);
     if (source.empty() || dest.empty()) {

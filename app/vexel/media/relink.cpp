@@ -56,7 +56,7 @@ void relink_missing_file(Vexel& v, std::string_view asset_id, const fs::path& ch
     });
     // Nothing drawn from the old files may survive.
     v.stage.layer_cache.reset();
-    if (v.exporting.panel) v.exporting.panel->last_file_check.reset();
+    if (v.imports.files_relinked) v.imports.files_relinked(v);
 
     std::size_t missing = 0;
     for (const auto& [id, asset] : v.project.assets) {

@@ -83,6 +83,8 @@ void stop_playback(Vexel& v) {
     v.playback.playing = false;
 }
 
+bool preview_shown(const Vexel& v) { return v.home.preview_shown && v.home.preview_shown(v); }
+
 gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view,
                                gui::App& app) {
     std::optional<platform::PathsAnswer> got = co_await answer;
@@ -156,10 +158,9 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     // An open still reading in the background must not replace this project when it ends.
     cancel_opening(v);
     commit_pending_drags(v);
-    if (v.template_preview) {
+    if (projects_detail::preview_shown(v)) {
         // The previewed edits are never written; the person's own editor is not brought back.
-        v.playback.loop_playback = v.template_preview->loop_before;
-        v.template_preview.reset();
+        if (v.home.drop_preview) v.home.drop_preview(v);
         v.save.saved_revision = v.project_revision;
     }
     // The old project is saved at its root, with what was done inside its compounds.
@@ -169,8 +170,6 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     // What the rooms above do for the old project ends with it (a moments search; the assistant's
     // chat, since the revision starts again at 0 and a plan of the old project must not act on this one).
     for (const auto& step : v.home.on_project_replaced) step(v);
-    // A lyrics timing belongs to the old project's song: its taps must not make lines in this one.
-    v.captions.lyrics.taps.reset();
     v.project = std::move(project);
     if (!prepared) (void)core::resolve_overlaps(v.project);
     // The old project's preview copies stop; this one's videos are asked for.
@@ -189,8 +188,9 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, std::shared
     v.selection = SelectionState{};
     v.playback.playhead = 0.0;
     v.home.editor_open = true;
-    // The first project of a run that has not seen the tour starts it.
-    if (!as_preview) (void)start_tour_with_first_project(v.tour, v.store.dir);
+    // What the rooms above start with the person's own project (the tour, with a run's first one).
+    if (!as_preview)
+        for (const auto& step : v.home.on_project_opened) step(v);
     restore_view_state(v);
     v.save.project_lock.reset();
     v.save.disk_stamp.reset();
@@ -242,7 +242,7 @@ bool save_project_now(Vexel& v) {
 
 void save_if_changed(Vexel& v) {
     v.save.pending_autosave.reset();
-    if (v.template_preview || projects_detail::is_empty_project(v.project) || !v.home.editor_open) {
+    if (projects_detail::preview_shown(v) || projects_detail::is_empty_project(v.project) || !v.home.editor_open) {
         v.save.saved_revision = v.project_revision;
         return;
     }
@@ -256,7 +256,7 @@ void save_if_changed(Vexel& v) {
 }
 
 void go_home(Vexel& v) {
-    if (v.template_preview) {
+    if (projects_detail::preview_shown(v)) {
         if (v.home.leave_preview) v.home.leave_preview(v);
         return;
     }
@@ -271,7 +271,7 @@ void go_home(Vexel& v) {
 }
 
 void save_draft(Vexel& v) {
-    if (v.template_preview) {
+    if (projects_detail::preview_shown(v)) {
         set_status(v, project_texts::preview_only);
         return;
     }

@@ -115,7 +115,7 @@ void short_import_ended(Vexel& v) {
     }
     if (!wide.empty()) {
         v.moments.short_step = ShortStep::Reframing;
-        start_reframe(v, wide, true);
+        start_reframe(v, wide, short_reframe_ended);
         if (v.clip_tools.reframe_job) return;
     }
     make_short_listen_step(v);

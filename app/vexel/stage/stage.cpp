@@ -151,8 +151,10 @@ StageFit fit_stage(const Vexel& v) {
         if (offer_above) reserve += framing_offer_above_room(sw);
         // The podcast's camera strip stands under the picture: its room comes off the picture's, so
         // its tiles are never cut by the stage's foot.
-        if (!v.frame.big_preview && core::podcast_cameras(v.project).size() >= 2)
-            reserve += v.podcast.strip_hidden ? kHiddenCameraStrip : kCameraStrip;
+        if (!v.frame.big_preview && core::podcast_cameras(v.project).size() >= 2) {
+            const bool folded = v.stage.hooks.camera_strip_hidden && v.stage.hooks.camera_strip_hidden(v);
+            reserve += folded ? kHiddenCameraStrip : kCameraStrip;
+        }
         room_w = std::max(sw - 48.0f, 160.0f);
         room_h = std::max(sh - reserve, 120.0f);
     }
@@ -461,7 +463,7 @@ bool request_stage_pictures(Vexel& v) {
         const auto [cw, ch] = stage_detail::convert_canvas(v);
         sizes = stage_detail::convert_sizes_of_layers(*layers, stage_picture_time(v), cw, ch);
         // While a scope is shown the decoder measures the selected clip's own layer.
-        if (v.clip_tools.scope_mode != scope_none && v.selection.selected_clip) {
+        if (v.stage.hooks.scopes_shown && v.stage.hooks.scopes_shown(v) && v.selection.selected_clip) {
             for (media::PreviewLayer& layer : wanted)
                 if (layer.id == *v.selection.selected_clip) layer.scopes = true;
         }

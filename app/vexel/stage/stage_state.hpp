@@ -1,6 +1,7 @@
 #pragma once
 // What the stage keeps between renders: its measured sizes, the preview engine and the pictures it
-// delivered, the per-render layer list, the cached image of the styled titles, the held sound levels,
+// delivered, the per-render layer list, the cached image of the styled titles, the last blend
+// composition, the held sound levels,
 // playback's sound output and the text field bound to the selected title. UI thread only.
 #include <cstdint>
 #include <expected>
@@ -114,6 +115,14 @@ inline BusySource busy_job_source(std::uint8_t kind, std::function<std::optional
             }};
 }
 
+// The stage's last blend composition, and the images it replaced that the stage still lets go of.
+struct BlendCache {
+    std::uint64_t key = 0;
+    std::optional<gui::Image> image;
+    std::vector<gui::Image> retired_images;
+    std::uint64_t compositions = 0;
+};
+
 // What the stage asks of the rooms above it. The view's creation fills these in (install_room_hooks),
 // so the stage knows no feature; an empty hook does nothing and says no.
 struct StageHooks {
@@ -122,6 +131,10 @@ struct StageHooks {
     std::function<void(Vexel&)> edit_infographic_words;     // a double-click on an infographic with words
     // A box drawn on the preview for a new focus zoom of the primary clip, as one undo step.
     std::function<void(Vexel&, const core::FocusBox&)> add_focus_zoom;
+    // The podcast's camera strip under the picture is folded to its thin bar.
+    std::function<bool(const Vexel&)> camera_strip_hidden;
+    // A scope of the clip tools is shown: the decoder measures the selected clip's own layer.
+    std::function<bool(const Vexel&)> scopes_shown;
 };
 
 // The field that edits the selected title's words straight over the picture.

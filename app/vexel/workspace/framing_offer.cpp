@@ -108,7 +108,7 @@ void apply_framing_choice(Vexel& v, FramingChoice choice) {
     for (std::string& id : offer.clip_ids)
         if (v.project.clips.contains(id)) ids.push_back(std::move(id));
     switch (choice) {
-        case FramingChoice::FollowFace: start_reframe(v, ids, false); break;
+        case FramingChoice::FollowFace: start_reframe(v, ids); break;
         case FramingChoice::BlurredBackground: edit_with_undo_set_framing(v, ids, false); break;
         case FramingChoice::FillFrame: edit_with_undo_set_framing(v, ids, true); break;
         case FramingChoice::HeadlineLayout:

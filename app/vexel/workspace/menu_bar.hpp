@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/geometry.hpp"
 
 namespace app {

@@ -1,8 +1,7 @@
 #pragma once
 // What the workspace's panels keep in the root view between renders (never saved with the project):
 // the drawer's open flag, the Simple edit panel's scroll, the title card's pop-ups, where the tour's
-// targets were last painted, the cache of the effect and transition previews with its ticker, and the
-// stage's last blend composition. UI thread.
+// targets were last painted and the cache of the effect and transition previews with its ticker. UI thread.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,14 +62,6 @@ struct PreviewState {
     bool picker_open = false;  // the tools panel's browser of all transitions or effects
     bool inspector_direction = false;  // the hovered direction is a chip of the inspector's transition
     std::uint64_t jobs_started = 0;
-};
-
-// The stage's last blend composition, and the images it replaced that the stage still lets go of.
-struct BlendCache {
-    std::uint64_t key = 0;
-    std::optional<gui::Image> image;
-    std::vector<gui::Image> retired_images;
-    std::uint64_t compositions = 0;
 };
 
 }  // namespace app
