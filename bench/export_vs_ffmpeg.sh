@@ -2,7 +2,7 @@
 # Export cost against the ffmpeg CLI doing the same graph with the same encoder settings, in the
 # same run. Run on demand (not in CI), pinned like every benchmark on the shared machine:
 #   taskset -c 2-14 bench/export_vs_ffmpeg.sh <build dir with tests/tools/render_project> [seconds...]
-# (default: 10 60). For each length and each of three 1080x1920 projects with sound (one layer shown
+# (default: 10 60; CASES="zoom pip" picks cases). For each length and each of three 1080x1920 projects with sound (one layer shown
 # whole, one layer zoomed 1.01, which the CLI does as scale + crop, and picture-in-picture) it runs
 # ours and the CLI in PAIRS (default 3) alternating pairs and prints the medians of processor time
 # (user + system), wall time and peak resident memory (GNU time), with the ratios ours / CLI and
@@ -87,7 +87,7 @@ echo "ffmpeg runs at nice $export_nice, the niceness of the export's threads; $p
 printf '%-19s %4s  %-27s %-27s %-25s\n' case len "processor s ours/ffmpeg" "wall s ours/ffmpeg" "peak MiB ours/ffmpeg"
 for s in "${lengths[@]}"; do
   make_sources "$s"
-  for case in one zoom pip; do
+  for case in ${CASES:-one zoom pip}; do
     project "$s" "$case" > "$work/p.json"
     : > "$work/ours.txt"
     : > "$work/theirs.txt"

@@ -824,7 +824,13 @@ MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers,
     const int64_t x1 = std::min<int64_t>(part.width, int64_t(W) - part.left);
     const int64_t y1 = std::min<int64_t>(part.height, int64_t(H) - part.top);
     if (x1 <= x0 || y1 <= y0) continue;
-    if (x0 == 0 && y0 == 0 && x1 == int64_t(part.width) && y1 == int64_t(part.height)) {
+    // libswscale writes rows in whole vector widths: a window narrower than its rows' room would
+    // have the pixels right of it overwritten, so only one of a whole 32 columns (16 chroma
+    // samples) or one that reaches the frame's right edge (its rows' padding takes the rest) is
+    // scaled in place.
+    const bool in_place = x0 == 0 && y0 == 0 && x1 == int64_t(part.width) && y1 == int64_t(part.height) &&
+                          (part.width % 32 == 0 || part.left + int64_t(part.width) == int64_t(W));
+    if (in_place) {
       // Inside the canvas: scaled straight into its place in the frame.
       FramePtr window = render_yuv_window(dst.get(), part.left, part.top, part.width, part.height);
       if (!window) return fail(AVERROR(ENOMEM));
@@ -833,8 +839,8 @@ MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers,
       scaler.intermediate.reset();
       continue;
     }
-    // Larger than the canvas or partly off it: scaled whole (as the canvas path converts it), then
-    // the part on the canvas copied, plane by plane. Where that part starts at an odd column or row
+    // Larger than the canvas, partly off it or of an odd width: scaled whole (as the canvas path
+    // converts it), then the part on the canvas copied, plane by plane. Where that part starts at an odd column or row
     // of the picture, the picture's chroma samples are sited one luma pixel later (between the
     // columns or rows the frame's pairs take) than libswscale's middle of a pair, 128.
     AVFrame* whole = scaler.intermediate.get();
