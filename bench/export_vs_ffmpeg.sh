@@ -2,11 +2,11 @@
 # Export cost against the ffmpeg CLI doing the same graph with the same encoder settings, in the
 # same run. Run on demand (not in CI), pinned like every benchmark on the shared machine:
 #   taskset -c 2-14 bench/export_vs_ffmpeg.sh <build dir with tests/tools/render_project> [seconds...]
-# (default: 10 60; CASES="zoom pip" picks cases). For each length and each of three 1080x1920 projects with sound (one layer shown
-# whole, one layer zoomed 1.01, which the CLI does as scale + crop, and picture-in-picture) it runs
-# ours and the CLI in PAIRS (default 3) alternating pairs and prints the medians of processor time
-# (user + system), wall time and peak resident memory (GNU time), with the ratios ours / CLI and
-# the memory difference. Then the picture quality of the one-layer export against its BT.709
+# (default: 10 60; CASES="zoom pip" picks cases). For each length and each of three 1080x1920
+# projects with sound (one layer shown whole, one layer zoomed 1.01, which the CLI does as scale +
+# crop, and picture-in-picture) it runs ours and the CLI in PAIRS (default 3) alternating pairs and
+# prints the medians of processor time (user + system), wall time and peak resident memory (GNU
+# time), with the ratios ours / CLI and the memory difference. Then the picture quality of the one-layer export against its BT.709
 # source (PSNR of Y, U, V) next to a plain CLI transcode and the CLI forced through 8-bit BGRA.
 set -euo pipefail
 build=${1:?build dir}
