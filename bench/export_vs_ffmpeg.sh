@@ -6,8 +6,9 @@
 # projects with sound (one layer shown whole, one layer zoomed 1.01, which the CLI does as scale +
 # crop, and picture-in-picture) it runs ours and the CLI in PAIRS (default 3) alternating pairs and
 # prints the medians of processor time (user + system), wall time and peak resident memory (GNU
-# time), with the ratios ours / CLI and the memory difference. Then the picture quality of the one-layer export against its BT.709
-# source (PSNR of Y, U, V) next to a plain CLI transcode and the CLI forced through 8-bit BGRA.
+# time), with the ratios ours / CLI and the memory difference. Then the picture quality of the
+# one-layer export against its BT.709 source (PSNR of Y, U, V) next to a plain CLI transcode and the
+# CLI forced through 8-bit BGRA.
 set -euo pipefail
 build=${1:?build dir}
 shift
