@@ -1,19 +1,20 @@
 #!/bin/bash
-# Export speed against the ffmpeg CLI doing the same work with the same encoder settings, in the
-# same run. Run on demand (not in CI):
-#   bench/export_vs_ffmpeg.sh <build dir with tests/tools/render_project> [seconds]
-# Prints, for a one-layer 1080x1920 project and a two-layer picture-in-picture one, the time ratio
-# render_project / ffmpeg on all cores and on 2 cores; the peak resident memory of a 10 s and a 60 s
-# one-layer export and of a 10 s picture-in-picture one next to the CLI's for the same encode (GNU
-# time -v); and the picture quality of the one-layer export against its BT.709 source (PSNR of Y, U,
-# V) next to a plain CLI transcode and the CLI forced through 8-bit BGRA and back.
-# The export runs its threads at nice 10 (it is background work of the editor, and the window must
-# stay responsive), so every CLI run that is timed or measured runs at nice 10 too: at the shell's
-# priority, on a machine busy with other nice-10 work, the CLI would get several times the export's
-# share of the processors and the ratios would not compare like with like.
+# Export cost against the ffmpeg CLI doing the same graph with the same encoder settings, in the
+# same run. Run on demand (not in CI), pinned like every benchmark on the shared machine:
+#   taskset -c 2-14 bench/export_vs_ffmpeg.sh <build dir with tests/tools/render_project> [seconds...]
+# (default: 10 60; CASES="zoom pip" picks cases). For each length and each of three 1080x1920
+# projects with sound (one layer shown whole, one layer zoomed 1.01, which the CLI does as scale +
+# crop, and picture-in-picture) it runs ours and the CLI in PAIRS (default 3) alternating pairs and
+# prints the medians of processor time (user + system), wall time and peak resident memory (GNU
+# time), with the ratios ours / CLI and the memory difference. Then the picture quality of the
+# one-layer export against its BT.709 source (PSNR of Y, U, V) next to a plain CLI transcode and the
+# CLI forced through 8-bit BGRA.
 set -euo pipefail
 build=${1:?build dir}
-seconds=${2:-10}
+shift
+lengths=("$@")
+[ ${#lengths[@]} -gt 0 ] || lengths=(10 60)
+pairs=${PAIRS:-3}
 tool="$build/tests/tools/render_project"
 [ -x "$tool" ] || { echo "missing $tool (configure with media and build render_project)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-export-bench-XXXXXX")
@@ -25,8 +26,10 @@ make_sources() {  # $1 seconds
   ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$1" "$work/tone$1.wav"
 }
 
-project() {  # $1 seconds, $2 pip (0/1)
-  local s=$1 pip=$2 top=""
+project() {  # $1 seconds, $2 case (one, zoom, pip)
+  local s=$1 pip=0 scale=1 top=""
+  [ "$2" = pip ] && pip=1
+  [ "$2" = zoom ] && scale=1.01
   if [ "$pip" = 1 ]; then
     top=', "v2": {"type": "media", "id": "v2", "trackId": "t2", "start": 0, "duration": '$s', "assetId": "v",
       "sourceIn": 0, "speed": 1, "volume": 0, "fadeIn": 0, "fadeOut": 0, "audioMuted": true,
@@ -44,7 +47,7 @@ project() {  # $1 seconds, $2 pip (0/1)
             {"id": "ta", "kind": {"audio": null}, "name": "Audio 1", "muted": false, "solo": false, "locked": false, "hidden": false}],
  "clips": {"v1": {"type": "media", "id": "v1", "trackId": "t1", "start": 0, "duration": $s, "assetId": "v",
                   "sourceIn": 0, "speed": 1, "volume": 0, "fadeIn": 0, "fadeOut": 0, "audioMuted": true,
-                  "transform": [0.5, 0.5, 1, 0, 1], "crop": {"top": 0, "right": 0, "bottom": 0, "left": 0}},
+                  "transform": [0.5, 0.5, $scale, 0, 1], "crop": {"top": 0, "right": 0, "bottom": 0, "left": 0}},
            "s1": {"type": "media", "id": "s1", "trackId": "ta", "start": 0, "duration": $s, "assetId": "a",
                   "sourceIn": 0, "speed": 1, "volume": 1, "fadeIn": 0, "fadeOut": 0, "audioMuted": false,
                   "transform": [0.5, 0.5, 1, 0, 1], "crop": {"top": 0, "right": 0, "bottom": 0, "left": 0}}$top}}
@@ -53,10 +56,13 @@ JSON
 
 # The same encode by the CLI: libx264 preset fast, BT.709 limited NV12-less yuv420p (libx264 has
 # no NV12 input), 12 Mbit/s, key frame every 60, AAC 192k 48 kHz stereo, +faststart.
-ffmpeg_same() {  # $1 seconds, $2 pip, $3 threads
+ffmpeg_same() {  # $1 seconds, $2 case, $3 threads
   local s=$1 graph
-  if [ "$2" = 1 ]; then
+  if [ "$2" = pip ]; then
     graph="[0:v]split[a][b];[b]scale=432:768[s];[a][s]overlay=x=540:y=96,format=yuv420p[v]"
+  elif [ "$2" = zoom ]; then
+    # The size the export converts a 1.01 zoom to (1080 and 1920 x 1.01 to even numbers), its middle kept.
+    graph="[0:v]scale=1090:1940,crop=1080:1920,format=yuv420p[v]"
   else
     graph="[0:v]format=yuv420p[v]"
   fi
@@ -65,23 +71,39 @@ ffmpeg_same() {  # $1 seconds, $2 pip, $3 threads
     -color_range tv -c:a aac -b:a 192k -ar 48000 -ac 2 -movflags +faststart "$work/ff.mp4"
 }
 
-timed() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>"$work/last.err"; t1=$(date +%s.%N); echo "$t1 - $t0" | bc -l; }
+# "<wall> <processor> <peak KiB>" of one run, its output thrown away.
+measured() {
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/last.err" ||
+    { cat "$work/last.err" >&2; exit 1; }
+  awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$work/time.txt"
+}
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # The niceness of the export's threads (lower_thread_priority).
 export_nice=10
 
-make_sources "$seconds"
-echo "ffmpeg runs at nice $export_nice, the niceness of the export's threads"
-for pip in 0 1; do
-  project "$seconds" "$pip" > "$work/p$pip.json"
-  for cores in all 2; do
-    if [ "$cores" = all ]; then pin=(); threads=0; else pin=(taskset -c 0,1); threads=2; fi
-    ours=$(timed "${pin[@]}" "$tool" "$work/p$pip.json" "$work/ours.mp4")
-    grep -h "export timing" "$work/last.err" || true
-    theirs=$(timed "${pin[@]}" nice -n "$export_nice" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $seconds $pip $threads")
-    name=$([ "$pip" = 1 ] && echo "picture-in-picture" || echo "one layer")
-    printf '%-19s %-4s cores: render_project %6.2fs  ffmpeg (nice %d) %6.2fs  ratio %.2f\n' \
-      "$name" "$cores" "$ours" "$export_nice" "$theirs" "$(echo "$ours / $theirs" | bc -l)"
+command -v /usr/bin/time >/dev/null || { echo "needs GNU time (/usr/bin/time)"; exit 1; }
+echo "ffmpeg runs at nice $export_nice, the niceness of the export's threads; $pairs pairs per case, medians"
+printf '%-19s %4s  %-27s %-27s %-25s\n' case len "processor s ours/ffmpeg" "wall s ours/ffmpeg" "peak MiB ours/ffmpeg"
+for s in "${lengths[@]}"; do
+  make_sources "$s"
+  for case in ${CASES:-one zoom pip}; do
+    project "$s" "$case" > "$work/p.json"
+    : > "$work/ours.txt"
+    : > "$work/theirs.txt"
+    for ((i = 0; i < pairs; ++i)); do
+      measured "$tool" "$work/p.json" "$work/ours.mp4" >> "$work/ours.txt"
+      measured nice -n "$export_nice" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s $case 0" \
+        >> "$work/theirs.txt"
+    done
+    col() { awk "{print \$$2}" "$work/$1.txt" | median; }
+    ow=$(col ours 1) op=$(col ours 2) om=$(col ours 3)
+    tw=$(col theirs 1) tp=$(col theirs 2) tm=$(col theirs 3)
+    name=$(case $case in one) echo "one layer";; zoom) echo "zoomed 1.01";; pip) echo "picture-in-picture";; esac)
+    printf '%-19s %3ss  %6.1f/%6.1f = %5.3fx      %5.1f/%5.1f = %5.3fx      %4d/%4d = %+4d MiB\n' \
+      "$name" "$s" "$op" "$tp" "$(echo "$op / $tp" | bc -l)" "$ow" "$tw" "$(echo "$ow / $tw" | bc -l)" \
+      "$((om / 1024))" "$((tm / 1024))" "$(((om - tm) / 1024))"
   done
 done
 
@@ -89,28 +111,12 @@ psnr() {  # $1 file, $2 source: "y u v" in dB
   ffmpeg -v info -i "$1" -i "$2" -lavfi "[0:v][1:v]psnr" -f null - 2>&1 | grep -o 'PSNR y:[^ ]* u:[^ ]* v:[^ ]*' |
     tail -1 | sed 's/PSNR //'
 }
-project "$seconds" 0 > "$work/q.json"
+s=${lengths[0]}
+project "$s" one > "$work/q.json"
 "$tool" "$work/q.json" "$work/q.mp4" >/dev/null 2>&1
-ffmpeg -v error -y -i "$work/src$seconds.mp4" -c:v libx264 -preset fast -b:v 12M -g 60 "$work/plain.mp4"
-ffmpeg -v error -y -i "$work/src$seconds.mp4" -vf "format=bgra,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" \
+ffmpeg -v error -y -i "$work/src$s.mp4" -c:v libx264 -preset fast -b:v 12M -g 60 "$work/plain.mp4"
+ffmpeg -v error -y -i "$work/src$s.mp4" -vf "format=bgra,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" \
   -c:v libx264 -preset fast -b:v 12M -g 60 "$work/bgra.mp4"
-echo "picture quality against the source, PSNR dB: render_project $(psnr "$work/q.mp4" "$work/src$seconds.mp4")"
-echo "                                        ffmpeg plain transcode $(psnr "$work/plain.mp4" "$work/src$seconds.mp4")"
-echo "                                      ffmpeg through 8-bit BGRA $(psnr "$work/bgra.mp4" "$work/src$seconds.mp4")"
-
-if command -v /usr/bin/time >/dev/null; then
-  for case in "10 0" "60 0" "10 1"; do
-    read -r s pip <<<"$case"
-    [ -f "$work/src$s.mp4" ] || make_sources "$s"
-    project "$s" "$pip" > "$work/m$s.json"
-    /usr/bin/time -v "$tool" "$work/m$s.json" "$work/m$s.mp4" 2>"$work/time$s.txt" >/dev/null
-    /usr/bin/time -v nice -n "$export_nice" bash -c "$(declare -f ffmpeg_same); work=$work; ffmpeg_same $s $pip 0" \
-      2>"$work/ftime$s.txt" >/dev/null
-    ours=$(grep 'Maximum resident' "$work/time$s.txt" | awk '{print $NF}')
-    theirs=$(grep 'Maximum resident' "$work/ftime$s.txt" | awk '{print $NF}')
-    name=$([ "$pip" = 1 ] && echo "picture-in-picture" || echo "one-layer")
-    echo "peak resident memory, $s s $name project: render_project $((ours / 1024)) MiB  ffmpeg (nice $export_nice) $((theirs / 1024)) MiB"
-  done
-else
-  echo "GNU time not installed: memory not measured"
-fi
+echo "picture quality against the source, PSNR dB: render_project $(psnr "$work/q.mp4" "$work/src$s.mp4")"
+echo "                                        ffmpeg plain transcode $(psnr "$work/plain.mp4" "$work/src$s.mp4")"
+echo "                                      ffmpeg through 8-bit BGRA $(psnr "$work/bgra.mp4" "$work/src$s.mp4")"

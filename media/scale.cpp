@@ -67,7 +67,7 @@ SwsSlot& SwsSlot::operator=(SwsSlot&& o) noexcept {
 
 SwsSlot::~SwsSlot() { sws_freeContext(ctx_); }
 
-MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src) {
+MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src, int dst_h_chr_pos, int dst_v_chr_pos) {
   SwsSetup want;
   want.src_w = src->width;
   want.src_h = src->height;
@@ -79,6 +79,8 @@ MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src) {
   want.dst_fmt = dst->format;
   want.dst_range = scale_is_rgb_like(dst->format) ? 1 : (dst->color_range == AVCOL_RANGE_JPEG ? 1 : 0);
   want.dst_space = scale_space_of(dst);
+  want.dst_h_chr_pos = dst_h_chr_pos;
+  want.dst_v_chr_pos = dst_v_chr_pos;
   if (!ctx_ || !setup_ || *setup_ != want) {
     sws_freeContext(ctx_);
     setup_.reset();
@@ -95,6 +97,8 @@ MediaResult<void> SwsSlot::scale(AVFrame* dst, const AVFrame* src) {
     av_opt_set_int(ctx_, "threads", threads_, 0);
     av_opt_set_int(ctx_, "src_range", want.src_range, 0);
     av_opt_set_int(ctx_, "dst_range", want.dst_range, 0);
+    if (want.dst_h_chr_pos != kDefaultChromaPosition) av_opt_set_int(ctx_, "dst_h_chr_pos", want.dst_h_chr_pos, 0);
+    if (want.dst_v_chr_pos != kDefaultChromaPosition) av_opt_set_int(ctx_, "dst_v_chr_pos", want.dst_v_chr_pos, 0);
     int rc = sws_init_context(ctx_, nullptr, nullptr);
     if (rc < 0) {
       sws_freeContext(ctx_);

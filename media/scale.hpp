@@ -8,9 +8,13 @@
 
 namespace media {
 
+// libswscale's "not set" chroma position: its own default siting.
+inline constexpr int kDefaultChromaPosition = -513;
+
 struct SwsSetup {
   int src_w = 0, src_h = 0, src_fmt = -1, src_range = 0, src_space = 0;
   int dst_w = 0, dst_h = 0, dst_fmt = -1, dst_range = 0, dst_space = 0;
+  int dst_h_chr_pos = kDefaultChromaPosition, dst_v_chr_pos = kDefaultChromaPosition;
   bool operator==(const SwsSetup&) const = default;
 };
 
@@ -29,8 +33,11 @@ class SwsSlot {
   SwsSlot& operator=(const SwsSlot&) = delete;
   ~SwsSlot();
 
-  // Converts src into dst's size and pixel format (dst's buffers must exist).
-  [[nodiscard]] MediaResult<void> scale(AVFrame* dst, const AVFrame* src);
+  // Converts src into dst's size and pixel format (dst's buffers must exist). A chroma position
+  // (in 1/256 of a luma pixel, libswscale's dst_h_chr_pos and dst_v_chr_pos) says where dst's
+  // chroma samples sit against its luma samples.
+  [[nodiscard]] MediaResult<void> scale(AVFrame* dst, const AVFrame* src, int dst_h_chr_pos = kDefaultChromaPosition,
+                                        int dst_v_chr_pos = kDefaultChromaPosition);
 
  private:
   SwsContext* ctx_ = nullptr;

@@ -39,12 +39,13 @@ namespace {
 using RenderClock = std::chrono::steady_clock;
 
 void render_fill_black(Bytes& canvas) {
-  for (size_t i = 0; i + 3 < canvas.size(); i += 4) {
-    canvas[i] = 0;
-    canvas[i + 1] = 0;
-    canvas[i + 2] = 0;
-    canvas[i + 3] = 255;
-  }
+  // Whole pixels at a time: byte by byte this was a few percent of a frame.
+  const uint8_t black[4] = {0, 0, 0, 255};
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, black, 4);
+  const size_t n = canvas.size() / 4;
+  uint8_t* p = canvas.data();
+  for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &pixel, 4);
 }
 
 Bytes render_take_buffer(DrawState& state, size_t size, bool zeroed) {
@@ -222,47 +223,43 @@ bool render_same_group(const Layer& blurred, const Layer& sharp) {
 
 // A new layer's scaler: that of a layer which has ended by t (a draw thread's frames come in
 // order, so it is never asked for again), else a new one. The other ended layers' scalers go.
-std::unordered_map<uint64_t, FrameScaler>::iterator render_scaler_for(const std::vector<Layer>& layers, uint64_t layer,
-                                                                      double t, DrawState& state) {
+using ScalerMap = std::unordered_map<uint64_t, FrameScaler>;
+ScalerMap::iterator render_scaler_for(const std::vector<Layer>& layers, uint64_t layer, double t, ScalerMap& scalers) {
+  if (auto found = scalers.find(layer); found != scalers.end()) return found;
   std::optional<FrameScaler> kept;
-  for (auto it = state.scalers.begin(); it != state.scalers.end();) {
+  for (auto it = scalers.begin(); it != scalers.end();) {
     const bool ended = it->first >= layers.size() || !(t < layers[it->first].start + layers[it->first].duration);
     if (!ended) {
       ++it;
       continue;
     }
     if (!kept) kept.emplace(std::move(it->second));
-    it = state.scalers.erase(it);
+    it = scalers.erase(it);
   }
   if (!kept) kept.emplace(FrameScaler{SwsSlot(SWS_BILINEAR, 1), SwsSlot(SWS_BILINEAR, 1), nullptr, nullptr, nullptr});
-  return state.scalers.emplace(layer, std::move(*kept)).first;
+  return scalers.emplace(layer, std::move(*kept)).first;
 }
 
 }  // namespace
 
-void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input,
-                   Bytes& canvas, bool& started, DrawState& state) {
-  if (input.layer >= layers.size()) throw std::out_of_range("layer number outside the job's layers");
-  const Layer& layer = layers[input.layer];
-  LayerPlacement& p = input.placement;
-  const TransitionLook& m = p.motion;
-  const Placement& tr = p.transform;
-  const double lt = t - layer.start;
-  const uint32_t r = std::max<uint32_t>(input.reduction, 1);
-  bool source_has_alpha = true;
+namespace {
 
-  // Source.
+// Source: the layer's picture in BGRA at its converted size, cut to its crop; empty when it could
+// not be converted.
+BgraFrame compose_source(const std::vector<Layer>& layers, double t, LayerInput& input, uint32_t r,
+                         bool& source_has_alpha, DrawState& state) {
+  const Layer& layer = layers[input.layer];
+  const LayerPlacement& p = input.placement;
   BgraFrame picture;
   if (auto* decoded = std::get_if<DecodedPicture>(&input.picture)) {
     picture = std::move(decoded->picture);
   } else if (auto* raw = std::get_if<RawPicture>(&input.picture)) {
-    auto it = state.scalers.find(input.layer);
-    if (it == state.scalers.end()) it = render_scaler_for(layers, input.layer, t, state);
+    auto it = render_scaler_for(layers, input.layer, t, state.scalers);
     auto plain = render_convert_plain(*raw, it->second, r >= 2, state);
     auto converted = plain ? std::move(*plain)
                            : convert_frame(raw->frame->frame.get(), raw->frame->time, raw->frame->rotation, raw->crop,
                                            raw->width, raw->height, it->second, r >= 2);
-    if (!converted) return;
+    if (!converted) return {};
     picture = std::move(*converted);
     source_has_alpha = render_pix_fmt_has_alpha(raw->frame->frame->format);
     // Converted whole: the crop is cut here, on the converted picture's pixels where its values put
@@ -277,9 +274,11 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
       picture = copy_frame_region(*still, p.src_x, p.src_y, p.src_w, p.src_h);
     }
   }
-  if (picture.width == 0 || picture.height == 0) return;
+  return picture;
+}
 
-  // Stabilise.
+// Stabilise: the steadied picture, cut again to the part that shows.
+void compose_stabilise(const Layer& layer, double t, const LayerPlacement& p, BgraFrame& picture) {
   if (layer.steady && !layer.still) {
     if (auto v = stabilization_at(layer, t)) {
       picture = apply_stabilization(picture, v->x, v->y, v->turn, v->zoom);
@@ -287,11 +286,16 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
         picture = copy_frame_region(picture, p.src_x, p.src_y, p.src_w, p.src_h);
     }
   }
+}
 
+// Colour, effect, adjustment layers and cursor, in the stage's order. `mask` is the layer's main mask
+// at t: a colour mask keeps its colour work inside it.
+void compose_colour(const Layer& layer, double t, const LayerPlacement& p, uint32_t r,
+                    const std::optional<core::Mask>& mask, BgraFrame& picture) {
+  const double lt = t - layer.start;
   if (layer.chroma_key) apply_chroma_key(picture, *layer.chroma_key);
 
   // Main mask; a colour mask restores the colours outside it from the copy taken before colour work.
-  const std::optional<core::Mask> mask = mask_at(layer, t);
   std::optional<BgraFrame> uncoloured;
   if (mask && mask->effect == core::MaskEffect::Colour) uncoloured = picture;
 
@@ -318,8 +322,17 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
   }
 
   if (layer.cursor) draw_cursor_at(picture, x, y, w, h, layer.crop, *layer.cursor, layer_source_time(layer, t));
+}
 
-  // Masks.
+struct ComposeCut {
+  bool masked = false;  // a mask cut the picture
+  bool bubble = false;  // the camera bubble's shape did
+};
+
+// Masks and the camera bubble's cut-out.
+ComposeCut compose_masks(const Layer& layer, double t, const LayerPlacement& p, uint32_t r,
+                         const std::optional<core::Mask>& mask, BgraFrame& picture) {
+  const uint32_t x = p.vis_x / r, y = p.vis_y / r, w = p.crop_w / r, h = p.crop_h / r;
   if (mask) apply_mask(picture, *mask, p.vis_x, p.vis_y, p.crop_w, p.crop_h, nullptr);
   const std::vector<core::Mask> more = more_masks_at(layer, t);
   for (const core::Mask& extra : more) apply_mask_plain(picture, extra, p.vis_x, p.vis_y, p.crop_w, p.crop_h);
@@ -328,7 +341,14 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
   // The camera bubble's cut-out, as the preview draws it.
   const bool bubble = layer.bubble && layer.bubble->shape != core::Bubble::Shape::Off;
   if (bubble) apply_bubble_shape(picture, int32_t(x), int32_t(y), w, h, *layer.bubble);
+  return {masked, bubble};
+}
 
+// Mirror, the transition's look, rotation, the current size, the bars' shift, blur and the motion
+// scale: the picture as it is put on the canvas, and its centre in `p`. False: nothing of it shows.
+bool compose_shape(const Layer& layer, uint32_t W, uint32_t H, uint32_t r, LayerPlacement& p, BgraFrame& picture) {
+  const TransitionLook& m = p.motion;
+  const Placement& tr = p.transform;
   if (layer.mirror) mirror_frame(picture);
   if (m.flash > 0.0f) whiten_frame(picture, std::min(m.flash, 1.0f));
   apply_layer_transition(picture, m);
@@ -374,7 +394,7 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
         const int64_t top = round_to_i64(p.cy - double(fh) / 2.0);
         const int64_t c0 = std::clamp<int64_t>(-left, 0, fw), c1 = std::clamp<int64_t>(int64_t(W) - left, 0, fw);
         const int64_t r0 = std::clamp<int64_t>(-top, 0, fh), r1 = std::clamp<int64_t>(int64_t(H) - top, 0, fh);
-        if (c1 <= c0 || r1 <= r0) return;
+        if (c1 <= c0 || r1 <= r0) return false;
         picture = frame_resample_region(picture, fw, fh, uint32_t(c0), uint32_t(c1), uint32_t(r0), uint32_t(r1));
         p.cx = double(left + c0) + double(c1 - c0) / 2.0;
         p.cy = double(top + r0) + double(r1 - r0) / 2.0;
@@ -384,8 +404,16 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
 
   // Motion scale.
   picture = transition_scaled(std::move(picture), m.scale);
+  return true;
+}
 
-  // Put on the canvas.
+// Put on the canvas: the picture becomes the canvas when it covers it exactly and opaquely, else it
+// is blended on; then the cinema bars.
+void compose_put(const Layer& layer, double t, uint32_t W, uint32_t H, const LayerPlacement& p, bool source_has_alpha,
+                 ComposeCut cut, BgraFrame& picture, Bytes& canvas, bool& started, DrawState& state) {
+  const TransitionLook& m = p.motion;
+  const Placement& tr = p.transform;
+  const bool masked = cut.masked, bubble = cut.bubble;
   MotionOffsets offsets;
   if (layer.motion_blur) {
     offsets = motion_blur_offsets_for(layer.shutter_angle, t, W, H, [&](double at) {
@@ -434,6 +462,25 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
   draw_cinema_bars(std::span<uint8_t>(canvas.data(), canvas.size()), W, H, m.opacity * layer.look.bars,
                    layer.look.bars_ratio);
   started = true;
+}
+
+}  // namespace
+
+void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint32_t H, LayerInput input,
+                   Bytes& canvas, bool& started, DrawState& state) {
+  if (input.layer >= layers.size()) throw std::out_of_range("layer number outside the job's layers");
+  const Layer& layer = layers[input.layer];
+  LayerPlacement& p = input.placement;
+  const uint32_t r = std::max<uint32_t>(input.reduction, 1);
+  bool source_has_alpha = true;
+  BgraFrame picture = compose_source(layers, t, input, r, source_has_alpha, state);
+  if (picture.width == 0 || picture.height == 0) return;
+  compose_stabilise(layer, t, p, picture);
+  const std::optional<core::Mask> mask = mask_at(layer, t);
+  compose_colour(layer, t, p, r, mask, picture);
+  const ComposeCut cut = compose_masks(layer, t, p, r, mask, picture);
+  if (!compose_shape(layer, W, H, r, p, picture)) return;
+  compose_put(layer, t, W, H, p, source_has_alpha, cut, picture, canvas, started, state);
 }
 
 Bytes render_export_frame(const std::vector<Layer>& layers, const DrawText* draw_text, uint32_t W, uint32_t H,
@@ -617,33 +664,217 @@ MediaResult<FramePtr> OutputConverter::convert(std::span<const uint8_t> canvas, 
   return dst;
 }
 
+namespace {
+
+// 8-bit 4:2:0 YUV whose numbers mean the encoder's colours (BT.709, limited range): it can be
+// scaled and placed without a colour change.
+bool render_in_output_colours(const AVFrame* src) {
+  if (src == nullptr || (src->format != AV_PIX_FMT_YUV420P && src->format != AV_PIX_FMT_NV12)) return false;
+  return effective_colorspace(src) == AVCOL_SPC_BT709 && src->color_range != AVCOL_RANGE_JPEG &&
+         src->color_trc != AVCOL_TRC_SMPTE2084 && src->color_trc != AVCOL_TRC_ARIB_STD_B67;
+}
+
+// The encoder formats the layers can be composed in: 4:2:0 with planar or interleaved chroma.
+bool render_yuv_output(AVPixelFormat format) { return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_NV12; }
+
+// Nothing but the picture's place and size: no colour work, effect, mask, blur or blend.
+bool render_layer_untouched(const Layer& layer) {
+  return !layer.still && !layer.steady && !layer.chroma_key && !layer.mask && !layer.mask_keys &&
+         layer.more_masks.empty() && layer.look == core::Look{} && !layer.curves && !layer.lut_path &&
+         !layer.grade && !layer.effect && layer.adjustments.empty() && !layer.cursor &&
+         (!layer.bubble || layer.bubble->shape == core::Bubble::Shape::Off) && !layer.mirror && layer.blur <= 0.0f &&
+         !layer.motion_blur && layer.bubble_hiders.empty();
+}
+
+// Upright, opaque and not in a transition.
+bool render_placement_unmoved(const LayerPlacement& p) {
+  const double turn = std::fmod(p.motion.rotation + p.transform.rotation, 360.0);
+  return p.motion == TransitionLook{} && p.transform.opacity >= 1.0f && (turn == 0.0 || turn == -0.0);
+}
+
+// The whole converted picture is drawn, at the size it is converted to.
+bool render_drawn_whole(const Layer& layer, const LayerPlacement& p, const RawPicture& raw) {
+  return raw.crop == CropRect{} && p.src_x == 0 && p.src_y == 0 && p.src_w == raw.width && p.src_h == raw.height &&
+         p.vis_x == 0 && p.vis_y == 0 && p.crop_w == raw.width && p.crop_h == raw.height &&
+         (p.reduced || !(clip_max_scale(layer) - 0.000001 > p.transform.scale));
+}
+
+}  // namespace
+
 const AVFrame* pass_through_picture(const std::vector<Layer>& layers, const FrameJob& job, uint32_t W, uint32_t H) {
   if (job.layers.size() != 1) return nullptr;
   const LayerInput& input = job.layers.front();
   const auto* raw = std::get_if<RawPicture>(&input.picture);
   if (raw == nullptr || !raw->frame || input.layer >= layers.size() || input.reduction != 1) return nullptr;
   const AVFrame* src = raw->frame->frame.get();
-  if (src == nullptr || raw->frame->rotation != 0 || !(raw->crop == CropRect{}) || raw->width != W ||
-      raw->height != H || src->width != int(W) || src->height != int(H) ||
-      (src->format != AV_PIX_FMT_YUV420P && src->format != AV_PIX_FMT_NV12))
-    return nullptr;
-  // The picture's numbers are only kept when they mean the same colours in the output.
-  if (effective_colorspace(src) != AVCOL_SPC_BT709 || src->color_range == AVCOL_RANGE_JPEG ||
-      src->color_trc == AVCOL_TRC_SMPTE2084 || src->color_trc == AVCOL_TRC_ARIB_STD_B67)
+  if (src == nullptr || raw->frame->rotation != 0 || raw->width != W || raw->height != H || src->width != int(W) ||
+      src->height != int(H) || !render_in_output_colours(src))
     return nullptr;
   const Layer& layer = layers[input.layer];
   const LayerPlacement& p = input.placement;
-  const bool whole = p.src_x == 0 && p.src_y == 0 && p.src_w == W && p.src_h == H && p.vis_x == 0 && p.vis_y == 0 &&
-                     p.crop_w == W && p.crop_h == H && std::abs(p.cx - W / 2.0) < 0.000001 &&
-                     std::abs(p.cy - H / 2.0) < 0.000001 && (p.reduced || !(clip_max_scale(layer) - 0.000001 > p.transform.scale));
-  const double turn = std::fmod(p.motion.rotation + p.transform.rotation, 360.0);
-  const bool unmoved = p.motion == TransitionLook{} && p.transform.opacity >= 1.0f && (turn == 0.0 || turn == -0.0);
-  const bool untouched = !layer.still && !layer.steady && !layer.chroma_key && !layer.mask && !layer.mask_keys &&
-                         layer.more_masks.empty() && layer.look == core::Look{} && !layer.curves && !layer.lut_path &&
-                         !layer.grade && !layer.effect && layer.adjustments.empty() && !layer.cursor &&
-                         (!layer.bubble || layer.bubble->shape == core::Bubble::Shape::Off) && !layer.mirror &&
-                         layer.blur <= 0.0f && !layer.motion_blur && layer.bubble_hiders.empty();
-  return whole && unmoved && untouched ? src : nullptr;
+  const bool centred = std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001;
+  return centred && render_drawn_whole(layer, p, *raw) && render_placement_unmoved(p) && render_layer_untouched(layer)
+             ? src
+             : nullptr;
+}
+
+std::optional<std::vector<YuvLayer>> yuv_composed_layers(const std::vector<Layer>& layers, const FrameJob& job,
+                                                         uint32_t W, uint32_t H, AVPixelFormat format) {
+  if (job.layers.empty() || !render_yuv_output(format) || W == 0 || H == 0) return std::nullopt;
+  std::vector<YuvLayer> out;
+  out.reserve(job.layers.size());
+  for (size_t k = 0; k < job.layers.size(); ++k) {
+    const LayerInput& input = job.layers[k];
+    const auto* raw = std::get_if<RawPicture>(&input.picture);
+    if (raw == nullptr || !raw->frame || input.layer >= layers.size() || input.reduction != 1) return std::nullopt;
+    const AVFrame* src = raw->frame->frame.get();
+    if (src == nullptr || raw->frame->rotation != 0 || src->width <= 0 || src->height <= 0 || raw->width < 2 ||
+        raw->height < 2 || raw->width > 16384 || raw->height > 16384 || !render_in_output_colours(src))
+      return std::nullopt;
+    const Layer& layer = layers[input.layer];
+    const LayerPlacement& p = input.placement;
+    if (!render_drawn_whole(layer, p, *raw) || !render_placement_unmoved(p) || !render_layer_untouched(layer))
+      return std::nullopt;
+    // The blend mode of the bottom layer is not used: it is drawn over black.
+    if (k > 0 && layer.blend != BlendMode::Normal) return std::nullopt;
+    // Placed where blit_layer would put it.
+    const YuvLayer part{src, input.layer, raw->width, raw->height, round_to_i64(p.cx - double(raw->width) / 2.0),
+                        round_to_i64(double(raw->height) * -0.5 + p.cy)};
+    // The part on the canvas starts at a chroma sample of the canvas and ends at one or at the
+    // canvas's edge: each chroma sample of the frame is then the picture's own or the one below, as
+    // the 2 × 2 mean of the canvas would be. (An odd start inside the picture moves the picture's
+    // chroma samples to it while scaling.)
+    const int64_t x0 = std::max<int64_t>(0, -part.left), y0 = std::max<int64_t>(0, -part.top);
+    const int64_t x1 = std::min<int64_t>(part.width, int64_t(W) - part.left);
+    const int64_t y1 = std::min<int64_t>(part.height, int64_t(H) - part.top);
+    if (x1 <= x0 || y1 <= y0) continue;  // off the canvas
+    const auto even = [](int64_t v) { return v % 2 == 0; };
+    if (!even(part.left + x0) || !even(part.top + y0)) return std::nullopt;
+    if ((part.left + x1 < int64_t(W) && !even(x1 - x0)) || (part.top + y1 < int64_t(H) && !even(y1 - y0)))
+      return std::nullopt;
+    out.push_back(part);
+  }
+  return out;
+}
+
+namespace {
+
+int render_yuv_planes(const AVFrame* f) { return f->format == AV_PIX_FMT_NV12 ? 2 : 3; }
+
+// Bytes per sample of a plane: NV12's chroma samples are U, V pairs.
+int64_t render_yuv_step(const AVFrame* f, int plane) { return plane > 0 && f->format == AV_PIX_FMT_NV12 ? 2 : 1; }
+
+// A header over the w × h part of a 4:2:0 frame at an even (x, y), owning nothing: libswscale
+// writes the part in place.
+FramePtr render_yuv_window(const AVFrame* frame, int64_t x, int64_t y, uint32_t w, uint32_t h) {
+  FramePtr f = make_frame();
+  if (!f) return f;
+  f->buf[0] = av_buffer_create(frame->data[0], 1, [](void*, uint8_t*) {}, nullptr, 0);
+  if (f->buf[0] == nullptr) return nullptr;
+  for (int i = 0; i < render_yuv_planes(frame); ++i) {
+    const int64_t shift = i == 0 ? 0 : 1;
+    f->data[i] = frame->data[i] + (y >> shift) * frame->linesize[i] + (x >> shift) * render_yuv_step(frame, i);
+    f->linesize[i] = frame->linesize[i];
+  }
+  f->format = frame->format;
+  f->width = int(w);
+  f->height = int(h);
+  f->color_range = frame->color_range;
+  f->colorspace = frame->colorspace;
+  return f;
+}
+
+void render_fill_yuv_black(AVFrame* f) {
+  for (int i = 0; i < render_yuv_planes(f); ++i) {
+    const int rows = i == 0 ? f->height : (f->height + 1) / 2;
+    const int64_t bytes = (i == 0 ? f->width : (f->width + 1) / 2) * render_yuv_step(f, i);
+    for (int y = 0; y < rows; ++y) std::memset(f->data[i] + ptrdiff_t(y) * f->linesize[i], i == 0 ? 16 : 128, size_t(bytes));
+  }
+}
+
+}  // namespace
+
+MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers, double t,
+                                               std::span<const YuvLayer> parts, uint32_t W, uint32_t H,
+                                               AVPixelFormat format, uint64_t index, DrawState& state) {
+  if (!render_yuv_output(format)) return fail(AVERROR(EINVAL));
+  auto ready = prepare(W, H, format);
+  if (!ready) return std::unexpected(ready.error());
+  FramePtr dst = make_frame();
+  if (!dst) return fail(AVERROR(ENOMEM));
+  dst->format = format;
+  dst->width = int(W);
+  dst->height = int(H);
+  if (!attach_pooled_buffer(dst.get())) {
+    const int rc = av_frame_get_buffer(dst.get(), 32);
+    if (rc < 0) return fail(rc);
+  }
+  dst->color_range = AVCOL_RANGE_MPEG;
+  dst->color_primaries = AVCOL_PRI_BT709;
+  dst->color_trc = AVCOL_TRC_BT709;
+  dst->colorspace = AVCOL_SPC_BT709;
+  const auto covers = [&](const YuvLayer& part) {
+    return part.left <= 0 && part.top <= 0 && part.left + int64_t(part.width) >= int64_t(W) &&
+           part.top + int64_t(part.height) >= int64_t(H);
+  };
+  if (parts.empty() || !covers(parts.front())) render_fill_yuv_black(dst.get());
+  for (const YuvLayer& part : parts) {
+    FrameScaler& scaler = render_scaler_for(layers, part.layer, t, state.yuv_scalers)->second;
+    const int64_t x0 = std::max<int64_t>(0, -part.left), y0 = std::max<int64_t>(0, -part.top);
+    const int64_t x1 = std::min<int64_t>(part.width, int64_t(W) - part.left);
+    const int64_t y1 = std::min<int64_t>(part.height, int64_t(H) - part.top);
+    if (x1 <= x0 || y1 <= y0) continue;
+    // libswscale writes rows in whole vector widths: a window narrower than its rows' room would
+    // have the pixels right of it overwritten, so only one of a whole 32 columns (16 chroma
+    // samples) or one that reaches the frame's right edge (its rows' padding takes the rest) is
+    // scaled in place.
+    const bool in_place = x0 == 0 && y0 == 0 && x1 == int64_t(part.width) && y1 == int64_t(part.height) &&
+                          (part.width % 32 == 0 || part.left + int64_t(part.width) == int64_t(W));
+    if (in_place) {
+      // Inside the canvas: scaled straight into its place in the frame.
+      FramePtr window = render_yuv_window(dst.get(), part.left, part.top, part.width, part.height);
+      if (!window) return fail(AVERROR(ENOMEM));
+      auto scaled = scaler.main.scale(window.get(), part.picture);
+      if (!scaled) return std::unexpected(scaled.error());
+      scaler.intermediate.reset();
+      continue;
+    }
+    // Larger than the canvas, partly off it or of an odd width: scaled whole (as the canvas path
+    // converts it), then the part on the canvas copied, plane by plane. Where that part starts at an odd column or row
+    // of the picture, the picture's chroma samples are sited one luma pixel later (between the
+    // columns or rows the frame's pairs take) than libswscale's middle of a pair, 128.
+    AVFrame* whole = scaler.intermediate.get();
+    if (!whole || whole->width != int(part.width) || whole->height != int(part.height)) {
+      scaler.intermediate = make_frame();
+      whole = scaler.intermediate.get();
+      if (!whole) return fail(AVERROR(ENOMEM));
+      whole->format = format;
+      whole->width = int(part.width);
+      whole->height = int(part.height);
+      whole->color_range = AVCOL_RANGE_MPEG;
+      whole->colorspace = AVCOL_SPC_BT709;
+      const int rc = av_frame_get_buffer(whole, 32);
+      if (rc < 0) {
+        scaler.intermediate.reset();
+        return fail(rc);
+      }
+    }
+    const int h_pos = x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
+    const int v_pos = y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
+    auto scaled = scaler.main.scale(whole, part.picture, h_pos, v_pos);
+    if (!scaled) return std::unexpected(scaled.error());
+    for (int i = 0; i < render_yuv_planes(dst.get()); ++i) {
+      const int64_t shift = i == 0 ? 0 : 1, step = render_yuv_step(dst.get(), i);
+      const int64_t rows = i == 0 ? y1 - y0 : std::min((y1 - y0 + 1) / 2, (int64_t(H) + 1) / 2 - ((part.top + y0) >> 1));
+      const int64_t cols = i == 0 ? x1 - x0 : std::min((x1 - x0 + 1) / 2, (int64_t(W) + 1) / 2 - ((part.left + x0) >> 1));
+      const uint8_t* from = whole->data[i] + (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * step;
+      uint8_t* to = dst->data[i] + ((part.top + y0) >> shift) * dst->linesize[i] + ((part.left + x0) >> shift) * step;
+      for (int64_t y = 0; y < rows; ++y)
+        std::memcpy(to + y * dst->linesize[i], from + y * whole->linesize[i], size_t(cols * step));
+    }
+  }
+  dst->pts = int64_t(index);
+  return dst;
 }
 
 MediaResult<FramePtr> OutputConverter::pass(const AVFrame* picture, AVPixelFormat format, uint64_t index) {
@@ -700,6 +931,15 @@ void export_draw_thread(const std::vector<Layer>& layers, const DrawText& draw_t
         message.frame = converter.pass(plain, pixel_format, index);
         export_timing_since(ExportCounter::convert, convert_from);
         job.reset();  // the decoded picture goes back to its decoder now
+        if (!drawn.send(std::move(message))) return;
+        continue;
+      }
+      // Plain pictures that are only scaled and placed skip the canvas: no conversion to RGB and back.
+      if (auto parts = titles ? std::nullopt : yuv_composed_layers(layers, *job, W, H, pixel_format)) {
+        const auto compose_from = RenderClock::now();
+        message.frame = converter.compose(layers, job->time, *parts, W, H, pixel_format, index, state);
+        export_timing_since(ExportCounter::compose, compose_from);
+        job.reset();
         if (!drawn.send(std::move(message))) return;
         continue;
       }

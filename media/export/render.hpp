@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 #include <unordered_map>
 
 namespace media {
@@ -23,6 +25,18 @@ struct DrawState {
   std::vector<Bytes> pool;
   std::vector<Bytes> pictures;
   std::unordered_map<uint64_t, FrameScaler> scalers;
+  // Scalers of layers composed in YUV (yuv_composed_layers), each with its picture when the picture
+  // is larger than the canvas.
+  std::unordered_map<uint64_t, FrameScaler> yuv_scalers;
+};
+
+// A layer of a frame drawn in the encoder's YUV: its decoded picture, scaled to width × height with
+// its top left corner at (left, top) on the canvas.
+struct YuvLayer {
+  const AVFrame* picture = nullptr;
+  uint64_t layer = 0;
+  uint32_t width = 0, height = 0;
+  int64_t left = 0, top = 0;
 };
 
 // Draws one frame; the result is W × H × 4 opaque bytes.
@@ -54,6 +68,12 @@ class OutputConverter {
   // A picture from pass_through_picture for the encoder: a new reference when it is in `format`
   // already, else its planes rearranged (no colour change); tagged BT.709 limited, pts = index.
   [[nodiscard]] MediaResult<FramePtr> pass(const AVFrame* picture, AVPixelFormat format, uint64_t index);
+  // The layers from yuv_composed_layers drawn bottom to top over black straight into a frame for the
+  // encoder, each with one libswscale pass from its decoded picture (the scalers are `state`'s,
+  // by layer; t is the frame's time, for reusing the scalers of ended layers).
+  [[nodiscard]] MediaResult<FramePtr> compose(const std::vector<Layer>& layers, double t,
+                                              std::span<const YuvLayer> parts, uint32_t W, uint32_t H,
+                                              AVPixelFormat format, uint64_t index, DrawState& state);
 
  private:
   [[nodiscard]] MediaResult<void> prepare(uint32_t W, uint32_t H, AVPixelFormat format);
@@ -76,6 +96,16 @@ class OutputConverter {
 // change the picture. Titles and captions are the caller's to rule out.
 [[nodiscard]] const AVFrame* pass_through_picture(const std::vector<Layer>& layers, const FrameJob& job, uint32_t W,
                                                   uint32_t H);
+
+// The layers of a frame when all of them can be drawn in the encoder's YUV (4:2:0 planar or NV12,
+// BT.709 limited)
+// with nothing but a scale and a place: plain opaque video pictures in those colours, each starting
+// at an even row and column of the canvas and of its picture, and ending on even ones or at the
+// canvas's edge. Layers wholly off the canvas are left out. None otherwise; titles and captions are
+// the caller's to rule out.
+[[nodiscard]] std::optional<std::vector<YuvLayer>> yuv_composed_layers(const std::vector<Layer>& layers,
+                                                                       const FrameJob& job, uint32_t W, uint32_t H,
+                                                                       AVPixelFormat format);
 
 // The body of one "export-draw-" thread. A failure while drawing a frame becomes that frame's
 // error for the writer, so the export ends with a sentence instead of waiting forever.

@@ -1,7 +1,8 @@
 // The export's colour conversions keep their bytes however the work is shared out: a canvas
 // converted in row bands equals the one-band conversion, a plain layer converted straight into its
 // own buffer equals the packed-frame conversion, and a picture-in-picture export encodes the same
-// pictures with one draw thread and one band as with several of each.
+// pictures with one draw thread and one band as with several of each. Plain layers composed in the
+// encoder's YUV show the pictures the canvas would.
 #include "export_support.hpp"
 
 #include "media/convert.hpp"
@@ -19,6 +20,8 @@ extern "C" {
 
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -179,6 +182,164 @@ TEST(ExportConvert, PlainLayerConvertedInPlaceEqualsThePackedConversion) {
     ASSERT_TRUE(packed);
     ASSERT_EQ(canvas.size(), packed->data.size());
     EXPECT_TRUE(std::memcmp(canvas.data(), packed->data.data(), canvas.size()) == 0);
+  }
+}
+
+// A smooth decoded 4:2:0 picture (waves in every plane, so a picture one pixel or one chroma
+// sample away from its place differs clearly), BT.709 limited unless told otherwise.
+media::SharedRawFrame wave_picture(uint32_t w, uint32_t h, AVColorSpace space = AVCOL_SPC_BT709,
+                                   AVColorRange range = AVCOL_RANGE_MPEG) {
+  media::FramePtr f = media::make_frame();
+  f->format = AV_PIX_FMT_YUV420P;
+  f->width = int(w);
+  f->height = int(h);
+  f->color_range = range;
+  f->colorspace = space;
+  if (av_frame_get_buffer(f.get(), 32) < 0) return nullptr;
+  for (int p = 0; p < 3; ++p) {
+    const uint32_t rows = p == 0 ? h : (h + 1) / 2, cols = p == 0 ? w : (w + 1) / 2;
+    const double k = p == 0 ? 1.0 : 2.0;  // a chroma sample spans two pixels
+    for (uint32_t y = 0; y < rows; ++y)
+      for (uint32_t x = 0; x < cols; ++x) {
+        // Within the colours RGB can hold, so the canvas path clips none.
+        const double v = p == 0   ? 126 + 50 * std::sin(k * x / 5.0) * std::cos(k * y / 4.0)
+                         : p == 1 ? 128 + 25 * std::sin(k * x / 9.0 + k * y / 13.0)
+                                  : 128 + 25 * std::cos(k * x / 11.0 - k * y / 6.0);
+        f->data[p][size_t(y) * size_t(f->linesize[p]) + x] = uint8_t(std::lround(v));
+      }
+  }
+  return std::make_shared<const media::RawFrame>(media::RawFrame{std::move(f), 0.0, 0});
+}
+
+// PSNR of one plane of two frames of the same size and format (NV12's chroma pairs count as samples).
+double plane_psnr(const AVFrame* a, const AVFrame* b, int plane) {
+  const int rows = plane == 0 ? a->height : (a->height + 1) / 2;
+  const int bytes = av_image_get_linesize(AVPixelFormat(a->format), a->width, plane);
+  double sum = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < bytes; ++x) {
+      const double d = double(a->data[plane][y * a->linesize[plane] + x]) - b->data[plane][y * b->linesize[plane] + x];
+      sum += d * d;
+    }
+  const double mse = sum / (double(rows) * bytes);
+  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+TEST(ExportConvert, PlainLayersComposedInYuvShowTheCanvasPictures) {
+  constexpr uint32_t W = 360, H = 640;
+  struct Piece {
+    uint32_t w, h;         // the size its source is converted to
+    double x, y, scale;    // its transform
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;  // bottom first
+    AVPixelFormat format = AV_PIX_FMT_YUV420P;
+  };
+  // The zooms start at odd and at even columns and rows of their pictures; the picture-in-picture
+  // ones scale the top layer straight into its place; the last ones leave black around a layer or
+  // put one partly off the frame.
+  const std::vector<Case> cases = {
+      {"zoom, odd start", {{366, 650, 0.5, 0.5, 1.0167}}},
+      {"zoom, even start", {{364, 644, 0.5, 0.5, 1.011}}},
+      {"picture-in-picture", {{W, H, 0.5, 0.5, 1}, {144, 256, 0.7, 0.25, 0.4}}},
+      {"picture-in-picture, NV12", {{W, H, 0.5, 0.5, 1}, {144, 256, 0.7, 0.25, 0.4}}, AV_PIX_FMT_NV12},
+      {"zoom under a picture", {{366, 650, 0.5, 0.5, 1.0167}, {144, 256, 0.3, 0.75, 0.4}}},
+      {"small layer on black", {{180, 320, 0.5, 0.5, 0.5}}},
+      {"narrow layer inside the frame", {{W, H, 0.5, 0.5, 1}, {100, 180, 0.5, 0.5, 100.0 / 360}}},
+      {"layer partly off the frame", {{W, H, 0.5, 0.5, 1}, {144, 256, 0.9, 0.25, 0.4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<media::Layer> layers;
+    media::FrameJob job;
+    for (const Piece& piece : c.pieces) {
+      media::Layer layer;
+      layer.source_path = "plain.mp4";
+      layer.duration = 1;
+      layer.x = piece.x;
+      layer.y = piece.y;
+      layer.scale = piece.scale;
+      layers.push_back(layer);
+      auto placement = media::layer_placement(layer, 0.0, piece.w, piece.h, W, H, true);
+      ASSERT_TRUE(placement);
+      job.layers.push_back(media::LayerInput{
+          media::RawPicture{media::CropRect{}, piece.w, piece.h, wave_picture(uint32_t(piece.w / piece.scale + 0.5),
+                                                                               uint32_t(piece.h / piece.scale + 0.5))},
+          *placement, layers.size() - 1, 1});
+    }
+    auto parts = media::yuv_composed_layers(layers, job, W, H, c.format);
+    ASSERT_TRUE(parts);
+    media::OutputConverter yuv, canvas_path;
+    media::DrawState state, canvas_state;
+    // Twice: the second frame goes through the kept scalers and pictures.
+    for (int round = 0; round < 2; ++round) {
+      auto composed = yuv.compose(layers, 0.0, *parts, W, H, c.format, 4, state);
+      ASSERT_TRUE(composed);
+      EXPECT_EQ((*composed)->pts, 4);
+      EXPECT_EQ((*composed)->colorspace, AVCOL_SPC_BT709);
+      EXPECT_EQ((*composed)->color_range, AVCOL_RANGE_MPEG);
+      const media::Bytes canvas = media::render_export_frame(layers, nullptr, W, H, job, canvas_state);
+      auto drawn = canvas_path.convert(canvas, W, H, c.format, 4);
+      ASSERT_TRUE(drawn);
+      // The canvas path loses a little through 8-bit RGB; a picture a pixel or a chroma sample off
+      // its place loses far more (under 30 dB here).
+      const int planes = c.format == AV_PIX_FMT_NV12 ? 2 : 3;
+      for (int p = 0; p < planes; ++p)
+        EXPECT_GE(plane_psnr(composed->get(), drawn->get(), p), 40.0) << "plane " << p << ", round " << round;
+    }
+  }
+}
+
+TEST(ExportConvert, LayersThatNeedTheCanvasAreNotComposedInYuv) {
+  constexpr uint32_t W = 360, H = 640;
+  struct Case {
+    const char* name;
+    std::function<void(media::Layer&, media::FrameJob&)> change;
+    AVPixelFormat format = AV_PIX_FMT_YUV420P;
+  };
+  const std::vector<Case> cases = {
+      {"half opaque", [](media::Layer& l, media::FrameJob&) { l.opacity = 0.5f; }},
+      {"brightened", [](media::Layer& l, media::FrameJob&) { l.look.brightness = 0.2f; }},
+      {"screen blend", [](media::Layer& l, media::FrameJob&) { l.blend = media::BlendMode::Screen; }},
+      {"mirrored", [](media::Layer& l, media::FrameJob&) { l.mirror = true; }},
+      {"an odd column on the frame", [](media::Layer& l, media::FrameJob&) { l.x = 0.7 + 1.0 / W; }},
+      {"full-range source",
+       [](media::Layer&, media::FrameJob& j) {
+         std::get<media::RawPicture>(j.layers[1].picture).frame =
+             wave_picture(360, 640, AVCOL_SPC_BT709, AVCOL_RANGE_JPEG);
+       }},
+      {"BT.601 source",
+       [](media::Layer&, media::FrameJob& j) {
+         std::get<media::RawPicture>(j.layers[1].picture).frame = wave_picture(360, 640, AVCOL_SPC_BT470BG);
+       }},
+      {"10-bit output", [](media::Layer&, media::FrameJob&) {}, AV_PIX_FMT_YUV422P10LE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<media::Layer> layers(2);
+    for (media::Layer& l : layers) {
+      l.source_path = "plain.mp4";
+      l.duration = 1;
+    }
+    layers[1].x = 0.7;
+    layers[1].y = 0.25;
+    layers[1].scale = 0.4;
+    media::FrameJob job;
+    for (size_t k = 0; k < 2; ++k) {
+      const uint32_t w = k == 0 ? W : 144, h = k == 0 ? H : 256;
+      auto placement = media::layer_placement(layers[k], 0.0, w, h, W, H, true);
+      ASSERT_TRUE(placement);
+      job.layers.push_back(
+          media::LayerInput{media::RawPicture{media::CropRect{}, w, h, wave_picture(360, 640)}, *placement, k, 1});
+    }
+    ASSERT_TRUE(media::yuv_composed_layers(layers, job, W, H, AV_PIX_FMT_YUV420P)) << "the unchanged pair";
+    c.change(layers[1], job);
+    // The placement follows the changed layer, as the planner's would.
+    auto placement = media::layer_placement(layers[1], 0.0, 144, 256, W, H, true);
+    ASSERT_TRUE(placement);
+    job.layers[1].placement = *placement;
+    EXPECT_FALSE(media::yuv_composed_layers(layers, job, W, H, c.format));
   }
 }
 
