@@ -8,12 +8,17 @@ extern "C" {
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace media {
 
@@ -89,17 +94,48 @@ struct Refused {
 
 std::mutex refused_lock;
 std::deque<Refused> refused;  // newest last, at most 256
+// Paths being opened now. A second open of the same path waits for the first one's answer, so that
+// threads opening one bad file at once (an export's layers and its sound) have it refused once.
+std::vector<std::filesystem::path> trying;
+std::condition_variable trying_done;
 
 bool same_version(const Refused& r, const std::filesystem::path& path, const struct stat& st) {
   return r.dev == st.st_dev && r.ino == st.st_ino && r.size == st.st_size && r.mtime.tv_sec == st.st_mtim.tv_sec &&
          r.mtime.tv_nsec == st.st_mtim.tv_nsec && r.path == path;
 }
 
-std::optional<MediaError> refused_before(const std::filesystem::path& path, const struct stat& st) {
-  std::lock_guard hold(refused_lock);
+std::optional<MediaError> refused_before_locked(const std::filesystem::path& path, const struct stat& st) {
   for (const Refused& r : refused)
     if (same_version(r, path, st)) return r.error;
   return std::nullopt;
+}
+
+// Holds the path in `trying` for one open; made by take_turn once no other open of the path is going.
+class OpenTurn {
+ public:
+  explicit OpenTurn(std::filesystem::path path) : path_(std::move(path)) {}
+  OpenTurn(const OpenTurn&) = delete;
+  OpenTurn& operator=(const OpenTurn&) = delete;
+  ~OpenTurn() {
+    {
+      std::lock_guard hold(refused_lock);
+      if (auto it = std::find(trying.begin(), trying.end(), path_); it != trying.end()) trying.erase(it);
+    }
+    trying_done.notify_all();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Waits while another thread opens `path`, then gives what it refused, or a turn to open it.
+std::variant<MediaError, std::unique_ptr<OpenTurn>> take_turn(const std::filesystem::path& path,
+                                                               const struct stat& st) {
+  std::unique_lock hold(refused_lock);
+  trying_done.wait(hold, [&] { return std::find(trying.begin(), trying.end(), path) == trying.end(); });
+  if (auto before = refused_before_locked(path, st)) return std::move(*before);
+  trying.push_back(path);
+  return std::make_unique<OpenTurn>(path);
 }
 
 MediaResult<FormatPtr> remember_refusal(const std::filesystem::path& path, const struct stat& st, MediaError error) {
@@ -118,8 +154,11 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
   if (!url) return std::unexpected(url.error());
   struct stat st {};
   const bool known = ::stat(url->c_str() + 5, &st) == 0;  // past "file:"
+  std::unique_ptr<ffmpeg_detail::OpenTurn> turn;
   if (known) {
-    if (auto before = ffmpeg_detail::refused_before(path, st)) return std::unexpected(std::move(*before));
+    auto taken = ffmpeg_detail::take_turn(path, st);
+    if (auto* before = std::get_if<MediaError>(&taken)) return std::unexpected(std::move(*before));
+    turn = std::move(std::get<std::unique_ptr<ffmpeg_detail::OpenTurn>>(taken));
   }
   const auto refuse = [&](MediaError error) -> MediaResult<FormatPtr> {
     if (!known) return std::unexpected(std::move(error));
