@@ -170,13 +170,14 @@ void ThreadGroup::reap_locked() {
   });
 }
 
-std::expected<void, std::string> ThreadGroup::start(std::string name, ThreadBody body, std::string failure) {
+std::expected<void, std::string> ThreadGroup::start(std::string name, ThreadBody body, std::string failure,
+                                                    ThreadOptions options) {
   std::lock_guard hold(lock_);
   reap_locked();
   auto running = std::make_unique<Running>();
   Running* slot = running.get();
   auto thread = ThreadStarter::start(
-      std::move(name), {},
+      std::move(name), options,
       [body = std::move(body), slot](std::stop_token stop) mutable {
         body(std::move(stop));
         slot->ended.store(true);

@@ -94,7 +94,8 @@ class ThreadGroup {
 
   // Starts `body` as spawn_named does; the failure text when the system refuses the thread.
   [[nodiscard]] std::expected<void, std::string> start(std::string name, ThreadBody body,
-                                                       std::string failure = {});
+                                                       std::string failure = {},
+                                                       ThreadOptions options = {});
   // How many threads have not yet returned from their body.
   [[nodiscard]] std::size_t running() const;
 

@@ -102,6 +102,12 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
 
 ProjectStore editor_project_store() { return ProjectStore{project_store_dir()}; }
 
+std::expected<void, std::string> start_job_thread(Vexel& v, std::string name, base::ThreadBody body,
+                                                  std::string failure, base::ThreadOptions options) {
+    if (!v.job_threads) v.job_threads = std::make_unique<base::ThreadGroup>();  // a view moved from
+    return v.job_threads->start(std::move(name), std::move(body), std::move(failure), options);
+}
+
 std::string Vexel::now_iso8601() const {
     return services.now_iso8601 ? services.now_iso8601() : core::now_iso8601();
 }

@@ -46,6 +46,7 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
@@ -368,6 +369,9 @@ struct Vexel {
     PodcastState podcast;      // the podcast window and its line-up
     HelpState help;            // feedback dialogs, notices, the outbox flush, opened links
     VexelServices services;
+    // The threads of the rooms' jobs (loudness, narration, posts, listening, ...). Last, so it goes
+    // first: letting go of the view asks each to stop and joins it before anything it uses is gone.
+    std::unique_ptr<base::ThreadGroup> job_threads = std::make_unique<base::ThreadGroup>();
 
     // A view with `project` open in the editor (as if just adopted) and the fakes as its services.
     [[nodiscard]] static Vexel for_tests(core::Project project, VexelFakes fakes);
@@ -391,6 +395,16 @@ void leave_project_steps(Vexel& v);
 // the scopes; what the media room's library items and relinks change above), so they know no feature;
 // every view gets them once, as it is made (room_hooks.cpp).
 void install_room_hooks(Vexel& v);
+
+// Starts `body` on a named thread owned by the view's job_threads. The body ends soon after its
+// stop_token is set (it may link the token to its job's own cancel flag with a StopLink). The failure
+// text when the system refuses the thread.
+[[nodiscard]] std::expected<void, std::string> start_job_thread(Vexel& v, std::string name, base::ThreadBody body,
+                                                                std::string failure = {},
+                                                                base::ThreadOptions options = {});
+// Runs its action (raise a cancel flag, end a child process) when the thread is asked to stop, for
+// as long as it lives; at once when the stop was asked before.
+using StopLink = std::stop_callback<std::function<void()>>;
 
 // The store the editor keeps for the whole run: the folder of project_store_dir.
 [[nodiscard]] ProjectStore editor_project_store();

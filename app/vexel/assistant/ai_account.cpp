@@ -204,15 +204,16 @@ namespace ai_account_detail {
 
 struct KeychainQueue {
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable_any wake;
     std::deque<std::move_only_function<void()>> jobs;
-    bool started = false;
+    base::Thread thread;  // declared last: it is asked to stop and joined first
 };
 
-// Never destroyed: its thread may still wait on it while the program ends.
+// The program's end stops the thread after the call it is in (each within the keychain's time
+// limit) and joins it; jobs not begun are dropped, which closes their receivers unanswered.
 KeychainQueue& keychain_queue() {
-    static KeychainQueue* q = new KeychainQueue;
-    return *q;
+    static KeychainQueue q;
+    return q;
 }
 
 }  // namespace ai_account_detail
@@ -221,13 +222,13 @@ bool run_on_keychain_thread(std::move_only_function<void()> job) {
     using namespace ai_account_detail;
     KeychainQueue& q = keychain_queue();
     std::lock_guard lock(q.mutex);
-    if (!q.started) {
-        auto thread = base::spawn_named("keychain", [&q] {
+    if (!q.thread.joinable()) {
+        auto thread = base::spawn_named("keychain", [&q](std::stop_token stop) {
             for (;;) {
                 std::move_only_function<void()> next;
                 {
                     std::unique_lock wait(q.mutex);
-                    q.wake.wait(wait, [&] { return !q.jobs.empty(); });
+                    if (!q.wake.wait(wait, stop, [&] { return !q.jobs.empty(); }) || stop.stop_requested()) return;
                     next = std::move(q.jobs.front());
                     q.jobs.pop_front();
                 }
@@ -240,8 +241,7 @@ bool run_on_keychain_thread(std::move_only_function<void()> job) {
             }
         });
         if (!thread) return false;
-        thread->detach();
-        q.started = true;
+        q.thread = std::move(*thread);
     }
     q.jobs.push_back(std::move(job));
     q.wake.notify_one();
@@ -457,7 +457,8 @@ std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonVa
     return ids;
 }
 
-std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProvider p, std::string_view key) {
+std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProvider p, std::string_view key,
+                                                                   const std::atomic<bool>* stop) {
     std::vector<std::string> headers;
     std::string path;
     switch (p) {
@@ -474,7 +475,7 @@ std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProv
         headers = {"x-goog-api-key: " + std::string(key)};
         break;
     }
-    auto reply = ai_exchange(p, ai_api_base(p) + path, headers, nullptr);
+    auto reply = ai_exchange(p, ai_api_base(p) + path, headers, nullptr, stop);
     if (!reply) return std::unexpected(without_key(reply.error(), key));
     if (reply->status == 200) return parse_model_list(p, reply->doc);
     return std::unexpected(ai_error_message(p, reply->status, reply->doc, key));

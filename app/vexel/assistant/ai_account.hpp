@@ -89,9 +89,11 @@ struct AiReply {
 // key ("sk-…", "AIza…", long runs of letters and digits) replaced by "[key hidden]".
 [[nodiscard]] std::string without_key(std::string_view text, std::string_view key);
 
-// The models the key may use for writing, the one to prefer first, or an error sentence.
+// The models the key may use for writing, the one to prefer first, or an error sentence. A set
+// `stop` ends the transfer early with a sentence.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProvider p,
-                                                                                  std::string_view key);
+                                                                                  std::string_view key,
+                                                                                  const std::atomic<bool>* stop = nullptr);
 [[nodiscard]] std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonValue& doc);
 // A finished listing on the root view: the message, the model (ai.json rewritten only when it
 // changes) and the list shown.

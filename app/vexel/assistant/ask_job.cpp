@@ -314,14 +314,14 @@ void download_assistant_model(Vexel& v) {
     }
     auto [tx, rx] = base::Channel<ModelDownloadMessage>::unbounded();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
-    auto thread = base::spawn_named("chat-model", [tx = std::move(tx), cancel]() mutable {
+    auto thread = start_job_thread(v, "chat-model", [tx = std::move(tx), cancel](std::stop_token stop) mutable {
+        StopLink stopped(stop, [cancel] { cancel->store(true); });
         run_assistant_model_download(assistant_writer_model(), models_dir(), std::move(tx), std::move(cancel));
     });
     if (!thread) {
         add_assistant_text(v, "Couldn't start the download: " + thread.error());
         return;
     }
-    thread->detach();  // it ends with its last message; nobody waits for it
     chat.download = {ModelDownload::Stage::Downloading, std::move(request), 0.0, cancel};
     follow_model_download(v, std::move(rx), std::move(cancel));
 }

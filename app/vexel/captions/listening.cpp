@@ -220,8 +220,9 @@ void start_transcript(Vexel& v) {
     std::optional<std::string> language;
     if (language_index > 0 && language_index < caption_languages.size())
         language = std::string(caption_languages[language_index].code);
-    auto thread = base::spawn_named("transcript", [items = std::move(items), tx = std::move(tx), model, cancel,
-                                                   language]() mutable {
+    auto thread = start_job_thread(v, "transcript", [items = std::move(items), tx = std::move(tx), model, cancel,
+                                                     language](std::stop_token stop) mutable {
+        StopLink stopped(stop, [cancel] { cancel->store(true); });
         transcript_job(std::move(items), std::move(tx), std::move(model), std::move(cancel), std::move(language));
     });
     if (!thread) {
@@ -232,7 +233,6 @@ void start_transcript(Vexel& v) {
         }
         return;
     }
-    thread->detach();  // never joined: a stopped job ends at its next look at the flag
     l.cancel = std::move(cancel);
     const std::uint64_t job = ++l.job;
     l.parts.reset();

@@ -1,6 +1,7 @@
 #include "app/vexel/captions/request_threads.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -9,18 +10,56 @@
 
 namespace app {
 
+namespace request_threads_detail {
+
+struct Running {
+    base::Thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+};
+
+// Requests still running when their view's wait ran out, asked to stop already: the program's end
+// joins them (before the libraries they use are unloaded), and each new leftover first joins those
+// that have ended since.
+class Leftovers {
+ public:
+    ~Leftovers() {
+        std::vector<Running> left;
+        {
+            std::lock_guard hold(lock_);
+            left.swap(threads_);
+        }
+        for (Running& r : left) r.thread.join();
+    }
+    void keep(std::vector<Running> threads) {
+        std::lock_guard hold(lock_);
+        std::erase_if(threads_, [](Running& r) {
+            if (!r.ended->load()) return false;
+            r.thread.join();
+            return true;
+        });
+        for (Running& r : threads) threads_.push_back(std::move(r));
+    }
+
+ private:
+    std::mutex lock_;
+    std::vector<Running> threads_;
+};
+
+Leftovers& leftovers() {
+    static Leftovers kept;
+    return kept;
+}
+
+}  // namespace request_threads_detail
+
 struct RequestThreads::Shared {
-    struct Running {
-        base::Thread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
-    std::vector<Running> threads;
+    std::vector<request_threads_detail::Running> threads;
     base::ThreadOptions options;
 
     // Joins the threads whose body has returned.
     void reap() {
-        std::erase_if(threads, [](Running& r) {
+        std::erase_if(threads, [](request_threads_detail::Running& r) {
             if (!r.ended->load()) return false;
             r.thread.join();
             return true;
@@ -70,7 +109,7 @@ std::expected<void, std::string> RequestThreads::start(std::string name, std::mo
 std::size_t RequestThreads::running() const {
     if (!shared_) return 0;
     return static_cast<std::size_t>(
-        std::ranges::count_if(shared_->threads, [](const Shared::Running& r) { return !r.ended->load(); }));
+        std::ranges::count_if(shared_->threads, [](const request_threads_detail::Running& r) { return !r.ended->load(); }));
 }
 
 std::size_t RequestThreads::finish(std::chrono::milliseconds limit) {
@@ -81,8 +120,7 @@ std::size_t RequestThreads::finish(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     shared_->reap();
     const std::size_t left = shared_->threads.size();
-    for (Shared::Running& r : shared_->threads) r.thread.detach();
-    shared_->threads.clear();
+    if (left > 0) request_threads_detail::leftovers().keep(std::exchange(shared_->threads, {}));
     // Requests started later get a flag of their own.
     shared_->stop = std::make_shared<std::atomic<bool>>(false);
     return left;

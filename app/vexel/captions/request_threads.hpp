@@ -38,7 +38,8 @@ class RequestThreads {
     // Requests still running.
     [[nodiscard]] std::size_t running() const;
     // Asks every request to stop and waits up to `limit` for them to end. Those still running then
-    // are left to end by themselves (they touch nothing of the view); returns how many they are.
+    // are left to end by themselves (they touch nothing of the view), held by the program, whose end
+    // joins them; returns how many they are.
     std::size_t finish(std::chrono::milliseconds limit = request_quit_wait);
 
  private:

@@ -49,12 +49,12 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::functio
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto outbox = std::make_shared<ReframeOutbox>();
     auto [tx, rx] = base::Channel<double>::unbounded();
-    auto thread = base::spawn_named("reframe", [items = std::move(items), cancel, tools = v.clip_tools.face_tools,
-                                                tx = std::move(tx), outbox]() mutable {
+    auto thread = start_job_thread(v, "reframe", [items = std::move(items), cancel, tools = v.clip_tools.face_tools,
+                                                  tx = std::move(tx), outbox](std::stop_token stop) mutable {
+        StopLink stopped(stop, [cancel] { cancel->store(true); });
         reframe_thread(std::move(items), std::move(cancel), std::move(tools), std::move(tx), std::move(outbox));
     });
     if (!thread) panic("start reframe thread");
-    thread->detach();  // it ends by itself once its items are scanned, or soon after a cancel
     ReframeJob job;
     job.cancel = cancel;
     job.ended = std::move(ended);

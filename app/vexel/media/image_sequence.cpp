@@ -77,12 +77,14 @@ struct SipHash13 {
     }
 };
 
-void sequence_thread_main(std::vector<fs::path> pictures, fs::path out, base::Sender<std::optional<std::string>> tx) {
+void sequence_thread_main(std::vector<fs::path> pictures, fs::path out, base::Sender<std::optional<std::string>> tx,
+                          std::stop_token stop) {
     media::lower_thread_priority();
     std::optional<std::string> failure;
     try {
-        std::atomic<bool> never{false};
-        const media::MediaResult<void> made = media::write_image_sequence_video(pictures, sequence_fps, out, never);
+        std::atomic<bool> stopped{false};
+        StopLink link(stop, [&stopped] { stopped.store(true); });
+        const media::MediaResult<void> made = media::write_image_sequence_video(pictures, sequence_fps, out, stopped);
         if (!made) failure = made.error().message();
     } catch (...) {
         log_caught_failure("the video maker hit a problem");
@@ -180,15 +182,14 @@ void make_sequence_video(Vexel& v, const std::vector<std::filesystem::path>& pat
     }
     set_status(v, fmt::format(fmt::runtime(media_texts::sequence_making), count, sequence_fps));
     auto [tx, rx] = base::Channel<std::optional<std::string>>::bounded(1);
-    auto thread = base::spawn_named(
-        "sequence", [pictures = seq.pictures, out, tx = std::move(tx)]() mutable {
-            media_sequence_detail::sequence_thread_main(std::move(pictures), out, std::move(tx));
+    auto thread = start_job_thread(
+        v, "sequence", [pictures = seq.pictures, out, tx = std::move(tx)](std::stop_token stop) mutable {
+            media_sequence_detail::sequence_thread_main(std::move(pictures), out, std::move(tx), std::move(stop));
         });
     if (!thread) {
         set_status(v, fmt::format(fmt::runtime(media_texts::sequence_failed), thread.error()));
         return;
     }
-    thread->detach();
     v.imports.sequence_job_running = true;
     v.services.app->foreground()
         .spawn(media_sequence_detail::sequence_result_task(v.services.self, *v.services.app, std::move(rx), out, count))

@@ -221,13 +221,18 @@ std::string video_text_for_posts(const Vexel& v) {
 namespace posts_detail {
 constexpr std::string_view thread_failure = "start posts thread";
 
-// The writing runs on a thread of its own, detached: it ends by closing its channel. A thread that
-// cannot start stops the program, as every worker's start does.
+// The writing runs on a thread the view owns: it ends by closing its channel, or, when the view
+// goes, as Stop ends it (the flag, and the writer's process ended). A thread that cannot start stops
+// the program, as every worker's start does.
 template <class Job>
-void start_post_thread(const char* name, Job job, void (*run)(Job)) {
-    auto thread = base::spawn_named(
-        name,
-        [job = std::move(job), run]() mutable {
+void start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
+    auto thread = start_job_thread(
+        v, name,
+        [job = std::move(job), run, flag = v.posts.stop_flag, child = v.posts.writer_child](std::stop_token stop) mutable {
+            StopLink stopped(stop, [flag, child] {
+                flag->store(true);
+                stop_child_process(child);
+            });
             try {
                 run(std::move(job));
             } catch (...) {
@@ -237,7 +242,6 @@ void start_post_thread(const char* name, Job job, void (*run)(Job)) {
         },
         std::string(thread_failure), posts_thread_options());
     if (!thread) panic(std::string(thread_failure));
-    thread->detach();
 }
 }  // namespace posts_detail
 
@@ -295,7 +299,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
         AiPostJob job{post_requests_for_ai(sites, s.tone, text), *key, *settings->model, std::move(tx), provider,
                       v.captions.ai_ask, s.stop_flag};
         d::empty_posts(s, sites);
-        d::start_post_thread("posts-ai", std::move(job), &run_ai_post_job);
+        d::start_post_thread(v, "posts-ai", std::move(job), &run_ai_post_job);
         d::show_job(v, std::move(rx), {PostStatus::Kind::Writing, 0.0, sites.front()}, true);
         return;
     }
@@ -320,7 +324,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
     PostJob job{post_requests_for_writer(sites, s.tone, text, seed), *program, text, model, folder, std::move(tx),
                 s.stop_flag, s.writer_child, seed, {}};
     d::empty_posts(s, sites);
-    d::start_post_thread("posts", std::move(job), &run_post_job);
+    d::start_post_thread(v, "posts", std::move(job), &run_post_job);
     d::show_job(v, std::move(rx),
                 present ? PostStatus{PostStatus::Kind::Writing, 0.0, sites.front()}
                         : PostStatus{PostStatus::Kind::Downloading, 0.0, 0},
@@ -511,9 +515,11 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
     if (!folder) return;
     using Listing = std::expected<std::vector<std::string>, std::string>;
     auto [tx, rx] = base::Channel<Listing>::bounded(1);
-    auto thread = base::spawn_named("ai-models", [provider, key = std::move(key), tx = std::move(tx)]() mutable {
+    auto thread = start_job_thread(v, "ai-models", [provider, key = std::move(key), tx = std::move(tx)](std::stop_token stop) mutable {
+        std::atomic<bool> stopped{false};
+        StopLink link(stop, [&stopped] { stopped.store(true); });
         try {
-            (void)tx.send(list_ai_models(provider, key));
+            (void)tx.send(list_ai_models(provider, key, &stopped));
         } catch (...) {
             log_caught_failure("the model list hit a problem");
             // The channel closes unanswered, which the waiting task reports.
@@ -523,7 +529,6 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
         v.assistant.ai.key_message = "Couldn't check the key: " + thread.error();
         return;
     }
-    thread->detach();
     s.key_checking = true;
     v.services.app->foreground()
         .spawn(posts_detail::key_check_ui_task(std::move(rx), v.services.self, *v.services.app, id, *folder))

@@ -144,15 +144,15 @@ void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
     const std::uint64_t total = pieces.size();
-    auto thread = base::spawn_named("moments-listen", [pieces = std::move(pieces), model, language = run.language,
-                                                       tx = std::move(tx), cancel = m.cancel]() mutable {
+    auto thread = start_job_thread(v, "moments-listen", [pieces = std::move(pieces), model, language = run.language,
+                                                         tx = std::move(tx), cancel = m.cancel](std::stop_token stop) mutable {
+        StopLink stopped(stop, [cancel] { cancel->store(true); });
         moments_listen_job(std::move(pieces), std::move(model), std::move(language), std::move(tx), std::move(cancel));
     });
     if (!thread) {
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return;
     }
-    thread->detach();  // it ends after its last piece, or at the stop flag
     gui::Task<void> task = v.services.app->foreground().spawn(
         moments_listen_detail::listen_task(std::move(rx), v.services.self, *v.services.app, std::move(run)));
     m.job = MomentsJob{present ? MomentsPhase::Listening : MomentsPhase::Downloading, 0, total, 0.0, std::move(task)};

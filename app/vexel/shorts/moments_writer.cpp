@@ -87,8 +87,14 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
     const std::uint64_t total = requests.size();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
-    auto thread = base::spawn_named("moments", [requests = std::move(requests), program = *program, model, folder,
-                                                tx = std::move(tx), cancel = m.cancel, slot = m.writer_child]() mutable {
+    auto thread = start_job_thread(v, "moments", [requests = std::move(requests), program = *program, model, folder,
+                                                  tx = std::move(tx), cancel = m.cancel,
+                                                  slot = m.writer_child](std::stop_token stop) mutable {
+        // Asked to stop (the view goes): ended as Stop ends it, the flag and then the writer.
+        StopLink stopped(stop, [cancel, slot] {
+            cancel->store(true);
+            stop_child_process(slot);
+        });
         run_moments_job(std::move(requests), std::move(program), model, folder, std::move(tx), std::move(cancel),
                         std::move(slot));
     });
@@ -96,7 +102,6 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return false;
     }
-    thread->detach();  // it ends after the writer's last answer, or when Stop ends the writer
     gui::Task<void> task = v.services.app->foreground().spawn(
         moments_writer_detail::moments_task(std::move(rx), v.services.self, *v.services.app, std::move(candidates)));
     m.job = MomentsJob{downloading ? MomentsPhase::Downloading : MomentsPhase::Finding, 0, total, 0.0, std::move(task)};

@@ -172,15 +172,15 @@ void export_moments(Vexel& v, const fs::path& folder) {
     const std::uint64_t total = jobs.size();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
-    auto thread = base::spawn_named("moments-export", [jobs = std::move(jobs), tx = std::move(tx), cancel = m.cancel,
-                                                       total]() mutable {
+    auto thread = start_job_thread(v, "moments-export", [jobs = std::move(jobs), tx = std::move(tx), cancel = m.cancel,
+                                                         total](std::stop_token stop) mutable {
+        StopLink stopped(stop, [cancel] { cancel->store(true); });
         export_shorts_thread(std::move(jobs), std::move(tx), std::move(cancel), total);
     });
     if (!thread) {
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return;
     }
-    thread->detach();  // it ends after its last job or at the stop flag
     gui::Task<void> task = v.services.app->foreground().spawn(
         shorts_export_detail::export_task(std::move(rx), v.services.self, *v.services.app, folder));
     m.job = MomentsJob{MomentsPhase::Exporting, 0, total, 0.0, std::move(task)};

@@ -75,14 +75,14 @@ void find_beats(Vexel& v) {
     const BeatClipTiming timing{m->start, m->duration, m->source_in, m->speed, m->reversed.value_or(false)};
     auto [tx, rx] = base::Channel<BeatOutcome>::bounded(1);
     const double seconds = asset->second.duration;
-    auto thread = base::spawn_named("beats", [path, seconds, tx = std::move(tx)]() mutable {
+    // The view joins it when it goes; the search reads one song and looks at no stop.
+    auto thread = start_job_thread(v, "beats", [path, seconds, tx = std::move(tx)](std::stop_token) mutable {
         run_beat_job(path, seconds, std::move(tx));
     });
     if (!thread) {
         set_status(v, std::string(beats_read_error_prefix) + "start beat thread");
         return;
     }
-    thread->detach();
     watch_beat_job(v, std::move(rx), timing);
 }
 

@@ -58,10 +58,11 @@ std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
     return items;
 }
 
-std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessItem>& items) {
+std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessItem>& items, std::stop_token stop) {
     std::vector<LoudnessResult> out;
     out.reserve(items.size());
     for (const LoudnessItem& item : items) {
+        if (stop.stop_requested()) break;
         const fs::path& file = item.cleaned ? *item.cleaned : item.source;
         const std::optional<float> blend = item.cleaned ? std::optional<float>(item.clean_amount) : std::nullopt;
         auto measured = media::measure_loudness(file, item.source_start, item.source_end, blend);
@@ -106,9 +107,10 @@ void even_out_loudness(Vexel& v) {
     }
     if (v.services.app == nullptr) return;
     auto [tx, rx] = base::Channel<loudness_detail::LoudnessDone>::unbounded();
-    auto thread = base::spawn_named("loudness", [items = std::move(items), muted, tx = std::move(tx)]() {
+    auto thread = start_job_thread(v, "loudness", [items = std::move(items), muted, tx = std::move(tx)](std::stop_token stop) {
         try {
-            (void)tx.send(loudness_detail::LoudnessDone{measure_loudness_items(items), muted});
+            auto results = measure_loudness_items(items, stop);
+            if (!stop.stop_requested()) (void)tx.send(loudness_detail::LoudnessDone{std::move(results), muted});
         } catch (...) {
             log_caught_failure("a loudness measurement hit a problem");
         }
@@ -117,7 +119,6 @@ void even_out_loudness(Vexel& v) {
         set_status(v, fmt::format("The loudness could not be measured ({}).", thread.error()));
         return;
     }
-    thread->detach();
     v.voice.loudness_running = true;
     v.services.app->foreground()
         .spawn(loudness_detail::loudness_watch(std::move(rx), v.services.self, *v.services.app))

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,8 +37,10 @@ struct LoudnessItem {
 [[nodiscard]] std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted);
 // Checks and starts the job; refusals go to the status line.
 void even_out_loudness(Vexel& v);
-// Each item's loudness: none where it could not be measured.
-[[nodiscard]] std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessItem>& items);
+// Each item's loudness: none where it could not be measured. A set `stop` ends it before the next
+// item, with the results so far.
+[[nodiscard]] std::vector<LoudnessResult> measure_loudness_items(const std::vector<LoudnessItem>& items,
+                                                                 std::stop_token stop = {});
 // The job's result: the volumes as one undo step and the sentence that says what happened.
 void finish_loudness(Vexel& v, const std::vector<LoudnessResult>& results, std::size_t muted);
 

@@ -167,10 +167,11 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
     }
     if (v.services.app == nullptr) return;
     auto [tx, rx] = base::Channel<noise_detail::NoiseListenDone>::unbounded();
-    auto thread = base::spawn_named("noise-listen", [jobs = std::move(jobs), tx = std::move(tx)]() {
+    auto thread = start_job_thread(v, "noise-listen", [jobs = std::move(jobs), tx = std::move(tx)](std::stop_token stop) {
         noise_detail::NoiseListenDone done;
         try {
             for (const noise_detail::NoiseListenJob& job : jobs) {
+                if (stop.stop_requested()) return;  // the view goes: nobody waits for the rest
                 auto bands = media::learn_noise_profile(job.source, job.source_start, job.source_end);
                 if (bands)
                     done.results.push_back({job.clip_id, std::move(*bands), {}});
@@ -186,7 +187,6 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
         set_status(v, fmt::format("The background noise could not be measured ({}).", thread.error()));
         return;
     }
-    thread->detach();
     const std::uint64_t job = ++v.voice.noise_listen_counter;
     v.voice.noise_listen_job = job;
     v.services.app->foreground()

@@ -309,9 +309,20 @@ void start_narration(Vexel& v, std::string_view script) {
     const fs::path target = folder / fmt::format("narration-{}.wav", core::new_id());
     auto [tx, rx] = base::Channel<text_to_voice_detail::NarrationMsg>::unbounded();
     speech::SynthOptions options{s.voice, s.speed, static_cast<int>(s.pause)};
-    auto thread =
-        base::spawn_named("narration", [target, chunks = std::move(converted->chunks), options,
-                                        command = std::move(*command), cells, cancel, tx = std::move(tx)]() mutable {
+    auto thread = start_job_thread(
+        v, "narration",
+        [target, chunks = std::move(converted->chunks), options, command = std::move(*command), cells, cancel,
+         tx = std::move(tx)](std::stop_token stop) mutable {
+            // Asked to stop (the view goes): ended as a cancel is, by ending the worker it waits on.
+            StopLink end_worker(stop, [cancel, cells] {
+                cancel->store(true);
+                speech::VoiceChildSlot worker;
+                {
+                    std::lock_guard lock(cells->mutex);
+                    worker = cells->worker;
+                }
+                speech::kill_voice_worker(worker);
+            });
             text_to_voice_detail::narration_job(std::move(target), std::move(chunks), std::move(options),
                                                 std::move(command), std::move(cells), std::move(cancel), std::move(tx));
         });
@@ -319,7 +330,6 @@ void start_narration(Vexel& v, std::string_view script) {
         s.error = fmt::format("The voice could not be started ({}).", thread.error());
         return;
     }
-    thread->detach();  // never joined: a cancelled job ends when its worker is gone
     s.guessed_words = std::move(converted->guessed_words);
     v.services.app->foreground()
         .spawn(text_to_voice_detail::narration_watch(std::move(rx), v.services.self, *v.services.app, cells, target,
@@ -486,9 +496,11 @@ void start_voice_download(Vexel& v) {
     auto progress = std::make_shared<captions::SharedProgress>();
     auto [tx, rx] = base::Channel<std::expected<void, std::string>>::unbounded();
     const std::string address = s.pack_address ? *s.pack_address : captions::voice_pack_url();
-    auto thread = base::spawn_named(
-        "voice-download",
-        [folder = voice_model_folder(v), address, files = voice_manifest(v), cancel, progress, tx = std::move(tx)]() {
+    auto thread = start_job_thread(
+        v, "voice-download",
+        [folder = voice_model_folder(v), address, files = voice_manifest(v), cancel, progress,
+         tx = std::move(tx)](std::stop_token stop) {
+            StopLink stopped(stop, [cancel] { cancel->store(true); });
             try {
                 (void)tx.send(captions::download_voice_pack(address, folder, files, *cancel, *progress));
             } catch (...) {
@@ -500,7 +512,6 @@ void start_voice_download(Vexel& v) {
         s.download_error = fmt::format("The download could not start ({}).", thread.error());
         return;
     }
-    thread->detach();
     watch_voice_download(v, std::move(rx), VoiceDownload{std::move(cancel), std::move(progress)});
 }
 

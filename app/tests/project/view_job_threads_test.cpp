@@ -1,0 +1,158 @@
+// The rooms' job threads belong to the view: letting go of it (closing, quitting) asks each job to
+// stop and joins its thread, so none runs on into what it used. Real threads, a real voice worker
+// child and real transfers to a loopback server that never answers.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/posts/posts.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/text_to_voice.hpp"
+#include "core/tests/ops_support.hpp"
+#include "gui/test_app.hpp"
+
+namespace view_job_threads_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How many of this process's threads carry `name` (as the system keeps it, cut to 15 bytes).
+int threads_named(const std::string& name) {
+    int n = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string got;
+        std::getline(comm, got);
+        if (got == name) ++n;
+    }
+    return n;
+}
+
+// A loopback port that takes connections and never answers a byte.
+struct SilentServer {
+    int fd = -1;
+    int port = 0;
+    std::vector<int> taken;
+    SilentServer() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 8) != 0) return;
+        socklen_t len = sizeof at;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &len) == 0) port = ntohs(at.sin_port);
+    }
+    ~SilentServer() {
+        for (int c : taken) ::close(c);
+        if (fd >= 0) ::close(fd);
+    }
+    [[nodiscard]] std::string address() const { return fmt::format("http://127.0.0.1:{}", port); }
+    // True once a client has connected: the job is inside its transfer.
+    bool wait_for_client() {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20'000) != 1) return false;
+        const int c = ::accept(fd, nullptr, nullptr);
+        if (c < 0) return false;
+        taken.push_back(c);
+        return true;
+    }
+};
+
+struct Env {
+    shell_test::TempDir dir;
+    SilentServer server;
+};
+
+struct Case {
+    const char* name;  // the thread's name
+    std::function<void(app::Vexel&, Env&)> start;
+    std::function<bool(app::Vexel&, Env&)> in_its_wait;  // waits (with a deadline) until the job waits
+};
+
+bool worker_started(const app::Vexel& v) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!v.voice.job) return false;
+        {
+            const auto& cells = v.voice.job->cells;
+            std::lock_guard lock(cells->mutex);
+            if (cells->worker) {
+                std::lock_guard child_lock(cells->worker->mutex);
+                if (cells->worker->child) return true;
+            }
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
+    const Case cases[] = {
+        {"narration",
+         [](app::Vexel& v, Env& e) {
+             v.voice.voices_folder = e.dir.path / "voices";
+             v.voice.engine_library = e.dir.path / "no-voice-engine.so";
+             // Each sentence takes the fake worker five seconds.
+             v.voice.worker_command = speech::VoiceWorkerCommand{
+                 KORVANE_EXE, {"--voice-worker", "--fake", "--fake-delay-ms", "5000"}};
+             v.voice.free_space = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+             app::start_narration(v, "One sentence here. Another sentence there.");
+         },
+         [](app::Vexel& v, Env&) { return worker_started(v); }},
+        {"voice-download",
+         [](app::Vexel& v, Env& e) {
+             v.voice.model_folder = e.dir.path / "pack";
+             v.voice.manifest =
+                 std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+             v.voice.pack_address = e.server.address() + "/pack";
+             app::start_voice_download(v);
+         },
+         [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
+        {"ai-models",
+         [](app::Vexel& v, Env&) { app::check_post_ai_key(v, core::AiProvider::Claude, "key-a"); },
+         [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        ASSERT_GT(env.server.port, 0);
+        shell_test::EnvGuard vars{{"VEXEL_DATA_DIR", (env.dir.path / "data").string()},
+                                  {"VEXEL_AI_BASE_URL", env.server.address()},
+                                  {"no_proxy", "127.0.0.1"},
+                                  {"NO_PROXY", "127.0.0.1"}};
+        gui::TestApp t;
+        app::VexelFakes fakes;
+        fakes.store_dir = env.dir.path / "Projects";
+        fakes.app = &t.app();
+        std::optional<app::Vexel> view = app::Vexel::for_tests(opstest::empty_project(), std::move(fakes));
+        c.start(*view, env);
+        ASSERT_TRUE(c.in_its_wait(*view, env));
+        ASSERT_EQ(threads_named(c.name), 1);  // named before its body began
+
+        const auto letting_go = std::chrono::steady_clock::now();
+        view.reset();
+        const auto took = std::chrono::steady_clock::now() - letting_go;
+        EXPECT_EQ(threads_named(c.name), 0);  // joined, not left running
+        // Far less than the job's own length (five seconds a sentence, or a server that never answers).
+        EXPECT_LT(took, 2500ms);
+    }
+}
+
+}  // namespace
+}  // namespace view_job_threads_test
