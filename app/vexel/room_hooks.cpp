@@ -1,5 +1,6 @@
 #include "app/vexel/vexel.hpp"
 
+#include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/timeline/beats.hpp"
@@ -22,6 +23,8 @@ void install_room_hooks(Vexel& v) {
     stage.framing_offer_shows = framing_offer_shows;
     stage.edit_infographic_words = open_infographic_editor;
     stage.add_focus_zoom = [](Vexel& view, const core::FocusBox& box) { (void)edit_with_undo_add_focus_zoom(view, box); };
+    // The assistant's writer stops for an export once its request ends.
+    v.exporting.free_processor = stop_writer;
 }
 
 }  // namespace app
