@@ -79,6 +79,9 @@ struct Graph::Impl {
         for (auto v : values) t->add_int64_data(v);
         return name;
     }
+    // The steps of to_streaming's rewrite.
+    struct Streaming;
+
     std::int64_t opset() {
         for (const auto& o : model.opset_import())
             if (o.domain().empty() || o.domain() == "ai.onnx") return o.version();
@@ -178,48 +181,62 @@ std::size_t Graph::output_count() const { return static_cast<std::size_t>(impl_-
 std::string Graph::output_name(std::size_t i) const { return impl_->model.graph().output(static_cast<int>(i)).name(); }
 const std::vector<StateSpec>& Graph::states() const { return impl_->states; }
 
-std::expected<void, std::string> Graph::to_streaming() {
-    auto& im = *impl_;
-    auto& g = im.g();
-    // One frame per call.
-    for (int i : im.real_inputs()) {
-        auto* sh = g.mutable_input(i)->mutable_type()->mutable_tensor_type()->mutable_shape();
-        for (auto& d : *sh->mutable_dim())
-            if (d.has_dim_param() && d.dim_param() == "S") d.set_dim_value(1);
-    }
-    // Shapes of every tensor at one frame, for the state tensors' sizes.
-    onnx::ModelProto inferred = im.model;
-    try {
-        onnx::shape_inference::InferShapes(inferred, onnx::OpSchemaRegistry::Instance(),
-                                           onnx::ShapeInferenceOptions(false, 0, true));
-    } catch (const std::exception& e) {
-        return std::unexpected(std::string("the graph's shapes could not be analysed: ") + e.what());
-    }
+// to_streaming's rewrite in its steps: the tensors' shapes at one frame, the constant tensors, and
+// the nodes written so far.
+struct Graph::Impl::Streaming {
+    Impl& im;
     std::map<std::string, std::vector<std::int64_t>> shapes;
-    auto note = [&](const onnx::ValueInfoProto& v) {
-        if (!v.type().has_tensor_type() || !v.type().tensor_type().has_shape()) return;
-        std::vector<std::int64_t> dims;
-        for (const auto& d : v.type().tensor_type().shape().dim()) dims.push_back(d.has_dim_value() ? d.dim_value() : -1);
-        shapes[v.name()] = dims;
-    };
-    for (const auto& v : inferred.graph().value_info()) note(v);
-    for (const auto& v : inferred.graph().input()) note(v);
-    for (const auto& v : inferred.graph().output()) note(v);
-
     std::map<std::string, const onnx::TensorProto*> constants;
-    for (const auto& t : g.initializer()) constants[t.name()] = &t;
-    for (const auto& n : g.node())
-        if (n.op_type() == "Constant" && n.output_size() == 1)
-            if (const auto* a = graph_attr(n, "value"); a && a->has_t()) constants[n.output(0)] = &a->t();
+    std::vector<onnx::NodeProto> rewritten;
 
-    auto shape_of = [&](const std::string& name) -> std::expected<std::vector<std::int64_t>, std::string> {
+    void set_one_frame() {
+        auto& g = im.g();
+        // One frame per call.
+        for (int i : im.real_inputs()) {
+            auto* sh = g.mutable_input(i)->mutable_type()->mutable_tensor_type()->mutable_shape();
+            for (auto& d : *sh->mutable_dim())
+                if (d.has_dim_param() && d.dim_param() == "S") d.set_dim_value(1);
+        }
+    }
+
+    std::expected<void, std::string> infer_shapes() {
+        // Shapes of every tensor at one frame, for the state tensors' sizes.
+        onnx::ModelProto inferred = im.model;
+        try {
+            onnx::shape_inference::InferShapes(inferred, onnx::OpSchemaRegistry::Instance(),
+                                               onnx::ShapeInferenceOptions(false, 0, true));
+        } catch (const std::exception& e) {
+            return std::unexpected(std::string("the graph's shapes could not be analysed: ") + e.what());
+        }
+        auto note = [&](const onnx::ValueInfoProto& v) {
+            if (!v.type().has_tensor_type() || !v.type().tensor_type().has_shape()) return;
+            std::vector<std::int64_t> dims;
+            for (const auto& d : v.type().tensor_type().shape().dim()) dims.push_back(d.has_dim_value() ? d.dim_value() : -1);
+            shapes[v.name()] = dims;
+        };
+        for (const auto& v : inferred.graph().value_info()) note(v);
+        for (const auto& v : inferred.graph().input()) note(v);
+        for (const auto& v : inferred.graph().output()) note(v);
+        return {};
+    }
+
+    // Initializers and Constant nodes, by the tensor they hold.
+    void find_constants() {
+        auto& g = im.g();
+        for (const auto& t : g.initializer()) constants[t.name()] = &t;
+        for (const auto& n : g.node())
+            if (n.op_type() == "Constant" && n.output_size() == 1)
+                if (const auto* a = graph_attr(n, "value"); a && a->has_t()) constants[n.output(0)] = &a->t();
+    }
+
+    std::expected<std::vector<std::int64_t>, std::string> shape_of(const std::string& name) const {
         auto it = shapes.find(name);
         if (it == shapes.end() || std::ranges::any_of(it->second, [](std::int64_t d) { return d < 0; }))
             return std::unexpected(fmt::format("the shape of tensor {} could not be worked out", name));
         return it->second;
-    };
-    auto add_state = [&](const std::string& base, std::vector<std::int64_t> shape, float fill,
-                         std::vector<float> initial = {}) {
+    }
+    StateSpec add_state(const std::string& base, std::vector<std::int64_t> shape, float fill,
+                        std::vector<float> initial = {}) {
         StateSpec s;
         s.input = im.fresh(base + "_state_in");
         s.output = im.fresh(base + "_state_out");
@@ -229,17 +246,17 @@ std::expected<void, std::string> Graph::to_streaming() {
         s.initial = initial.size() == count ? std::move(initial) : std::vector<float>(count, fill);
         im.states.push_back(s);
         return s;
-    };
-    auto make_node = [](const std::string& op, std::vector<std::string> in, std::vector<std::string> out) {
+    }
+    static onnx::NodeProto make_node(const std::string& op, std::vector<std::string> in, std::vector<std::string> out) {
         onnx::NodeProto n;
         n.set_op_type(op);
         for (auto& i : in) n.add_input(i);
         for (auto& o : out) n.add_output(o);
         return n;
-    };
+    }
     // Concat(state, x) along the time axis and the state's next value, its last `len` frames.
-    auto delay_line = [&](std::vector<onnx::NodeProto>& out, const std::string& x, std::int64_t len,
-                          std::vector<std::int64_t> state_shape, float fill) {
+    std::string delay_line(std::vector<onnx::NodeProto>& out, const std::string& x, std::int64_t len,
+                           std::vector<std::int64_t> state_shape, float fill) {
         state_shape[2] = len;
         StateSpec s = add_state(x, state_shape, fill);
         std::string joined = im.fresh(x + "_with_past");
@@ -254,129 +271,161 @@ std::expected<void, std::string> Graph::to_streaming() {
         auto axes = im.add_i64_initializer("axes", {2});
         out.push_back(make_node("Slice", {joined, starts, ends, axes}, {s.output}));
         return joined;
-    };
+    }
 
-    std::vector<onnx::NodeProto> rewritten;
-    for (const auto& node : g.node()) {
+    // A convolution with causal time padding reads the past frames from a delay line before it.
+    std::expected<void, std::string> conv_node(const onnx::NodeProto& node) {
         const std::string& op = node.op_type();
-        if (op == "Conv" || op == "ConvTranspose") {
-            auto x_shape = shapes.find(node.input(0));
-            std::vector<std::int64_t> kernel = graph_ints_attr(node, "kernel_shape");
-            if (kernel.empty() && node.input_size() > 1)
-                if (auto w = constants.find(node.input(1)); w != constants.end())
-                    kernel.assign(w->second->dims().begin() + 2, w->second->dims().end());
-            if (kernel.empty()) return std::unexpected("a convolution's kernel size is unknown");
-            const std::size_t spatial = kernel.size();
-            std::vector<std::int64_t> pads = graph_ints_attr(node, "pads");
-            if (pads.empty()) pads.assign(spatial * 2, 0);
-            std::vector<std::int64_t> strides = graph_ints_attr(node, "strides");
-            std::vector<std::int64_t> dil = graph_ints_attr(node, "dilations");
-            const std::int64_t kt = kernel[0];
-            const std::int64_t dt = dil.empty() ? 1 : dil[0];
-            const std::int64_t st = strides.empty() ? 1 : strides[0];
-            // Without time padding the node only reads frames that a delay line before it
-            // (a time pad) supplies, so it stays as it is.
-            if (pads[0] == 0 && pads[spatial] == 0 && st == 1 && (kt == 1 || op == "Conv")) {
-                rewritten.push_back(node);
-                continue;
-            }
-            const auto* ap = graph_attr(node, "auto_pad");
-            if (op == "ConvTranspose" || st != 1 || (ap && ap->s() != "NOTSET"))
-                return std::unexpected(fmt::format("node {} mixes frames in a way that cannot stream", node.name()));
-            const std::int64_t past = dt * (kt - 1);
-            if (pads[0] != past || pads[spatial] != 0)
-                return std::unexpected(fmt::format("node {} looks ahead in time and cannot stream", node.name()));
-            if (x_shape == shapes.end()) return std::unexpected("a convolution's input shape is unknown");
-            auto xs = shape_of(node.input(0));
-            if (!xs) return std::unexpected(xs.error());
-            std::string joined = delay_line(rewritten, node.input(0), past, *xs, 0.0f);
-            onnx::NodeProto conv = node;
-            conv.set_input(0, joined);
-            for (auto& a : *conv.mutable_attribute())
-                if (a.name() == "pads") a.set_ints(0, 0);
-            rewritten.push_back(conv);
-        } else if (op == "Pad") {
-            std::vector<std::int64_t> pads;
-            if (node.input_size() > 1)
-                if (auto p = constants.find(node.input(1)); p != constants.end()) pads = graph_tensor_ints(*p->second);
-            if (pads.empty()) pads = graph_ints_attr(node, "pads");
-            const std::size_t rank = pads.size() / 2;
-            if (rank != 4 || (pads[2] == 0 && pads[2 + rank] == 0)) {
-                rewritten.push_back(node);
-                continue;
-            }
-            const auto* mode = graph_attr(node, "mode");
-            if ((mode && mode->s() != "constant") || pads[2 + rank] != 0 || pads[2] < 0)
-                return std::unexpected(fmt::format("node {} pads the time axis in a way that cannot stream", node.name()));
-            float fill = 0.0f;
-            if (node.input_size() > 2 && !node.input(2).empty()) {
-                auto c = constants.find(node.input(2));
-                if (c == constants.end()) return std::unexpected("a time padding value is not constant");
-                auto v = graph_tensor_floats(*c->second);
-                if (!v.empty()) fill = v[0];
-            }
-            auto xs = shape_of(node.input(0));
-            if (!xs) return std::unexpected(xs.error());
-            std::string joined = delay_line(rewritten, node.input(0), pads[2], *xs, fill);
-            std::vector<std::int64_t> new_pads = pads;
-            new_pads[2] = 0;
-            onnx::NodeProto pad = node;
-            pad.set_input(0, joined);
-            if (pad.input_size() > 1) {
-                pad.set_input(1, im.add_i64_initializer("pads", new_pads));
-            } else {
-                for (auto& a : *pad.mutable_attribute())
-                    if (a.name() == "pads") a.set_ints(2, 0);
-            }
-            rewritten.push_back(pad);
-        } else if (op == "GRU" || op == "RNN" || op == "LSTM") {
-            if (op != "GRU") return std::unexpected(fmt::format("node {} ({}) cannot stream", node.name(), op));
-            const auto* dir = graph_attr(node, "direction");
-            const auto* layout = graph_attr(node, "layout");
-            const auto* hidden = graph_attr(node, "hidden_size");
-            if ((dir && dir->s() != "forward") || (layout && layout->i() != 0) || !hidden)
-                return std::unexpected(fmt::format("node {} is a recurrent layer that cannot stream", node.name()));
-            if (node.input_size() > 4 && !node.input(4).empty())
-                return std::unexpected(fmt::format("node {} has sequence lengths and cannot stream", node.name()));
-            auto xs = shape_of(node.input(0));
-            if (!xs) return std::unexpected(xs.error());
-            if (xs->size() != 3) return std::unexpected("a recurrent layer's input is not three-dimensional");
-            std::vector<float> initial;
-            if (node.input_size() > 5 && !node.input(5).empty()) {
-                auto c = constants.find(node.input(5));
-                if (c == constants.end())
-                    return std::unexpected(fmt::format("node {} has a computed start state", node.name()));
-                initial = graph_tensor_floats(*c->second);
-            }
-            StateSpec s = add_state(node.name().empty() ? "gru" : node.name(), {1, (*xs)[1], hidden->i()}, 0.0f,
-                                    std::move(initial));
-            onnx::NodeProto gru = node;
-            while (gru.input_size() < 6) gru.add_input("");
-            gru.set_input(5, s.input);
-            while (gru.output_size() < 2) gru.add_output("");
-            if (gru.output(1).empty()) {
-                gru.set_output(1, s.output);
-                rewritten.push_back(gru);
-            } else {
-                rewritten.push_back(gru);
-                rewritten.push_back(make_node("Identity", {gru.output(1)}, {s.output}));
-            }
-        } else {
+        auto x_shape = shapes.find(node.input(0));
+        std::vector<std::int64_t> kernel = graph_ints_attr(node, "kernel_shape");
+        if (kernel.empty() && node.input_size() > 1)
+            if (auto w = constants.find(node.input(1)); w != constants.end())
+                kernel.assign(w->second->dims().begin() + 2, w->second->dims().end());
+        if (kernel.empty()) return std::unexpected("a convolution's kernel size is unknown");
+        const std::size_t spatial = kernel.size();
+        std::vector<std::int64_t> pads = graph_ints_attr(node, "pads");
+        if (pads.empty()) pads.assign(spatial * 2, 0);
+        std::vector<std::int64_t> strides = graph_ints_attr(node, "strides");
+        std::vector<std::int64_t> dil = graph_ints_attr(node, "dilations");
+        const std::int64_t kt = kernel[0];
+        const std::int64_t dt = dil.empty() ? 1 : dil[0];
+        const std::int64_t st = strides.empty() ? 1 : strides[0];
+        // Without time padding the node only reads frames that a delay line before it
+        // (a time pad) supplies, so it stays as it is.
+        if (pads[0] == 0 && pads[spatial] == 0 && st == 1 && (kt == 1 || op == "Conv")) {
             rewritten.push_back(node);
+            return {};
         }
+        const auto* ap = graph_attr(node, "auto_pad");
+        if (op == "ConvTranspose" || st != 1 || (ap && ap->s() != "NOTSET"))
+            return std::unexpected(fmt::format("node {} mixes frames in a way that cannot stream", node.name()));
+        const std::int64_t past = dt * (kt - 1);
+        if (pads[0] != past || pads[spatial] != 0)
+            return std::unexpected(fmt::format("node {} looks ahead in time and cannot stream", node.name()));
+        if (x_shape == shapes.end()) return std::unexpected("a convolution's input shape is unknown");
+        auto xs = shape_of(node.input(0));
+        if (!xs) return std::unexpected(xs.error());
+        std::string joined = delay_line(rewritten, node.input(0), past, *xs, 0.0f);
+        onnx::NodeProto conv = node;
+        conv.set_input(0, joined);
+        for (auto& a : *conv.mutable_attribute())
+            if (a.name() == "pads") a.set_ints(0, 0);
+        rewritten.push_back(conv);
+        return {};
     }
-    g.clear_node();
-    for (auto& n : rewritten) *g.add_node() = std::move(n);
-    for (const auto& s : im.states) {
-        auto* in = g.add_input();
-        in->set_name(s.input);
-        graph_set_float_type(*in, s.shape);
-        auto* out = g.add_output();
-        out->set_name(s.output);
-        graph_set_float_type(*out, s.shape);
+
+    // A constant time pad before the first frame becomes a delay line filled with the pad's value.
+    std::expected<void, std::string> pad_node(const onnx::NodeProto& node) {
+        std::vector<std::int64_t> pads;
+        if (node.input_size() > 1)
+            if (auto p = constants.find(node.input(1)); p != constants.end()) pads = graph_tensor_ints(*p->second);
+        if (pads.empty()) pads = graph_ints_attr(node, "pads");
+        const std::size_t rank = pads.size() / 2;
+        if (rank != 4 || (pads[2] == 0 && pads[2 + rank] == 0)) {
+            rewritten.push_back(node);
+            return {};
+        }
+        const auto* mode = graph_attr(node, "mode");
+        if ((mode && mode->s() != "constant") || pads[2 + rank] != 0 || pads[2] < 0)
+            return std::unexpected(fmt::format("node {} pads the time axis in a way that cannot stream", node.name()));
+        float fill = 0.0f;
+        if (node.input_size() > 2 && !node.input(2).empty()) {
+            auto c = constants.find(node.input(2));
+            if (c == constants.end()) return std::unexpected("a time padding value is not constant");
+            auto v = graph_tensor_floats(*c->second);
+            if (!v.empty()) fill = v[0];
+        }
+        auto xs = shape_of(node.input(0));
+        if (!xs) return std::unexpected(xs.error());
+        std::string joined = delay_line(rewritten, node.input(0), pads[2], *xs, fill);
+        std::vector<std::int64_t> new_pads = pads;
+        new_pads[2] = 0;
+        onnx::NodeProto pad = node;
+        pad.set_input(0, joined);
+        if (pad.input_size() > 1) {
+            pad.set_input(1, im.add_i64_initializer("pads", new_pads));
+        } else {
+            for (auto& a : *pad.mutable_attribute())
+                if (a.name() == "pads") a.set_ints(2, 0);
+        }
+        rewritten.push_back(pad);
+        return {};
     }
-    // Shapes inferred for the whole-sequence form no longer hold.
-    g.clear_value_info();
+
+    // A forward GRU keeps its hidden state between calls; other recurrent layers cannot stream.
+    std::expected<void, std::string> recurrent_node(const onnx::NodeProto& node) {
+        const std::string& op = node.op_type();
+        if (op != "GRU") return std::unexpected(fmt::format("node {} ({}) cannot stream", node.name(), op));
+        const auto* dir = graph_attr(node, "direction");
+        const auto* layout = graph_attr(node, "layout");
+        const auto* hidden = graph_attr(node, "hidden_size");
+        if ((dir && dir->s() != "forward") || (layout && layout->i() != 0) || !hidden)
+            return std::unexpected(fmt::format("node {} is a recurrent layer that cannot stream", node.name()));
+        if (node.input_size() > 4 && !node.input(4).empty())
+            return std::unexpected(fmt::format("node {} has sequence lengths and cannot stream", node.name()));
+        auto xs = shape_of(node.input(0));
+        if (!xs) return std::unexpected(xs.error());
+        if (xs->size() != 3) return std::unexpected("a recurrent layer's input is not three-dimensional");
+        std::vector<float> initial;
+        if (node.input_size() > 5 && !node.input(5).empty()) {
+            auto c = constants.find(node.input(5));
+            if (c == constants.end())
+                return std::unexpected(fmt::format("node {} has a computed start state", node.name()));
+            initial = graph_tensor_floats(*c->second);
+        }
+        StateSpec s = add_state(node.name().empty() ? "gru" : node.name(), {1, (*xs)[1], hidden->i()}, 0.0f,
+                                std::move(initial));
+        onnx::NodeProto gru = node;
+        while (gru.input_size() < 6) gru.add_input("");
+        gru.set_input(5, s.input);
+        while (gru.output_size() < 2) gru.add_output("");
+        if (gru.output(1).empty()) {
+            gru.set_output(1, s.output);
+            rewritten.push_back(gru);
+        } else {
+            rewritten.push_back(gru);
+            rewritten.push_back(make_node("Identity", {gru.output(1)}, {s.output}));
+        }
+        return {};
+    }
+
+    // The rewritten nodes replace the old ones; each state adds an input and an output.
+    void write_back() {
+        auto& g = im.g();
+        g.clear_node();
+        for (auto& n : rewritten) *g.add_node() = std::move(n);
+        for (const auto& s : im.states) {
+            auto* in = g.add_input();
+            in->set_name(s.input);
+            graph_set_float_type(*in, s.shape);
+            auto* out = g.add_output();
+            out->set_name(s.output);
+            graph_set_float_type(*out, s.shape);
+        }
+        // Shapes inferred for the whole-sequence form no longer hold.
+        g.clear_value_info();
+    }
+};
+
+std::expected<void, std::string> Graph::to_streaming() {
+    Impl::Streaming s{*impl_};
+    s.set_one_frame();
+    if (auto shaped = s.infer_shapes(); !shaped) return shaped;
+    s.find_constants();
+    for (const auto& node : impl_->g().node()) {
+        const std::string& op = node.op_type();
+        std::expected<void, std::string> done;
+        if (op == "Conv" || op == "ConvTranspose")
+            done = s.conv_node(node);
+        else if (op == "Pad")
+            done = s.pad_node(node);
+        else if (op == "GRU" || op == "RNN" || op == "LSTM")
+            done = s.recurrent_node(node);
+        else
+            s.rewritten.push_back(node);
+        if (!done) return done;
+    }
+    s.write_back();
     return {};
 }
 

@@ -256,6 +256,208 @@ bool no_radii(const Corners<float>& r) {
   return r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0;
 }
 
+// What one node paints itself, as record_node gathers it: the hash of its look, the device pixels
+// it reaches and those it paints flat, and how it must be painted again.
+struct NodePaint {
+  Hasher look;
+  float scale = 1;
+  PixelBox area;
+  PixelBox flat;
+  PixelBox picture;  // an opaque picture's pixels
+  bool every_frame = false;
+  bool whole_only = false;
+  void reach(const Bounds& r) { area = area.join(device_box(r, scale)); }
+};
+
+// Shadows, background and border: where they reach, and the part of a plain fill that stays flat.
+void record_box_paint(const ElementNode& n, const RecordWalk& w, const PixelBox& flat_mask, NodePaint& p) {
+  const Style& s = n.style;
+  const Bounds& b = n.layout.bounds;
+  if (!s.shadows.empty()) {
+    p.look.add(3).corners(s.corner_radii);
+    for (const BoxShadow& sh : s.shadows) {
+      p.look.color(sh.color).num(sh.offset.x).num(sh.offset.y).num(sh.blur).num(sh.spread);
+      // The blurred mask reaches three sigmas (blur / 2) and a pixel past the shape.
+      p.reach(b.translated(sh.offset).outset(sh.spread).outset(std::max(0.f, sh.blur) * 1.5f + 2 / w.scale));
+    }
+  }
+  const bool has_border = s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 ||
+                          s.border_widths.left > 0;
+  if (s.background || has_border) {
+    p.look.add(4).corners(s.corner_radii).edges(s.border_widths).color(s.border_color);
+    p.look.add(static_cast<uint64_t>(s.border_style));
+    if (s.background) p.look.fill(*s.background);
+    p.reach(b);
+    // Pixman steps a gradient along each row from where the drawing starts: painted in part, it
+    // rounds otherwise than painted whole.
+    if (s.background && !std::holds_alternative<Rgba>(*s.background)) p.whole_only = true;
+    const bool plain = n.kind == NodeKind::Box || n.kind == NodeKind::View;
+    if (plain && s.shadows.empty() && s.background && std::holds_alternative<Rgba>(*s.background)) {
+      const Corners<float>& r = s.corner_radii;
+      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
+      const Edges<float>& e = s.border_widths;
+      const Edges<float> in{e.top + round, e.right + round, e.bottom + round, e.left + round};
+      p.flat = inner_device_box(b.inset(in), w.scale).intersect(flat_mask);
+    }
+  }
+}
+
+// The node's own content by its kind: text, a picture, a paint step or an icon.
+void record_content_paint(const ElementNode& n, const RecordWalk& w, NodePaint& p) {
+  const Style& s = n.style;
+  const LayoutOptions& o = w.options;
+  const Bounds& cb = n.layout.content_box;
+  switch (n.kind) {
+    case NodeKind::Text:
+      if (o.text) {
+        place(p.look, cb, w);
+        p.look.str(n.text).text_style(n.layout.text);
+        // Text is not clipped to its box: lines wider or taller than it, and glyphs reaching past
+        // their line, still land. A font size all round covers what glyphs reach beyond.
+        const Size m = o.text->measure(n.text, n.layout.text, cb.size.width);
+        const float fs = std::max(n.layout.text.font_size_px, n.layout.text.line_height_px.value_or(0));
+        const float over = std::max(0.f, m.width - cb.size.width);
+        const TextAlign align = n.layout.text.align;
+        const float left = align == TextAlign::Left ? 0 : align == TextAlign::Center ? over / 2 : over;
+        p.reach(Bounds::from_ltrb(cb.left() - left - fs, cb.top() - fs, cb.right() + (over - left) + fs,
+                                  cb.top() + std::max(cb.size.height, m.height) + fs));
+      }
+      break;
+    case NodeKind::Image:
+      if (n.image) {
+        place(p.look, cb, w);
+        p.look.add(n.image->id()).add(static_cast<uint64_t>(s.object_fit)).corners(padding_radii(s));
+        const std::optional<std::array<int32_t, 4>> px = Painter::image_pixels(cb, w.scale);
+        if (px && static_cast<uint32_t>((*px)[2] - (*px)[0]) == n.image->width() &&
+            static_cast<uint32_t>((*px)[3] - (*px)[1]) == n.image->height()) {
+          // Pixel for pixel: it lands on exactly these pixels, and any part of it is painted as it
+          // would be whole.
+          const PixelBox at{(*px)[0], (*px)[1], (*px)[2], (*px)[3]};
+          p.area = p.area.join(at);
+          if (n.image->opaque() && no_radii(padding_radii(s))) p.picture = at;
+        } else {
+          p.reach(cb);
+          p.whole_only = true;
+        }
+      }
+      break;
+    case NodeKind::Canvas:
+    case NodeKind::Custom: {
+      const bool paints = n.kind == NodeKind::Canvas ? n.paint && !n.paints_nothing : n.custom != nullptr;
+      if (!paints) break;
+      const std::optional<uint64_t> k = n.kind == NodeKind::Canvas ? n.paint_key : n.custom->paint_key();
+      // Its paint step may draw anywhere its clips allow.
+      place(p.look, n.layout.content_mask, w);
+      p.look.num(o.rem_px);
+      if (k) p.look.add(*k);
+      else p.every_frame = true;
+      const std::optional<Bounds> lands = n.kind == NodeKind::Custom ? n.custom->paint_bounds() : std::nullopt;
+      if (lands) place(p.look, *lands, w);
+      p.reach(lands ? lands->intersect(n.layout.content_mask) : n.layout.content_mask);
+      break;
+    }
+    case NodeKind::Svg:
+      if (o.icons) {
+        place(p.look, cb, w);
+        p.look.str(n.svg_path).color(n.layout.text.color);
+        p.reach(cb);
+      }
+      break;
+    case NodeKind::Box:
+    case NodeKind::View: break;
+  }
+}
+
+// What it paints opaquely whatever lies under it: a fill of one opaque colour away from its
+// round corners, or an opaque picture painted pixel for pixel; never inside an opacity group,
+// and only where no clip cuts a pixel or a curve.
+PixelBox opaque_cover(const ElementNode& n, const RecordWalk& w, const PixelBox& picture, const PixelBox& flat_mask) {
+  const Style& s = n.style;
+  const Bounds& b = n.layout.bounds;
+  PixelBox cover;
+  if (!w.in_opacity && s.opacity >= 1) {
+    if (const Rgba* c = s.background ? std::get_if<Rgba>(&*s.background) : nullptr; c && c->a >= 1) {
+      const Corners<float>& r = s.corner_radii;
+      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
+      cover = inner_device_box(b.inset(Edges<float>::all(round)), w.scale);
+    }
+    if (picture.area() > cover.area()) cover = picture;
+    cover = cover.intersect(flat_mask);
+  }
+  return cover;
+}
+
+PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, const PixelBox& flat_mask,
+                     RecordWalk& w);
+
+// The children in painting order under the node's clips (one moving box when it moves its content
+// as one), each joined into `subtree`. `ctx` hashes the clips and opacity groups around the node.
+void record_children(ElementNode& n, uint64_t key, Hasher ctx, const PixelBox& mask, const PixelBox& flat_mask,
+                     RecordWalk& w, uint32_t order, PixelBox& subtree) {
+  const Style& s = n.style;
+  const Bounds& b = n.layout.bounds;
+  PixelBox inner = mask;
+  PixelBox inner_flat = flat_mask;
+  const MovedContent* moved = nullptr;
+  PixelBox w_clip_in = w.clip_in, w_clip_out = w.clip_out;
+  bool w_round = w.round_clip;
+  if (s.clips()) {
+    ctx.add(2);
+    place(ctx, n.layout.padding_box, w);
+    ctx.corners(padding_radii(s));
+    inner = mask.intersect(device_box(n.layout.padding_box, w.scale));
+    const Corners<float> r = padding_radii(s);
+    const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
+    inner_flat = flat_mask.intersect(inner_device_box(n.layout.padding_box.inset(Edges<float>::all(round)), w.scale));
+    const PixelBox clip_in = w.clip_in.intersect(inner_device_box(n.layout.padding_box, w.scale));
+    const PixelBox clip_out = w.clip_out.intersect(outer_device_box(n.layout.padding_box, w.scale));
+    // Only an outermost, opaque box moves its content as one, when all its clips are square and
+    // cut whole pixels (its pixels are then its own and nothing else's).
+    if (!n.extensions.empty() && !w.group && !w.in_opacity && s.opacity >= 1 && no_radii(r) && !w.round_clip &&
+        clip_in == clip_out && !clip_in.empty())
+      moved = n.find_extension<MovedContent>();
+    w_clip_in = clip_in;
+    w_clip_out = clip_out;
+    w_round = w.round_clip || !no_radii(r);
+  }
+  size_t first_key = 0;
+  if (!n.extensions.empty())
+    if (const FirstChildKey* f = n.find_extension<FirstChildKey>()) first_key = f->first;
+  const RecordWalk saved = w;
+  if (s.opacity < 1) w.in_opacity = true;
+  w.clip_in = w_clip_in;
+  w.clip_out = w_clip_out;
+  w.round_clip = w_round;
+  if (moved) {
+    w.group = key;
+    w.sx = moved->by.x;
+    w.sy = moved->by.y;
+  }
+  // In painting order (in-flow children, then those placed absolutely), which `order` follows.
+  for (const bool absolute : {false, true})
+    for (size_t i = 0; i < n.children.size(); ++i) {
+      ElementNode& c = *n.children[i];
+      if ((c.style.position == Position::Absolute) != absolute) continue;
+      // Painting order follows from the key: the child's place and whether it stands over its
+      // in-flow siblings.
+      const uint64_t child_key = Hasher(key).add(i + first_key).add(absolute).h;
+      subtree = subtree.join(record_node(c, child_key, ctx.h, inner, inner_flat, w));
+    }
+  if (moved) {
+    const PixelBox clip = w_clip_in;
+    const uint64_t own = Hasher(ctx.h).box(b).add(static_cast<uint64_t>(w.scale * 1000)).h;
+    w.moving.push_back({key, own, clip, static_cast<double>(moved->by.x) * w.scale,
+                        static_cast<double>(moved->by.y) * w.scale, order});
+  }
+  w.group = saved.group;
+  w.sx = saved.sx;
+  w.sy = saved.sy;
+  w.in_opacity = saved.in_opacity;
+  w.clip_in = saved.clip_in;
+  w.clip_out = saved.clip_out;
+  w.round_clip = saved.round_clip;
+}
+
 // Records what `n` paints under `mask` (the device pixels its clips leave) and returns where it
 // and its subtree can paint. `context` hashes the clips and opacity groups around it; `flat_mask`
 // is where those clips cut no curve.
@@ -268,189 +470,25 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
   }
   const uint32_t order = w.order++;
   n.layout.paint_order = order;
-  const LayoutOptions& o = w.options;
   Hasher ctx(context);
   if (s.opacity < 1) ctx.add(1).num(s.opacity);
-  Hasher look(ctx.h);
+  NodePaint p{.look = Hasher(ctx.h), .scale = w.scale};
   const Bounds& b = n.layout.bounds;
-  look.add(static_cast<uint64_t>(n.kind));
-  place(look, b, w);
-  PixelBox area;
-  PixelBox flat;
-  PixelBox picture;  // an opaque picture's pixels
-  bool every_frame = false;
-  bool whole_only = false;
-  auto reach = [&](const Bounds& r) { area = area.join(device_box(r, w.scale)); };
-  if (!s.shadows.empty()) {
-    look.add(3).corners(s.corner_radii);
-    for (const BoxShadow& sh : s.shadows) {
-      look.color(sh.color).num(sh.offset.x).num(sh.offset.y).num(sh.blur).num(sh.spread);
-      // The blurred mask reaches three sigmas (blur / 2) and a pixel past the shape.
-      reach(b.translated(sh.offset).outset(sh.spread).outset(std::max(0.f, sh.blur) * 1.5f + 2 / w.scale));
-    }
-  }
-  const bool has_border = s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 ||
-                          s.border_widths.left > 0;
-  if (s.background || has_border) {
-    look.add(4).corners(s.corner_radii).edges(s.border_widths).color(s.border_color);
-    look.add(static_cast<uint64_t>(s.border_style));
-    if (s.background) look.fill(*s.background);
-    reach(b);
-    // Pixman steps a gradient along each row from where the drawing starts: painted in part, it
-    // rounds otherwise than painted whole.
-    if (s.background && !std::holds_alternative<Rgba>(*s.background)) whole_only = true;
-    const bool plain = n.kind == NodeKind::Box || n.kind == NodeKind::View;
-    if (plain && s.shadows.empty() && s.background && std::holds_alternative<Rgba>(*s.background)) {
-      const Corners<float>& r = s.corner_radii;
-      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
-      const Edges<float>& e = s.border_widths;
-      const Edges<float> in{e.top + round, e.right + round, e.bottom + round, e.left + round};
-      flat = inner_device_box(b.inset(in), w.scale).intersect(flat_mask);
-    }
-  }
-  const Bounds& cb = n.layout.content_box;
-  switch (n.kind) {
-    case NodeKind::Text:
-      if (o.text) {
-        place(look, cb, w);
-        look.str(n.text).text_style(n.layout.text);
-        // Text is not clipped to its box: lines wider or taller than it, and glyphs reaching past
-        // their line, still land. A font size all round covers what glyphs reach beyond.
-        const Size m = o.text->measure(n.text, n.layout.text, cb.size.width);
-        const float fs = std::max(n.layout.text.font_size_px, n.layout.text.line_height_px.value_or(0));
-        const float over = std::max(0.f, m.width - cb.size.width);
-        const TextAlign align = n.layout.text.align;
-        const float left = align == TextAlign::Left ? 0 : align == TextAlign::Center ? over / 2 : over;
-        reach(Bounds::from_ltrb(cb.left() - left - fs, cb.top() - fs, cb.right() + (over - left) + fs,
-                                cb.top() + std::max(cb.size.height, m.height) + fs));
-      }
-      break;
-    case NodeKind::Image:
-      if (n.image) {
-        place(look, cb, w);
-        look.add(n.image->id()).add(static_cast<uint64_t>(s.object_fit)).corners(padding_radii(s));
-        const std::optional<std::array<int32_t, 4>> px = Painter::image_pixels(cb, w.scale);
-        if (px && static_cast<uint32_t>((*px)[2] - (*px)[0]) == n.image->width() &&
-            static_cast<uint32_t>((*px)[3] - (*px)[1]) == n.image->height()) {
-          // Pixel for pixel: it lands on exactly these pixels, and any part of it is painted as it
-          // would be whole.
-          const PixelBox at{(*px)[0], (*px)[1], (*px)[2], (*px)[3]};
-          area = area.join(at);
-          if (n.image->opaque() && no_radii(padding_radii(s))) picture = at;
-        } else {
-          reach(cb);
-          whole_only = true;
-        }
-      }
-      break;
-    case NodeKind::Canvas:
-    case NodeKind::Custom: {
-      const bool paints = n.kind == NodeKind::Canvas ? n.paint && !n.paints_nothing : n.custom != nullptr;
-      if (!paints) break;
-      const std::optional<uint64_t> k = n.kind == NodeKind::Canvas ? n.paint_key : n.custom->paint_key();
-      // Its paint step may draw anywhere its clips allow.
-      place(look, n.layout.content_mask, w);
-      look.num(o.rem_px);
-      if (k) look.add(*k);
-      else every_frame = true;
-      const std::optional<Bounds> lands = n.kind == NodeKind::Custom ? n.custom->paint_bounds() : std::nullopt;
-      if (lands) place(look, *lands, w);
-      reach(lands ? lands->intersect(n.layout.content_mask) : n.layout.content_mask);
-      break;
-    }
-    case NodeKind::Svg:
-      if (o.icons) {
-        place(look, cb, w);
-        look.str(n.svg_path).color(n.layout.text.color);
-        reach(cb);
-      }
-      break;
-    case NodeKind::Box:
-    case NodeKind::View: break;
-  }
+  p.look.add(static_cast<uint64_t>(n.kind));
+  place(p.look, b, w);
+  record_box_paint(n, w, flat_mask, p);
+  record_content_paint(n, w, p);
   // Inside a moving box, what pixman draws from its position (gradients, blurred shadows) and what
   // a paint step draws by its own rules is painted anew wherever it moves.
   if (w.group && (!s.shadows.empty() || (s.background && !std::holds_alternative<Rgba>(*s.background)) ||
                   n.kind == NodeKind::Canvas || n.kind == NodeKind::Custom))
-    look.box(b);
-  area = area.intersect(mask);
-  // What it paints opaquely whatever lies under it: a fill of one opaque colour away from its
-  // round corners, or an opaque picture painted pixel for pixel; never inside an opacity group,
-  // and only where no clip cuts a pixel or a curve.
-  PixelBox cover;
-  if (!w.in_opacity && s.opacity >= 1) {
-    if (const Rgba* c = s.background ? std::get_if<Rgba>(&*s.background) : nullptr; c && c->a >= 1) {
-      const Corners<float>& r = s.corner_radii;
-      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
-      cover = inner_device_box(b.inset(Edges<float>::all(round)), w.scale);
-    }
-    if (picture.area() > cover.area()) cover = picture;
-    cover = cover.intersect(flat_mask);
-  }
-  if (!area.empty()) w.parts.push_back({key, look.h, area, every_frame, whole_only, order, w.group, flat, cover});
-  PixelBox subtree = area;
-  if (!n.children.empty()) {
-    PixelBox inner = mask;
-    PixelBox inner_flat = flat_mask;
-    const MovedContent* moved = nullptr;
-    PixelBox w_clip_in = w.clip_in, w_clip_out = w.clip_out;
-    bool w_round = w.round_clip;
-    if (s.clips()) {
-      ctx.add(2);
-      place(ctx, n.layout.padding_box, w);
-      ctx.corners(padding_radii(s));
-      inner = mask.intersect(device_box(n.layout.padding_box, w.scale));
-      const Corners<float> r = padding_radii(s);
-      const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
-      inner_flat = flat_mask.intersect(inner_device_box(n.layout.padding_box.inset(Edges<float>::all(round)), w.scale));
-      const PixelBox clip_in = w.clip_in.intersect(inner_device_box(n.layout.padding_box, w.scale));
-      const PixelBox clip_out = w.clip_out.intersect(outer_device_box(n.layout.padding_box, w.scale));
-      // Only an outermost, opaque box moves its content as one, when all its clips are square and
-      // cut whole pixels (its pixels are then its own and nothing else's).
-      if (!n.extensions.empty() && !w.group && !w.in_opacity && s.opacity >= 1 && no_radii(r) && !w.round_clip &&
-          clip_in == clip_out && !clip_in.empty())
-        moved = n.find_extension<MovedContent>();
-      w_clip_in = clip_in;
-      w_clip_out = clip_out;
-      w_round = w.round_clip || !no_radii(r);
-    }
-    size_t first_key = 0;
-    if (!n.extensions.empty())
-      if (const FirstChildKey* f = n.find_extension<FirstChildKey>()) first_key = f->first;
-    const RecordWalk saved = w;
-    if (s.opacity < 1) w.in_opacity = true;
-    w.clip_in = w_clip_in;
-    w.clip_out = w_clip_out;
-    w.round_clip = w_round;
-    if (moved) {
-      w.group = key;
-      w.sx = moved->by.x;
-      w.sy = moved->by.y;
-    }
-    // In painting order (in-flow children, then those placed absolutely), which `order` follows.
-    for (const bool absolute : {false, true})
-      for (size_t i = 0; i < n.children.size(); ++i) {
-        ElementNode& c = *n.children[i];
-        if ((c.style.position == Position::Absolute) != absolute) continue;
-        // Painting order follows from the key: the child's place and whether it stands over its
-        // in-flow siblings.
-        const uint64_t child_key = Hasher(key).add(i + first_key).add(absolute).h;
-        subtree = subtree.join(record_node(c, child_key, ctx.h, inner, inner_flat, w));
-      }
-    if (moved) {
-      const PixelBox clip = w_clip_in;
-      const uint64_t own = Hasher(ctx.h).box(b).add(static_cast<uint64_t>(w.scale * 1000)).h;
-      w.moving.push_back({key, own, clip, static_cast<double>(moved->by.x) * w.scale,
-                          static_cast<double>(moved->by.y) * w.scale, order});
-    }
-    w.group = saved.group;
-    w.sx = saved.sx;
-    w.sy = saved.sy;
-    w.in_opacity = saved.in_opacity;
-    w.clip_in = saved.clip_in;
-    w.clip_out = saved.clip_out;
-    w.round_clip = saved.round_clip;
-  }
+    p.look.box(b);
+  p.area = p.area.intersect(mask);
+  const PixelBox cover = opaque_cover(n, w, p.picture, flat_mask);
+  if (!p.area.empty())
+    w.parts.push_back({key, p.look.h, p.area, p.every_frame, p.whole_only, order, w.group, p.flat, cover});
+  PixelBox subtree = p.area;
+  if (!n.children.empty()) record_children(n, key, ctx, mask, flat_mask, w, order, subtree);
   n.layout.painted = subtree;
   return subtree;
 }

@@ -278,69 +278,72 @@ class FlexEngine {
     }
   }
 
-  // Lays out the in-flow children of box `n` whose content box is W wide (and H tall when known).
-  // Returns the size of the content; with `out`, also places every child (absolute ones too).
-  Size flex(ElementNode& n, float W, std::optional<float> H, std::vector<Placed>* out,
-            const Edges<float>& padding = {}) {
-    const Style& st = n.style;
-    const bool is_flex = st.display == Display::Flex;
-    const bool row = is_row(n);
-    const bool wrap = is_flex && st.wrap;
-    const float gap_main = row ? st.gap_x.resolve_or(rem_, W, 0) : st.gap_y.resolve_or(rem_, H, 0);
-    const float gap_cross = row ? st.gap_y.resolve_or(rem_, H, 0) : st.gap_x.resolve_or(rem_, W, 0);
-    const std::optional<float> main_avail = row ? std::optional<float>(W) : H;
-    const std::optional<float> cross_avail = row ? H : std::optional<float>(W);
+  // The container's settings every step of flex reads: its style and kind, its main axis, the gaps
+  // and the room along each axis (none when not known).
+  struct FlexAxes {
+    const Style& st;
+    bool is_flex = false, row = false, wrap = false;
+    float gap_main = 0, gap_cross = 0;
+    std::optional<float> main_avail, cross_avail;
+  };
 
-    std::vector<Item> items;
-    items.reserve(n.children.size());
-    for (auto& cp : n.children) {
-      ElementNode& c = *cp;
-      if (!in_flow(c)) continue;
-      Item it;
-      it.node = &c;
-      it.r = resolve(c, W, H);
-      const Edges<float>& m = it.r.margin;
-      it.ms = row ? m.left : m.top;
-      it.me = row ? m.right : m.bottom;
-      it.cs = row ? m.top : m.left;
-      it.ce = row ? m.bottom : m.right;
-      it.align = is_flex ? c.style.align_self.value_or(st.align_items) : Align::Stretch;
-      if (!row) {  // a column item's width comes first: it decides the item's height
-        it.cross_auto = !it.r.w;
-        if (it.r.w) it.cross = it.r.clamp_w(*it.r.w);
-        else if (it.align == Align::Stretch && !wrap) it.cross = it.r.clamp_w(W - it.cs - it.ce);
-        else it.cross = fit_width(c, W - it.cs - it.ce, W);
-      }
-      const std::optional<float> main_prop = row ? it.r.w : it.r.h;
-      const float pb_main = row ? it.r.pb_x() : it.r.pb_y();
-      std::optional<float> basis = c.style.basis.resolve(rem_, main_avail);
-      if (!basis) basis = main_prop;
-      if (!basis) basis = row ? max_content_width(c) : height_for_width(c, it.cross, W, H);
-      it.basis = std::max(*basis, pb_main);
-
-      const Length& min_len = row ? c.style.min_width : c.style.min_height;
-      const std::optional<float> max_prop = row ? it.r.max_w : it.r.max_h;
-      if (!min_len.is_auto()) {
-        it.min_main = (row ? it.r.min_w : it.r.min_h).value_or(0);
-      } else if (!is_flex || c.style.clips()) {
-        it.min_main = 0;  // blocks do not shrink; clipping boxes may shrink to nothing
-      } else {
-        // The automatic minimum: no smaller than the content can be, unless a smaller size was asked for.
-        float content_min = row ? content_width(c, false) + it.r.pb_x()
-                                : content_height(c, std::max(0.f, it.cross - it.r.pb_x()), std::nullopt) + it.r.pb_y();
-        if (main_prop) content_min = std::min(content_min, *main_prop);
-        if (max_prop) content_min = std::min(content_min, *max_prop);
-        it.min_main = content_min;
-      }
-      it.max_main = max_prop.value_or(kNoLimit);
-      it.min_main = std::max(it.min_main, pb_main);
-      it.hyp = std::max(it.min_main, std::min(it.basis, it.max_main));
-      it.grow = is_flex ? c.style.grow : 0;
-      it.shrink = is_flex ? c.style.shrink : 0;
-      items.push_back(it);
+  // An in-flow child as a flex item: its margins along each axis, its basis and the limits of its
+  // main size, and its grow and shrink.
+  Item flex_item(ElementNode& c, const FlexAxes& ax, float W, std::optional<float> H) {
+    const Style& st = ax.st;
+    const bool is_flex = ax.is_flex;
+    const bool row = ax.row;
+    const bool wrap = ax.wrap;
+    const std::optional<float> main_avail = ax.main_avail;
+    Item it;
+    it.node = &c;
+    it.r = resolve(c, W, H);
+    const Edges<float>& m = it.r.margin;
+    it.ms = row ? m.left : m.top;
+    it.me = row ? m.right : m.bottom;
+    it.cs = row ? m.top : m.left;
+    it.ce = row ? m.bottom : m.right;
+    it.align = is_flex ? c.style.align_self.value_or(st.align_items) : Align::Stretch;
+    if (!row) {  // a column item's width comes first: it decides the item's height
+      it.cross_auto = !it.r.w;
+      if (it.r.w) it.cross = it.r.clamp_w(*it.r.w);
+      else if (it.align == Align::Stretch && !wrap) it.cross = it.r.clamp_w(W - it.cs - it.ce);
+      else it.cross = fit_width(c, W - it.cs - it.ce, W);
     }
+    const std::optional<float> main_prop = row ? it.r.w : it.r.h;
+    const float pb_main = row ? it.r.pb_x() : it.r.pb_y();
+    std::optional<float> basis = c.style.basis.resolve(rem_, main_avail);
+    if (!basis) basis = main_prop;
+    if (!basis) basis = row ? max_content_width(c) : height_for_width(c, it.cross, W, H);
+    it.basis = std::max(*basis, pb_main);
 
-    // Lines.
+    const Length& min_len = row ? c.style.min_width : c.style.min_height;
+    const std::optional<float> max_prop = row ? it.r.max_w : it.r.max_h;
+    if (!min_len.is_auto()) {
+      it.min_main = (row ? it.r.min_w : it.r.min_h).value_or(0);
+    } else if (!is_flex || c.style.clips()) {
+      it.min_main = 0;  // blocks do not shrink; clipping boxes may shrink to nothing
+    } else {
+      // The automatic minimum: no smaller than the content can be, unless a smaller size was asked for.
+      float content_min = row ? content_width(c, false) + it.r.pb_x()
+                              : content_height(c, std::max(0.f, it.cross - it.r.pb_x()), std::nullopt) + it.r.pb_y();
+      if (main_prop) content_min = std::min(content_min, *main_prop);
+      if (max_prop) content_min = std::min(content_min, *max_prop);
+      it.min_main = content_min;
+    }
+    it.max_main = max_prop.value_or(kNoLimit);
+    it.min_main = std::max(it.min_main, pb_main);
+    it.hyp = std::max(it.min_main, std::min(it.basis, it.max_main));
+    it.grow = is_flex ? c.style.grow : 0;
+    it.shrink = is_flex ? c.style.shrink : 0;
+    return it;
+  }
+
+  // The items in lines: one line unless the container wraps and its main size is known.
+  std::vector<Line> flex_lines(const std::vector<Item>& items, const FlexAxes& ax) {
+    const bool wrap = ax.wrap;
+    const float gap_main = ax.gap_main;
+    const std::optional<float> main_avail = ax.main_avail;
     std::vector<Line> lines;
     if (wrap && main_avail) {
       Line line;
@@ -361,14 +364,24 @@ class FlexEngine {
     } else {
       lines.push_back({0, items.size()});
     }
+    return lines;
+  }
 
+  // Main sizes, then each item's cross size and each line's; the lines' natural cross size.
+  float flex_sizes(std::vector<Item>& items, std::vector<Line>& lines, const FlexAxes& ax, float W,
+                   std::optional<float> H) {
+    const bool row = ax.row;
+    const bool wrap = ax.wrap;
+    const float gap_main = ax.gap_main;
+    const float gap_cross = ax.gap_cross;
+    const std::optional<float> main_avail = ax.main_avail;
+    const std::optional<float> cross_avail = ax.cross_avail;
     // Main sizes.
     for (const Line& line : lines) {
       if (main_avail) resolve_flexible(items, line, *main_avail, gap_main);
       else
         for (size_t i = line.begin; i < line.end; ++i) items[i].main = items[i].hyp;
     }
-
     // Cross sizes and line heights.
     for (Line& line : lines) {
       for (size_t i = line.begin; i < line.end; ++i) {
@@ -384,7 +397,15 @@ class FlexEngine {
     for (const Line& line : lines) natural_cross += line.cross;
     if (lines.size() > 1) natural_cross += gap_cross * static_cast<float>(lines.size() - 1);
     if (!wrap && cross_avail) lines[0].cross = *cross_avail;
+    return natural_cross;
+  }
 
+  // Where each line starts across the container, as its align-content asks.
+  void place_flex_lines(std::vector<Line>& lines, const FlexAxes& ax, float natural_cross) {
+    const Style& st = ax.st;
+    const bool wrap = ax.wrap;
+    const float gap_cross = ax.gap_cross;
+    const std::optional<float> cross_avail = ax.cross_avail;
     float line_lead = 0, line_between = 0;
     if (wrap && cross_avail) {
       const float free = *cross_avail - natural_cross;
@@ -413,8 +434,15 @@ class FlexEngine {
         pos += line.cross + gap_cross + line_between;
       }
     }
+  }
 
-    // Positions.
+  // Each item's place along both axes (a stretched item's cross size too); the longest line's main size.
+  float place_flex_items(std::vector<Item>& items, const std::vector<Line>& lines, const FlexAxes& ax) {
+    const Style& st = ax.st;
+    const bool is_flex = ax.is_flex;
+    const bool row = ax.row;
+    const float gap_main = ax.gap_main;
+    const std::optional<float> main_avail = ax.main_avail;
     float main_used = 0;
     for (const Line& line : lines) {
       const size_t count = line.end - line.begin;
@@ -458,6 +486,32 @@ class FlexEngine {
         }
       }
     }
+    return main_used;
+  }
+
+  // Lays out the in-flow children of box `n` whose content box is W wide (and H tall when known).
+  // Returns the size of the content; with `out`, also places every child (absolute ones too).
+  Size flex(ElementNode& n, float W, std::optional<float> H, std::vector<Placed>* out,
+            const Edges<float>& padding = {}) {
+    const Style& st = n.style;
+    const bool is_flex = st.display == Display::Flex;
+    const bool row = is_row(n);
+    const bool wrap = is_flex && st.wrap;
+    const float gap_main = row ? st.gap_x.resolve_or(rem_, W, 0) : st.gap_y.resolve_or(rem_, H, 0);
+    const float gap_cross = row ? st.gap_y.resolve_or(rem_, H, 0) : st.gap_x.resolve_or(rem_, W, 0);
+    const std::optional<float> main_avail = row ? std::optional<float>(W) : H;
+    const std::optional<float> cross_avail = row ? H : std::optional<float>(W);
+
+    const FlexAxes ax{.st = st, .is_flex = is_flex, .row = row, .wrap = wrap, .gap_main = gap_main,
+                      .gap_cross = gap_cross, .main_avail = main_avail, .cross_avail = cross_avail};
+    std::vector<Item> items;
+    items.reserve(n.children.size());
+    for (auto& cp : n.children)
+      if (in_flow(*cp)) items.push_back(flex_item(*cp, ax, W, H));
+    std::vector<Line> lines = flex_lines(items, ax);
+    const float natural_cross = flex_sizes(items, lines, ax, W, H);
+    place_flex_lines(lines, ax, natural_cross);
+    const float main_used = place_flex_items(items, lines, ax);
 
     if (out) {
       for (const Item& it : items) {

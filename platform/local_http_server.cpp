@@ -202,46 +202,175 @@ void answer_calls(const std::shared_ptr<Running>& running) {
 // One thread reads every connection without blocking. Each gets one deadline for its whole head
 // (an idle connection ends there too) and one for its body; a head is checked as soon as it is
 // whole, and only whole requests reach the answering thread.
-void serve_connections(const std::shared_ptr<Running>& running) {
-    const LocalHttpOptions& opts = *running->options;
-    const auto limit = std::chrono::duration_cast<Clock::duration>(opts.read_timeout);
-    const HttpReply malformed{400, R"({"status":"error","message":"That request could not be read."})"};
-    std::list<Connection> conns;
-    std::uint64_t next_id = 1;
-    bool listening = true;
+class ConnectionLoop {
+public:
+    explicit ConnectionLoop(const std::shared_ptr<Running>& running)
+        : running_(running), opts_(*running->options),
+          limit_(std::chrono::duration_cast<Clock::duration>(opts_.read_timeout)) {}
 
-    auto start_reply = [&](Connection& c, std::string bytes) {
+    void run() {
+        for (;;) {
+            const bool stopping = running_->stopping.load();
+            if (stopping && listening_) stop_listening();
+            if (stopping && conns_.empty()) break;
+            send_ready_answers();
+            const auto now = Clock::now();
+            std::erase_if(conns_, [&](Connection& c) {
+                const bool over = c.phase != Connection::Phase::answering && now >= c.deadline;
+                if (over) ::close(c.fd);
+                return over;
+            });
+            const bool poll_listen = listening_ && make_room();
+            const int timeout = gather_polled(poll_listen, now);
+            if (::poll(fds_.data(), fds_.size(), timeout) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            serve_polled(poll_listen);
+            if (poll_listen && (fds_[1].revents & POLLIN) != 0) accept_new();
+        }
+        for (Connection& c : conns_) ::close(c.fd);
+        {
+            std::lock_guard lock(running_->mutex);
+            running_->loop_over = true;
+        }
+        running_->work.notify_all();
+    }
+
+private:
+    const std::shared_ptr<Running>& running_;
+    const LocalHttpOptions& opts_;
+    const Clock::duration limit_;
+    const HttpReply malformed_{400, R"({"status":"error","message":"That request could not be read."})"};
+    std::list<Connection> conns_;
+    std::uint64_t next_id_ = 1;
+    bool listening_ = true;
+    std::vector<pollfd> fds_;
+    std::vector<Connection*> polled_;
+
+    // Calls not yet whole are dropped; those in hand are still answered.
+    void stop_listening() {
+        listening_ = false;
+        std::erase_if(conns_, [](Connection& c) {
+            const bool keep = c.phase == Connection::Phase::answering || c.phase == Connection::Phase::writing;
+            if (!keep) ::close(c.fd);
+            return !keep;
+        });
+    }
+
+    // Answers that are ready go out.
+    void send_ready_answers() {
+        std::deque<Done> done;
+        {
+            std::lock_guard lock(running_->mutex);
+            done.swap(running_->done);
+        }
+        for (Done& d : done)
+            for (Connection& c : conns_)
+                if (c.id == d.id) start_reply(c, std::move(d.reply));
+    }
+
+    // When full, the connection that has waited longest for its head makes room once it has had
+    // a fair moment; otherwise new connections wait in the system's queue until a place frees.
+    bool make_room() {
+        if (conns_.size() < opts_.connection_cap) return true;
+        auto oldest = std::find_if(conns_.begin(), conns_.end(),
+                                   [](const Connection& c) { return c.phase == Connection::Phase::head; });
+        if (oldest == conns_.end() || Clock::now() - oldest->accepted < make_room_after) return false;
+        ::close(oldest->fd);
+        conns_.erase(oldest);
+        return true;
+    }
+
+    // The wake pipe, the listening socket when it is polled, and each connection not being answered;
+    // the poll's timeout in milliseconds (-1: none), up to the nearest deadline.
+    int gather_polled(bool poll_listen, Clock::time_point now) {
+        fds_.clear();
+        polled_.clear();
+        fds_.push_back({running_->wake[0], POLLIN, 0});
+        if (poll_listen) fds_.push_back({running_->listen_fd, POLLIN, 0});
+        auto wait = Clock::duration::max();
+        // While full, look again shortly: a place may be freed by age alone.
+        if (listening_ && !poll_listen) wait = std::chrono::milliseconds(100);
+        for (Connection& c : conns_) {
+            if (c.phase == Connection::Phase::answering) continue;
+            fds_.push_back({c.fd, static_cast<short>(c.phase == Connection::Phase::writing ? POLLOUT : POLLIN), 0});
+            polled_.push_back(&c);
+            wait = std::min(wait, c.deadline - now);
+        }
+        int timeout = -1;
+        if (wait != Clock::duration::max())
+            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Clock::duration::zero())).count());
+        return timeout;
+    }
+
+    // Empties the wake pipe, then reads or writes each connection the poll found ready; the ones
+    // that ended are closed and go.
+    void serve_polled(bool poll_listen) {
+        if (fds_[0].revents != 0) {
+            char sink[256];
+            while (::read(running_->wake[0], sink, sizeof sink) > 0) {
+            }
+        }
+        const std::size_t first_conn = poll_listen ? 2 : 1;
+        for (std::size_t i = first_conn; i < fds_.size(); ++i) {
+            if (fds_[i].revents == 0) continue;
+            Connection& c = *polled_[i - first_conn];
+            const bool alive = c.phase == Connection::Phase::writing ? write_some(c) : read_some(c);
+            if (!alive) {
+                ::close(c.fd);
+                c.fd = -1;
+            } else if (c.phase == Connection::Phase::writing && !write_some(c)) {
+                ::close(c.fd);
+                c.fd = -1;
+            }
+        }
+        std::erase_if(conns_, [](const Connection& c) { return c.fd < 0; });
+    }
+
+    void accept_new() {
+        while (make_room()) {
+            const int fd = ::accept4(running_->listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) break;
+            Connection& c = conns_.emplace_back();
+            c.fd = fd;
+            c.id = next_id_++;
+            c.accepted = Clock::now();
+            c.deadline = c.accepted + limit_;
+        }
+    }
+    void start_reply(Connection& c, std::string bytes) {
         c.out = std::move(bytes);
         c.sent = 0;
         c.phase = Connection::Phase::writing;
-        c.deadline = Clock::now() + limit;
-    };
-    auto finish_head = [&](Connection& c) {
+        c.deadline = Clock::now() + limit_;
+    }
+    void finish_head(Connection& c) {
         c.head = parse_http_head(std::string_view(c.in).substr(0, c.head_end));
-        if (opts.gate) {
-            if (auto refusal = opts.gate(c.head.gate)) return start_reply(c, reply_bytes(*refusal));
+        if (opts_.gate) {
+            if (auto refusal = opts_.gate(c.head.gate)) return start_reply(c, reply_bytes(*refusal));
         }
-        if (c.head.malformed) return start_reply(c, reply_bytes(malformed));
-        if (c.head.body == HttpHead::Body::length && c.head.length > opts.body_cap)
-            return start_reply(c, reply_bytes(opts.too_big));
+        if (c.head.malformed) return start_reply(c, reply_bytes(malformed_));
+        if (c.head.body == HttpHead::Body::length && c.head.length > opts_.body_cap)
+            return start_reply(c, reply_bytes(opts_.too_big));
         c.phase = Connection::Phase::body;
-        c.deadline = Clock::now() + limit;
-    };
-    auto check_body = [&](Connection& c) {
+        c.deadline = Clock::now() + limit_;
+    }
+    void check_body(Connection& c) {
         const std::string_view body = std::string_view(c.in).substr(c.head_end);
         bool whole = false;
         switch (c.head.body) {
             case HttpHead::Body::none: whole = true; break;
             case HttpHead::Body::length: whole = body.size() >= c.head.length; break;
             case HttpHead::Body::chunked:
-                switch (scan_http_chunks(body, opts.body_cap)) {
+                switch (scan_http_chunks(body, opts_.body_cap)) {
                     case HttpChunks::incomplete:
                         // Chunk lines on tiny chunks may cost more than the body itself, but not this much.
-                        if (body.size() > 8 * opts.body_cap + 4096) return start_reply(c, reply_bytes(opts.too_big));
+                        if (body.size() > 8 * opts_.body_cap + 4096) return start_reply(c, reply_bytes(opts_.too_big));
                         break;
                     case HttpChunks::complete: whole = true; break;
-                    case HttpChunks::too_big: return start_reply(c, reply_bytes(opts.too_big));
-                    case HttpChunks::malformed: return start_reply(c, reply_bytes(malformed));
+                    case HttpChunks::too_big: return start_reply(c, reply_bytes(opts_.too_big));
+                    case HttpChunks::malformed: return start_reply(c, reply_bytes(malformed_));
                 }
                 break;
         }
@@ -249,14 +378,14 @@ void serve_connections(const std::shared_ptr<Running>& running) {
         if (c.head.body == HttpHead::Body::length) c.in.resize(c.head_end + c.head.length);
         c.phase = Connection::Phase::answering;
         {
-            std::lock_guard lock(running->mutex);
-            running->jobs.push_back({c.id, std::move(c.in)});
+            std::lock_guard lock(running_->mutex);
+            running_->jobs.push_back({c.id, std::move(c.in)});
         }
-        running->work.notify_one();
+        running_->work.notify_one();
         c.in.clear();
-    };
+    }
     // Returns false when the connection is over.
-    auto read_some = [&](Connection& c) {
+    bool read_some(Connection& c) {
         char buf[16384];
         for (;;) {
             const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
@@ -274,7 +403,7 @@ void serve_connections(const std::shared_ptr<Running>& running) {
                 if (blank == std::string::npos) {
                     // Bytes that can never become a request are answered now, not at the deadline.
                     if (c.in.size() > head_cap || http_head_is_hopeless(c.in)) {
-                        start_reply(c, reply_bytes(malformed));
+                        start_reply(c, reply_bytes(malformed_));
                         return true;
                     }
                     continue;
@@ -285,8 +414,8 @@ void serve_connections(const std::shared_ptr<Running>& running) {
             if (c.phase == Connection::Phase::body) check_body(c);
             if (c.phase != Connection::Phase::head && c.phase != Connection::Phase::body) return true;
         }
-    };
-    auto write_some = [&](Connection& c) {
+    }
+    bool write_some(Connection& c) {
         while (c.sent < c.out.size()) {
             const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
@@ -297,111 +426,10 @@ void serve_connections(const std::shared_ptr<Running>& running) {
         c.phase = Connection::Phase::draining;
         c.deadline = Clock::now() + drain_time;
         return true;
-    };
-
-    std::vector<pollfd> fds;
-    std::vector<Connection*> polled;
-    for (;;) {
-        const bool stopping = running->stopping.load();
-        if (stopping && listening) {
-            listening = false;
-            // Calls not yet whole are dropped; those in hand are still answered.
-            std::erase_if(conns, [](Connection& c) {
-                const bool keep = c.phase == Connection::Phase::answering || c.phase == Connection::Phase::writing;
-                if (!keep) ::close(c.fd);
-                return !keep;
-            });
-        }
-        if (stopping && conns.empty()) break;
-
-        // Answers that are ready go out.
-        std::deque<Done> done;
-        {
-            std::lock_guard lock(running->mutex);
-            done.swap(running->done);
-        }
-        for (Done& d : done)
-            for (Connection& c : conns)
-                if (c.id == d.id) start_reply(c, std::move(d.reply));
-
-        const auto now = Clock::now();
-        std::erase_if(conns, [&](Connection& c) {
-            const bool over = c.phase != Connection::Phase::answering && now >= c.deadline;
-            if (over) ::close(c.fd);
-            return over;
-        });
-
-        // When full, the connection that has waited longest for its head makes room once it has had
-        // a fair moment; otherwise new connections wait in the system's queue until a place frees.
-        auto make_room = [&] {
-            if (conns.size() < opts.connection_cap) return true;
-            auto oldest = std::find_if(conns.begin(), conns.end(),
-                                       [](const Connection& c) { return c.phase == Connection::Phase::head; });
-            if (oldest == conns.end() || Clock::now() - oldest->accepted < make_room_after) return false;
-            ::close(oldest->fd);
-            conns.erase(oldest);
-            return true;
-        };
-        const bool poll_listen = listening && make_room();
-        fds.clear();
-        polled.clear();
-        fds.push_back({running->wake[0], POLLIN, 0});
-        if (poll_listen) fds.push_back({running->listen_fd, POLLIN, 0});
-        auto wait = Clock::duration::max();
-        // While full, look again shortly: a place may be freed by age alone.
-        if (listening && !poll_listen) wait = std::chrono::milliseconds(100);
-        for (Connection& c : conns) {
-            if (c.phase == Connection::Phase::answering) continue;
-            fds.push_back({c.fd, static_cast<short>(c.phase == Connection::Phase::writing ? POLLOUT : POLLIN), 0});
-            polled.push_back(&c);
-            wait = std::min(wait, c.deadline - now);
-        }
-        int timeout = -1;
-        if (wait != Clock::duration::max())
-            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Clock::duration::zero())).count());
-        if (::poll(fds.data(), fds.size(), timeout) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (fds[0].revents != 0) {
-            char sink[256];
-            while (::read(running->wake[0], sink, sizeof sink) > 0) {
-            }
-        }
-        const std::size_t first_conn = poll_listen ? 2 : 1;
-        for (std::size_t i = first_conn; i < fds.size(); ++i) {
-            if (fds[i].revents == 0) continue;
-            Connection& c = *polled[i - first_conn];
-            const bool alive = c.phase == Connection::Phase::writing ? write_some(c) : read_some(c);
-            if (!alive) {
-                ::close(c.fd);
-                c.fd = -1;
-            } else if (c.phase == Connection::Phase::writing && !write_some(c)) {
-                ::close(c.fd);
-                c.fd = -1;
-            }
-        }
-        std::erase_if(conns, [](const Connection& c) { return c.fd < 0; });
-
-        if (poll_listen && (fds[1].revents & POLLIN) != 0) {
-            while (make_room()) {
-                const int fd = ::accept4(running->listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                if (fd < 0) break;
-                Connection& c = conns.emplace_back();
-                c.fd = fd;
-                c.id = next_id++;
-                c.accepted = Clock::now();
-                c.deadline = c.accepted + limit;
-            }
-        }
     }
-    for (Connection& c : conns) ::close(c.fd);
-    {
-        std::lock_guard lock(running->mutex);
-        running->loop_over = true;
-    }
-    running->work.notify_all();
-}
+};
+
+void serve_connections(const std::shared_ptr<Running>& running) { ConnectionLoop(running).run(); }
 
 void send(httplib::Response& res, const HttpReply& reply) {
     res.status = reply.status;

@@ -7,17 +7,35 @@
 
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace vexeltest {
+
+// A temporary folder made before the window's view, holding the view's projects store.
+struct ViewFolder {
+    shell_test::TempDir dir;
+    [[nodiscard]] app::VexelFakes store_fakes() const {
+        app::VexelFakes f;
+        f.store_dir = dir.path / "Projects";
+        return f;
+    }
+};
 
 struct ElementWindow {
     kittest::KitApp kit;
     gui::Entity<app::Vexel> view;
 
-    ElementWindow(core::Project project, app::VexelFakes fakes, gui::Size size,
-                  std::function<gui::AnyElement(app::Vexel&)> render) {
+    // The view alone; `open` makes its window once the test has set the view up.
+    ElementWindow(core::Project project, app::VexelFakes fakes) {
         view = app::new_test_vexel(kit.t.app(), std::move(project), std::move(fakes));
+    }
+    ElementWindow(core::Project project, app::VexelFakes fakes, gui::Size size,
+                  std::function<gui::AnyElement(app::Vexel&)> render)
+        : ElementWindow(std::move(project), std::move(fakes)) {
+        open(size, std::move(render));
+    }
+    void open(gui::Size size, std::function<gui::AnyElement(app::Vexel&)> render) {
         kit.t.open_window({.size = size}, [this, render = std::move(render)](gui::Window&, gui::App&) {
             return guitest::fn_view([this, render] {
                 gui::Window* w = gui::Window::current();
@@ -35,15 +53,19 @@ struct ElementWindow {
         kit.t.run_until_parked();
     }
     const app::Vexel& v() { return view.read(kit.t.app()); }
-    // Whether the probe is registered by a fresh frame.
-    bool shows(const std::string& name) {
+    // The probes registered by a fresh frame.
+    app::ProbeRegistry probes() {
         app::qa_clear_probes();
         kit.t.main_window().refresh();
         kit.t.run_until_parked();
         app::qa_frame_end();
-        return app::qa_probe_snapshot().contains(name);
+        return app::qa_probe_snapshot();
     }
+    bool shows(const std::string& name) { return probes().contains(name); }
+    // A click at the middle of the element `id` as a fresh frame lays it out.
     void click(const std::string& id) {
+        kit.t.main_window().refresh();
+        kit.t.run_until_parked();
         const gui::Bounds b = guitest::bounds(kit.t, id);
         kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
         kit.t.run_until_parked();

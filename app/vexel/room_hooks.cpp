@@ -1,5 +1,6 @@
 #include "app/vexel/vexel.hpp"
 
+#include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/timeline/beats.hpp"
@@ -30,6 +31,8 @@ void install_room_hooks(Vexel& v) {
     v.imports.files_relinked = [](Vexel& view) {
         if (view.exporting.panel) view.exporting.panel->last_file_check.reset();
     };
+    // The assistant's writer stops for an export once its request ends.
+    v.exporting.free_processor = stop_writer;
 }
 
 }  // namespace app

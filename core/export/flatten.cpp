@@ -1,5 +1,6 @@
 #include "core/export/flatten.hpp"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace core {
 
 namespace flatten_detail {
+
+std::atomic<std::uint64_t> copies_made{0};
 
 std::vector<std::string> compound_ids(const Project& project) {
     std::vector<std::string> ids;
@@ -24,6 +27,7 @@ std::optional<Project> flattened_copy(const Project& project) {
     for (const auto& [id, clip] : project.clips) any = any || is_compound_clip(clip);
     if (!any) return std::nullopt;
 
+    flatten_detail::copies_made.fetch_add(1, std::memory_order_relaxed);
     Project copy = project;
     copy.settings.magnetic = false;
     // Clips a round adds are looked at only in the next round, so each nesting level costs one round.
@@ -34,6 +38,10 @@ std::optional<Project> flattened_copy(const Project& project) {
     }
     for (const std::string& id : flatten_detail::compound_ids(copy)) copy.clips.erase(id);
     return copy;
+}
+
+std::uint64_t flattened_copies_made() noexcept {
+    return flatten_detail::copies_made.load(std::memory_order_relaxed);
 }
 
 FlatProject flatten_compounds(const Project& project) {

@@ -3,6 +3,7 @@
 // replaced by its content. The project being edited never changes; a copy is made only when there is
 // something to open up.
 
+#include <cstdint>
 #include <optional>
 
 #include "core/project.hpp"
@@ -16,6 +17,10 @@ inline constexpr int compound_flatten_rounds = 6;
 // clip expanded round by round (nested ones one round later) and any left after the last round removed.
 [[nodiscard]] std::optional<Project> flattened_copy(const Project& project);
 
+// How many flattened copies this process has made so far: what a test counts to see a path flatten
+// a project once.
+[[nodiscard]] std::uint64_t flattened_copies_made() noexcept;
+
 // The project to read: the caller's own project when it holds no compound clip, else the flattened
 // copy this value owns. Reading the caller's project, it must not outlive it.
 class FlatProject {
@@ -25,6 +30,8 @@ public:
     [[nodiscard]] const Project* operator->() const noexcept { return &get(); }
     // Whether a copy was made.
     [[nodiscard]] bool flattened() const noexcept { return copy_.has_value(); }
+    // The project to keep: the flattened copy moved out, or a copy of the caller's own project.
+    [[nodiscard]] Project take() && { return copy_ ? std::move(*copy_) : *source_; }
 
 private:
     friend FlatProject flatten_compounds(const Project& project);

@@ -70,25 +70,29 @@ bool scales_with_strength(TransitionKind k) {
   }
 }
 
-}  // namespace trx_detail
+// One slot's look being worked out: its progress, its side and the look filled in so far.
+struct LookWork {
+  const TransitionSlot& slot;
+  Progress g;
+  bool out = false;
+  TransitionLook look;
+  // The picture leaves towards the direction, or arrives from the side opposite it.
+  void push_out() { look.offset_x = g.e64 * g.dx; look.offset_y = g.e64 * g.dy; }
+  void come_in() { look.offset_x = -(1.0 - g.e64) * g.dx; look.offset_y = -(1.0 - g.e64) * g.dy; }
+  void reveal_in(RevealShape s) {
+    if (!out) { look.reveal = g.e; look.shape = s; }
+  }
+};
 
-TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
-  using namespace trx_detail;
-  TransitionLook L;
-  if (slot.side == TransitionSide::None) return L;
-  L.direction = slot.direction;
-  const Progress g = progress_of(slot, t);
-  const bool out = slot.side == TransitionSide::Outgoing;
-  const float e = g.e, p = g.p, q = g.q, h = g.h;
-  const double e64 = g.e64;
-  auto push_out = [&] { L.offset_x = e64 * g.dx; L.offset_y = e64 * g.dy; };
-  auto come_in = [&] { L.offset_x = -(1.0 - e64) * g.dx; L.offset_y = -(1.0 - e64) * g.dy; };
-  auto reveal_in = [&](RevealShape s) {
-    if (!out) { L.reveal = e; L.shape = s; }
-  };
-
-  switch (slot.kind) {
-    case TransitionKind::None: break;
+// The kinds that fade, move, turn or size the picture.
+void motion_look(LookWork& w) {
+  TransitionLook& L = w.look;
+  const bool out = w.out;
+  const float e = w.g.e, q = w.g.q;
+  const double e64 = w.g.e64;
+  const Progress& g = w.g;
+  const TransitionSlot& slot = w.slot;
+  switch (w.slot.kind) {
     case TransitionKind::Fade:
       L.opacity = out ? std::max(1.0f - 2.0f * e, 0.0f) : std::max(2.0f * (e - 0.5f), 0.0f);
       break;
@@ -96,9 +100,8 @@ TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
       if (!out) L.opacity = e;
       break;
     case TransitionKind::Slide:
-      out ? push_out() : come_in();
+      out ? w.push_out() : w.come_in();
       break;
-    case TransitionKind::Wipe: reveal_in(RevealShape::Wipe); break;
     case TransitionKind::Zoom:
       if (out) {
         L.scale = 1.0 + 0.4 * e64;
@@ -107,24 +110,12 @@ TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
         L.scale = 1.25 - 0.25 * e64;
       }
       break;
-    case TransitionKind::Blur:
-      if (out) {
-        L.blur = 0.03f * e;
-      } else {
-        L.opacity = e;
-        L.blur = 0.03f * (1.0f - e);
-      }
-      break;
-    case TransitionKind::Flash:
-      L.flash = q;
-      if (!out) L.opacity = h;
-      break;
     case TransitionKind::Whip:
       if (out) {
-        push_out();
+        w.push_out();
         L.blur = 0.05f * e;
       } else {
-        come_in();
+        w.come_in();
         L.blur = 0.05f * (1.0f - e);
       }
       break;
@@ -158,29 +149,15 @@ TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
       L.scale = std::fabs(std::cos(rad)) + std::fabs(std::sin(rad)) * 16.0 / 9.0;
       break;
     }
-    case TransitionKind::Glitch:
-      L.glitch = q;
-      L.channel_shift = 0.012f * q;
-      L.seed = g.n;
-      if (!out) L.opacity = h;
-      break;
-    case TransitionKind::RgbSplit:
-      if (out) {
-        L.channel_shift = 0.025f * e;
-      } else {
-        L.opacity = e;
-        L.channel_shift = 0.025f * (1.0f - e);
-      }
-      break;
     case TransitionKind::Cover:
-      if (!out) come_in();
+      if (!out) w.come_in();
       break;
     case TransitionKind::PageSlide:
       if (out) {
         L.scale = 1.0 - 0.1 * e64;
         L.darken = 0.5f * e;
       } else {
-        come_in();
+        w.come_in();
       }
       break;
     case TransitionKind::Squeeze: {
@@ -197,11 +174,106 @@ TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
       }
       break;
     }
-    case TransitionKind::Circle: reveal_in(RevealShape::Circle); break;
-    case TransitionKind::ClockWipe: reveal_in(RevealShape::Clock); break;
-    case TransitionKind::Blinds: reveal_in(RevealShape::Blinds); break;
-    case TransitionKind::Doors: reveal_in(RevealShape::Doors); break;
-    case TransitionKind::Diagonal: reveal_in(RevealShape::Diagonal); break;
+    case TransitionKind::Heartbeat:
+      L.scale = 1.0 + 0.12 * double(q) * std::fabs(std::sin(4.0 * std::numbers::pi * g.f));
+      if (!out) L.opacity = e;
+      break;
+    case TransitionKind::Roll:
+      out ? w.push_out() : w.come_in();
+      L.wave = 0.02f * q;
+      L.blur = 0.02f * q;
+      L.seed = g.n;
+      break;
+    case TransitionKind::Offset: {
+      const double s = std::min(std::ceil(5.0 * g.f) / 5.0, 1.0);
+      const double k = out ? s : -(1.0 - s);
+      L.offset_x = k * g.dx;
+      L.offset_y = k * g.dy;
+      L.channel_shift = 0.012f * q;
+      break;
+    }
+    case TransitionKind::FilmRoll:
+      if (out) {
+        w.push_out();
+        L.film = smooth_ramp(g.f / 0.15);
+      } else {
+        w.come_in();
+        L.film = 1.0f - smooth_ramp((g.f - 0.85) / 0.15);
+      }
+      break;
+    default: break;
+  }
+}
+
+// The kinds that uncover the incoming picture through a shape.
+void reveal_look(LookWork& w) {
+  TransitionLook& L = w.look;
+  const bool out = w.out;
+  const float e = w.g.e;
+  const double e64 = w.g.e64;
+  const Progress& g = w.g;
+  switch (w.slot.kind) {
+    case TransitionKind::Wipe: w.reveal_in(RevealShape::Wipe); break;
+    case TransitionKind::Circle: w.reveal_in(RevealShape::Circle); break;
+    case TransitionKind::ClockWipe: w.reveal_in(RevealShape::Clock); break;
+    case TransitionKind::Blinds: w.reveal_in(RevealShape::Blinds); break;
+    case TransitionKind::Doors: w.reveal_in(RevealShape::Doors); break;
+    case TransitionKind::Diagonal: w.reveal_in(RevealShape::Diagonal); break;
+    case TransitionKind::Heart: w.reveal_in(RevealShape::Heart); break;
+    case TransitionKind::Star: w.reveal_in(RevealShape::Star); break;
+    case TransitionKind::Slices: w.reveal_in(RevealShape::Slices); break;
+    case TransitionKind::Iris:
+      L.shape = RevealShape::Circle;
+      L.reveal = out ? 1.0f - smooth_ramp(2.0 * g.f) : smooth_ramp(2.0 * (g.f - 0.5));
+      break;
+    case TransitionKind::Spyglass:
+      if (out) {
+        L.scale = 1.0 + 0.12 * e64;
+        L.darken = 0.35f * e;
+      } else {
+        L.reveal = e;
+        L.shape = RevealShape::Circle;
+        L.scale = 1.35 - 0.35 * e64;
+        L.blur = 0.01f * (1.0f - e);
+      }
+      break;
+    default: break;
+  }
+}
+
+// The kinds that pass through an effect over the picture.
+void effect_look(LookWork& w) {
+  TransitionLook& L = w.look;
+  const bool out = w.out;
+  const float e = w.g.e, p = w.g.p, q = w.g.q, h = w.g.h;
+  const Progress& g = w.g;
+  switch (w.slot.kind) {
+    case TransitionKind::Blur:
+      if (out) {
+        L.blur = 0.03f * e;
+      } else {
+        L.opacity = e;
+        L.blur = 0.03f * (1.0f - e);
+      }
+      break;
+    case TransitionKind::Flash:
+      L.flash = q;
+      if (!out) L.opacity = h;
+      break;
+    case TransitionKind::Glitch:
+      L.glitch = q;
+      L.channel_shift = 0.012f * q;
+      L.seed = g.n;
+      if (!out) L.opacity = h;
+      break;
+    case TransitionKind::RgbSplit:
+      if (out) {
+        L.channel_shift = 0.025f * e;
+      } else {
+        L.opacity = e;
+        L.channel_shift = 0.025f * (1.0f - e);
+      }
+      break;
     case TransitionKind::Pixelate:
       L.pixelate = 0.06f * q;
       if (!out) L.opacity = h;
@@ -221,10 +293,6 @@ TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
     case TransitionKind::FilmBurn:
       L.burn = q;
       if (!out) L.opacity = h;
-      break;
-    case TransitionKind::Heartbeat:
-      L.scale = 1.0 + 0.12 * double(q) * std::fabs(std::sin(4.0 * std::numbers::pi * g.f));
-      if (!out) L.opacity = e;
       break;
     case TransitionKind::TvOff: {
       const float r = out ? std::min(2.0f * p, 1.0f) : std::min(2.0f * (1.0f - p), 1.0f);
@@ -247,17 +315,6 @@ TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
       L.scale = 1.0 + 0.06 * double(q);
       if (!out) L.opacity = h;
       break;
-    case TransitionKind::FilmRoll:
-      if (out) {
-        push_out();
-        L.film = smooth_ramp(g.f / 0.15);
-      } else {
-        come_in();
-        L.film = 1.0f - smooth_ramp((g.f - 0.85) / 0.15);
-      }
-      break;
-    case TransitionKind::Heart: reveal_in(RevealShape::Heart); break;
-    case TransitionKind::Star: reveal_in(RevealShape::Star); break;
     case TransitionKind::Flashback:
       L.wave = 0.012f * q;
       L.blur = 0.014f * q;
@@ -265,54 +322,41 @@ TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
       L.seed = g.n;
       if (!out) L.opacity = e;
       break;
-    case TransitionKind::Slices: reveal_in(RevealShape::Slices); break;
-    case TransitionKind::Iris:
-      L.shape = RevealShape::Circle;
-      L.reveal = out ? 1.0f - smooth_ramp(2.0 * g.f) : smooth_ramp(2.0 * (g.f - 0.5));
-      break;
-    case TransitionKind::Roll:
-      out ? push_out() : come_in();
-      L.wave = 0.02f * q;
-      L.blur = 0.02f * q;
-      L.seed = g.n;
-      break;
-    case TransitionKind::Offset: {
-      const double s = std::min(std::ceil(5.0 * g.f) / 5.0, 1.0);
-      const double k = out ? s : -(1.0 - s);
-      L.offset_x = k * g.dx;
-      L.offset_y = k * g.dy;
-      L.channel_shift = 0.012f * q;
-      break;
-    }
-    case TransitionKind::Spyglass:
-      if (out) {
-        L.scale = 1.0 + 0.12 * e64;
-        L.darken = 0.35f * e;
-      } else {
-        L.reveal = e;
-        L.shape = RevealShape::Circle;
-        L.scale = 1.35 - 0.35 * e64;
-        L.blur = 0.01f * (1.0f - e);
-      }
-      break;
+    default: break;
   }
+}
 
-  if (scales_with_strength(slot.kind) && slot.strength != TransitionStrength::Normal) {
-    const float k = slot.strength == TransitionStrength::Soft ? 0.5f : 1.7f;
-    L.blur *= k;
-    L.channel_shift *= k;
-    L.wave *= k;
-    L.darken = std::min(k * L.darken, 1.0f);
-    L.leak = std::min(k * L.leak, 1.0f);
-    if (slot.strength == TransitionStrength::Bold) {
-      L.flash = std::min(k * L.flash, 1.0f);
-      L.glitch = std::min(k * L.glitch, 1.0f);
-      L.vhs = std::min(k * L.vhs, 1.0f);
-      L.burn = std::min(k * L.burn, 1.0f);
-      L.pixelate *= k;
-    }
+// Soft and Bold weaken or strengthen the effects of the kinds that have them.
+void apply_strength(TransitionLook& L, const TransitionSlot& slot) {
+if (scales_with_strength(slot.kind) && slot.strength != TransitionStrength::Normal) {
+  const float k = slot.strength == TransitionStrength::Soft ? 0.5f : 1.7f;
+  L.blur *= k;
+  L.channel_shift *= k;
+  L.wave *= k;
+  L.darken = std::min(k * L.darken, 1.0f);
+  L.leak = std::min(k * L.leak, 1.0f);
+  if (slot.strength == TransitionStrength::Bold) {
+    L.flash = std::min(k * L.flash, 1.0f);
+    L.glitch = std::min(k * L.glitch, 1.0f);
+    L.vhs = std::min(k * L.vhs, 1.0f);
+    L.burn = std::min(k * L.burn, 1.0f);
+    L.pixelate *= k;
   }
-  return L;
+}
+}
+
+}  // namespace trx_detail
+
+TransitionLook transition_look_at(const TransitionSlot& slot, double t) {
+  using namespace trx_detail;
+  if (slot.side == TransitionSide::None) return TransitionLook{};
+  LookWork w{.slot = slot, .g = progress_of(slot, t), .out = slot.side == TransitionSide::Outgoing, .look = {}};
+  w.look.direction = slot.direction;
+  motion_look(w);
+  reveal_look(w);
+  effect_look(w);
+  apply_strength(w.look, slot);
+  return w.look;
 }
 
 bool transition_look_visible(const TransitionLook& look) { return look.opacity > 0.0f && look.reveal > 0.0f; }

@@ -191,207 +191,198 @@ void gfx_composite(std::span<std::uint8_t> frame, std::uint32_t W, std::uint32_t
     }
 }
 
-}  // namespace
-
-float polygon_perimeter(std::span<const float> xy) {
-    const std::size_t n = xy.size() / 2;
-    float p = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t j = (i + 1) % n;
-        p += std::hypot(xy[2 * j] - xy[2 * i], xy[2 * j + 1] - xy[2 * i + 1]);
-    }
-    return p;
-}
-
-void draw_graphic(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, const TextLayer& layer,
-                  const core::Graphic& g, const FontBook& book) {
-    if (width == 0 || height == 0 || frame.size() < std::size_t(width) * height * 4) return;
-    const float W = static_cast<float>(width);
-    const float H = static_cast<float>(height);
-    // A line thicker than the frame's shorter side looks no different; limiting it keeps pictures small.
-    const float sw = std::min(std::fmax(std::min(W, H) * g.thick, 1.5f), std::max(std::min(W, H), 1.5f));
-    const float progress = std::clamp(gfx_finite_or(layer.draw, 0.0f), 0.0f, 1.0f);
-    const bool is_line = g.kind == core::GKind::Line;
-
-    std::optional<GfxPicture> pic_holder;
+// A graphic drawn into its own picture, and the point of that picture that lands on the layer's place.
+struct DrawnGraphic {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
     float ox = 0.0f;
     float oy = 0.0f;
-    if (is_line) {
-        const float hs = 4.5f * sw;
-        GfxPoint S{layer.x * W, (layer.y + layer.dy) * H};
-        const float vx = g.dx * W;
-        const float vy = g.dy * H;
-        const float vlen = std::sqrt(vx * vx + vy * vy);
-        if (!(vlen >= 1.0f) || !std::isfinite(vlen) || !std::isfinite(S.x) || !std::isfinite(S.y)) return;
-        GfxPoint E{S.x + vx, S.y + vy};
-        const float bend = gfx_finite_or(g.bend, 0.0f);
-        GfxPoint C{(S.x + E.x) / 2.0f + bend * -vy, (S.y + E.y) / 2.0f + bend * vx};
-        // The margin around the line is never more than the frame's longer side.
-        const float m = std::min(1.2f * hs + sw + 3.0f, std::max(W, H));
-        const float left = std::floor(std::max(std::min({S.x, E.x, C.x}) - m, -m));
-        const float top = std::floor(std::max(std::min({S.y, E.y, C.y}) - m, -m));
-        const float right = std::ceil(std::min(std::max({S.x, E.x, C.x}) + m, W + m));
-        const float bottom = std::ceil(std::min(std::max({S.y, E.y, C.y}) + m, H + m));
-        const float pwf = std::min(std::max(right - left, 1.0f), max_picture_side);
-        const float phf = std::min(std::max(bottom - top, 1.0f), max_picture_side);
-        pic_holder.emplace(base::saturating_cast<std::uint32_t>(pwf), base::saturating_cast<std::uint32_t>(phf));
-        if (!pic_holder->ok()) return;
-        cairo_t* cr = pic_holder->cr();
-        S = {S.x - left, S.y - top};
-        E = {E.x - left, E.y - top};
-        C = {C.x - left, C.y - top};
+};
 
-        GfxPoint B[97];
-        for (int i = 0; i <= 96; ++i) {
-            const float t = static_cast<float>(i) / 96.0f;
-            const float a = (1.0f - t) * (1.0f - t);
-            const float b = 2.0f * (1.0f - t) * t;
-            const float c = t * t;
-            B[i] = {a * S.x + b * C.x + c * E.x, a * S.y + b * C.y + c * E.y};
-        }
-        float L = 0.0f;
-        float seg[96];
-        for (int i = 0; i < 96; ++i) {
-            seg[i] = std::hypot(B[i + 1].x - B[i].x, B[i + 1].y - B[i].y);
-            L += seg[i];
-        }
-        const float trim = std::min(hs, L / 2.0f);
-        const float s0 = g.head_start ? trim : 0.0f;
-        const float s1 = g.head_end ? trim : 0.0f;
-        const float e = std::min(progress * L, L - s1);
-        const Rgb color = parse_hex_color(g.stroke ? *g.stroke : g.fill ? *g.fill : std::string("#FFFFFF"));
-        if (e - s0 > 0.5f) {
-            cairo_new_path(cr);
-            bool started = false;
-            float d0 = 0.0f;
-            for (int i = 0; i < 96; ++i) {
-                const float l = seg[i];
-                if (e > d0 && d0 + l > s0) {
-                    const auto at = [&](float t) {
-                        return GfxPoint{B[i].x + (B[i + 1].x - B[i].x) * t, B[i].y + (B[i + 1].y - B[i].y) * t};
-                    };
-                    if (!started) {
-                        const float t0 = l > 0.0f ? std::clamp((std::max(s0, d0) - d0) / l, 0.0f, 1.0f) : 0.0f;
-                        const GfxPoint p0 = at(t0);
-                        cairo_move_to(cr, p0.x, p0.y);
-                        started = true;
-                    }
-                    const float t1 = l > 0.0f ? std::clamp((std::min(e, d0 + l) - d0) / l, 0.0f, 1.0f) : 0.0f;
-                    const GfxPoint p1 = at(t1);
-                    cairo_line_to(cr, p1.x, p1.y);
-                }
-                d0 += l;
-            }
-            if (started) {
-                gfx_stroke_style(cr, sw);
-                if (g.dashed) gfx_set_dash(cr, 2.0 * sw, 2.4 * sw);
-                gfx_set_color(cr, color, 1.0);
-                cairo_stroke(cr);
-                cairo_set_dash(cr, nullptr, 0, 0.0);
-            }
-        }
-        const auto near = [](GfxPoint a, GfxPoint b) { return std::hypot(a.x - b.x, a.y - b.y) < 0.5f; };
-        if (g.head_end && progress >= 0.98f) gfx_arrow_head(cr, hs, color, E, near(C, E) ? S : C);
-        if (g.head_start && progress > 0.0f) gfx_arrow_head(cr, hs, color, S, near(C, S) ? E : C);
-        ox = S.x;
-        oy = S.y;
-    } else {
-        const float bw = std::min(std::fmax(g.w * W, 2.0f), max_picture_side);
-        const float bh = std::min(std::fmax(g.h * H, 2.0f), max_picture_side);
-        const float pwf = std::min(std::ceil(bw + 2.0f * (sw + 3.0f)), W);
-        const float phf = std::min(std::ceil(bh + 2.0f * (sw + 3.0f)), H);
-        pic_holder.emplace(base::saturating_cast<std::uint32_t>(pwf), base::saturating_cast<std::uint32_t>(phf));
-        if (!pic_holder->ok()) return;
-        cairo_t* cr = pic_holder->cr();
-        const float pw = static_cast<float>(pic_holder->width());
-        const float ph = static_cast<float>(pic_holder->height());
-        const float left = pw / 2.0f - bw / 2.0f;
-        const float top = ph / 2.0f - bh / 2.0f;
-        const float right = pw / 2.0f + bw / 2.0f;
-        const float bottom = ph / 2.0f + bh / 2.0f;
-        const float cx = pw / 2.0f;
-        const float cy = ph / 2.0f;
-        std::optional<float> perimeter;
-        switch (g.kind) {
-        case core::GKind::Rect: {
-            const float r = std::max(0.0f, std::clamp(gfx_finite_or(g.round, 0.0f), 0.0f, 1.0f) * std::min(bw, bh) * 0.5f);
-            const float k = 0.44771522f * r;
-            cairo_new_path(cr);
-            cairo_move_to(cr, left + r, top);
-            cairo_line_to(cr, right - r, top);
-            cairo_curve_to(cr, right - k, top, right, top + k, right, top + r);
-            cairo_line_to(cr, right, bottom - r);
-            cairo_curve_to(cr, right, bottom - k, right - k, bottom, right - r, bottom);
-            cairo_line_to(cr, left + r, bottom);
-            cairo_curve_to(cr, left + k, bottom, left, bottom - k, left, bottom - r);
-            cairo_line_to(cr, left, top + r);
-            cairo_curve_to(cr, left, top + k, left + k, top, left + r, top);
-            cairo_close_path(cr);
-            perimeter = 2.0f * (bw + bh) - 1.7168145f * r;
-            break;
-        }
-        case core::GKind::Ellipse: {
-            const float a = bw / 2.0f;
-            const float b = bh / 2.0f;
-            cairo_new_path(cr);
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, a, b);
-            cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * M_PI);
-            cairo_close_path(cr);
-            cairo_restore(cr);
-            perimeter = 3.14159265f * (3.0f * (a + b) - std::sqrt((3.0f * a + b) * (a + 3.0f * b)));
-            break;
-        }
-        case core::GKind::Triangle: {
-            const GfxPoint pts[] = {{cx, top}, {right, bottom}, {left, bottom}};
-            perimeter = gfx_polygon_path(cr, pts);
-            break;
-        }
-        case core::GKind::Diamond: {
-            const GfxPoint pts[] = {{cx, top}, {right, cy}, {cx, bottom}, {left, cy}};
-            perimeter = gfx_polygon_path(cr, pts);
-            break;
-        }
-        case core::GKind::Star: {
-            static constexpr float unit[10][2] = {
-                {0.0f, -1.0f},           {0.2351141f, -0.3236068f}, {0.9510565f, -0.3090170f},
-                {0.3804226f, 0.1236068f}, {0.5877852f, 0.8090170f},  {0.0f, 0.4f},
-                {-0.5877852f, 0.8090170f}, {-0.3804226f, 0.1236068f}, {-0.9510565f, -0.3090170f},
-                {-0.2351141f, -0.3236068f}};
-            GfxPoint pts[10];
-            for (int i = 0; i < 10; ++i)
-                pts[i] = {left + (unit[i][0] + 0.9510565f) / 1.9021130f * bw,
-                          top + (unit[i][1] + 1.0f) / 1.8090170f * bh};
-            perimeter = gfx_polygon_path(cr, pts);
-            break;
-        }
-        case core::GKind::Line: break;
-        }
-        if (!perimeter) return;
-        const float strength =
-            progress >= 1.0f ? 1.0f : gfx_smoothstep(std::clamp((progress - 0.6f) / 0.4f, 0.0f, 1.0f));
-        if (g.fill && strength > 0.0f) {
-            gfx_set_color(cr, parse_hex_color(*g.fill), std::round(std::min(1.0f, strength) * 255.0f) / 255.0);
-            cairo_fill_preserve(cr);
-        }
-        if (g.stroke && progress > 0.0f) {
-            gfx_stroke_style(cr, sw);
-            if (progress < 1.0f) gfx_set_dash(cr, progress * *perimeter, 2.0 * *perimeter);
-            else if (g.dashed) gfx_set_dash(cr, 2.0 * sw, 2.4 * sw);
-            gfx_set_color(cr, parse_hex_color(*g.stroke), 1.0);
-            cairo_stroke_preserve(cr);
-        }
-        cairo_new_path(cr);
-        ox = pw / 2.0f;
-        oy = ph / 2.0f;
+// An arrow or line: a bent stroke drawn up to the layer's progress, with its heads; none when it is
+// too short to see or its picture cannot be made.
+std::optional<DrawnGraphic> draw_line_picture(const TextLayer& layer, const core::Graphic& g, float W, float H, float sw,
+                                              float progress) {
+    const float hs = 4.5f * sw;
+    GfxPoint S{layer.x * W, (layer.y + layer.dy) * H};
+    const float vx = g.dx * W;
+    const float vy = g.dy * H;
+    const float vlen = std::sqrt(vx * vx + vy * vy);
+    if (!(vlen >= 1.0f) || !std::isfinite(vlen) || !std::isfinite(S.x) || !std::isfinite(S.y)) return std::nullopt;
+    GfxPoint E{S.x + vx, S.y + vy};
+    const float bend = gfx_finite_or(g.bend, 0.0f);
+    GfxPoint C{(S.x + E.x) / 2.0f + bend * -vy, (S.y + E.y) / 2.0f + bend * vx};
+    // The margin around the line is never more than the frame's longer side.
+    const float m = std::min(1.2f * hs + sw + 3.0f, std::max(W, H));
+    const float left = std::floor(std::max(std::min({S.x, E.x, C.x}) - m, -m));
+    const float top = std::floor(std::max(std::min({S.y, E.y, C.y}) - m, -m));
+    const float right = std::ceil(std::min(std::max({S.x, E.x, C.x}) + m, W + m));
+    const float bottom = std::ceil(std::min(std::max({S.y, E.y, C.y}) + m, H + m));
+    const float pwf = std::min(std::max(right - left, 1.0f), max_picture_side);
+    const float phf = std::min(std::max(bottom - top, 1.0f), max_picture_side);
+    GfxPicture pic(base::saturating_cast<std::uint32_t>(pwf), base::saturating_cast<std::uint32_t>(phf));
+    if (!pic.ok()) return std::nullopt;
+    cairo_t* cr = pic.cr();
+    S = {S.x - left, S.y - top};
+    E = {E.x - left, E.y - top};
+    C = {C.x - left, C.y - top};
+
+    GfxPoint B[97];
+    for (int i = 0; i <= 96; ++i) {
+        const float t = static_cast<float>(i) / 96.0f;
+        const float a = (1.0f - t) * (1.0f - t);
+        const float b = 2.0f * (1.0f - t) * t;
+        const float c = t * t;
+        B[i] = {a * S.x + b * C.x + c * E.x, a * S.y + b * C.y + c * E.y};
     }
+    float L = 0.0f;
+    float seg[96];
+    for (int i = 0; i < 96; ++i) {
+        seg[i] = std::hypot(B[i + 1].x - B[i].x, B[i + 1].y - B[i].y);
+        L += seg[i];
+    }
+    const float trim = std::min(hs, L / 2.0f);
+    const float s0 = g.head_start ? trim : 0.0f;
+    const float s1 = g.head_end ? trim : 0.0f;
+    const float e = std::min(progress * L, L - s1);
+    const Rgb color = parse_hex_color(g.stroke ? *g.stroke : g.fill ? *g.fill : std::string("#FFFFFF"));
+    if (e - s0 > 0.5f) {
+        cairo_new_path(cr);
+        bool started = false;
+        float d0 = 0.0f;
+        for (int i = 0; i < 96; ++i) {
+            const float l = seg[i];
+            if (e > d0 && d0 + l > s0) {
+                const auto at = [&](float t) {
+                    return GfxPoint{B[i].x + (B[i + 1].x - B[i].x) * t, B[i].y + (B[i + 1].y - B[i].y) * t};
+                };
+                if (!started) {
+                    const float t0 = l > 0.0f ? std::clamp((std::max(s0, d0) - d0) / l, 0.0f, 1.0f) : 0.0f;
+                    const GfxPoint p0 = at(t0);
+                    cairo_move_to(cr, p0.x, p0.y);
+                    started = true;
+                }
+                const float t1 = l > 0.0f ? std::clamp((std::min(e, d0 + l) - d0) / l, 0.0f, 1.0f) : 0.0f;
+                const GfxPoint p1 = at(t1);
+                cairo_line_to(cr, p1.x, p1.y);
+            }
+            d0 += l;
+        }
+        if (started) {
+            gfx_stroke_style(cr, sw);
+            if (g.dashed) gfx_set_dash(cr, 2.0 * sw, 2.4 * sw);
+            gfx_set_color(cr, color, 1.0);
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0.0);
+        }
+    }
+    const auto near = [](GfxPoint a, GfxPoint b) { return std::hypot(a.x - b.x, a.y - b.y) < 0.5f; };
+    if (g.head_end && progress >= 0.98f) gfx_arrow_head(cr, hs, color, E, near(C, E) ? S : C);
+    if (g.head_start && progress > 0.0f) gfx_arrow_head(cr, hs, color, S, near(C, S) ? E : C);
+    return DrawnGraphic{pic.width(), pic.height(), pic.take_pixels(), S.x, S.y};
+}
 
-    const std::uint32_t pw = pic_holder->width();
-    const std::uint32_t ph = pic_holder->height();
-    std::vector<std::uint8_t> pixels = pic_holder->take_pixels();
-    pic_holder.reset();
+// The outline of a shape bw × bh at the middle of a picture pw × ph as the current path, and its
+// perimeter; none for a line.
+std::optional<float> shape_path(cairo_t* cr, const core::Graphic& g, float bw, float bh, float pw, float ph) {
+    const float left = pw / 2.0f - bw / 2.0f;
+    const float top = ph / 2.0f - bh / 2.0f;
+    const float right = pw / 2.0f + bw / 2.0f;
+    const float bottom = ph / 2.0f + bh / 2.0f;
+    const float cx = pw / 2.0f;
+    const float cy = ph / 2.0f;
+    switch (g.kind) {
+    case core::GKind::Rect: {
+        const float r = std::max(0.0f, std::clamp(gfx_finite_or(g.round, 0.0f), 0.0f, 1.0f) * std::min(bw, bh) * 0.5f);
+        const float k = 0.44771522f * r;
+        cairo_new_path(cr);
+        cairo_move_to(cr, left + r, top);
+        cairo_line_to(cr, right - r, top);
+        cairo_curve_to(cr, right - k, top, right, top + k, right, top + r);
+        cairo_line_to(cr, right, bottom - r);
+        cairo_curve_to(cr, right, bottom - k, right - k, bottom, right - r, bottom);
+        cairo_line_to(cr, left + r, bottom);
+        cairo_curve_to(cr, left + k, bottom, left, bottom - k, left, bottom - r);
+        cairo_line_to(cr, left, top + r);
+        cairo_curve_to(cr, left, top + k, left + k, top, left + r, top);
+        cairo_close_path(cr);
+        return 2.0f * (bw + bh) - 1.7168145f * r;
+    }
+    case core::GKind::Ellipse: {
+        const float a = bw / 2.0f;
+        const float b = bh / 2.0f;
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, a, b);
+        cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * M_PI);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        return 3.14159265f * (3.0f * (a + b) - std::sqrt((3.0f * a + b) * (a + 3.0f * b)));
+    }
+    case core::GKind::Triangle: {
+        const GfxPoint pts[] = {{cx, top}, {right, bottom}, {left, bottom}};
+        return gfx_polygon_path(cr, pts);
+    }
+    case core::GKind::Diamond: {
+        const GfxPoint pts[] = {{cx, top}, {right, cy}, {cx, bottom}, {left, cy}};
+        return gfx_polygon_path(cr, pts);
+    }
+    case core::GKind::Star: {
+        static constexpr float unit[10][2] = {
+            {0.0f, -1.0f},           {0.2351141f, -0.3236068f}, {0.9510565f, -0.3090170f},
+            {0.3804226f, 0.1236068f}, {0.5877852f, 0.8090170f},  {0.0f, 0.4f},
+            {-0.5877852f, 0.8090170f}, {-0.3804226f, 0.1236068f}, {-0.9510565f, -0.3090170f},
+            {-0.2351141f, -0.3236068f}};
+        GfxPoint pts[10];
+        for (int i = 0; i < 10; ++i)
+            pts[i] = {left + (unit[i][0] + 0.9510565f) / 1.9021130f * bw,
+                      top + (unit[i][1] + 1.0f) / 1.8090170f * bh};
+        return gfx_polygon_path(cr, pts);
+    }
+    case core::GKind::Line: break;
+    }
+    return std::nullopt;
+}
 
+// A shape filled and outlined as far as the layer's progress has come, in a picture just large enough
+// for it; none when its picture cannot be made.
+std::optional<DrawnGraphic> draw_shape_picture(const core::Graphic& g, float W, float H, float sw, float progress) {
+    const float bw = std::min(std::fmax(g.w * W, 2.0f), max_picture_side);
+    const float bh = std::min(std::fmax(g.h * H, 2.0f), max_picture_side);
+    const float pwf = std::min(std::ceil(bw + 2.0f * (sw + 3.0f)), W);
+    const float phf = std::min(std::ceil(bh + 2.0f * (sw + 3.0f)), H);
+    GfxPicture pic(base::saturating_cast<std::uint32_t>(pwf), base::saturating_cast<std::uint32_t>(phf));
+    if (!pic.ok()) return std::nullopt;
+    cairo_t* cr = pic.cr();
+    const float pw = static_cast<float>(pic.width());
+    const float ph = static_cast<float>(pic.height());
+    const std::optional<float> perimeter = shape_path(cr, g, bw, bh, pw, ph);
+    if (!perimeter) return std::nullopt;
+    const float strength =
+        progress >= 1.0f ? 1.0f : gfx_smoothstep(std::clamp((progress - 0.6f) / 0.4f, 0.0f, 1.0f));
+    if (g.fill && strength > 0.0f) {
+        gfx_set_color(cr, parse_hex_color(*g.fill), std::round(std::min(1.0f, strength) * 255.0f) / 255.0);
+        cairo_fill_preserve(cr);
+    }
+    if (g.stroke && progress > 0.0f) {
+        gfx_stroke_style(cr, sw);
+        if (progress < 1.0f) gfx_set_dash(cr, progress * *perimeter, 2.0 * *perimeter);
+        else if (g.dashed) gfx_set_dash(cr, 2.0 * sw, 2.4 * sw);
+        gfx_set_color(cr, parse_hex_color(*g.stroke), 1.0);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+    return DrawnGraphic{pic.width(), pic.height(), pic.take_pixels(), pw / 2.0f, ph / 2.0f};
+}
+
+// The words over a shape, or the letter animation of a graphic without words, into its own picture.
+void draw_graphic_words(DrawnGraphic& drawn, const TextLayer& layer, const FontBook& book, float W, float H,
+                        bool is_line, float progress) {
+    std::vector<std::uint8_t>& pixels = drawn.pixels;
+    const std::uint32_t pw = drawn.width;
+    const std::uint32_t ph = drawn.height;
     if (!layer.text.empty() && !is_line) {
         TextLayer words = layer;
         words.style.graphic.reset();
@@ -419,6 +410,33 @@ void draw_graphic(std::span<std::uint8_t> frame, std::uint32_t width, std::uint3
                 std::memset(pixels.data() + (std::size_t(y) * pw + n) * 4, 0, (pw - n) * 4);
         }
     }
+}
+
+}  // namespace
+
+float polygon_perimeter(std::span<const float> xy) {
+    const std::size_t n = xy.size() / 2;
+    float p = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        p += std::hypot(xy[2 * j] - xy[2 * i], xy[2 * j + 1] - xy[2 * i + 1]);
+    }
+    return p;
+}
+
+void draw_graphic(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, const TextLayer& layer,
+                  const core::Graphic& g, const FontBook& book) {
+    if (width == 0 || height == 0 || frame.size() < std::size_t(width) * height * 4) return;
+    const float W = static_cast<float>(width);
+    const float H = static_cast<float>(height);
+    // A line thicker than the frame's shorter side looks no different; limiting it keeps pictures small.
+    const float sw = std::min(std::fmax(std::min(W, H) * g.thick, 1.5f), std::max(std::min(W, H), 1.5f));
+    const float progress = std::clamp(gfx_finite_or(layer.draw, 0.0f), 0.0f, 1.0f);
+    const bool is_line = g.kind == core::GKind::Line;
+    std::optional<DrawnGraphic> drawn =
+        is_line ? draw_line_picture(layer, g, W, H, sw, progress) : draw_shape_picture(g, W, H, sw, progress);
+    if (!drawn) return;
+    draw_graphic_words(*drawn, layer, book, W, H, is_line, progress);
 
     const float tx = layer.x * W;
     const float ty = (layer.y + layer.dy) * H;
@@ -426,7 +444,8 @@ void draw_graphic(std::span<std::uint8_t> frame, std::uint32_t width, std::uint3
     const float op = std::clamp(gfx_finite_or(layer.opacity, 0.0f), 0.0f, 1.0f);
     const float theta = is_line ? 0.0f : gfx_finite_or(g.rotation, 0.0f) * 0.017453292f;
     if (!std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(s)) return;
-    gfx_composite(frame, width, height, pixels, pw, ph, ox, oy, tx, ty, s, theta, op);
+    gfx_composite(frame, width, height, drawn->pixels, drawn->width, drawn->height, drawn->ox, drawn->oy, tx, ty, s,
+                  theta, op);
 }
 
 }  // namespace media

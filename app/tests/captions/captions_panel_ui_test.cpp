@@ -12,6 +12,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_state.hpp"
+#include "app/tests/element_window.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/captions/caption_chips.hpp"
@@ -75,44 +76,17 @@ core::Project talking(bool with_captions) {
     return p;
 }
 
-struct PanelApp {
-    shell_test::TempDir dir;
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> view;
-
-    PanelApp(core::Project p, std::string panel, float height = 1000) {
+struct PanelApp : vexeltest::ViewFolder, vexeltest::ElementWindow {
+    PanelApp(core::Project p, std::string panel, float height = 1000)
+        : vexeltest::ElementWindow(std::move(p), store_fakes()) {
         (void)fixed_env;
-        app::VexelFakes f;
-        f.store_dir = dir.path / "Projects";
-        view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
         act([&](app::Vexel& v) { v.panels.panel = panel; });
-        kit.t.open_window({.size = {300, height}}, [this](gui::Window&, gui::App&) {
-            return guitest::fn_view([this] {
-                gui::Window* w = gui::Window::current();
-                w->note_rendered_entity(view.id());
-                app::qa_frame_begin();
-                return w->app().update(view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    gui::Div root = gui::div().relative().size_full().flex_row().bg(app::kit::PANEL).child(
-                        app::render_media_drawer(v));
-                    if (auto ask = app::render_language_question(v)) root.child(std::move(*ask));
-                    return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
-                });
-            });
+        open({300, height}, [](app::Vexel& v) {
+            gui::Div root = gui::div().relative().size_full().flex_row().bg(app::kit::PANEL).child(
+                app::render_media_drawer(v));
+            if (auto ask = app::render_language_question(v)) root.child(std::move(*ask));
+            return gui::AnyElement(std::move(root));
         });
-        kit.t.run_until_parked();
-    }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
-    bool shows(const std::string& name) {
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        return app::qa_probe_snapshot().contains(name);
     }
     bool shows_text(const std::string& text) {
         kit.t.main_window().refresh();
@@ -123,17 +97,16 @@ struct PanelApp {
         if (n.kind == gui::NodeKind::Text && n.text == text) return true;
         return std::ranges::any_of(n.children, [&](const auto& c) { return holds_text(*c, text); });
     }
+    // The middle of the probe `name` in a fresh frame.
     gui::Point centre(const std::string& name) {
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        const app::ProbeRegistry r = app::qa_probe_snapshot();
+        const app::ProbeRegistry r = probes();
         const auto it = r.find(name);
         EXPECT_NE(it, r.end()) << name;
         if (it == r.end()) return {};
         const gui::Bounds b = it->second.full;
         return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
     }
-    void click(const std::string& name) {
+    void click_probe(const std::string& name) {
         kit.t.click(centre(name));
         kit.t.run_until_parked();
     }
@@ -184,30 +157,30 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
         EXPECT_TRUE(a.shows(id)) << id;
     EXPECT_FALSE(a.shows("caption-style-3"));  // not a quick style while collapsed
 
-    a.click("lang-2");
+    a.click_probe("lang-2");
     EXPECT_EQ(a.v().captions.settings.language, 2u);
     EXPECT_TRUE(a.shows("captions-language-hint"));
-    a.click("length-0");
+    a.click_probe("length-0");
     EXPECT_EQ(a.v().panels.caption_words_choice, 0u);
 
     // A mask chip is one undo step; the stored value clicked again adds none.
     const std::size_t undo = a.v().history.undo.size();
-    a.click("bleep-mask-tag");
+    a.click_probe("bleep-mask-tag");
     EXPECT_EQ(core::bleep_mask(a.v().project), "tag");
     EXPECT_EQ(a.v().history.undo.size(), undo + 1);
-    a.click("bleep-mask-tag");
+    a.click_probe("bleep-mask-tag");
     EXPECT_EQ(a.v().history.undo.size(), undo + 1);
 
-    a.click("caption-anim-word-by-word");
+    a.click_probe("caption-anim-word-by-word");
     EXPECT_EQ(a.v().history.undo.size(), undo + 2);
-    a.click("caption-styles-expand");
+    a.click_probe("caption-styles-expand");
     EXPECT_TRUE(a.shows("caption-style-3"));
 
-    a.click("caption-row-1");
+    a.click_probe("caption-row-1");
     EXPECT_EQ(a.v().selection.selected_clip, "cap1");
     EXPECT_DOUBLE_EQ(a.v().playback.playhead, 2.0);
 
-    a.click("captions-options");
+    a.click_probe("captions-options");
     EXPECT_TRUE(a.v().captions.options_open);
     EXPECT_TRUE(a.shows("chapters"));
     EXPECT_TRUE(a.shows("translate-11"));
@@ -233,7 +206,7 @@ TEST(CaptionsPanel, TheStyleOnEveryCaptionIsChosenAndTheGraphicsCardIsTheEngines
         return most >= 16;
     };
     for (const char* id : {"caption-style-0", "caption-style-1", "caption-style-5"}) EXPECT_FALSE(chosen(id)) << id;
-    a.click("caption-style-5");
+    a.click_probe("caption-style-5");
     EXPECT_TRUE(chosen("caption-style-5"));
     EXPECT_FALSE(chosen("caption-style-1"));
     a.act([](app::Vexel& v) {
@@ -256,11 +229,11 @@ TEST(CaptionsPanel, TheLanguageQuestionIsAnsweredByItsChips) {
     a.act([](app::Vexel& v) { v.captions.listening.language_question = "hi"; });
     EXPECT_TRUE(a.shows("language-ask-scrim"));
     EXPECT_TRUE(a.shows("heard-ta"));
-    a.click("heard-ta");
+    a.click_probe("heard-ta");
     EXPECT_FALSE(a.v().captions.listening.language_question);
     EXPECT_EQ(a.v().captions.settings.language, 4u);  // Tamil
     a.act([](app::Vexel& v) { v.captions.listening.language_question = "hi"; });
-    a.click("language-ask-no");
+    a.click_probe("language-ask-no");
     EXPECT_FALSE(a.v().captions.listening.language_question);
     EXPECT_FALSE(a.shows("language-ask-scrim"));
 }
@@ -273,7 +246,7 @@ TEST(CaptionsPanel, QaStateReadsTheOptionsAndChapters) {
         return parsed ? *parsed : core::JsonValue();
     };
     EXPECT_FALSE(state().as_object().find("captionsOptions")->as_bool());
-    a.click("captions-options");
+    a.click_probe("captions-options");
     a.act([](app::Vexel& v) {
         v.edit.chapter_text = "0:00 Intro";
         v.edit.chapter_note = "A note";
@@ -292,17 +265,17 @@ TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
     // Without words the button is inert and says why.
     a.act([](app::Vexel& v) { v.project.transcripts.clear(); });
     EXPECT_TRUE(a.shows("chapters-no-captions"));
-    a.click("make-chapters");
+    a.click_probe("make-chapters");
     EXPECT_TRUE(a.v().edit.chapter_text.empty());
 
     a.act([](app::Vexel& v) { v.edit.chapter_text = "0:00 Intro\n0:20 Part 2"; });
     EXPECT_TRUE(a.shows("chapters-problem"));
     EXPECT_TRUE(a.shows("chapters-text"));
-    a.click("chapters-copy");
+    a.click_probe("chapters-copy");
     EXPECT_TRUE(a.v().edit.chapters_copied);
     EXPECT_EQ(gui::Keyboard::of(a.kit.t.app()).clipboard().read_text(), "0:00 Intro\n0:20 Part 2");
     const std::size_t undo = a.v().history.undo.size();
-    a.click("chapters-markers");
+    a.click_probe("chapters-markers");
     EXPECT_EQ(a.v().history.undo.size(), undo + 1);
     EXPECT_EQ(a.v().project.markers.size(), 2u);
     // The field shows the list, and typing in it changes the list.
@@ -372,15 +345,15 @@ TEST(TranscriptDrawer, PressDragShiftAndTicks) {
     EXPECT_EQ(a.v().edit.word_selection->first, 2u);
     EXPECT_EQ(a.v().edit.word_selection->last, 6u);
 
-    a.click("remove-fillers");
+    a.click_probe("remove-fillers");
     ASSERT_TRUE(a.v().edit.cut_review);
     ASSERT_FALSE(a.v().edit.cut_review->entries.empty());
     const bool ticked = a.v().edit.cut_review->entries[0].chosen;
     const double playhead = a.v().playback.playhead;
-    a.click("review-tick-0");
+    a.click_probe("review-tick-0");
     EXPECT_NE(a.v().edit.cut_review->entries[0].chosen, ticked);
     EXPECT_DOUBLE_EQ(a.v().playback.playhead, playhead);  // the tick does not play the row
-    a.click("review-cancel");
+    a.click_probe("review-cancel");
     EXPECT_FALSE(a.v().edit.cut_review);
 }
 

@@ -7,7 +7,9 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
+#include "core/export/flatten.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/ops/compound.hpp"
 #include "dfnet/cleaner.hpp"
 
 namespace export_job_test {
@@ -147,6 +149,35 @@ TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
     ::setenv("PATH", path_before.c_str(), 1);
     EXPECT_EQ(f.vexel().status.text,
               "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
+}
+
+// A project with a compound clip is flattened once per start: the checks, the voice clean-up wait,
+// the job's sounds and its layers all read that one copy. The writer is asked to free the processor.
+TEST(ExportJob, AStartFlattensTheProjectOnceAndFreesTheProcessor) {
+    core::Project p = video_project(1.0);
+    ASSERT_TRUE(core::make_compound_clip(p, std::vector<std::string>{"c1"}).has_value());
+    Fixture f(std::move(p));
+    int freed = 0;
+    std::uint64_t copies = 0;
+    f.act([&](app::Vexel& v) {
+        ASSERT_TRUE(v.exporting.free_processor);  // filled in by the assistant's room
+        v.exporting.free_processor = [&freed, fill = v.exporting.free_processor](app::Vexel& view) {
+            ++freed;
+            fill(view);
+        };
+        Fixture::open_small(v);
+        const std::uint64_t before = core::flattened_copies_made();
+        app::start_export(v, f.dir.path / "one.mp4");
+        copies = core::flattened_copies_made() - before;
+    });
+    EXPECT_EQ(copies, 1u);
+    EXPECT_EQ(freed, 1);
+    const std::uint64_t after_start = core::flattened_copies_made();
+    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    EXPECT_GT(fs::file_size(f.dir.path / "one.mp4"), 1000u);
+    // The export thread builds its job from the copy it was handed.
+    EXPECT_EQ(core::flattened_copies_made(), after_start);
 }
 
 TEST(ExportJob, ChosenEndingsDecideTheFormatAndLeaveANotice) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
+#include "app/tests/element_window.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -159,49 +160,14 @@ TEST(BrandKitPanel, SeeThroughMarkAndLightBackdrop) {
 }
 
 // The panel over a view of its own, as the main window draws it.
-struct PanelApp {
-    shell_test::TempDir dir;
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> view;
-
-    PanelApp() {
-        app::VexelFakes f;
-        f.store_dir = dir.path / "Projects";
-        view = app::new_test_vexel(kit.t.app(), core::new_project("Brand"), std::move(f));
-        kit.t.open_window({.size = {1200, 1400}}, [this](gui::Window&, gui::App&) {
-            return guitest::fn_view([this] {
-                gui::Window* w = gui::Window::current();
-                w->note_rendered_entity(view.id());
-                app::qa_frame_begin();
-                return w->app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    auto root = gui::div().relative().size_full().bg(app::kit::PANEL);
-                    if (auto panel = app::render_brand_panel(v, *w, v.services.self)) root = std::move(root).child(std::move(*panel));
-                    return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
-                });
-            });
-        });
-        kit.t.run_until_parked();
-    }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
-    bool shows(const std::string& name) {
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        return app::qa_probe_snapshot().contains(name);
-    }
-    void click(const std::string& id) {
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        const gui::Bounds b = guitest::bounds(kit.t, id);
-        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
-        kit.t.run_until_parked();
-    }
+struct PanelApp : vexeltest::ViewFolder, vexeltest::ElementWindow {
+    PanelApp()
+        : vexeltest::ElementWindow(core::new_project("Brand"), store_fakes(), {1200, 1400}, [](app::Vexel& v) {
+              auto root = gui::div().relative().size_full().bg(app::kit::PANEL);
+              if (auto panel = app::render_brand_panel(v, *gui::Window::current(), v.services.self))
+                  root = std::move(root).child(std::move(*panel));
+              return gui::AnyElement(std::move(root));
+          }) {}
     void type(std::string_view text) {
         gui::simulate_typing(kit.t, text);
         kit.t.run_until_parked();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/tests/element_window.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/clip_tools.hpp"
@@ -62,69 +63,38 @@ core::TextStyle style_of(const app::Vexel& v, const std::string& id) {
     return core::TextStyle::merge_json(core::TextStyle::uppercase_default(), c.get_if<core::CaptionClip>()->style);
 }
 
-struct ToolApp {
-    kittest::KitApp kit;
-    gui::Entity<app::Vexel> view;
+struct ToolApp : vexeltest::ElementWindow {
     std::vector<base::Sender<app::PlaybackTick>> tickers;
     bool compact = false;
 
-    explicit ToolApp(core::Project p = fixture()) {
-        view = app::new_test_vexel(kit.t.app(), std::move(p), {});
+    explicit ToolApp(core::Project p = fixture()) : vexeltest::ElementWindow(std::move(p), {}) {
         act([this](app::Vexel& v) {
             v.playback.start_ticker = [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
                 tickers.push_back(std::move(tx));
                 return base::Thread{};
             };
         });
-        kit.t.open_window({.size = {900, 900}}, [this](gui::Window&, gui::App&) {
-            return guitest::fn_view([this] {
-                gui::Window* w = gui::Window::current();
-                w->note_rendered_entity(view.id());
-                app::qa_frame_begin();
-                return w->app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    auto col = gui::div().size_full().flex_col().gap(gui::px(8)).bg(app::kit::PANEL).text_color(app::kit::TEXT);
-                    if (auto panel = app::render_text_style_panel(v, compact)) col = std::move(col).child(std::move(*panel));
-                    auto chips = gui::div().flex_row().flex_wrap().gap(gui::px(4));
-                    for (const app::TextPositionChoice& c : app::text_position_choices) chips.child(app::text_position_chip(v, c, 0.0));
-                    chips.child(app::text_motion_chip(v, core::Loop::Wiggle, core::Loop::None));
-                    chips.child(app::text_accent_chip(v, core::Accent::Bar, core::Accent::None));
-                    // As the title card has them: for a title, never for a caption.
-                    if (const auto it = v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip)
-                                                                  : v.project.clips.end();
-                        it != v.project.clips.end() && it->second.is<core::TextClip>())
-                        chips.child(app::render_follow_controls(v));
-                    col = std::move(col).child(std::move(chips));
-                    if (auto picker = app::render_anim_picker(v)) col = std::move(col).child(std::move(*picker));
-                    auto tiles = gui::div().flex_row().flex_wrap().gap(gui::px(4));
-                    const auto templates = app::text_templates(v.brand.kit);
-                    for (std::size_t i = 0; i < 3; ++i)
-                        tiles.child(app::text_template_tile(v, i, templates[i], app::selected_title_style(v)));
-                    col = std::move(col).child(std::move(tiles));
-                    return gui::AnyElement(std::move(col).child(app::qa_frame_end_element()));
-                });
-            });
+        open({900, 900}, [this](app::Vexel& v) {
+            auto col = gui::div().size_full().flex_col().gap(gui::px(8)).bg(app::kit::PANEL).text_color(app::kit::TEXT);
+            if (auto panel = app::render_text_style_panel(v, compact)) col = std::move(col).child(std::move(*panel));
+            auto chips = gui::div().flex_row().flex_wrap().gap(gui::px(4));
+            for (const app::TextPositionChoice& c : app::text_position_choices) chips.child(app::text_position_chip(v, c, 0.0));
+            chips.child(app::text_motion_chip(v, core::Loop::Wiggle, core::Loop::None));
+            chips.child(app::text_accent_chip(v, core::Accent::Bar, core::Accent::None));
+            // As the title card has them: for a title, never for a caption.
+            if (const auto it = v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip)
+                                                          : v.project.clips.end();
+                it != v.project.clips.end() && it->second.is<core::TextClip>())
+                chips.child(app::render_follow_controls(v));
+            col = std::move(col).child(std::move(chips));
+            if (auto picker = app::render_anim_picker(v)) col = std::move(col).child(std::move(*picker));
+            auto tiles = gui::div().flex_row().flex_wrap().gap(gui::px(4));
+            const auto templates = app::text_templates(v.brand.kit);
+            for (std::size_t i = 0; i < 3; ++i)
+                tiles.child(app::text_template_tile(v, i, templates[i], app::selected_title_style(v)));
+            col = std::move(col).child(std::move(tiles));
+            return gui::AnyElement(std::move(col));
         });
-        kit.t.run_until_parked();
-    }
-    void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
-        kit.t.run_until_parked();
-    }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
-    bool shows(const std::string& name) {
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        return app::qa_probe_snapshot().contains(name);
-    }
-    void click(const std::string& id) {
-        kit.t.main_window().refresh();
-        kit.t.run_until_parked();
-        const gui::Bounds b = guitest::bounds(kit.t, id);
-        kit.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
-        kit.t.run_until_parked();
     }
     void hover(const std::string& id) {
         kit.t.main_window().refresh();

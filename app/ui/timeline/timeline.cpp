@@ -12,6 +12,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/drop_ghost.hpp"
+#include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/timeline/divider.hpp"
@@ -42,15 +43,9 @@ namespace timeline_view_detail {
 
 using gui::px;
 
-constexpr gui::Rgba panel_bg = gui::rgb(0x15171B);
-constexpr gui::Rgba line_color = gui::rgb(0x2A2E37);
-constexpr gui::Rgba accent = gui::rgb(0x7C5CFF);
-constexpr gui::Rgba playhead_color = gui::rgb(0xFF4D5E);
+// The timeline's own colours; the rest are the theme's.
 constexpr gui::Rgba snap_color = gui::rgb(0xFFD60A);
 constexpr gui::Rgba marker_color = gui::rgb(0xFFB020);
-constexpr gui::Rgba light_text = gui::rgb(0xECEEF3);
-constexpr gui::Rgba muted_text = gui::rgb(0xB9BFCB);
-constexpr gui::Rgba dim_text = gui::rgb(0x8D94A3);
 
 using Weak = gui::WeakEntity<Vexel>;
 
@@ -124,7 +119,7 @@ gui::Div trim_handle(const Weak& weak, const std::string& clip_id, DragEdge edge
                      .cursor(gui::Cursor::ResizeLeftRight).flex().items_center().justify_center();
     h = edge == DragEdge::Start ? std::move(h).left(px(0)) : std::move(h).right(px(0));
     if (is_selected)
-        h = std::move(h).bg(light_text).child(gui::div().w(px(2)).h(px(12)).rounded_full().bg(gui::rgb(0x0E0F12)));
+        h = std::move(h).bg(kit::TEXT).child(gui::div().w(px(2)).h(px(12)).rounded_full().bg(gui::rgb(0x0E0F12)));
     h = std::move(h).on_mouse_down(gui::MouseButton::Left, [weak, clip_id, edge](const gui::MouseDownEvent& e,
                                                                                gui::Window& w, gui::App& app) {
         on_view(app, weak, [&](Vexel& v) { press_trim_handle(v, clip_id, edge, e); });
@@ -142,9 +137,9 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
     gui::Div bar = gui::div().id(gui::ElementId(std::string("clip-") + clip.id())).absolute().left(px(x))
                        .top(px(0)).bottom(px(0)).w(px(std::max(4.0f, span - 2.0f))).rounded(6).overflow_hidden()
                        .bg(bar_color(clip, row.kind)).border(sel ? 2.0f : 1.0f)
-                       .border_color(sel ? light_text : gui::with_alpha(gui::white, 0x1A))
+                       .border_color(sel ? kit::TEXT : gui::with_alpha(gui::white, 0x1A))
                        .p_y(px(3)).p_r(px(6)).p_l(px(sel ? 12.0f : 6.0f)).flex_col()
-                       .text_size(px(10.5f)).whitespace_nowrap().text_ellipsis().text_color(light_text)
+                       .text_size(px(10.5f)).whitespace_nowrap().text_ellipsis().text_color(kit::TEXT)
                        .cursor(gui::Cursor::PointingHand)
                        .hover([](gui::StyleRefinement& r) { r.border_color = gui::with_alpha(gui::white, 0x6E); });
     if (media && core::json_flag_on(media->extra, "disabled")) bar = std::move(bar).opacity(0.35f);
@@ -196,7 +191,7 @@ std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak&
     const std::string id = clip.id();
     gui::Div marker = gui::div().id(gui::ElementId("transition-bar-" + id)).absolute().left(px(x - 1.0f))
                           .top(px(row.lane_height / 2.0f - 8.0f)).w(px(w)).h(px(16)).rounded(4)
-                          .bg(gui::with_alpha(accent, 0x96)).border(1).border_color(accent)
+                          .bg(gui::with_alpha(kit::ACCENT, 0x96)).border(1).border_color(kit::ACCENT)
                           .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& win,
                                                                    gui::App&) { win.stop_propagation(); })
                           .on_click([weak, id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
@@ -206,7 +201,7 @@ std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak&
     if (w >= 40.0f) {
         gui::Div remove = gui::div().id(gui::ElementId("transition-x-" + id)).absolute().left(px(2)).top(px(1))
                               .w(px(14)).h(px(14)).rounded(3).flex().items_center().justify_center()
-                              .text_size(px(12)).text_color(light_text).cursor(gui::Cursor::PointingHand)
+                              .text_size(px(12)).text_color(kit::TEXT).cursor(gui::Cursor::PointingHand)
                               .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgba(0x00000064)}; })
                               .child(gui::text("×"))
                               .on_mouse_down(gui::MouseButton::Left,
@@ -223,7 +218,7 @@ std::optional<gui::Div> transition_marker(const TimelineGeometry& g, const Weak&
     std::snprintf(tip, sizeof tip, "%s · %.2fs: drag to make it longer or shorter",
                   std::string(core::transition_display_name(tr.kind)).c_str(), tr.duration);
     gui::Div handle = gui::div().id(gui::ElementId("transition-end-" + id)).absolute().right(px(-4)).top(px(-2))
-                          .w(px(8)).h(px(18)).rounded(3).bg(light_text).cursor(gui::Cursor::ResizeLeftRight)
+                          .w(px(8)).h(px(18)).rounded(3).bg(kit::TEXT).cursor(gui::Cursor::ResizeLeftRight)
                           .on_mouse_down(gui::MouseButton::Left,
                                          [weak, id](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
                                              on_view(app, weak, [&](Vexel& view) {
@@ -246,17 +241,17 @@ gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, 
         const float thumb = std::max(h * h / c, 18.0f);
         b = std::move(b)
                 .child(gui::div().id("tl-vscroll-strip").absolute().top(px(tl_ruler_height)).right(px(0))
-                           .bottom(px(0)).w(px(10)).bg(panel_bg).on_mouse_down(gui::MouseButton::Left, stop))
+                           .bottom(px(0)).w(px(10)).bg(kit::DEEP).on_mouse_down(gui::MouseButton::Left, stop))
                 .child(qa_probe(gui::div().id("tl-track-scroll").absolute().right(px(2))
                                     .top(px((h - thumb) * g.scroll_y / (c - h) + tl_ruler_height)).w(px(5))
-                                    .h(px(thumb)).rounded_full().bg(dim_text).opacity(0.6f),
+                                    .h(px(thumb)).rounded_full().bg(kit::DIM).opacity(0.6f),
                                 "tl-track-scroll"));
     }
     if (bar) {
         gui::Div thumb =
             gui::div().id("tl-hscroll-thumb").absolute().top(px(0)).left(px(bar->thumb_offset))
-                .w(px(bar->thumb_length)).h_full().rounded_full().bg(dim_text)
-                .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{muted_text}; })
+                .w(px(bar->thumb_length)).h_full().rounded_full().bg(kit::DIM)
+                .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::MUTED}; })
                 .on_mouse_down(gui::MouseButton::Left, [weak](const gui::MouseDownEvent& e, gui::Window& win,
                                                               gui::App& app) {
                     on_view(app, weak, [&](Vexel& view) { press_hscroll_thumb(view, e.position.x); });
@@ -274,13 +269,13 @@ gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, 
                 .child(qa_probe(std::move(thumb), "tl-hscroll-thumb"));
         b = std::move(b)
                 .child(gui::div().id("tl-hscroll-strip").absolute().left(px(0)).right(px(0)).bottom(px(0))
-                           .h(px(tl_hscroll_strip)).bg(panel_bg).on_mouse_down(gui::MouseButton::Left, stop))
+                           .h(px(tl_hscroll_strip)).bg(kit::DEEP).on_mouse_down(gui::MouseButton::Left, stop))
                 .child(qa_probe(std::move(track), "tl-hscroll"));
     }
     if (v.project.clips.empty()) {
         b = std::move(b).child(qa_probe(gui::div().absolute().left(px(g.header_width)).top(px(tl_ruler_height))
                                             .right(px(0)).bottom(px(0)).flex().items_center().justify_center()
-                                            .text_size(px(12.5f)).text_color(dim_text)
+                                            .text_size(px(12.5f)).text_color(kit::DIM)
                                             .child(gui::text("Drag videos, photos or music here — or use Add files")),
                                         "timeline-empty"));
     }
@@ -339,12 +334,12 @@ struct HeaderButton {
 
 gui::Div header_button(const Weak& weak, const HeaderButton& b, std::size_t row_index) {
     const std::string id = std::string("track-") + b.word + "-" + std::to_string(row_index);
-    const gui::Rgba tint = b.on ? playhead_color : dim_text;
+    const gui::Rgba tint = b.on ? kit::DANGER : kit::DIM;
     gui::Div d = gui::div().id(gui::ElementId(id)).w(px(22)).h(px(22)).rounded(5).flex().items_center()
                      .justify_center().cursor(gui::Cursor::PointingHand)
                      .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{gui::rgb(0x252932)}; })
                      .child(kit::glyph(b.on ? b.icon_on : b.icon_off, 14, tint));
-    if (b.on) d = std::move(d).bg(gui::with_alpha(playhead_color, 0x28));
+    if (b.on) d = std::move(d).bg(gui::with_alpha(kit::DANGER, 0x28));
     d = kit::with_tip_text(std::move(d), kit::tip_text(b.on ? b.tip_on : b.tip_off));
     d = std::move(d)
             .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
@@ -415,11 +410,11 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
     row_el = std::move(row_el).child(std::move(cluster));
 
     gui::Div label = gui::div().absolute().top(px(0)).left(px(8.0f - g.header_width)).h_full().flex_row()
-                         .items_center().overflow_hidden().whitespace_nowrap().text_size(px(11)).text_color(muted_text);
+                         .items_center().overflow_hidden().whitespace_nowrap().text_size(px(11)).text_color(kit::MUTED);
     if (advanced) {
         static constexpr const char* kind_icons[] = {"film", "music", "cc"};
         label = std::move(label).w(px(g.header_width - 108.0f)).gap(gui::rems(0.375f))
-                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, dim_text).flex_none());
+                    .child(kit::glyph(kind_icons[static_cast<std::size_t>(track.kind)], 14, kit::DIM).flex_none());
         // The name keeps the whole width of its line; what Simple calls the track ("Music" for
         // "Audio 1") and the "MAIN" badge go on a second line, so neither squeezes the name.
         gui::Div lines = gui::div().flex_col().justify_center().min_w(px(0)).gap(px(1))
@@ -434,11 +429,11 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
             if (word_differs)
                 second = std::move(second).child(qa_probe(gui::div().id(gui::ElementId("track-word", static_cast<int64_t>(row_index))),
                                                           "track-word-" + std::to_string(row_index))
-                                                     .text_size(px(10)).text_color(dim_text).child(gui::text(word)));
+                                                     .text_size(px(10)).text_color(kit::DIM).child(gui::text(word)));
             if (badge)
                 second = std::move(second).child(qa_probe(gui::div().id("main-badge"), "main-badge")
                                                      .flex_none().p_x(gui::rems(0.25f)).rounded(3)
-                                                     .bg(gui::with_alpha(accent, 0x24)).text_size(px(9))
+                                                     .bg(gui::with_alpha(kit::ACCENT, 0x24)).text_size(px(9))
                                                      .text_color(gui::rgb(0x9178FF)).child(gui::text("MAIN")));
             lines = std::move(lines).child(std::move(second));
         }
@@ -473,12 +468,12 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
         const std::string id = "gap-" + std::to_string(track_index) + "-" + std::to_string(i);
         gui::Div gap = gui::div().id(gui::ElementId(id)).absolute().top(px(0)).bottom(px(0)).left(px(x)).w(px(w))
                            .rounded(6).border(1).border_dashed()
-                           .border_color(chosen ? accent : gui::with_alpha(gui::white, 0))
+                           .border_color(chosen ? kit::ACCENT : gui::with_alpha(gui::white, 0))
                            .hover([](gui::StyleRefinement& r) {
                                r.border_color = gui::with_alpha(gui::white, 0x3C);
                                r.background = gui::Fill{gui::with_alpha(gui::white, 0x08)};
                            });
-        if (chosen) gap = std::move(gap).bg(gui::with_alpha(accent, 0x2D));
+        if (chosen) gap = std::move(gap).bg(gui::with_alpha(kit::ACCENT, 0x2D));
         gap = kit::with_tip_text(std::move(gap), kit::tip_text("A gap: click it, then press Delete to close it"));
         const std::string track_id = track.id;
         gap = std::move(gap).on_mouse_down(
@@ -491,7 +486,7 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
                 win.stop_propagation();
             });
         if (chosen && w > 80.0f) {
-            gui::Div button = gui::div().id("close-gap").p_y(px(3)).p_x(px(8)).rounded(5).bg(accent).text_size(px(11))
+            gui::Div button = gui::div().id("close-gap").p_y(px(3)).p_x(px(8)).rounded(5).bg(kit::ACCENT).text_size(px(11))
                                   .text_color(gui::white).cursor(gui::Cursor::PointingHand).child(gui::text("Close gap"))
                                   .on_mouse_down(gui::MouseButton::Left,
                                                  [](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
@@ -524,16 +519,16 @@ gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
 }
 
 gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
-    gui::Div r = gui::div().id("tl-ruler").absolute().top(px(0)).left(px(0)).right(px(0)).h(px(tl_ruler_height)).bg(panel_bg)
-                     .border_b(1).border_color(line_color).overflow_hidden()
+    gui::Div r = gui::div().id("tl-ruler").absolute().top(px(0)).left(px(0)).right(px(0)).h(px(tl_ruler_height)).bg(kit::DEEP)
+                     .border_b(1).border_color(kit::HAIRLINE).overflow_hidden()
                      .with(gui::content_moved_by({-g.scroll_x, 0.0f}));
     const auto body_x = [&](double t) { return g.header_width + g.lane_x(t); };
     if (const auto marks = marked_range(v)) {
         const float a = body_x(marks->first);
         const float b = body_x(marks->second);
         r = std::move(r).child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(a))
-                                            .w(px(std::max(2.0f, b - a))).bg(gui::with_alpha(accent, 0x24))
-                                            .border_l(2).border_r(2).border_color(accent),
+                                            .w(px(std::max(2.0f, b - a))).bg(gui::with_alpha(kit::ACCENT, 0x24))
+                                            .border_l(2).border_r(2).border_color(kit::ACCENT),
                                         "in-out-band"));
     }
     const double step = timeline_tick_step(g.pixels_per_second);
@@ -544,8 +539,8 @@ gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
     for (long long k = ticks.first; k < ticks.first + ticks.count; ++k) {
         const double t = static_cast<double>(k) * step;
         marks = std::move(marks).child(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(body_x(t))).border_l(1)
-                                           .border_color(line_color).p_l(px(4)).p_t(px(5)).text_size(px(10))
-                                           .text_color(dim_text).whitespace_nowrap()
+                                           .border_color(kit::HAIRLINE).p_l(px(4)).p_t(px(5)).text_size(px(10))
+                                           .text_color(kit::DIM).whitespace_nowrap()
                                            .child(gui::text(timeline_tick_label(t, step))));
     }
     r = std::move(r).child(std::move(marks));
@@ -618,10 +613,10 @@ gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
     if (x >= g.header_width) {
         body = std::move(body)
                    .child(qa_probe(gui::div().absolute().top(px(0)).bottom(px(0)).left(px(x - 1.0f)).w(px(2))
-                                       .bg(playhead_color),
+                                       .bg(kit::DANGER),
                                    "playhead"))
                    .child(gui::div().absolute().top(px(2)).left(px(x - 6.0f)).w(px(12)).h(px(12)).rounded_full()
-                              .bg(playhead_color).cursor(gui::Cursor::ResizeLeftRight));
+                              .bg(kit::DANGER).cursor(gui::Cursor::ResizeLeftRight));
     }
     return body;
 }
@@ -659,7 +654,7 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
         b = std::move(b).child(qa_probe(gui::div().absolute().left(px(left)).top(px(top))
                                             .w(px(std::abs(box.pointer.x - box.anchor.x)))
                                             .h(px(std::abs(box.pointer.y - box.anchor.y))).border(1)
-                                            .border_color(accent).bg(gui::with_alpha(accent, 0x1E)),
+                                            .border_color(kit::ACCENT).bg(gui::with_alpha(kit::ACCENT, 0x1E)),
                                         "marquee"));
     }
     b = std::move(b).child(rows(v, g, weak)).child(ruler(v, g, weak));
@@ -676,7 +671,7 @@ gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     v.frame.timeline_panel_height = tl.height;  // the overlays built after the main area stand above it
     request_timeline_pictures(v);
     const TimelineGeometry g = timeline_geometry(v);
-    gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(panel_bg);
+    gui::Div panel = gui::div().id("tl-panel").relative().flex_col().flex_none().w_full().h(px(tl.height)).bg(kit::DEEP);
     if (auto crumb = compound_crumb(v)) panel = std::move(panel).child(std::move(*crumb));
     return std::move(panel)
         .child(render_timeline_toolbar(v))

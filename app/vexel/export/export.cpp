@@ -13,7 +13,6 @@
 #include "base/exception_text.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/support_memory.hpp"
-#include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -198,14 +197,17 @@ const PlatformPreset* chosen_preset(const Vexel& v) {
 // ----- checks -----
 
 std::vector<SourceFile> export_source_files(const Vexel& v) {
-    const core::FlatProject flat = core::flatten_compounds(v.project);
+    return export_source_files(*core::flatten_compounds(v.project));
+}
+
+std::vector<SourceFile> export_source_files(const core::Project& flat) {
     std::vector<SourceFile> out;
     std::set<std::string> seen;
-    for (const auto& [id, clip] : flat->clips) {
+    for (const auto& [id, clip] : flat.clips) {
         const auto* media = clip.get_if<core::MediaClip>();
         if (media == nullptr) continue;
-        const auto asset = flat->assets.find(media->asset_id);
-        if (asset == flat->assets.end()) continue;
+        const auto asset = flat.assets.find(media->asset_id);
+        if (asset == flat.assets.end()) continue;
         const core::Asset& a = asset->second;
         if (a.id == "adjustment-layer" || a.src.starts_with("local:") || !seen.insert(a.id).second) continue;
         out.push_back(SourceFile{a.id, a.name, fs::path(a.src)});
@@ -221,8 +223,12 @@ std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files) {
 }
 
 std::optional<std::string> export_blocker(const Vexel& v) {
+    return export_blocker(v, *core::flatten_compounds(v.project));
+}
+
+std::optional<std::string> export_blocker(const Vexel& v, const core::Project& flat) {
     if (!(core::duration(v.project) > 0.0)) return std::string(export_texts::nothing_to_export);
-    const std::vector<MissingFile> missing = unreadable_sources(export_source_files(v));
+    const std::vector<MissingFile> missing = unreadable_sources(export_source_files(flat));
     return missing_files_message(missing);
 }
 
@@ -324,13 +330,16 @@ void export_to_chosen_file(Vexel& v, fs::path path, std::optional<core::ExportFo
 // ----- the export job -----
 
 void start_export(Vexel& v, fs::path path) {
-    if (auto why = export_blocker(v)) {
+    // The checks, the clean-up wait and the job all read this one flattened project.
+    core::FlatProject flat = core::flatten_compounds(v.project);
+    if (auto why = export_blocker(v, *flat)) {
         set_status(v, std::move(*why));
         return;
     }
-    // The assistant's writer holds gigabytes the export can use; it stops once its request ends.
-    stop_writer(v);
-    if (std::vector<fs::path> sources = voice_clean_assets(v); !sources.empty()) {
+    // A writer model may hold gigabytes the export can use: the room that runs it frees them once
+    // its request ends.
+    if (v.exporting.free_processor) v.exporting.free_processor(v);
+    if (std::vector<fs::path> sources = voice_clean_assets(v, *flat); !sources.empty()) {
         const bool waiting = std::ranges::any_of(v.voice_waits.waiting_jobs,
                                                  [](const WaitingJob& j) { return j.kind == "export"; });
         if (waiting) {
@@ -368,7 +377,7 @@ void start_export(Vexel& v, fs::path path) {
 
     // The job (layers, sounds, the painter's copy) is built on the export thread: it is linear in the
     // clips but still too slow for the window on a large project.
-    auto build_job = [project = export_size_project(v), output, quality, range,
+    auto build_job = [project = std::move(flat).take(), output, quality, range,
                       clean = v.storage.voice_clean_folder]() {
         std::vector<media::MixSource> sounds = media::build_mix_sources(project, clean);
         return media::build_export_job(project, output, quality, std::move(sounds), range);
@@ -453,10 +462,13 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
 // ----- voice clean-up waits -----
 
 std::vector<fs::path> voice_clean_assets(const Vexel& v) {
-    const core::FlatProject flat = core::flatten_compounds(v.project);
+    return voice_clean_assets(v, *core::flatten_compounds(v.project));
+}
+
+std::vector<fs::path> voice_clean_assets(const Vexel& v, const core::Project& flat) {
     std::vector<fs::path> out;
-    for (const auto& [id, clip] : flat->clips) {
-        const std::optional<fs::path> source = clip_clean_source(*flat, clip);
+    for (const auto& [id, clip] : flat.clips) {
+        const std::optional<fs::path> source = clip_clean_source(flat, clip);
         if (!source) continue;
         const fs::path& src = *source;
         if (window_cleaned_copy(v, src)) continue;

@@ -45,10 +45,14 @@ struct SourceFile {
 // Each media asset the export would read, once, in clip order (built-in content and adjustment layers
 // left out).
 [[nodiscard]] std::vector<SourceFile> export_source_files(const Vexel& v);
+// The same, read from a project already flattened.
+[[nodiscard]] std::vector<SourceFile> export_source_files(const core::Project& flat);
 // The entries whose file cannot be opened for reading, in order.
 [[nodiscard]] std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files);
 // Why an export cannot start: nothing on the timeline, or source files that cannot be read.
 [[nodiscard]] std::optional<std::string> export_blocker(const Vexel& v);
+// The same, with the sources read from the view's project already flattened.
+[[nodiscard]] std::optional<std::string> export_blocker(const Vexel& v, const core::Project& flat);
 
 // Starts the "export-files" check when none runs and the last one is older than 3 s or was made for
 // another revision. Called while the choices screen is drawn.
@@ -80,7 +84,8 @@ struct ExportFailedMsg {
 using ExportMsg = std::variant<ExportProgressMsg, ExportFailedMsg>;
 
 // Refuses, waits for voice clean-up, or starts the "export" thread and puts the panel on its running
-// screen (opening a panel first when none is open).
+// screen (opening a panel first when none is open). The project is flattened once, here: the checks,
+// the clean-up wait and the job all read that copy.
 void start_export(Vexel& v, std::filesystem::path path);
 // The "export" thread's body: builds the job, runs the engine and reports progress, then 1.0 or the failure.
 void export_thread_main(std::function<media::ExportJob()> build_job, base::Sender<ExportMsg> sender, CancelFlag cancel,
@@ -93,6 +98,8 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
 
 // Sources of clips that ask for voice clean-up and have no cleaned copy yet, each once.
 [[nodiscard]] std::vector<std::filesystem::path> voice_clean_assets(const Vexel& v);
+// The same, read from the view's project already flattened.
+[[nodiscard]] std::vector<std::filesystem::path> voice_clean_assets(const Vexel& v, const core::Project& flat);
 // Clean-ups that finished: the jobs whose sources are all done run (their project still open) or go.
 void on_voice_cleaned(Vexel& v, const std::vector<std::filesystem::path>& sources);
 

@@ -15,7 +15,7 @@ namespace app {
 [[nodiscard]] std::pair<double, double> export_range(const Vexel& v);
 // Quality, start-end with three decimals and the project revision, joined by "|".
 [[nodiscard]] std::string size_key(const core::Quality& quality, double start, double end, std::uint64_t revision);
-// The project the export and its size trials read: compound clips opened up.
+// The project the size trials read: compound clips opened up (the export flattens its own once).
 [[nodiscard]] core::Project export_size_project(const Vexel& v);
 // (known, bytes) of an export: sound at 24,000 bytes a second plus the cached picture figure.
 [[nodiscard]] std::pair<bool, double> cached_export_size(const Vexel& v, const core::Quality& quality, double start,

@@ -102,6 +102,9 @@ struct ExportState {
     base::Thread hevc_probe;  // the one-time HEVC probe
     base::Thread size_thread;
     base::Thread files_thread;
+    // Asked as an export starts: frees the processor and memory another room's work holds (the
+    // assistant's writer). The view's creation fills it in; empty, nothing is freed.
+    std::function<void(Vexel&)> free_processor;
 };
 
 // A job that waits for voice clean-up of its sources; its action runs once they are all done, and only
