@@ -1,5 +1,6 @@
-# Screen recording with sound: frames dropped and CPU time of the capture engine against the ffmpeg
-# command line recording the same display and sound server (x11grab and pulse).
+# Screen recording at rest and under busy loops it starts itself: frame rate, gaps, worst gap and CPU
+# time of the capture engine against the ffmpeg command line on the same display (x11grab, and pulse
+# with a sound server).
 if(TARGET media)
   korvane_bench(screen_recording SOURCES ${CMAKE_CURRENT_LIST_DIR}/screen_recording.cpp LIBS media)
 endif()

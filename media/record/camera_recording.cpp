@@ -7,12 +7,14 @@ namespace media {
 std::expected<void, std::string> record_camera(const CameraDevice& camera, const std::filesystem::path& path,
                                                const std::atomic<bool>& stop,
                                                const base::Sender<StartSignal>& started,
-                                               CameraPreviewSlot& preview) {
+                                               CameraPreviewSlot& preview, CaptureCounts* counts) {
   ffmpeg_init_once();
   PreviewMaker maker;
   CaptureSource source;
   source.no_stream_text = "The camera sent no picture.";
   source.output_size = camera_output_size;
+  source.threads = {"camera-convert", "camera-encode"};
+  source.counts = counts;
   // A camera with nothing ready is asked again shortly, not in a tight loop.
   source.again_pause = std::chrono::milliseconds(4);
   source.open = [&camera] { return open_camera(camera); };
@@ -32,9 +34,9 @@ std::expected<std::unique_ptr<Recorder>, std::string> CameraRecording::start(con
                                                                              const std::filesystem::path& path) {
   if (auto supported = check_camera_support(); !supported) return std::unexpected(supported.error());
   std::unique_ptr<CameraRecording> recording(new CameraRecording(path));
-  auto launched = launch(*recording, [camera, path, preview = recording->preview_](
+  auto launched = launch(*recording, [camera, path, preview = recording->preview_, counts = recording->counts()](
                                          const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
-    return record_camera(camera, path, stop, started, *preview);
+    return record_camera(camera, path, stop, started, *preview, counts.get());
   });
   if (!launched) return std::unexpected(launched.error());
   return std::unique_ptr<Recorder>(std::move(recording));

@@ -35,11 +35,12 @@ class CameraRecording final : public CaptureRecorder {
 };
 
 // The body of the "camera-recorder" thread: records `camera` until `stop`, putting preview pictures
-// into `preview` (at most 15 a second).
+// into `preview` (at most 15 a second), converting on "camera-convert" and encoding on
+// "camera-encode"; the picture counts end in `counts` (may be null).
 [[nodiscard]] std::expected<void, std::string> record_camera(const CameraDevice& camera,
                                                              const std::filesystem::path& path,
                                                              const std::atomic<bool>& stop,
                                                              const base::Sender<StartSignal>& started,
-                                                             CameraPreviewSlot& preview);
+                                                             CameraPreviewSlot& preview, CaptureCounts* counts);
 
 }  // namespace media

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -43,6 +44,105 @@ OutputSize camera_output_size(int width, int height) {
 }
 
 std::int64_t recording_tick(double seconds) { return saturate_i64(std::round(seconds * 30.0)); }
+
+std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::string_view what) {
+  if (file.dropped_frames == 0) return std::nullopt;
+  const std::uint64_t grabbed = file.frames + file.dropped_frames;
+  return fmt::format(
+      "The computer was too busy to keep up: {} of {} pictures were left out of the {}, so it jumps in places.",
+      file.dropped_frames, grabbed, what);
+}
+
+struct CapturePipeline::Shared {
+  std::atomic<std::uint64_t> kept{0};
+  std::atomic<std::uint64_t> dropped{0};
+  std::mutex lock;
+  std::optional<std::string> error;  // the first stage's failure
+
+  void fail(std::string text) {
+    std::lock_guard hold(lock);
+    if (!error) error = std::move(text);
+  }
+};
+
+std::expected<std::unique_ptr<CapturePipeline>, std::string> CapturePipeline::start(ThreadNames names,
+                                                                                      Convert convert,
+                                                                                      Encode encode) {
+  std::unique_ptr<CapturePipeline> pipeline(new CapturePipeline());
+  pipeline->shared_ = std::make_shared<Shared>();
+  auto [to_convert, converting] = base::Channel<TimedPicture>::bounded(kConvertQueue);
+  auto [to_encode, encoding] = base::Channel<TimedPicture>::bounded(kEncodeQueue);
+  // Pictures the encoder is done with go back to the converter, so that it does not fault in fresh
+  // megabytes for every picture.
+  auto [spares_back, spares] = base::Channel<FramePtr>::unbounded();
+
+  // Each stage ends when its queue is closed and empty, or on its first error; its receiver then goes
+  // away, which makes the stage before it end too.
+  auto encoder = base::spawn_named(
+      names.encode, [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
+                     spares_back = std::move(spares_back)]() mutable {
+        while (auto next = encoding.recv()) {
+          MediaResult<void> done = encode(*next->picture, next->tick);
+          if (!done) {
+            shared->fail(done.error().message());
+            return;
+          }
+          shared->kept.fetch_add(1);
+          (void)spares_back.send(std::move(next->picture));
+        }
+      });
+  if (!encoder) return std::unexpected(encoder.error());
+  pipeline->encode_ = std::move(*encoder);
+
+  auto converter = base::spawn_named(
+      names.convert, [shared = pipeline->shared_, convert = std::move(convert), converting = std::move(converting),
+                      to_encode = std::move(to_encode), spares = std::move(spares)]() mutable {
+        while (auto next = converting.recv()) {
+          auto spare = spares.try_recv();
+          MediaResult<FramePtr> converted = convert(*next->picture, spare ? std::move(*spare) : FramePtr());
+          if (!converted) {
+            shared->fail(converted.error().message());
+            return;
+          }
+          // Blocks while the encoder is behind: the grab's queue then fills and the grab drops.
+          if (!to_encode.send(TimedPicture{std::move(*converted), next->tick})) return;
+        }
+      });
+  if (!converter) {
+    to_convert.reset();
+    return std::unexpected(converter.error());
+  }
+  pipeline->convert_ = std::move(*converter);
+  pipeline->to_convert_ = std::move(to_convert);
+  return pipeline;
+}
+
+CapturePipeline::~CapturePipeline() { (void)finish(); }
+
+CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
+  auto sent = to_convert_.try_send(std::move(picture));
+  if (sent) return Offer::queued;
+  if (sent.error() == base::TrySendError::full) {
+    shared_->dropped.fetch_add(1);
+    return Offer::dropped;
+  }
+  return Offer::ended;
+}
+
+std::expected<void, std::string> CapturePipeline::finish() {
+  if (!finished_) {
+    finished_ = true;
+    to_convert_.reset();
+    if (convert_.joinable()) convert_.join();
+    if (encode_.joinable()) encode_.join();
+  }
+  std::lock_guard hold(shared_->lock);
+  if (shared_->error) return std::unexpected(*shared_->error);
+  return {};
+}
+
+std::uint64_t CapturePipeline::kept() const { return shared_->kept.load(); }
+std::uint64_t CapturePipeline::dropped() const { return shared_->dropped.load(); }
 
 std::expected<void, std::string> run_capture(const CaptureSource& source, const std::filesystem::path& path,
                                              const std::atomic<bool>& stop,
@@ -87,31 +187,65 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
   // A scaler that can't be made only matters once there is a picture to convert.
   MediaResult<FrameScaler> scalers = new_scaler_pair();
   AVCodecContext* encoder = video.encoder.get();
-  AVFrame* coded = video.encoder_frame.get();
+  const AVFrame* coded_look = video.encoder_frame.get();
+  CapturePipeline::Convert convert = [&](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
+    if (!scalers) return std::unexpected(scalers.error());
+    FramePtr out = std::move(spare);
+    if (out) {
+      // The encoder may still hold a reference to the spare's buffer.
+      const int rc = av_frame_make_writable(out.get());
+      if (rc < 0) return fail(rc);
+    } else {
+      out = make_frame();
+      if (!out) return fail(AVERROR(ENOMEM));
+      out->format = coded_look->format;
+      out->width = coded_look->width;
+      out->height = coded_look->height;
+      int rc = av_frame_get_buffer(out.get(), 32);
+      if (rc >= 0) rc = av_frame_copy_props(out.get(), coded_look);
+      if (rc < 0) return fail(rc);
+    }
+    auto scaled = scale_frame(scalers->main, out.get(), &src);
+    if (!scaled) return std::unexpected(scaled.error());
+    return out;
+  };
+  CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick) -> MediaResult<void> {
+    converted.pts = tick;
+    const int rc = avcodec_send_frame(encoder, &converted);
+    if (rc < 0) return fail(rc);
+    return encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+  };
+  auto pipeline_r = CapturePipeline::start(source.threads, std::move(convert), std::move(encode));
+  if (!pipeline_r) {
+    if (!signalled) (void)started.send(std::unexpected(pipeline_r.error()));
+    return std::unexpected(pipeline_r.error());
+  }
+  std::unique_ptr<CapturePipeline> pipeline = std::move(*pipeline_r);
   std::int64_t last_tick = -1;
 
-  auto encode_picture = [&](const AVFrame* src) -> MediaResult<void> {
-    const RecordClock::time_point now = RecordClock::now();
+  // The grab: each picture takes the tick of the instant it was read, so a late encode never moves it.
+  auto grab_picture = [&](AVFrame* decoded, RecordClock::time_point grabbed) -> bool {
     if (!signalled) {
-      start = now;
+      start = grabbed;
       signalled = true;
       (void)started.send(start);
     }
-    const std::int64_t tick = recording_tick(std::chrono::duration<double>(now - start).count());
+    const std::int64_t tick = recording_tick(std::chrono::duration<double>(grabbed - start).count());
     // Pictures arriving faster than 30 a second share a tick: the first one wins.
-    if (tick <= last_tick) return {};
-    if (!scalers) return std::unexpected(scalers.error());
-    int rc = av_frame_make_writable(coded);
-    if (rc < 0) return fail(rc);
-    auto scaled = scale_frame(scalers->main, coded, src);
-    if (!scaled) return scaled;
-    coded->pts = tick;
-    rc = avcodec_send_frame(encoder, coded);
-    if (rc < 0) return fail(rc);
-    auto written = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-    if (!written) return written;
-    last_tick = tick;
-    return {};
+    if (tick <= last_tick) return true;
+    FramePtr held = make_frame();
+    if (!held) return true;
+    av_frame_move_ref(held.get(), decoded);
+    switch (pipeline->offer(TimedPicture{std::move(held), tick})) {
+      case CapturePipeline::Offer::queued:
+        last_tick = tick;
+        return true;
+      case CapturePipeline::Offer::dropped:
+        return true;
+      case CapturePipeline::Offer::ended:
+        return false;
+    }
+    return false;
   };
 
   std::optional<std::string> loop_error;
@@ -125,20 +259,25 @@ std::expected<void, std::string> run_capture(const CaptureSource& source, const 
       loop_error = media_error(rc).message();
       break;
     }
+    const RecordClock::time_point grabbed = RecordClock::now();
+    bool going = true;
     if (packet->stream_index == stream_index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
-      while (avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
+      while (going && avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
         if (source.on_picture) source.on_picture(picture.get());
-        auto encoded = encode_picture(picture.get());
+        going = grab_picture(picture.get(), grabbed);
         av_frame_unref(picture.get());
-        if (!encoded) {
-          loop_error = encoded.error().message();
-          break;
-        }
       }
     }
     av_packet_unref(packet.get());
-    if (loop_error) break;
+    if (!going) break;
   }
+  // The queued pictures are converted and encoded before the file is finished.
+  if (auto through = pipeline->finish(); !through && !loop_error) loop_error = through.error();
+  if (source.counts) {
+    source.counts->kept.store(pipeline->kept());
+    source.counts->dropped.store(pipeline->dropped());
+  }
+  pipeline.reset();
 
   // The input ended before its first picture: the starter still gets its one signal.
   if (!signalled) (void)started.send(std::unexpected(loop_error.value_or(source.no_stream_text)));
@@ -215,13 +354,15 @@ std::expected<RecordedFile, std::string> CaptureRecorder::stop() {
   thread_.join();
   owns_thread_.store(false);
   if (state_->crashed) return std::unexpected(texts_.crashed);
+  const std::uint64_t kept = counts_->kept.load();
+  const std::uint64_t dropped = counts_->dropped.load();
   if (state_->error) {
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(path_, ec);
-    if (!ec && bytes > 0) return RecordedFile{path_, *state_->error};
+    if (!ec && bytes > 0) return RecordedFile{path_, *state_->error, kept, dropped};
     return std::unexpected(*state_->error);
   }
-  return RecordedFile{path_, std::nullopt};
+  return RecordedFile{path_, std::nullopt, kept, dropped};
 }
 
 }  // namespace media

@@ -1,8 +1,8 @@
 #pragma once
 // What screen and camera recordings share: the handle the editor polls and stops, the one start
 // message a capture thread sends its starter, the output sizes, and the capture machine itself
-// (open the input, encode H.264 at 30 frames a second timed by the wall clock, finish the MP4 even
-// after a failure).
+// (open the input, grab, convert and encode H.264 at 30 frames a second on three threads, timed by
+// the grab instant, and finish the MP4 even after a failure).
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "media/ffmpeg.hpp"
@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -17,17 +18,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace media {
 
 using RecordClock = std::chrono::steady_clock;
 
-// A finished recording: its file, and a warning when it ended on an error but the file has content.
+// A finished recording: its file, a warning when it ended on an error but the file has content,
+// and how many pictures went into the file and how many were left out because the encoder fell
+// behind the grab.
 struct RecordedFile {
   std::filesystem::path path;
   std::optional<std::string> warning;
+  std::uint64_t frames = 0;
+  std::uint64_t dropped_frames = 0;
 };
+
+// The sentence shown at the end of a recording that left pictures out; none when it left none.
+// `what` names the recording ("screen recording").
+[[nodiscard]] std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::string_view what);
 
 // The single message a capture thread sends its starter: the start instant, or why it failed.
 using StartSignal = std::expected<RecordClock::time_point, std::string>;
@@ -63,6 +73,64 @@ struct OutputSize {
 // round(seconds × 30), saturated to 64 bits; not-a-number gives 0.
 [[nodiscard]] std::int64_t recording_tick(double seconds);
 
+// The picture counts a capture leaves for its handle.
+struct CaptureCounts {
+  std::atomic<std::uint64_t> kept{0};
+  std::atomic<std::uint64_t> dropped{0};
+};
+
+// A grabbed picture on its way to the file, with the recording tick of its grab instant.
+struct TimedPicture {
+  FramePtr picture;
+  std::int64_t tick = 0;
+};
+
+// What follows the grab: conversion and encoding, each on its own named thread, with a short queue
+// before each. The grab never waits on them: a picture that finds the converter's queue full is
+// dropped and counted, which only happens once converting and encoding have fallen that far
+// behind. Pictures go through in order with the tick they were grabbed at.
+class CapturePipeline {
+ public:
+  // The converted copy of `source`, written into `spare` (a picture the encoder is done with) when
+  // there is one. Runs on the convert thread.
+  using Convert = std::function<MediaResult<FramePtr>(const AVFrame& source, FramePtr spare)>;
+  // Encodes one converted picture at `tick`. Runs on the encode thread.
+  using Encode = std::function<MediaResult<void>(AVFrame& picture, std::int64_t tick)>;
+  struct ThreadNames {
+    std::string convert;
+    std::string encode;
+  };
+  enum class Offer { queued, dropped, ended };
+  // About a quarter of a second of grabbed pictures, and a few converted ones.
+  static constexpr std::size_t kConvertQueue = 8;
+  static constexpr std::size_t kEncodeQueue = 4;
+
+  [[nodiscard]] static std::expected<std::unique_ptr<CapturePipeline>, std::string> start(ThreadNames names,
+                                                                                          Convert convert,
+                                                                                          Encode encode);
+  CapturePipeline(const CapturePipeline&) = delete;
+  CapturePipeline& operator=(const CapturePipeline&) = delete;
+  // Finishes when finish was not called.
+  ~CapturePipeline();
+
+  // From the grab thread, never blocking: queued, dropped (the converter's queue is full), or
+  // ended (a stage failed; finish gives why).
+  [[nodiscard]] Offer offer(TimedPicture picture);
+  // Lets every queued picture through, joins both threads and gives the first stage's error.
+  [[nodiscard]] std::expected<void, std::string> finish();
+  [[nodiscard]] std::uint64_t kept() const;
+  [[nodiscard]] std::uint64_t dropped() const;
+
+ private:
+  struct Shared;
+  CapturePipeline() = default;
+  std::shared_ptr<Shared> shared_;
+  base::Sender<TimedPicture> to_convert_;
+  base::Thread convert_;
+  base::Thread encode_;
+  bool finished_ = false;
+};
+
 // Where a capture thread leaves its outcome for the handle (written before `ended` is raised).
 struct CaptureState {
   std::atomic<bool> stop{false};
@@ -85,6 +153,10 @@ struct CaptureSource {
   // The start instant is the first picture's, which is then time 0 of the file: sounds recorded
   // beside it line up by that instant. Otherwise it is when the file was opened.
   bool start_at_first_picture = false;
+  // The names of the convert and encode threads.
+  CapturePipeline::ThreadNames threads;
+  // Where the picture counts are left at the end; may be null.
+  CaptureCounts* counts = nullptr;
 };
 
 // The capture machine, run on the capture thread: sends exactly one StartSignal (failed for every
@@ -127,11 +199,15 @@ class CaptureRecorder : public Recorder {
 
   CaptureRecorder(std::filesystem::path path, StartTexts texts);
 
+  // For the capture body: where it leaves its picture counts.
+  [[nodiscard]] const std::shared_ptr<CaptureCounts>& counts() const { return counts_; }
+
  private:
   std::filesystem::path path_;
   StartTexts texts_;
   RecordClock::time_point started_{};
   std::shared_ptr<CaptureState> state_ = std::make_shared<CaptureState>();
+  std::shared_ptr<CaptureCounts> counts_ = std::make_shared<CaptureCounts>();
   base::Thread thread_;
   std::atomic<bool> owns_thread_{false};
 };

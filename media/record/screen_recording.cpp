@@ -24,11 +24,13 @@ std::string default_display() {
 
 std::expected<void, std::string> record_screen(const std::filesystem::path& path, const std::atomic<bool>& stop,
                                                const base::Sender<StartSignal>& started, bool draw_mouse,
-                                               const std::string& display) {
+                                               const std::string& display, CaptureCounts* counts) {
   CaptureSource source;
   source.no_stream_text = "No screen to record was found.";
   source.output_size = screen_output_size;
   source.start_at_first_picture = true;
+  source.threads = {"screen-convert", "screen-encode"};
+  source.counts = counts;
   source.open = [&]() -> std::expected<FormatPtr, std::string> {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "framerate", "30", 0);
@@ -58,9 +60,9 @@ std::expected<std::unique_ptr<Recorder>, std::string> ScreenRecording::start(con
                                                                              std::optional<std::string> display) {
   std::unique_ptr<ScreenRecording> recording(new ScreenRecording(path));
   std::string name = display ? std::move(*display) : screen_recording_detail::default_display();
-  auto launched = launch(*recording, [path, draw_mouse, name = std::move(name)](
+  auto launched = launch(*recording, [path, draw_mouse, name = std::move(name), counts = recording->counts()](
                                          const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
-    return record_screen(path, stop, started, draw_mouse, name);
+    return record_screen(path, stop, started, draw_mouse, name, counts.get());
   });
   if (!launched) return std::unexpected(launched.error());
   return std::unique_ptr<Recorder>(std::move(recording));

@@ -1,5 +1,6 @@
 #pragma once
-// Recording the whole screen to an MP4 file on the "screen-recorder" thread.
+// Recording the whole screen to an MP4 file: grabbed on the "screen-recorder" thread, converted and
+// encoded on two more.
 #include "media/record/recorder.hpp"
 
 #include <atomic>
@@ -22,10 +23,13 @@ class ScreenRecording final : public CaptureRecorder {
   explicit ScreenRecording(std::filesystem::path path);
 };
 
-// The body of the "screen-recorder" thread: records the screen named `display` until `stop`.
+// The body of the "screen-recorder" thread: grabs the screen named `display` until `stop`, converting
+// on "screen-convert" and encoding on "screen-encode"; the picture counts end in `counts` (may be
+// null).
 [[nodiscard]] std::expected<void, std::string> record_screen(const std::filesystem::path& path,
                                                              const std::atomic<bool>& stop,
                                                              const base::Sender<StartSignal>& started,
-                                                             bool draw_mouse, const std::string& display);
+                                                             bool draw_mouse, const std::string& display,
+                                                             CaptureCounts* counts);
 
 }  // namespace media

@@ -1,12 +1,18 @@
-// Screen recording against a private X server, and the recording machine's start and stop rules.
+// Screen recording against a private X server, the recording machine's start and stop rules, and
+// the grab, convert and encode threads with the queue between them.
 #include "media/record/screen_recording.hpp"
 #include "media/tests/record_support.hpp"
 #include "tests/support/xvfb.hpp"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +55,18 @@ TEST(RecordOutputSize, TicksAreWallClockThirtiethsSaturated) {
   EXPECT_EQ(media::recording_tick(1e300), INT64_MAX);
 }
 
+// How many of this process's threads carry `name` (as the system lists them).
+std::size_t threads_named(std::string_view name) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream in(task.path() / "comm");
+    std::string comm;
+    if (std::getline(in, comm) && comm == name) ++n;
+  }
+  return n;
+}
+
 class ScreenRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +96,24 @@ TEST_F(ScreenRecordingTest, RecordsTheScreenAsH264At30PerSecond) {
   auto again = rec->stop();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->path, out);
+}
+
+TEST_F(ScreenRecordingTest, GrabConvertAndEncodeRunOnTheirOwnThreadsAndStopJoinsAllThree) {
+  const fs::path out = dir_.path / "threads.mp4";
+  auto started = ScreenRecording::start(out, false, display_.name());
+  ASSERT_TRUE(started) << started.error();
+  std::unique_ptr<Recorder> rec = std::move(*started);
+  const char* const names[] = {"screen-recorder", "screen-convert", "screen-encode"};
+  // Threads the encoder and the scaler start take the name of the thread that started them.
+  for (const char* name : names) EXPECT_TRUE(wait_until([&] { return threads_named(name) >= 1; })) << name;
+  ASSERT_TRUE(wait_until([&] { return rec->elapsed_seconds() >= 0.5; }));
+
+  auto file = rec->stop();
+  ASSERT_TRUE(file) << file.error();
+  for (const char* name : names) EXPECT_EQ(threads_named(name), 0u) << name << " outlived stop";
+  // Every picture counted as kept is in the file.
+  EXPECT_EQ(file->frames, previewtest::probe_packets(out).size());
+  expect_recording(out, 640, 360, 5);
 }
 
 TEST_F(ScreenRecordingTest, StopRightAfterStartInANewFolderGivesAPlayableFile) {
@@ -236,6 +272,124 @@ TEST(RecordingMachine, StopTurnsALateErrorIntoAWarningOnlyWhenTheFileHasContent)
       ASSERT_FALSE(file) << c.what;
       EXPECT_EQ(file.error(), c.expect_text) << c.what;
     }
+  }
+}
+
+// A stand-in encoder that holds every picture until the test opens its gate, noting which picture
+// it got at which tick.
+struct GatedEncoder {
+  std::mutex lock;
+  std::condition_variable opened;
+  bool open = false;
+  std::vector<std::pair<std::int64_t, std::int64_t>> encoded;  // (picture number, tick)
+
+  void let_through() {
+    std::lock_guard hold(lock);
+    open = true;
+    opened.notify_all();
+  }
+};
+
+// A small grey picture numbered by its pts.
+media::FramePtr numbered_picture(std::int64_t number) {
+  media::FramePtr f = media::make_frame();
+  f->format = AV_PIX_FMT_GRAY8;
+  f->width = 16;
+  f->height = 16;
+  EXPECT_GE(av_frame_get_buffer(f.get(), 32), 0);
+  f->pts = number;
+  return f;
+}
+
+using media::CapturePipeline;
+
+std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncoder>& encoder) {
+  auto started = CapturePipeline::start(
+      {"test-convert", "test-encode"},
+      [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+        media::FramePtr copy(av_frame_clone(&source));
+        if (!copy) return media::fail(AVERROR(ENOMEM));
+        return copy;
+      },
+      [encoder](AVFrame& picture, std::int64_t tick) -> media::MediaResult<void> {
+        std::unique_lock hold(encoder->lock);
+        encoder->opened.wait(hold, [&] { return encoder->open; });
+        encoder->encoded.emplace_back(picture.pts, tick);
+        return {};
+      });
+  EXPECT_TRUE(started) << started.error();
+  return started ? std::move(*started) : nullptr;
+}
+
+TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMovesAKeptPicture) {
+  auto encoder = std::make_shared<GatedEncoder>();
+  std::unique_ptr<CapturePipeline> pipeline = gated_pipeline(encoder);
+  ASSERT_TRUE(pipeline);
+  std::vector<std::pair<std::int64_t, std::int64_t>> queued;
+  std::uint64_t drops = 0;
+  auto offer = [&](std::int64_t number) {
+    const std::int64_t tick = 3 * number + 1;  // not the picture's number, so a mix-up shows
+    const auto answer = pipeline->offer({numbered_picture(number), tick});
+    EXPECT_NE(answer, CapturePipeline::Offer::ended) << number;
+    if (answer == CapturePipeline::Offer::queued) queued.emplace_back(number, tick);
+    if (answer == CapturePipeline::Offer::dropped) ++drops;
+    return answer;
+  };
+
+  // While there is room nothing is dropped, however stuck the encoder.
+  std::int64_t number = 0;
+  for (; number < std::int64_t(CapturePipeline::kConvertQueue); ++number)
+    EXPECT_EQ(offer(number), CapturePipeline::Offer::queued) << number;
+  // Then the queues fill and the grab drops rather than waits.
+  for (; number < 60; ++number) (void)offer(number);
+  const std::uint64_t held = CapturePipeline::kConvertQueue + CapturePipeline::kEncodeQueue + 2;
+  EXPECT_GE(drops, 60 - held);
+  EXPECT_EQ(pipeline->dropped(), drops);
+
+  // Once the encoder keeps up, no picture is dropped.
+  encoder->let_through();
+  ASSERT_TRUE(wait_until([&] { return pipeline->kept() == queued.size(); }));
+  for (; number < 70; ++number) {
+    EXPECT_EQ(offer(number), CapturePipeline::Offer::queued) << number;
+    ASSERT_TRUE(wait_until([&] { return pipeline->kept() == queued.size(); }));
+  }
+  ASSERT_TRUE(pipeline->finish());
+  EXPECT_EQ(pipeline->dropped(), drops);
+  EXPECT_EQ(encoder->encoded, queued) << "kept pictures are encoded in order at the tick they were grabbed at";
+
+  const media::RecordedFile file{"x.mp4", std::nullopt, pipeline->kept(), pipeline->dropped()};
+  EXPECT_EQ(media::dropped_frames_note(file, "screen recording"),
+            "The computer was too busy to keep up: " + std::to_string(drops) + " of 70 pictures were left out of "
+            "the screen recording, so it jumps in places.");
+  EXPECT_EQ(media::dropped_frames_note(media::RecordedFile{"x.mp4", std::nullopt, 70, 0}, "screen recording"),
+            std::nullopt);
+}
+
+TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
+  struct Case {
+    const char* what;
+    bool convert_fails;
+  };
+  for (const Case c : {Case{"convert", true}, Case{"encode", false}}) {
+    auto started = CapturePipeline::start(
+        {"test-convert", "test-encode"},
+        [&c](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
+          if (c.convert_fails) return media::fail(AVERROR(EIO));
+          return media::FramePtr(av_frame_clone(&source));
+        },
+        [](AVFrame&, std::int64_t) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
+    std::int64_t number = 0;
+    EXPECT_TRUE(wait_until([&] {
+      ++number;
+      return pipeline->offer({numbered_picture(number), number}) == CapturePipeline::Offer::ended;
+    })) << c.what;
+    auto finished = pipeline->finish();
+    ASSERT_FALSE(finished) << c.what;
+    EXPECT_EQ(finished.error(), media::media_error(c.convert_fails ? AVERROR(EIO) : AVERROR(ENOSPC)).message())
+        << c.what;
+    EXPECT_EQ(pipeline->kept(), 0u) << c.what;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/app_log.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/ui/root_view.hpp"
@@ -43,6 +44,8 @@ struct StandInRecorder final : media::Recorder {
     bool died = false;
     std::optional<std::string> warning;
     std::optional<std::string> failure;
+    std::uint64_t frames = 102;
+    std::uint64_t dropped = 0;
     int* stops = nullptr;
 
     std::optional<media::CameraFrame> preview_frame(std::uint64_t) const override { return std::nullopt; }
@@ -54,7 +57,7 @@ struct StandInRecorder final : media::Recorder {
         if (failure) return std::unexpected(*failure);
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
-        return media::RecordedFile{target, warning};
+        return media::RecordedFile{target, warning, frames, dropped};
     }
 };
 
@@ -128,6 +131,7 @@ struct Rig {
     bool screen_dies = false;
     std::optional<std::string> screen_start_error;
     std::optional<std::string> screen_warning;
+    std::uint64_t screen_dropped = 0;
     float mic_level = 0.3f;
     float computer_level = 0.0f;
     std::optional<std::string> camera_stop_error;
@@ -153,6 +157,7 @@ struct Rig {
             r->source = video;
             r->died = screen_dies;
             r->warning = screen_warning;
+            r->dropped = screen_dropped;
             r->stops = &screen_stops;
             screen = r.get();
             return r;
@@ -326,6 +331,26 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
               "track was added. The screen recording stopped early: The screen capture failed (display lost). What "
               "was recorded up to then is on the timeline.");
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+}
+
+TEST(ScreenRecording, AnEncoderThatFellBehindSaysHowManyPicturesWereLeftOutAndLogsTheCount) {
+    Rig rig;
+    rig.screen_dropped = 17;
+    const shell_test::EnvGuard data{{"VEXEL_DATA_DIR", (rig.dir.path / "data" / "Projects").string()}};
+    fs::create_directories(rig.dir.path / "data");
+    const bool was_logging = app::app_log_enabled.exchange(true);
+    app::Vexel v = rig.view();
+    record(v, false);
+    ASSERT_TRUE(v.screen_rec.active);
+    app::stop_recording(v);
+    app::app_log_enabled.store(was_logging);
+    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+    EXPECT_NE(v.status.text.find("The computer was too busy to keep up: 17 of 119 pictures were left out of the "
+                                 "screen recording, so it jumps in places."),
+              std::string::npos)
+        << v.status.text;
+    const std::string log = shell_test::read_text(rig.dir.path / "data" / "app.log");
+    EXPECT_NE(log.find("screen recording dropped 17 of 119 frames"), std::string::npos) << log;
 }
 
 TEST(ScreenRecording, FromHomeTheRecordingOpensANewSixteenByNineProject) {

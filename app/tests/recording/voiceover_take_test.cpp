@@ -269,5 +269,47 @@ TEST(VoiceoverTake, TheTakeLandsWhereItsFirstSampleWasHeard) {
     }
 }
 
+// The sound's clock lags between the device's callbacks, and on a busy machine the sound itself can
+// stall (the device ran dry) and be heard that much later from then on. The take is placed by the
+// sound heard while it was said: the clock's lags are passed over, a stall long before the words
+// is not. Marks every 100 ms on a playhead from 1 s; the first sample comes 1.5 s in.
+TEST(VoiceoverTake, ATakeIsPlacedByTheSoundHeardAsItWasSaidNotByTheClocksFirstMoments) {
+    struct Case {
+        const char* name;
+        double stall;  // seconds the sound stalled 0.95 s into the play
+        double start;  // where the first sample belongs
+    };
+    for (const Case& c : {Case{"lags between callbacks only", 0.0, 2.5}, Case{"a stall early on", 0.083, 2.417}}) {
+        shell_test::TempDir dir;
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        app::Vexel v = app::Vexel::for_tests(tltest::two_clips(), fakes);
+        StandInMicrophone* mic = nullptr;
+        v.voiceover.open_microphone = stand_in_opener(mic);
+        v.playback.playhead = 1.0;
+        app::toggle_voiceover(v);
+        ASSERT_TRUE(mic) << c.name;
+        mic->seconds = 2.0;
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto after = [&](double s) {
+            return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+        };
+        for (int i = 1; i <= 30; ++i) {
+            const double s = 0.1 * i;
+            // Two of three readings come between callbacks, 15 ms behind.
+            const double lag = i % 3 == 0 ? 0.0 : 0.015;
+            v.playback.playhead = 1.0 + s - lag - (s > 0.95 ? c.stall : 0.0);
+            v.playback.playhead_at = after(s);
+            app::note_take_playhead(v);
+        }
+        mic->first_sample = after(1.5);
+        app::toggle_voiceover(v);
+        ASSERT_TRUE(v.selection.selected_clip) << c.name << ": " << v.status.text;
+        const core::MediaClip* m = v.project.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>();
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_NEAR(m->start - m->source_in, c.start, 1e-6) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace voiceover_take_test

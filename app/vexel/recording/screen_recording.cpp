@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
@@ -751,12 +752,24 @@ void finish_screen_recording(Vexel& v, FinishedRecording done) {
             } else {
                 screen_rec_detail::sound_note(notes, (*done.camera)->warning);
                 files.camera = std::pair{(*done.camera)->path, done.camera_offset};
+                if (auto dropped = media::dropped_frames_note(**done.camera, "camera recording")) {
+                    notes.push_back(std::move(*dropped));
+                    write_app_log(fmt::format("camera recording dropped {} of {} frames: the encoder fell behind",
+                                              (*done.camera)->dropped_frames,
+                                              (*done.camera)->frames + (*done.camera)->dropped_frames));
+                }
             }
         }
         if (add_recording_to_project(v, files)) {
             if (done.screen->warning)
                 notes.push_back("The screen recording stopped early: " + *done.screen->warning +
                                 " What was recorded up to then is on the timeline.");
+            if (auto dropped = media::dropped_frames_note(*done.screen, "screen recording")) {
+                notes.push_back(std::move(*dropped));
+                write_app_log(fmt::format("screen recording dropped {} of {} frames: the encoder fell behind",
+                                          done.screen->dropped_frames,
+                                          done.screen->frames + done.screen->dropped_frames));
+            }
         } else {
             notes.push_back(std::string(recording_not_opened_text));
         }

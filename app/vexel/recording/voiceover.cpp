@@ -73,11 +73,30 @@ std::filesystem::path take_file(const Vexel& v) {
     return recordings_dir(v.store.dir) / ("Voiceover " + stamp + ".wav");
 }
 
-// Where the take's first sample belongs: the playhead of the latest mark, less the time from that
-// sample to the mark. Without both, where the playhead was at the press.
+// How far back the marks that place a take reach: two or three of the take's 100 ms checks. A
+// reading taken while the device's next callback is late lags by a few milliseconds and is passed
+// over; a stall of the sound itself (the device ran dry on a busy machine, often just after the
+// window opens) puts everything heard after it later for good, and marks from before it must not
+// place what was said after it.
+constexpr std::chrono::milliseconds mark_reach{250};
+
+// Of the recent marks, the one furthest ahead of the wall clock: the others lag behind it between
+// the device's callbacks.
+std::optional<PlayheadMark> truest_mark(const VoiceOverState& vo) {
+    const auto ahead = [](const PlayheadMark& m) {
+        return m.playhead - std::chrono::duration<double>(m.at.time_since_epoch()).count();
+    };
+    std::optional<PlayheadMark> best;
+    for (const PlayheadMark& m : vo.marks)
+        if (!best || ahead(m) > ahead(*best)) best = m;
+    return best;
+}
+
+// Where the take's first sample belongs: the playhead of the truest recent mark, less the time
+// from that sample to the mark. Without both, where the playhead was at the press.
 double take_start(const Vexel& v, const AudioRecorder& recorder) {
     const auto first = recorder.first_sample_at();
-    const std::optional<PlayheadMark>& mark = v.voiceover.mark;
+    const std::optional<PlayheadMark> mark = truest_mark(v.voiceover);
     if (!first || !mark) return v.voiceover.start;
     const double start = mark->playhead - std::chrono::duration<double>(mark->at - *first).count();
     return std::isfinite(start) ? start : v.voiceover.start;
@@ -120,7 +139,7 @@ void toggle_voiceover(Vexel& v) {
         return true;
     };
     v.voiceover.silence_warned = false;
-    v.voiceover.mark.reset();
+    v.voiceover.marks.clear();
     v.playback.silent_playback = !v.frame.hear_video_while_recording;
     if (v.playback.playhead >= core::duration(v.project)) v.playback.playhead = 0.0;
     start_playback(v, 1.0);
@@ -137,12 +156,10 @@ void note_take_playhead(Vexel& v) {
         !(playhead < core::duration(v.project)))
         return;
     const PlayheadMark mark{*v.playback.playhead_at, playhead};
-    // The sound's clock moves in steps of its buffer and lags between them: the mark furthest ahead
-    // of the clock is the truest.
-    const auto ahead = [](const PlayheadMark& m) {
-        return m.playhead - std::chrono::duration<double>(m.at.time_since_epoch()).count();
-    };
-    if (!v.voiceover.mark || ahead(mark) > ahead(*v.voiceover.mark)) v.voiceover.mark = mark;
+    std::deque<PlayheadMark>& marks = v.voiceover.marks;
+    if (!marks.empty() && !(mark.at > marks.back().at)) return;
+    marks.push_back(mark);
+    while (marks.front().at < mark.at - voiceover_detail::mark_reach) marks.pop_front();
 }
 
 void check_voiceover_mic(Vexel& v) {
@@ -180,7 +197,7 @@ void finish_voiceover(Vexel& v) {
     v.playback.play_pause_taken = nullptr;
     if (!recorder) return;
     const double start = voiceover_detail::take_start(v, *recorder);
-    v.voiceover.mark.reset();
+    v.voiceover.marks.clear();
     stop_playback(v);
     v.playback.silent_playback = false;
     auto take = recorder->stop();

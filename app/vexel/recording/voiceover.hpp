@@ -41,8 +41,9 @@ inline constexpr std::string_view voiceover_silence_text =
 void toggle_voiceover(Vexel& v);
 // Ends the running take (if any): playback stops, the capture's file is added from the take's start.
 void finish_voiceover(Vexel& v);
-// Keeps the latest moment of the take's playback (while it plays at normal speed short of the end),
-// which places the take by the microphone's own clock when it ends.
+// Keeps the latest moment of the take's playback (while it plays at normal speed short of the end)
+// with those of the last quarter second, which place the take by the microphone's own clock when
+// it ends.
 void note_take_playhead(Vexel& v);
 // The take's check: warns once when the microphone seems muted, and ends the take when its file
 // stopped being saved (what was saved is added).

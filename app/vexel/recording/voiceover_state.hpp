@@ -2,6 +2,7 @@
 // A voice-over take in progress: the microphone capture the editor polls for its level and length,
 // and where on the timeline the take began.
 #include <chrono>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -53,8 +54,9 @@ using MicrophoneOpener =
 struct VoiceOverState {
     std::unique_ptr<AudioRecorder> recorder;  // none: no take runs
     double start = 0.0;                       // timeline seconds where the take began
-    // The latest moment of the take's playback, which ties the microphone's clock to the timeline.
-    std::optional<PlayheadMark> mark;
+    // The moments of the take's playback over the last quarter second, oldest first: they tie the
+    // microphone's clock to the timeline.
+    std::deque<PlayheadMark> marks;
     bool silence_warned = false;              // the silent-microphone warning was shown for this take
     std::optional<gui::Task<void>> tick;      // the 100 ms check while a take runs; dropping it ends it
     // Opens the microphone into a new WAV file; empty: no microphone can be opened here.
