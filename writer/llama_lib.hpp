@@ -12,6 +12,8 @@
 
 namespace writer {
 
+// One X per function, packed as a list.
+// clang-format off
 #define WRITER_LLAMA_FUNCTIONS(X)                                                                            \
     X(llama_log_set) X(llama_backend_init) X(llama_backend_free) X(llama_model_default_params)              \
     X(llama_context_default_params) X(llama_sampler_chain_default_params) X(llama_model_load_from_file)     \
@@ -23,6 +25,7 @@ namespace writer {
     X(llama_sampler_init_top_p) X(llama_sampler_init_temp) X(llama_sampler_init_dist)                       \
     X(llama_sampler_sample) X(llama_sampler_accept) X(llama_sampler_free) X(llama_vocab_n_tokens)          \
     X(llama_set_n_threads)
+// clang-format on
 
 struct LlamaLib {
 #define WRITER_LLAMA_POINTER(name) decltype(&::name) name = nullptr;
